@@ -1,0 +1,119 @@
+#pragma once
+
+// Client library of the management server: the connection, the object store with its cache,
+// change notices and the event feed.
+//
+// Every call takes the server handle first. Results: 0 success, 0x8001xxxx device errors,
+// negative values the library's own failures (DornResult below). Objects returned carry one
+// reference for the caller; objects handed to callbacks are borrowed.
+//
+// Notices arrive on the library's own notice thread:
+//   change notices  fn(context, category << 16 | kind, nullptr, IVMSData* object, IKelRef* second)
+//   event feed      fn(context, code, nullptr, IVMSData* event, nullptr)
+// Receivers only hand them on to their own thread.
+
+#include <KelBase/IKelCallback.h>
+#include <SightCore/IVMSData.h>
+
+#include <QVector>
+
+class IVMSList;
+class IVMSDataCHN;
+class IVMSDataUSR;
+class IVMSDataPreviewScreen;
+class CKelString;
+
+typedef struct DornServer* DORN_HANDLE;
+
+namespace DornResult {
+enum : int {
+    Ok = 0,
+    Failed = -1,
+    NoHandle = -4,
+    NotFound = -5,
+    BadArgument = -6,
+    WrongPassword = -29,
+    Locked = -32,
+    NotLoggedIn = -33,
+    NameExists = -58,
+    StoreError = -70,
+};
+}
+
+// Process-wide set-up and release of the library.
+int DornInitialize();
+int DornInvalidate();
+
+// --- Connection -----------------------------------------------------------------------------
+// address: empty or "local" opens the embedded store in the user's data folder; any other text
+// names the store file. The handle exists until DornDeleteServer.
+int DornCreateServer(const char* address, DORN_HANDLE* out);
+// The file the embedded store of an address lives in (for messages and tests).
+CKelString DornStorePath(const char* address);
+// 1 when the store has no account yet: the first login then creates "admin".
+int DornNeedsFirstAdmin(DORN_HANDLE h);
+// Creates the "admin" account with the chosen password; only on a store without accounts.
+int DornCreateFirstAdmin(DORN_HANDLE h, const char* password);
+// Logs in with a password; on success *user (optional) gets the account, one reference.
+int DornUserLogin(DORN_HANDLE h, const char* user, const char* password, IVMSDataUSR** outUser);
+// Issues a remember-me token for the logged-in account (automatic login without a password).
+int DornIssueLoginToken(DORN_HANDLE h, CKelString& token);
+int DornUserLoginToken(DORN_HANDLE h, const char* user, const char* token, IVMSDataUSR** outUser);
+// Ends the session of the logged-in account and revokes nothing else.
+int DornUserLogout(DORN_HANDLE h, const char* user, const char* password);
+int DornDeleteServer(DORN_HANDLE h);
+
+// Change notices: one callback per handle; attaching again replaces it, null detaches.
+int DornAttachServer(DORN_HANDLE h, IKelCallback* callback);
+// category -1 with all = true: every category; otherwise that category again. Each category
+// answers with kind 32 on the notice thread once its objects are cached.
+int DornSyncronizeData(DORN_HANDLE h, int category, bool all);
+
+// --- Generic object calls -------------------------------------------------------------------
+IVMSData* DornGetVMSObject(DORN_HANDLE h, int objectType, unsigned id);
+int DornGetVMSObjectAll(DORN_HANDLE h, int objectType, IVMSList* list);
+int DornGetVMSObjectBatch(DORN_HANDLE h, int objectType, const QVector<unsigned>& ids, IVMSList* list);
+
+// Owner query: the objects of resultType that belong to the owner object (ownerType, ownerId).
+struct VMSQueryKey
+{
+    unsigned id = 0;
+    bool flag = false;
+};
+int DornQueryDataByObj(DORN_HANDLE h, int resultType, IVMSList* list, int ownerType, unsigned ownerId, bool flag);
+int DornQueryDataByObj(DORN_HANDLE h, int resultType, IVMSList* list, int ownerType, const VMSQueryKey& key);
+
+// Key query: 0 GUID, 1 MAC, 2 IP, 4 cloud id; returns the number found.
+namespace DornKey {
+enum : int { Guid = 0, Mac = 1, Ip = 2, CloudId = 4 };
+}
+struct VMSQueryText
+{
+    const char* text = nullptr;
+    bool flag = false;
+};
+int DornQueryDataByKey(DORN_HANDLE h, int objectType, IVMSList* list, int keyKind, const char* keyText, bool flag);
+int DornQueryDataByKey(DORN_HANDLE h, int objectType, IVMSList* list, int keyKind, const VMSQueryText& key);
+
+// Create, update and delete take the category alone and an object or an IVMSList of objects.
+// A created object gets its id (also in the caller's object). The change returns as a notice.
+int DornCreateData(DORN_HANDLE h, int category, IVMSData* objOrList);
+int DornUpdateData(DORN_HANDLE h, int category, IVMSData* objOrList);
+int DornDeleteData(DORN_HANDLE h, int category, IVMSData* objOrList);
+
+// --- Typed calls ----------------------------------------------------------------------------
+int DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnIndex, IVMSDataCHN** out);
+inline IVMSDataCHN* DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnIndex)
+{
+    IVMSDataCHN* chn = nullptr;
+    DornQueryChanByIDX(h, devId, chnIndex, &chn);
+    return chn;
+}
+
+// The user record carries the new password in its password field and, for a change of one's
+// own password, the current one in its old-password field; the store verifies the old one.
+int DornModifyUser(DORN_HANDLE h, IVMSDataUSR* user);
+
+// --- Event feed -----------------------------------------------------------------------------
+int DornEVTAttach(DORN_HANDLE h, IKelCallback* callback);
+int DornEVTDetach(DORN_HANDLE h, IKelCallback* callback);

@@ -1,0 +1,27 @@
+# The programs read style sheets, pictures and ini files from their own folder, so the build
+# mirrors res/ next to the binaries and packs the picture resources into the resource pack.
+set(DORN_RES_DIR "${PROJECT_SOURCE_DIR}/res")
+
+function(dorn_copy_program_files)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE "${DORN_RES_DIR}" "${DORN_RES_DIR}/*")
+  set(outputs)
+  foreach(f IN LISTS files)
+    if(f MATCHES "\\.qrc$")
+      continue()
+    endif()
+    if(f MATCHES "^program/")
+      string(REGEX REPLACE "^program/" "" dst "${f}")
+    else()
+      set(dst "res/${f}")
+    endif()
+    add_custom_command(OUTPUT "${DORN_PROGRAM_DIR}/${dst}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${DORN_RES_DIR}/${f}" "${DORN_PROGRAM_DIR}/${dst}"
+      DEPENDS "${DORN_RES_DIR}/${f}" VERBATIM)
+    list(APPEND outputs "${DORN_PROGRAM_DIR}/${dst}")
+  endforeach()
+  get_target_property(rcc Qt5::rcc IMPORTED_LOCATION)
+  add_custom_command(OUTPUT "${DORN_PROGRAM_DIR}/vmsres.xdll"
+    COMMAND ${rcc} -binary "${DORN_RES_DIR}/vmsres.qrc" -o "${DORN_PROGRAM_DIR}/vmsres.xdll"
+    DEPENDS "${DORN_RES_DIR}/vmsres.qrc" ${outputs} VERBATIM)
+  add_custom_target(dorn_program_files ALL DEPENDS ${outputs} "${DORN_PROGRAM_DIR}/vmsres.xdll")
+endfunction()

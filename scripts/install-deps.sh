@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the suite builds, runs and tests with. Safe to run again.
+set -euo pipefail
+pkgs=(build-essential cmake ninja-build pkg-config ccache
+      qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libqt5sql5-sqlite libqt5opengl5-dev
+      qtmultimedia5-dev libqt5svg5-dev
+      libssl-dev libzip-dev libxlsxwriter-dev
+      xvfb xauth xdotool imagemagick x11-apps fonts-dejavu-core)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
