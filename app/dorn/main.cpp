@@ -1,1 +1,130 @@
-int main() { return 0; }
+// SightClient: the operator console of the suite.
+
+#include "core/AppStartup.h"
+#include "core/CVMSApplication.h"
+#include "core/DornSplash.h"
+#include "core/MyNativeFilter.h"
+
+#include <DornClient/DornClient.h>
+#include <Platform/Platform.h>
+#include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSDebug.h>
+#include <SightInfra/CrashCoreDump.h>
+#include <SightInfra/Customization.h>
+#include <SightInfra/DornConfiguration.h>
+#include <SightInfra/MessageBox.h>
+#include <SightInfra/SingleApp.h>
+#include <SightInfra/VMSUtility.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QResource>
+#include <QTextCodec>
+
+#include <memory>
+
+namespace {
+
+void ShutDown(CVMSApplication& app)
+{
+    app.DestroyWindows();
+    VMSUtility::uninit();
+    DornInvalidate();
+}
+
+// Keeps a copy of the companion player in the recording folder, so recordings taken elsewhere
+// can be played.
+void BackupPlayer()
+{
+    const QString folder = DornConfiguration::GetDornConfig()->GetFileOption().GetRecordPath();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    const QString player = Platform::ExeName("TesselPlayer.exe");
+    const QString target = QDir(folder).filePath(player);
+    if (QFile::exists(player) && !QFile::exists(target))
+        QFile::copy(player, target);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
+    Q_INIT_RESOURCE(dorn_core);
+
+    // The import of the previous run is applied before any settings file is read.
+    ApplyConfigurationImport(ProgramFolderAtLaunch(argc > 0 ? argv[0] : nullptr));
+
+    CVMSApplication app(argc, argv);
+
+    MyNativeFilter nativeFilter;
+    app.installNativeEventFilter(&nativeFilter);
+
+    if (!StartCrashHandler(QCoreApplication::applicationDirPath())) {
+        VMSDBG_Printf_f(0x7fff, 1, "main", "!!!!!!!!!!!====>~~Start crashpad failed using default");
+        CrashCoreDump();
+    }
+
+    if (Platform::CanLoadLibrary("d3d11.dll")) {
+        qputenv("QT_ANGLE_PLATFORM", "d3d11");
+        qDebug() << "Found d3d11, OpenGL auto switch to d3d11";
+    } else {
+        qDebug() << "not found d3d11";
+    }
+    ProbeOpenGL();
+
+    QDir::setCurrent(VMSUtility::GetModuleFileInformations());
+    ApplyAppStyleSheet();
+    ApplyAppPalette();
+
+    if (INFRA::Customization().GetAutoBackupPlayer() != 0)
+        BackupPlayer();
+
+    QResource::registerResource(QCoreApplication::applicationDirPath() + "/vmsres.xdll");
+    VMSCloudAccount::SetClientNo(VMSUtility::SetP2PClinetID("/config.ini").toUtf8().constData());
+
+    DornInitialize();
+    VMSDBG_SetLevelMask(0x7fff, 7);
+
+    QString language = VMSUtility::initLanguage().toLower();
+    app.SetLanguage(language);
+    VMSUtility::readDesktopName();
+
+    SingleApp guard;
+    if (guard.IsRunning()) {
+        INFRA::MessageBox::Warning(nullptr, QString(),
+                                   SingleApp::GetAppName() + " " + QCoreApplication::translate("main", "K6859_Runnig"));
+        ShutDown(app);
+        return -1;
+    }
+
+    if (!app.ShowLogin()) {
+        ShutDown(app);
+        return -2;
+    }
+
+    language = app.GetLanguage().toLower();
+    SetSplashImage(app.GetSplash(), language);
+    app.GetSplash()->show();
+    app.ShowSplashMessage(QCoreApplication::translate("main", "K2505_LaunchMain"), 50);
+
+    app.SetSingleApp(&guard);
+    app.CreateMainWindow();
+    VMSUtility::appInitialized(true);
+
+    if (app.LoadMeta() != 0) {
+        ShutDown(app);
+        return -3;
+    }
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int loopResult = QApplication::exec();
+
+    ShutDown(app);
+    QApplication::closeAllWindows();
+    RestartIfRequested(loopResult, QCoreApplication::applicationFilePath());
+    return 0;
+}

@@ -1,1 +1,18 @@
-// Linkage services.
+#include "eventcenter/VMSFacility.h"
+
+#include "eventcenter/IVMSLinkAgeManager.h"
+
+VMSFacility::VMSFacility(QObject* parent)
+    : QObject(parent), m_manager(new IVMSLinkAgeManager(this))
+{
+}
+
+VMSFacility::~VMSFacility()
+{
+    m_manager->Stop();
+}
+
+void VMSFacility::Start()
+{
+    m_manager->Start();
+}

@@ -1,1 +1,316 @@
-// Client library.
+// The public calls: check the handle and the session, serialise on the handle, and hand over
+// to the embedded server (DornServer).
+#include <DornClient/DornClient.h>
+
+#include "DornCrypto.h"
+#include "DornFailPoint.h"
+#include "DornServer.h"
+
+#include <KelBase/CKelString.h>
+#include <SightCore/IVMSList.h>
+
+#include <QDir>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+#include <memory>
+
+// Test entry: a failure injected for this call returns at once.
+#define DORN_FAIL_POINT(failValue)                 \
+    do {                                           \
+        int injected_ = 0;                         \
+        if (DornTakeFailure(__func__, &injected_)) \
+            return failValue;                      \
+    } while (0)
+
+#define DORN_FAIL_RESULT() DORN_FAIL_POINT(injected_)
+
+// Handle check, lock and login check of every call that needs a session.
+#define DORN_SESSION(h)                      \
+    if (!(h))                                \
+        return DornResult::NoHandle;         \
+    QMutexLocker locker(&(h)->mutex);        \
+    if (!(h)->LoggedIn())                    \
+        return DornResult::NotLoggedIn
+
+namespace {
+
+QString Text(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+} // namespace
+
+int DornInitialize()
+{
+    DORN_FAIL_RESULT();
+    return DornResult::Ok;
+}
+
+int DornInvalidate()
+{
+    DORN_FAIL_RESULT();
+    return DornResult::Ok;
+}
+
+// --- Connection -----------------------------------------------------------------------------
+
+CKelString DornStorePath(const char* address)
+{
+    const QString a = Text(address);
+    if (a.isEmpty() || a == QLatin1String("local")) {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        return CKelString(QDir::cleanPath(base + QStringLiteral("/server/dorn.db")));
+    }
+    return CKelString(a);
+}
+
+int DornCreateServer(const char* address, DORN_HANDLE* out)
+{
+    if (out)
+        *out = nullptr;
+    DORN_FAIL_RESULT();
+    if (!out)
+        return DornResult::BadArgument;
+    auto server = std::make_unique<DornServer>();
+    if (!server->Open(DornStorePath(address).ToQString()))
+        return DornResult::StoreError;
+    *out = server.release();
+    return DornResult::Ok;
+}
+
+int DornDeleteServer(DORN_HANDLE h)
+{
+    DORN_FAIL_RESULT();
+    if (!h)
+        return DornResult::Ok;
+    // Without the handle lock: a callback that is running may still call into the handle.
+    h->notifier.Stop();
+    delete h;
+    return DornResult::Ok;
+}
+
+int DornNeedsFirstAdmin(DORN_HANDLE h)
+{
+    DORN_FAIL_RESULT();
+    if (!h)
+        return DornResult::NoHandle;
+    QMutexLocker locker(&h->mutex);
+    return h->NeedsFirstAdmin();
+}
+
+int DornCreateFirstAdmin(DORN_HANDLE h, const char* password)
+{
+    DORN_FAIL_RESULT();
+    if (!h)
+        return DornResult::NoHandle;
+    if (!password)
+        return DornResult::BadArgument;
+    QMutexLocker locker(&h->mutex);
+    QByteArray secret(password);
+    const int rc = h->CreateFirstAdmin(secret);
+    DornCrypto::Wipe(secret);
+    return rc;
+}
+
+int DornUserLogin(DORN_HANDLE h, const char* user, const char* password, IVMSDataUSR** outUser)
+{
+    if (outUser)
+        *outUser = nullptr;
+    DORN_FAIL_RESULT();
+    if (!h)
+        return DornResult::NoHandle;
+    if (!user || !password)
+        return DornResult::BadArgument;
+    QMutexLocker locker(&h->mutex);
+    QByteArray secret(password);
+    const int rc = h->Login(Text(user), secret, outUser);
+    DornCrypto::Wipe(secret);
+    return rc;
+}
+
+int DornIssueLoginToken(DORN_HANDLE h, CKelString& token)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    QString text;
+    const int rc = h->IssueToken(&text);
+    if (rc == DornResult::Ok)
+        token = text;
+    return rc;
+}
+
+int DornUserLoginToken(DORN_HANDLE h, const char* user, const char* token, IVMSDataUSR** outUser)
+{
+    if (outUser)
+        *outUser = nullptr;
+    DORN_FAIL_RESULT();
+    if (!h)
+        return DornResult::NoHandle;
+    if (!user || !token)
+        return DornResult::BadArgument;
+    QMutexLocker locker(&h->mutex);
+    return h->LoginToken(Text(user), QByteArray(token), outUser);
+}
+
+int DornUserLogout(DORN_HANDLE h, const char*, const char*)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return h->Logout();
+}
+
+int DornAttachServer(DORN_HANDLE h, IKelCallback* callback)
+{
+    DORN_FAIL_RESULT();
+    if (!h)
+        return DornResult::NoHandle;
+    if (callback) {
+        QMutexLocker locker(&h->mutex);
+        if (!h->LoggedIn())
+            return DornResult::NotLoggedIn;
+    }
+    // Outside the handle lock: replacing waits for a running callback, which may call in.
+    h->notifier.SetServerCallback(callback);
+    return DornResult::Ok;
+}
+
+int DornSyncronizeData(DORN_HANDLE h, int category, bool all)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return h->Synchronise(all ? -1 : category);
+}
+
+// --- Generic object calls -------------------------------------------------------------------
+
+IVMSData* DornGetVMSObject(DORN_HANDLE h, int objectType, unsigned id)
+{
+    DORN_FAIL_POINT(nullptr);
+    if (!h)
+        return nullptr;
+    QMutexLocker locker(&h->mutex);
+    return h->LoggedIn() ? h->GetObject(objectType, id) : nullptr;
+}
+
+int DornGetVMSObjectAll(DORN_HANDLE h, int objectType, IVMSList* list)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return list ? h->GetAll(objectType, list) : int(DornResult::BadArgument);
+}
+
+int DornGetVMSObjectBatch(DORN_HANDLE h, int objectType, const QVector<unsigned>& ids, IVMSList* list)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return list ? h->GetBatch(objectType, ids, list) : int(DornResult::BadArgument);
+}
+
+int DornQueryDataByObj(DORN_HANDLE h, int resultType, IVMSList* list, int ownerType, unsigned ownerId, bool)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return list ? h->QueryByOwner(resultType, list, ownerType, ownerId) : int(DornResult::BadArgument);
+}
+
+int DornQueryDataByObj(DORN_HANDLE h, int resultType, IVMSList* list, int ownerType, const VMSQueryKey& key)
+{
+    return DornQueryDataByObj(h, resultType, list, ownerType, key.id, key.flag);
+}
+
+int DornQueryDataByKey(DORN_HANDLE h, int objectType, IVMSList* list, int keyKind, const char* keyText, bool)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    if (!list || !keyText)
+        return DornResult::BadArgument;
+    return h->QueryByKey(objectType, list, keyKind, Text(keyText));
+}
+
+int DornQueryDataByKey(DORN_HANDLE h, int objectType, IVMSList* list, int keyKind, const VMSQueryText& key)
+{
+    return DornQueryDataByKey(h, objectType, list, keyKind, key.text, key.flag);
+}
+
+int DornCreateData(DORN_HANDLE h, int, IVMSData* objOrList)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return h->Create(objOrList);
+}
+
+int DornUpdateData(DORN_HANDLE h, int, IVMSData* objOrList)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return h->Update(objOrList);
+}
+
+int DornDeleteData(DORN_HANDLE h, int, IVMSData* objOrList)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return h->Delete(objOrList);
+}
+
+// --- Typed calls ----------------------------------------------------------------------------
+
+int DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnIndex, IVMSDataCHN** out)
+{
+    if (out)
+        *out = nullptr;
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return out ? h->QueryChannel(devId, chnIndex, out) : int(DornResult::BadArgument);
+}
+
+int DornModifyUser(DORN_HANDLE h, IVMSDataUSR* user)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return user ? h->ModifyUser(user) : int(DornResult::BadArgument);
+}
+
+int DornAddUser(DORN_HANDLE h, IVMSDataUSR* user)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return user ? h->AddUser(user) : int(DornResult::BadArgument);
+}
+
+int DornDeleteUser(DORN_HANDLE h, unsigned id)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return h->DeleteUser(id);
+}
+
+int DornGetUserList(DORN_HANDLE h, IVMSList* list, bool)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return list ? h->GetAll(VMSType::User, list) : int(DornResult::BadArgument);
+}
+
+// --- Event feed -----------------------------------------------------------------------------
+
+int DornEVTAttach(DORN_HANDLE h, IKelCallback* callback)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    if (!callback)
+        return DornResult::BadArgument;
+    h->notifier.AddEventCallback(callback);
+    return DornResult::Ok;
+}
+
+int DornEVTDetach(DORN_HANDLE h, IKelCallback* callback)
+{
+    DORN_FAIL_RESULT();
+    if (!h)
+        return DornResult::NoHandle;
+    // Outside the handle lock: the wait for a running callback must not block its calls.
+    return h->notifier.RemoveEventCallback(callback) ? int(DornResult::Ok) : int(DornResult::NotFound);
+}

@@ -1,1 +1,35 @@
-// Base library.
+#include <KelBase/KelBase.h>
+#include <KelBase/CKelString.h>
+#include <KelBase/CKelTime.h>
+
+#include <QDebug>
+
+#include <chrono>
+#include <cstdarg>
+#include <thread>
+
+void KelSleepMS(unsigned ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void KelPrintf(const char* fmt, ...)
+{
+    CKelString line;
+    va_list args;
+    va_start(args, fmt);
+    const int n = line.FormatV(fmt, args);
+    va_end(args);
+    if (n < 0)
+        return;
+    QByteArray text = line.ToByteArray();
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    qDebug().noquote() << QString::fromUtf8(text);
+}
+
+void KelRegisterMetaTypes()
+{
+    qRegisterMetaType<CKelString>("CKelString");
+    qRegisterMetaType<CKelTime>("CKelTime");
+}

@@ -152,12 +152,46 @@ int IVMSData::Copy(const IVMSData* src, int)
     Clear();
     FromJson(src->ToJson());
     m_dirty = src->m_dirty;
+    m_flags = src->m_flags;
     return 0;
 }
 
 bool IVMSData::Equals(const IVMSData* other) const
 {
     return other && other->GetObjectID() == GetObjectID() && other->ToJson() == ToJson();
+}
+
+bool IVMSData::EqualsNoState(const IVMSData* other) const
+{
+    if (!other || other->GetObjectID() != GetObjectID())
+        return false;
+    QJsonObject mine = ToJson();
+    QJsonObject theirs = other->ToJson();
+    for (const QString& key : StateKeys()) {
+        mine.remove(key);
+        theirs.remove(key);
+    }
+    return mine == theirs;
+}
+
+bool IVMSData::EqualsByKey(const IVMSData* other) const
+{
+    return other && other->GetObjectID() == GetObjectID() && other->GetID() == GetID();
+}
+
+bool IVMSData::IsCompatible(const IVMSData* other) const
+{
+    return other && other->GetObjectID() == GetObjectID();
+}
+
+int IVMSData::Exchange(QJsonObject& node, bool save)
+{
+    if (!save)
+        return FromJson(node);
+    const QJsonObject mine = ToJson();
+    for (auto it = mine.begin(); it != mine.end(); ++it)
+        node.insert(it.key(), it.value());
+    return 0;
 }
 
 void IVMSData::Clear()

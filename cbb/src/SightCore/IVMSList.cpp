@@ -4,9 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <utility>
+
 namespace {
 
-QJsonObject ItemsToJson(int type, const QVector<IVMSData*>& items)
+QJsonObject ItemsToJson(QJsonObject obj, int type, const QVector<IVMSData*>& items)
 {
     QJsonArray a;
     for (IVMSData* d : items) {
@@ -14,27 +16,34 @@ QJsonObject ItemsToJson(int type, const QVector<IVMSData*>& items)
         o.insert("objtype", d->GetObjectID());
         a.append(o);
     }
-    return QJsonObject{{"objtype", type}, {"items", a}};
+    obj.insert("objtype", type);
+    obj.insert("items", a);
+    return obj;
 }
 
 // Rebuilds the elements of a list or array; elements of unknown types are skipped.
 template <class Add>
-int ItemsFromJson(const std::string& json, Add add)
+void ItemsFromJson(const QJsonArray& items, Add add)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        return -1;
-    for (const QJsonValue& v : doc.object().value("items").toArray()) {
+    for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
-        IVMSData* d = VMSCreateObject(o.value("objtype").toInt());
+        IVMSData* d = VMSCreateObject(o.value("objtype").toInt(-1));
         if (!d)
             continue;
         d->FromJson(o);
         add(d);
         d->Release();
     }
-    return 0;
+}
+
+bool ParseObject(const std::string& json, QJsonObject& out)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    out = doc.object();
+    return true;
 }
 
 } // namespace
@@ -113,7 +122,7 @@ int IVMSList::Copy(const IVMSData* src, int mode)
 bool IVMSList::Equals(const IVMSData* other) const
 {
     const IVMSList* o = VMSDataCast<IVMSList>(const_cast<IVMSData*>(other));
-    if (!o || o->m_items.size() != m_items.size())
+    if (!o || o->GetID() != GetID() || o->m_items.size() != m_items.size())
         return false;
     for (int i = 0; i < m_items.size(); ++i) {
         if (!m_items.at(i)->Equals(o->m_items.at(i)))
@@ -129,15 +138,33 @@ IVMSData* IVMSList::Duplicate() const
     return copy;
 }
 
+QJsonObject IVMSList::ToJson() const
+{
+    return ItemsToJson(IVMSData::ToJson(), GetObjectID(), m_items);
+}
+
+int IVMSList::FromJson(const QJsonObject& obj)
+{
+    IVMSData::FromJson(obj);
+    if (obj.contains("items")) {
+        Clear();
+        ItemsFromJson(obj.value("items").toArray(), [this](IVMSData* d) { Add(d); });
+    }
+    return 0;
+}
+
 std::string IVMSList::ToJsonString() const
 {
-    return QJsonDocument(ItemsToJson(GetObjectID(), m_items)).toJson(QJsonDocument::Compact).toStdString();
+    return QJsonDocument(ToJson()).toJson(QJsonDocument::Compact).toStdString();
 }
 
 int IVMSList::LoadJsonString(const std::string& json)
 {
+    QJsonObject obj;
+    if (!ParseObject(json, obj))
+        return -1;
     Clear();
-    return ItemsFromJson(json, [this](IVMSData* d) { Add(d); });
+    return FromJson(obj);
 }
 
 IVMSArray::~IVMSArray()
@@ -221,13 +248,31 @@ IVMSData* IVMSArray::Duplicate() const
     return copy;
 }
 
+QJsonObject IVMSArray::ToJson() const
+{
+    return ItemsToJson(IVMSData::ToJson(), GetObjectID(), m_items);
+}
+
+int IVMSArray::FromJson(const QJsonObject& obj)
+{
+    IVMSData::FromJson(obj);
+    if (obj.contains("items")) {
+        Clear();
+        ItemsFromJson(obj.value("items").toArray(), [this](IVMSData* d) { Add(d); });
+    }
+    return 0;
+}
+
 std::string IVMSArray::ToJsonString() const
 {
-    return QJsonDocument(ItemsToJson(GetObjectID(), m_items)).toJson(QJsonDocument::Compact).toStdString();
+    return QJsonDocument(ToJson()).toJson(QJsonDocument::Compact).toStdString();
 }
 
 int IVMSArray::LoadJsonString(const std::string& json)
 {
+    QJsonObject obj;
+    if (!ParseObject(json, obj))
+        return -1;
     Clear();
-    return ItemsFromJson(json, [this](IVMSData* d) { Add(d); });
+    return FromJson(obj);
 }

@@ -35,6 +35,7 @@ enum : int {
     WrongPassword = -29,
     Locked = -32,
     NotLoggedIn = -33,
+    NoRight = -34,
     NameExists = -58,
     StoreError = -70,
 };
@@ -62,6 +63,21 @@ int DornUserLoginToken(DORN_HANDLE h, const char* user, const char* token, IVMSD
 // Ends the session of the logged-in account and revokes nothing else.
 int DornUserLogout(DORN_HANDLE h, const char* user, const char* password);
 int DornDeleteServer(DORN_HANDLE h);
+
+// Failed logins: after MaxFailures wrong passwords in a row (the last one still answers
+// WrongPassword) the account answers Locked for the lock time, also to the right password or a
+// token. Unknown names and wrong passwords give the same answer. Remember-me tokens last
+// TokenLifetimeDays; a new password revokes the account's tokens.
+namespace DornLockout {
+enum : int { DefaultMaxFailures = 5, DefaultSeconds = 60, TokenLifetimeDays = 30 };
+}
+// Process-wide; both values at least 1, else BadArgument.
+int DornSetLoginLockout(int maxFailures, int lockSeconds);
+
+// Calls that work without a login: DornCreateServer, DornStorePath, DornNeedsFirstAdmin,
+// DornCreateFirstAdmin, the login calls, DornDeleteServer, and the detaching forms
+// DornAttachServer(h, nullptr) / DornEVTDetach (a holder can always be detached before it is
+// deleted). Every other call answers NotLoggedIn (null for DornGetVMSObject).
 
 // Change notices: one callback per handle; attaching again replaces it, null detaches.
 int DornAttachServer(DORN_HANDLE h, IKelCallback* callback);
@@ -113,7 +129,16 @@ inline IVMSDataCHN* DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnInd
 // The user record carries the new password in its password field and, for a change of one's
 // own password, the current one in its old-password field; the store verifies the old one.
 int DornModifyUser(DORN_HANDLE h, IVMSDataUSR* user);
+// Accounts (category 2). Super users and administrators manage accounts of their own rank and
+// below (NoRight otherwise); a new account needs a name and a password; its id is set on user.
+// DornDeleteUser answers 0 or more on success; the logged-in account cannot delete itself.
+int DornAddUser(DORN_HANDLE h, IVMSDataUSR* user);
+int DornDeleteUser(DORN_HANDLE h, unsigned id);
+// Every account, without secrets; the count. flag is kept for callers that pass one.
+int DornGetUserList(DORN_HANDLE h, IVMSList* list, bool flag = true);
 
 // --- Event feed -----------------------------------------------------------------------------
 int DornEVTAttach(DORN_HANDLE h, IKelCallback* callback);
+// Several holders may be attached; each event goes to each of them. Detach answers NotFound for
+// a holder that is not attached.
 int DornEVTDetach(DORN_HANDLE h, IKelCallback* callback);

@@ -24,10 +24,16 @@ public:
     int Replace(IVMSData* oldData, IVMSData* newData);
     const QVector<IVMSData*>& GetTable() const { return m_items; }
 
+    // Removes (and releases) every element; the array's own id stays.
     void Clear() override;
     int Copy(const IVMSData* src, int mode = 1) override;
     IVMSData* Duplicate() const override;
+    // {"id", "objtype", "items": [each element's JSON with its "objtype"]}; elements of types
+    // that VMSCreateObject does not know are skipped when reading.
+    QJsonObject ToJson() const override;
+    int FromJson(const QJsonObject& obj) override;
     std::string ToJsonString() const override;
+    // Replaces the contents; a text that is not a JSON object leaves them as they are (-1).
     int LoadJsonString(const std::string& json) override;
 
 protected:

@@ -27,11 +27,18 @@ public:
     // Copies the elements into an array (the array takes its own references).
     int Get(IVMSArray& out, int unused = 0, bool unusedFlag = false) const;
 
+    // Removes (and releases) every element; the list's own id stays.
     void Clear() override;
     int Copy(const IVMSData* src, int mode = 1) override;
+    // Same id and pairwise equal elements.
     bool Equals(const IVMSData* other) const override;
     IVMSData* Duplicate() const override;
+    // {"id", "objtype", "items": [each element's JSON with its "objtype"]}; elements of types
+    // that VMSCreateObject does not know are skipped when reading.
+    QJsonObject ToJson() const override;
+    int FromJson(const QJsonObject& obj) override;
     std::string ToJsonString() const override;
+    // Replaces the contents; a text that is not a JSON object leaves them as they are (-1).
     int LoadJsonString(const std::string& json) override;
 
 protected:

@@ -8,9 +8,9 @@
 
 // Field reflection of the data model. A data type lists its fields once, as an X-macro:
 //
-//   #define IVMSDataCHN_FIELDS(F)            \
-//       F(unsigned, DevID,   "devid")         \
-//       F(int,      ChnIndex, "chnidx")       \
+//   #define IVMSDataCHN_FIELDS(F)    (each line but the last ends with a backslash)
+//       F(unsigned, DevID,    "devid")
+//       F(int,      ChnIndex, "chnidx")
 //       F(QString,  ChnName,  "name")
 //   class IVMSDataCHN : public IVMSData {
 //       VMS_DATA_TYPE(IVMSDataCHN, IVMSData, 1281, IVMSDataCHN_FIELDS)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class IVMSLinkAgeManager;
+
+// Owner of the alarm linkage services of the program.
+class VMSFacility : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VMSFacility(QObject* parent = nullptr);
+    // Stops the linkage manager before it goes with the children.
+    ~VMSFacility() override;
+
+    void Start();
+    IVMSLinkAgeManager* GetLinkAgeManager() const { return m_manager; }
+
+private:
+    IVMSLinkAgeManager* m_manager;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Operating-system calls of the programs, each in its Linux form. Windows names that the programs
+// carry ("SightPlayer.exe", registry keys, "d3d11.dll") are accepted as they stand and mapped here.
+namespace Platform {
+
+struct ProcessInfo
+{
+    QString name; // executable file name, without folder
+    qint64 pid = 0;
+};
+
+// Every process visible in /proc, in ascending pid order.
+QList<ProcessInfo> RunningProcesses();
+// True when some process's executable name contains name (case-sensitive). A trailing ".exe" of
+// name is dropped first; an empty name never matches.
+bool IsProcessRunning(const QString& name);
+
+// A Windows program file name in its form on this platform: drops a trailing ".exe" (any case).
+QString ExeName(const QString& name);
+
+// Starts program with the argument list (never through a shell) as a detached process in workDir
+// (empty = current folder). When program names a missing "<x>.exe", "<x>" is started instead.
+// True when it started; pid, when given, receives its process id (0 on failure).
+bool StartDetached(const QString& program, const QStringList& args = QStringList(),
+                   const QString& workDir = QString(), qint64* pid = nullptr);
+
+// Registry stand-in: values live in an ini file (RegistryFile()). A key path such as
+// "HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\Server" (either separator) names a group.
+QVariant RegistryValue(const QString& path, const QString& key, const QVariant& defaultValue = QVariant());
+bool SetRegistryValue(const QString& path, const QString& key, const QVariant& value);
+bool RemoveRegistryValue(const QString& path, const QString& key);
+// Default: <user config folder>/SightSuite/registry.ini. An empty path restores the default.
+QString RegistryFile();
+void SetRegistryFile(const QString& path);
+
+// True when the shared library can be loaded (it is unloaded again). A Windows name "x.dll" is
+// looked up as "x"; on this platform "d3d11.dll" is normally absent.
+bool CanLoadLibrary(const QString& name);
+
+// Starts the crash-report handler program with its report database and metrics folders (both
+// created when missing). The handler gets "--reports=<database>", "--metrics=<metrics>" and
+// "--watch-pid=<this process>". False when the handler file is missing or not executable, when it does
+// not start, or when it exits within the settle time (at most timeoutMs, a fraction of a second);
+// the caller then installs its fallback dump.
+bool StartCrashReporter(const QString& handlerPath, const QString& databasePath,
+                        const QString& metricsPath, int timeoutMs = 5000);
+
+// On SIGSEGV, SIGABRT, SIGBUS, SIGFPE and SIGILL writes a small note "crash-<pid>-<unix time>.txt"
+// (signal number, pid, time) into folder, then lets the signal take its default course. The
+// folder is created now; false when it cannot be. A second call replaces the folder.
+bool InstallFallbackCrashDump(const QString& folder);
+// The note's file name, as the handler builds it.
+QString CrashNoteFileName(qint64 pid, qint64 unixTime);
+
+// Administrator rights (effective user id 0).
+bool IsAdministrator();
+// Returns freed heap memory to the system.
+void TrimProcessMemory();
+
+} // namespace Platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <Platform/Platform.h>
+
+#include <functional>
+
+// Test-only replacements for the process calls of Platform, so that tests of the programs can
+// record starts and pretend processes run without touching the machine. Product code never
+// calls these. The starter receives the program name after the ".exe" mapping of StartDetached. Each setter returns the previous hook; an empty function restores the real call.
+namespace Platform {
+
+using ProcessStarter = std::function<bool(const QString& program, const QStringList& args,
+                                          const QString& workDir, qint64* pid)>;
+using ProcessLister = std::function<QList<ProcessInfo>()>;
+
+ProcessStarter SetProcessStarter(ProcessStarter starter);
+ProcessLister SetProcessLister(ProcessLister lister);
+
+} // namespace Platform

@@ -1,0 +1,356 @@
+#pragma once
+
+// Concrete types of the data model. Each type lists its fields once; accessors, JSON, copy and
+// comparison follow from the list (see VMSField.h). Add a field by adding one line.
+
+#include <SightCore/IVMSData.h>
+
+#include <QList>
+#include <QMap>
+
+// --- Users (category 2) ---------------------------------------------------------------------
+// Rights of a user account, by number.
+enum UserAuthority : int {
+    UA_AccountManager = 0,
+    UA_DeviceManager = 1,
+    UA_Playback = 2,
+    UA_PtzControl = 3,
+    UA_AlarmCenter = 4,
+    UA_MonitorProject = 5,
+    UA_LogSearch = 6,
+    UA_EMap = 7,
+    UA_RecordManager = 8,
+    UA_MainView = 9,
+    UA_Configuration = 10,
+    UA_AlarmManager = 11,
+    UA_RemoteConfig = 12,
+    UA_RecordDownload = 13,
+    UA_FaceSmart = 14,
+    UA_GroupManager = 15,
+    UA_FaceSearch = 16,
+    UA_HumanShape = 17,
+    UA_PlateRecognition = 18,
+    UA_PeopleCounting = 19,
+    UA_Broadcast = 20,
+    UA_Snapshot = 21,
+    UA_LocalRecord = 22,
+    UA_Count = 23,
+};
+
+// One group item a right is granted on. Kind: 0 channel item (770), 1 alarm-input item (771).
+struct GroupItemId
+{
+    unsigned groupId = 0;
+    unsigned itemId = 0;
+    unsigned kind = 0;
+    bool operator==(const GroupItemId& o) const
+    {
+        return groupId == o.groupId && itemId == o.itemId && kind == o.kind;
+    }
+    bool operator!=(const GroupItemId& o) const { return !(*this == o); }
+};
+
+// Type: 1 super user, 2 administrator, 3 operator (a lower number is a higher rank).
+// Pwd carries a new password towards the server and is empty in every object the server returns.
+// OldPwd carries the current password when a user changes their own one.
+// DevAuthority: {"<right>": [device id, ...]}; GroupAuthority: {"<right>": [[group, item, kind], ...]}.
+#define IVMSDataUSR_FIELDS(F)                 \
+    F(QString, Name, "name")                  \
+    F(QString, Pwd, "pwd")                    \
+    F(QString, OldPwd, "oldpwd")              \
+    F(int, Type, "type")                      \
+    F(QList<int>, Authority, "rights")        \
+    F(QJsonValue, DevAuthority, "devrights")  \
+    F(QJsonValue, GroupAuthority, "grprights")
+
+class IVMSDataUSR : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSDataUSR, IVMSData, VMSType::User, IVMSDataUSR_FIELDS)
+public:
+    enum UserType { SuperUser = 1, Administrator = 2, Operator = 3 };
+    bool HaveAuthority(int right) const { return m_Authority.contains(right); }
+    void SetAuthority(int right, bool on)
+    {
+        if (on && !m_Authority.contains(right))
+            m_Authority.append(right);
+        else if (!on)
+            m_Authority.removeAll(right);
+    }
+    void CopyAuthority(const IVMSDataUSR* src)
+    {
+        if (!src)
+            return;
+        m_Authority = src->m_Authority;
+        m_DevAuthority = src->m_DevAuthority;
+        m_GroupAuthority = src->m_GroupAuthority;
+    }
+
+    // Device permissions of one right (copied into list); the number of ids.
+    int GetDevAuthority(int right, QList<unsigned>& list) const;
+    // Grants (on) or withdraws one device for a right.
+    void SetDevAuthority(int right, unsigned devId, bool on);
+    // Group-item permissions of one right (copied into list); the number of entries.
+    int GetGroupAuthority(int right, QList<GroupItemId>& list) const;
+    void SetGroupAuthority(int right, const GroupItemId& item, bool on);
+    // The whole permission tables, right -> entries (rights without entries left out).
+    QMap<int, QList<unsigned>> GetDevAuthorityMap() const;
+    QMap<int, QList<GroupItemId>> GetGroupAuthorityMap() const;
+};
+
+// Row of the rights table: a display name and the right number. Never stored.
+#define IVMSDataAuthority_FIELDS(F)   \
+    F(QString, Name, "name")          \
+    F(int, Authority, "right")
+
+class IVMSDataAuthority : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSDataAuthority, IVMSData, -1, IVMSDataAuthority_FIELDS)
+public:
+    static IVMSDataAuthority* CreatObject() { return CreateObject(); }
+};
+
+// --- Devices (category 1) -------------------------------------------------------------------
+// Type: 0 IPC, 1 NVR, 2 UVR, 3 IoT, 4 IPS, 5 decoder, 50 recording server, 51 event server,
+// 500 cloud-id device. Online: 0 offline, 1 online, 2 connecting.
+#define IVMSDataDEV_FIELDS(F)              \
+    F(QString, Name, "name")               \
+    F(QString, Address, "addr")            \
+    F(int, IPPort, "port")                 \
+    F(QString, User, "user")               \
+    F(QString, Pwd, "pwd")                 \
+    F(int, Type, "type")                   \
+    F(QString, Protocal, "protocol")       \
+    F(QString, Model, "model")             \
+    F(QString, MAC, "mac")                 \
+    F(QString, GUID, "guid")               \
+    F(QString, CloudID, "cloudid")         \
+    F(unsigned, Cloud, "cloud")            \
+    F(int, CloudLoginType, "cloudlogin")   \
+    F(QString, NewVersion, "version")      \
+    F(int, ChanNumber, "chans")            \
+    F(int, PortINumber, "alarmins")        \
+    F(int, PortONumber, "alarmouts")       \
+    F(int, PortIAudioNumber, "audioins")   \
+    F(int, PortOAudioNumber, "audioouts")  \
+    F(int, Online, "online")               \
+    F(int, LoginErrorCode, "loginerr")     \
+    F(bool, Enabled, "enabled")            \
+    F(int, AnalogChanNumber, "analogchans")   \
+    F(int, DigitalChanNumber, "digitalchans") \
+    F(QString, AccessKey, "accesskey")     \
+    F(QString, AccessUrl, "accessurl")     \
+    F(QString, CgiUrl, "cgiurl")           \
+    F(QString, MemoName, "memo")           \
+    F(int, AddressMode, "addrmode")        \
+    F(int, ConnMode, "connmode")           \
+    F(int, ShareState, "sharestate")       \
+    F(bool, FromShare, "fromshare")        \
+    F(bool, ManualDisc, "manualdisc")      \
+    F(bool, PwdChanged, "pwdchanged")      \
+    F(bool, Grouped, "grouped")            \
+    F(bool, IOTDev, "iot")                 \
+    F(bool, Tls, "tls")                    \
+    F(unsigned, EventSVR, "eventsvr")      \
+    F(bool, EnableDele, "enabledele")      \
+    F(int, LogginFailedInterval, "loginwait") \
+    F(int, LogginFailedTryTimes, "logintries") \
+    F(int, UpgState, "upgstate")           \
+    F(int, UpgPercent, "upgpercent")       \
+    F(quint64, Ablity, "ability")
+
+class IVMSDataDEV : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSDataDEV, IVMSData, VMSType::Device, IVMSDataDEV_FIELDS)
+public:
+    enum DeviceType { IPC = 0, NVR = 1, UVR = 2, IoT = 3, IPS = 4, Decoder = 5,
+                      RecordServer = 50, EventServer = 51, CloudIdDevice = 500 };
+    int IsOnline() const { return m_Online; }
+    bool IsEnabled() const { return m_Enabled; }
+    bool IsFromShare() const { return m_FromShare; }
+    bool IsGrouped() const { return m_Grouped; }
+    bool IsPwdChanged() const { return m_PwdChanged; }
+    bool IsIOTDev() const { return m_IOTDev; }
+    bool IsTls() const { return m_Tls; }
+    void SetIsTls(bool on) { m_Tls = on; }
+    // Spellings the callers use.
+    bool GetManaulDisc() const { return m_ManualDisc; }
+    int GetUpgPecent() const { return m_UpgPercent; }
+    // Ability n is bit n of the ability word.
+    bool IsSupport(int n) const { return n >= 0 && n < 64 && ((m_Ablity >> n) & 1); }
+    QStringList StateKeys() const override
+    {
+        return {"online", "loginerr", "upgstate", "upgpercent"};
+    }
+};
+
+// Device state event of the system data notices. Type: 28 online, 29 offline or login error,
+// 30 upgrade state, 33 cloud link state; Code the detail of the type.
+#define IVMSDataEVT_FIELDS(F)      \
+    F(unsigned, Device, "devid")   \
+    F(int, Type, "type")           \
+    F(int, Code, "code")           \
+    F(bool, ForInit, "init")
+
+class IVMSDataEVT : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSDataEVT, IVMSData, VMSType::DeviceEvent, IVMSDataEVT_FIELDS)
+public:
+    bool IsForInit() const { return m_ForInit; }
+};
+
+// Result of a LAN device search. A result has one address; the indexed forms take index 0.
+// DeviceID is the managed device it matches (0 none); SrhUsr/SrhPwd the credentials to use.
+// DHCP: 0 not supported, 1 on, 2 off.
+#define IVMSDataDEVSrh_FIELDS(F)             \
+    F(QString, MacAddr, "mac")               \
+    F(QString, IP, "ip")                     \
+    F(int, Port, "port")                     \
+    F(int, TlsPort, "tlsport")               \
+    F(QString, DeviceProtocol, "protocol")   \
+    F(int, HttpPort, "httpport")             \
+    F(int, OnvifPort, "onvifport")           \
+    F(QString, CloudId, "cloudid")           \
+    F(QString, GUID, "guid")                 \
+    F(QString, DeviceURL, "url")             \
+    F(QString, DeviceType, "devtype")        \
+    F(QString, DeviceMode, "model")          \
+    F(QString, Version, "version")           \
+    F(QString, NetWorkCardIP, "nicip")       \
+    F(QString, MajorDNS, "dns1")             \
+    F(QString, MinorDNS, "dns2")             \
+    F(QString, Gateway, "gateway")           \
+    F(QString, SubMask, "mask")              \
+    F(int, DHCP, "dhcp")                     \
+    F(unsigned, DeviceID, "devid")           \
+    F(QString, SrhUsr, "user")               \
+    F(QString, SrhPwd, "pwd")
+
+class IVMSDataDEV;
+
+class IVMSDataDEVSrh : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSDataDEVSrh, IVMSData, VMSType::DeviceSearch, IVMSDataDEVSrh_FIELDS)
+public:
+    QString GetIP(int index) const { return index == 0 ? m_IP : QString(); }
+    int GetPort(int index) const { return index == 0 ? m_Port : 0; }
+    QString GetMajorDNS(int index) const { return index == 0 ? m_MajorDNS : QString(); }
+    QString GetMinorDNS(int index) const { return index == 0 ? m_MinorDNS : QString(); }
+    QString GetGateway(int index) const { return index == 0 ? m_Gateway : QString(); }
+    void SetIP(const QString& v, int index, int) { if (index == 0) m_IP = v; }
+    void SetGateway(const QString& v, int index, int) { if (index == 0) m_Gateway = v; }
+    void SetSubMask(const QString& v, int index) { if (index == 0) m_SubMask = v; }
+    void setMajorDNS(const QString& v, int index, int) { if (index == 0) m_MajorDNS = v; }
+    void setMinorDNS(const QString& v, int index, int) { if (index == 0) m_MinorDNS = v; }
+    // Fills a device from the result (address, port, identity, credentials); the device's id
+    // and name stay. 0, or -1 for a null device.
+    int GetData(IVMSDataDEV* dev) const;
+};
+
+// --- Channels (category 5) ------------------------------------------------------------------
+// ChnIndex counts from 1. ChnStatus: 1 offline, 2 online. Supports: bit 1 broadcast.
+#define IVMSDataCHN_FIELDS(F)              \
+    F(unsigned, DeviceId, "devid")         \
+    F(int, ChnIndex, "chnidx")             \
+    F(QString, ChnName, "name")            \
+    F(int, ChnStatus, "status")            \
+    F(QStringList, StreamURLs, "streams")  \
+    F(unsigned, OutputId, "output")        \
+    F(int, Supports, "supports")
+
+class IVMSDataCHN : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSDataCHN, IVMSData, VMSType::Channel, IVMSDataCHN_FIELDS)
+public:
+    QString GetStreamURL(int stream) const { return m_StreamURLs.value(stream); }
+    bool IsSupport(int what) const { return what >= 0 && what < 32 && ((m_Supports >> what) & 1); }
+    unsigned GetRelateDataID(int objectType) const override
+    {
+        return objectType == VMSType::Device ? m_DeviceId : IVMSData::GetRelateDataID(objectType);
+    }
+    QStringList StateKeys() const override { return {"status"}; }
+};
+
+// Alarm input of a device.
+#define IVMSDataPORT_FIELDS(F)         \
+    F(unsigned, DeviceId, "devid")     \
+    F(int, PortIndex, "portidx")       \
+    F(QString, PortName, "name")
+
+class IVMSDataPORT : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSDataPORT, IVMSData, VMSType::AlarmIn, IVMSDataPORT_FIELDS)
+public:
+    unsigned GetRelateDataID(int objectType) const override
+    {
+        return objectType == VMSType::Device ? m_DeviceId : IVMSData::GetRelateDataID(objectType);
+    }
+};
+
+// Audio channel of a device. Supports: bit 0 talk, bit 1 broadcast.
+#define IVMSDataIPS_FIELDS(F)          \
+    F(unsigned, DeviceId, "devid")     \
+    F(int, ChnIndex, "chnidx")         \
+    F(QString, ChnName, "name")        \
+    F(int, ChnStatus, "status")        \
+    F(int, Supports, "supports")
+
+class IVMSDataIPS : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSDataIPS, IVMSData, VMSType::IpsChannel, IVMSDataIPS_FIELDS)
+public:
+    bool IsSupport(int what) const { return what >= 0 && what < 32 && ((m_Supports >> what) & 1); }
+    unsigned GetRelateDataID(int objectType) const override
+    {
+        return objectType == VMSType::Device ? m_DeviceId : IVMSData::GetRelateDataID(objectType);
+    }
+    QStringList StateKeys() const override { return {"status"}; }
+};
+
+// --- Views (category 10) --------------------------------------------------------------------
+// Meta is the id of the screen's preview data.
+#define IVMSDataPreviewScreen_FIELDS(F)    \
+    F(unsigned, UsrID, "usrid")            \
+    F(QString, Name, "name")               \
+    F(int, ScreenNo, "screenno")           \
+    F(QString, ScreenName, "screenname")   \
+    F(unsigned, Meta, "meta")
+
+class IVMSDataPreviewScreen : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSDataPreviewScreen, IVMSData, VMSType::PreviewScreen, IVMSDataPreviewScreen_FIELDS)
+};
+
+// --- Events (category 11) -------------------------------------------------------------------
+// Code: 1 begins, 0 ends. Priority: 0 urgent, 1 important, 2 normal. Times in ms since the epoch
+// (UTC); TimeE is 0 while the event lasts. SrcID: channel, 512 + alarm input, 2000 + network alarm.
+#define IVMSEvent_FIELDS(F)                 \
+    F(unsigned, Event, "event")             \
+    F(int, Code, "code")                    \
+    F(int, DeviceType, "devtype")           \
+    F(int, Priority, "priority")            \
+    F(qint64, TimeS, "times")               \
+    F(qint64, TimeE, "timee")               \
+    F(QString, DeviceName, "devname")       \
+    F(QString, ChannelName, "chnname")      \
+    F(QString, Address, "addr")             \
+    F(int, SrcID, "srcid")                  \
+    F(unsigned, DevID, "devid")             \
+    F(int, ChnID, "chnid")                  \
+    F(unsigned, EVTDeviceID, "evtdevid")    \
+    F(int, NoteNum, "notes")                \
+    F(bool, Notify, "notify")               \
+    F(bool, WriteLog, "writelog")           \
+    F(int, EventMode, "mode")
+
+class IVMSEvent : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSEvent, IVMSData, VMSType::Event, IVMSEvent_FIELDS)
+public:
+    // Configuration key of an event code on a channel; bits 24-31 tell the source kind
+    // (1 device, 2 alarm input or network alarm, 3 channel).
+    static quint64 GetEventID(unsigned code, int channel)
+    {
+        const quint64 kind = channel <= 0 ? 1 : (channel >= 512 ? 2 : 3);
+        return (quint64(code) << 32) | (kind << 24) | quint64(channel & 0xFFFFFF);
+    }
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+
+// Client configuration: login and start-up choices of the user, kept in
+// <user config folder>/client.ini with owner-only permissions. The password is never stored;
+// a remembered login keeps the user name and a login token issued by the server.
+class ClientCfg
+{
+public:
+    static ClientCfg* GetInstance();
+    // Drops the instance (tests change the config folder between cases).
+    static void Teardown();
+
+    // Path of the ini file; created with its folder on the first save.
+    static QString FilePath();
+
+    // Re-reads the file, dropping unsaved changes.
+    void Reload();
+    // Writes the file and sets owner-only permissions; false when it cannot be written.
+    bool OnSave();
+
+    // Set by the main window's user switch so the next start shows the login dialog.
+    int GetSwitchLogin() const;
+    void SetSwitchLogin(int value);
+
+    QString GetServerAddress() const;
+    void SetServerAddress(const QString& address);
+    QString GetUserName() const;
+    void SetUserName(const QString& user);
+    QString GetLoginToken() const;
+    void SetLoginToken(const QString& token);
+    bool GetRememberPassword() const;
+    void SetRememberPassword(bool on);
+    bool GetAutoLogin() const;
+    void SetAutoLogin(bool on);
+    // Language name ("English", "Chinese", ...); empty when none was chosen.
+    QString GetLanguage() const;
+    void SetLanguage(const QString& language);
+
+private:
+    ClientCfg();
+
+    mutable QMutex m_mutex;
+    int m_switchLogin = 0;
+    QString m_server;
+    QString m_user;
+    QString m_token;
+    bool m_remember = false;
+    bool m_autoLogin = false;
+    QString m_language;
+};

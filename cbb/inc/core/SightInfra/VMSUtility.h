@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Which entries a folder copy may take: files directly in the source folder whose names match
+// filePatterns, and the folders directly below it whose names match folderNames, with everything
+// in them. Executables and libraries are never taken. Patterns are wildcards, case-insensitive.
+struct VMSCopyFilter
+{
+    QStringList filePatterns;
+    QStringList folderNames;
+
+    // Settings files and the data folders of the client and the local servers: what a
+    // configuration import leaves in "TempBak".
+    static VMSCopyFilter Settings();
+    // Every file and folder (still no executables, libraries or links).
+    static VMSCopyFilter Everything();
+};
+
+// Utilities of the client programs (start-up, windows, files).
+class VMSUtility
+{
+public:
+    // Copies the files of src into dst, creating folders as needed. overwrite: replace files that
+    // exist in dst. stopOnError: give up at the first file that cannot be copied (otherwise the
+    // rest is still copied and false returned at the end). Symbolic links are never followed or
+    // copied, nothing is written outside dst or through a link inside it, and programs and
+    // libraries (.exe, .dll, .so, files with an execute bit) are never copied. A missing src
+    // copies nothing and returns true.
+    static bool copyDirectoryFiles(const QString& src, const QString& dst, bool overwrite, bool stopOnError,
+                                   const VMSCopyFilter& filter = VMSCopyFilter::Settings());
+    // True for file names the copy refuses whatever the filter says.
+    static bool IsProgramFile(const QString& path);
+
+    // The program folder.
+    static QString GetModuleFileInformations();
+
+    // Loads the translation of the configured language (ClientCfg, default "English") and
+    // returns its name.
+    static QString initLanguage();
+    // Switches to the given language; false when no translation file for it exists (English
+    // needs none and is always true).
+    static bool initLanguage(const QString& language);
+    // Loads a translation file (.qm); false when it cannot be loaded.
+    static bool InitLanguageByFile(const QString& file);
+    // Language names offered by the login dialog.
+    static QStringList GetLanguages();
+
+    // Name of the user's desktop folder.
+    static QString readDesktopName();
+
+    // Cloud client id kept in the ini file at program folder + path ([Cloud] ClientId); made and
+    // stored as a new random id when there is none. Empty when the file cannot be written.
+    static QString SetP2PClinetID(const QString& path);
+
+    static void appInitialized(bool done);
+    static bool isAppInitialized();
+    // Releases what the toolkit holds for the program (translator, state).
+    static void uninit();
+
+    // Gives a window its parent (when one is passed), centres it over the parent or the screen
+    // and shows it. flags: 1 = maximised.
+    static void showForm(QWidget* window, QWidget* parent, int flags);
+
+    // New GUID text without braces.
+    static QString GetGUID();
+    // Replaces the characters that file names cannot hold by "_".
+    static void ReplaceSpecialCharacters(QString& text);
+    static bool ReadFile(const QString& path, QByteArray& data);
+    static bool WriteFile(const QString& path, const QByteArray& data);
+};

@@ -1,0 +1,678 @@
+#include "DornServer.h"
+
+#include "DornCrypto.h"
+
+#include <SightCore/IVMSList.h>
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_maxFailures{DornLockout::DefaultMaxFailures};
+std::atomic<int> g_lockSeconds{DornLockout::DefaultSeconds};
+
+constexpr qint64 TokenLifetimeMs = qint64(DornLockout::TokenLifetimeDays) * 24 * 3600 * 1000;
+
+// Categories that DornSyncronizeData(h, -1, true) loads, in the order it announces them.
+const int SyncCategories[] = {1, 2, 3, 4, 5, 7, 10, 11, 12, 13, 14};
+
+// Types whose objects must have distinct names (maps, cruise tasks and plans).
+bool NeedsUniqueName(int type)
+{
+    return type == VMSType::Map || type == VMSType::CruiseTask || type == VMSType::CruiseSchedule ||
+           type == VMSType::VirtualCruiseTask;
+}
+
+qint64 NowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Credentials inside objects (a device's "pwd") are stored sealed, never as written.
+const QString SecretField = QStringLiteral("pwd");
+const QString SealedPrefix = QStringLiteral("sealed:");
+
+QByteArray ToJsonBytes(const IVMSData* obj, const QByteArray& key)
+{
+    QJsonObject o = obj->ToJson();
+    const QString secret = o.value(SecretField).toString();
+    if (!secret.isEmpty()) {
+        QByteArray plain = secret.toUtf8();
+        const QByteArray sealed = DornCrypto::Seal(key, plain);
+        DornCrypto::Wipe(plain);
+        if (sealed.isEmpty())
+            return QByteArray();
+        o.insert(SecretField, SealedPrefix + QString::fromLatin1(sealed.toBase64()));
+    }
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+KelRefPtr<IVMSData> FromJsonBytes(int type, unsigned id, const QByteArray& json, const QByteArray& key)
+{
+    KelRefPtr<IVMSData> obj = KelRefPtr<IVMSData>::Adopt(VMSCreateObject(type));
+    if (!obj)
+        return obj;
+    QJsonObject o = QJsonDocument::fromJson(json).object();
+    const QString stored = o.value(SecretField).toString();
+    if (stored.startsWith(SealedPrefix)) {
+        QByteArray plain;
+        const QByteArray sealed = QByteArray::fromBase64(stored.mid(SealedPrefix.size()).toLatin1());
+        // A value that does not open (another key) reads as no password rather than as garbage.
+        o.insert(SecretField, DornCrypto::Unseal(key, sealed, &plain) ? QString::fromUtf8(plain) : QString());
+        DornCrypto::Wipe(plain);
+    }
+    obj->FromJson(o);
+    obj->SetID(id);
+    obj->SetDirty(false);
+    return obj;
+}
+
+// The elements a create/update/delete call works on: the object itself or a list's elements.
+bool Items(IVMSData* objOrList, QVector<IVMSData*>* out)
+{
+    if (!objOrList)
+        return false;
+    if (IVMSList* list = VMSDataCast<IVMSList>(objOrList))
+        *out = list->GetTable();
+    else
+        out->append(objOrList);
+    for (IVMSData* d : *out) {
+        if (!d || d->GetObjectID() == VMSType::List || d->GetObjectID() == VMSType::Array)
+            return false;
+    }
+    return true;
+}
+
+QString NormalisedMac(QString mac)
+{
+    mac.remove(QLatin1Char(':')).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    return mac.trimmed().toLower();
+}
+
+} // namespace
+
+int DornSetLoginLockout(int maxFailures, int lockSeconds)
+{
+    if (maxFailures < 1 || lockSeconds < 1)
+        return DornResult::BadArgument;
+    g_maxFailures = maxFailures;
+    g_lockSeconds = lockSeconds;
+    return DornResult::Ok;
+}
+
+bool DornServer::Open(const QString& path)
+{
+    return m_store.Open(path);
+}
+
+// --- Accounts -------------------------------------------------------------------------------
+
+KelRefPtr<IVMSDataUSR> DornServer::UserFromRow(const DornStore::UserRow& row)
+{
+    KelRefPtr<IVMSDataUSR> user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
+    user->FromJson(QJsonDocument::fromJson(row.json).object());
+    user->SetID(row.id);
+    user->SetName(row.name);
+    user->SetType(row.type);
+    user->SetPwd(QString());
+    user->SetOldPwd(QString());
+    user->SetDirty(false);
+    return user;
+}
+
+QByteArray DornServer::UserJson(const IVMSDataUSR* user)
+{
+    QJsonObject o = user->ToJson();
+    o.remove(QStringLiteral("pwd"));
+    o.remove(QStringLiteral("oldpwd"));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+int DornServer::NeedsFirstAdmin()
+{
+    const int count = m_store.UserCount();
+    return count < 0 ? int(DornResult::StoreError) : (count == 0 ? 1 : 0);
+}
+
+int DornServer::CreateFirstAdmin(const QByteArray& password)
+{
+    if (password.isEmpty())
+        return DornResult::BadArgument;
+    const int count = m_store.UserCount();
+    if (count != 0)
+        return count < 0 ? int(DornResult::StoreError) : int(DornResult::Failed);
+
+    KelRefPtr<IVMSDataUSR> admin = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
+    admin->SetName(QStringLiteral("admin"));
+    admin->SetType(IVMSDataUSR::SuperUser);
+    QList<int> rights;
+    for (int r = 0; r <= 22; ++r)
+        rights.append(r);
+    admin->SetAuthority(rights);
+
+    DornStore::UserRow row;
+    row.salt = DornCrypto::RandomBytes(DornCrypto::SaltSize);
+    row.iterations = DornCrypto::DefaultIterations;
+    row.hash = DornCrypto::HashPassword(password, row.salt, row.iterations);
+    if (row.salt.isEmpty() || row.hash.isEmpty())
+        return DornResult::Failed;
+    if (!m_store.Begin())
+        return DornResult::StoreError;
+    row.id = m_store.NextId(VMSType::User);
+    admin->SetID(row.id);
+    row.name = admin->GetName();
+    row.type = admin->GetType();
+    row.json = UserJson(admin.Get());
+    if (row.id == 0 || !m_store.InsertUser(row) || !m_store.Commit()) {
+        m_store.Rollback();
+        return DornResult::StoreError;
+    }
+    return DornResult::Ok;
+}
+
+int DornServer::CheckPassword(const DornStore::UserRow& row, const QByteArray& password)
+{
+    const qint64 now = NowMs();
+    if (row.lockedUntil > now)
+        return DornResult::Locked;
+    if (DornCrypto::VerifyPassword(password, row.salt, row.iterations, row.hash)) {
+        if (row.failures != 0 || row.lockedUntil != 0)
+            m_store.UpdateUserFailures(row.id, 0, 0);
+        return DornResult::Ok;
+    }
+    const int failures = row.failures + 1;
+    if (failures >= g_maxFailures)
+        m_store.UpdateUserFailures(row.id, 0, now + qint64(g_lockSeconds) * 1000);
+    else
+        m_store.UpdateUserFailures(row.id, failures, 0);
+    return DornResult::WrongPassword;
+}
+
+int DornServer::StartSession(const DornStore::UserRow& row, IVMSDataUSR** outUser)
+{
+    m_userId = row.id;
+    m_userType = row.type;
+    if (outUser)
+        *outUser = UserFromRow(row).Detach();
+    return DornResult::Ok;
+}
+
+int DornServer::Login(const QString& name, const QByteArray& password, IVMSDataUSR** outUser)
+{
+    DornStore::UserRow row;
+    if (!m_store.FindUser(name, &row)) {
+        // Same work and the same answer as a wrong password: no hint that the name is unknown.
+        const QByteArray salt(DornCrypto::SaltSize, '\x5a');
+        DornCrypto::HashPassword(password, salt, DornCrypto::DefaultIterations);
+        return DornResult::WrongPassword;
+    }
+    const int rc = CheckPassword(row, password);
+    if (rc != DornResult::Ok)
+        return rc;
+    if (row.iterations < DornCrypto::DefaultIterations) {
+        // Older hashes are strengthened while the password is at hand.
+        const QByteArray salt = DornCrypto::RandomBytes(DornCrypto::SaltSize);
+        const QByteArray hash = DornCrypto::HashPassword(password, salt, DornCrypto::DefaultIterations);
+        if (!salt.isEmpty() && !hash.isEmpty())
+            m_store.UpdateUserSecret(row.id, salt, hash, DornCrypto::DefaultIterations);
+    }
+    return StartSession(row, outUser);
+}
+
+int DornServer::IssueToken(QString* token)
+{
+    const QByteArray raw = DornCrypto::RandomBytes(32);
+    if (raw.isEmpty())
+        return DornResult::Failed;
+    const QByteArray text = raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    if (!m_store.AddToken(m_userId, DornCrypto::Sha256(text), NowMs()))
+        return DornResult::StoreError;
+    *token = QString::fromLatin1(text);
+    return DornResult::Ok;
+}
+
+int DornServer::LoginToken(const QString& name, const QByteArray& token, IVMSDataUSR** outUser)
+{
+    DornStore::UserRow row;
+    if (token.isEmpty() || !m_store.FindUser(name, &row))
+        return DornResult::WrongPassword;
+    if (row.lockedUntil > NowMs())
+        return DornResult::Locked;
+    const QByteArray hash = DornCrypto::Sha256(token);
+    bool found = false;
+    for (const QByteArray& stored : m_store.Tokens(row.id, NowMs() - TokenLifetimeMs))
+        found = DornCrypto::Equal(stored, hash) || found; // no early exit: same time for every token
+    if (!found)
+        return DornResult::WrongPassword;
+    return StartSession(row, outUser);
+}
+
+int DornServer::Logout()
+{
+    m_userId = 0;
+    m_userType = 0;
+    return DornResult::Ok;
+}
+
+bool DornServer::CanManage(int targetType) const
+{
+    return (m_userType == IVMSDataUSR::SuperUser || m_userType == IVMSDataUSR::Administrator) &&
+           m_userType <= targetType;
+}
+
+int DornServer::CreateUserRow(IVMSDataUSR* user, QVector<Change>& changes)
+{
+    const int type = user->GetType() == 0 ? int(IVMSDataUSR::Operator) : user->GetType();
+    if (user->GetName().trimmed().isEmpty() || user->GetPwd().isEmpty() || type < IVMSDataUSR::SuperUser ||
+        type > IVMSDataUSR::Operator)
+        return DornResult::BadArgument;
+    if (!CanManage(type))
+        return DornResult::NoRight;
+    if (m_store.FindUser(user->GetName(), nullptr))
+        return DornResult::NameExists;
+
+    DornStore::UserRow row;
+    row.id = m_store.NextId(VMSType::User);
+    if (row.id == 0)
+        return DornResult::StoreError;
+    QByteArray password = user->GetPwd().toUtf8();
+    row.salt = DornCrypto::RandomBytes(DornCrypto::SaltSize);
+    row.iterations = DornCrypto::DefaultIterations;
+    row.hash = DornCrypto::HashPassword(password, row.salt, row.iterations);
+    DornCrypto::Wipe(password);
+    if (row.salt.isEmpty() || row.hash.isEmpty())
+        return DornResult::Failed;
+
+    KelRefPtr<IVMSDataUSR> stored = KelRefPtr<IVMSDataUSR>::Adopt(static_cast<IVMSDataUSR*>(user->Duplicate()));
+    stored->SetID(row.id);
+    stored->SetType(type);
+    stored->SetPwd(QString());
+    stored->SetOldPwd(QString());
+    row.name = stored->GetName();
+    row.type = type;
+    row.json = UserJson(stored.Get());
+    if (!m_store.InsertUser(row))
+        return DornResult::StoreError;
+    user->SetID(row.id);
+    changes.append({VMSNotice::Added, KelRefPtr<IVMSData>(std::move(stored)), nullptr});
+    return DornResult::Ok;
+}
+
+int DornServer::ModifyUserRow(IVMSDataUSR* user, QVector<Change>& changes)
+{
+    DornStore::UserRow row;
+    if (!m_store.FindUser(user->GetID(), &row))
+        return DornResult::NotFound;
+    const bool self = row.id == m_userId;
+    if (!self && !CanManage(row.type))
+        return DornResult::NoRight;
+
+    KelRefPtr<IVMSDataUSR> before = UserFromRow(row);
+    KelRefPtr<IVMSDataUSR> after = KelRefPtr<IVMSDataUSR>::Adopt(static_cast<IVMSDataUSR*>(user->Duplicate()));
+    after->SetPwd(QString());
+    after->SetOldPwd(QString());
+    if (after->GetName().trimmed().isEmpty())
+        after->SetName(row.name);
+    if (after->GetType() == 0)
+        after->SetType(row.type);
+    if (self && m_userType != IVMSDataUSR::SuperUser) {
+        // Nobody raises their own rank or rights; only the profile and password are theirs.
+        after->SetType(row.type);
+        after->CopyAuthority(before.Get());
+    }
+    if (after->GetType() < IVMSDataUSR::SuperUser || after->GetType() > IVMSDataUSR::Operator)
+        return DornResult::BadArgument;
+    if (after->GetType() < m_userType)
+        return DornResult::NoRight;
+    DornStore::UserRow other;
+    if (m_store.FindUser(after->GetName(), &other) && other.id != row.id)
+        return DornResult::NameExists;
+
+    if (!user->GetPwd().isEmpty()) {
+        if (self) {
+            QByteArray old = user->GetOldPwd().toUtf8();
+            const int rc = CheckPassword(row, old);
+            DornCrypto::Wipe(old);
+            if (rc != DornResult::Ok)
+                return rc;
+        }
+        QByteArray password = user->GetPwd().toUtf8();
+        const QByteArray salt = DornCrypto::RandomBytes(DornCrypto::SaltSize);
+        const QByteArray hash = DornCrypto::HashPassword(password, salt, DornCrypto::DefaultIterations);
+        DornCrypto::Wipe(password);
+        if (salt.isEmpty() || hash.isEmpty())
+            return DornResult::Failed;
+        // A new password ends every remembered login of the account.
+        if (!m_store.UpdateUserSecret(row.id, salt, hash, DornCrypto::DefaultIterations) ||
+            !m_store.RemoveTokens(row.id))
+            return DornResult::StoreError;
+    }
+    if (!m_store.UpdateUserProfile(row.id, after->GetName(), after->GetType(), UserJson(after.Get())))
+        return DornResult::StoreError;
+    after->SetDirty(false);
+    changes.append({VMSNotice::Changed, KelRefPtr<IVMSData>(std::move(after)), KelRefPtr<IVMSData>(std::move(before))});
+    return DornResult::Ok;
+}
+
+int DornServer::DeleteUserRow(unsigned id, QVector<Change>& changes)
+{
+    DornStore::UserRow row;
+    if (!m_store.FindUser(id, &row))
+        return DornResult::NotFound;
+    if (row.id == m_userId)
+        return DornResult::Failed; // the logged-in account cannot remove itself
+    if (!CanManage(row.type))
+        return DornResult::NoRight;
+    if (!m_store.RemoveUser(row.id))
+        return DornResult::StoreError;
+    changes.append({VMSNotice::Removed, KelRefPtr<IVMSData>(UserFromRow(row)), nullptr});
+    return DornResult::Ok;
+}
+
+int DornServer::AddUser(IVMSDataUSR* user)
+{
+    return Apply(Op::Create, user);
+}
+
+int DornServer::ModifyUser(IVMSDataUSR* user)
+{
+    return Apply(Op::Update, user);
+}
+
+int DornServer::DeleteUser(unsigned id)
+{
+    KelRefPtr<IVMSDataUSR> key = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
+    key->SetID(id);
+    return Apply(Op::Delete, key.Get());
+}
+
+// --- Object cache ---------------------------------------------------------------------------
+
+void DornServer::EnsureLoaded(int category)
+{
+    if (category == VMSCategory::User || m_loaded.contains(category))
+        return;
+    for (const DornStore::ObjectRow& row : m_store.LoadCategory(category)) {
+        KelRefPtr<IVMSData> obj = FromJsonBytes(row.type, row.id, row.json, m_store.SecretKey());
+        if (obj)
+            m_cache[row.type].insert(row.id, std::move(obj));
+    }
+    m_loaded.insert(category);
+}
+
+void DornServer::Invalidate(int category)
+{
+    m_loaded.remove(category);
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if ((it.key() >> 8) == category)
+            it = m_cache.erase(it);
+        else
+            ++it;
+    }
+}
+
+void DornServer::ForEach(int type, const std::function<void(const IVMSData*)>& f)
+{
+    if (type == VMSType::User) {
+        for (const DornStore::UserRow& row : m_store.Users())
+            f(UserFromRow(row).Get());
+        return;
+    }
+    EnsureLoaded(type >> 8);
+    const auto it = m_cache.constFind(type);
+    if (it == m_cache.constEnd())
+        return;
+    for (const KelRefPtr<IVMSData>& obj : *it)
+        f(obj.Get());
+}
+
+int DornServer::Synchronise(int category)
+{
+    QVector<int> categories;
+    if (category == -1) {
+        for (int c : SyncCategories)
+            categories.append(c);
+    } else if (std::find(std::begin(SyncCategories), std::end(SyncCategories), category) != std::end(SyncCategories)) {
+        categories.append(category);
+    } else {
+        return DornResult::BadArgument;
+    }
+    for (int c : categories) {
+        Invalidate(c);
+        EnsureLoaded(c);
+        notifier.PostNotice(VMSNotice::Code(unsigned(c), VMSNotice::Synchronised), nullptr, nullptr);
+    }
+    return DornResult::Ok;
+}
+
+IVMSData* DornServer::GetObject(int type, unsigned id)
+{
+    if (type == VMSType::User) {
+        DornStore::UserRow row;
+        return m_store.FindUser(id, &row) ? UserFromRow(row).Detach() : nullptr;
+    }
+    EnsureLoaded(type >> 8);
+    const auto it = m_cache.constFind(type);
+    if (it == m_cache.constEnd())
+        return nullptr;
+    const KelRefPtr<IVMSData> obj = it->value(id);
+    return obj ? obj->Duplicate() : nullptr;
+}
+
+int DornServer::GetAll(int type, IVMSList* list)
+{
+    int count = 0;
+    ForEach(type, [&](const IVMSData* obj) {
+        list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+        ++count;
+    });
+    return count;
+}
+
+int DornServer::GetBatch(int type, const QVector<unsigned>& ids, IVMSList* list)
+{
+    int count = 0;
+    for (unsigned id : ids) {
+        KelRefPtr<IVMSData> obj = KelRefPtr<IVMSData>::Adopt(GetObject(type, id));
+        if (obj) {
+            list->Add(obj.Get());
+            ++count;
+        }
+    }
+    return count;
+}
+
+int DornServer::QueryByOwner(int resultType, IVMSList* list, int ownerType, unsigned ownerId)
+{
+    int count = 0;
+    ForEach(resultType, [&](const IVMSData* obj) {
+        if (obj->GetRelateDataID(ownerType) == ownerId) {
+            list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+            ++count;
+        }
+    });
+    return count;
+}
+
+int DornServer::QueryByKey(int type, IVMSList* list, int keyKind, const QString& key)
+{
+    QString field;
+    switch (keyKind) {
+    case DornKey::Guid: field = QStringLiteral("guid"); break;
+    case DornKey::Mac: field = QStringLiteral("mac"); break;
+    case DornKey::Ip: field = QStringLiteral("addr"); break;
+    case DornKey::CloudId: field = QStringLiteral("cloudid"); break;
+    default: return DornResult::BadArgument;
+    }
+    const QString wanted = keyKind == DornKey::Mac ? NormalisedMac(key) : key.trimmed();
+    if (wanted.isEmpty())
+        return 0;
+    int count = 0;
+    ForEach(type, [&](const IVMSData* obj) {
+        const QString value = obj->ToJson().value(field).toString();
+        const bool match = keyKind == DornKey::Mac ? NormalisedMac(value) == wanted : value.trimmed() == wanted;
+        if (match) {
+            list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+            ++count;
+        }
+    });
+    return count;
+}
+
+int DornServer::QueryChannel(unsigned devId, int chnIndex, IVMSDataCHN** out)
+{
+    IVMSDataCHN* found = nullptr;
+    ForEach(VMSType::Channel, [&](const IVMSData* obj) {
+        const auto* chn = static_cast<const IVMSDataCHN*>(obj);
+        if (!found && chn->GetDeviceId() == devId && chn->GetChnIndex() == chnIndex)
+            found = static_cast<IVMSDataCHN*>(chn->Duplicate());
+    });
+    if (!found)
+        return DornResult::NotFound;
+    *out = found;
+    return DornResult::Ok;
+}
+
+// --- Changes --------------------------------------------------------------------------------
+
+bool DornServer::NameTaken(const IVMSData* item)
+{
+    if (!NeedsUniqueName(item->GetObjectID()))
+        return false;
+    const QString name = item->ToJson().value(QStringLiteral("name")).toString();
+    bool taken = false;
+    ForEach(item->GetObjectID(), [&](const IVMSData* obj) {
+        if (obj->GetID() != item->GetID() && obj->ToJson().value(QStringLiteral("name")).toString() == name)
+            taken = true;
+    });
+    return taken;
+}
+
+int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
+{
+    if (IVMSDataUSR* user = VMSDataCast<IVMSDataUSR>(item))
+        return CreateUserRow(user, changes);
+    const int type = item->GetObjectID();
+    const int category = type >> 8;
+    EnsureLoaded(category);
+    KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(item->Duplicate());
+    stored->SetID(0);
+    if (NameTaken(stored.Get()))
+        return DornResult::NameExists;
+    const unsigned id = m_store.NextId(type);
+    if (id == 0)
+        return DornResult::StoreError;
+    stored->SetID(id);
+    stored->SetDirty(false);
+    const QByteArray json = ToJsonBytes(stored.Get(), m_store.SecretKey());
+    if (json.isEmpty() || !m_store.PutObject(type, id, category, json))
+        return DornResult::StoreError;
+    m_cache[type].insert(id, stored);
+    item->SetID(id);
+    changes.append({VMSNotice::Added, std::move(stored), nullptr});
+    return DornResult::Ok;
+}
+
+int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
+{
+    if (IVMSDataUSR* user = VMSDataCast<IVMSDataUSR>(item))
+        return ModifyUserRow(user, changes);
+    const int type = item->GetObjectID();
+    const int category = type >> 8;
+    EnsureLoaded(category);
+    auto& objects = m_cache[type];
+    const auto it = objects.find(item->GetID());
+    if (it == objects.end())
+        return DornResult::NotFound;
+    if (NameTaken(item))
+        return DornResult::NameExists;
+    KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(item->Duplicate());
+    stored->SetDirty(false);
+    const QByteArray json = ToJsonBytes(stored.Get(), m_store.SecretKey());
+    if (json.isEmpty() || !m_store.PutObject(type, item->GetID(), category, json))
+        return DornResult::StoreError;
+    KelRefPtr<IVMSData> before = *it;
+    *it = stored;
+    changes.append({VMSNotice::Changed, std::move(stored), std::move(before)});
+    return DornResult::Ok;
+}
+
+int DornServer::DeleteOne(IVMSData* item, QVector<Change>& changes)
+{
+    if (VMSDataCast<IVMSDataUSR>(item))
+        return DeleteUserRow(item->GetID(), changes);
+    const int type = item->GetObjectID();
+    EnsureLoaded(type >> 8);
+    auto& objects = m_cache[type];
+    const auto it = objects.find(item->GetID());
+    if (it == objects.end())
+        return DornResult::NotFound;
+    if (!m_store.RemoveObject(type, item->GetID()))
+        return DornResult::StoreError;
+    KelRefPtr<IVMSData> before = *it;
+    objects.erase(it);
+    changes.append({VMSNotice::Removed, std::move(before), nullptr});
+    return DornResult::Ok;
+}
+
+int DornServer::Apply(Op op, IVMSData* objOrList)
+{
+    QVector<IVMSData*> items;
+    if (!Items(objOrList, &items))
+        return DornResult::BadArgument;
+    if (items.isEmpty())
+        return DornResult::Ok;
+    if (!m_store.Begin())
+        return DornResult::StoreError;
+    QVector<Change> changes;
+    int rc = DornResult::Ok;
+    for (IVMSData* item : items) {
+        rc = op == Op::Create ? CreateOne(item, changes) : op == Op::Update ? UpdateOne(item, changes)
+                                                                           : DeleteOne(item, changes);
+        if (rc != DornResult::Ok)
+            break;
+    }
+    if (rc == DornResult::Ok && !m_store.Commit())
+        rc = DornResult::StoreError;
+    if (rc != DornResult::Ok) {
+        m_store.Rollback();
+        // The cache may hold part of the batch: read the touched categories again.
+        for (IVMSData* item : items)
+            Invalidate(item->GetCategory());
+        return rc;
+    }
+    Announce(changes);
+    return DornResult::Ok;
+}
+
+void DornServer::Announce(const QVector<Change>& changes)
+{
+    for (const Change& c : changes) {
+        // Receivers get their own copies: the cached objects stay with this thread.
+        KelRefPtr<IVMSData> now = KelRefPtr<IVMSData>::Adopt(c.now->Duplicate());
+        KelRefPtr<IVMSData> before = c.before ? KelRefPtr<IVMSData>::Adopt(c.before->Duplicate()) : nullptr;
+        notifier.PostNotice(VMSNotice::Code(unsigned(c.now->GetCategory()), c.kind), now.Get(), before.Get());
+        if (c.kind == VMSNotice::Changed && c.now->GetObjectID() == VMSType::User && c.now->GetID() == m_userId) {
+            m_userType = static_cast<IVMSDataUSR*>(c.now.Get())->GetType();
+            notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::CurrentUserChanged), now.Get(), nullptr);
+        }
+    }
+}
+
+int DornServer::Create(IVMSData* objOrList)
+{
+    return Apply(Op::Create, objOrList);
+}
+
+int DornServer::Update(IVMSData* objOrList)
+{
+    return Apply(Op::Update, objOrList);
+}
+
+int DornServer::Delete(IVMSData* objOrList)
+{
+    return Apply(Op::Delete, objOrList);
+}

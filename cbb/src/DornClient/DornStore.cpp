@@ -1,0 +1,322 @@
+#include "DornStore.h"
+
+#include "DornCrypto.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+constexpr int SchemaVersion = 1;
+QAtomicInt g_connectionCounter;
+
+const char* const UserColumns = "id, name, type, salt, hash, iterations, json, failures, locked_until";
+
+} // namespace
+
+DornStore::DornStore()
+    : m_connection(QStringLiteral("dorn-store-%1").arg(g_connectionCounter.fetchAndAddOrdered(1)))
+{
+}
+
+DornStore::~DornStore()
+{
+    Close();
+}
+
+bool DornStore::Open(const QString& path)
+{
+    Close();
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    m_path = info.absoluteFilePath();
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(m_path);
+    if (!m_db.open()) {
+        Close();
+        return false;
+    }
+    // Account hashes live in this file: readable by its owner only.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!Exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !CreateSchema() || !LoadKey()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool DornStore::LoadKey()
+{
+    QFile file(m_path + QStringLiteral(".key"));
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        m_key = file.readAll();
+        return m_key.size() == 32;
+    }
+    m_key = DornCrypto::RandomBytes(32);
+    if (m_key.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.write(m_key) == m_key.size() && file.flush();
+}
+
+void DornStore::Close()
+{
+    DornCrypto::Wipe(m_key);
+    if (!m_db.isValid())
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool DornStore::Exec(const QString& sql)
+{
+    QSqlQuery q(m_db);
+    return q.exec(sql);
+}
+
+bool DornStore::CreateSchema()
+{
+    const char* const statements[] = {
+        "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
+        "CREATE TABLE IF NOT EXISTS objects(type INTEGER, id INTEGER, category INTEGER, json TEXT,"
+        " PRIMARY KEY(type, id))",
+        "CREATE INDEX IF NOT EXISTS objects_category ON objects(category)",
+        "CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+        " type INTEGER, salt BLOB, hash BLOB, iterations INTEGER, json TEXT,"
+        " failures INTEGER NOT NULL DEFAULT 0, locked_until INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE IF NOT EXISTS tokens(user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
+        " token_hash BLOB NOT NULL, created INTEGER NOT NULL)",
+    };
+    for (const char* sql : statements) {
+        if (!Exec(QString::fromLatin1(sql)))
+            return false;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT OR IGNORE INTO meta(key, value) VALUES('schema', ?)"));
+    q.addBindValue(SchemaVersion);
+    return q.exec();
+}
+
+bool DornStore::Begin()
+{
+    return m_db.transaction();
+}
+
+bool DornStore::Commit()
+{
+    return m_db.commit();
+}
+
+void DornStore::Rollback()
+{
+    m_db.rollback();
+}
+
+unsigned DornStore::NextId(int type)
+{
+    const QString key = QStringLiteral("seq:%1").arg(type);
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT value FROM meta WHERE key = ?"));
+    q.addBindValue(key);
+    if (!q.exec())
+        return 0;
+    unsigned last = q.next() ? q.value(0).toUInt() : 0;
+    if (type == 513) {
+        // Accounts keep their ids in their own table.
+        QSqlQuery m(m_db);
+        if (m.exec(QStringLiteral("SELECT MAX(id) FROM users")) && m.next())
+            last = qMax(last, m.value(0).toUInt());
+    }
+    const unsigned next = last + 1;
+    QSqlQuery w(m_db);
+    w.prepare(QStringLiteral("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)"));
+    w.addBindValue(key);
+    w.addBindValue(QString::number(next));
+    return w.exec() ? next : 0;
+}
+
+QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category)
+{
+    QVector<ObjectRow> rows;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT type, id, json FROM objects WHERE category = ? ORDER BY type, id"));
+    q.addBindValue(category);
+    if (!q.exec())
+        return rows;
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toUInt(), q.value(2).toString().toUtf8()});
+    return rows;
+}
+
+bool DornStore::PutObject(int type, unsigned id, int category, const QByteArray& json)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO objects(type, id, category, json) VALUES(?, ?, ?, ?)"));
+    q.addBindValue(type);
+    q.addBindValue(id);
+    q.addBindValue(category);
+    q.addBindValue(QString::fromUtf8(json));
+    return q.exec();
+}
+
+bool DornStore::RemoveObject(int type, unsigned id)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM objects WHERE type = ? AND id = ?"));
+    q.addBindValue(type);
+    q.addBindValue(id);
+    return q.exec();
+}
+
+int DornStore::UserCount()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+QVector<DornStore::UserRow> DornStore::SelectUsers(const QString& where, const QVariant& value)
+{
+    QVector<UserRow> rows;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT %1 FROM users %2 ORDER BY id").arg(QLatin1String(UserColumns), where));
+    if (!where.isEmpty())
+        q.addBindValue(value);
+    if (!q.exec())
+        return rows;
+    while (q.next()) {
+        UserRow r;
+        r.id = q.value(0).toUInt();
+        r.name = q.value(1).toString();
+        r.type = q.value(2).toInt();
+        r.salt = q.value(3).toByteArray();
+        r.hash = q.value(4).toByteArray();
+        r.iterations = q.value(5).toInt();
+        r.json = q.value(6).toString().toUtf8();
+        r.failures = q.value(7).toInt();
+        r.lockedUntil = q.value(8).toLongLong();
+        rows.append(r);
+    }
+    return rows;
+}
+
+bool DornStore::FindUser(const QString& name, UserRow* out)
+{
+    const QVector<UserRow> rows = SelectUsers(QStringLiteral("WHERE name = ?"), name);
+    if (rows.isEmpty())
+        return false;
+    if (out)
+        *out = rows.first();
+    return true;
+}
+
+bool DornStore::FindUser(unsigned id, UserRow* out)
+{
+    const QVector<UserRow> rows = SelectUsers(QStringLiteral("WHERE id = ?"), id);
+    if (rows.isEmpty())
+        return false;
+    if (out)
+        *out = rows.first();
+    return true;
+}
+
+QVector<DornStore::UserRow> DornStore::Users()
+{
+    return SelectUsers(QString(), QVariant());
+}
+
+bool DornStore::InsertUser(const UserRow& r)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO users(id, name, type, salt, hash, iterations, json) VALUES(?, ?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(r.id);
+    q.addBindValue(r.name);
+    q.addBindValue(r.type);
+    q.addBindValue(r.salt);
+    q.addBindValue(r.hash);
+    q.addBindValue(r.iterations);
+    q.addBindValue(QString::fromUtf8(r.json));
+    return q.exec();
+}
+
+bool DornStore::UpdateUserProfile(unsigned id, const QString& name, int type, const QByteArray& json)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE users SET name = ?, type = ?, json = ? WHERE id = ?"));
+    q.addBindValue(name);
+    q.addBindValue(type);
+    q.addBindValue(QString::fromUtf8(json));
+    q.addBindValue(id);
+    return q.exec();
+}
+
+bool DornStore::UpdateUserSecret(unsigned id, const QByteArray& salt, const QByteArray& hash, int iterations)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE users SET salt = ?, hash = ?, iterations = ?, failures = 0, locked_until = 0"
+                             " WHERE id = ?"));
+    q.addBindValue(salt);
+    q.addBindValue(hash);
+    q.addBindValue(iterations);
+    q.addBindValue(id);
+    return q.exec();
+}
+
+bool DornStore::UpdateUserFailures(unsigned id, int failures, qint64 lockedUntil)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE users SET failures = ?, locked_until = ? WHERE id = ?"));
+    q.addBindValue(failures);
+    q.addBindValue(lockedUntil);
+    q.addBindValue(id);
+    return q.exec();
+}
+
+bool DornStore::RemoveUser(unsigned id)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM users WHERE id = ?"));
+    q.addBindValue(id);
+    return q.exec() && RemoveTokens(id);
+}
+
+bool DornStore::AddToken(unsigned userId, const QByteArray& tokenHash, qint64 created)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO tokens(user_id, token_hash, created) VALUES(?, ?, ?)"));
+    q.addBindValue(userId);
+    q.addBindValue(tokenHash);
+    q.addBindValue(created);
+    return q.exec();
+}
+
+QVector<QByteArray> DornStore::Tokens(unsigned userId, qint64 notBefore)
+{
+    QVector<QByteArray> hashes;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT token_hash FROM tokens WHERE user_id = ? AND created >= ?"));
+    q.addBindValue(userId);
+    q.addBindValue(notBefore);
+    if (!q.exec())
+        return hashes;
+    while (q.next())
+        hashes.append(q.value(0).toByteArray());
+    return hashes;
+}
+
+bool DornStore::RemoveTokens(unsigned userId)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM tokens WHERE user_id = ?"));
+    q.addBindValue(userId);
+    return q.exec();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// The SQLite file of the embedded management server: data objects as JSON, accounts with
+// salted password hashes, remember-me token hashes and a small key/value table. Every
+// statement binds its values. Not thread-safe: the owning handle serialises the calls.
+class DornStore
+{
+public:
+    struct ObjectRow
+    {
+        int type = 0;
+        unsigned id = 0;
+        QByteArray json;
+    };
+    struct UserRow
+    {
+        unsigned id = 0;
+        QString name;
+        int type = 0;
+        QByteArray salt;
+        QByteArray hash;
+        int iterations = 0;
+        QByteArray json;
+        int failures = 0;
+        qint64 lockedUntil = 0; // ms since the epoch
+    };
+
+    DornStore();
+    ~DornStore();
+    DornStore(const DornStore&) = delete;
+    DornStore& operator=(const DornStore&) = delete;
+
+    bool Open(const QString& path);
+    void Close();
+    QString Path() const { return m_path; }
+    // Key that seals the credentials kept inside objects (a device's password); it lives in a
+    // file of its own beside the store, readable by its owner only.
+    const QByteArray& SecretKey() const { return m_key; }
+
+    bool Begin();
+    bool Commit();
+    void Rollback();
+
+    // Next id of an object type: 1, 2, ... never reused, also after deletes. 0 on failure.
+    unsigned NextId(int type);
+
+    QVector<ObjectRow> LoadCategory(int category);
+    bool PutObject(int type, unsigned id, int category, const QByteArray& json);
+    bool RemoveObject(int type, unsigned id);
+
+    int UserCount();
+    bool FindUser(const QString& name, UserRow* out);
+    bool FindUser(unsigned id, UserRow* out);
+    QVector<UserRow> Users();
+    bool InsertUser(const UserRow& row);
+    bool UpdateUserProfile(unsigned id, const QString& name, int type, const QByteArray& json);
+    bool UpdateUserSecret(unsigned id, const QByteArray& salt, const QByteArray& hash, int iterations);
+    bool UpdateUserFailures(unsigned id, int failures, qint64 lockedUntil);
+    bool RemoveUser(unsigned id);
+
+    bool AddToken(unsigned userId, const QByteArray& tokenHash, qint64 created);
+    // Token hashes of an account issued at or after notBefore.
+    QVector<QByteArray> Tokens(unsigned userId, qint64 notBefore);
+    bool RemoveTokens(unsigned userId);
+
+private:
+    bool Exec(const QString& sql);
+    bool CreateSchema();
+    bool LoadKey();
+    QVector<UserRow> SelectUsers(const QString& where, const QVariant& value);
+
+    QString m_connection;
+    QString m_path;
+    QSqlDatabase m_db;
+    QByteArray m_key;
+};

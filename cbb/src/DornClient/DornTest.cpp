@@ -1,0 +1,83 @@
+#include <test/DornTest.h>
+
+#include "DornFailPoint.h"
+#include "DornServer.h"
+
+#include <QHash>
+#include <QList>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::mutex g_failMutex;
+std::atomic<int> g_failPending{0};
+QHash<QByteArray, QList<int>>& Failures()
+{
+    static QHash<QByteArray, QList<int>> failures;
+    return failures;
+}
+
+} // namespace
+
+bool DornTakeFailure(const char* callName, int* result)
+{
+    if (g_failPending.load() == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    auto it = Failures().find(QByteArray(callName));
+    if (it == Failures().end() || it->isEmpty())
+        return false;
+    *result = it->takeFirst();
+    if (it->isEmpty())
+        Failures().erase(it);
+    --g_failPending;
+    return true;
+}
+
+namespace DornTest {
+
+int PostNotice(DORN_HANDLE h, unsigned code, IVMSData* obj, IKelRef* second)
+{
+    if (!h)
+        return DornResult::NoHandle;
+    h->notifier.PostNotice(code, obj, second);
+    return DornResult::Ok;
+}
+
+int PostEvent(DORN_HANDLE h, unsigned code, IVMSData* event)
+{
+    if (!h)
+        return DornResult::NoHandle;
+    h->notifier.PostEvent(code, event);
+    return DornResult::Ok;
+}
+
+void FailNext(const char* callName, int result)
+{
+    if (!callName)
+        return;
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    Failures()[QByteArray(callName)].append(result);
+    ++g_failPending;
+}
+
+void ClearFailures()
+{
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    Failures().clear();
+    g_failPending = 0;
+}
+
+Qt::HANDLE NoticeThreadId(DORN_HANDLE h)
+{
+    return h ? h->notifier.ThreadId() : nullptr;
+}
+
+bool WaitIdle(DORN_HANDLE h, int ms)
+{
+    return h && h->notifier.WaitIdle(ms);
+}
+
+} // namespace DornTest

@@ -1,0 +1,122 @@
+#include <SightCore/VMSDataTypes.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QString RightKey(int right)
+{
+    return QString::number(right);
+}
+
+// Adds or removes one entry of a right's array in a {"<right>": [...]} table; a right whose
+// array becomes empty leaves the table.
+void SetEntry(QJsonValue& table, int right, const QJsonValue& entry, bool on)
+{
+    QJsonObject obj = table.toObject();
+    QJsonArray list = obj.value(RightKey(right)).toArray();
+    const bool present = list.contains(entry);
+    if (on == present)
+        return;
+    if (on) {
+        list.append(entry);
+    } else {
+        for (int i = list.size() - 1; i >= 0; --i) {
+            if (list.at(i) == entry)
+                list.removeAt(i);
+        }
+    }
+    if (list.isEmpty())
+        obj.remove(RightKey(right));
+    else
+        obj.insert(RightKey(right), list);
+    table = obj;
+}
+
+QJsonValue ItemToJson(const GroupItemId& item)
+{
+    return QJsonArray{static_cast<qint64>(item.groupId), static_cast<qint64>(item.itemId),
+                      static_cast<qint64>(item.kind)};
+}
+
+GroupItemId ItemFromJson(const QJsonValue& v)
+{
+    const QJsonArray a = v.toArray();
+    GroupItemId item;
+    item.groupId = static_cast<unsigned>(a.at(0).toDouble());
+    item.itemId = static_cast<unsigned>(a.at(1).toDouble());
+    item.kind = static_cast<unsigned>(a.at(2).toDouble());
+    return item;
+}
+
+} // namespace
+
+int IVMSDataUSR::GetDevAuthority(int right, QList<unsigned>& list) const
+{
+    list.clear();
+    for (const QJsonValue& v : m_DevAuthority.toObject().value(RightKey(right)).toArray())
+        list.append(static_cast<unsigned>(v.toDouble()));
+    return list.size();
+}
+
+void IVMSDataUSR::SetDevAuthority(int right, unsigned devId, bool on)
+{
+    SetEntry(m_DevAuthority, right, QJsonValue(static_cast<qint64>(devId)), on);
+}
+
+int IVMSDataUSR::GetGroupAuthority(int right, QList<GroupItemId>& list) const
+{
+    list.clear();
+    for (const QJsonValue& v : m_GroupAuthority.toObject().value(RightKey(right)).toArray())
+        list.append(ItemFromJson(v));
+    return list.size();
+}
+
+void IVMSDataUSR::SetGroupAuthority(int right, const GroupItemId& item, bool on)
+{
+    SetEntry(m_GroupAuthority, right, ItemToJson(item), on);
+}
+
+QMap<int, QList<unsigned>> IVMSDataUSR::GetDevAuthorityMap() const
+{
+    QMap<int, QList<unsigned>> map;
+    const QJsonObject obj = m_DevAuthority.toObject();
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        bool ok = false;
+        const int right = it.key().toInt(&ok);
+        if (ok)
+            GetDevAuthority(right, map[right]);
+    }
+    return map;
+}
+
+QMap<int, QList<GroupItemId>> IVMSDataUSR::GetGroupAuthorityMap() const
+{
+    QMap<int, QList<GroupItemId>> map;
+    const QJsonObject obj = m_GroupAuthority.toObject();
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        bool ok = false;
+        const int right = it.key().toInt(&ok);
+        if (ok)
+            GetGroupAuthority(right, map[right]);
+    }
+    return map;
+}
+
+int IVMSDataDEVSrh::GetData(IVMSDataDEV* dev) const
+{
+    if (!dev)
+        return -1;
+    dev->SetAddress(m_IP);
+    dev->SetIPPort(m_Port);
+    dev->SetMAC(m_MacAddr);
+    dev->SetGUID(m_GUID);
+    dev->SetCloudID(m_CloudId);
+    dev->SetProtocal(m_DeviceProtocol);
+    dev->SetModel(m_DeviceMode);
+    dev->SetNewVersion(m_Version);
+    dev->SetUser(m_SrhUsr);
+    dev->SetPwd(m_SrhPwd);
+    return 0;
+}

@@ -1,0 +1,152 @@
+#include <SightInfra/ClientCfg.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+ClientCfg* g_instance = nullptr;
+QMutex g_instanceMutex;
+
+const char* const kSwitchLogin = "Login/SwitchLogin";
+const char* const kServer = "Login/Server";
+const char* const kUser = "Login/User";
+const char* const kToken = "Login/Token";
+const char* const kRemember = "Login/Remember";
+const char* const kAutoLogin = "Login/AutoLogin";
+const char* const kLanguage = "General/Language";
+
+} // namespace
+
+ClientCfg* ClientCfg::GetInstance()
+{
+    QMutexLocker lock(&g_instanceMutex);
+    if (!g_instance)
+        g_instance = new ClientCfg();
+    return g_instance;
+}
+
+void ClientCfg::Teardown()
+{
+    QMutexLocker lock(&g_instanceMutex);
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+QString ClientCfg::FilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/client.ini");
+}
+
+ClientCfg::ClientCfg()
+{
+    Reload();
+}
+
+void ClientCfg::Reload()
+{
+    QSettings s(FilePath(), QSettings::IniFormat);
+    QMutexLocker lock(&m_mutex);
+    m_switchLogin = s.value(kSwitchLogin, 0).toInt();
+    m_server = s.value(kServer).toString();
+    m_user = s.value(kUser).toString();
+    m_token = s.value(kToken).toString();
+    m_remember = s.value(kRemember, false).toBool();
+    m_autoLogin = s.value(kAutoLogin, false).toBool();
+    m_language = s.value(kLanguage).toString();
+}
+
+bool ClientCfg::OnSave()
+{
+    const QString path = FilePath();
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir))
+        return false;
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The file holds a login token: it is made owner-only before anything is written to it.
+    if (!QFileInfo::exists(path)) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.close();
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QSettings s(path, QSettings::IniFormat);
+        QMutexLocker lock(&m_mutex);
+        s.setValue(kSwitchLogin, m_switchLogin);
+        s.setValue(kServer, m_server);
+        s.setValue(kUser, m_user);
+        if (m_token.isEmpty())
+            s.remove(kToken);
+        else
+            s.setValue(kToken, m_token);
+        s.setValue(kRemember, m_remember);
+        s.setValue(kAutoLogin, m_autoLogin);
+        s.setValue(kLanguage, m_language);
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            return false;
+    }
+    // QSettings replaces the file on save; the new one gets the owner-only mode again.
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+#define DORN_CFG_ACCESS(Type, Get, Set, member)      \
+    Type ClientCfg::Get() const                      \
+    {                                                \
+        QMutexLocker lock(&m_mutex);                 \
+        return member;                               \
+    }                                                \
+    void ClientCfg::Set(const Type& value)           \
+    {                                                \
+        QMutexLocker lock(&m_mutex);                 \
+        member = value;                              \
+    }
+
+int ClientCfg::GetSwitchLogin() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_switchLogin;
+}
+
+void ClientCfg::SetSwitchLogin(int value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_switchLogin = value;
+}
+
+bool ClientCfg::GetRememberPassword() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_remember;
+}
+
+void ClientCfg::SetRememberPassword(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_remember = on;
+}
+
+bool ClientCfg::GetAutoLogin() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_autoLogin;
+}
+
+void ClientCfg::SetAutoLogin(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_autoLogin = on;
+}
+
+DORN_CFG_ACCESS(QString, GetServerAddress, SetServerAddress, m_server)
+DORN_CFG_ACCESS(QString, GetUserName, SetUserName, m_user)
+DORN_CFG_ACCESS(QString, GetLoginToken, SetLoginToken, m_token)
+DORN_CFG_ACCESS(QString, GetLanguage, SetLanguage, m_language)
+
+#undef DORN_CFG_ACCESS

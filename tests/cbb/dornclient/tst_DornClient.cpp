@@ -1,0 +1,752 @@
+#include "NoticeRecorder.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/CKelString.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <test/DornTest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const char* const AdminPassword = "Adm1n-Secret-Phrase";
+
+constexpr unsigned Code(unsigned category, unsigned kind)
+{
+    return category << 16 | kind;
+}
+
+// A store in a temporary folder with the first account set up and logged in.
+class Session
+{
+public:
+    explicit Session(bool login = true)
+    {
+        path = dir.filePath(QStringLiteral("store/dorn.db"));
+        const QByteArray a = path.toUtf8();
+        rc = DornCreateServer(a.constData(), &h);
+        if (rc == DornResult::Ok)
+            rc = DornCreateFirstAdmin(h, AdminPassword);
+        if (rc == DornResult::Ok && login)
+            rc = DornUserLogin(h, "admin", AdminPassword, nullptr);
+    }
+    ~Session() { Close(); }
+    void Close()
+    {
+        DornDeleteServer(h);
+        h = nullptr;
+    }
+    bool Attach(NoticeRecorder& r) { return DornAttachServer(h, &r.holder) == DornResult::Ok; }
+    bool Idle() { return DornTest::WaitIdle(h, 5000); }
+
+    QTemporaryDir dir;
+    QString path;
+    DORN_HANDLE h = nullptr;
+    int rc = DornResult::Failed;
+};
+
+KelRefPtr<IVMSDataDEV> MakeDevice(const QString& name)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    dev->SetName(name);
+    return dev;
+}
+
+KelRefPtr<IVMSDataCHN> MakeChannel(unsigned devId, int index, const QString& name)
+{
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+    chn->SetDeviceId(devId);
+    chn->SetChnIndex(index);
+    chn->SetChnName(name);
+    return chn;
+}
+
+KelRefPtr<IVMSDataUSR> MakeUser(const QString& name, const QString& pwd, int type)
+{
+    auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
+    user->SetName(name);
+    user->SetPwd(pwd);
+    user->SetType(type);
+    return user;
+}
+
+QStringList Names(IVMSList* list, const char* key = "name")
+{
+    QStringList names;
+    for (IVMSData* d : list->GetTable())
+        names << d->ToJson().value(QLatin1String(key)).toString();
+    return names;
+}
+
+} // namespace
+
+class TestDornClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { DornTest::ClearFailures(); }
+    void cleanup() { DornSetLoginLockout(DornLockout::DefaultMaxFailures, DornLockout::DefaultSeconds); }
+
+    void storePath();
+    void firstAdmin();
+    void login_data();
+    void login();
+    void lockout();
+    void tokenLogin();
+    void noPasswordStored();
+    void deviceCredentialsSealed();
+    void crudNotices();
+    void failedBatchChangesNothing();
+    void syncAnnouncesCategories();
+    void queryByOwner();
+    void queryByKey_data();
+    void queryByKey();
+    void queryChanByIDX_data();
+    void queryChanByIDX();
+    void modifyUser();
+    void accounts();
+    void sessionRequired_data();
+    void sessionRequired();
+    void eventFeed();
+    void detachWaitsForCallback();
+    void deleteWithPendingNotices();
+    void failNext();
+};
+
+void TestDornClient::storePath()
+{
+    const QString local = DornStorePath("local").ToQString();
+    QVERIFY(local.endsWith(QLatin1String("/server/dorn.db")));
+    QCOMPARE(DornStorePath("").ToQString(), local);
+    QCOMPARE(DornStorePath("/tmp/x/other.db").ToQString(), QStringLiteral("/tmp/x/other.db"));
+
+    // The default store is created with its folders.
+    DORN_HANDLE h = nullptr;
+    QCOMPARE(DornCreateServer("", &h), int(DornResult::Ok));
+    QVERIFY(h);
+    QVERIFY(QFile::exists(local));
+    QCOMPARE(DornDeleteServer(h), int(DornResult::Ok));
+    QCOMPARE(DornDeleteServer(nullptr), int(DornResult::Ok));
+}
+
+void TestDornClient::firstAdmin()
+{
+    Session s(false);
+    QCOMPARE(s.rc, int(DornResult::Ok));
+    // The fixture has created the admin already: check the flow on a second, empty store.
+    QTemporaryDir dir;
+    DORN_HANDLE h = nullptr;
+    QCOMPARE(DornCreateServer(dir.filePath("a.db").toUtf8().constData(), &h), int(DornResult::Ok));
+    QCOMPARE(DornNeedsFirstAdmin(h), 1);
+    QCOMPARE(DornUserLogin(h, "admin", "anything", nullptr), int(DornResult::WrongPassword));
+    QCOMPARE(DornCreateFirstAdmin(h, ""), int(DornResult::BadArgument));
+    QCOMPARE(DornCreateFirstAdmin(h, "first-choice"), int(DornResult::Ok));
+    QCOMPARE(DornNeedsFirstAdmin(h), 0);
+    QVERIFY(DornCreateFirstAdmin(h, "second-choice") < 0);
+    QCOMPARE(DornUserLogin(h, "admin", "second-choice", nullptr), int(DornResult::WrongPassword));
+
+    KelRefPtr<IVMSDataUSR> user;
+    QCOMPARE(DornUserLogin(h, "admin", "first-choice", user.Out()), int(DornResult::Ok));
+    QVERIFY(user);
+    QCOMPARE(user->GetRef(), 1);
+    QCOMPARE(user->GetName(), QStringLiteral("admin"));
+    QCOMPARE(user->GetType(), int(IVMSDataUSR::SuperUser));
+    for (int right = 0; right <= 22; ++right)
+        QVERIFY2(user->HaveAuthority(right), qPrintable(QString::number(right)));
+    QVERIFY(user->GetPwd().isEmpty());
+    DornDeleteServer(h);
+
+    // The account survives reopening the store.
+    QCOMPARE(DornCreateServer(dir.filePath("a.db").toUtf8().constData(), &h), int(DornResult::Ok));
+    QCOMPARE(DornNeedsFirstAdmin(h), 0);
+    QCOMPARE(DornUserLogin(h, "admin", "first-choice", nullptr), int(DornResult::Ok));
+    DornDeleteServer(h);
+}
+
+void TestDornClient::login_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("result");
+    QTest::newRow("right") << "admin" << AdminPassword << int(DornResult::Ok);
+    QTest::newRow("name case") << "ADMIN" << AdminPassword << int(DornResult::Ok);
+    QTest::newRow("wrong password") << "admin" << "adm1n-secret-phrase" << int(DornResult::WrongPassword);
+    QTest::newRow("empty password") << "admin" << "" << int(DornResult::WrongPassword);
+    QTest::newRow("unknown user") << "nobody" << AdminPassword << int(DornResult::WrongPassword);
+}
+
+void TestDornClient::login()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, result);
+    Session s(false);
+    QCOMPARE(s.rc, int(DornResult::Ok));
+    KelRefPtr<IVMSDataUSR> out;
+    QCOMPARE(DornUserLogin(s.h, user.toUtf8().constData(), password.toUtf8().constData(), out.Out()), result);
+    QCOMPARE(bool(out), result == DornResult::Ok);
+    // Only a successful login opens the session.
+    KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetUserList(s.h, list.Get()) >= 0, result == DornResult::Ok);
+}
+
+void TestDornClient::lockout()
+{
+    Session s(false);
+    QCOMPARE(DornSetLoginLockout(0, 1), int(DornResult::BadArgument));
+    QCOMPARE(DornSetLoginLockout(5, 1), int(DornResult::Ok));
+
+    // Failures that do not reach the limit are forgotten after a good login.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Locked));
+    QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::Locked));
+
+    // The lock holds for every handle of the store.
+    DORN_HANDLE other = nullptr;
+    QCOMPARE(DornCreateServer(s.path.toUtf8().constData(), &other), int(DornResult::Ok));
+    QCOMPARE(DornUserLogin(other, "admin", AdminPassword, nullptr), int(DornResult::Locked));
+    DornDeleteServer(other);
+
+    // ... and ends after the lock time.
+    QTRY_COMPARE_WITH_TIMEOUT(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok), 10000);
+    QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
+}
+
+void TestDornClient::tokenLogin()
+{
+    Session s;
+    QCOMPARE(s.rc, int(DornResult::Ok));
+    CKelString token;
+    QCOMPARE(DornIssueLoginToken(s.h, token), int(DornResult::Ok));
+    QVERIFY(token.GetLength() >= 43);
+    CKelString second;
+    QCOMPARE(DornIssueLoginToken(s.h, second), int(DornResult::Ok));
+    QVERIFY(token != second);
+    QCOMPARE(DornUserLogout(s.h, "admin", ""), int(DornResult::Ok));
+
+    QCOMPARE(DornUserLoginToken(s.h, "admin", "not-a-token", nullptr), int(DornResult::WrongPassword));
+    QCOMPARE(DornUserLoginToken(s.h, "admin", "", nullptr), int(DornResult::WrongPassword));
+    QCOMPARE(DornUserLoginToken(s.h, "nobody", token.GetBuffer(), nullptr), int(DornResult::WrongPassword));
+    KelRefPtr<IVMSDataUSR> user;
+    QCOMPARE(DornUserLoginToken(s.h, "admin", token.GetBuffer(), user.Out()), int(DornResult::Ok));
+    QVERIFY(user);
+    QCOMPARE(user->GetName(), QStringLiteral("admin"));
+    QVERIFY(user->GetPwd().isEmpty());
+
+    // A new password revokes the remembered logins.
+    KelRefPtr<IVMSDataUSR> change = KelRefPtr<IVMSDataUSR>::Adopt(static_cast<IVMSDataUSR*>(user->Duplicate()));
+    change->SetPwd(QStringLiteral("Another-Pass-1"));
+    change->SetOldPwd(QString::fromUtf8(AdminPassword));
+    QCOMPARE(DornModifyUser(s.h, change.Get()), int(DornResult::Ok));
+    QCOMPARE(DornUserLoginToken(s.h, "admin", token.GetBuffer(), nullptr), int(DornResult::WrongPassword));
+    QCOMPARE(DornUserLoginToken(s.h, "admin", second.GetBuffer(), nullptr), int(DornResult::WrongPassword));
+}
+
+void TestDornClient::noPasswordStored()
+{
+    const QString operatorPwd = QStringLiteral("Op3rator-Unique-Word");
+    const QString changedPwd = QStringLiteral("Changed-Unique-Word9");
+    Session s;
+    NoticeRecorder rec;
+    QVERIFY(s.Attach(rec));
+    KelRefPtr<IVMSDataUSR> op = MakeUser(QStringLiteral("op"), operatorPwd, IVMSDataUSR::Operator);
+    QCOMPARE(DornAddUser(s.h, op.Get()), int(DornResult::Ok));
+    QVERIFY(op->GetID() != 0);
+    KelRefPtr<IVMSDataUSR> change = MakeUser(QStringLiteral("op"), changedPwd, IVMSDataUSR::Operator);
+    change->SetID(op->GetID());
+    QCOMPARE(DornModifyUser(s.h, change.Get()), int(DornResult::Ok));
+    QCOMPARE(DornUserLogin(s.h, "op", changedPwd.toUtf8().constData(), nullptr), int(DornResult::Ok));
+
+    // Objects handed out carry no secret.
+    auto noSecret = [](const QJsonObject& o) { return o.value("pwd").toString().isEmpty() && o.value("oldpwd").toString().isEmpty(); };
+    KelRefPtr<IVMSData> got = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::User, op->GetID()));
+    QVERIFY(got);
+    QVERIFY(noSecret(got->ToJson()));
+    KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetVMSObjectAll(s.h, VMSType::User, all.Get()), 2);
+    for (IVMSData* d : all->GetTable())
+        QVERIFY(noSecret(d->ToJson()));
+    QVERIFY(s.Idle());
+    QVERIFY(rec.Count() >= 2);
+    for (const NoticeRecorder::Entry& e : rec.Entries()) {
+        QVERIFY(noSecret(e.json));
+        QVERIFY(noSecret(e.secondJson));
+    }
+    s.Close();
+
+    QFile file(s.path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("admin"));
+    for (const QString& secret : {QString::fromUtf8(AdminPassword), operatorPwd, changedPwd}) {
+        QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(secret));
+        const QByteArray utf16(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2);
+        QVERIFY2(!bytes.contains(utf16), qPrintable(secret));
+        QVERIFY2(!bytes.contains(secret.toUtf8().toBase64()), qPrintable(secret));
+    }
+}
+
+void TestDornClient::deviceCredentialsSealed()
+{
+    const QString devicePwd = QStringLiteral("Device-Login-Word-5");
+    Session s;
+    KelRefPtr<IVMSDataDEV> dev = MakeDevice(QStringLiteral("cam"));
+    dev->SetUser(QStringLiteral("viewer"));
+    dev->SetPwd(devicePwd);
+    QCOMPARE(DornCreateData(s.h, 1, dev.Get()), int(DornResult::Ok));
+    s.Close();
+
+    QFile file(s.path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("viewer"));
+    QVERIFY(!bytes.contains(devicePwd.toUtf8()));
+    QVERIFY(!bytes.contains(devicePwd.toUtf8().toBase64()));
+    QCOMPARE(QFile::permissions(s.path + ".key") & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
+
+    // The device can still log in: its password comes back after reopening.
+    QCOMPARE(DornCreateServer(s.path.toUtf8().constData(), &s.h), int(DornResult::Ok));
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+    KelRefPtr<IVMSData> got = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::Device, dev->GetID()));
+    QVERIFY(got);
+    QCOMPARE(static_cast<IVMSDataDEV*>(got.Get())->GetPwd(), devicePwd);
+}
+
+void TestDornClient::crudNotices()
+{
+    Session s;
+    NoticeRecorder rec;
+    QVERIFY(s.Attach(rec));
+
+    KelRefPtr<IVMSDataDEV> dev = MakeDevice(QStringLiteral("gate"));
+    QCOMPARE(DornCreateData(s.h, VMSCategory::Device, dev.Get()), int(DornResult::Ok));
+    QCOMPARE(dev->GetID(), 1u);
+
+    KelRefPtr<IVMSList> chans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    chans->Add(MakeChannel(1, 1, QStringLiteral("c1")).Get());
+    chans->Add(MakeChannel(1, 2, QStringLiteral("c2")).Get());
+    QCOMPARE(DornCreateData(s.h, VMSCategory::Channel, chans.Get()), int(DornResult::Ok));
+    QCOMPARE(chans->GetDataByIndex(0)->GetID(), 1u);
+    QCOMPARE(chans->GetDataByIndex(1)->GetID(), 2u);
+
+    dev->SetName(QStringLiteral("front gate"));
+    QCOMPARE(DornUpdateData(s.h, VMSCategory::Device, dev.Get()), int(DornResult::Ok));
+    QCOMPARE(DornDeleteData(s.h, VMSCategory::Channel, chans->GetDataByIndex(0)), int(DornResult::Ok));
+    QCOMPARE(DornDeleteData(s.h, VMSCategory::Channel, chans->GetDataByIndex(0)), int(DornResult::NotFound));
+
+    // A second device gets the next id; the deleted channel's id is not given again.
+    KelRefPtr<IVMSDataCHN> c3 = MakeChannel(1, 3, QStringLiteral("c3"));
+    QCOMPARE(DornCreateData(s.h, VMSCategory::Channel, c3.Get()), int(DornResult::Ok));
+    QCOMPARE(c3->GetID(), 3u);
+
+    QVERIFY(s.Idle());
+    const QVector<unsigned> expected{Code(1, 0), Code(5, 0), Code(5, 0), Code(1, 2), Code(5, 1), Code(5, 0)};
+    QCOMPARE(rec.Codes(), expected);
+    const QVector<NoticeRecorder::Entry> entries = rec.Entries();
+    const QVector<unsigned> ids{1, 1, 2, 1, 1, 3};
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries[i].id, ids[i]);
+        QVERIFY(entries[i].thread != QThread::currentThreadId());
+        QCOMPARE(entries[i].thread, DornTest::NoticeThreadId(s.h));
+    }
+    QCOMPARE(entries[3].json.value("name").toString(), QStringLiteral("front gate"));
+    QCOMPARE(entries[3].secondJson.value("name").toString(), QStringLiteral("gate"));
+
+    // Copies for the caller: one reference, and changing them leaves the store alone.
+    KelRefPtr<IVMSData> got = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::Device, 1));
+    QVERIFY(got);
+    QCOMPARE(got->GetRef(), 1);
+    static_cast<IVMSDataDEV*>(got.Get())->SetName(QStringLiteral("changed locally"));
+    KelRefPtr<IVMSData> again = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::Device, 1));
+    QCOMPARE(static_cast<IVMSDataDEV*>(again.Get())->GetName(), QStringLiteral("front gate"));
+    QVERIFY(!DornGetVMSObject(s.h, VMSType::Device, 99));
+    QVERIFY(!DornGetVMSObject(s.h, VMSType::Channel, 1));
+
+    KelRefPtr<IVMSList> batch = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetVMSObjectBatch(s.h, VMSType::Channel, {3, 1, 2}, batch.Get()), 2);
+    QCOMPARE(Names(batch.Get()), QStringList({"c3", "c2"}));
+
+    // The store keeps everything when reopened.
+    s.Close();
+    QCOMPARE(DornCreateServer(s.path.toUtf8().constData(), &s.h), int(DornResult::Ok));
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+    KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetVMSObjectAll(s.h, VMSType::Channel, all.Get()), 2);
+    QCOMPARE(Names(all.Get()), QStringList({"c2", "c3"}));
+}
+
+void TestDornClient::failedBatchChangesNothing()
+{
+    Session s;
+    NoticeRecorder rec;
+    QVERIFY(s.Attach(rec));
+    KelRefPtr<IVMSDataDEV> dev = MakeDevice(QStringLiteral("d"));
+    QCOMPARE(DornCreateData(s.h, 1, dev.Get()), int(DornResult::Ok));
+
+    // The second element does not exist: the first one is not changed either.
+    KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    dev->SetName(QStringLiteral("renamed"));
+    list->Add(dev.Get());
+    KelRefPtr<IVMSDataDEV> ghost = MakeDevice(QStringLiteral("ghost"));
+    ghost->SetID(42);
+    list->Add(ghost.Get());
+    QCOMPARE(DornUpdateData(s.h, 1, list.Get()), int(DornResult::NotFound));
+    KelRefPtr<IVMSData> got = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::Device, dev->GetID()));
+    QCOMPARE(static_cast<IVMSDataDEV*>(got.Get())->GetName(), QStringLiteral("d"));
+    QCOMPARE(DornCreateData(s.h, 1, nullptr), int(DornResult::BadArgument));
+    QVERIFY(s.Idle());
+    QCOMPARE(rec.Codes(), QVector<unsigned>({Code(1, 0)}));
+}
+
+void TestDornClient::syncAnnouncesCategories()
+{
+    Session s;
+    NoticeRecorder rec;
+    QVERIFY(s.Attach(rec));
+    QCOMPARE(DornSyncronizeData(s.h, -1, true), int(DornResult::Ok));
+    QCOMPARE(DornSyncronizeData(s.h, 5, false), int(DornResult::Ok));
+    QCOMPARE(DornSyncronizeData(s.h, 99, false), int(DornResult::BadArgument));
+    QVERIFY(s.Idle());
+    QVector<unsigned> expected;
+    for (unsigned c : {1u, 2u, 3u, 4u, 5u, 7u, 10u, 11u, 12u, 13u, 14u})
+        expected.append(Code(c, 32));
+    expected.append(Code(5, 32));
+    QCOMPARE(rec.Codes(), expected);
+    for (const NoticeRecorder::Entry& e : rec.Entries())
+        QVERIFY(e.thread != QThread::currentThreadId());
+}
+
+void TestDornClient::queryByOwner()
+{
+    Session s;
+    KelRefPtr<IVMSList> chans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    chans->Add(MakeChannel(1, 1, "a1").Get());
+    chans->Add(MakeChannel(2, 1, "b1").Get());
+    chans->Add(MakeChannel(1, 2, "a2").Get());
+    QCOMPARE(DornCreateData(s.h, 5, chans.Get()), int(DornResult::Ok));
+
+    KelRefPtr<IVMSList> out = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornQueryDataByObj(s.h, VMSType::Channel, out.Get(), VMSType::Device, 1u, false), 2);
+    QCOMPARE(Names(out.Get()), QStringList({"a1", "a2"}));
+    out = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornQueryDataByObj(s.h, VMSType::Channel, out.Get(), VMSType::Device, VMSQueryKey{2, false}), 1);
+    QCOMPARE(Names(out.Get()), QStringList({"b1"}));
+    QCOMPARE(DornQueryDataByObj(s.h, VMSType::Channel, out.Get(), VMSType::Device, 7u, false), 0);
+}
+
+void TestDornClient::queryByKey_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("guid") << int(DornKey::Guid) << "guid-b" << QStringList{"b"};
+    QTest::newRow("mac exact") << int(DornKey::Mac) << "00:11:22:AA:BB:CC" << QStringList{"a"};
+    QTest::newRow("mac other case") << int(DornKey::Mac) << "00:11:22:aa:bb:cc" << QStringList{"a"};
+    QTest::newRow("mac dashes") << int(DornKey::Mac) << "00-11-22-aa-bb-cc" << QStringList{"a"};
+    QTest::newRow("ip shared") << int(DornKey::Ip) << "127.0.0.1" << QStringList{"a", "c"};
+    QTest::newRow("ip none") << int(DornKey::Ip) << "127.0.0.9" << QStringList{};
+    QTest::newRow("cloud id") << int(DornKey::CloudId) << "CLOUD7" << QStringList{"c"};
+    QTest::newRow("empty key") << int(DornKey::Guid) << "" << QStringList{};
+}
+
+void TestDornClient::queryByKey()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, key);
+    QFETCH(QStringList, found);
+    Session s;
+    struct Row { const char* name; const char* guid; const char* mac; const char* ip; const char* cloud; };
+    const Row rows[] = {{"a", "guid-a", "00:11:22:AA:BB:CC", "127.0.0.1", ""},
+                        {"b", "guid-b", "00:11:22:AA:BB:CD", "127.0.0.2", ""},
+                        {"c", "guid-c", "", "127.0.0.1", "CLOUD7"}};
+    KelRefPtr<IVMSList> devs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    for (const Row& r : rows) {
+        KelRefPtr<IVMSDataDEV> d = MakeDevice(r.name);
+        d->SetGUID(r.guid);
+        d->SetMAC(r.mac);
+        d->SetAddress(r.ip);
+        d->SetCloudID(r.cloud);
+        devs->Add(d.Get());
+    }
+    QCOMPARE(DornCreateData(s.h, 1, devs.Get()), int(DornResult::Ok));
+    KelRefPtr<IVMSList> out = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornQueryDataByKey(s.h, VMSType::Device, out.Get(), kind, key.toLatin1().constData(), false), found.size());
+    QCOMPARE(Names(out.Get()), found);
+    QVERIFY(DornQueryDataByKey(s.h, VMSType::Device, out.Get(), 3, "x", false) < 0);
+}
+
+void TestDornClient::queryChanByIDX_data()
+{
+    QTest::addColumn<unsigned>("devId");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("first of device 1") << 1u << 1 << "a1";
+    QTest::newRow("second of device 1") << 1u << 2 << "a2";
+    QTest::newRow("first of device 2") << 2u << 1 << "b1";
+    QTest::newRow("index past the end") << 2u << 2 << "";
+    QTest::newRow("index 0") << 1u << 0 << "";
+    QTest::newRow("unknown device") << 9u << 1 << "";
+}
+
+void TestDornClient::queryChanByIDX()
+{
+    QFETCH(unsigned, devId);
+    QFETCH(int, index);
+    QFETCH(QString, found);
+    Session s;
+    KelRefPtr<IVMSList> chans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    chans->Add(MakeChannel(1, 2, "a2").Get());
+    chans->Add(MakeChannel(1, 1, "a1").Get());
+    chans->Add(MakeChannel(2, 1, "b1").Get());
+    QCOMPARE(DornCreateData(s.h, 5, chans.Get()), int(DornResult::Ok));
+
+    KelRefPtr<IVMSDataCHN> chn;
+    const int rc = DornQueryChanByIDX(s.h, devId, index, chn.Out());
+    QCOMPARE(rc, found.isEmpty() ? int(DornResult::NotFound) : int(DornResult::Ok));
+    QCOMPARE(chn ? chn->GetChnName() : QString(), found);
+    if (chn)
+        QCOMPARE(chn->GetRef(), 1);
+    KelRefPtr<IVMSDataCHN> viaWrapper = KelRefPtr<IVMSDataCHN>::Adopt(DornQueryChanByIDX(s.h, devId, index));
+    QCOMPARE(bool(viaWrapper), !found.isEmpty());
+}
+
+void TestDornClient::modifyUser()
+{
+    Session s;
+    NoticeRecorder rec;
+    QVERIFY(s.Attach(rec));
+    KelRefPtr<IVMSDataUSR> me;
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, me.Out()), int(DornResult::Ok));
+
+    // Own password: the old one must be right.
+    KelRefPtr<IVMSDataUSR> change = KelRefPtr<IVMSDataUSR>::Adopt(static_cast<IVMSDataUSR*>(me->Duplicate()));
+    change->SetPwd(QStringLiteral("New-Admin-Pass"));
+    change->SetOldPwd(QStringLiteral("not the old one"));
+    QCOMPARE(DornModifyUser(s.h, change.Get()), int(DornResult::WrongPassword));
+    change->SetOldPwd(QString());
+    QCOMPARE(DornModifyUser(s.h, change.Get()), int(DornResult::WrongPassword));
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+    QVERIFY(s.Idle());
+    QCOMPARE(rec.Count(), 0);
+
+    change->SetOldPwd(QString::fromUtf8(AdminPassword));
+    QCOMPARE(DornModifyUser(s.h, change.Get()), int(DornResult::Ok));
+    QVERIFY(s.Idle());
+    QCOMPARE(rec.Codes(), QVector<unsigned>({Code(2, 2), Code(0x7FFF, 2)}));
+    QCOMPARE(rec.Entries().at(1).json.value("name").toString(), QStringLiteral("admin"));
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::WrongPassword));
+    QCOMPARE(DornUserLogin(s.h, "admin", "New-Admin-Pass", nullptr), int(DornResult::Ok));
+
+    // Another account: the administrator needs no old password; the change is no current-user notice.
+    KelRefPtr<IVMSDataUSR> op = MakeUser("op", "op-pass-1", IVMSDataUSR::Operator);
+    QCOMPARE(DornAddUser(s.h, op.Get()), int(DornResult::Ok));
+    KelRefPtr<IVMSDataUSR> opChange = MakeUser("operator", "op-pass-2", IVMSDataUSR::Operator);
+    opChange->SetID(op->GetID());
+    QVERIFY(s.Idle());
+    rec.Clear();
+    QCOMPARE(DornModifyUser(s.h, opChange.Get()), int(DornResult::Ok));
+    QVERIFY(s.Idle());
+    QCOMPARE(rec.Codes(), QVector<unsigned>({Code(2, 2)}));
+    QCOMPARE(rec.Entries().at(0).json.value("name").toString(), QStringLiteral("operator"));
+    QCOMPARE(rec.Entries().at(0).secondJson.value("name").toString(), QStringLiteral("op"));
+
+    // The operator may not change the administrator, nor raise its own rank.
+    QCOMPARE(DornUserLogin(s.h, "operator", "op-pass-2", nullptr), int(DornResult::Ok));
+    KelRefPtr<IVMSDataUSR> attack = MakeUser("admin", "taken-over", IVMSDataUSR::SuperUser);
+    attack->SetID(me->GetID());
+    QCOMPARE(DornModifyUser(s.h, attack.Get()), int(DornResult::NoRight));
+    KelRefPtr<IVMSDataUSR> raise = MakeUser("operator", "", IVMSDataUSR::SuperUser);
+    raise->SetID(op->GetID());
+    QCOMPARE(DornModifyUser(s.h, raise.Get()), int(DornResult::Ok));
+    KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::User, op->GetID()));
+    QCOMPARE(static_cast<IVMSDataUSR*>(stored.Get())->GetType(), int(IVMSDataUSR::Operator));
+    QCOMPARE(DornUserLogin(s.h, "admin", "New-Admin-Pass", nullptr), int(DornResult::Ok));
+}
+
+void TestDornClient::accounts()
+{
+    Session s;
+    KelRefPtr<IVMSDataUSR> op = MakeUser("op", "p1", IVMSDataUSR::Operator);
+    QCOMPARE(DornAddUser(s.h, op.Get()), int(DornResult::Ok));
+    QCOMPARE(op->GetID(), 2u);
+    QCOMPARE(DornAddUser(s.h, MakeUser("OP", "p2", IVMSDataUSR::Operator).Get()), int(DornResult::NameExists));
+    QCOMPARE(DornAddUser(s.h, MakeUser("nopass", "", IVMSDataUSR::Operator).Get()), int(DornResult::BadArgument));
+
+    // Accounts also go through the generic calls of category 2.
+    KelRefPtr<IVMSDataUSR> viewer = MakeUser("viewer", "p3", IVMSDataUSR::Administrator);
+    QCOMPARE(DornCreateData(s.h, VMSCategory::User, viewer.Get()), int(DornResult::Ok));
+    KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetUserList(s.h, list.Get()), 3);
+    QCOMPARE(Names(list.Get()), QStringList({"admin", "op", "viewer"}));
+
+    QVERIFY(DornDeleteUser(s.h, 1) < 0); // the logged-in account itself
+    QVERIFY(DornDeleteUser(s.h, op->GetID()) >= 0);
+    QCOMPARE(DornUserLogin(s.h, "op", "p1", nullptr), int(DornResult::WrongPassword));
+    QCOMPARE(DornUserLogin(s.h, "viewer", "p3", nullptr), int(DornResult::Ok));
+    QCOMPARE(DornAddUser(s.h, MakeUser("boss", "p4", IVMSDataUSR::SuperUser).Get()), int(DornResult::NoRight));
+    QCOMPARE(DornDeleteUser(s.h, 1), int(DornResult::NoRight));
+}
+
+namespace {
+using SessionCall = std::function<int(DORN_HANDLE)>;
+const QVector<QPair<const char*, SessionCall>>& SessionCalls()
+{
+    static IVMSList* list = IVMSList::CreateObject();
+    static IVMSDataDEV* dev = IVMSDataDEV::CreateObject();
+    static NoticeRecorder rec;
+    static const QVector<QPair<const char*, SessionCall>> calls = {
+        {"DornAttachServer", [](DORN_HANDLE h) { return DornAttachServer(h, &rec.holder); }},
+        {"DornSyncronizeData", [](DORN_HANDLE h) { return DornSyncronizeData(h, -1, true); }},
+        {"DornGetVMSObjectAll", [](DORN_HANDLE h) { return DornGetVMSObjectAll(h, 257, list); }},
+        {"DornQueryDataByObj", [](DORN_HANDLE h) { return DornQueryDataByObj(h, 1281, list, 257, 1u, false); }},
+        {"DornQueryDataByKey", [](DORN_HANDLE h) { return DornQueryDataByKey(h, 257, list, 0, "g", false); }},
+        {"DornCreateData", [](DORN_HANDLE h) { return DornCreateData(h, 1, dev); }},
+        {"DornUpdateData", [](DORN_HANDLE h) { return DornUpdateData(h, 1, dev); }},
+        {"DornDeleteData", [](DORN_HANDLE h) { return DornDeleteData(h, 1, dev); }},
+        {"DornQueryChanByIDX", [](DORN_HANDLE h) { IVMSDataCHN* c = nullptr; return DornQueryChanByIDX(h, 1, 1, &c); }},
+        {"DornModifyUser", [](DORN_HANDLE h) { return DornModifyUser(h, MakeUser("admin", "x", 1).Get()); }},
+        {"DornGetUserList", [](DORN_HANDLE h) { return DornGetUserList(h, list); }},
+        {"DornEVTAttach", [](DORN_HANDLE h) { return DornEVTAttach(h, &rec.holder); }},
+        {"DornUserLogout", [](DORN_HANDLE h) { return DornUserLogout(h, "admin", ""); }},
+        {"DornIssueLoginToken", [](DORN_HANDLE h) { CKelString t; return DornIssueLoginToken(h, t); }},
+    };
+    return calls;
+}
+} // namespace
+
+void TestDornClient::sessionRequired_data()
+{
+    QTest::addColumn<int>("call");
+    for (int i = 0; i < SessionCalls().size(); ++i)
+        QTest::newRow(SessionCalls()[i].first) << i;
+}
+
+void TestDornClient::sessionRequired()
+{
+    QFETCH(int, call);
+    const SessionCall& f = SessionCalls()[call].second;
+    QCOMPARE(f(nullptr), int(DornResult::NoHandle));
+    Session s(false);
+    QCOMPARE(f(s.h), int(DornResult::NotLoggedIn));
+    QVERIFY(!DornGetVMSObject(s.h, 257, 1));
+    // After a logout the session is closed again.
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+    QCOMPARE(DornUserLogout(s.h, "admin", ""), int(DornResult::Ok));
+    QCOMPARE(f(s.h), int(DornResult::NotLoggedIn));
+    // Detaching always works.
+    QCOMPARE(DornAttachServer(s.h, nullptr), int(DornResult::Ok));
+}
+
+void TestDornClient::eventFeed()
+{
+    Session s;
+    NoticeRecorder a;
+    NoticeRecorder b;
+    QCOMPARE(DornEVTAttach(s.h, &a.holder), int(DornResult::Ok));
+    QCOMPARE(DornEVTAttach(s.h, &b.holder), int(DornResult::Ok));
+    KelRefPtr<IVMSEvent> ev = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+    ev->SetID(7);
+    ev->SetEvent(1001);
+    QCOMPARE(DornTest::PostEvent(s.h, 2818, ev.Get()), int(DornResult::Ok));
+    QVERIFY(s.Idle());
+    QCOMPARE(DornEVTDetach(s.h, &a.holder), int(DornResult::Ok));
+    QCOMPARE(DornEVTDetach(s.h, &a.holder), int(DornResult::NotFound));
+    QCOMPARE(DornTest::PostEvent(s.h, 2818, ev.Get()), int(DornResult::Ok));
+    QVERIFY(s.Idle());
+    QCOMPARE(a.Count(), 1);
+    QCOMPARE(b.Count(), 2);
+    QCOMPARE(a.Entries().at(0).code, 2818u);
+    QCOMPARE(a.Entries().at(0).id, 7u);
+    QCOMPARE(a.Entries().at(0).type, int(VMSType::Event));
+    QVERIFY(a.Entries().at(0).thread != QThread::currentThreadId());
+    // The library let go of its references once delivered.
+    QCOMPARE(ev->GetRef(), 1);
+    QCOMPARE(DornEVTDetach(s.h, &b.holder), int(DornResult::Ok));
+    QCOMPARE(DornEVTDetach(nullptr, &b.holder), int(DornResult::NoHandle));
+}
+
+void TestDornClient::detachWaitsForCallback()
+{
+    Session s;
+    auto* rec = new NoticeRecorder;
+    rec->delayMs = 20;
+    QVERIFY(s.Attach(*rec));
+    for (int i = 0; i < 50; ++i)
+        DornTest::PostNotice(s.h, Code(0x7FFF, 3), nullptr);
+    QTRY_VERIFY(rec->calls > 0);
+    QCOMPARE(DornAttachServer(s.h, nullptr), int(DornResult::Ok));
+    QCOMPARE(rec->running.load(), 0);
+    const int calls = rec->calls;
+    delete rec; // safe: nothing of the holder runs any more
+    QVERIFY(s.Idle());
+    QVERIFY(calls < 50);
+}
+
+void TestDornClient::deleteWithPendingNotices()
+{
+    Session s;
+    NoticeRecorder rec;
+    rec.delayMs = 10;
+    QVERIFY(s.Attach(rec));
+    KelRefPtr<IVMSDataDEV> dev = MakeDevice("d");
+    for (int i = 0; i < 100; ++i)
+        DornTest::PostNotice(s.h, Code(1, 2), dev.Get(), dev.Get());
+    QTRY_VERIFY(rec.calls > 0);
+    s.Close();
+    QCOMPARE(rec.running.load(), 0);
+    const int calls = rec.calls;
+    QVERIFY(calls < 100);
+    QTest::qWait(100);
+    QCOMPARE(rec.calls.load(), calls);
+    // Dropped notices gave their references back.
+    QCOMPARE(dev->GetRef(), 1);
+}
+
+void TestDornClient::failNext()
+{
+    Session s(false);
+    DornTest::FailNext("DornUserLogin", -77);
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), -77);
+    KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetUserList(s.h, list.Get()), int(DornResult::NotLoggedIn));
+    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+
+    DornTest::FailNext("DornCreateServer", DornResult::StoreError);
+    DORN_HANDLE h = reinterpret_cast<DORN_HANDLE>(1);
+    QCOMPARE(DornCreateServer(s.path.toUtf8().constData(), &h), int(DornResult::StoreError));
+    QVERIFY(!h);
+
+    KelRefPtr<IVMSDataDEV> dev = MakeDevice("d");
+    QCOMPARE(DornCreateData(s.h, 1, dev.Get()), int(DornResult::Ok));
+    DornTest::FailNext("DornGetVMSObject", 0);
+    QVERIFY(!DornGetVMSObject(s.h, VMSType::Device, dev->GetID()));
+    KelRefPtr<IVMSData> got = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::Device, dev->GetID()));
+    QVERIFY(got);
+
+    DornTest::FailNext("DornUpdateData", 0x80010012);
+    QCOMPARE(unsigned(DornUpdateData(s.h, 1, dev.Get())), 0x80010012u);
+    // An unused failure is forgotten by ClearFailures.
+    DornTest::FailNext("DornDeleteData", -1);
+    DornTest::ClearFailures();
+    QCOMPARE(DornDeleteData(s.h, 1, dev.Get()), int(DornResult::Ok));
+}
+
+QTEST_GUILESS_MAIN(TestDornClient)
+#include "tst_DornClient.moc"

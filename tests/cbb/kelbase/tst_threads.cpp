@@ -1,0 +1,240 @@
+#include "tst_kelbase.h"
+
+#include <KelBase/CKelEvent.h>
+#include <KelBase/CKelGuard.h>
+#include <KelBase/CKelThread.h>
+#include <KelBase/CKelTimeout.h>
+#include <KelBase/KelBase.h>
+
+#include <QtTest>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Records the commands of the messages the default loop hands over.
+class RecordingThread : public CKelThread
+{
+public:
+    RecordingThread() : CKelThread("recorder") {}
+    ~RecordingThread() override { ThreadStop(); }
+    QList<unsigned> Seen()
+    {
+        std::lock_guard<std::mutex> l(lock);
+        return seen;
+    }
+
+protected:
+    void OnMessage(CKelMessageT& m) override
+    {
+        std::lock_guard<std::mutex> l(lock);
+        seen << m.Command;
+    }
+
+private:
+    std::mutex lock;
+    QList<unsigned> seen;
+};
+
+// Blocks in KelGetMessage without a time-out until something arrives.
+class BlockingThread : public CKelThread
+{
+public:
+    ~BlockingThread() override { ThreadStop(); }
+    CKelEvent waiting;
+    std::atomic<unsigned> got{0};
+    std::atomic<bool> closed{false};
+
+protected:
+    int OnThread() override
+    {
+        waiting.Set();
+        CKelMessageT* m = KelGetMessage(-1);
+        got = m ? m->Command : 0;
+        return 0;
+    }
+    void OnThreadClose() override { closed = true; }
+};
+
+class TimeoutThread : public CKelThread
+{
+public:
+    ~TimeoutThread() override { ThreadStop(); }
+    std::atomic<int> result{-1};
+
+protected:
+    int OnThread() override
+    {
+        result = KelGetMessage(30) == nullptr ? 1 : 0;
+        while (!IsStopRequested())
+            KelSleepMS(1);
+        return 0;
+    }
+};
+
+// Ignores its queue until a stop is asked, then takes one message.
+class LateReader : public CKelThread
+{
+public:
+    ~LateReader() override { ThreadStop(); }
+    std::atomic<unsigned> first{0};
+    QList<unsigned> cancelled;
+
+protected:
+    int OnThread() override
+    {
+        while (!IsStopRequested())
+            KelSleepMS(1);
+        CKelMessageT* m = KelGetMessage(0);
+        first = m ? m->Command : 0;
+        return 0;
+    }
+    void OnMessageCancel(CKelMessageT& m) override { cancelled << m.Command; }
+};
+
+} // namespace
+
+void TestThreads::messagesArriveInOrder()
+{
+    RecordingThread t;
+    QVERIFY(t.ThreadStart());
+    QVERIFY(t.IsRunning());
+    QVERIFY(!t.ThreadStart()); // already running
+    QList<unsigned> posted;
+    for (unsigned cmd = 100; cmd < 300; ++cmd) {
+        QVERIFY(t.PostMessage(cmd));
+        posted << cmd;
+    }
+    QTRY_COMPARE(t.Seen().size(), posted.size());
+    QCOMPARE(t.Seen(), posted);
+    t.ThreadStop();
+    QVERIFY(!t.IsRunning());
+}
+
+void TestThreads::stopWakesBlockedThread()
+{
+    BlockingThread t;
+    QVERIFY(t.ThreadStart());
+    QVERIFY(t.waiting.Wait(5000));
+    t.ThreadStop(); // returns only when the worker has ended
+    QCOMPARE(t.got.load(), KEL_MSG_QUIT);
+    QVERIFY(t.closed.load());
+    QVERIFY(!t.IsRunning());
+    QVERIFY(t.IsStopRequested());
+}
+
+void TestThreads::getMessageTimesOut()
+{
+    TimeoutThread t;
+    QVERIFY(t.ThreadStart());
+    QTRY_COMPARE(t.result.load(), 1);
+    t.ThreadStop();
+}
+
+void TestThreads::leftMessagesAreCancelled()
+{
+    LateReader t;
+    QVERIFY(t.ThreadStart());
+    QVERIFY(t.PostMessage(105));
+    QVERIFY(t.PostMessage(106));
+    QVERIFY(t.PostMessage(107));
+    t.ThreadStop();
+    // The quit message goes in front of what was queued; the rest is cancelled in order.
+    QCOMPARE(t.first.load(), KEL_MSG_QUIT);
+    QCOMPARE(t.cancelled, (QList<unsigned>{105, 106, 107}));
+}
+
+void TestThreads::postNeedsRunningThread()
+{
+    RecordingThread t;
+    QVERIFY(!t.PostMessage(100));
+    QVERIFY(t.ThreadStart());
+    QVERIFY(t.PostMessageW(101));
+    QTRY_COMPARE(t.Seen(), QList<unsigned>{101});
+    t.ThreadStop();
+    QVERIFY(!t.PostMessage(102));
+    // A stopped thread can be started again.
+    QVERIFY(t.ThreadStart());
+    QVERIFY(t.PostMessage(103));
+    QTRY_COMPARE(t.Seen(), (QList<unsigned>{101, 103}));
+}
+
+void TestThreads::eventWait_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::newRow("manual reset") << true;
+    QTest::newRow("auto reset") << false;
+}
+
+void TestThreads::eventWait()
+{
+    QFETCH(bool, manual);
+    CKelEvent e(manual);
+    QVERIFY(!e.IsSet());
+    QVERIFY(!e.Wait(0));
+    QVERIFY(!e.Wait(20));
+    e.Set();
+    QVERIFY(e.Wait(0));
+    // A manual event stays set; an auto event let one waiter through and cleared itself.
+    QCOMPARE(e.Wait(0), manual);
+    QCOMPARE(e.IsSet(), manual);
+    e.Reset();
+    QVERIFY(!e.Wait(0));
+
+    CKelEvent initially(manual, true);
+    QVERIFY(initially.Wait(0));
+}
+
+void TestThreads::eventWakesWaiterOnOtherThread()
+{
+    CKelEvent e(false);
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] { woke = e.Wait(-1); });
+    KelSleepMS(20);
+    QVERIFY(!woke.load());
+    e.Set();
+    waiter.join();
+    QVERIFY(woke.load());
+}
+
+void TestThreads::mutexIsRecursive()
+{
+    CKelMutex m;
+    {
+        CKelGuard outer(m);
+        CKelGuard inner(&m);
+        std::atomic<bool> other{true};
+        std::thread t([&] { other = m.TryEnter(); if (other) m.Leave(); });
+        t.join();
+        QVERIFY(!other.load()); // held by this thread
+    }
+    std::atomic<bool> after{false};
+    std::thread t([&] { after = m.TryEnter(); if (after) m.Leave(); });
+    t.join();
+    QVERIFY(after.load()); // both levels were left
+    CKelGuard none(static_cast<CKelMutex*>(nullptr));
+}
+
+void TestThreads::timeoutExpiresAndRestarts()
+{
+    CKelTimeout t(60000);
+    QVERIFY(!t.Check());
+    QVERIFY(t.Remaining() > 0);
+    t.Setup(20);
+    QTRY_VERIFY(t.Check());
+    QVERIFY(t.IsExpired());
+    // Expired, restarted by the check itself, so not expired right after.
+    QVERIFY(t.Check(0, true));
+    QVERIFY(!t.Check(60000));
+    t.Update(60000);
+    QVERIFY(!t.Check());
+    QCOMPARE(t.GetTimeout(), 60000u);
+
+    CKelTimeout disarmed;
+    disarmed.Setup(CKelTimeout::Infinite);
+    KelSleepMS(5);
+    QVERIFY(!disarmed.Check());
+    QCOMPARE(disarmed.Remaining(), qint64(-1));
+}

@@ -1,0 +1,441 @@
+// Start-up services of the toolkit: folder copy, single-instance guard, configuration files,
+// customisation, permissions and utilities.
+#include <SightInfra/ClientCfg.h>
+#include <SightInfra/Customization.h>
+#include <SightInfra/DornConfiguration.h>
+#include <SightInfra/MessageBox.h>
+#include <SightInfra/SingleApp.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <SightInfra/VMSUtility.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QtTest>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+void WriteText(const QString& path, const QByteArray& text, QFileDevice::Permissions extra = {})
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(text);
+    f.close();
+    if (extra)
+        f.setPermissions(f.permissions() | extra);
+}
+
+// Mode bits as the system keeps them (owner, group, others).
+int FileMode(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+QByteArray ReadText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSightInfra : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void copyDirectoryFiles_data();
+    void copyDirectoryFiles();
+    void copyKeepsExistingWithoutOverwrite();
+    void copyNeverWritesThroughTargetLinks();
+    void copyMissingSourceIsNoOp();
+
+    void singleAppSecondGuardInProcess();
+    void singleAppSecondProcess();
+    void killByTimeEndsProcess_data();
+    void killByTimeEndsProcess();
+
+    void clientCfgRoundTrip();
+    void dornConfigurationDefaultsAndSave();
+
+    void customizationFromFile();
+    void customizationDefaults();
+    void shippedCustomizationHasStartupColours();
+
+    void rolePermission_data();
+    void rolePermission();
+
+    void p2pClientIdIsStable();
+    void messageBoxAutoCloses();
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+void TestSightInfra::init()
+{
+    ClientCfg::Teardown();
+    DornConfiguration::Teardown();
+    QFile::remove(ClientCfg::FilePath());
+    QFile::remove(DornConfiguration::FilePath());
+}
+
+// --- Folder copy -----------------------------------------------------------------------------
+
+void TestSightInfra::copyDirectoryFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("ini at top") << "client.ini" << true;
+    QTest::newRow("json at top") << "layout.json" << true;
+    QTest::newRow("other file at top") << "notes.txt" << false;
+    QTest::newRow("windows program") << "TesselPlayer.exe" << false;
+    QTest::newRow("windows library") << "codec.dll" << false;
+    QTest::newRow("shared library") << "libcodec.so.1" << false;
+    QTest::newRow("executable bit") << "tool.ini" << false;
+    QTest::newRow("file link") << "linked.ini" << false;
+    QTest::newRow("folder link named as allowed folder") << "config/secret.ini" << false;
+    QTest::newRow("nested allowed folder") << "DornClient/store/dorn.db" << true;
+    QTest::newRow("allowed folder file") << "DornClient/layout.xml" << true;
+    QTest::newRow("program in allowed folder") << "DornClient/run.sh" << false;
+    QTest::newRow("folder not allowed") << "plugins/plugin.ini" << false;
+}
+
+void TestSightInfra::copyDirectoryFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, copied);
+
+    QTemporaryDir root;
+    const QString src = root.filePath("TempBak");
+    const QString dst = root.filePath("program");
+    const QString outside = root.filePath("outside");
+    WriteText(outside + "/secret.ini", "secret");
+    WriteText(src + "/client.ini", "[a]\nb=1\n");
+    WriteText(src + "/layout.json", "{}");
+    WriteText(src + "/notes.txt", "x");
+    WriteText(src + "/TesselPlayer.exe", "MZ");
+    WriteText(src + "/codec.dll", "MZ");
+    WriteText(src + "/libcodec.so.1", "\x7f" "ELF");
+    WriteText(src + "/tool.ini", "#!/bin/sh\n", QFileDevice::ExeOwner);
+    QVERIFY(QFile::link(outside + "/secret.ini", src + "/linked.ini"));
+    QVERIFY(QFile::link(outside, src + "/config"));
+    WriteText(src + "/DornClient/store/dorn.db", "db");
+    WriteText(src + "/DornClient/layout.xml", "<a/>");
+    WriteText(src + "/DornClient/run.sh", "#!/bin/sh\n");
+    WriteText(src + "/plugins/plugin.ini", "x");
+
+    QVERIFY(VMSUtility::copyDirectoryFiles(src, dst, true, false));
+    const QFileInfo target(dst + "/" + path);
+    QCOMPARE(target.exists(), copied);
+    if (copied) {
+        QVERIFY(!target.isSymLink());
+        QCOMPARE(ReadText(target.filePath()), ReadText(src + "/" + path));
+    }
+}
+
+void TestSightInfra::copyKeepsExistingWithoutOverwrite()
+{
+    QTemporaryDir root;
+    WriteText(root.filePath("src/a.ini"), "new");
+    WriteText(root.filePath("dst/a.ini"), "old");
+    QVERIFY(VMSUtility::copyDirectoryFiles(root.filePath("src"), root.filePath("dst"), false, false));
+    QCOMPARE(ReadText(root.filePath("dst/a.ini")), QByteArray("old"));
+    QVERIFY(VMSUtility::copyDirectoryFiles(root.filePath("src"), root.filePath("dst"), true, false));
+    QCOMPARE(ReadText(root.filePath("dst/a.ini")), QByteArray("new"));
+}
+
+void TestSightInfra::copyNeverWritesThroughTargetLinks()
+{
+    QTemporaryDir root;
+    WriteText(root.filePath("outside/victim.ini"), "keep");
+    WriteText(root.filePath("src/a.ini"), "new");
+    WriteText(root.filePath("src/DornClient/b.ini"), "new");
+    QDir().mkpath(root.filePath("dst"));
+    QVERIFY(QFile::link(root.filePath("outside/victim.ini"), root.filePath("dst/a.ini")));
+    QVERIFY(QFile::link(root.filePath("outside"), root.filePath("dst/DornClient")));
+
+    VMSUtility::copyDirectoryFiles(root.filePath("src"), root.filePath("dst"), true, false);
+    QCOMPARE(ReadText(root.filePath("outside/victim.ini")), QByteArray("keep"));
+    QVERIFY(!QFileInfo::exists(root.filePath("outside/b.ini")));
+}
+
+void TestSightInfra::copyMissingSourceIsNoOp()
+{
+    QTemporaryDir root;
+    QVERIFY(VMSUtility::copyDirectoryFiles(root.filePath("TempBak"), root.filePath("dst"), true, false));
+    QVERIFY(!QFileInfo::exists(root.filePath("dst/anything")));
+}
+
+// --- Single instance -------------------------------------------------------------------------
+
+void TestSightInfra::singleAppSecondGuardInProcess()
+{
+    const QString key = "tst-guard-" + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        SingleApp first(key);
+        QVERIFY(!first.IsRunning());
+        QSignalSpy spy(&first, &SingleApp::SigAnotherInstance);
+        SingleApp second(key);
+        QVERIFY(second.IsRunning());
+        QVERIFY(spy.wait(2000));
+    }
+    // The guard is free again once its holder is gone.
+    SingleApp again(key);
+    QVERIFY(!again.IsRunning());
+}
+
+void TestSightInfra::singleAppSecondProcess()
+{
+    const QString key = "tst-proc-" + QUuid::createUuid().toString(QUuid::Id128);
+    SingleApp first(key);
+    QVERIFY(!first.IsRunning());
+
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--guard-child", key});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("running"));
+}
+
+void TestSightInfra::killByTimeEndsProcess_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("flag");
+    QTest::newRow("loop that never ends") << "loop" << false;
+    QTest::newRow("hung after the loop") << "hang" << false;
+    QTest::newRow("hard at the deadline") << "hang" << true;
+}
+
+void TestSightInfra::killByTimeEndsProcess()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, flag);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--kill-child", mode, flag ? "1" : "0"});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("armed"));
+}
+
+// --- Configuration ---------------------------------------------------------------------------
+
+void TestSightInfra::clientCfgRoundTrip()
+{
+    ClientCfg* cfg = ClientCfg::GetInstance();
+    cfg->SetSwitchLogin(1);
+    cfg->SetServerAddress("local");
+    cfg->SetUserName("operator1");
+    cfg->SetLoginToken("tok-123");
+    cfg->SetRememberPassword(true);
+    cfg->SetAutoLogin(true);
+    cfg->SetLanguage("Chinese");
+    QVERIFY(cfg->OnSave());
+
+    QCOMPARE(FileMode(ClientCfg::FilePath()), 0600);
+
+    ClientCfg::Teardown();
+    cfg = ClientCfg::GetInstance();
+    QCOMPARE(cfg->GetSwitchLogin(), 1);
+    QCOMPARE(cfg->GetServerAddress(), QString("local"));
+    QCOMPARE(cfg->GetUserName(), QString("operator1"));
+    QCOMPARE(cfg->GetLoginToken(), QString("tok-123"));
+    QVERIFY(cfg->GetRememberPassword());
+    QVERIFY(cfg->GetAutoLogin());
+    QCOMPARE(cfg->GetLanguage(), QString("Chinese"));
+
+    const QByteArray text = ReadText(ClientCfg::FilePath()).toLower();
+    QVERIFY(!text.contains("password"));
+    QVERIFY(!text.contains("pwd"));
+
+    // The start-up clears the switch flag; a cleared token leaves no key behind.
+    cfg->SetSwitchLogin(0);
+    cfg->SetLoginToken(QString());
+    QVERIFY(cfg->OnSave());
+    QCOMPARE(FileMode(ClientCfg::FilePath()), 0600);
+    QSettings s(ClientCfg::FilePath(), QSettings::IniFormat);
+    QCOMPARE(s.value("Login/SwitchLogin").toInt(), 0);
+    QVERIFY(!s.contains("Login/Token"));
+}
+
+void TestSightInfra::dornConfigurationDefaultsAndSave()
+{
+    Dorn::FileSaveOption& files = DornConfiguration::GetDornConfig()->GetFileOption();
+    QVERIFY(files.GetRecordPath().endsWith("/SightClient"));
+    QVERIFY(QDir::isAbsolutePath(files.GetRecordPath()));
+
+    files.recordPath = m_tmp.filePath("records");
+    QCOMPARE(files.save(), 0);
+    DornConfiguration::GetDornConfig()->GetCommonOption().verifyOnExit = true;
+    QCOMPARE(DornConfiguration::GetDornConfig()->GetCommonOption().save(), 0);
+
+    DornConfiguration::Teardown();
+    DornConfiguration* cfg = DornConfiguration::GetDornConfig();
+    QCOMPARE(cfg->GetFileOption().GetRecordPath(), m_tmp.filePath("records"));
+    QVERIFY(cfg->GetCommonOption().verifyOnExit);
+    QCOMPARE(QFileInfo(DornConfiguration::FilePath()).absolutePath(), QFileInfo(ClientCfg::FilePath()).absolutePath());
+
+    cfg->GetFileOption().reset(false);
+    QCOMPARE(cfg->GetFileOption().GetRecordPath(), Dorn::FileSaveOption::DefaultRecordPath());
+}
+
+// --- Customisation ---------------------------------------------------------------------------
+
+void TestSightInfra::customizationFromFile()
+{
+    const QString file = m_tmp.filePath("custom.ini");
+    WriteText(file, "[Client]\nName=MyClient\nAutoBackupPlayer=1\nProtocol=Acme\n"
+                    "[Server]\nSightServer=MyServer\n"
+                    "[Font]\nFamily=DejaVu Serif\nPointSize=13\n"
+                    "[UxColor]\nUX_FONT=#112233\nUX_Alpha=#80FF0000\nUX_Bad=notacolour\n"
+                    "[Feature]\nShowPlate=0\n");
+    const INFRA::Customization c(file);
+    const QMap<QString, QColor> colours = c.GetUxColor();
+    QCOMPARE(colours.keys(), QStringList({"UX_Alpha", "UX_FONT"}));
+    QCOMPARE(colours.value("UX_FONT"), QColor("#112233"));
+    QCOMPARE(colours.value("UX_Alpha").name(QColor::HexArgb), QString("#80ff0000"));
+    QCOMPARE(c.GetUxColor("UX_FONT"), QColor("#112233"));
+    QCOMPARE(c.GetUxColor("UX_Missing"), QColor(Qt::black));
+    QCOMPARE(c.GetUxColor("UX_Bad", Qt::red), QColor(Qt::red));
+    // Keys are case-sensitive, as the style-sheet placeholders are.
+    QCOMPARE(c.GetUxColor("ux_font"), QColor(Qt::black));
+    QCOMPARE(c.GetClientName(), QString("MyClient"));
+    QCOMPARE(c.GetAutoBackupPlayer(), 1);
+    QCOMPARE(c.GetProtocol(), QString("Acme"));
+    QCOMPARE(c.GetSightServer(), QString("MyServer"));
+    QCOMPARE(c.GetEventServerName(), QString("SightEvents"));
+    QCOMPARE(c.GetFont().family(), QString("DejaVu Serif"));
+    QCOMPARE(c.GetFont().pointSize(), 13);
+    QCOMPARE(c.GetShowPlate(), 0);
+    QCOMPARE(c.GetShowANPR(), 1);
+}
+
+void TestSightInfra::customizationDefaults()
+{
+    const INFRA::Customization c(m_tmp.filePath("none.ini"));
+    QVERIFY(c.GetUxColor().isEmpty());
+    QCOMPARE(c.GetClientName(), QString("SightClient"));
+    QCOMPARE(c.GetSightServer(), QString("SightServer"));
+    QCOMPARE(c.GetEventServerName(), QString("SightEvents"));
+    QCOMPARE(c.GetRecorderServerName(), QString("SightRecorder"));
+    QCOMPARE(c.GetAutoBackupPlayer(), 0);
+    QVERIFY(c.GetDefaultPassword().isEmpty());
+    QCOMPARE(c.GetPlaybackStreamType(), 2);
+}
+
+void TestSightInfra::shippedCustomizationHasStartupColours()
+{
+    const INFRA::Customization c(QStringLiteral(DORN_SOURCE_DIR "/res/program/custom.ini"));
+    const QMap<QString, QColor> colours = c.GetUxColor();
+    for (const char* key : {"UX_FONT", "UX_CanvasBackground", "UX_Disabled", "UX_Splash", "UX_CanvasBackgroundLight"})
+        QVERIFY2(colours.contains(QLatin1String(key)), key);
+    QCOMPARE(c.GetClientName(), QString("SightClient"));
+    QCOMPARE(c.GetSightServer(), QString("SightServer"));
+}
+
+// --- Permissions -----------------------------------------------------------------------------
+
+void TestSightInfra::rolePermission_data()
+{
+    QTest::addColumn<QList<int>>("rights");
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("super user without list") << QList<int>() << 1 << 9 << true;
+    QTest::newRow("admin with right") << QList<int>{2, 9} << 2 << 9 << true;
+    QTest::newRow("admin without right") << QList<int>{2} << 2 << 9 << false;
+    QTest::newRow("operator with right") << QList<int>{4} << 3 << 4 << true;
+    QTest::newRow("operator without right") << QList<int>{4} << 3 << 3 << false;
+    QTest::newRow("nobody logged in") << QList<int>() << 0 << 2 << false;
+}
+
+void TestSightInfra::rolePermission()
+{
+    QFETCH(QList<int>, rights);
+    QFETCH(int, userType);
+    QFETCH(int, right);
+    QFETCH(bool, allowed);
+
+    INFRA::VMSPermWidget::SetCurrentRights(rights, userType);
+    QCOMPARE(INFRA::VMSPermWidget::VerifyUserRolePermission(right), allowed);
+    // Worker threads read the same snapshot.
+    bool fromThread = !allowed;
+    QThread* t = QThread::create([&] { fromThread = INFRA::VMSPermWidget::VerifyUserPermission(right); });
+    t->start();
+    QVERIFY(t->wait(5000));
+    delete t;
+    QCOMPARE(fromThread, allowed);
+    INFRA::VMSPermWidget::ClearCurrentRights();
+}
+
+// --- Utilities -------------------------------------------------------------------------------
+
+void TestSightInfra::p2pClientIdIsStable()
+{
+    const QString name = "/tst_sightinfra_" + QUuid::createUuid().toString(QUuid::Id128) + ".ini";
+    const QString file = VMSUtility::GetModuleFileInformations() + name;
+    const QString id = VMSUtility::SetP2PClinetID(name);
+    QVERIFY(!QUuid(id).isNull());
+    QCOMPARE(VMSUtility::SetP2PClinetID(name), id);
+    QCOMPARE(QSettings(file, QSettings::IniFormat).value("Cloud/ClientId").toString(), id);
+    QFile::remove(file);
+}
+
+void TestSightInfra::messageBoxAutoCloses()
+{
+    INFRA::MessageBox::SetAutoCloseMs(50);
+    const int before = INFRA::MessageBox::ShownCount();
+    const int r = INFRA::MessageBox::Warning(nullptr, QString(), "SightClient is running");
+    QCOMPARE(r, int(QMessageBox::Ok));
+    QCOMPARE(INFRA::MessageBox::ShownCount(), before + 1);
+    QCOMPARE(INFRA::MessageBox::LastText(), QString("SightClient is running"));
+    QCOMPARE(INFRA::MessageBox::Question(nullptr, "t", "q"), int(QMessageBox::No));
+    INFRA::MessageBox::SetAutoCloseMs(0);
+}
+
+// Child modes for the tests that need a second process.
+static int RunChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == "--guard-child") {
+        SingleApp guard(args.value(2));
+        std::printf("%s\n", guard.IsRunning() ? "running" : "alone");
+        return 0;
+    }
+    // --kill-child <loop|hang> <flag>: a process that does not end by itself, either in an event
+    // loop nobody quits or stuck after its loop; only the guard's deadline ends it.
+    SingleApp guard("tst-kill-" + QString::number(QCoreApplication::applicationPid()));
+    guard.KillByTime(100, args.value(3) == "1");
+    std::printf("armed\n");
+    std::fflush(stdout);
+    if (args.value(2) == "loop")
+        app.exec();
+    for (;;)
+        QThread::sleep(1);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && (qstrcmp(argv[1], "--guard-child") == 0 || qstrcmp(argv[1], "--kill-child") == 0))
+        return RunChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setApplicationName("tst_sightinfra");
+    TestSightInfra t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_sightinfra.moc"
