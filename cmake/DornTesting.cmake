@@ -12,5 +12,8 @@ function(dorn_add_qtest name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
-  file(MAKE_DIRECTORY "${home}/data" "${home}/config" "${home}/run")
+  file(MAKE_DIRECTORY "${home}/data" "${home}/config")
+  # Qt wants the runtime folder private to the user.
+  file(MAKE_DIRECTORY "${home}/run")
+  file(CHMOD "${home}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()

@@ -176,11 +176,12 @@ int DornAttachServer(DORN_HANDLE h, IKelCallback* callback)
     return DornResult::Ok;
 }
 
-int DornSyncronizeData(DORN_HANDLE h, int category, bool all)
+int DornSyncronizeData(DORN_HANDLE h, int category, bool)
 {
     DORN_FAIL_RESULT();
     DORN_SESSION(h);
-    return h->Synchronise(all ? -1 : category);
+    // -1 is every category; the flag adds nothing to the category number.
+    return h->Synchronise(category);
 }
 
 // --- Generic object calls -------------------------------------------------------------------

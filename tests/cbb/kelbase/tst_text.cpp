@@ -3,6 +3,7 @@
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelTime.h>
 #include <KelBase/CKelUrl.h>
+#include <KelBase/KelBase.h>
 
 #include <QtTest>
 
@@ -43,6 +44,13 @@ void TestText::stringBasics()
     QCOMPARE(back.ToByteArray(), jpeg);
     QVERIFY(!back.BASE64Decode("not base64!"));
     QVERIFY(back.IsEmpty());
+
+    // Both value types travel through queued signals under their own names.
+    KelRegisterMetaTypes();
+    QVERIFY(QMetaType::type("CKelString") != QMetaType::UnknownType);
+    QVERIFY(QMetaType::type("CKelTime") != QMetaType::UnknownType);
+    const QVariant v = QVariant::fromValue(CKelString("queued"));
+    QCOMPARE(v.value<CKelString>().ToByteArray(), QByteArray("queued"));
 }
 
 void TestText::stringReplace_data()
