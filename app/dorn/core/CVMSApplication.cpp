@@ -48,6 +48,12 @@ CVMSApplication::CVMSApplication(int& argc, char** argv, int flags)
 
 CVMSApplication::~CVMSApplication()
 {
+    // A connection still open at exit must stop calling into this object before it goes.
+    if (DORN_HANDLE handle = GetServerHandle()) {
+        DornAttachServer(handle, nullptr);
+        DornDeleteServer(handle);
+        SetServerHandle(nullptr);
+    }
     DornConfiguration::Teardown();
     if (m_currentUser)
         m_currentUser->Release();
