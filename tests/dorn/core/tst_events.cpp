@@ -10,6 +10,8 @@
 #include "core/VMSBuiltinTables.h"
 
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/CLoginDlg.h>
+#include <SightInfra/Customization.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -385,6 +387,33 @@ private slots:
         QFETCH(QString, expected);
         const QMap<QString, QColor> colors{{"UX_FONT", QColor(0x10, 0x20, 0x30)}, {"UX_Glass", QColor(255, 255, 255, 128)}};
         QCOMPARE(BuildAppStyleSheet(defaultQss, pictureQss, colors), expected);
+    }
+
+    // The shipped style sheet with the shipped colours: every placeholder is known, Qt accepts
+    // the sheet, and the login dialog renders in the window colour.
+    void shippedStyleSheetRenders()
+    {
+        const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
+        auto read = [&](const QString& rel) {
+            QFile f(program.filePath(rel));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const QString defaultQss = read("res/default/qss/default.qss");
+        QVERIFY(!defaultQss.isEmpty());
+        const INFRA::Customization custom(program.filePath("custom.ini"));
+        const QString sheet = BuildAppStyleSheet(defaultQss, read("res/default/qss/picture.qss"), custom.GetUxColor());
+        QVERIFY2(!sheet.contains("#UX_"), qPrintable(sheet.mid(sheet.indexOf("#UX_"), 40)));
+
+        qApp->setStyleSheet(sheet);
+        CLoginDlg dialog;
+        dialog.resize(420, 300);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shot = dialog.grab().toImage();
+        const QTemporaryDir dir;
+        QVERIFY(shot.save(dir.filePath("login.png")));
+        QCOMPARE(shot.pixelColor(2, shot.height() - 3).name(), custom.GetUxColor("UX_WindowBackground").name());
+        qApp->setStyleSheet(QString());
     }
 
     void splashImageByLanguage()
