@@ -297,6 +297,58 @@ int DornGetUserList(DORN_HANDLE h, IVMSList* list, bool)
 
 // --- Event feed -----------------------------------------------------------------------------
 
+int DornCreatePreviewScreen(DORN_HANDLE h, IVMSDataPreviewScreen* screen)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return screen ? h->Create(screen) : int(DornResult::BadArgument);
+}
+
+int DornGetPreviewScreen(DORN_HANDLE h, unsigned screenId, IVMSDataPreviewScreen* screen)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    if (!screen)
+        return DornResult::BadArgument;
+    KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(VMSType::PreviewScreen, screenId));
+    if (!stored)
+        return DornResult::NotFound;
+    return screen->Copy(stored.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::Failed);
+}
+
+int DornUpdatePreviewScreen(DORN_HANDLE h, IVMSDataPreviewScreen* screen)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return screen ? h->Update(screen) : int(DornResult::BadArgument);
+}
+
+namespace {
+// Deletes one stored object by type and id: 1 when deleted, else the (negative) failure.
+int DeleteStored(DornServer* h, int type, unsigned id)
+{
+    KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(type, id));
+    if (!stored)
+        return DornResult::NotFound;
+    const int rc = h->Delete(stored.Get());
+    return rc == DornResult::Ok ? 1 : rc;
+}
+} // namespace
+
+int DornDeletePreviewScreen(DORN_HANDLE h, unsigned screenId)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return DeleteStored(h, VMSType::PreviewScreen, screenId);
+}
+
+int DornDeletePreviewMeta(DORN_HANDLE h, unsigned metaId)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return DeleteStored(h, VMSType::PreviewData, metaId);
+}
+
 int DornEVTAttach(DORN_HANDLE h, IKelCallback* callback)
 {
     DORN_FAIL_RESULT();

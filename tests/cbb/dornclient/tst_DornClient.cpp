@@ -107,6 +107,7 @@ private slots:
     void failedBatchChangesNothing();
     void syncAnnouncesCategories();
     void queryByOwner();
+    void previewScreens();
     void queryByKey_data();
     void queryByKey();
     void queryChanByIDX_data();
@@ -449,6 +450,38 @@ void TestDornClient::queryByOwner()
     QCOMPARE(DornQueryDataByObj(s.h, VMSType::Channel, out.Get(), VMSType::Device, VMSQueryKey{2, false}), 1);
     QCOMPARE(Names(out.Get()), QStringList({"b1"}));
     QCOMPARE(DornQueryDataByObj(s.h, VMSType::Channel, out.Get(), VMSType::Device, 7u, false), 0);
+}
+
+void TestDornClient::previewScreens()
+{
+    Session s;
+    auto screen = KelRefPtr<IVMSDataPreviewScreen>::Adopt(IVMSDataPreviewScreen::CreateObject());
+    screen->SetUsrID(1);
+    screen->SetName("Lobby");
+    screen->SetScreenNo(2);
+    QCOMPARE(DornCreatePreviewScreen(s.h, screen.Get()), int(DornResult::Ok));
+    QVERIFY(screen->GetID() != 0);
+    auto other = KelRefPtr<IVMSDataPreviewScreen>::Adopt(IVMSDataPreviewScreen::CreateObject());
+    other->SetUsrID(2);
+    other->SetName("Elsewhere");
+    QCOMPARE(DornCreatePreviewScreen(s.h, other.Get()), int(DornResult::Ok));
+
+    KelRefPtr<IVMSList> mine = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornQueryDataByObj(s.h, VMSType::PreviewScreen, mine.Get(), VMSType::User, VMSQueryKey{1, true}), 1);
+    QCOMPARE(Names(mine.Get()), QStringList{"Lobby"});
+
+    auto read = KelRefPtr<IVMSDataPreviewScreen>::Adopt(IVMSDataPreviewScreen::CreateObject());
+    QCOMPARE(DornGetPreviewScreen(s.h, screen->GetID(), read.Get()), int(DornResult::Ok));
+    QCOMPARE(read->GetScreenNo(), 2);
+    read->SetName("Hall");
+    QCOMPARE(DornUpdatePreviewScreen(s.h, read.Get()), int(DornResult::Ok));
+    QCOMPARE(DornGetPreviewScreen(s.h, screen->GetID(), read.Get()), int(DornResult::Ok));
+    QCOMPARE(read->GetName(), QString("Hall"));
+
+    QVERIFY(DornDeletePreviewScreen(s.h, screen->GetID()) > 0);
+    QVERIFY(DornDeletePreviewScreen(s.h, screen->GetID()) <= 0);
+    QVERIFY(DornGetPreviewScreen(s.h, screen->GetID(), read.Get()) != int(DornResult::Ok));
+    QVERIFY(DornDeletePreviewMeta(s.h, 12345) <= 0);
 }
 
 void TestDornClient::queryByKey_data()

@@ -137,6 +137,16 @@ int DornDeleteUser(DORN_HANDLE h, unsigned id);
 // Every account, without secrets; the count. flag is kept for callers that pass one.
 int DornGetUserList(DORN_HANDLE h, IVMSList* list, bool flag = true);
 
+// --- Preview screens (type 2565) --------------------------------------------------------------
+// Create: 0 on success, the screen gets its id. Get: 0 and the stored screen copied into screen.
+// Update: 0 on success. Delete and the preview-data delete answer a value above 0 on success.
+int DornCreatePreviewScreen(DORN_HANDLE h, IVMSDataPreviewScreen* screen);
+int DornGetPreviewScreen(DORN_HANDLE h, unsigned screenId, IVMSDataPreviewScreen* screen);
+int DornUpdatePreviewScreen(DORN_HANDLE h, IVMSDataPreviewScreen* screen);
+int DornDeletePreviewScreen(DORN_HANDLE h, unsigned screenId);
+// Deletes the stored live-view data (type 2561) of a screen.
+int DornDeletePreviewMeta(DORN_HANDLE h, unsigned metaId);
+
 // --- Event feed -----------------------------------------------------------------------------
 int DornEVTAttach(DORN_HANDLE h, IKelCallback* callback);
 // Several holders may be attached; each event goes to each of them. Detach answers NotFound for

@@ -318,6 +318,12 @@ public:
 class IVMSDataPreviewScreen : public IVMSData
 {
     VMS_DATA_TYPE(IVMSDataPreviewScreen, IVMSData, VMSType::PreviewScreen, IVMSDataPreviewScreen_FIELDS)
+public:
+    // The owning user, so that owner queries over users find a user's screens.
+    unsigned GetRelateDataID(int objectType) const override
+    {
+        return objectType == VMSType::User ? m_UsrID : IVMSData::GetRelateDataID(objectType);
+    }
 };
 
 // --- Events (category 11) -------------------------------------------------------------------
