@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
@@ -49,6 +51,7 @@ void CommonOption::Read(QSettings& s)
     autoFullScreen = s.value(QStringLiteral("autoFullScreen"), autoFullScreen).toBool();
     verifyOnExit = s.value(QStringLiteral("verifyOnExit"), verifyOnExit).toBool();
     s.endGroup();
+    m_lastRun.Read(s);
 }
 
 void CommonOption::Write(QSettings& s) const
@@ -59,6 +62,66 @@ void CommonOption::Write(QSettings& s) const
     s.setValue(QStringLiteral("startWithLastState"), startWithLastState);
     s.setValue(QStringLiteral("autoFullScreen"), autoFullScreen);
     s.setValue(QStringLiteral("verifyOnExit"), verifyOnExit);
+    s.endGroup();
+    m_lastRun.Write(s);
+}
+
+void IVMSLastRun::Read(QSettings& s)
+{
+    Clear();
+    s.beginGroup(QStringLiteral("LastRun"));
+    m_currentPage = s.value(QStringLiteral("currentPage"), m_currentPage).toInt();
+    m_winState = s.value(QStringLiteral("winState"), m_winState).toInt();
+    m_x = s.value(QStringLiteral("x"), 0).toInt();
+    m_y = s.value(QStringLiteral("y"), 0).toInt();
+    m_w = s.value(QStringLiteral("width"), 0).toInt();
+    m_h = s.value(QStringLiteral("height"), 0).toInt();
+    const QStringList pages = s.value(QStringLiteral("pages")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& page : pages) {
+        bool ok = false;
+        const int id = page.trimmed().toInt(&ok);
+        if (ok)
+            m_lastPages.insert(id);
+    }
+    // Auxiliary windows as one JSON object: {"<page id>": {"x": .., "y": .., ...}}.
+    const QJsonObject aux = QJsonDocument::fromJson(s.value(QStringLiteral("auxiliary")).toString().toUtf8()).object();
+    for (auto it = aux.constBegin(); it != aux.constEnd(); ++it) {
+        bool ok = false;
+        const int id = it.key().toInt(&ok);
+        if (!ok || !it.value().isObject())
+            continue;
+        const QJsonObject o = it.value().toObject();
+        QVariantMap entry;
+        for (const char* key : {"isFullScreen", "isMaximized"}) {
+            if (o.contains(QLatin1String(key)))
+                entry.insert(QLatin1String(key), o.value(QLatin1String(key)).toBool());
+        }
+        for (const char* key : {"x", "y", "width", "height"}) {
+            if (o.contains(QLatin1String(key)))
+                entry.insert(QLatin1String(key), o.value(QLatin1String(key)).toInt());
+        }
+        m_auxiliary.insert(id, entry);
+    }
+    s.endGroup();
+}
+
+void IVMSLastRun::Write(QSettings& s) const
+{
+    s.beginGroup(QStringLiteral("LastRun"));
+    s.setValue(QStringLiteral("currentPage"), m_currentPage);
+    s.setValue(QStringLiteral("winState"), m_winState);
+    s.setValue(QStringLiteral("x"), m_x);
+    s.setValue(QStringLiteral("y"), m_y);
+    s.setValue(QStringLiteral("width"), m_w);
+    s.setValue(QStringLiteral("height"), m_h);
+    QStringList pages;
+    for (int id : m_lastPages)
+        pages.append(QString::number(id));
+    s.setValue(QStringLiteral("pages"), pages.join(QLatin1Char(',')));
+    QJsonObject aux;
+    for (auto it = m_auxiliary.cbegin(); it != m_auxiliary.cend(); ++it)
+        aux.insert(QString::number(it.key()), QJsonObject::fromVariantMap(it.value()));
+    s.setValue(QStringLiteral("auxiliary"), QString::fromUtf8(QJsonDocument(aux).toJson(QJsonDocument::Compact)));
     s.endGroup();
 }
 

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPixmap>
+#include <QRect>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -166,6 +168,24 @@ bool VMSUtility::copyDirectoryFiles(const QString& src, const QString& dst, bool
 QString VMSUtility::GetModuleFileInformations()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+QString VMSUtility::GetStyleFolder()
+{
+    return GetModuleFileInformations() + QStringLiteral("/res/default/");
+}
+
+QPixmap VMSUtility::clip(int x, int y, int w, int h, const QString& path)
+{
+    return clip(x, y, w, h, QPixmap(path));
+}
+
+QPixmap VMSUtility::clip(int x, int y, int w, int h, const QPixmap& sprite)
+{
+    if (sprite.isNull() || w <= 0 || h <= 0)
+        return QPixmap();
+    const QRect piece = QRect(x, y, w, h).intersected(sprite.rect());
+    return piece.isEmpty() ? QPixmap() : sprite.copy(piece);
 }
 
 QString VMSUtility::initLanguage()

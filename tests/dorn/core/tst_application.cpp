@@ -290,7 +290,9 @@ private slots:
         auto* window = app()->GetMainWindow();
         QVERIFY(window);
         QVERIFY(!window->isVisible());
-        notice(1, VMSNotice::Synchronised);
+        // The window's module pages wait for their own categories: synchronise them all.
+        for (unsigned category = 1; category <= 16; ++category)
+            notice(category, VMSNotice::Synchronised);
         QTRY_VERIFY(window->isVisible());
     }
 

@@ -1,10 +1,59 @@
 #pragma once
 
+#include <QMap>
+#include <QSet>
 #include <QString>
+#include <QVariant>
+
+#include <set>
 
 class QSettings;
 
 namespace Dorn {
+
+// What the main window left open at its last end: the pages of its tabs, the current one, the
+// pages in auxiliary windows with their places, and its own geometry and state. Kept with the
+// common options and saved with them.
+class IVMSLastRun
+{
+public:
+    using AuxiliaryPages = QMap<int, QVariantMap>;
+
+    // Page id of the current tab; -1 when it holds no page; 0 when recording is switched off.
+    int GetCurrentPage() const { return m_currentPage; }
+    void SetCurrentPage(int page) { m_currentPage = page; }
+    // 2 maximised, 1 otherwise, 0 minimised.
+    int GetWinState() const { return m_winState; }
+    void SetWinState(int state) { m_winState = state; }
+    // Page ids of all tabs, ascending.
+    const std::set<int>& GetLastPages() const { return m_lastPages; }
+    void SetLastPages(const std::set<int>& pages) { m_lastPages = pages; }
+    // Page id -> {"isFullScreen", "isMaximized", "x", "y", "width", "height"}.
+    const AuxiliaryPages& GetAuxiliaryPages() const { return m_auxiliary; }
+    void SetAuxiliaryPages(const AuxiliaryPages& pages) { m_auxiliary = pages; }
+    int GetMainWindX() const { return m_x; }
+    void SetMainWindX(int x) { m_x = x; }
+    int GetMainWindY() const { return m_y; }
+    void SetMainWindY(int y) { m_y = y; }
+    int GetMainWindW() const { return m_w; }
+    void SetMainWindW(int w) { m_w = w; }
+    int GetMainWindH() const { return m_h; }
+    void SetMainWindH(int h) { m_h = h; }
+
+    void Clear() { *this = IVMSLastRun(); }
+    void Read(QSettings& s);
+    void Write(QSettings& s) const;
+
+private:
+    int m_currentPage = 0;
+    int m_winState = 1;
+    std::set<int> m_lastPages;
+    AuxiliaryPages m_auxiliary;
+    int m_x = 0;
+    int m_y = 0;
+    int m_w = 0;
+    int m_h = 0;
+};
 
 // Option records of the client. Each is kept by the option store; save() writes the record to
 // the store's file (0, or -1 when it cannot be written); reset() restores the defaults in memory.
@@ -41,12 +90,16 @@ public:
     bool autoFullScreen = false;    // "K2017"
     bool verifyOnExit = false;      // "K10279"
 
-    // The last-run record; this store keeps none, so nothing is saved or restored.
-    void* GetLastRun() const { return nullptr; }
+    // The last-run record of the main window (saved and loaded with these options).
+    IVMSLastRun* GetLastRun() { return &m_lastRun; }
+    const IVMSLastRun* GetLastRun() const { return &m_lastRun; }
 
 protected:
     void Read(QSettings& s) override;
     void Write(QSettings& s) const override;
+
+private:
+    IVMSLastRun m_lastRun;
 };
 
 // Where local recordings, downloads, pictures and snapshots go, and how they are named.

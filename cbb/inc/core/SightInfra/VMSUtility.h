@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPixmap;
 class QWidget;
 
 // Which entries a folder copy may take: files directly in the source folder whose names match
@@ -38,6 +39,15 @@ public:
 
     // The program folder.
     static QString GetModuleFileInformations();
+
+    // Folder of the current skin's pictures and style sheets, with a trailing "/"
+    // (program folder + "res/default/").
+    static QString GetStyleFolder();
+    // The w by h piece at (x, y) of the picture at path (a file or a ":" resource); a null
+    // pixmap when the picture does not load. Pieces reaching past the picture are cut to it.
+    static QPixmap clip(int x, int y, int w, int h, const QString& path);
+    // The same piece of a picture already loaded.
+    static QPixmap clip(int x, int y, int w, int h, const QPixmap& sprite);
 
     // Loads the translation of the configured language (ClientCfg, default "English") and
     // returns its name.

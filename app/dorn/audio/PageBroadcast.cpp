@@ -1,0 +1,15 @@
+#include "audio/PageBroadcast.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PageBroadcast::PageBroadcast(int pageId, QWidget* parent)
+    : INFRA::PageBase(pageId, parent)
+    , DornDispatcher(QStringLiteral("PageBroadcast"), QSet<int>(), false)
+{
+    setObjectName(QStringLiteral("PageBroadcast"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("PageBroadcast"), this), 0, Qt::AlignCenter);
+}
+
+PageBroadcast::~PageBroadcast() = default;

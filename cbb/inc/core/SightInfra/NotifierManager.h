@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace INFRA {
+
+// Corner notices of the client: a small window at the bottom right of the primary screen that
+// closes itself after a few seconds; a new notice replaces the one showing. notify may be called
+// from any thread; the window is always made on the UI thread.
+class NotifierManager : public QObject
+{
+    Q_OBJECT
+public:
+    enum Kind { Success = 0, Failure = 1 };
+
+    static NotifierManager* instance();
+
+    // kind 0 success, 1 failure (other values show as information). link is the toolkit's
+    // target of the notice ("#": none).
+    void notify(const QString& title, const QString& text, int kind, const QString& link = QStringLiteral("#"));
+
+    // How long a notice stays, in milliseconds.
+    void SetShowMs(int ms);
+
+    // The last notice asked for in this process (for checks).
+    struct Notice
+    {
+        QString title;
+        QString text;
+        int kind = -1;
+        QString link;
+    };
+    Notice LastNotice() const;
+    int NoticeCount() const;
+    void ResetLast();
+    // The window of the notice showing; null when none is showing.
+    QWidget* CurrentWindow() const;
+
+private:
+    NotifierManager();
+    void Show(const Notice& notice);
+
+    mutable QMutex m_mutex;
+    Notice m_last;
+    int m_count = 0;
+    int m_showMs = 4000;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace INFRA

@@ -1,0 +1,119 @@
+#include <SightInfra/NotifierManager.h>
+
+#include <QCoreApplication>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace INFRA {
+
+NotifierManager::NotifierManager() = default;
+
+NotifierManager* NotifierManager::instance()
+{
+    static NotifierManager* manager = [] {
+        auto* m = new NotifierManager();
+        // Lives on the UI thread so that queued notices are shown there.
+        if (QCoreApplication::instance())
+            m->moveToThread(QCoreApplication::instance()->thread());
+        return m;
+    }();
+    return manager;
+}
+
+void NotifierManager::notify(const QString& title, const QString& text, int kind, const QString& link)
+{
+    Notice n{title, text, kind, link};
+    {
+        QMutexLocker lock(&m_mutex);
+        m_last = n;
+        ++m_count;
+    }
+    if (!QCoreApplication::instance())
+        return;
+    if (QThread::currentThread() == thread())
+        Show(n);
+    else
+        QMetaObject::invokeMethod(this, [this, n] { Show(n); }, Qt::QueuedConnection);
+}
+
+void NotifierManager::SetShowMs(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_showMs = ms > 0 ? ms : 4000;
+}
+
+NotifierManager::Notice NotifierManager::LastNotice() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_last;
+}
+
+int NotifierManager::NoticeCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_count;
+}
+
+void NotifierManager::ResetLast()
+{
+    QMutexLocker lock(&m_mutex);
+    m_last = Notice();
+    m_count = 0;
+}
+
+QWidget* NotifierManager::CurrentWindow() const
+{
+    return m_window;
+}
+
+void NotifierManager::Show(const Notice& n)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (m_window)
+        m_window->deleteLater();
+
+    auto* w = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    w->setObjectName(QStringLiteral("NotifierWindow"));
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    const char* colour = n.kind == Success ? "#2E8B57" : n.kind == Failure ? "#C0392B" : "#2C6FB7";
+    w->setStyleSheet(QStringLiteral("QWidget#NotifierWindow{background-color:#FAFAFA;border:1px solid %1;}"
+                                    "QLabel#NotifierTitle{color:%1;font-weight:bold;}")
+                         .arg(QLatin1String(colour)));
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(12, 8, 12, 10);
+    auto* title = new QLabel(n.title, w);
+    title->setObjectName(QStringLiteral("NotifierTitle"));
+    auto* text = new QLabel(n.text, w);
+    text->setObjectName(QStringLiteral("NotifierText"));
+    text->setWordWrap(true);
+    layout->addWidget(title);
+    layout->addWidget(text);
+    w->setFixedWidth(280);
+    w->adjustSize();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        w->move(area.right() - w->width() - 16, area.bottom() - w->height() - 16);
+    }
+    w->show();
+    m_window = w;
+
+    int ms;
+    {
+        QMutexLocker lock(&m_mutex);
+        ms = m_showMs;
+    }
+    QTimer::singleShot(ms, w, [w] {
+        w->hide();
+        w->deleteLater();
+    });
+}
+
+} // namespace INFRA

@@ -1,0 +1,652 @@
+// The main window: application events, download pop-up, settings menu, closing and the last-run
+// state, against the real control panel and a temporary embedded store.
+
+#include "core/CVMSApplication.h"
+#include "core/PageControlPanel.h"
+#include "core/VMSAppEvent.h"
+#include "core/VMSMainWindow.h"
+#include "download/DownLoadDialog.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/AboutDialog.h>
+#include <SightInfra/AuxiliaryWindow.h>
+#include <SightInfra/CLogout.h>
+#include <SightInfra/CLoginDlg.h>
+#include <SightInfra/ClientCfg.h>
+#include <SightInfra/Customization.h>
+#include <SightInfra/DornConfiguration.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightInfra/PageBase.h>
+#include <SightInfra/PasswordEdit.h>
+#include <SightInfra/SystemTrayIcon.h>
+#include <SightInfra/TabWidget.h>
+#include <SightInfra/VMSPermWidget.h>
+
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const char* const Password = "Main-Window-Phrase1";
+
+CVMSApplication* app()
+{
+    return CVMSApplication::GetInstance();
+}
+
+void sendAppEvent(VMSMainWindow& window, int type)
+{
+    VMSAppEvent event(type);
+    window.OnAppEvent(&event);
+}
+
+QList<int> tabIds(VMSMainWindow& window)
+{
+    QList<int> ids;
+    for (int i = 0; i < window.GetTabCount(); ++i)
+        ids.append(window.GetPageByIndex(i) ? window.GetPageByIndex(i)->GetId() : -100);
+    return ids;
+}
+
+Dorn::CommonOption& options()
+{
+    return DornConfiguration::GetDornConfig()->GetCommonOption();
+}
+
+// A store in a temporary folder with "admin" logged in, named by the client configuration.
+struct Store
+{
+    Store()
+    {
+        path = dir.filePath(QStringLiteral("store/dorn.db")).toUtf8();
+        rc = DornCreateServer(path.constData(), &h);
+        if (rc == DornResult::Ok)
+            rc = DornCreateFirstAdmin(h, Password);
+        if (rc == DornResult::Ok)
+            rc = DornUserLogin(h, "admin", Password, me.Out());
+        ClientCfg::GetInstance()->SetServerAddress(QString::fromUtf8(path));
+        if (me)
+            app()->SetCurrentUser(me.Get());
+    }
+    ~Store()
+    {
+        app()->SetServerHandle(nullptr);
+        ClientCfg::GetInstance()->SetServerAddress(QString());
+        me.Reset();
+        DornDeleteServer(h);
+    }
+    QTemporaryDir dir;
+    QByteArray path;
+    DORN_HANDLE h = nullptr;
+    KelRefPtr<IVMSDataUSR> me;
+    int rc = DornResult::Failed;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<VMSMainWindow> m_window;
+
+    VMSMainWindow& window() { return *m_window; }
+
+private slots:
+    void initTestCase()
+    {
+        // Every right, so that the control panel opens any page.
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+    }
+
+    void init()
+    {
+        DornConfiguration::Teardown();
+        QFile::remove(DornConfiguration::FilePath());
+        VMSMainWindow::ResetLastRunRecovered();
+        INFRA::NotifierManager::instance()->ResetLast();
+        m_window.reset(new VMSMainWindow());
+        // The cases place the window freely on the small offscreen monitor.
+        window().setMinimumSize(0, 0);
+        window().resize(800, 600);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+    }
+
+    // --- construction ---
+    void firstTabIsTheFixedControlPanel()
+    {
+        QCOMPARE(window().GetTabCount(), 1);
+        QCOMPARE(window().GetPageByIndex(0), static_cast<INFRA::PageBase*>(window().GetControlPanel()));
+        QVERIFY(window().GetTabWidget()->GetTabBar()->IsFixMainTab());
+        QVERIFY(window().GetBtnDownload()->isCheckable());
+        QCOMPARE(window().GetBtnCloud()->toolTip(), QStringLiteral("K0441_CloudAdd"));
+        QCOMPARE(window().GetLogoutDialog()->GetTitle(), QStringLiteral("K0085_ConfirmExit"));
+        QVERIFY(window().GetDownloadDialog()->isHidden());
+        QCOMPARE(window().GetPage(104), window().GetControlPanel()->GetPage(104));
+    }
+
+    void settingsMenuOrderAndHiddenHelp()
+    {
+        QMenu* menu = window().GetBtnSetting()->menu();
+        QVERIFY(menu);
+        QStringList names;
+        for (QAction* action : menu->actions())
+            names.append(action->objectName());
+        QCOMPARE(names, QStringList({"actionSystem", "actionTool", "actionHelp", "actionLicenses", "actionAbout"}));
+        QAction* help = menu->actions().at(2);
+        // The built-in help document shows the entry; empty help content hides it.
+        QVERIFY(help->isVisible());
+        window().ApplyHelpContent(QString());
+        QVERIFY(!help->isVisible());
+        window().ApplyHelpContent(QStringLiteral("https://127.0.0.1/help"));
+        QVERIFY(help->isVisible());
+        window().ApplyHelpContent(QString());
+        for (QAction* action : menu->actions()) {
+            QCOMPARE(action->isVisible(), action != help);
+            if (action->objectName() == QLatin1String("actionTool")) {
+                QVERIFY(action->menu());
+                QCOMPARE(action->menu()->actions().size(), 1);
+                QCOMPARE(action->menu()->actions().first()->text(), QStringLiteral("K2510_Player"));
+            }
+        }
+    }
+
+    // --- application events ---
+    void allInitialisedRestoresAndShowsOnce()
+    {
+        options().startWithLastState = true;
+        options().GetLastRun()->SetLastPages({106});
+        options().GetLastRun()->SetCurrentPage(106);
+        QSignalSpy shown(&window(), &INFRA::PageMainWindow::SigMainWindowShow);
+        sendAppEvent(window(), VMSAppEventType::AllInitialised);
+        QVERIFY(window().IsRestored());
+        QVERIFY(window().isVisible());
+        QVERIFY(window().GetTrayIcon()->IsIconShown());
+        QCOMPARE(tabIds(window()), QList<int>({0, 106}));
+        const int shows = shown.count();
+        QVERIFY(shows >= 1);
+
+        window().hide();
+        window().GetControlPanel()->OnOpenPage(104, false);
+        sendAppEvent(window(), VMSAppEventType::AllInitialised);
+        QVERIFY(!window().isVisible());
+        QCOMPARE(shown.count(), shows);
+        QCOMPARE(tabIds(window()), QList<int>({0, 106, 104}));
+    }
+
+    void connectionLostClearsRestored()
+    {
+        sendAppEvent(window(), VMSAppEventType::AllInitialised);
+        QVERIFY(window().IsRestored());
+        sendAppEvent(window(), VMSAppEventType::CurrentUserChanged);
+        QVERIFY(window().IsRestored());
+        sendAppEvent(window(), VMSAppEventType::ConnectionLost);
+        QVERIFY(!window().IsRestored());
+    }
+
+    void exitFullScreenEventIsAccepted()
+    {
+        QEvent e(static_cast<QEvent::Type>(VMSMainWindow::GetExitFullScreenEventType()));
+        QVERIFY(QCoreApplication::sendEvent(&window(), &e));
+        QVERIFY(e.isAccepted());
+    }
+
+    void eventDockFollowsWindowWidth()
+    {
+        auto* dock = new QDockWidget();
+        window().SetEventDock(dock);
+        QCOMPARE(window().dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+        window().resize(760, 560);
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        window().resize(780, 570);
+        QTRY_COMPARE(dock->width(), window().width() - 6);
+    }
+
+    // --- closing ---
+    void closeWithoutSessionDoesNothing()
+    {
+        window().show();
+        QVERIFY(!app()->IsSessionActive());
+        QVERIFY(!window().close());
+        QVERIFY(window().isVisible());
+        QVERIFY(!window().IsClosing());
+        QCOMPARE(window().GetTabCount(), 1);
+    }
+
+    void confirmedCloseTearsDownAndIgnoresConnectionLoss()
+    {
+        Store store;
+        QCOMPARE(store.rc, int(DornResult::Ok));
+        // A login dialog that exists and is hidden, and a server connection: an active session.
+        QTimer::singleShot(50, [] {
+            if (CLoginDlg* dlg = app()->GetLoginDialog())
+                dlg->reject();
+        });
+        QVERIFY(!app()->ShowLogin());
+        app()->SetServerHandle(store.h);
+        QVERIFY(app()->IsSessionActive());
+
+        options().startWithLastState = true;
+        sendAppEvent(window(), VMSAppEventType::AllInitialised);
+        window().GetControlPanel()->OnOpenPage(104, false);
+        QVERIFY(window().IsRestored());
+
+        // First the operator cancels the confirmation: the window stays.
+        QTimer::singleShot(50, [this] { window().GetLogoutDialog()->OnCancel(); });
+        QVERIFY(!window().close());
+        QVERIFY(!window().IsClosing());
+        QVERIFY(window().isVisible());
+
+        // Confirmed, the close ends the event loop.
+        QTimer::singleShot(0, [this] {
+            QTimer::singleShot(50, [this] { window().GetLogoutDialog()->OnConfirm(); });
+            window().close();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(20000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        guard.stop();
+        QVERIFY(window().IsClosing());
+        QVERIFY(!window().isVisible());
+        QCOMPARE(window().GetTabCount(), 0);
+        // The open tabs were recorded before they were removed.
+        QCOMPARE(options().GetLastRun()->GetLastPages(), std::set<int>({0, 104}));
+        QCOMPARE(options().GetLastRun()->GetCurrentPage(), 104);
+
+        sendAppEvent(window(), VMSAppEventType::ConnectionLost);
+        QVERIFY(window().IsRestored());
+        // The teardown deleted every page: the window is gone with the test case.
+    }
+
+    void closePreviewTabKeepsFirstTab()
+    {
+        auto* panel = window().GetControlPanel();
+        window().closePreviewTab(panel);
+        QCOMPARE(window().GetTabCount(), 1);
+        QVERIFY(window().IsPageOpened(panel));
+
+        panel->OnOpenPage(104, false);
+        auto* playback = qobject_cast<INFRA::PageBase*>(window().GetPage(104));
+        QVERIFY(playback);
+        QVERIFY(window().IsPageIdOpened(104));
+        QVERIFY(playback->IsOpened());
+        window().closePreviewTab(playback);
+        QVERIFY(!window().IsPageIdOpened(104));
+        QVERIFY(!playback->IsOpened());
+        QCOMPARE(window().GetTabCount(), 1);
+    }
+
+    void closePreviewTabClosesAuxiliaryWindow()
+    {
+        window().GetControlPanel()->OnOpenPage(106, false);
+        auto* page = qobject_cast<INFRA::PageBase*>(window().GetPage(106));
+        INFRA::AuxiliaryWindow* aux = window().MovePage2Screen(window().GetPageIndex(page));
+        QVERIFY(aux);
+        QPointer<INFRA::AuxiliaryWindow> guard(aux);
+        QCOMPARE(window().GetAuxiliaryPageIds(), QList<int>({106}));
+        QVERIFY(!window().IsPageIdOpened(106));
+        window().closePreviewTab(page);
+        QTRY_VERIFY(!guard);
+        QVERIFY(window().GetAuxiliaryPageIds().isEmpty());
+        QVERIFY(!page->GetAuxiliaryWindow());
+        QVERIFY(!window().IsPageIdOpened(106));
+    }
+
+    void recallBringsUnlockedPagesBack()
+    {
+        auto* panel = window().GetControlPanel();
+        panel->OnOpenPage(106, false);
+        panel->OnOpenPage(103, false);
+        auto* emap = qobject_cast<INFRA::PageBase*>(window().GetPage(106));
+        auto* project = qobject_cast<INFRA::PageBase*>(window().GetPage(103));
+        INFRA::AuxiliaryWindow* locked = window().MovePage2Screen(window().GetPageIndex(emap));
+        INFRA::AuxiliaryWindow* free = window().MovePage2Screen(window().GetPageIndex(project));
+        QVERIFY(locked && free);
+        locked->SetLocked(true);
+        QPointer<INFRA::AuxiliaryWindow> freeGuard(free);
+        window().OnRecall();
+        QVERIFY(window().IsPageIdOpened(103));
+        QVERIFY(!window().IsPageIdOpened(106));
+        QTRY_VERIFY(!freeGuard);
+        QCOMPARE(window().GetAuxiliaryWindows().size(), 1);
+        QVERIFY(window().GetAuxiliaryPageIds().isEmpty());
+    }
+
+    // --- download pop-up ---
+    void downloadProgressTexts_data()
+    {
+        QTest::addColumn<int>("progress");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("0") << 0 << "0%" << "0%";
+        QTest::newRow("1") << 1 << "1%" << "1%";
+        QTest::newRow("57") << 57 << "57%" << "57%";
+        QTest::newRow("99") << 99 << "99%" << "99%";
+        QTest::newRow("done") << 100 << "" << "K0069_strDownLoad";
+    }
+    void downloadProgressTexts()
+    {
+        QFETCH(int, progress);
+        QFETCH(QString, label);
+        QFETCH(QString, tip);
+        window().slos_showdownloadprogress(42);
+        emit window().GetDownloadDialog()->signal_showwholeprogress(progress);
+        QCOMPARE(window().GetLabelDownload()->text(), label);
+        QCOMPARE(window().GetBtnDownload()->toolTip(), tip);
+    }
+
+    void downloadPopupStaysInsideRightEdge()
+    {
+        window().move(0, 0);
+        window().resize(800, 600);
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        DownLoadDialog* dialog = window().GetDownloadDialog();
+        QToolButton* button = window().GetBtnDownload();
+        // The button sits at the right of the title bar, so the centred pop-up would pass the edge.
+        const int centred = button->mapToGlobal(button->rect().center()).x() - dialog->width() / 2;
+        QVERIFY(centred + dialog->width() > window().x() + window().width());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->x(), window().x() + window().width() - dialog->width() - 10);
+        QCOMPARE(dialog->y(), button->mapToGlobal(QPoint(0, button->rect().bottom())).y());
+        QCOMPARE(dialog->height(), window().height() - 40);
+        QVERIFY(button->signalsBlocked());
+
+        // A second click while the pop-up shows changes nothing; hiding it frees the button later.
+        window().on_btnDownLoad_clicked(true);
+        QCOMPARE(dialog->x(), window().x() + window().width() - dialog->width() - 10);
+        dialog->hide();
+        emit dialog->signal_hideDownLoadDialog();
+        QVERIFY(button->signalsBlocked());
+        QTRY_VERIFY(!button->signalsBlocked());
+    }
+
+    // --- tray ---
+    void trayEvents()
+    {
+        window().show();
+        emit window().GetTrayIcon()->onTrayIconEvent(1);
+        QVERIFY(window().isHidden());
+        emit window().GetTrayIcon()->onTrayIconEvent(7);
+        QVERIFY(window().isHidden());
+        emit window().GetTrayIcon()->onTrayIconEvent(0);
+        QVERIFY(window().isVisible());
+        window().SetMasked(true);
+        emit window().GetTrayIcon()->onTrayIconEvent(1);
+        QVERIFY(window().isVisible());
+        window().SetMasked(false);
+    }
+
+    // --- rights ---
+    void accessMapFromUserRights()
+    {
+        auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
+        user->SetType(IVMSDataUSR::Operator);
+        user->SetAuthority(3, true);
+        user->SetAuthority(7, true);
+        user->SetDevAuthority(3, 11, true);
+        user->SetDevAuthority(3, 12, true);
+        user->SetDevAuthority(9, 13, true); // right not held: skipped
+        user->SetGroupAuthority(7, GroupItemId{5, 6, 1}, true);
+        const AolMap map = VMSMainWindow::BuildAccessMap(user.Get());
+        QCOMPARE(map.keys(), QList<int>({3, 7}));
+        QCOMPARE(map.value(3), QList<__AolAct>({{1, 11, 0, 0}, {1, 12, 0, 0}}));
+        QCOMPARE(map.value(7), QList<__AolAct>({{1, 6, 5, 1}}));
+
+        window().SetAccount(user.Get());
+        QVERIFY(INFRA::VMSPermWidget::VerifyUserRolePermission(3));
+        QVERIFY(!INFRA::VMSPermWidget::VerifyUserRolePermission(9));
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+    }
+
+    // --- last-run state ---
+    void lastRunRoundTrip()
+    {
+        options().startWithLastState = true;
+        window().setGeometry(10, 20, 700, 500);
+        auto* panel = window().GetControlPanel();
+        panel->OnOpenPage(106, false);
+        panel->OnOpenPage(103, false);
+        panel->OnOpenPage(117, false);
+        panel->OnOpenPage(104, false);
+        auto* project = qobject_cast<INFRA::PageBase*>(window().GetPage(117));
+        INFRA::AuxiliaryWindow* aux = window().MovePage2Screen(window().GetPageIndex(project));
+        QVERIFY(aux);
+        aux->showNormal();
+        aux->setGeometry(40, 50, 320, 240);
+        window().GetTabWidget()->setCurrentIndex(window().GetPageIndex(qobject_cast<INFRA::PageBase*>(window().GetPage(103))));
+        window().SaveLastRunStatus();
+
+        // Read back from the file by a fresh store and a fresh window.
+        m_window.reset();
+        DornConfiguration::Teardown();
+        const Dorn::IVMSLastRun* saved = options().GetLastRun();
+        QCOMPARE(saved->GetCurrentPage(), 103);
+        QCOMPARE(saved->GetWinState(), 1);
+        QCOMPARE(saved->GetLastPages(), std::set<int>({0, 103, 104, 106}));
+        QCOMPARE(saved->GetAuxiliaryPages().keys(), QList<int>({117}));
+        const QVariantMap entry = saved->GetAuxiliaryPages().value(117);
+        QCOMPARE(entry.value("x").toInt(), 40);
+        QCOMPARE(entry.value("width").toInt(), 320);
+        QCOMPARE(entry.value("isMaximized").toBool(), false);
+        QCOMPARE(entry.value("isFullScreen").toBool(), false);
+        QCOMPARE(QRect(saved->GetMainWindX(), saved->GetMainWindY(), saved->GetMainWindW(), saved->GetMainWindH()),
+                 QRect(10, 20, 700, 500));
+
+        m_window.reset(new VMSMainWindow());
+        window().setMinimumSize(0, 0);
+        window().resize(640, 480);
+        window().RecoverLastRunStatus();
+        // The other pages in ascending order, then the current one.
+        QCOMPARE(tabIds(window()), QList<int>({0, 104, 106, 103}));
+        QCOMPARE(window().GetPageByIndex(window().GetCurrentIndex())->GetId(), 103);
+        QCOMPARE(window().GetAuxiliaryPageIds(), QList<int>({117}));
+        auto* restoredAux = qobject_cast<INFRA::AuxiliaryWindow*>(
+            qobject_cast<INFRA::PageBase*>(window().GetPage(117))->GetAuxiliaryWindow());
+        QVERIFY(restoredAux);
+        QCOMPARE(restoredAux->geometry(), QRect(40, 50, 320, 240));
+        // Shown now, the window may have grown to its pages' minimum size; it sits where it was.
+        QCOMPARE(window().geometry().topLeft(), QPoint(10, 20));
+
+        // Once per process: a second restore opens nothing.
+        window().closePreviewTab(qobject_cast<INFRA::PageBase*>(window().GetPage(104)));
+        window().RecoverLastRunStatus();
+        QVERIFY(!window().IsPageIdOpened(104));
+    }
+
+    void switchedOffWritesEmptyRecordWithGeometry()
+    {
+        options().startWithLastState = false;
+        options().GetLastRun()->SetLastPages({104});
+        options().GetLastRun()->SetCurrentPage(104);
+        window().setGeometry(30, 40, 720, 510);
+        window().GetControlPanel()->OnOpenPage(104, false);
+        window().SaveLastRunStatus();
+        DornConfiguration::Teardown();
+        const Dorn::IVMSLastRun* saved = options().GetLastRun();
+        QCOMPARE(saved->GetCurrentPage(), 0);
+        QCOMPARE(saved->GetWinState(), 1);
+        QVERIFY(saved->GetLastPages().empty());
+        QVERIFY(saved->GetAuxiliaryPages().isEmpty());
+        QCOMPARE(QRect(saved->GetMainWindX(), saved->GetMainWindY(), saved->GetMainWindW(), saved->GetMainWindH()),
+                 QRect(30, 40, 720, 510));
+
+        // Restoring with the switch off opens nothing.
+        m_window.reset(new VMSMainWindow());
+        window().setMinimumSize(0, 0);
+        options().GetLastRun()->SetLastPages({104});
+        window().RecoverLastRunStatus();
+        QCOMPARE(window().GetTabCount(), 1);
+    }
+
+    void positionOffScreenNotApplied()
+    {
+        options().startWithLastState = true;
+        Dorn::IVMSLastRun* record = options().GetLastRun();
+        record->SetMainWindX(-50000);
+        record->SetMainWindY(-50000);
+        record->SetMainWindW(700);
+        record->SetMainWindH(500);
+        record->SetCurrentPage(-1);
+        record->SetAuxiliaryPages({{106, QVariantMap{{"x", -50000}, {"y", 10}, {"width", 300}, {"height", 200}}}});
+        window().setGeometry(5, 6, 640, 480);
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        const QRect before = window().geometry();
+        window().RecoverLastRunStatus();
+        QCOMPARE(window().geometry().topLeft(), before.topLeft());
+        // The auxiliary page whose place lies on no monitor opens as a tab.
+        QVERIFY(window().IsPageIdOpened(106));
+        QVERIFY(window().GetAuxiliaryWindows().isEmpty());
+    }
+
+    void unregisteredIdsSkipped()
+    {
+        options().startWithLastState = true;
+        Dorn::IVMSLastRun* record = options().GetLastRun();
+        record->SetLastPages({0, 103, 4242});
+        record->SetCurrentPage(4242);
+        record->SetAuxiliaryPages({{4343, QVariantMap{{"x", 0}, {"y", 0}, {"width", 300}, {"height", 200}}}});
+        const int notices = INFRA::NotifierManager::instance()->NoticeCount();
+        window().RecoverLastRunStatus();
+        QCOMPARE(tabIds(window()), QList<int>({0, 103}));
+        QVERIFY(window().GetAuxiliaryWindows().isEmpty());
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), notices);
+    }
+
+    void lastRunSurvivesOptionSaves()
+    {
+        // Saving the options from the settings page keeps the record.
+        Dorn::IVMSLastRun* record = options().GetLastRun();
+        record->SetLastPages({103, 106});
+        record->SetWinState(2);
+        QCOMPARE(options().save(), 0);
+        DornConfiguration::Teardown();
+        QCOMPARE(options().GetLastRun()->GetLastPages(), std::set<int>({103, 106}));
+        QCOMPARE(options().GetLastRun()->GetWinState(), 2);
+    }
+
+    // --- exit confirmation and upgrade check ---
+    void logoutPasswordCheck_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("right") << "admin" << QByteArray(Password) << true;
+        QTest::newRow("wrong") << "admin" << QByteArray("not-it") << false;
+        QTest::newRow("unknown user") << "nobody" << QByteArray(Password) << false;
+    }
+    void logoutPasswordCheck()
+    {
+        QFETCH(QString, user);
+        QFETCH(QByteArray, password);
+        QFETCH(bool, ok);
+        Store store;
+        QCOMPARE(store.rc, int(DornResult::Ok));
+        QCOMPARE(INFRA::CLogout::VerifyPassword(user, password) == DornResult::Ok, ok);
+    }
+
+    void logoutDialogAsksPassword()
+    {
+        Store store;
+        QCOMPARE(store.rc, int(DornResult::Ok));
+        INFRA::CLogout* dialog = window().GetLogoutDialog();
+        dialog->SetLogoutNeedPassword(true);
+        bool stayedOpen = false;
+        QTimer::singleShot(50, [&] {
+            dialog->GetPasswordEdit()->setText(QStringLiteral("wrong"));
+            dialog->OnConfirm();
+            stayedOpen = dialog->isVisible() && dialog->GetErrorLabel()->isVisible();
+            dialog->GetPasswordEdit()->setText(QString::fromLatin1(Password));
+            dialog->OnConfirm();
+        });
+        QCOMPARE(dialog->exec(INFRA::ShowAppModal), 1);
+        QVERIFY(stayedOpen);
+        QVERIFY(dialog->GetPasswordEdit()->text().isEmpty());
+    }
+
+    void upgradeCheckWithoutServerFindsNothing()
+    {
+        const QIcon before = window().GetBtnSetting()->icon();
+        window().StartUpgradeCheck();
+        QTRY_COMPARE(window().GetAboutDialog()->GetLastResult(), 1);
+        QCOMPARE(window().GetBtnSetting()->icon().cacheKey(), before.cacheKey());
+    }
+
+    void versionOrder_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("equal") << "1.2.3" << "1.2.3" << 0;
+        QTest::newRow("numeric, not text") << "1.2.10" << "1.2.9" << 1;
+        QTest::newRow("shorter is zero-padded") << "1.2" << "1.2.0" << 0;
+        QTest::newRow("older") << "0.9" << "1.0" << -1;
+    }
+    void versionOrder()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(INFRA::AboutDialog::CompareVersions(a, b), order);
+    }
+
+    // --- rendering ---
+    void rendersWithShippedStyleSheet()
+    {
+        const QString program = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR");
+        QVERIFY(QFileInfo::exists(program + "/res/default/qss/default.qss"));
+        const QString sheet = VMSMainWindow::BuildStyleSheet(program);
+        QVERIFY(!sheet.contains(QStringLiteral("#UX_")));
+        qApp->setStyleSheet(sheet);
+        window().move(0, 0);
+        window().resize(800, 600);
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("mainwindow.png"));
+        QVERIFY(window().grab().save(file, "PNG"));
+        const QImage image(file);
+        QVERIFY(!image.isNull());
+        const QColor expected = INFRA::Customization(program + "/custom.ini").GetUxColor(QStringLiteral("UX_CanvasBackground"));
+        QVERIFY(expected.isValid());
+        // The title bar's left end is bare background.
+        QWidget* bar = window().findChild<QWidget*>(QStringLiteral("mainWindowTitleBar"));
+        QVERIFY(bar);
+        const QPoint probe = bar->mapTo(&window(), QPoint(3, bar->height() / 2));
+        QCOMPARE(QColor(image.pixel(probe * image.devicePixelRatio())).name(), expected.name());
+        qApp->setStyleSheet(QString());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication application(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
