@@ -21,8 +21,8 @@ public:
     DevManagerForm* GetDevManagerForm() const { return m_devManagerForm; }
 
     // The page id through which the page is opened next (1, 2, 3, 4, 5, 100, 101, 105).
-    void SetSubID(int id);
-    int GetSubID() const;
+    void SetSubID(int id) override;
+    int GetSubID() const override;
 
     // Tab and section that a page id opens, and the user right that guards it.
     struct SubPage

@@ -1,5 +1,7 @@
 #include "core/PageControlPanel.h"
 
+#include "eventcenter/EventVideoDownload.h"
+
 #include "audio/PageBroadcast.h"
 #include "core/BindScreenWidget.h"
 #include "core/PageCommonSettings.h"
@@ -86,8 +88,8 @@ bool userRight(int right)
 // The monitor binding of a live page, kept on the page where its own code reads it.
 void setBinding(PagePreview* page, int screenNo, const QString& screenName)
 {
-    page->setProperty("BindScreenNo", screenNo);
-    page->setProperty("ScreenName", screenName);
+    page->SetBindScreenNo(screenNo);
+    page->SetScreen(screenName);
 }
 
 QString displayName(const QString& name)
@@ -371,6 +373,9 @@ void PageControlPanel::RegisterModulePages()
     auto* eventCenter = new PageEventCenter(107, nullptr);
     for (int id : {107, 108, 109})
         RegisterPage(id, eventCenter);
+    // Event-linked recording downloads announce themselves through the maintenance container,
+    // which the main window wires to the download dialog.
+    EventVideoDownload::SetDownloadReceiver(m_commonSettings);
 
     splash(tr("K2503_RegisterPlayback"));
     RegisterPage(104, new PagePlaybackNew(104, nullptr));
@@ -564,9 +569,7 @@ void PageControlPanel::OnOpenPage(int pageId, bool tip)
     auto* page = qobject_cast<INFRA::PageBase*>(GetPage(pageId));
     if (!page)
         return;
-    if (page->GetId() == 1 && page == m_commonSettings)
-        m_commonSettings->SetSubID(pageId);
-    else if (page->GetId() == 1 || page->GetId() == 107)
+    if (page->GetId() == 1 || page->GetId() == 107)
         page->SetSubID(pageId);
 
     if (CheckPageRight(page))
@@ -586,7 +589,7 @@ bool PageControlPanel::CheckPageRight(INFRA::PageBase* page)
         return false;
     switch (page->GetId()) {
     case 1: {
-        const int sub = page == m_commonSettings ? m_commonSettings->GetSubID() : page->GetSubID();
+        const int sub = page->GetSubID();
         switch (sub) {
         case 3: return roleRight(15);
         case 4: return roleRight(0);
@@ -603,10 +606,7 @@ bool PageControlPanel::CheckPageRight(INFRA::PageBase* page)
                 return false;
             // Group management alone: the device entry opens the device groups from now on.
             m_form->pageDevicemanageButton->SetButtonId(3);
-            if (page == m_commonSettings)
-                m_commonSettings->SetSubID(3);
-            else
-                page->SetSubID(3);
+            page->SetSubID(3);
             return true;
         }
     }

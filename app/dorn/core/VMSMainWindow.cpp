@@ -298,7 +298,7 @@ void VMSMainWindow::SetAccount(IVMSDataUSR* user)
     if (!user)
         return;
     m_accessMap = BuildAccessMap(user);
-    INFRA::VMSPermWidget::SetCurrentRights(m_accessMap.keys(), user->GetType());
+    INFRA::VMSPermWidget::ApplyUserAOL(m_accessMap, user->GetType());
     INFRA::PageMainWindow::SetAccount(user);
 }
 
@@ -669,15 +669,6 @@ void VMSMainWindow::closeEvent(QCloseEvent* event)
     QCoreApplication::exit(0);
 }
 
-void VMSMainWindow::RejectAllDialogs()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<INFRA::FrameLessDialog*>(w);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    }
-}
-
 void VMSMainWindow::Teardown(bool logout)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -690,7 +681,7 @@ void VMSMainWindow::Teardown(bool logout)
         SaveLastRunStatus();
     m_lastRunSaved = false;
     hide();
-    RejectAllDialogs();
+    INFRA::FrameLessDialog::RejectAllDialog();
     for (INFRA::AuxiliaryWindow* window : GetAuxiliaryWindows()) {
         OnDeleteAuxiliary(window);
         window->close();

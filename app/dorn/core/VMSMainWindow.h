@@ -3,6 +3,7 @@
 #include "core/DornDispatcher.h"
 
 #include <SightInfra/PageMainWindow.h>
+#include <SightInfra/VMSPermWidget.h>
 
 #include <QDockWidget>
 #include <QFuture>
@@ -23,18 +24,6 @@ class AboutDialog;
 class CLogout;
 class PageBase;
 } // namespace INFRA
-
-// One access act of a right: kind (1 = a resource), then three numbers (device id, 0, 0 for a
-// device; group item, group, kind for a group item).
-struct __AolAct
-{
-    int kind = 0;
-    unsigned a = 0;
-    unsigned b = 0;
-    unsigned c = 0;
-    bool operator==(const __AolAct& o) const { return kind == o.kind && a == o.a && b == o.b && c == o.c; }
-};
-using AolMap = QMap<int, QList<__AolAct>>;
 
 // The program's main window: the control panel as its fixed first tab and every other module page
 // in further tabs or in auxiliary windows; the download pop-up, settings menu, tray icon, exit and
@@ -129,7 +118,6 @@ private:
     void OnUpgradeChecked(int result);
     bool AskPasswordConfirm();
     // The open toolkit dialogs are rejected (teardown).
-    static void RejectAllDialogs();
 
     int m_dailyTimer = 0;
     bool m_restored = false;

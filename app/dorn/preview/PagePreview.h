@@ -26,6 +26,12 @@ public:
     void WaitCloudLogin(uint devId, int cell);
     int CloudLoginWaitingCount() const;
 
+    // The monitor the page is bound to (number counted from 1, and its name).
+    void SetBindScreenNo(int screenNo) { m_bindScreenNo = screenNo; }
+    int GetBindScreenNo() const { return m_bindScreenNo; }
+    void SetScreen(const QString& screenName) { m_screenName = screenName; }
+    QString GetScreen() const { return m_screenName; }
+
     void OnFullScreen() override;
     void ExitFullScreen() override;
 
@@ -44,6 +50,8 @@ signals:
 
 private:
     int m_metaId = -1;
+    int m_bindScreenNo = 0;
+    QString m_screenName;
     mutable QMutex m_lock;
     QMultiHash<uint, int> m_cloudWaiting;
 };

@@ -84,7 +84,12 @@ int Customization::GetAutoBackupPlayer() const { return Int("Client/AutoBackupPl
 QString Customization::GetProtocol() const { return Text("Client/Protocol", "Private"); }
 int Customization::GetDefaultPort() const { return Int("Client/DefaultPort", 37777); }
 QString Customization::GetDefaultPassword() const { return Text("Client/DefaultPassword", ""); }
-QString Customization::GetHelpContent() const { return Text("Client/HelpContent", "help/index.html"); }
+QString Customization::GetHelpContent() const
+{
+    // A build without help sets the key to an empty value; only a missing key takes the default.
+    QSettings s(m_file, QSettings::IniFormat);
+    return s.value(QStringLiteral("Client/HelpContent"), QStringLiteral("help/index.html")).toString();
+}
 QString Customization::GetOpenSource() const { return Text("Client/OpenSource", "help/opensource.txt"); }
 QString Customization::GetCloudWebAddr() const { return Text("Client/CloudWebAddr", ""); }
 

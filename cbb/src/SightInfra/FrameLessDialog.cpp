@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <SightInfra/FrameLessDialog.h>
 
 #include <QCloseEvent>
@@ -229,6 +230,15 @@ bool FrameLessDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void FrameLessDialog::RejectAllDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<FrameLessDialog*>(w);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 } // namespace INFRA

@@ -1,3 +1,4 @@
+#include <SightInfra/PasswordEdit.h>
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/VMSUtility.h>
 
@@ -315,4 +316,9 @@ bool VMSUtility::WriteFile(const QString& path, const QByteArray& data)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(data) == data.size();
+}
+
+int VMSUtility::checkPasswordFormat(const QString& password)
+{
+    return INFRA::PasswordEdit::checkPasswordFormat(password);
 }

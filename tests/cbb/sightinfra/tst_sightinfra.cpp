@@ -75,6 +75,8 @@ private slots:
 
     void rolePermission_data();
     void rolePermission();
+    void resourcePermission_data();
+    void resourcePermission();
 
     void p2pClientIdIsStable();
     void messageBoxAutoCloses();
@@ -378,6 +380,33 @@ void TestSightInfra::rolePermission()
     QVERIFY(t->wait(5000));
     delete t;
     QCOMPARE(fromThread, allowed);
+    INFRA::VMSPermWidget::ClearCurrentRights();
+}
+
+void TestSightInfra::resourcePermission_data()
+{
+    QTest::addColumn<int>("right");
+    QTest::addColumn<unsigned>("devId");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("listed device") << 1 << 7u << true;
+    QTest::newRow("other device") << 1 << 8u << false;
+    QTest::newRow("right alone") << 1 << 0u << true;
+    QTest::newRow("right without limits") << 2 << 8u << true;
+    QTest::newRow("missing right") << 3 << 7u << false;
+}
+
+void TestSightInfra::resourcePermission()
+{
+    QFETCH(int, right);
+    QFETCH(unsigned, devId);
+    QFETCH(bool, allowed);
+    AolMap map;
+    map.insert(1, {__AolAct{1, 7, 0, 0}});
+    map.insert(2, {});
+    INFRA::VMSPermWidget::ApplyUserAOL(map, 3);
+    const __AolAct act = devId ? __AolAct{1, devId, 0, 0} : __AolAct{};
+    QCOMPARE(INFRA::VMSPermWidget::VerifyUserPermission(right, act, nullptr), allowed);
+    QCOMPARE(INFRA::VMSPermWidget::VerifyUserRolePermission(right), right != 3);
     INFRA::VMSPermWidget::ClearCurrentRights();
 }
 

@@ -642,14 +642,15 @@ private slots:
         Panel panel = makePanel();
         initData(*panel);
         const int id = static_cast<int>(lobby->GetID());
-        QObject* page = panel->GetPage(501 + id);
-        QCOMPARE(page->property("BindScreenNo").toInt(), 1);
+        auto* page = qobject_cast<PagePreview*>(panel->GetPage(501 + id));
+        QVERIFY(page);
+        QCOMPARE(page->GetBindScreenNo(), 1);
         lobby->SetScreenNo(2);
         lobby->SetScreenName("Second");
         lobby->SetName("Renamed elsewhere");
         QCOMPARE(notice(*panel, 2, lobby.Get()), 0);
-        QCOMPARE(page->property("BindScreenNo").toInt(), 2);
-        QCOMPARE(page->property("ScreenName").toString(), QStringLiteral("Second"));
+        QCOMPARE(page->GetBindScreenNo(), 2);
+        QCOMPARE(page->GetScreen(), QStringLiteral("Second"));
         QCOMPARE(panel->GetScreenButton(id)->GetMainText(), QStringLiteral("Lobby"));
     }
 

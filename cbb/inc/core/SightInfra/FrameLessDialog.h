@@ -29,6 +29,9 @@ public:
     explicit FrameLessDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~FrameLessDialog() override;
 
+    // Rejects every visible toolkit dialog (the client is going away).
+    static void RejectAllDialog();
+
     // Runs the dialog (ShowModal values); the code given to done(), 1 when accepted.
     int exec(int mode);
     // Application-modal run, also when called through QDialog.

@@ -21,8 +21,8 @@ public:
 
     int GetId() const { return m_pageId; }
 
-    void SetSubID(int subId) { m_subId = subId; }
-    int GetSubID() const { return m_subId; }
+    virtual void SetSubID(int subId) { m_subId = subId; }
+    virtual int GetSubID() const { return m_subId; }
 
     // Tab icon per state (0 normal, 2 selected).
     void SetIcon(int state, const QPixmap& pixmap);

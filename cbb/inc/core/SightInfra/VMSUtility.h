@@ -78,6 +78,8 @@ public:
 
     // New GUID text without braces.
     static QString GetGUID();
+    // Strength of a password under the client's password rule (PasswordEdit's levels).
+    static int checkPasswordFormat(const QString& password);
     // Replaces the characters that file names cannot hold by "_".
     static void ReplaceSpecialCharacters(QString& text);
     static bool ReadFile(const QString& path, QByteArray& data);
