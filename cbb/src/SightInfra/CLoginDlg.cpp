@@ -6,6 +6,7 @@
 
 #include <KelBase/CKelString.h>
 
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -194,6 +195,13 @@ void CLoginDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     RefreshMode();
+    // The operator starts typing where the dialog needs input, never in the server field.
+    if (m_firstRun)
+        m_newPassword->setFocus();
+    else if (m_user->text().isEmpty())
+        m_user->setFocus();
+    else
+        m_password->setFocus();
 }
 
 bool CLoginDlg::IsLogin() const
@@ -238,8 +246,14 @@ QByteArray CLoginDlg::ServerAddress() const
 
 void CLoginDlg::RefreshMode()
 {
+    // Asking must not create a store: a named store that does not exist yet is a first run.
+    const QByteArray address = ServerAddress();
+    if (!address.isEmpty() && !QFileInfo::exists(DornStorePath(address.constData()).ToQString())) {
+        SetFirstRun(true);
+        return;
+    }
     DORN_HANDLE h = nullptr;
-    if (DornCreateServer(ServerAddress().constData(), &h) != DornResult::Ok || !h) {
+    if (DornCreateServer(address.constData(), &h) != DornResult::Ok || !h) {
         SetFirstRun(false);
         return;
     }

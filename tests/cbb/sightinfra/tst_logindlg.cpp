@@ -44,6 +44,8 @@ private slots:
     void autoLoginRefusedToken();
     void autoLoginNeedsTheSetting();
     void cancelRejects();
+    void askingCreatesNoStore();
+    void typingStartsInThePasswordField();
     void languageChoiceReachesApplication();
 
 private:
@@ -109,6 +111,24 @@ void TestLoginDlg::Click(CLoginDlg& dlg, const char* button)
 QLineEdit* TestLoginDlg::Edit(CLoginDlg& dlg, const char* name)
 {
     return dlg.findChild<QLineEdit*>(name);
+}
+
+void TestLoginDlg::askingCreatesNoStore()
+{
+    auto dlg = NewDialog();
+    QVERIFY(dlg->IsFirstRun());
+    QVERIFY(!QFile::exists(m_store)); // only the first login creates it
+}
+
+void TestLoginDlg::typingStartsInThePasswordField()
+{
+    CreateAdmin();
+    auto dlg = NewDialog();
+    QVERIFY(!dlg->IsFirstRun());
+    Edit(*dlg, "editUser")->setText("admin");
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Edit(*dlg, "editPassword")));
 }
 
 void TestLoginDlg::firstRunPasswordRules_data()
