@@ -775,13 +775,15 @@ void VMSMainWindow::RecoverLastRunStatus()
 
     for (int id : pages) {
         if (id != current)
-            m_controlPanel->OnOpenPage(id, false);
+            RestorePage(id);
     }
-    m_controlPanel->OnOpenPage(current, false);
+    RestorePage(current);
 
     for (auto it = auxiliary.cbegin(); it != auxiliary.cend(); ++it) {
         const QVariantMap& entry = it.value();
         const QPoint pos(entry.value(QStringLiteral("x"), 0).toInt(), entry.value(QStringLiteral("y"), 0).toInt());
+        if (IsLivePageWithoutRight(it.key()))
+            continue;
         if (OnSomeScreen(pos)) {
             RecoverAuxiWindow(it.key(), pos, entry.value(QStringLiteral("width")).toInt(),
                               entry.value(QStringLiteral("height")).toInt(),
@@ -798,12 +800,25 @@ void VMSMainWindow::RecoverLastRunStatus()
         ShowMax(state == 2);
 }
 
+bool VMSMainWindow::IsLivePageWithoutRight(int pageId)
+{
+    // The control panel opens live pages without asking; a restored state must not bring one back
+    // for a user who may not watch live video.
+    return pageId > 500 && !INFRA::VMSPermWidget::VerifyUserRolePermission(9);
+}
+
+void VMSMainWindow::RestorePage(int pageId)
+{
+    if (m_controlPanel && !IsLivePageWithoutRight(pageId))
+        m_controlPanel->OnOpenPage(pageId, false);
+}
+
 void VMSMainWindow::AutoFullScreen()
 {
     if (!DornConfiguration::GetDornConfig()->GetCommonOption().autoFullScreen || !m_controlPanel)
         return;
     INFRA::PageBase* page = m_controlPanel->GetPageAt(0);
-    if (!page)
+    if (!page || IsLivePageWithoutRight(page->GetId()))
         return;
     m_controlPanel->OnOpenPage(page->GetId(), false);
     const int index = GetPageIndex(page);

@@ -114,6 +114,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static bool IsLivePageWithoutRight(int pageId);
+    void RestorePage(int pageId);
     void BuildSettingMenu();
     void OnUpgradeChecked(int result);
     bool AskPasswordConfirm();

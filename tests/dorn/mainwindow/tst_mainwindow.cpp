@@ -6,6 +6,7 @@
 #include "core/VMSAppEvent.h"
 #include "core/VMSMainWindow.h"
 #include "download/DownLoadDialog.h"
+#include "preview/PagePreview.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -114,6 +115,7 @@ private slots:
 
     void init()
     {
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
         DornConfiguration::Teardown();
         QFile::remove(DornConfiguration::FilePath());
         VMSMainWindow::ResetLastRunRecovered();
@@ -422,6 +424,28 @@ private slots:
     }
 
     // --- last-run state ---
+    void liveRightGuardsRestoredLivePages_data()
+    {
+        QTest::addColumn<QList<int>>("rights");
+        QTest::addColumn<QList<int>>("tabs");
+        QTest::newRow("without live view") << QList<int>{2} << QList<int>{0, 104};
+        QTest::newRow("with live view") << QList<int>{2, 9} << QList<int>{0, 502, 104};
+    }
+    void liveRightGuardsRestoredLivePages()
+    {
+        QFETCH(QList<int>, rights);
+        QFETCH(QList<int>, tabs);
+        window().GetControlPanel()->RegisterPage(502, new PagePreview(502, nullptr));
+        options().startWithLastState = true;
+        Dorn::IVMSLastRun* record = options().GetLastRun();
+        record->SetLastPages({0, 104, 502});
+        record->SetCurrentPage(104);
+        INFRA::VMSPermWidget::SetCurrentRights(rights, IVMSDataUSR::Operator);
+        window().RecoverLastRunStatus();
+        QCOMPARE(tabIds(window()), tabs);
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+    }
+
     void lastRunRoundTrip()
     {
         options().startWithLastState = true;
