@@ -43,14 +43,17 @@ QString BuildAppStyleSheet(const QString& defaultQss, const QString& pictureQss,
     return sheet + pictureQss;
 }
 
+QString BuildProgramStyleSheet(const QString& programFolder)
+{
+    const INFRA::Customization custom(programFolder + "/custom.ini");
+    return BuildAppStyleSheet(readText(programFolder + "/res/default/qss/default.qss"),
+                              readText(programFolder + "/res/default/qss/picture.qss"), custom.GetUxColor());
+}
+
 void ApplyAppStyleSheet()
 {
-    const INFRA::Customization custom;
-    QApplication::setFont(custom.GetFont());
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QString defaultQss = readText(folder + "/res/default/qss/default.qss");
-    const QString pictureQss = readText(folder + "/res/default/qss/picture.qss");
-    qApp->setStyleSheet(BuildAppStyleSheet(defaultQss, pictureQss, custom.GetUxColor()));
+    QApplication::setFont(INFRA::Customization().GetFont());
+    qApp->setStyleSheet(BuildProgramStyleSheet(QCoreApplication::applicationDirPath()));
 }
 
 void ApplyAppPalette()

@@ -17,6 +17,8 @@ void ApplyAppStyleSheet();
 // default.qss with every "#KEY#" of the colour table replaced by the colour as #AARRGGBB
 // (case-sensitive), followed by picture.qss unchanged.
 QString BuildAppStyleSheet(const QString& defaultQss, const QString& pictureQss, const QMap<QString, QColor>& colors);
+// The style sheet of a program folder: its style files with the colours of its custom.ini.
+QString BuildProgramStyleSheet(const QString& programFolder);
 // Sets the application palette from the customisation colours.
 void ApplyAppPalette();
 

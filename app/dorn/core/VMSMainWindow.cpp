@@ -1,5 +1,7 @@
 #include "core/VMSMainWindow.h"
 
+#include "core/AppStartup.h"
+
 #include "cloud/CloudAccountDialog.h"
 #include "core/CVMSApplication.h"
 #include "core/DornSplash.h"
@@ -304,18 +306,7 @@ void VMSMainWindow::SetAccount(IVMSDataUSR* user)
 
 QString VMSMainWindow::BuildStyleSheet(const QString& programFolder)
 {
-    auto readAll = [](const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return QString();
-        return QString::fromUtf8(file.readAll());
-    };
-    QString sheet = readAll(QStringLiteral("%1/res/default/qss/default.qss").arg(programFolder));
-    const QMap<QString, QColor> colours = INFRA::Customization(programFolder + QStringLiteral("/custom.ini")).GetUxColor();
-    for (auto it = colours.cbegin(); it != colours.cend(); ++it)
-        sheet.replace(QLatin1Char('#') + it.key() + QLatin1Char('#'), it.value().name(QColor::HexArgb), Qt::CaseSensitive);
-    sheet += readAll(QStringLiteral("%1/res/default/qss/picture.qss").arg(programFolder));
-    return sheet;
+    return BuildProgramStyleSheet(programFolder);
 }
 
 void VMSMainWindow::ReloadStyleSheet()

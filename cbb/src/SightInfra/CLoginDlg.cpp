@@ -1,3 +1,5 @@
+#include "LoginSupport.h"
+
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/CLoginDlg.h>
 #include <SightInfra/ClientCfg.h>
@@ -18,20 +20,10 @@
 #include <QVBoxLayout>
 
 namespace {
+using INFRA::LoginSupport::IsEmbedded;
+using INFRA::LoginSupport::Wipe;
 
 const char* const kAdmin = "admin";
-
-// Overwrites a password copy before it is released.
-void Wipe(QByteArray& bytes)
-{
-    bytes.fill('\0');
-    bytes.clear();
-}
-
-bool IsEmbedded(const QString& address)
-{
-    return address.isEmpty() || address.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "LoginSupport.h"
+
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/CLogout.h>
 #include <SightInfra/ClientCfg.h>
@@ -12,18 +14,8 @@
 
 namespace INFRA {
 
-namespace {
-void Wipe(QByteArray& bytes)
-{
-    bytes.fill('\0');
-    bytes.clear();
-}
-
-bool IsEmbedded(const QString& address)
-{
-    return address.isEmpty() || address.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0;
-}
-} // namespace
+using LoginSupport::IsEmbedded;
+using LoginSupport::Wipe;
 
 CLogout::CLogout(QWidget* parent)
     : FrameLessDialog(parent)

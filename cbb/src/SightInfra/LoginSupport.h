@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Small helpers of the dialogs that handle a password.
+namespace INFRA {
+namespace LoginSupport {
+
+// Overwrites a password copy before it is released.
+inline void Wipe(QByteArray& bytes)
+{
+    bytes.fill('\0');
+    bytes.clear();
+}
+
+// Empty or "local": the embedded store of the user's data folder.
+inline bool IsEmbedded(const QString& address)
+{
+    return address.isEmpty() || address.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace LoginSupport
+} // namespace INFRA
