@@ -267,6 +267,39 @@ int DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnIndex, IVMSDataCHN*
     return out ? h->QueryChannel(devId, chnIndex, out) : int(DornResult::BadArgument);
 }
 
+int DornBatchGetDev(DORN_HANDLE h, IVMSList* list)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return list ? h->GetAll(VMSType::Device, list) : int(DornResult::BadArgument);
+}
+
+namespace {
+int DeviceObjects(DORN_HANDLE h, int type, unsigned devId, IVMSList* list)
+{
+    DORN_SESSION(h);
+    return list ? h->QueryByOwner(type, list, VMSType::Device, devId) : int(DornResult::BadArgument);
+}
+} // namespace
+
+int DornGetVideoChnList(DORN_HANDLE h, unsigned devId, IVMSList* list)
+{
+    DORN_FAIL_RESULT();
+    return DeviceObjects(h, VMSType::Channel, devId, list);
+}
+
+int DornGetAlarmInList(DORN_HANDLE h, unsigned devId, IVMSList* list)
+{
+    DORN_FAIL_RESULT();
+    return DeviceObjects(h, VMSType::AlarmIn, devId, list);
+}
+
+int DornGetIpsChnList(DORN_HANDLE h, unsigned devId, IVMSList* list)
+{
+    DORN_FAIL_RESULT();
+    return DeviceObjects(h, VMSType::IpsChannel, devId, list);
+}
+
 int DornModifyUser(DORN_HANDLE h, IVMSDataUSR* user)
 {
     DORN_FAIL_RESULT();

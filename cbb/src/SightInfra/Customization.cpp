@@ -119,6 +119,7 @@ int Customization::GetAwsEnable() const { return Int("Feature/AwsEnable", 0); }
 int Customization::GetVideoEncryption() const { return Int("Feature/VideoEncryption", 0); }
 int Customization::GetPlaybackStreamType() const { return Int("Feature/PlaybackStreamType", 2); }
 int Customization::GetSubStreamPriority() const { return Int("Feature/SubStreamPriority", 0); }
-int Customization::GetPresianCalendar() const { return Int("Feature/PresianCalendar", 0); }
+// The Persian-calendar switch lives in [Basic], spelt as the builds have always spelt it.
+int Customization::GetPresianCalendar() const { return Int("Basic/presianCalendar", 0); }
 
 } // namespace INFRA

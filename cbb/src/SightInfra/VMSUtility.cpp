@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPair>
 #include <QPixmap>
 #include <QRect>
 #include <QRegularExpression>
@@ -46,11 +47,29 @@ bool IsInside(const QString& path, const QString& root)
     return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
 }
 
-// The folder the translations of a language live in: <program folder>/language/<name>.qm.
-QString TranslationFile(const QString& language)
+// Short name of a language as used in the translation file names ("English" -> "en"); names
+// that are already short ("en", "zh_CN") are kept as they are.
+QString LanguageCode(const QString& language)
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/language/") + language.toLower()
-        + QStringLiteral(".qm");
+    static const QList<QPair<QString, QString>> names{
+        {QStringLiteral("english"), QStringLiteral("en")},
+        {QStringLiteral("chinese"), QStringLiteral("zh")},
+    };
+    const QString lower = language.trimmed().toLower();
+    for (const auto& n : names) {
+        if (lower == n.first)
+            return n.second;
+    }
+    return lower;
+}
+
+// The translation files a language may have, in the order they are tried: the build's
+// <program folder>/res/translations/sight_<code>.qm, then <program folder>/language/<name>.qm.
+QStringList TranslationFiles(const QString& language)
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    return {dir + QStringLiteral("/res/translations/sight_") + LanguageCode(language) + QStringLiteral(".qm"),
+            dir + QStringLiteral("/language/") + language.trimmed().toLower() + QStringLiteral(".qm")};
 }
 
 } // namespace
@@ -200,7 +219,14 @@ QString VMSUtility::initLanguage()
 
 bool VMSUtility::initLanguage(const QString& language)
 {
-    if (language.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0 || language.isEmpty()) {
+    const QString name = language.isEmpty() ? QStringLiteral("English") : language;
+    for (const QString& file : TranslationFiles(name)) {
+        if (InitLanguageByFile(file))
+            return true;
+    }
+    // The keys are English enough to run with: without a file English still counts as loaded,
+    // and no earlier language's texts may stay installed.
+    if (name.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0) {
         QMutexLocker lock(&g_translatorMutex);
         if (g_translator) {
             QCoreApplication::removeTranslator(g_translator.get());
@@ -208,7 +234,7 @@ bool VMSUtility::initLanguage(const QString& language)
         }
         return true;
     }
-    return InitLanguageByFile(TranslationFile(language));
+    return false;
 }
 
 bool VMSUtility::InitLanguageByFile(const QString& file)

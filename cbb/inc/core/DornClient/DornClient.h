@@ -126,6 +126,13 @@ inline IVMSDataCHN* DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnInd
     return chn;
 }
 
+// Lists of one device's objects (owner queries over the device); each returns the count found.
+// DornBatchGetDev lists every device.
+int DornBatchGetDev(DORN_HANDLE h, IVMSList* list);
+int DornGetVideoChnList(DORN_HANDLE h, unsigned devId, IVMSList* list);
+int DornGetAlarmInList(DORN_HANDLE h, unsigned devId, IVMSList* list);
+int DornGetIpsChnList(DORN_HANDLE h, unsigned devId, IVMSList* list);
+
 // The user record carries the new password in its password field and, for a change of one's
 // own password, the current one in its old-password field; the store verifies the old one.
 int DornModifyUser(DORN_HANDLE h, IVMSDataUSR* user);

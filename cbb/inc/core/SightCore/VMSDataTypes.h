@@ -124,6 +124,7 @@ public:
     F(QString, MAC, "mac")                 \
     F(QString, GUID, "guid")               \
     F(QString, CloudID, "cloudid")         \
+    F(QString, CloudIDEx, "cloudidex")     \
     F(unsigned, Cloud, "cloud")            \
     F(int, CloudLoginType, "cloudlogin")   \
     F(QString, NewVersion, "version")      \

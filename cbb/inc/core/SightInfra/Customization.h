@@ -19,6 +19,7 @@ namespace INFRA {
 //   [Font]     Family, PointSize
 //   [UxColor]  <colour key>=#RRGGBB or #AARRGGBB (keys such as UX_FONT, UX_CanvasBackground)
 //   [Feature]  one integer switch per getter name without "Get" (ShowPlate=1, ...)
+//   [Basic]    presianCalendar (0/1: Jalaali calendar pop-ups)
 class Customization
 {
 public:

@@ -1,0 +1,191 @@
+#include "CalendarWnd.h"
+
+#include <SightInfra/CalendarCtrl.h>
+#include <SightInfra/IconHelper.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kGlyphPrev = 0xF060;
+constexpr int kGlyphNext = 0xF061;
+}
+
+CalendarWnd::CalendarWnd(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* mainLayout = new QVBoxLayout(this);
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* navigationBar = new QWidget(this);
+    navigationBar->setObjectName(QStringLiteral("navigationBar"));
+    navigationBar->setFixedHeight(24);
+    navigationBar->setFocusPolicy(Qt::StrongFocus);
+    auto* navLayout = new QHBoxLayout(navigationBar);
+    navLayout->setSpacing(2);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+
+    QPushButton* prevMonth = MakeNavButton("btnPrevMonth", kGlyphPrev);
+    m_monthLabel = new QLabel(navigationBar);
+    m_monthLabel->setObjectName(QStringLiteral("labMonth"));
+    m_monthLabel->setAlignment(Qt::AlignCenter);
+    QPushButton* nextMonth = MakeNavButton("btnNextMonth", kGlyphNext);
+    QPushButton* prevYear = MakeNavButton("btnPrevYear", kGlyphPrev);
+    m_yearLabel = new QLabel(navigationBar);
+    m_yearLabel->setObjectName(QStringLiteral("labYear"));
+    m_yearLabel->setAlignment(Qt::AlignCenter);
+    QPushButton* nextYear = MakeNavButton("btnNextYear", kGlyphNext);
+    for (QWidget* w : {static_cast<QWidget*>(prevMonth), static_cast<QWidget*>(m_monthLabel),
+                       static_cast<QWidget*>(nextMonth), static_cast<QWidget*>(prevYear),
+                       static_cast<QWidget*>(m_yearLabel), static_cast<QWidget*>(nextYear)})
+        navLayout->addWidget(w);
+
+    auto* calendarWgt = new QWidget(this);
+    calendarWgt->setObjectName(QStringLiteral("calendarWgt"));
+    auto* calLayout = new QHBoxLayout(calendarWgt);
+    calLayout->setSpacing(0);
+    calLayout->setContentsMargins(1, 1, 1, 1);
+    m_calendar = new INFRA::CalendarCtrl(calendarWgt);
+    m_calendar->setObjectName(QStringLiteral("calendarCtrl"));
+    calLayout->addWidget(m_calendar);
+
+    mainLayout->addWidget(navigationBar);
+    mainLayout->addWidget(calendarWgt, 1);
+
+    connect(prevMonth, &QPushButton::clicked, this, &CalendarWnd::OnPrevMonth);
+    connect(nextMonth, &QPushButton::clicked, this, &CalendarWnd::OnNextMonth);
+    connect(prevYear, &QPushButton::clicked, this, &CalendarWnd::OnPrevYear);
+    connect(nextYear, &QPushButton::clicked, this, &CalendarWnd::OnNextYear);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &CalendarWnd::OnDateClicked);
+
+    const QDate d = m_calendar->selectedDate();
+    m_year = d.year();
+    m_month = d.month();
+    m_yearLabel->setText(QString::number(m_year));
+    m_monthLabel->setText(QString::number(m_month));
+    m_calendar->EnableMask(true);
+}
+
+QPushButton* CalendarWnd::MakeNavButton(const char* name, int glyph)
+{
+    auto* btn = new QPushButton(this);
+    btn->setObjectName(QLatin1String(name));
+    btn->setFocusPolicy(Qt::NoFocus);
+    IconHelper::Instance()->SetIcon(btn, glyph, 10);
+    return btn;
+}
+
+QDate CalendarWnd::selectedDate() const
+{
+    return m_calendar->selectedDate();
+}
+
+void CalendarWnd::setSelectedDate(const QDate& date)
+{
+    m_calendar->setSelectedDate(date);
+    FollowSelection();
+}
+
+void CalendarWnd::setSelectedDate(int year, int month, int day)
+{
+    setSelectedDate(QDate(year, month, day));
+}
+
+void CalendarWnd::SetMask(int year, int month, int dayMask)
+{
+    m_calendar->SetMaskYear(year);
+    m_calendar->SetMaskMonth(month);
+    m_calendar->SetMask(dayMask);
+    m_calendar->update();
+}
+
+void CalendarWnd::ClearMask()
+{
+    SetMask(-1, -1, -1);
+}
+
+void CalendarWnd::EnableMask(bool enable)
+{
+    m_calendar->EnableMask(enable);
+    m_calendar->update();
+}
+
+void CalendarWnd::paintEvent(QPaintEvent*)
+{
+    QStyleOption opt;
+    opt.initFrom(this);
+    QPainter p(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);
+}
+
+void CalendarWnd::ReadPage(int& year, int& month) const
+{
+    year = m_yearLabel->text().toInt(nullptr, 10);
+    month = m_monthLabel->text().toInt(nullptr, 10);
+}
+
+void CalendarWnd::FlipTo(int year, int month)
+{
+    m_year = year;
+    m_month = month;
+    m_yearLabel->setText(QString::number(year));
+    m_monthLabel->setText(QString::number(month));
+    m_calendar->setCurrentPage(year, month);
+    emit SignalFlipingCalendar(year, month);
+}
+
+// The month buttons wrap within the year; the year buttons go to the year.
+void CalendarWnd::OnPrevMonth()
+{
+    int year = 0, month = 0;
+    ReadPage(year, month);
+    month = month <= 1 ? 12 : month - 1;
+    FlipTo(year, month);
+}
+
+void CalendarWnd::OnNextMonth()
+{
+    int year = 0, month = 0;
+    ReadPage(year, month);
+    month = month >= 12 ? 1 : month + 1;
+    FlipTo(year, month);
+}
+
+void CalendarWnd::OnPrevYear()
+{
+    int year = 0, month = 0;
+    ReadPage(year, month);
+    if (year != m_calendar->minimumDate().year())
+        --year;
+    FlipTo(year, month);
+}
+
+void CalendarWnd::OnNextYear()
+{
+    int year = 0, month = 0;
+    ReadPage(year, month);
+    if (year != m_calendar->maximumDate().year())
+        ++year;
+    FlipTo(year, month);
+}
+
+void CalendarWnd::FollowSelection()
+{
+    const QDate d = m_calendar->selectedDate();
+    m_year = d.year();
+    m_month = d.month();
+    m_yearLabel->setText(QString::number(m_year));
+    m_monthLabel->setText(QString::number(m_month));
+    m_calendar->setCurrentPage(m_year, m_month);
+}
+
+void CalendarWnd::OnDateClicked()
+{
+    FollowSelection();
+    emit SignalSelectDateChanged(m_calendar->selectedDate());
+}

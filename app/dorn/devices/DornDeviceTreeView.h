@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SightInfra/DragableTreeView.h>
+
+class DevNodeCreator;
+class DeviceTreeModel;
+class IVMSData;
+class IVMSDataDEV;
+class IVMSList;
+
+// The draggable device tree: owns its model and its node creator, is fed devices and change
+// notices by its owner, narrows its rows by a filter text and turns a dragged row into a
+// device-tree drag message. UI thread only.
+class DornDeviceTreeView : public INFRA::DragableTreeView
+{
+    Q_OBJECT
+public:
+    explicit DornDeviceTreeView(QWidget* parent = nullptr);
+    ~DornDeviceTreeView() override;
+
+    // Takes ownership of creator; the previous one is deleted. Affects nodes built from now on.
+    void SetNodeCreator(DevNodeCreator* creator);
+    DevNodeCreator* GetNodeCreator() const { return m_creator; }
+    void SetNodeFlags(int flags);
+    DeviceTreeModel* GetModel() const { return m_model; }
+
+    // 0 when a row was added; -1 for null, a device already listed or one the creator refuses.
+    int AddDevice(IVMSDataDEV* device);
+    // A row for each accepted device in list order, without the duplicate test.
+    void AddDevices(IVMSList* devices);
+    // -1 for null, else 0 (also when no row matched).
+    int RemoveDevice(IVMSDataDEV* device);
+    // The old device's row wraps newDevice from now on; 0, or -1 for null or no row.
+    int UpdateDevice(IVMSData* newDevice, IVMSDataDEV* oldDevice);
+    // Adds, removes or refreshes one child row after a channel changed.
+    void OnChannelChanged(IVMSData* newChannel, IVMSData* oldChannel);
+    bool Clear();
+    // Hides the device and child rows that do not match text (trimmed); empty shows all.
+    void Filter(const QString& text);
+    bool ContainsDevice(IVMSData* object) const;
+
+    DornDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
+
+private:
+    DeviceTreeModel* m_model = nullptr;
+    DevNodeCreator* m_creator = nullptr;
+};

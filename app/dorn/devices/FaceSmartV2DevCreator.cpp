@@ -1,0 +1,16 @@
+#include "devices/FaceSmartV2DevCreator.h"
+
+#include "devices/IVMSDataDevNode.h"
+
+#include <SightCore/VMSDataTypes.h>
+
+FaceSmartV2DevCreator::~FaceSmartV2DevCreator() = default;
+
+IVMSDataDevNode* FaceSmartV2DevCreator::CreateNode(IVMSDataDEV* device)
+{
+    if (!device || !device->IsSupport(26))
+        return nullptr;
+    IVMSDataDevNode* node = IVMSDataDevNode::CreateObject(device);
+    AddVideoChannels(node, device);
+    return node;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <SightCore/IVMSData.h>
+
+#include <QByteArray>
+
+class IVMSArray;
+
+// One node of the device tree: wraps a device, video channel, alarm input or audio channel
+// (one reference) and holds its child nodes (one reference each) in display order. A node is
+// not a stored object (object type -1).
+class IVMSDataDevNode : public IVMSData
+{
+public:
+    static IVMSDataDevNode* CreateObject(IVMSData* data = nullptr) { return new IVMSDataDevNode(data); }
+
+    // Name (UTF-8) and status of an object as the tree shows them: devices 2 online, 1 offline;
+    // channels and audio channels their own status; anything else 0.
+    static QByteArray GetVMSDataName(IVMSData* data);
+    static int GetVMSDataStatus(IVMSData* data);
+
+    IVMSDataDevNode* GetParent() const { return m_parent; }
+    void SetParent(IVMSDataDevNode* parent) { m_parent = parent; }
+    IVMSData* GetData() const { return m_data; }
+    // Wraps data from now on (referenced); the previous object is released.
+    void SetData(IVMSData* data);
+    IVMSArray* GetChildren() const { return m_children; }
+    int ChildCount() const;
+    IVMSDataDevNode* ChildAt(int row) const;
+    // Position among the parent's children, -1 without a parent.
+    int RowInParent() const;
+    // Appends child (the array takes its own reference) and makes this node its parent.
+    void AppendChild(IVMSDataDevNode* child);
+    // Inserts child at row (clamped to the child count) and makes this node its parent.
+    void InsertChild(int row, IVMSDataDevNode* child);
+    // Removes (and releases) child; false when it is not a child of this node.
+    bool RemoveChild(IVMSDataDevNode* child);
+
+    QByteArray GetName() const { return GetVMSDataName(m_data); }
+    int GetStatus() const { return GetVMSDataStatus(m_data); }
+    int GetChannelIndex() const;
+    unsigned GetDeviceId() const;
+
+    // Empties the children, forgets the parent and releases the wrapped object.
+    void Clear() override;
+
+protected:
+    explicit IVMSDataDevNode(IVMSData* data);
+    ~IVMSDataDevNode() override;
+    IVMSData* CreateEmpty() const override { return new IVMSDataDevNode(nullptr); }
+
+private:
+    IVMSDataDevNode* m_parent = nullptr;
+    IVMSData* m_data = nullptr;
+    IVMSArray* m_children;
+};

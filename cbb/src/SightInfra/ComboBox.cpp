@@ -1,0 +1,6 @@
+#include "SightInfra/ComboBox.h"
+
+ComboBox::ComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+}

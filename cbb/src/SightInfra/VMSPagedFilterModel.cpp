@@ -1,0 +1,211 @@
+#include "SightInfra/VMSPagedFilterModel.h"
+
+#include <QCollator>
+#include <QHostAddress>
+#include <QTimer>
+
+#include <algorithm>
+
+VMSPagedFilterModel::VMSPagedFilterModel(QObject* parent)
+    : QSortFilterProxyModel(parent)
+{
+}
+
+void VMSPagedFilterModel::setSourceModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* old = sourceModel())
+        disconnect(old, nullptr, this, nullptr);
+    // Connected before the base class connects its own handlers, so that the page is rebuilt
+    // from the changed source before the base asks filterAcceptsRow about it.
+    if (model) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &VMSPagedFilterModel::OnSourceChanged);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &VMSPagedFilterModel::OnSourceChanged);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &VMSPagedFilterModel::OnSourceChanged);
+        connect(model, &QAbstractItemModel::modelReset, this, &VMSPagedFilterModel::OnSourceChanged);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &VMSPagedFilterModel::OnSourceChanged);
+        connect(model, &QAbstractItemModel::dataChanged, this, &VMSPagedFilterModel::OnSourceChanged);
+    }
+    m_dirty = true;
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
+void VMSPagedFilterModel::OnSourceChanged()
+{
+    m_dirty = true;
+    if (m_refilterPending)
+        return;
+    m_refilterPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refilterPending = false;
+        invalidate();
+    });
+}
+
+bool VMSPagedFilterModel::PassesFilter(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
+        return false;
+    return !m_func || m_func(sourceRow, sourceParent);
+}
+
+void VMSPagedFilterModel::Rebuild() const
+{
+    m_dirty = false;
+    m_passing.clear();
+    QAbstractItemModel* src = sourceModel();
+    if (src) {
+        const int rows = src->rowCount();
+        m_passing.reserve(rows);
+        for (int r = 0; r < rows; ++r) {
+            if (PassesFilter(r, QModelIndex()))
+                m_passing.append(r);
+        }
+        // Pages follow the shown order, so sort the passing rows as the view will.
+        const int col = sortColumn();
+        if (col >= 0 && col < src->columnCount()) {
+            const Qt::SortOrder order = sortOrder();
+            std::stable_sort(m_passing.begin(), m_passing.end(), [&](int a, int b) {
+                const QModelIndex ia = src->index(a, col), ib = src->index(b, col);
+                return order == Qt::AscendingOrder ? lessThan(ia, ib) : lessThan(ib, ia);
+            });
+        }
+    }
+    ClampPage();
+    m_pageRows.clear();
+    const int first = (m_page - 1) * m_capacity;
+    for (int i = first; i < m_passing.size() && i < first + m_capacity; ++i)
+        m_pageRows.insert(m_passing[i]);
+}
+
+void VMSPagedFilterModel::ClampPage() const
+{
+    const int pages = std::max(1, (int(m_passing.size()) + m_capacity - 1) / m_capacity);
+    m_page = std::min(std::max(m_page, 1), pages);
+}
+
+int VMSPagedFilterModel::GetTotalItems() const
+{
+    if (m_dirty)
+        Rebuild();
+    return m_passing.size();
+}
+
+int VMSPagedFilterModel::GetTotalPages() const
+{
+    return std::max(1, (GetTotalItems() + m_capacity - 1) / m_capacity);
+}
+
+void VMSPagedFilterModel::GetPageInfo(int& totalItems, int& totalPages, int& currentPage, int& capacity) const
+{
+    totalItems = GetTotalItems();
+    totalPages = GetTotalPages();
+    currentPage = m_page;
+    capacity = m_capacity;
+}
+
+void VMSPagedFilterModel::SetPageInfo(int page, int capacity)
+{
+    m_capacity = std::max(1, capacity);
+    m_page = page;
+    m_dirty = true;
+}
+
+void VMSPagedFilterModel::Navigate2Page(int kind, int& currentPage, int& totalPages, int& capacity, int& totalItems)
+{
+    const int pages = GetTotalPages();
+    int page = m_page;
+    switch (kind) {
+    case NavFirst: page = 1; break;
+    case NavPrevious: page = m_page - 1; break;
+    case NavGoto: page = currentPage; break;
+    case NavNext: page = m_page + 1; break;
+    case NavLast: page = pages; break;
+    default: break;
+    }
+    m_page = std::min(std::max(page, 1), pages);
+    m_dirty = true;
+    GetPageInfo(totalItems, totalPages, currentPage, capacity);
+}
+
+int VMSPagedFilterModel::MapToSourceRow(const QModelIndex& proxyIndex) const
+{
+    if (!proxyIndex.isValid())
+        return -1;
+    return mapToSource(proxyIndex).row();
+}
+
+void VMSPagedFilterModel::invalidate()
+{
+    m_dirty = true;
+    QSortFilterProxyModel::invalidate();
+    const int total = GetTotalItems();
+    if (total != m_lastTotal) {
+        m_lastTotal = total;
+        emit SignalItemCountChanged(total);
+    }
+}
+
+void VMSPagedFilterModel::setFilterRegExp(const QRegExp& regExp)
+{
+    m_page = 1;
+    m_dirty = true;
+    QSortFilterProxyModel::setFilterRegExp(regExp);
+    invalidate();
+}
+
+void VMSPagedFilterModel::setFilterRegExp(const QString& pattern)
+{
+    setFilterRegExp(QRegExp(pattern, filterCaseSensitivity(), QRegExp::RegExp));
+}
+
+void VMSPagedFilterModel::setFilterFunc(FilterFunc func)
+{
+    m_func = std::move(func);
+    m_page = 1;
+    invalidate();
+}
+
+void VMSPagedFilterModel::setSortableColumns(const QSet<int>& columns, int count, bool sortable)
+{
+    m_sortable.clear();
+    for (int c = 0; c < count; ++c) {
+        if (columns.contains(c) == sortable)
+            m_sortable.insert(c);
+    }
+    m_restrictSort = true;
+}
+
+void VMSPagedFilterModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= 0 && m_restrictSort && !m_sortable.contains(column))
+        return;
+    m_dirty = true;
+    QSortFilterProxyModel::sort(column, order);
+    // The page now holds other rows.
+    invalidate();
+}
+
+bool VMSPagedFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (sourceParent.isValid())
+        return PassesFilter(sourceRow, sourceParent);
+    if (m_dirty)
+        Rebuild();
+    return m_pageRows.contains(sourceRow);
+}
+
+bool VMSPagedFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    if (left.column() == m_ipColumn && m_ipColumn >= 0) {
+        const quint32 a = QHostAddress(left.data(sortRole()).toString()).toIPv4Address();
+        const quint32 b = QHostAddress(right.data(sortRole()).toString()).toIPv4Address();
+        return a < b;
+    }
+    if (left.column() == m_nameColumn && m_nameColumn >= 0) {
+        QCollator collator;
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        return collator.compare(left.data(sortRole()).toString(), right.data(sortRole()).toString()) < 0;
+    }
+    return QSortFilterProxyModel::lessThan(left, right);
+}
