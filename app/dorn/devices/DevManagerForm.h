@@ -3,29 +3,216 @@
 #include "SightInfra/VMSPermWidget.h"
 #include "core/DornDispatcher.h"
 
-class CKelString;
+#include <DornClient/DornClient.h>
 
-// Device manager page of the maintenance container. For now it keeps the contract that the
-// container, the control panel and the main window rely on (signals, slots and device URLs);
-// the device list itself comes with its own change.
+#include <QEvent>
+#include <QMenu>
+#include <QModelIndex>
+#include <QPointer>
+#include <QRegExp>
+#include <QStringList>
+
+class CKelString;
+class DeviceDataModel;
+class DeviceDetailInfo;
+class DeviceFilterDialog;
+class DeviceListPorter;
+class IKelCallback;
+class IVMSData;
+class IVMSDataDEV;
+class IVMSDataDEVSrh;
+class IVMSList;
+class QAbstractItemView;
+class QPushButton;
+class QTableView;
+class QTimer;
+class SearchDataModel;
+class TaskRun;
+class VMSPagedFilterModel;
+class VMSTableDevDelegate;
+class VMSTableSrhDelegate;
+
+namespace INFRA {
+class BusyLoading;
+class QRDialog;
+class TableHeaderView;
+}
+namespace Ui {
+class devmanagerform;
+}
+
+// Device manager page of the maintenance container: the managed devices of the server in a
+// table with a tool bar, and below it the LAN search. The page keeps the table in step with
+// the client library's device data and device state events, and answers the device URL
+// requests of the whole client.
+//
+// The implementation is split by concern: DevManagerForm.cpp (construction, tables, filters,
+// check states, Qt events), DevManagerFormSearch.cpp (LAN search), DevManagerFormSync.cpp
+// (data and state events), DevManagerFormOps.cpp (row actions and tool bar operations).
 class DevManagerForm : public INFRA::VMSPermWidget, public DornDispatcher
 {
     Q_OBJECT
 public:
+    // Posted by the probe callback; carries one result object (one reference) or null.
+    static constexpr int ProbeEventType = QEvent::User + 1;
+
     explicit DevManagerForm(QWidget* parent = nullptr);
     ~DevManagerForm() override;
 
-    // Web and access URLs of a device; url stays unchanged while the list is not there.
+    // Web and access URLs of a device: empty when no device has that id. May be called on any
+    // thread: they read the client library's object cache, never the table.
     void GetDeviceCgiUrl(uint devId, CKelString& url);
     void GetDeviceAccessUrl(uint devId, CKelString& url);
 
+    // Regular expression of a filter text: every blank-separated word matches anywhere, dots
+    // literally; the words are alternatives. Empty for an empty or blank text.
+    static QString MakeFilterPattern(const QString& text);
+
+    // One LAN search result (an IVMSDataDEVSrh or an IVMSList of them), or null for the end.
+    void OnSearchResult(IVMSData* result);
+
+    // Dispatcher side.
+    int OnAppEvent(VMSAppEvent* event) override;
+    int OnServerReady(VMSAppEvent* event) override;
+    int OnDataInitEvent(VMSAppEvent* event) override;
+    int OnDataChangeEvent(VMSAppEvent* event) override;
+    int OnDataResetEvent(VMSAppEvent* event) override;
+
+    // For the maintenance container and for checks.
+    DeviceDataModel* GetDeviceModel() const { return m_devModel; }
+    VMSPagedFilterModel* GetDeviceFilterModel() const { return m_devFilter; }
+    SearchDataModel* GetSearchModel() const { return m_srhModel; }
+    VMSPagedFilterModel* GetSearchFilterModel() const { return m_srhFilter; }
+    bool IsSearching() const { return m_searchTimer && m_searchTimerActive; }
+    bool IsSearchAreaShown() const { return m_searchShown; }
+    INFRA::QRDialog* GetQRDialog() const { return m_qrDialog; }
+    quint32 GetStateFilter() const { return m_stateFilter; }
+    // Applies a state filter index as a confirmed filter dialog does.
+    void SetStateFilter(quint32 index);
+
 signals:
+    void sigSearchResult(void* res);
+    void rowSelectionChanged(QTableView* t, int rowcount);
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
     void SignalReconnect(uint devId);
     void SignalDevLogin(uint devId);
     void SignalChannelStatusChanged(void* list);
+    void SignalReportError(int ret, QString info, QString message);
 
 public slots:
-    void OnPreviewGroupTreeInit();
-    void OnGroupChanged(int groupId);
+    void OnSearchFinished();
+    void OnAddDevice();
+    void OnSearchDevice();
+    void OnDelDevice();
+    void OnRefreshDevice();
+    void OnRefreshSearch() {}
+    void OnSearchAdd();
+    void OnShowQR();
+    void OnUpgrade();
+    void OnImport();
+    void OnExport();
+    void OnArming();
+    void OnArming(void* param);
+    void OnDisarm();
+    void OnDisarm(void* param);
+    void OnStatus();
+    void OnFilter();
+    void OnCollapseSearch();
+    void OnUpdatePwd(uint id, IVMSDataDEV* dev);
+    void OnRefreshOnlineState();
+    bool CheckDevAuthority(QTableView* table, QModelIndex index, int action);
+    void OnRowPreview(QTableView* table, int curRow);
+    void OnRowEdit(int row);
+    void OnRowConfig(int row);
+    void OnRowUpgrade(int row);
+    void OnRowDelete(int curRow);
+    void OnRowRefresh(int row) { Q_UNUSED(row) }
+    void OnRowMoreAction(int row);
+    void OnRowModifyIP();
+    void OnRowWebBrowser();
+    void OnRowDevStatus();
+    void OnRowQRCode();
+    void OnRowSearchIP(int row);
+    void OnRowSearchWeb(int row);
+    void OnUpdateSrhModel(IVMSDataDEVSrh* oldsrh, IVMSDataDEVSrh* newsrh);
+    void OnSearchFiltering(QString text);
+    void OnDeviceFiltering(QString text);
+    void OnSyncData(int act, void* p0, void* p1);
+    void OnTry2AddDevice(IVMSList* list) { Q_UNUSED(list) }
+    void OnsigActionTriggered(QAbstractItemView* table, QModelIndex index, int action);
+    void DevHeaderCheckChange(bool checkstate);
+    void SrhHeaderCheckChange(bool checkstate);
+    void OnsigItemCheckStateChange(QAbstractItemView* table, QModelIndex index);
+    void OnTableViewRowChecked(QTableView* t, int rowcount);
+    void OnDeviceUpgrading2();
+    void OnGroupChanged(int groupid) { Q_UNUSED(groupid) }
+    void OnPreviewGroupTreeInit() {}
+    void OnManualStateCtrl(QTableView* table, int rowcount);
+    void OnDeviceDisconnect();
+    void OnDeviceReconnect();
+    void OnReportError(int ret, QString info, QString message);
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void SetupToolBar();
+    void SetupDeviceTable();
+    void SetupSearchTable();
+    void SetupRowMenu();
+    void LoadDeviceList();
+    void InsertDeviceRow(IVMSDataDEV* device);
+    void RemoveDeviceRow(IVMSDataDEV* device);
+    void UpdateDeviceRow(IVMSDataDEV* newState, IVMSDataDEV* oldState, bool searchOnly);
+    void HandleStateEvent(IVMSData* object);
+    void ShowLoginNotice(const IVMSDataDEV* device, int type, int code);
+    void UpdateDeviceTotals();
+    void UpdateSearchTotals();
+    void ApplyStateFilter();
+    void PlaceCollapseButton();
+    // The search row of a device or result: same MAC, or same address and port; -1 if none.
+    int FindSearchRow(const QString& mac, const QString& ip, int port) const;
+    // The device of a device-model row (borrowed), null without one.
+    IVMSDataDEV* DeviceAt(int sourceRow) const;
+    // Source row of an index of one of the two tables (already a source index or a proxy one).
+    int SourceRow(QAbstractItemView* table, const QModelIndex& index) const;
+    bool IsUpgradeCandidate(const IVMSDataDEV* dev) const;
+    bool IsUpgrading(const IVMSDataDEV* dev) const;
+    void ShowDeviceQR(const IVMSDataDEV* dev);
+    bool ConfirmDelete();
+    int MenuRow() const;
+    // Devices of the checked rows that the filter shows, in model order (borrowed).
+    QList<IVMSDataDEV*> CheckedDevices(bool onlyShown) const;
+    void ReportNotAvailable();
+    void SetManualDisconnect(bool disconnect);
+    void ReadDeviceUrl(uint devId, bool cgi, CKelString& url);
+    DORN_HANDLE Connection() const;
+
+    Ui::devmanagerform* ui = nullptr;
+    IKelCallback* m_probeCallback = nullptr;
+    QMenu m_rowMenu;
+    QPushButton* m_btnCollapse = nullptr;
+    bool m_searchShown = true;
+    INFRA::QRDialog* m_qrDialog = nullptr;
+    DeviceDataModel* m_devModel = nullptr;
+    VMSPagedFilterModel* m_devFilter = nullptr;
+    VMSTableDevDelegate* m_devDelegate = nullptr;
+    INFRA::TableHeaderView* m_devHeader = nullptr;
+    SearchDataModel* m_srhModel = nullptr;
+    VMSPagedFilterModel* m_srhFilter = nullptr;
+    QPointer<INFRA::BusyLoading> m_searchOverlay;
+    VMSTableSrhDelegate* m_srhDelegate = nullptr;
+    INFRA::TableHeaderView* m_srhHeader = nullptr;
+    DeviceDetailInfo* m_detailDialog = nullptr;
+    QTimer* m_searchTimer = nullptr;
+    bool m_searchTimerActive = false;
+    TaskRun* m_onlineRefresh = nullptr;
+    DeviceListPorter* m_porter = nullptr;
+    quint32 m_stateFilter = 0;
+    QRegExp m_devRegExp;
+    QRegExp m_srhRegExp;
+    QPointer<INFRA::BusyLoading> m_refreshOverlay;
+    QPointer<DeviceFilterDialog> m_filterDialog;
 };

@@ -8,6 +8,7 @@
 
 #include <KelBase/CKelString.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
 
 #include <QDir>
 #include <QMutexLocker>
@@ -86,6 +87,7 @@ int DornDeleteServer(DORN_HANDLE h)
     if (!h)
         return DornResult::Ok;
     // Without the handle lock: a callback that is running may still call into the handle.
+    h->StopDeviceSide();
     h->notifier.Stop();
     delete h;
     return DornResult::Ok;
@@ -281,6 +283,141 @@ int DeviceObjects(DORN_HANDLE h, int type, unsigned devId, IVMSList* list)
     return list ? h->QueryByOwner(type, list, VMSType::Device, devId) : int(DornResult::BadArgument);
 }
 } // namespace
+
+// --- Devices, channels and the LAN probe ------------------------------------------------------
+
+namespace {
+int DeleteStored(DornServer* h, int type, unsigned id);
+} // namespace
+
+int DornGetDev(DORN_HANDLE h, unsigned devId, IVMSDataDEV* out)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    if (!out)
+        return DornResult::BadArgument;
+    KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(VMSType::Device, devId));
+    if (!stored)
+        return DornResult::NotFound;
+    return out->Copy(stored.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::Failed);
+}
+
+int DornUpdateDev(DORN_HANDLE h, IVMSDataDEV* dev)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return dev ? h->Update(dev) : int(DornResult::BadArgument);
+}
+
+int DornDeleteDev(DORN_HANDLE h, unsigned devId)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(VMSType::Device, devId));
+    return stored ? h->Delete(stored.Get()) : int(DornResult::NotFound);
+}
+
+int DornBatchDeleteDev(DORN_HANDLE h, const QVector<unsigned>& devIds)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    // Ids that name no device are already as wanted; the rest go in one transaction.
+    KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    h->GetBatch(VMSType::Device, devIds, list.Get());
+    return h->Delete(list.Get());
+}
+
+int DornQueryDeviceStatus(DORN_HANDLE h, const QVector<unsigned>& devIds)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    h->Link().PostStatus(devIds);
+    return DornResult::Ok;
+}
+
+int DornGetChn(DORN_HANDLE h, unsigned chnId, IVMSDataCHN* out)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    if (!out)
+        return DornResult::BadArgument;
+    KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(VMSType::Channel, chnId));
+    if (!stored)
+        return DornResult::NotFound;
+    return out->Copy(stored.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::Failed);
+}
+
+namespace {
+// True when the list holds channels only.
+bool ChannelsOnly(IVMSList* list)
+{
+    if (!list)
+        return false;
+    for (IVMSData* d : list->GetTable()) {
+        if (!VMSDataCast<IVMSDataCHN>(d))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int DornBatchAddChn(DORN_HANDLE h, IVMSList* channels, bool)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    if (!ChannelsOnly(channels))
+        return DornResult::BadArgument;
+    // Every channel needs its device.
+    for (IVMSData* d : channels->GetTable()) {
+        KelRefPtr<IVMSData> dev = KelRefPtr<IVMSData>::Adopt(
+            h->GetObject(VMSType::Device, static_cast<IVMSDataCHN*>(d)->GetDeviceId()));
+        if (!dev)
+            return DornResult::NotFound;
+    }
+    return h->Create(channels);
+}
+
+int DornBatchUpdateChn(DORN_HANDLE h, IVMSList* channels)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return ChannelsOnly(channels) ? h->Update(channels) : int(DornResult::BadArgument);
+}
+
+int DornDeleteChn(DORN_HANDLE h, unsigned chnId)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return DeleteStored(h, VMSType::Channel, chnId);
+}
+
+int DornAttachDeviceProbe(DORN_HANDLE h, IKelCallback* callback)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    if (!callback)
+        return DornResult::BadArgument;
+    locker.unlock(); // replacing waits for a delivery, whose callback may call in
+    h->Probe().Attach(callback);
+    return DornResult::Ok;
+}
+
+int DornDeviceProbe(DORN_HANDLE h, const QStringList& protocols)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    locker.unlock();
+    return h->Probe().Start(protocols) ? int(DornResult::Ok) : int(DornResult::BadArgument);
+}
+
+int DornDetachDeviceProbe(DORN_HANDLE h, IKelCallback* callback)
+{
+    DORN_FAIL_RESULT();
+    if (!h)
+        return DornResult::NoHandle;
+    // Outside the handle lock: the wait for a running delivery must not block its calls.
+    return h->Probe().Detach(callback) ? int(DornResult::Ok) : int(DornResult::NotFound);
+}
 
 int DornGetVideoChnList(DORN_HANDLE h, unsigned devId, IVMSList* list)
 {

@@ -31,21 +31,24 @@ qint64 NowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// Credentials inside objects (a device's "pwd") are stored sealed, never as written.
-const QString SecretField = QStringLiteral("pwd");
+// Credentials inside objects (a device's "pwd" and its session key) are stored sealed, never as
+// written.
+const QString SecretFields[] = {QStringLiteral("pwd"), QStringLiteral("accesskey")};
 const QString SealedPrefix = QStringLiteral("sealed:");
 
 QByteArray ToJsonBytes(const IVMSData* obj, const QByteArray& key)
 {
     QJsonObject o = obj->ToJson();
-    const QString secret = o.value(SecretField).toString();
-    if (!secret.isEmpty()) {
+    for (const QString& field : SecretFields) {
+        const QString secret = o.value(field).toString();
+        if (secret.isEmpty())
+            continue;
         QByteArray plain = secret.toUtf8();
         const QByteArray sealed = DornCrypto::Seal(key, plain);
         DornCrypto::Wipe(plain);
         if (sealed.isEmpty())
             return QByteArray();
-        o.insert(SecretField, SealedPrefix + QString::fromLatin1(sealed.toBase64()));
+        o.insert(field, SealedPrefix + QString::fromLatin1(sealed.toBase64()));
     }
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -56,12 +59,14 @@ KelRefPtr<IVMSData> FromJsonBytes(int type, unsigned id, const QByteArray& json,
     if (!obj)
         return obj;
     QJsonObject o = QJsonDocument::fromJson(json).object();
-    const QString stored = o.value(SecretField).toString();
-    if (stored.startsWith(SealedPrefix)) {
+    for (const QString& field : SecretFields) {
+        const QString stored = o.value(field).toString();
+        if (!stored.startsWith(SealedPrefix))
+            continue;
         QByteArray plain;
         const QByteArray sealed = QByteArray::fromBase64(stored.mid(SealedPrefix.size()).toLatin1());
         // A value that does not open (another key) reads as no password rather than as garbage.
-        o.insert(SecretField, DornCrypto::Unseal(key, sealed, &plain) ? QString::fromUtf8(plain) : QString());
+        o.insert(field, DornCrypto::Unseal(key, sealed, &plain) ? QString::fromUtf8(plain) : QString());
         DornCrypto::Wipe(plain);
     }
     obj->FromJson(o);
@@ -197,6 +202,7 @@ int DornServer::StartSession(const DornStore::UserRow& row, IVMSDataUSR** outUse
     m_userType = row.type;
     if (outUser)
         *outUser = UserFromRow(row).Detach();
+    m_link->Start();
     return DornResult::Ok;
 }
 
@@ -560,6 +566,12 @@ int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
     EnsureLoaded(category);
     KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(item->Duplicate());
     stored->SetID(0);
+    if (auto* dev = VMSDataCast<IVMSDataDEV>(stored.Get())) {
+        // What the device is like is for the device link to find out.
+        dev->SetOnline(0);
+        dev->SetLoginErrorCode(0);
+        dev->SetAccessKey(QString());
+    }
     if (NameTaken(stored.Get()))
         return DornResult::NameExists;
     const unsigned id = m_store.NextId(type);
@@ -591,6 +603,16 @@ int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
         return DornResult::NameExists;
     KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(item->Duplicate());
     stored->SetDirty(false);
+    auto* dev = VMSDataCast<IVMSDataDEV>(stored.Get());
+    if (dev && !m_linkWriting) {
+        // The connection state belongs to the device link; a caller's copy may be older.
+        const auto* was = static_cast<const IVMSDataDEV*>(it->Get());
+        dev->SetOnline(was->GetOnline());
+        dev->SetLoginErrorCode(was->GetLoginErrorCode());
+        dev->SetAccessKey(was->GetAccessKey());
+        dev->SetLogginFailedTryTimes(was->GetLogginFailedTryTimes());
+        dev->SetLogginFailedInterval(was->GetLogginFailedInterval());
+    }
     const QByteArray json = ToJsonBytes(stored.Get(), m_store.SecretKey());
     if (json.isEmpty() || !m_store.PutObject(type, item->GetID(), category, json))
         return DornResult::StoreError;
@@ -615,6 +637,27 @@ int DornServer::DeleteOne(IVMSData* item, QVector<Change>& changes)
     KelRefPtr<IVMSData> before = *it;
     objects.erase(it);
     changes.append({VMSNotice::Removed, std::move(before), nullptr});
+    if (type == VMSType::Device)
+        return DeleteDeviceObjects(item->GetID(), changes);
+    return DornResult::Ok;
+}
+
+int DornServer::DeleteDeviceObjects(unsigned devId, QVector<Change>& changes)
+{
+    for (int type : {int(VMSType::Channel), int(VMSType::AlarmIn), int(VMSType::IpsChannel)}) {
+        EnsureLoaded(type >> 8);
+        auto& objects = m_cache[type];
+        for (auto it = objects.begin(); it != objects.end();) {
+            if ((*it)->GetRelateDataID(VMSType::Device) != devId) {
+                ++it;
+                continue;
+            }
+            if (!m_store.RemoveObject(type, it.key()))
+                return DornResult::StoreError;
+            changes.append({VMSNotice::Removed, *it, nullptr});
+            it = objects.erase(it);
+        }
+    }
     return DornResult::Ok;
 }
 
@@ -642,6 +685,8 @@ int DornServer::Apply(Op op, IVMSData* objOrList)
         // The cache may hold part of the batch: read the touched categories again.
         for (IVMSData* item : items)
             Invalidate(item->GetCategory());
+        for (const Change& c : changes)
+            Invalidate(c.now->GetCategory());
         return rc;
     }
     Announce(changes);
@@ -651,6 +696,14 @@ int DornServer::Apply(Op op, IVMSData* objOrList)
 void DornServer::Announce(const QVector<Change>& changes)
 {
     for (const Change& c : changes) {
+        if (c.now->GetObjectID() == VMSType::Device && !m_linkWriting) {
+            if (c.kind == VMSNotice::Added)
+                m_link->NoteCreated(c.now->GetID());
+            else if (c.kind == VMSNotice::Removed)
+                m_link->Forget(c.now->GetID());
+            else
+                m_link->Wake();
+        }
         // Receivers get their own copies: the cached objects stay with this thread.
         KelRefPtr<IVMSData> now = KelRefPtr<IVMSData>::Adopt(c.now->Duplicate());
         KelRefPtr<IVMSData> before = c.before ? KelRefPtr<IVMSData>::Adopt(c.before->Duplicate()) : nullptr;
@@ -675,4 +728,18 @@ int DornServer::Update(IVMSData* objOrList)
 int DornServer::Delete(IVMSData* objOrList)
 {
     return Apply(Op::Delete, objOrList);
+}
+
+int DornServer::WriteLinkState(IVMSData* objOrList)
+{
+    m_linkWriting = true;
+    const int rc = Apply(Op::Update, objOrList);
+    m_linkWriting = false;
+    return rc;
+}
+
+void DornServer::StopDeviceSide()
+{
+    m_probe.Stop();
+    m_link->Stop();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DornDeviceLink.h"
 #include "DornNotifier.h"
+#include "DornProbe.h"
 #include "DornStore.h"
 
 #include <DornClient/DornClient.h>
@@ -14,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class IVMSList;
 
@@ -51,6 +54,14 @@ struct DornServer
     int Update(IVMSData* objOrList);
     int Delete(IVMSData* objOrList);
 
+    // Device side. The link writes what it found through WriteLinkState, which keeps the state
+    // fields as given; every other device update keeps the stored state fields.
+    int WriteLinkState(IVMSData* objOrList);
+    DornDeviceLink& Link() { return *m_link; }
+    DornProbe& Probe() { return m_probe; }
+    // Ends the device threads; without the handle lock.
+    void StopDeviceSide();
+
     QMutex mutex;
     DornNotifier notifier;
 
@@ -68,6 +79,8 @@ private:
     int CreateOne(IVMSData* item, QVector<Change>& changes);
     int UpdateOne(IVMSData* item, QVector<Change>& changes);
     int DeleteOne(IVMSData* item, QVector<Change>& changes);
+    // The channels, alarm inputs and audio channels of a deleted device.
+    int DeleteDeviceObjects(unsigned devId, QVector<Change>& changes);
     int CreateUserRow(IVMSDataUSR* user, QVector<Change>& changes);
     int ModifyUserRow(IVMSDataUSR* user, QVector<Change>& changes);
     int DeleteUserRow(unsigned id, QVector<Change>& changes);
@@ -91,4 +104,8 @@ private:
     QHash<int, QMap<unsigned, KelRefPtr<IVMSData>>> m_cache; // type -> id -> object
     unsigned m_userId = 0;
     int m_userType = 0;
+    bool m_linkWriting = false;
+    // Last, so that their threads end before anything they use goes.
+    DornProbe m_probe;
+    std::unique_ptr<DornDeviceLink> m_link = std::make_unique<DornDeviceLink>(this);
 };

@@ -3,7 +3,10 @@
 #include "DornFailPoint.h"
 #include "DornServer.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QMutexLocker>
+#include <QThread>
 #include <QList>
 
 #include <atomic>
@@ -78,6 +81,30 @@ Qt::HANDLE NoticeThreadId(DORN_HANDLE h)
 bool WaitIdle(DORN_HANDLE h, int ms)
 {
     return h && h->notifier.WaitIdle(ms);
+}
+
+void SetDeviceRecheckInterval(int ms)
+{
+    DornDeviceLink::SetRecheckInterval(ms);
+}
+
+bool WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms)
+{
+    if (!h)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        int t = 0, c = 0;
+        if (h->Link().LastResult(devId, &t, &c) && t == type && c == code) {
+            // The link posts its events before it lets go of the handle.
+            { QMutexLocker lock(&h->mutex); }
+            return h->notifier.WaitIdle(int(qMax<qint64>(1, ms - timer.elapsed())));
+        }
+        if (timer.elapsed() >= ms)
+            return false;
+        QThread::msleep(5);
+    }
 }
 
 } // namespace DornTest

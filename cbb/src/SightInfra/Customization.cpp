@@ -83,6 +83,7 @@ QString Customization::GetPlayerTitle() const { return Text("Client/PlayerTitle"
 int Customization::GetAutoBackupPlayer() const { return Int("Client/AutoBackupPlayer", 0); }
 QString Customization::GetProtocol() const { return Text("Client/Protocol", "Private"); }
 int Customization::GetDefaultPort() const { return Int("Client/DefaultPort", 37777); }
+QString Customization::GetDefaultUser() const { return Text("Client/DefaultUser", "admin"); }
 QString Customization::GetDefaultPassword() const { return Text("Client/DefaultPassword", ""); }
 QString Customization::GetHelpContent() const
 {

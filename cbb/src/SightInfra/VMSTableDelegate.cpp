@@ -49,6 +49,13 @@ void VMSTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
+void VMSTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    VMSDelegate::initStyleOption(option, index);
+    if (index.column() == 0 && index.data(CheckRole).isValid())
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+}
+
 bool VMSTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                    const QModelIndex& index)
 {

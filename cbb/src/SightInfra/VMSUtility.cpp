@@ -2,6 +2,8 @@
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/VMSUtility.h>
 
+#include <KelBase/KelCrypto.h>
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
@@ -319,6 +321,11 @@ void VMSUtility::showForm(QWidget* window, QWidget* parent, int flags)
 QString VMSUtility::GetGUID()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QByteArray VMSUtility::GetAESCode(const QByteArray& text)
+{
+    return KelSHA256(text);
 }
 
 void VMSUtility::ReplaceSpecialCharacters(QString& text)

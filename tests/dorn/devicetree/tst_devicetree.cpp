@@ -48,6 +48,7 @@ struct Store
     QTemporaryDir dir;
     DORN_HANDLE handle = nullptr;
     QMap<QString, unsigned> ids; // device name -> id
+    QMap<unsigned, int> onlineOf; // device id -> online state the cases want
 
     bool Open()
     {
@@ -72,6 +73,7 @@ struct Store
         if (DornCreateData(handle, VMSCategory::Device, dev.Get()) != 0)
             return 0;
         ids[name] = dev->GetID();
+        onlineOf[dev->GetID()] = online;
         return dev->GetID();
     }
     unsigned AddChannel(unsigned dev, int index, const QString& name, int status)
@@ -118,10 +120,17 @@ struct Store
         AddAlarmIn(face, 1, "fin");
     }
 
+    // The online state is the device link's to find out (these devices are in no device
+    // world), so the copies handed to the trees get the state the fixture asked for.
     KelRefPtr<IVMSDataDEV> Device(const QString& name) const
     {
-        return KelRefPtr<IVMSDataDEV>::Adopt(
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(
             static_cast<IVMSDataDEV*>(DornGetVMSObject(handle, VMSType::Device, ids.value(name))));
+        if (dev) {
+            dev = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(dev->Duplicate()));
+            dev->SetOnline(onlineOf.value(dev->GetID()));
+        }
+        return dev;
     }
     // Every device but the servers, in store order.
     KelRefPtr<IVMSList> Cameras() const

@@ -15,10 +15,12 @@
 #include <KelBase/IKelCallback.h>
 #include <SightCore/IVMSData.h>
 
+#include <QStringList>
 #include <QVector>
 
 class IVMSList;
 class IVMSDataCHN;
+class IVMSDataDEV;
 class IVMSDataUSR;
 class IVMSDataPreviewScreen;
 class CKelString;
@@ -125,6 +127,52 @@ inline IVMSDataCHN* DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnInd
     DornQueryChanByIDX(h, devId, chnIndex, &chn);
     return chn;
 }
+
+// --- Devices, channels and the LAN probe (category 1) ---------------------------------------
+// The client logs in to every stored, enabled device that is not manually disconnected, through
+// the device world (KelCore), and reports what it finds as device state events: system data
+// notices (kind VMSNotice::SystemData) whose object is one IVMSDataEVT (type 258) or an IVMSList
+// of them. Types: 28 online (code 0), 29 offline or login failure (code: -29 wrong password,
+// -30 unknown user, -32 locked, -1 offline / unreachable), 30 upgrade state, 33 cloud link
+// (2 wrong verification code, 6 locked, 7 wrong password). The device's stored Online and
+// LoginErrorCode follow the events; IsForInit marks the answers to DornQueryDeviceStatus and
+// the first results for the devices stored at login. Events come when a result differs from the
+// last one, and always after a device is created or its connection data changes. A rejected
+// user or password is not tried again until it changes (so the client never locks a device by
+// itself); a locked device is tried again after its lock time, every other device each check
+// period. Cloud-id devices (type 500, or no address) log in by cloud id; they and devices bound
+// to a cloud account (Cloud != 0) report a refused login with type 33; devices
+// without address and cloud id, recording and event servers are left alone. At the first login
+// of a "vesk" or cloud-id device without channels, the client stores the channels, alarm inputs
+// and audio channels the device reports and fills the device's counts, type, model, version,
+// MAC, GUID, access key and URLs; ONVIF / RTSP channels are the caller's (DornBatchAddChn).
+// Updates of a device keep the connection state the client found (Online, LoginErrorCode,
+// access key, tries, lock time), whatever the caller's copy says.
+//
+// DornGetDev copies the stored device into a caller-made object: 0, NotFound (object left as it
+// was). DornUpdateDev stores a changed device (0 or a code; a changed address, port or
+// credential logs in again). DornDeleteDev / DornBatchDeleteDev delete devices with their
+// channels, alarm inputs and audio channels (0 or a code).
+int DornGetDev(DORN_HANDLE h, unsigned devId, IVMSDataDEV* out);
+int DornUpdateDev(DORN_HANDLE h, IVMSDataDEV* dev);
+int DornDeleteDev(DORN_HANDLE h, unsigned devId);
+int DornBatchDeleteDev(DORN_HANDLE h, const QVector<unsigned>& devIds);
+// Fresh state events (IsForInit true) for the listed devices; an empty list asks for all.
+int DornQueryDeviceStatus(DORN_HANDLE h, const QVector<unsigned>& devIds);
+// Channels: DornGetChn fills a caller-made channel (0, NotFound). DornBatchAddChn adds the
+// channels of an IVMSList (each gets its id; grouped: also into the device's default group);
+// DornBatchUpdateChn stores changed channels. DornDeleteChn answers 1 on success, <= 0 else.
+int DornGetChn(DORN_HANDLE h, unsigned chnId, IVMSDataCHN* out);
+int DornBatchAddChn(DORN_HANDLE h, IVMSList* channels, bool grouped);
+int DornBatchUpdateChn(DORN_HANDLE h, IVMSList* channels);
+int DornDeleteChn(DORN_HANDLE h, unsigned chnId);
+// LAN search. The probe callback gets, on a library thread, fn(context, 0, nullptr, result,
+// nullptr) for every result (IVMSDataDEVSrh, type 259, or an IVMSList of them; borrowed), then
+// once a null object for the end. Protocol names: "vesk", "onvif". A search runs until it ends
+// or the callback is detached; detaching waits for a delivery in progress.
+int DornAttachDeviceProbe(DORN_HANDLE h, IKelCallback* callback);
+int DornDeviceProbe(DORN_HANDLE h, const QStringList& protocols);
+int DornDetachDeviceProbe(DORN_HANDLE h, IKelCallback* callback);
 
 // Lists of one device's objects (owner queries over the device); each returns the count found.
 // DornBatchGetDev lists every device.

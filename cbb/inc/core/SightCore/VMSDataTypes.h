@@ -157,7 +157,16 @@ public:
     F(int, LogginFailedTryTimes, "logintries") \
     F(int, UpgState, "upgstate")           \
     F(int, UpgPercent, "upgpercent")       \
-    F(quint64, Ablity, "ability")
+    F(quint64, Ablity, "ability")          \
+    F(QString, ProtocalVS, "protocolvs")   \
+    F(bool, PortMapping, "portmap")        \
+    F(int, PortMapHttp, "portmaphttp")     \
+    F(int, PortMapHttps, "portmaphttps")   \
+    F(int, PortMapRtsp, "portmaprtsp")     \
+    F(QString, VerifiCodeValue, "verificode") \
+    F(bool, OffAdd, "offadd")              \
+    F(bool, ReLogin, "relogin")            \
+    F(bool, Synced, "synced")
 
 class IVMSDataDEV : public IVMSData
 {
@@ -176,12 +185,31 @@ public:
     // Spellings the callers use.
     bool GetManaulDisc() const { return m_ManualDisc; }
     int GetUpgPecent() const { return m_UpgPercent; }
+    // Recorders whose channels can go into a group of their own.
+    static bool IsXVR(int type) { return type == NVR || type == UVR; }
+    bool IsXVR() const { return IsXVR(m_Type); }
+    // Derives the access URL from protocol, address and port ("<protocol>://<address>:<port>/");
+    // a cloud-id device keeps the URL its cloud platform gave it.
+    void UpdateDeviceURL()
+    {
+        if (m_AddressMode == 5)
+            return;
+        const QString scheme = m_Protocal.isEmpty() ? QStringLiteral("vesk") : m_Protocal.toLower();
+        m_AccessUrl = QStringLiteral("%1://%2:%3/").arg(scheme, m_Address).arg(m_IPPort);
+    }
     // Ability n is bit n of the ability word.
     bool IsSupport(int n) const { return n >= 0 && n < 64 && ((m_Ablity >> n) & 1); }
     QStringList StateKeys() const override
     {
         return {"online", "loginerr", "upgstate", "upgpercent"};
     }
+
+    // Device connection to this device (address and port, or the cloud id when the address is
+    // empty) through the media engine: the KEL_DEVICE handle of KelCore/KelDevice.h, or null.
+    // Both are defined in the KelCore library, so a program that calls them links KelCore.
+    // Close accepts null.
+    void* Open(const QString& user, const QString& pwd) const;
+    static void Close(void* handle);
 };
 
 // Device state event of the system data notices. Type: 28 online, 29 offline or login error,

@@ -4,7 +4,8 @@
 #include <QPushButton>
 
 // Buttons that keep their full text and show it elided to the width they get, with the full text
-// as tool tip when it does not fit.
+// as tool tip when it does not fit. A text set through QAbstractButton::setText (forms set the
+// "text" property) becomes the full text too; the size hint always asks for the full text.
 class autoFitPushButton : public QPushButton
 {
     Q_OBJECT
@@ -18,13 +19,19 @@ public:
     // true: the icon's width counts when the text is fitted.
     void SetFulltextWithIcon(bool withIcon);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Refit();
+    void AdoptText();
 
     QString m_fullText;
+    QString m_shown;
     bool m_withIcon = false;
 };
 
@@ -39,11 +46,17 @@ public:
     void setFullText(const QString& text);
     QString fullText() const { return m_fullText; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Refit();
+    void AdoptText();
 
     QString m_fullText;
+    QString m_shown;
 };

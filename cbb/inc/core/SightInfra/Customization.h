@@ -14,7 +14,8 @@ namespace INFRA {
 //
 // Sections and keys:
 //   [Client]   Name, PlayerName, PlayerTitle, AutoBackupPlayer, Protocol, DefaultPort,
-//              DefaultPassword, HelpContent, OpenSource, CloudWebAddr
+//              DefaultUser, DefaultPassword, HelpContent, OpenSource, CloudWebAddr
+//   [DeviceManager] IsShowRtsp (0/1: offer RTSP when adding a device by address; GetValue)
 //   [Server]   SightServer, EventServer, RecorderServer, EventServerLnk, RecorderServerLnk
 //   [Font]     Family, PointSize
 //   [UxColor]  <colour key>=#RRGGBB or #AARRGGBB (keys such as UX_FONT, UX_CanvasBackground)
@@ -46,6 +47,8 @@ public:
     int GetAutoBackupPlayer() const;      // 0
     QString GetProtocol() const;          // "Private"
     int GetDefaultPort() const;           // 37777
+    // Default device user of the add-device pages ("admin").
+    QString GetDefaultUser() const;
     // Default device password of the add-device pages; empty unless the build sets one.
     QString GetDefaultPassword() const;
     QString GetHelpContent() const;

@@ -22,5 +22,8 @@ public:
     static QRect CheckRect(const QStyleOptionViewItem& option);
 
 protected:
+    // The check column draws its own box: Qt's check indicator is left out there.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
     QTableView* m_table = nullptr;
 };

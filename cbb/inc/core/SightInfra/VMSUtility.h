@@ -78,6 +78,9 @@ public:
 
     // New GUID text without braces.
     static QString GetGUID();
+    // The 32-byte AES-256 key that device list files derive from a text (a user name, a key
+    // text): the SHA-256 of the text's bytes. Files written by one installation open in any other.
+    static QByteArray GetAESCode(const QByteArray& text);
     // Strength of a password under the client's password rule (PasswordEdit's levels).
     static int checkPasswordFormat(const QString& password);
     // Replaces the characters that file names cannot hold by "_".

@@ -1,0 +1,361 @@
+#include "devices/devlist/DeviceListFile.h"
+
+#include <KelBase/KelCrypto.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/ClientCfg.h>
+#include <SightInfra/VMSUtility.h>
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSettings>
+
+namespace {
+
+// Texts of the file go to the local code page in bounded buffers of this size (NUL included).
+constexpr int kLocalTextMax = 1023;
+// Device types of recording and event servers, which a device list never carries.
+constexpr int kRecordServer = 50;
+constexpr int kEventServer = 51;
+// Cloud kinds of a cloud-id device: through the app's shared account, or the device's own.
+constexpr unsigned kCloudApp = 30000;
+constexpr unsigned kCloudDevice = 20000;
+// User name under which the mobile app shares devices; such ".xml" devices are app devices.
+const char* const kAppUser = "adminapp";
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// The text in the local code page (or UTF-8), shortened at a character boundary to fit the
+// buffer.
+std::string Bounded(const QString& text, bool utf8)
+{
+    QString t = text;
+    QByteArray bytes = utf8 ? t.toUtf8() : t.toLocal8Bit();
+    while (bytes.size() > kLocalTextMax - 1) {
+        t.chop(1);
+        if (!t.isEmpty() && t.at(t.size() - 1).isHighSurrogate())
+            t.chop(1);
+        bytes = utf8 ? t.toUtf8() : t.toLocal8Bit();
+    }
+    return bytes.toStdString();
+}
+
+std::string ToLocal(const QString& text)
+{
+    return Bounded(text, false);
+}
+
+QString FromLocal(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), int(text.size()));
+}
+
+// A [key text, cipher text] pair: fills first with the first element and second with the
+// deciphered second one. A pair of another size leaves both empty.
+void ReadPair(const QJsonValue& value, std::string* first, std::string* second)
+{
+    const QJsonArray pair = value.toArray();
+    if (pair.size() != 2)
+        return;
+    const QString keyText = pair.at(0).toString();
+    QString plain;
+    DeviceListFile::DecipherPair(keyText, pair.at(1).toString(), plain);
+    if (first)
+        *first = ToLocal(keyText);
+    *second = ToLocal(plain);
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(error, QObject::tr("The file cannot be opened: %1").arg(file.errorString()));
+        return false;
+    }
+    data = file.readAll();
+    return true;
+}
+
+} // namespace
+
+bool DeviceListFile::ReadCfgDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error)
+{
+    QByteArray data;
+    if (!ReadWholeFile(path, data, error))
+        return false;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value("table").isArray()) {
+        SetError(error, QObject::tr("The file is not a device list."));
+        return false;
+    }
+    QVector<DevImportRecord> records;
+    for (const QJsonValue& entry : doc.object().value("table").toArray()) {
+        const QJsonObject obj = entry.toObject();
+        const int type = obj.value("type").toInt();
+        if (type == kRecordServer || type == kEventServer)
+            continue;
+        DevImportRecord r;
+        r.name = Bounded(obj.value("name").toString(), true);
+        r.address = ToLocal(obj.value("address").toString());
+        r.cloudId = ToLocal(obj.value("cloudid").toString());
+        r.accessUrl = ToLocal(obj.value("access_url").toString());
+        r.port = obj.value("port").toInt();
+        ReadPair(obj.value("user"), &r.user, &r.password);
+        ReadPair(obj.value("account"), &r.account, &r.accountPwd);
+        ReadPair(obj.value("accesskey"), nullptr, &r.accessKey);
+        r.protocol = obj.value("protocol").toString() == QLatin1String("onvif") ? 1 : 0;
+        r.fromCfg = 1;
+        r.addressMode = obj.value("address_mode").toInt();
+        r.cloudLoginType = obj.value("cloudlogintype").toInt();
+        r.verifyCode = ToLocal(obj.value("verifiCodeValue").toString());
+        records.append(r);
+    }
+    out += records;
+    return true;
+}
+
+bool DeviceListFile::ReadXmlDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error)
+{
+    QByteArray data;
+    if (!ReadWholeFile(path, data, error))
+        return false;
+    QDomDocument doc;
+    if (!doc.setContent(data)) {
+        SetError(error, QObject::tr("The file is not a device list."));
+        return false;
+    }
+    const QString xmlKey = XmlPasswordKey();
+    QVector<DevImportRecord> records;
+    bool sawDevice = false;
+    const QDomElement root = doc.documentElement();
+    for (QDomElement group = root.firstChildElement(); !group.isNull(); group = group.nextSiblingElement()) {
+        for (QDomElement dev = group.firstChildElement(); !dev.isNull(); dev = dev.nextSiblingElement()) {
+            // A group's device entries come first; whatever follows them is not ours.
+            if (dev.tagName() != QLatin1String("DEV"))
+                break;
+            sawDevice = true;
+            bool ok = false;
+            const int maker = dev.attribute("devcFac").toInt(&ok);
+            if (!ok || (maker != 0 && maker != 1 && maker != 7))
+                continue;
+            if (!dev.attribute("hostv6").isEmpty())
+                continue;
+            DevImportRecord r;
+            r.name = Bounded(dev.attribute("name"), true);
+            r.cloudId = ToLocal(dev.attribute("cloudid"));
+            r.address = ToLocal(dev.attribute("host"));
+            const QString user = dev.attribute("username");
+            r.user = ToLocal(user);
+            QString password;
+            DecipherPair(xmlKey.isEmpty() ? user : xmlKey, dev.attribute("password"), password);
+            r.password = ToLocal(password);
+            r.port = dev.attribute("port").toInt();
+            r.protocol = maker == 7 ? 1 : 0;
+            r.fromCfg = 0;
+            r.addressMode = dev.attribute("conmode").toInt() != 0 ? 5 : 1;
+            records.append(r);
+        }
+    }
+    // Well-formed XML without a single device entry is some other document.
+    if (!sawDevice) {
+        SetError(error, QObject::tr("The file is not a device list."));
+        return false;
+    }
+    out += records;
+    return true;
+}
+
+bool DeviceListFile::ReadDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == QLatin1String("xml"))
+        return ReadXmlDeviceList(path, out, error);
+    if (suffix == QLatin1String("cfg"))
+        return ReadCfgDeviceList(path, out, error);
+    SetError(error, QObject::tr("The file is not a device list."));
+    return false;
+}
+
+bool DeviceListFile::DecipherPair(const QString& keyText, const QString& cipherText, QString& plain)
+{
+    plain.clear();
+    const std::string key = ToLocal(keyText);
+    const std::string cipher64 = ToLocal(cipherText);
+    if (cipher64.empty())
+        return true;
+    QByteArray cipher;
+    if (!KelBASE64DecodeSTR(cipher64.c_str(), cipher))
+        return false;
+    const QByteArray aesKey = VMSUtility::GetAESCode(QByteArray::fromStdString(key));
+    QByteArray bytes;
+    if (aesKey.size() != KEL_AES256_KEY_LENGTH
+        || !KelAESDecrypt(cipher.constData(), cipher.size(), reinterpret_cast<const unsigned char*>(aesKey.constData()),
+                          256, bytes))
+        return false;
+    plain = QString::fromLocal8Bit(bytes);
+    return true;
+}
+
+QString DeviceListFile::EncipherPair(const QString& keyText, const QString& plain)
+{
+    const QByteArray aesKey = VMSUtility::GetAESCode(QByteArray::fromStdString(ToLocal(keyText)));
+    const QByteArray bytes = QByteArray::fromStdString(ToLocal(plain));
+    QByteArray cipher;
+    if (aesKey.size() != KEL_AES256_KEY_LENGTH
+        || !KelAESCBCEncrypt(bytes.constData(), bytes.size(), reinterpret_cast<const unsigned char*>(aesKey.constData()),
+                             256, cipher))
+        return QString();
+    return QString::fromLatin1(KelBase64Encode(cipher));
+}
+
+IVMSDataDEV* DeviceListFile::DeviceFromRecord(const DevImportRecord& record)
+{
+    IVMSDataDEV* dev = IVMSDataDEV::CreateObject();
+    dev->SetName(QString::fromUtf8(record.name.data(), int(record.name.size())).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    dev->SetUser(FromLocal(record.user));
+    dev->SetPwd(FromLocal(record.password));
+    dev->SetVerifiCodeValue(FromLocal(record.verifyCode));
+    const QString accessUrl = FromLocal(record.accessUrl);
+    dev->SetAccessUrl(accessUrl);
+    if (accessUrl.contains(QLatin1String("tls=1")))
+        dev->SetIsTls(true);
+    dev->SetAddress(FromLocal(record.address));
+    dev->SetIPPort(record.port);
+    dev->SetGUID(VMSUtility::GetGUID());
+    dev->SetEnabled(true);
+    dev->SetType(IVMSDataDEV::IPC);
+    if (record.protocol == 0)
+        dev->SetProtocal(QStringLiteral("vesk"));
+    else if (record.protocol == 1)
+        dev->SetProtocal(QStringLiteral("onvif"));
+    dev->SetAddressMode(record.addressMode);
+    dev->SetCloudLoginType(record.cloudLoginType);
+    if (record.addressMode == 1 || record.cloudLoginType == 4) {
+        // Reached by its address.
+        dev->UpdateDeviceURL();
+    } else {
+        const QString cloudId = FromLocal(record.cloudId);
+        dev->SetCloudID(cloudId);
+        dev->SetCloud(kCloudDevice);
+        if (cloudId.startsWith(QLatin1String("um"))) {
+            dev->SetConnMode(2);
+        } else {
+            dev->SetConnMode(1);
+            const QString accessKey = FromLocal(record.accessKey);
+            dev->SetAccessKey(accessKey);
+            if (!record.fromCfg)
+                dev->SetCloud(record.user == kAppUser ? kCloudApp : kCloudDevice);
+            else if (accessKey.isEmpty())
+                dev->SetCloud(kCloudApp);
+            // A device with its own access key stays a device-cloud device (bound to it).
+        }
+        dev->SetType(IVMSDataDEV::CloudIdDevice);
+    }
+    dev->SetSynced(false);
+    dev->SetGrouped(true);
+    return dev;
+}
+
+int DeviceListFile::ImportRecords(DORN_HANDLE h, const QVector<DevImportRecord>& records, int* created,
+                                  const Progress& progress)
+{
+    int accepted = 0;
+    int result = DornResult::Ok;
+    const int total = records.size();
+    for (int start = 0; start < total; start += BatchSize) {
+        const int count = qMin(BatchSize, total - start);
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        for (int i = start; i < start + count; ++i)
+            list->Add(KelRefPtr<IVMSDataDEV>::Adopt(DeviceFromRecord(records.at(i))).Get());
+        const int rc = DornCreateData(h, VMSCategory::Device, list.Get());
+        if (rc == DornResult::Ok) {
+            // The store gives every device it keeps an id.
+            for (IVMSData* dev : list->GetTable())
+                accepted += dev->GetID() != 0 ? 1 : 0;
+        } else {
+            result = rc;
+        }
+        if (progress)
+            progress(start + count, total);
+    }
+    if (created)
+        *created = accepted;
+    return result;
+}
+
+bool DeviceListFile::WriteCfg(const QString& path, IVMSList* devices, QString* error)
+{
+    QJsonArray table;
+    for (IVMSData* data : devices ? devices->GetTable() : QVector<IVMSData*>()) {
+        const IVMSDataDEV* dev = VMSDataCast<IVMSDataDEV>(data);
+        if (!dev)
+            continue;
+        QJsonObject obj;
+        obj.insert("type", dev->GetType());
+        obj.insert("name", dev->GetName());
+        obj.insert("address", dev->GetAddress());
+        obj.insert("cloudid", dev->GetCloudID());
+        obj.insert("access_url", dev->GetAccessUrl());
+        obj.insert("port", dev->GetIPPort());
+        const QString pwd = EncipherPair(dev->GetUser(), dev->GetPwd());
+        if (pwd.isEmpty()) {
+            SetError(error, QObject::tr("The passwords cannot be enciphered."));
+            return false;
+        }
+        obj.insert("user", QJsonArray{dev->GetUser(), pwd});
+        if (!dev->GetAccessKey().isEmpty()) {
+            // Each access key gets its own random key text.
+            const QString keyText = QString::fromLatin1(KelRandomBytes(16).toHex());
+            const QString key = keyText.isEmpty() ? QString() : EncipherPair(keyText, dev->GetAccessKey());
+            if (key.isEmpty()) {
+                SetError(error, QObject::tr("The passwords cannot be enciphered."));
+                return false;
+            }
+            obj.insert("accesskey", QJsonArray{keyText, key});
+        }
+        obj.insert("protocol", dev->GetProtocal());
+        obj.insert("address_mode", dev->GetAddressMode());
+        obj.insert("cloudlogintype", dev->GetCloudLoginType());
+        if (!dev->GetVerifiCodeValue().isEmpty())
+            obj.insert("verifiCodeValue", dev->GetVerifiCodeValue());
+        table.append(obj);
+    }
+    if (table.isEmpty()) {
+        SetError(error, QObject::tr("There is no device to export."));
+        return false;
+    }
+    const QByteArray bytes = QJsonDocument(QJsonObject{{"table", table}}).toJson(QJsonDocument::Indented);
+
+    // The file holds credentials: owner-only before the first byte, and written as a whole or
+    // not at all (the save file replaces the target only on commit).
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        SetError(error, QObject::tr("The file cannot be written: %1").arg(file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        SetError(error, QObject::tr("The file cannot be written: %1").arg(file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+QString DeviceListFile::XmlPasswordKey()
+{
+    QSettings settings(ClientCfg::FilePath(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("DeviceList/XmlPasswordKey")).toString();
+}

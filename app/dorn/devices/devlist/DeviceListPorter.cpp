@@ -1,0 +1,180 @@
+#include "devices/devlist/DeviceListPorter.h"
+
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/Applicatioin.h>
+#include <SightInfra/BusyLoading.h>
+#include <SightInfra/MessageBox.h>
+#include <SightInfra/MultiMessageBox.h>
+#include <SightInfra/VMSPermWidget.h>
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace {
+
+DORN_HANDLE Connection()
+{
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    return app ? app->GetServerHandle() : nullptr;
+}
+
+bool IsServer(const IVMSDataDEV* dev)
+{
+    return dev->GetType() == IVMSDataDEV::RecordServer || dev->GetType() == IVMSDataDEV::EventServer;
+}
+
+// Devices of a cloud account carry the account's number; they belong to that account.
+bool IsAccountDevice(const IVMSDataDEV* dev)
+{
+    return dev->GetCloud() >= 1 && dev->GetCloud() <= 19999;
+}
+
+} // namespace
+
+DeviceListPorter::DeviceListPorter(QWidget* page) : QObject(page), m_page(page) {}
+
+DeviceListPorter::~DeviceListPorter()
+{
+    // The worker uses this object's records: it must not outlive them.
+    if (m_overlay)
+        m_overlay->wait();
+}
+
+QWidget* DeviceListPorter::Page() const
+{
+    return m_page.data();
+}
+
+bool DeviceListPorter::Export(const QVector<unsigned>& deviceIds)
+{
+    DORN_HANDLE h = Connection();
+    auto checked = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    if (h && !deviceIds.isEmpty())
+        DornGetVMSObjectBatch(h, VMSType::Device, deviceIds, checked.Get());
+
+    auto devices = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    bool server = false;
+    bool account = false;
+    for (IVMSData* data : checked->GetTable()) {
+        IVMSDataDEV* dev = VMSDataCast<IVMSDataDEV>(data);
+        if (!dev)
+            continue;
+        if (IsServer(dev)) {
+            server = true;
+            continue;
+        }
+        if (IsAccountDevice(dev)) {
+            account = true;
+            continue;
+        }
+        // The file carries the device's credentials: only for devices this user manages.
+        if (!INFRA::VMSPermWidget::VerifyUserPermission(UA_DeviceManager, __AolAct{1, dev->GetID(), 0, 0}, nullptr)) {
+            INFRA::MultiMessageBox::Notify(QObject::tr("K2356_Fail"), QObject::tr("K4755_ErrNoPri"), INFRA::MultiMessageBox::Failure);
+            return false;
+        }
+        devices->Add(dev);
+    }
+    if (server)
+        INFRA::MultiMessageBox::Notify(QObject::tr("K4604_LbWarning"), QObject::tr("K9143_Sever"), INFRA::MultiMessageBox::Failure);
+    if (account)
+        INFRA::MultiMessageBox::Notify(QObject::tr("K4604_LbWarning"), QObject::tr("K9144_CloudDevice"), INFRA::MultiMessageBox::Failure);
+    if (devices->GetCount() == 0) {
+        INFRA::MessageBox::Warning(Page(), QObject::tr("K2356_Fail"), QObject::tr("K9145_DeviceExportFailed"));
+        return false;
+    }
+
+    QString path = m_savePath ? m_savePath()
+                              : QFileDialog::getSaveFileName(nullptr, QObject::tr("K3723_Export"),
+                                                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                                             QObject::tr("Configuration Files(*.cfg)"));
+    if (path.isEmpty())
+        return false;
+    // The import reads a list back by its suffix only.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".cfg");
+
+    QString error;
+    if (!DeviceListFile::WriteCfg(path, devices.Get(), &error)) {
+        INFRA::MessageBox::Warning(Page(), QObject::tr("K2356_Fail"), QObject::tr("K9145_DeviceExportFailed") + QLatin1Char('\n') + error);
+        return false;
+    }
+    INFRA::MessageBox::Information(Page(), QObject::tr("K2354_Success"),
+                                   QObject::tr("K9142_DeviceExportSuccess") + QLatin1Char('\n')
+                                       + QObject::tr("The file holds the devices' passwords: keep it in a safe place."));
+    return true;
+}
+
+void DeviceListPorter::Import()
+{
+    if (m_importing)
+        return;
+    const QString path = m_openPath ? m_openPath()
+                                    : QFileDialog::getOpenFileName(Page(), QObject::tr("K0431_Selmport"), QString(),
+                                                                   QCoreApplication::translate("DevManagerForm", "Files (*.xml *.cfg)"));
+    if (path.isEmpty())
+        return;
+    ImportFile(path);
+}
+
+void DeviceListPorter::ImportFailed(const QString& reason)
+{
+    INFRA::MessageBox::Warning(Page(), QObject::tr("K2356_Fail"), reason);
+}
+
+bool DeviceListPorter::ImportFile(const QString& path)
+{
+    if (m_importing)
+        return false;
+    if (!INFRA::VMSPermWidget::VerifyUserPermission(UA_DeviceManager)) {
+        ImportFailed(QObject::tr("K4755_ErrNoPri"));
+        return false;
+    }
+    m_records.clear();
+    QString error;
+    if (!DeviceListFile::ReadDeviceList(path, m_records, &error)) {
+        m_records.clear();
+        ImportFailed(error);
+        return false;
+    }
+    if (m_records.isEmpty()) {
+        ImportFailed(QObject::tr("The file lists no device to import."));
+        return false;
+    }
+    m_handle = Connection();
+    m_total = m_records.size();
+    m_created = 0;
+    m_importing = true;
+    m_overlay = INFRA::BusyLoading::animate(Page(), this, &DeviceListPorter::ImportWorker, nullptr);
+    m_overlay->EnableProgress(true);
+    connect(m_overlay.data(), &INFRA::BusyLoading::returned, this, &DeviceListPorter::OnImportReturned);
+    return true;
+}
+
+int DeviceListPorter::ImportWorker(void*)
+{
+    return DeviceListFile::ImportRecords(m_handle, m_records, &m_created, [this](int done, int total) {
+        // The overlay belongs to the UI thread: its percentage is set from there.
+        QMetaObject::invokeMethod(this, [this, done, total] {
+            if (m_overlay)
+                m_overlay->percent(100.0 * done / total);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void DeviceListPorter::OnImportReturned(int)
+{
+    m_importing = false;
+    m_records.clear();
+    const QString count = QObject::tr("%1 of %2 devices created.").arg(m_created).arg(m_total);
+    if (m_created == m_total)
+        INFRA::MultiMessageBox::Notify(QObject::tr("K4602_LbTitle"), QObject::tr("K8591_ImportOver") + QLatin1Char('\n') + count,
+                                       INFRA::MultiMessageBox::Information);
+    else
+        INFRA::MultiMessageBox::Notify(QObject::tr("K4602_LbTitle"), count, INFRA::MultiMessageBox::Failure);
+    emit importFinished(m_created, m_total);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Device configuration records exchanged through KelDeviceIoControl.
+#include <KelConfig/CKelHDDCfg.h>
+#include <KelConfig/CKelOnlineUserCfg.h>

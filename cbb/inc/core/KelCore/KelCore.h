@@ -1,0 +1,5 @@
+#pragma once
+
+// The device-facing part of the media engine.
+#include <KelCore/KelDevice.h>
+#include <KelCore/KelDeviceWorld.h>

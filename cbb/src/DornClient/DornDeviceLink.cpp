@@ -1,0 +1,447 @@
+#include "DornDeviceLink.h"
+
+#include "DornCrypto.h"
+#include "DornServer.h"
+
+#include <KelCore/KelDevice.h>
+#include <KelCore/KelDeviceWorld.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+
+#include <QDateTime>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_intervalMs{30000};
+
+enum EventType : int { Online = 28, Offline = 29, CloudLink = 33 };
+// Codes of the cloud link event.
+enum CloudCode : int { WrongVerificationCode = 2, CloudLocked = 6, CloudWrongPassword = 7 };
+
+qint64 NowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Recording and event servers are programs of this suite, not devices of the world.
+bool IsServerType(int type)
+{
+    return type == IVMSDataDEV::RecordServer || type == IVMSDataDEV::EventServer;
+}
+
+// A device known by its cloud id only is reached through that id.
+bool ByCloudId(const IVMSDataDEV* dev)
+{
+    return dev->GetType() == IVMSDataDEV::CloudIdDevice || (dev->GetCloud() != 0 && dev->GetAddress().trimmed().isEmpty());
+}
+
+// Nothing to connect to: no address and no cloud id.
+bool Unaddressed(const IVMSDataDEV* dev)
+{
+    return dev->GetAddress().trimmed().isEmpty() && dev->GetCloudID().trimmed().isEmpty();
+}
+
+bool CarriesChannels(const IVMSDataDEV* dev)
+{
+    return dev->GetProtocal().compare(QLatin1String("vesk"), Qt::CaseInsensitive) == 0 ||
+           dev->GetType() == IVMSDataDEV::CloudIdDevice;
+}
+
+} // namespace
+
+struct DornDeviceLink::Attempt
+{
+    unsigned id = 0;
+    KelRefPtr<IVMSDataDEV> dev;
+    QByteArray credentials;
+    bool recheck = false; // online before: a session key may do
+    bool report = false;
+    bool forInit = false;
+    KelWorldLogin login;
+    int type = 0;
+    int code = 0;
+};
+
+DornDeviceLink::DornDeviceLink(DornServer* server) : m_server(server) {}
+
+DornDeviceLink::~DornDeviceLink()
+{
+    Stop();
+}
+
+void DornDeviceLink::SetRecheckInterval(int ms)
+{
+    g_intervalMs = qMax(10, ms);
+}
+
+int DornDeviceLink::RecheckInterval()
+{
+    return g_intervalMs.load();
+}
+
+void DornDeviceLink::Start()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stop)
+        return;
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
+    m_woken = true;
+    m_wake.notify_all();
+}
+
+void DornDeviceLink::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_wake.notify_all();
+    }
+    if (m_thread.joinable()) {
+        if (std::this_thread::get_id() == m_thread.get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+}
+
+void DornDeviceLink::Wake()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_woken = true;
+    m_wake.notify_all();
+}
+
+void DornDeviceLink::NoteCreated(unsigned devId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    State st;
+    st.report = true;
+    m_states.insert(devId, st);
+    m_woken = true;
+    m_wake.notify_all();
+}
+
+void DornDeviceLink::Forget(unsigned devId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_states.remove(devId);
+}
+
+QByteArray DornDeviceLink::CredentialDigest(const IVMSDataDEV* dev)
+{
+    // Only what the user sets (the link changes other fields itself), as a digest, so that no
+    // password is kept a second time in this object.
+    QByteArray text = dev->GetAddress().trimmed().toUtf8() + '\n' + QByteArray::number(dev->GetIPPort()) + '\n' +
+                      dev->GetCloudID().toUtf8() + '\n' + dev->GetUser().toUtf8() + '\n' + dev->GetPwd().toUtf8() +
+                      '\n' + (dev->IsEnabled() ? "1" : "0") + (dev->GetManaulDisc() ? "1" : "0");
+    const QByteArray digest = DornCrypto::Sha256(text);
+    DornCrypto::Wipe(text);
+    return digest;
+}
+
+void DornDeviceLink::Run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop) {
+        m_woken = false;
+        lock.unlock();
+        Cycle();
+        lock.lock();
+        if (m_stop || m_woken)
+            continue;
+        // Sleep until the next device is due (never longer than one interval).
+        qint64 next = NowMs() + g_intervalMs.load();
+        for (const State& st : m_states) {
+            if (!st.blocked)
+                next = qMin(next, st.dueMs);
+        }
+        const qint64 wait = qMax<qint64>(1, next - NowMs());
+        m_wake.wait_for(lock, std::chrono::milliseconds(wait), [this] { return m_stop || m_woken; });
+    }
+}
+
+void DornDeviceLink::Cycle()
+{
+    QVector<KelRefPtr<IVMSDataDEV>> devices;
+    {
+        QMutexLocker lock(&m_server->mutex);
+        if (!m_server->LoggedIn())
+            return;
+        KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        m_server->GetAll(VMSType::Device, list.Get());
+        for (IVMSData* d : list->GetTable()) {
+            if (auto* dev = VMSDataCast<IVMSDataDEV>(d))
+                devices.append(KelRefPtr<IVMSDataDEV>::Retain(dev));
+        }
+    }
+
+    QVector<Attempt> attempts;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const qint64 now = NowMs();
+        QHash<unsigned, State> kept;
+        for (const KelRefPtr<IVMSDataDEV>& dev : devices) {
+            if (IsServerType(dev->GetType()) || Unaddressed(dev.Get()))
+                continue;
+            const unsigned id = dev->GetID();
+            State st = m_states.value(id);
+            if (!m_states.contains(id))
+                st.forInit = m_firstCycle;
+            const QByteArray credentials = CredentialDigest(dev.Get());
+            const bool same = credentials == st.credentials;
+            if (!same) {
+                // New connection data: try at once and say what came of it.
+                if (st.tried)
+                    st.forInit = false;
+                st.blocked = false;
+                st.report = true;
+                st.dueMs = 0;
+            }
+            if (!st.blocked && st.dueMs <= now) {
+                Attempt a;
+                a.id = id;
+                a.dev = dev;
+                a.credentials = credentials;
+                a.recheck = same && st.tried && st.type == Online;
+                a.report = st.report;
+                a.forInit = st.forInit;
+                attempts.append(a);
+            }
+            kept.insert(id, st);
+        }
+        // Devices that are gone are forgotten; a device created meanwhile keeps its mark.
+        for (auto it = m_states.constBegin(); it != m_states.constEnd(); ++it) {
+            if (!it->tried && !kept.contains(it.key()))
+                kept.insert(it.key(), *it);
+        }
+        m_states.swap(kept);
+        m_firstCycle = false;
+    }
+    if (attempts.isEmpty())
+        return;
+    for (Attempt& a : attempts)
+        Try(a);
+    Apply(attempts);
+}
+
+void DornDeviceLink::Try(Attempt& a)
+{
+    const IVMSDataDEV* dev = a.dev.Get();
+    if (!dev->IsEnabled() || dev->GetManaulDisc()) {
+        a.type = Offline;
+        a.code = KelDeviceError::Unreachable;
+        return;
+    }
+    const bool cloud = ByCloudId(dev);
+    const QString host = cloud ? dev->GetCloudID().trimmed() : dev->GetAddress().trimmed();
+    const int port = cloud ? 0 : dev->GetIPPort();
+    if (host.isEmpty()) {
+        a.type = Offline;
+        a.code = KelDeviceError::Unreachable;
+        return;
+    }
+    bool done = false;
+    if (a.recheck && !dev->GetAccessKey().isEmpty()) {
+        // A device that is online is checked with its session key, which counts no wrong password.
+        a.login = KelDeviceWorldLogin(host, port, dev->GetAccessKey(), dev->GetAccessKey());
+        done = a.login.code == 0 || a.login.code == KelDeviceError::Unreachable;
+    }
+    if (!done)
+        a.login = KelDeviceWorldLogin(host, port, dev->GetUser(), dev->GetPwd());
+    const int rc = a.login.code;
+    // Devices bound to the cloud report a refused login as a cloud link state.
+    const bool cloudLink = cloud || dev->GetCloud() != 0;
+    if (rc == 0) {
+        a.type = Online;
+        a.code = 0;
+    } else if (rc == KelDeviceError::Unreachable || !cloudLink) {
+        a.type = Offline;
+        a.code = rc;
+    } else {
+        a.type = CloudLink;
+        if (rc == KelDeviceError::Locked)
+            a.code = CloudLocked;
+        else if (rc == KelDeviceError::WrongPassword && dev->GetUser().isEmpty())
+            a.code = WrongVerificationCode;
+        else
+            a.code = CloudWrongPassword;
+    }
+}
+
+void DornDeviceLink::Apply(QVector<Attempt>& attempts)
+{
+    KelRefPtr<IVMSList> updates = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    KelRefPtr<IVMSList> created = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QMutexLocker serverLock(&m_server->mutex);
+    if (!m_server->LoggedIn())
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const qint64 now = NowMs();
+    for (Attempt& a : attempts) {
+        KelRefPtr<IVMSDataDEV> cached =
+            KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(m_server->GetObject(VMSType::Device, a.id)));
+        auto st = m_states.find(a.id);
+        // Deleted meanwhile, or changed since the attempt began: the next cycle starts afresh.
+        if (!cached || st == m_states.end() || CredentialDigest(cached.Get()) != a.credentials)
+            continue;
+        const bool changed = st->type != a.type || st->code != a.code;
+        st->tried = true;
+        st->credentials = a.credentials;
+        st->report = false;
+        st->forInit = false;
+        st->blocked = a.login.code == KelDeviceError::WrongPassword || a.login.code == KelDeviceError::UnknownUser;
+        const int lockMs = a.login.code == KelDeviceError::Locked ? a.login.lockSecondsLeft * 1000 : 0;
+        st->dueMs = now + qMax(RecheckInterval(), lockMs);
+        st->type = a.type;
+        st->code = a.code;
+
+        KelRefPtr<IVMSDataDEV> next = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(cached->Duplicate()));
+        next->SetOnline(a.type == Online ? 1 : a.type == CloudLink ? 2 : 0);
+        next->SetLoginErrorCode(a.code);
+        if (a.login.code == KelDeviceError::WrongPassword)
+            next->SetLogginFailedTryTimes(a.login.triesLeft);
+        if (a.login.code == KelDeviceError::Locked)
+            next->SetLogginFailedInterval(a.login.lockSecondsLeft);
+        if (a.type == Online) {
+            const KelWorldDevice& w = a.login.device;
+            next->SetAccessKey(a.login.accessKey);
+            next->SetAccessUrl(QStringLiteral("%1://%2:%3").arg(w.protocol, w.address).arg(w.port));
+            next->SetCgiUrl(w.httpPort > 0 ? QStringLiteral("http://%1:%2").arg(w.address).arg(w.httpPort) : QString());
+            next->SetModel(w.model);
+            next->SetNewVersion(w.version);
+            if (next->GetMAC().isEmpty())
+                next->SetMAC(w.mac);
+            if (next->GetGUID().isEmpty())
+                next->SetGUID(w.guid);
+            next->SetPortONumber(w.alarmOutputs);
+            next->SetPortOAudioNumber(w.audioOutputs);
+        } else if (a.login.code != KelDeviceError::Unreachable) {
+            next->SetAccessKey(QString()); // the device refused us: the old session is worthless
+        }
+
+        // The device's own objects: what the device reports, the first time it is reached.
+        KelRefPtr<IVMSList> channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        int channelCount = m_server->QueryByOwner(VMSType::Channel, channels.Get(), VMSType::Device, a.id);
+        if (a.type == Online && CarriesChannels(cached.Get())) {
+            const KelWorldDevice& w = a.login.device;
+            if (channelCount == 0) {
+                for (int i = 0; i < w.channels.size(); ++i) {
+                    KelRefPtr<IVMSDataCHN> chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+                    chn->SetDeviceId(a.id);
+                    chn->SetChnIndex(i + 1);
+                    chn->SetChnName(w.channels[i].name);
+                    chn->SetStreamURLs(w.channels[i].streams);
+                    chn->SetChnStatus(2);
+                    created->Add(chn.Get());
+                }
+                channelCount = w.channels.size();
+                if (cached->GetType() != IVMSDataDEV::CloudIdDevice)
+                    next->SetType(w.type);
+            }
+            KelRefPtr<IVMSList> ports = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            if (m_server->QueryByOwner(VMSType::AlarmIn, ports.Get(), VMSType::Device, a.id) == 0) {
+                for (int i = 0; i < w.alarmInputs.size(); ++i) {
+                    KelRefPtr<IVMSDataPORT> port = KelRefPtr<IVMSDataPORT>::Adopt(IVMSDataPORT::CreateObject());
+                    port->SetDeviceId(a.id);
+                    port->SetPortIndex(i + 1);
+                    port->SetPortName(w.alarmInputs[i]);
+                    created->Add(port.Get());
+                }
+            }
+            KelRefPtr<IVMSList> audio = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            if (m_server->QueryByOwner(VMSType::IpsChannel, audio.Get(), VMSType::Device, a.id) == 0) {
+                for (int i = 0; i < w.audioChannels.size(); ++i) {
+                    KelRefPtr<IVMSDataIPS> ips = KelRefPtr<IVMSDataIPS>::Adopt(IVMSDataIPS::CreateObject());
+                    ips->SetDeviceId(a.id);
+                    ips->SetChnIndex(i + 1);
+                    ips->SetChnName(w.audioChannels[i]);
+                    ips->SetChnStatus(2);
+                    ips->SetSupports(1);
+                    created->Add(ips.Get());
+                }
+            }
+            next->SetPortINumber(w.alarmInputs.size());
+            next->SetPortIAudioNumber(w.audioChannels.size());
+        }
+        if (channelCount > next->GetChanNumber())
+            next->SetChanNumber(channelCount);
+        // Channels follow their device's state.
+        const int status = a.type == Online ? 2 : 1;
+        for (IVMSData* d : channels->GetTable()) {
+            auto* chn = VMSDataCast<IVMSDataCHN>(d);
+            if (chn && chn->GetChnStatus() != status) {
+                chn->SetChnStatus(status);
+                updates->Add(chn);
+            }
+        }
+        if (!next->Equals(cached.Get()))
+            updates->Add(next.Get());
+
+        if (a.report || changed) {
+            KelRefPtr<IVMSDataEVT> evt = KelRefPtr<IVMSDataEVT>::Adopt(IVMSDataEVT::CreateObject());
+            evt->SetDevice(a.id);
+            evt->SetType(a.type);
+            evt->SetCode(a.code);
+            evt->SetForInit(a.forInit);
+            events->Add(evt.Get());
+        }
+    }
+    if (updates->GetCount() > 0 && m_server->WriteLinkState(updates.Get()) != DornResult::Ok)
+        qWarning("device link: could not store the state of %d objects", updates->GetCount());
+    if (created->GetCount() > 0 && m_server->Create(created.Get()) != DornResult::Ok)
+        qWarning("device link: could not store %d objects reported by devices", created->GetCount());
+    if (events->GetCount() == 1)
+        m_server->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData),
+                                      events->GetDataByIndex(0), nullptr);
+    else if (events->GetCount() > 1)
+        m_server->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData), events.Get(),
+                                      nullptr);
+}
+
+void DornDeviceLink::PostStatus(const QVector<unsigned>& ids)
+{
+    KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QVector<unsigned> wanted = ids;
+        if (wanted.isEmpty()) {
+            for (auto it = m_states.constBegin(); it != m_states.constEnd(); ++it)
+                wanted.append(it.key());
+            std::sort(wanted.begin(), wanted.end());
+        }
+        for (unsigned id : wanted) {
+            const auto st = m_states.constFind(id);
+            if (st == m_states.constEnd() || !st->tried)
+                continue;
+            KelRefPtr<IVMSDataEVT> evt = KelRefPtr<IVMSDataEVT>::Adopt(IVMSDataEVT::CreateObject());
+            evt->SetDevice(id);
+            evt->SetType(st->type);
+            evt->SetCode(st->code);
+            evt->SetForInit(true);
+            events->Add(evt.Get());
+        }
+    }
+    if (events->GetCount() == 1)
+        m_server->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData),
+                                      events->GetDataByIndex(0), nullptr);
+    else if (events->GetCount() > 1)
+        m_server->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData), events.Get(),
+                                      nullptr);
+}
+
+bool DornDeviceLink::LastResult(unsigned devId, int* type, int* code)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto st = m_states.constFind(devId);
+    if (st == m_states.constEnd() || !st->tried)
+        return false;
+    *type = st->type;
+    *code = st->code;
+    return true;
+}

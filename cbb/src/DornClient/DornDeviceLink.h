@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+struct DornServer;
+class IVMSDataDEV;
+
+// Logs in to the stored devices through the device world and keeps their state: one worker
+// thread per server handle. The worker takes the handle lock only to read the devices and to
+// write what it found, never while it talks to a device; callers that hold the handle lock may
+// call Wake / NoteCreated (lock order: handle, then link).
+class DornDeviceLink
+{
+public:
+    explicit DornDeviceLink(DornServer* server);
+    ~DornDeviceLink();
+    DornDeviceLink(const DornDeviceLink&) = delete;
+    DornDeviceLink& operator=(const DornDeviceLink&) = delete;
+
+    // Starts the worker (once); later calls only wake it.
+    void Start();
+    // Ends the worker; not with the handle lock held.
+    void Stop();
+    // Look at the devices again now (a device was created or its connection data changed).
+    void Wake();
+    // A device created at run time: its first result is not part of the initial status.
+    void NoteCreated(unsigned devId);
+    // A deleted device: nothing more is reported for it.
+    void Forget(unsigned devId);
+    // With the handle lock held: state events of the devices (all when ids is empty) from what the
+    // link last found, for DornQueryDeviceStatus. Devices not tried yet are left out: their first
+    // result follows on its own.
+    void PostStatus(const QVector<unsigned>& ids);
+    // The last state event found for the device; false before the first result.
+    bool LastResult(unsigned devId, int* type, int* code);
+
+    // Process-wide time between two checks of a device (ms, at least 10).
+    static void SetRecheckInterval(int ms);
+    static int RecheckInterval();
+
+private:
+    struct State
+    {
+        qint64 dueMs = 0;
+        bool tried = false;       // a result exists
+        bool report = true;       // post the next result even when unchanged
+        bool forInit = false;     // the next result belongs to the initial status
+        bool blocked = false;     // wrong credentials: wait until they change
+        QByteArray credentials;   // digest of what the last attempt used
+        int type = 0;             // last event posted: 28, 29, 33 (0 none)
+        int code = 0;
+    };
+    struct Attempt;
+
+    void Run();
+    void Cycle();
+    void Try(Attempt& a);
+    void Apply(QVector<Attempt>& attempts);
+
+    static QByteArray CredentialDigest(const IVMSDataDEV* dev);
+
+    DornServer* m_server;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    bool m_woken = false;
+    bool m_firstCycle = true;
+    QHash<unsigned, State> m_states;
+    std::thread m_thread;
+};

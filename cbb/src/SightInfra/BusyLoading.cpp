@@ -1,0 +1,182 @@
+#include <SightInfra/BusyLoading.h>
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace INFRA {
+
+namespace {
+
+// Own pool: the global one also carries long jobs (status overview, upgrade checks) that must
+// not hold a busy overlay back.
+QThreadPool* WorkerPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setMaxThreadCount(4);
+        p->setExpiryTimeout(30000);
+        return p;
+    }();
+    return pool;
+}
+
+constexpr int kDots = 12;
+constexpr int kRadius = 18;
+constexpr int kTickMs = 80;
+
+} // namespace
+
+BusyLoading::BusyLoading(QWidget* widget)
+    : QWidget(widget)
+    , m_target(widget)
+{
+    setObjectName(QStringLiteral("BusyLoading"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(kTickMs);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 1) % kDots;
+        update();
+    });
+    if (m_target) {
+        m_target->installEventFilter(this);
+        Cover();
+        show();
+        raise();
+        setFocus(Qt::OtherFocusReason);
+        m_timer->start();
+    }
+}
+
+BusyLoading::~BusyLoading()
+{
+    // The worker may still use its receiver; do not let it outlive the overlay.
+    if (m_watcher)
+        m_future.waitForFinished();
+}
+
+BusyLoading* BusyLoading::animate(QWidget* widget)
+{
+    return new BusyLoading(widget);
+}
+
+BusyLoading* BusyLoading::run(QWidget* widget, Work work)
+{
+    auto* overlay = new BusyLoading(widget);
+    if (!work)
+        work = [] { return -1; };
+    overlay->m_watcher = new QFutureWatcher<int>(overlay);
+    connect(overlay->m_watcher, &QFutureWatcher<int>::finished, overlay, &BusyLoading::OnFinished);
+    overlay->m_future = QtConcurrent::run(WorkerPool(), std::move(work));
+    overlay->m_watcher->setFuture(overlay->m_future);
+    return overlay;
+}
+
+void BusyLoading::EnableProgress(bool enable)
+{
+    m_progress = enable;
+    update();
+}
+
+bool BusyLoading::IsRunning() const
+{
+    return m_watcher && !m_future.isFinished();
+}
+
+void BusyLoading::wait()
+{
+    if (!m_watcher)
+        return;
+    m_future.waitForFinished();
+    m_dropResult = true;
+}
+
+void BusyLoading::percent(double value)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, value] { percent(value); }, Qt::QueuedConnection);
+        return;
+    }
+    if (std::isnan(value))
+        return;
+    m_percent = qBound(0.0, value, 100.0);
+    update();
+}
+
+void BusyLoading::stop()
+{
+    m_timer->stop();
+    hide();
+    // A running worker still reports; the overlay goes after that.
+    if (!IsRunning())
+        deleteLater();
+}
+
+void BusyLoading::OnFinished()
+{
+    m_timer->stop();
+    hide();
+    if (!m_dropResult) {
+        m_dropResult = true;
+        emit returned(m_future.result());
+    }
+    deleteLater();
+}
+
+void BusyLoading::Cover()
+{
+    if (m_target)
+        setGeometry(m_target->rect());
+}
+
+bool BusyLoading::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_target && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        Cover();
+        raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BusyLoading::keyPressEvent(QKeyEvent* event)
+{
+    // The covered widget gets no keys while busy (no Enter on its buttons, no second run).
+    event->accept();
+}
+
+void BusyLoading::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event)
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), QColor(0, 0, 0, 90));
+
+    const QPointF centre = QRectF(rect()).center();
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < kDots; ++i) {
+        // The dot at the current step is the brightest; the tail fades behind it.
+        const int age = (m_angle - i + kDots) % kDots;
+        QColor c(255, 255, 255);
+        c.setAlpha(255 - age * (200 / kDots));
+        const double a = 2.0 * M_PI * i / kDots;
+        const QPointF at(centre.x() + kRadius * std::cos(a), centre.y() + kRadius * std::sin(a));
+        p.setBrush(c);
+        p.drawEllipse(at, 3.0, 3.0);
+    }
+    if (m_progress) {
+        p.setPen(Qt::white);
+        const QRectF text(0, centre.y() + kRadius + 8, width(), fontMetrics().height() + 4);
+        p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, QString::number(m_percent, 'f', 0) + QLatin1Char('%'));
+    }
+}
+
+} // namespace INFRA

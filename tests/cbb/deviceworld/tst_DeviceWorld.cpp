@@ -1,0 +1,801 @@
+// The simulated device world and what the client library makes of it: logins and their state
+// events, the LAN probe, device connections and the CGI record states.
+#include <DornClient/DornClient.h>
+#include <KelBase/IKelCallback.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelConfig/KelConfig.h>
+#include <KelCore/KelCore.h>
+#include <KelNetCGI/KelNetCGI.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
+
+#include <QFile>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const char* const AdminPassword = "Adm1n-Secret-Phrase";
+const QString DevicePassword = QStringLiteral("dev-pass-1");
+constexpr int WaitMs = 10000;
+constexpr unsigned SystemData = unsigned(VMSCategory::System) << 16 | VMSNotice::SystemData;
+
+KelWorldDevice WorldDevice(int port, const QString& protocol = QStringLiteral("vesk"), int channels = 2)
+{
+    KelWorldDevice d;
+    d.name = QStringLiteral("dev%1").arg(port);
+    d.port = port;
+    d.protocol = protocol;
+    d.password = DevicePassword;
+    d.mac = QStringLiteral("02:00:00:00:%1:%2").arg(port / 256 % 256, 2, 16, QLatin1Char('0')).arg(port % 256, 2, 16, QLatin1Char('0'));
+    d.model = QStringLiteral("M-%1").arg(port);
+    d.version = QStringLiteral("V1.0 Build:2024-01-01");
+    for (int i = 0; i < channels; ++i) {
+        KelWorldChannel c;
+        c.name = QStringLiteral("cam %1").arg(i + 1);
+        c.recording = i % 2 == 0;
+        d.channels.append(c);
+    }
+    d.alarmInputs = QStringList{QStringLiteral("door")};
+    d.audioChannels = QStringList{QStringLiteral("mic")};
+    return d;
+}
+
+// Collects the device state events delivered to the change-notice callback.
+class StateEvents
+{
+public:
+    struct Event
+    {
+        unsigned device = 0;
+        int type = 0;
+        int code = 0;
+        bool forInit = false;
+    };
+    StateEvents() : holder(this, &StateEvents::OnNotice) {}
+    QVector<Event> Of(unsigned device) const
+    {
+        QMutexLocker lock(&m_mutex);
+        QVector<Event> out;
+        for (const Event& e : m_events) {
+            if (e.device == device)
+                out.append(e);
+        }
+        return out;
+    }
+    QVector<Event> All() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events;
+    }
+    void Clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_events.clear();
+    }
+    IKelCallback holder;
+    std::atomic<int> lists{0};
+
+private:
+    void Add(IVMSData* obj)
+    {
+        if (auto* evt = VMSDataCast<IVMSDataEVT>(obj))
+            m_events.append({evt->GetDevice(), evt->GetType(), evt->GetCode(), evt->IsForInit()});
+    }
+    static int OnNotice(void* context, unsigned code, void*, void* p2, void*)
+    {
+        auto* self = static_cast<StateEvents*>(context);
+        if (code != SystemData)
+            return 0;
+        QMutexLocker lock(&self->m_mutex);
+        auto* obj = static_cast<IVMSData*>(p2);
+        if (auto* list = VMSDataCast<IVMSList>(obj)) {
+            ++self->lists;
+            for (IVMSData* d : list->GetTable())
+                self->Add(d);
+        } else {
+            self->Add(obj);
+        }
+        return 0;
+    }
+    mutable QMutex m_mutex;
+    QVector<Event> m_events;
+};
+
+// A logged-in store in a temporary folder that reports state events to `events`.
+class Session
+{
+public:
+    Session()
+    {
+        const QByteArray path = dir.filePath(QStringLiteral("dorn.db")).toUtf8();
+        ok = DornCreateServer(path.constData(), &h) == 0 && DornCreateFirstAdmin(h, AdminPassword) == 0 &&
+             DornUserLogin(h, "admin", AdminPassword, nullptr) == 0 && DornAttachServer(h, &events.holder) == 0;
+    }
+    ~Session() { DornDeleteServer(h); }
+
+    unsigned Add(const KelWorldDevice& w, const QString& password, const QString& user = QStringLiteral("admin"))
+    {
+        KelRefPtr<IVMSDataDEV> dev = MakeDevice(w, password, user);
+        return DornCreateData(h, 1, dev.Get()) == 0 ? dev->GetID() : 0;
+    }
+    static KelRefPtr<IVMSDataDEV> MakeDevice(const KelWorldDevice& w, const QString& password, const QString& user)
+    {
+        KelRefPtr<IVMSDataDEV> dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(w.name);
+        dev->SetAddress(w.address);
+        dev->SetIPPort(w.port);
+        dev->SetUser(user);
+        dev->SetPwd(password);
+        dev->SetProtocal(w.protocol);
+        dev->SetEnabled(true);
+        dev->SetAddressMode(1);
+        return dev;
+    }
+    KelRefPtr<IVMSDataDEV> Get(unsigned id)
+    {
+        KelRefPtr<IVMSDataDEV> dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        return DornGetDev(h, id, dev.Get()) == 0 ? dev : nullptr;
+    }
+    KelRefPtr<IVMSList> Channels(unsigned id)
+    {
+        KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornGetVideoChnList(h, id, list.Get());
+        return list;
+    }
+    bool WaitState(unsigned id, int type, int code) { return DornTest::WaitDeviceState(h, id, type, code, WaitMs); }
+
+    QTemporaryDir dir;
+    StateEvents events;
+    DORN_HANDLE h = nullptr;
+    bool ok = false;
+};
+
+// Records what a LAN search delivers.
+class ProbeRecorder
+{
+public:
+    ProbeRecorder() : holder(this, &ProbeRecorder::OnResult) {}
+    IKelCallback holder;
+    QMutex mutex;
+    QStringList macs;     // in delivery order
+    int singles = 0;
+    int lists = 0;
+    int ends = 0;
+    bool resultAfterEnd = false;
+    bool offUiThread = true;
+    Qt::HANDLE uiThread = QThread::currentThreadId();
+    QSemaphore ended;
+    // Blocking of the first delivery, for detach tests.
+    bool blockFirst = false;
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<bool> firstDone{false};
+    std::atomic<int> calls{0};
+
+private:
+    static int OnResult(void* context, unsigned, void*, void* p2, void*)
+    {
+        auto* self = static_cast<ProbeRecorder*>(context);
+        const int n = ++self->calls;
+        if (self->blockFirst && n == 1) {
+            self->entered.release();
+            self->release.tryAcquire(1, WaitMs);
+        }
+        {
+            QMutexLocker lock(&self->mutex);
+            self->offUiThread = self->offUiThread && QThread::currentThreadId() != self->uiThread;
+            auto* obj = static_cast<IVMSData*>(p2);
+            if (self->ends > 0)
+                self->resultAfterEnd = true;
+            if (!obj) {
+                ++self->ends;
+            } else if (auto* list = VMSDataCast<IVMSList>(obj)) {
+                ++self->lists;
+                for (IVMSData* d : list->GetTable())
+                    self->macs << static_cast<IVMSDataDEVSrh*>(d)->GetMacAddr();
+            } else if (auto* r = VMSDataCast<IVMSDataDEVSrh>(obj)) {
+                ++self->singles;
+                self->macs << r->GetMacAddr();
+            }
+        }
+        if (n == 1)
+            self->firstDone = true;
+        if (!p2)
+            self->ended.release();
+        return 0;
+    }
+};
+
+} // namespace
+
+class TestDeviceWorld : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { DornTest::SetDeviceRecheckInterval(50); }
+    void init() { DeviceWorldTest::Clear(); }
+
+    void loadDefaultWorld();
+    void loadFile_data();
+    void loadFile();
+    void loginEvents_data();
+    void loginEvents();
+    void lockAfterWrongPasswords();
+    void newPasswordBringsOnline();
+    void channelsFromFirstLogin();
+    void removedFromWorldGoesOffline();
+    void deleteDeviceTakesItsObjects();
+    void manyDevices();
+    void queryDeviceStatus();
+    void probe_data();
+    void probe();
+    void detachEndsDelivery();
+    void ioControl();
+    void ioControlAfterDeviceLeaves();
+    void recordStatus();
+    void deleteChannelContract();
+};
+
+void TestDeviceWorld::loadDefaultWorld()
+{
+    KelDeviceWorldSetPath(QStringLiteral(DORN_DEFAULT_WORLD));
+    QCOMPARE(KelDeviceWorldReload(), 0);
+    QVERIFY2(KelDeviceWorldLastError().isEmpty(), qPrintable(KelDeviceWorldLastError()));
+    const QList<KelWorldDevice> devices = KelDeviceWorldDevices();
+    QVERIFY(devices.size() >= 4);
+    QSet<int> ports;
+    QSet<QString> protocols;
+    for (const KelWorldDevice& d : devices) {
+        QCOMPARE(d.address, QStringLiteral("127.0.0.1"));
+        QVERIFY(d.password.isEmpty()); // read access hands out no password
+        ports << d.port;
+        protocols << d.protocol;
+        QVERIFY(!d.channels.isEmpty());
+    }
+    QCOMPARE(ports.size(), devices.size());
+    QVERIFY(protocols.contains(QStringLiteral("vesk")) && protocols.contains(QStringLiteral("onvif")));
+    KelDeviceWorldSetPath(QString());
+}
+
+void TestDeviceWorld::loadFile_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<int>("devices");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("good") << QByteArray(R"({"devices":[{"port":4001,"password":"p","channels":3},
+        {"port":4002,"protocol":"onvif","channels":[{"name":"a"}]}]})") << 0 << 2 << QString();
+    QTest::newRow("broken JSON") << QByteArray(R"({"devices":[{"port":4001,)") << -1 << 0 << "not valid JSON";
+    QTest::newRow("no device list") << QByteArray(R"({"cameras":[]})") << -1 << 0 << "no \"devices\" list";
+    QTest::newRow("not loopback") << QByteArray(R"({"devices":[{"port":4001},{"address":"10.1.2.3","port":4002}]})")
+                                  << -1 << 1 << "not a loopback address";
+    QTest::newRow("no port") << QByteArray(R"({"devices":[{"name":"x"}]})") << -1 << 0 << "port missing";
+    QTest::newRow("same port twice") << QByteArray(R"({"devices":[{"port":4001},{"port":4001}]})") << -1 << 1
+                                     << "given twice";
+}
+
+void TestDeviceWorld::loadFile()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, rc);
+    QFETCH(int, devices);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("world.json"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(json);
+    f.close();
+    KelDeviceWorldSetPath(path);
+    if (rc != 0)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^device world: ")));
+    QCOMPARE(KelDeviceWorldReload(), rc);
+    QCOMPARE(KelDeviceWorldDevices().size(), devices);
+    QVERIFY2(KelDeviceWorldLastError().contains(error), qPrintable(KelDeviceWorldLastError()));
+    if (rc == 0) {
+        KelWorldDevice d;
+        QVERIFY(KelDeviceWorldFind(QStringLiteral("127.0.0.1"), 4001, &d));
+        QCOMPARE(d.channels.size(), 3);
+        QCOMPARE(d.httpPort, 5001); // default: service port + 1000
+        QVERIFY(KelDeviceWorldFind(QStringLiteral("localhost"), 5001, nullptr));
+        QCOMPARE(d.channels[0].streams.value(0), QStringLiteral("rtsp://127.0.0.1:4001/ch1/main"));
+    }
+    // A missing file is an error too, and an empty world.
+    KelDeviceWorldSetPath(dir.filePath(QStringLiteral("missing.json")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^device world: ")));
+    QCOMPARE(KelDeviceWorldReload(), -1);
+    QVERIFY(KelDeviceWorldDevices().isEmpty());
+    KelDeviceWorldSetPath(QString());
+}
+
+void TestDeviceWorld::loginEvents_data()
+{
+    QTest::addColumn<int>("cloud"); // 0 by address, 1 cloud-id device, 2 address + cloud account
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("world"); // 0 as is, 1 offline, 2 locked, 3 absent
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("online");
+    QTest::newRow("right password") << 0 << "admin" << DevicePassword << 0 << 28 << 0 << 1;
+    QTest::newRow("wrong password") << 0 << "admin" << "nope" << 0 << 29 << -29 << 0;
+    QTest::newRow("unknown user") << 0 << "guest" << DevicePassword << 0 << 29 << -30 << 0;
+    QTest::newRow("locked") << 0 << "admin" << DevicePassword << 2 << 29 << -32 << 0;
+    QTest::newRow("offline") << 0 << "admin" << DevicePassword << 1 << 29 << -1 << 0;
+    QTest::newRow("not in the world") << 0 << "admin" << DevicePassword << 3 << 29 << -1 << 0;
+    QTest::newRow("cloud: right") << 1 << "admin" << DevicePassword << 0 << 28 << 0 << 1;
+    QTest::newRow("cloud: wrong password") << 1 << "admin" << "nope" << 0 << 33 << 7 << 2;
+    QTest::newRow("cloud: wrong code") << 1 << "" << "nope" << 0 << 33 << 2 << 2;
+    QTest::newRow("cloud: locked") << 1 << "admin" << DevicePassword << 2 << 33 << 6 << 2;
+    QTest::newRow("account: wrong password") << 2 << "admin" << "nope" << 0 << 33 << 7 << 2;
+    QTest::newRow("account: offline") << 2 << "admin" << DevicePassword << 1 << 29 << -1 << 0;
+}
+
+void TestDeviceWorld::loginEvents()
+{
+    QFETCH(int, cloud);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, world);
+    QFETCH(int, type);
+    QFETCH(int, code);
+    QFETCH(int, online);
+    KelWorldDevice w = WorldDevice(4100);
+    w.cloudId = QStringLiteral("CLOUD4100");
+    if (cloud == 1 && user.isEmpty())
+        w.user = QString();
+    if (world != 3)
+        QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    if (world == 1)
+        DeviceWorldTest::SetOnline(w.address, w.port, false);
+    if (world == 2)
+        DeviceWorldTest::SetLocked(w.address, w.port, true);
+
+    Session s;
+    QVERIFY(s.ok);
+    KelRefPtr<IVMSDataDEV> dev = Session::MakeDevice(w, password, user);
+    if (cloud == 1) {
+        dev->SetType(IVMSDataDEV::CloudIdDevice);
+        dev->SetCloudID(w.cloudId);
+        dev->SetIPPort(0);
+    } else if (cloud == 2) {
+        dev->SetCloud(1);
+    }
+    QCOMPARE(DornCreateData(s.h, 1, dev.Get()), 0);
+    QVERIFY(s.WaitState(dev->GetID(), type, code));
+    const QVector<StateEvents::Event> events = s.events.Of(dev->GetID());
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0].type, type);
+    QCOMPARE(events[0].code, code);
+    QVERIFY(!events[0].forInit); // created at run time: not part of the initial status
+    KelRefPtr<IVMSDataDEV> stored = s.Get(dev->GetID());
+    QVERIFY(stored);
+    QCOMPARE(stored->GetOnline(), online);
+    QCOMPARE(stored->GetLoginErrorCode(), code);
+    QCOMPARE(stored->GetAccessKey().isEmpty(), type != 28);
+}
+
+void TestDeviceWorld::lockAfterWrongPasswords()
+{
+    KelWorldDevice w = WorldDevice(4200);
+    w.lockAfter = 3;
+    w.lockSeconds = 1;
+    DeviceWorldTest::AddDevice(w);
+    Session s;
+    const unsigned id = s.Add(w, QStringLiteral("wrong-1"));
+    QVERIFY(s.WaitState(id, 29, -29));
+    QCOMPARE(s.Get(id)->GetLogginFailedTryTimes(), 2);
+    // The same wrong password is not tried again (that would lock the device by itself); each
+    // new one is.
+    KelRefPtr<IVMSDataDEV> dev = s.Get(id);
+    dev->SetPwd(QStringLiteral("wrong-2"));
+    QCOMPARE(DornUpdateDev(s.h, dev.Get()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(s.events.Of(id).size(), 2, WaitMs);
+    QCOMPARE(s.Get(id)->GetLogginFailedTryTimes(), 1);
+    dev->SetPwd(QStringLiteral("wrong-3"));
+    QCOMPARE(DornUpdateDev(s.h, dev.Get()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(s.events.Of(id).size(), 3, WaitMs);
+    QCOMPARE(s.events.Of(id).last().code, -29);
+    // Now even the right password meets the lock.
+    dev->SetPwd(DevicePassword);
+    QCOMPARE(DornUpdateDev(s.h, dev.Get()), 0);
+    QVERIFY(s.WaitState(id, 29, -32));
+    QVERIFY(s.Get(id)->GetLogginFailedInterval() > 0);
+    // Once the lock time is over, the link tries the (right) password again by itself.
+    QVERIFY(s.WaitState(id, 28, 0));
+}
+
+void TestDeviceWorld::newPasswordBringsOnline()
+{
+    const KelWorldDevice w = WorldDevice(4300);
+    DeviceWorldTest::AddDevice(w);
+    Session s;
+    const unsigned id = s.Add(w, QStringLiteral("typo"));
+    QVERIFY(s.WaitState(id, 29, -29));
+    QCOMPARE(s.Channels(id)->GetCount(), 0);
+    KelRefPtr<IVMSDataDEV> dev = s.Get(id);
+    dev->SetPwd(DevicePassword);
+    // A copy from before the login result must not bring back an old state either.
+    dev->SetOnline(1);
+    dev->SetLoginErrorCode(0);
+    QCOMPARE(DornUpdateDev(s.h, dev.Get()), 0);
+    KelRefPtr<IVMSDataDEV> now = s.Get(id);
+    QVERIFY(now->GetOnline() == 0 ? now->GetLoginErrorCode() == -29 : now->GetLoginErrorCode() == 0);
+    QVERIFY(s.WaitState(id, 28, 0));
+    QCOMPARE(s.Get(id)->GetOnline(), 1);
+    QCOMPARE(s.events.Of(id).size(), 2);
+}
+
+void TestDeviceWorld::channelsFromFirstLogin()
+{
+    KelWorldDevice nvr = WorldDevice(4400, QStringLiteral("vesk"), 4);
+    nvr.type = IVMSDataDEV::NVR;
+    nvr.alarmOutputs = 2;
+    const KelWorldDevice onvif = WorldDevice(4401, QStringLiteral("onvif"), 1);
+    DeviceWorldTest::AddDevice(nvr);
+    DeviceWorldTest::AddDevice(onvif);
+    Session s;
+    const unsigned a = s.Add(nvr, DevicePassword);
+    const unsigned b = s.Add(onvif, DevicePassword);
+    QVERIFY(s.WaitState(a, 28, 0));
+    QVERIFY(s.WaitState(b, 28, 0));
+
+    KelRefPtr<IVMSList> channels = s.Channels(a);
+    QCOMPARE(channels->GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        auto* chn = static_cast<IVMSDataCHN*>(channels->GetDataByIndex(i));
+        QCOMPARE(chn->GetChnIndex(), i + 1);
+        QCOMPARE(chn->GetChnName(), nvr.channels[i].name);
+        QCOMPARE(chn->GetChnStatus(), 2);
+        QVERIFY(!chn->GetStreamURL(0).isEmpty());
+    }
+    KelRefPtr<IVMSDataDEV> dev = s.Get(a);
+    QCOMPARE(dev->GetChanNumber(), 4);
+    QCOMPARE(dev->GetType(), int(IVMSDataDEV::NVR));
+    QCOMPARE(dev->GetPortINumber(), 1);
+    QCOMPARE(dev->GetPortONumber(), 2);
+    QCOMPARE(dev->GetPortIAudioNumber(), 1);
+    QCOMPARE(dev->GetModel(), nvr.model);
+    QCOMPARE(dev->GetMAC(), nvr.mac);
+    QCOMPARE(dev->GetCgiUrl(), QStringLiteral("http://127.0.0.1:5400"));
+    KelRefPtr<IVMSList> inputs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetAlarmInList(s.h, a, inputs.Get()), 1);
+    KelRefPtr<IVMSList> audio = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetIpsChnList(s.h, a, audio.Get()), 1);
+    // ONVIF and RTSP channels are the add dialog's to make.
+    QCOMPARE(s.Channels(b)->GetCount(), 0);
+
+    // A second login (a new password that is also right) adds nothing twice.
+    DeviceWorldTest::SetPassword(nvr.address, nvr.port, QStringLiteral("other"));
+    dev->SetPwd(QStringLiteral("other"));
+    QCOMPARE(DornUpdateDev(s.h, dev.Get()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(s.events.Of(a).size(), 2, WaitMs);
+    QCOMPARE(s.events.Of(a).last().type, 28);
+    QCOMPARE(s.Channels(a)->GetCount(), 4);
+}
+
+void TestDeviceWorld::removedFromWorldGoesOffline()
+{
+    const KelWorldDevice w = WorldDevice(4500);
+    DeviceWorldTest::AddDevice(w);
+    Session s;
+    const unsigned id = s.Add(w, DevicePassword);
+    QVERIFY(s.WaitState(id, 28, 0));
+    QVERIFY(DeviceWorldTest::RemoveDevice(w.address, w.port));
+    QVERIFY(s.WaitState(id, 29, -1));
+    QCOMPARE(s.Get(id)->GetOnline(), 0);
+    KelRefPtr<IVMSList> channels = s.Channels(id);
+    QCOMPARE(channels->GetCount(), 2);
+    for (IVMSData* d : channels->GetTable())
+        QCOMPARE(static_cast<IVMSDataCHN*>(d)->GetChnStatus(), 1);
+    // Back in the world, back online.
+    DeviceWorldTest::AddDevice(w);
+    QVERIFY(s.WaitState(id, 28, 0));
+}
+
+void TestDeviceWorld::deleteDeviceTakesItsObjects()
+{
+    const KelWorldDevice w = WorldDevice(4600);
+    DeviceWorldTest::AddDevice(w);
+    Session s;
+    const unsigned id = s.Add(w, DevicePassword);
+    const unsigned other = s.Add(WorldDevice(4601), DevicePassword);
+    QVERIFY(s.WaitState(id, 28, 0));
+    QCOMPARE(s.Channels(id)->GetCount(), 2);
+    QCOMPARE(DornDeleteDev(s.h, id), 0);
+    QCOMPARE(s.Channels(id)->GetCount(), 0);
+    KelRefPtr<IVMSList> inputs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetAlarmInList(s.h, id, inputs.Get()), 0);
+    QVERIFY(!s.Get(id));
+    QCOMPARE(DornDeleteDev(s.h, id), int(DornResult::NotFound));
+    // Its state is no longer reported.
+    QVERIFY(s.WaitState(other, 29, -1));
+    s.events.Clear();
+    QCOMPARE(DornQueryDeviceStatus(s.h, {}), 0);
+    QVERIFY(DornTest::WaitIdle(s.h, WaitMs));
+    const QVector<StateEvents::Event> events = s.events.All();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0].device, other);
+    // Batch delete skips ids that name nothing.
+    QCOMPARE(DornBatchDeleteDev(s.h, {other, 999}), 0);
+    QVERIFY(!s.Get(other));
+}
+
+void TestDeviceWorld::manyDevices()
+{
+    constexpr int Count = 300;
+    KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    for (int i = 0; i < Count; ++i) {
+        const KelWorldDevice w = WorldDevice(10000 + i, QStringLiteral("vesk"), 1);
+        QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+        list->Add(Session::MakeDevice(w, i % 10 == 9 ? QStringLiteral("wrong") : DevicePassword,
+                                      QStringLiteral("admin")).Get());
+    }
+    Session s;
+    QCOMPARE(DornCreateData(s.h, 1, list.Get()), 0);
+    for (int i = 0; i < Count; ++i) {
+        const unsigned id = list->GetDataByIndex(i)->GetID();
+        QVERIFY2(i % 10 == 9 ? s.WaitState(id, 29, -29) : s.WaitState(id, 28, 0), qPrintable(QString::number(i)));
+    }
+    QSet<unsigned> reported;
+    for (const StateEvents::Event& e : s.events.All())
+        reported << e.device;
+    QCOMPARE(reported.size(), Count);
+    QVERIFY(s.events.lists > 0); // results of one round come as one list
+    KelRefPtr<IVMSList> channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetVMSObjectAll(s.h, VMSType::Channel, channels.Get()), Count - Count / 10);
+}
+
+void TestDeviceWorld::queryDeviceStatus()
+{
+    const KelWorldDevice a = WorldDevice(4700);
+    const KelWorldDevice b = WorldDevice(4701);
+    DeviceWorldTest::AddDevice(a);
+    DeviceWorldTest::AddDevice(b);
+    Session s;
+    const unsigned ida = s.Add(a, DevicePassword);
+    const unsigned idb = s.Add(b, QStringLiteral("wrong"));
+    QVERIFY(s.WaitState(ida, 28, 0));
+    QVERIFY(s.WaitState(idb, 29, -29));
+    s.events.Clear();
+    QCOMPARE(DornQueryDeviceStatus(s.h, {idb}), 0);
+    QVERIFY(DornTest::WaitIdle(s.h, WaitMs));
+    QVector<StateEvents::Event> events = s.events.All();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0].device, idb);
+    QCOMPARE(events[0].code, -29);
+    QVERIFY(events[0].forInit);
+    s.events.Clear();
+    QCOMPARE(DornQueryDeviceStatus(s.h, {}), 0);
+    QVERIFY(DornTest::WaitIdle(s.h, WaitMs));
+    events = s.events.All();
+    QCOMPARE(events.size(), 2);
+    for (const StateEvents::Event& e : events)
+        QVERIFY(e.forInit);
+}
+
+void TestDeviceWorld::probe_data()
+{
+    QTest::addColumn<QStringList>("protocols");
+    QTest::addColumn<QStringList>("macs");
+    const QStringList vesk{QStringLiteral("02:00:00:00:12:c1"), QStringLiteral("02:00:00:00:12:c2"),
+                           QStringLiteral("02:00:00:00:12:c3"), QStringLiteral("02:00:00:00:12:c4")};
+    const QStringList onvif{QStringLiteral("02:00:00:00:12:c5")};
+    QTest::newRow("vesk") << QStringList{"vesk"} << vesk;
+    QTest::newRow("onvif") << QStringList{"onvif"} << onvif;
+    QTest::newRow("both") << QStringList{"vesk", "onvif"} << vesk + onvif;
+    QTest::newRow("none") << QStringList{"rtsp"} << QStringList();
+}
+
+void TestDeviceWorld::probe()
+{
+    QFETCH(QStringList, protocols);
+    QFETCH(QStringList, macs);
+    for (int port = 4801; port <= 4804; ++port)
+        DeviceWorldTest::AddDevice(WorldDevice(port));
+    DeviceWorldTest::AddDevice(WorldDevice(4805, QStringLiteral("onvif")));
+    DeviceWorldTest::AddDevice(WorldDevice(4806));
+    DeviceWorldTest::SetOnline(QStringLiteral("127.0.0.1"), 4806, false); // does not answer
+    Session s;
+    ProbeRecorder rec;
+    QCOMPARE(DornAttachDeviceProbe(s.h, &rec.holder), 0);
+    QCOMPARE(DornDeviceProbe(s.h, protocols), 0);
+    QVERIFY(rec.ended.tryAcquire(1, WaitMs));
+    QCOMPARE(DornDetachDeviceProbe(s.h, &rec.holder), 0);
+    QMutexLocker lock(&rec.mutex);
+    QStringList got = rec.macs;
+    got.sort();
+    QCOMPARE(got, macs);
+    QCOMPARE(rec.ends, 1);
+    QVERIFY(!rec.resultAfterEnd);
+    QVERIFY(rec.offUiThread);
+    if (macs.size() >= 3) {
+        QCOMPARE(rec.lists, 1);
+        QVERIFY(rec.singles >= 1);
+    }
+}
+
+void TestDeviceWorld::detachEndsDelivery()
+{
+    for (int port = 4901; port <= 4906; ++port)
+        DeviceWorldTest::AddDevice(WorldDevice(port));
+    Session s;
+    ProbeRecorder rec;
+    rec.blockFirst = true;
+    QCOMPARE(DornDeviceProbe(s.h, {QStringLiteral("vesk")}), int(DornResult::BadArgument)); // nothing attached
+    QCOMPARE(DornAttachDeviceProbe(s.h, &rec.holder), 0);
+    QCOMPARE(DornDeviceProbe(s.h, {QStringLiteral("vesk")}), 0);
+    QVERIFY(rec.entered.tryAcquire(1, WaitMs));
+    std::atomic<bool> waited{false};
+    std::atomic<int> detached{-100};
+    std::thread detacher([&] {
+        detached = DornDetachDeviceProbe(s.h, &rec.holder);
+        waited = rec.firstDone.load();
+    });
+    QThread::msleep(50); // let the detach reach its wait
+    rec.release.release();
+    detacher.join();
+    QCOMPARE(detached.load(), 0);
+    QVERIFY(waited); // the detach returned only after the delivery in progress
+    const int calls = rec.calls;
+    QCOMPARE(calls, 1);
+    QCOMPARE(DornDetachDeviceProbe(s.h, &rec.holder), int(DornResult::NotFound));
+    QVERIFY(!rec.ended.tryAcquire(1, 100)); // no further result, no end notice
+    QCOMPARE(rec.calls.load(), calls);
+}
+
+void TestDeviceWorld::ioControl()
+{
+    KelWorldDevice w = WorldDevice(5000);
+    w.onlineUsers = {{QStringLiteral("admin"), QStringLiteral("127.0.0.1"), QStringLiteral("CMS"), 1700000000u}};
+    w.disks = {{QStringLiteral("HDD1"), 1048576, 524288, false, 0}, {QStringLiteral("HDD2"), 1048576, 0, true, 7}};
+    DeviceWorldTest::AddDevice(w);
+
+    KEL_DEVICE dev = nullptr;
+    QCOMPARE(KelDeviceOpen(&dev, "vesk://127.0.0.1:5000", "admin", "nope"), int(KelDeviceError::WrongPassword));
+    QVERIFY(!dev);
+    QCOMPARE(KelDeviceOpen(&dev, "vesk://127.0.0.1:5999", "admin", "x"), int(KelDeviceError::Unreachable));
+    QCOMPARE(KelDeviceOpen(&dev, "not a url", "admin", "x"), int(KelDeviceError::BadArgument));
+    QCOMPARE(KelDeviceOpen(&dev, "vesk://127.0.0.1:5000", "admin", DevicePassword.toUtf8().constData()), 0);
+    QVERIFY(dev);
+    CKelOnlineUserCfg users;
+    QCOMPARE(KelDeviceIoControl(dev, 126, nullptr, &users, 5000), 0);
+    QCOMPARE(users.GetOnlineUserCount(), 1);
+    QCOMPARE(QByteArray(users.GetOnlineUser(0)->GetUserNameW()), QByteArray("admin"));
+    QCOMPARE(QByteArray(users.GetOnlineUser(0)->GetLoginType()), QByteArray("CMS"));
+    QCOMPARE(users.GetOnlineUser(0)->GetLoginTime(), 1700000000u);
+    QVERIFY(!users.GetOnlineUser(1));
+    CKelHDDCfg disks;
+    QCOMPARE(KelDeviceIoControl(dev, 57, nullptr, &disks, 5000), 0);
+    QCOMPARE(disks.GetHDDCount(), 2);
+    QCOMPARE(disks.GetHDD(0)->GetCapacity() - disks.GetHDD(0)->GetUsedSpace(), 524288u);
+    QVERIFY(disks.GetHDD(1)->GetIsBackup());
+    QCOMPARE(disks.GetHDD(1)->GetStatus(), 7);
+    // Read again: the record is filled afresh, not appended to.
+    QCOMPARE(KelDeviceIoControl(dev, 57, nullptr, &disks, 5000), 0);
+    QCOMPARE(disks.GetHDDCount(), 2);
+    QCOMPARE(KelDeviceIoControl(dev, 999, nullptr, &disks, 5000), int(KelDeviceError::NotSupported));
+    QCOMPARE(KelDeviceIoControl(nullptr, 57, nullptr, &disks, 5000), int(KelDeviceError::NoHandle));
+    KelDeviceClose(dev);
+    KelDeviceClose(nullptr);
+
+    // The data model's own connection, with the device's credentials or its session key.
+    KelRefPtr<IVMSDataDEV> model = Session::MakeDevice(w, DevicePassword, QStringLiteral("admin"));
+    void* h = model->Open(model->GetUser(), model->GetPwd());
+    QVERIFY(h);
+    QCOMPARE(KelDeviceIoControl(h, 126, nullptr, &users, 5000), 0);
+    IVMSDataDEV::Close(h);
+    QVERIFY(!model->Open(model->GetUser(), QStringLiteral("nope")));
+    IVMSDataDEV::Close(nullptr);
+    const KelWorldLogin login = KelDeviceWorldLogin(w.address, w.port, w.user, DevicePassword);
+    QCOMPARE(login.code, 0);
+    QVERIFY(!login.accessKey.isEmpty());
+    QVERIFY(login.device.password.isEmpty());
+    h = model->Open(login.accessKey, login.accessKey);
+    QVERIFY(h);
+    IVMSDataDEV::Close(h);
+    // A new password ends the sessions of the old one.
+    DeviceWorldTest::SetPassword(w.address, w.port, QStringLiteral("fresh"));
+    QVERIFY(!model->Open(login.accessKey, login.accessKey));
+}
+
+void TestDeviceWorld::ioControlAfterDeviceLeaves()
+{
+    const KelWorldDevice w = WorldDevice(5100);
+    DeviceWorldTest::AddDevice(w);
+    KEL_DEVICE dev = nullptr;
+    QCOMPARE(KelDeviceOpen(&dev, "vesk://127.0.0.1:5100", "admin", DevicePassword.toUtf8().constData()), 0);
+    DeviceWorldTest::SetOnline(w.address, w.port, false);
+    CKelHDDCfg disks;
+    QCOMPARE(KelDeviceIoControl(dev, 57, nullptr, &disks, 5000), int(KelDeviceError::Unreachable));
+    DeviceWorldTest::RemoveDevice(w.address, w.port);
+    DeviceWorldTest::AddDevice(w);
+    QCOMPARE(KelDeviceIoControl(dev, 57, nullptr, &disks, 5000), 0);
+    DeviceWorldTest::RemoveDevice(w.address, w.port);
+    QCOMPARE(KelDeviceIoControl(dev, 57, nullptr, &disks, 5000), int(KelDeviceError::Unreachable));
+    KelDeviceClose(dev);
+}
+
+void TestDeviceWorld::recordStatus()
+{
+    KelWorldDevice w = WorldDevice(5200, QStringLiteral("vesk"), 3);
+    w.channels[1].name = QString(200, QLatin1Char('n')); // longer than the entry's name field
+    DeviceWorldTest::AddDevice(w);
+    KEL_CGI cgi = nullptr;
+    QCOMPARE(KelCGIConfigCreate(&cgi, "http://127.0.0.1:6200"), int(KelDeviceError::UnknownUser));
+    QVERIFY(!cgi);
+    QCOMPARE(KelCGIConfigCreate(&cgi, "http://admin:bad@127.0.0.1:6200"), int(KelDeviceError::WrongPassword));
+    const QByteArray url = "http://admin:" + DevicePassword.toUtf8() + "@127.0.0.1:6200";
+    QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+    KelCGIRecordStatus status;
+    QCOMPARE(KelCGIGetRecordStatus(cgi, &status), 0);
+    KelCGIConfigDelete(cgi);
+    // The entries outlive the connection.
+    QCOMPARE(status.count, 3);
+    const auto* raw = reinterpret_cast<const unsigned char*>(status.entries);
+    for (int i = 0; i < 3; ++i) {
+        uint32_t recording = 0;
+        memcpy(&recording, raw + i * 92 + 4, 4);
+        QCOMPARE(recording, uint32_t(w.channels[i].recording ? 1 : 0));
+    }
+    QCOMPARE(int(strlen(status.entries[1].name)), 83);
+    DeviceWorldTest::SetRecording(w.address, w.port, 2, true);
+    QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+    QCOMPARE(KelCGIGetRecordStatus(cgi, &status), 0); // frees the previous entries first
+    QCOMPARE(status.entries[1].recording, 1u);
+    DeviceWorldTest::SetOnline(w.address, w.port, false);
+    QCOMPARE(KelCGIGetRecordStatus(cgi, &status), int(KelDeviceError::Unreachable));
+    QCOMPARE(status.count, 0);
+    QVERIFY(!status.entries);
+    KelCGIConfigDelete(cgi);
+    KelCGIFreeRecordStatus(&status);
+}
+
+void TestDeviceWorld::deleteChannelContract()
+{
+    Session s;
+    KelRefPtr<IVMSDataDEV> dev = Session::MakeDevice(WorldDevice(5300, QStringLiteral("rtsp")), DevicePassword,
+                                                     QStringLiteral("admin"));
+    QCOMPARE(DornCreateData(s.h, 1, dev.Get()), 0);
+    KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    for (int i = 1; i <= 2; ++i) {
+        KelRefPtr<IVMSDataCHN> chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+        chn->SetDeviceId(dev->GetID());
+        chn->SetChnIndex(i);
+        chn->SetChnName(QStringLiteral("rtsp %1").arg(i));
+        list->Add(chn.Get());
+    }
+    QCOMPARE(DornBatchAddChn(s.h, list.Get(), false), 0);
+    const unsigned first = list->GetDataByIndex(0)->GetID();
+    QVERIFY(first != 0);
+    KelRefPtr<IVMSDataCHN> got = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+    QCOMPARE(DornGetChn(s.h, first, got.Get()), 0);
+    QCOMPARE(got->GetChnName(), QStringLiteral("rtsp 1"));
+    QVERIFY(DornDeleteChn(s.h, first) > 0);
+    QVERIFY(DornDeleteChn(s.h, first) <= 0);
+    QCOMPARE(DornGetChn(s.h, first, got.Get()), int(DornResult::NotFound));
+    QCOMPARE(s.Channels(dev->GetID())->GetCount(), 1);
+    // A channel of no device, or something that is no channel, is refused.
+    KelRefPtr<IVMSList> bad = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    KelRefPtr<IVMSDataCHN> orphan = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+    orphan->SetDeviceId(777);
+    bad->Add(orphan.Get());
+    QCOMPARE(DornBatchAddChn(s.h, bad.Get(), false), int(DornResult::NotFound));
+    bad->Clear();
+    bad->Add(dev.Get());
+    QCOMPARE(DornBatchAddChn(s.h, bad.Get(), false), int(DornResult::BadArgument));
+}
+
+QTEST_GUILESS_MAIN(TestDeviceWorld)
+#include "tst_DeviceWorld.moc"

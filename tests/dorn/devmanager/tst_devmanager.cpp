@@ -1,0 +1,584 @@
+// The device manager page over a temporary store: loading and syncing the table, state events
+// and their notices, filters, tool bar states, the operations on checked rows, LAN search
+// results and the device URL services.
+#include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
+#include "devices/DevManagerForm.h"
+#include "devices/DeviceDataModel.h"
+#include "devices/SearchDataModel.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/CKelString.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/ClientCfg.h>
+#include <SightInfra/MessageBox.h>
+#include <SightInfra/MultiMessageBox.h>
+#include <SightInfra/QRDialog.h>
+#include <SightInfra/VMSPagedFilterModel.h>
+#include <SightInfra/VMSPermWidget.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char* const Password = "Device-Page-Phrase1";
+
+CVMSApplication* app()
+{
+    return CVMSApplication::GetInstance();
+}
+
+// Keys with placeholders read back as "<key>[%1][%2]" so the checks see the filled values.
+class KeyTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
+    {
+        static const char* const oneValue[] = {"K8623_TipDeviceLocked", "K8620_NotifyPasswordWrong",
+                                               "K8619_NotifyUsernameWrong"};
+        static const char* const twoValues[] = {"K9439_SecurityAccess_wrongusername", "K9440_SecurityAccess_lock",
+                                                "K9441_CloudSecurityAccess_lock", "K0446_TotalSelection"};
+        for (const char* key : oneValue) {
+            if (qstrcmp(source, key) == 0)
+                return QString::fromLatin1(key) + QStringLiteral("[%1]");
+        }
+        for (const char* key : twoValues) {
+            if (qstrcmp(source, key) == 0)
+                return QString::fromLatin1(key) + QStringLiteral("[%1][%2]");
+        }
+        return QString();
+    }
+};
+
+// A store in a temporary folder with "admin" logged in, as the application's connection.
+struct Store
+{
+    Store()
+    {
+        path = dir.filePath(QStringLiteral("store/dorn.db")).toUtf8();
+        rc = DornCreateServer(path.constData(), &h);
+        if (rc == DornResult::Ok)
+            rc = DornCreateFirstAdmin(h, Password);
+        if (rc == DornResult::Ok)
+            rc = DornUserLogin(h, "admin", Password, me.Out());
+        app()->SetServerHandle(h);
+        if (me)
+            app()->SetCurrentUser(me.Get());
+    }
+    ~Store()
+    {
+        app()->SetServerHandle(nullptr);
+        me.Reset();
+        DornDeleteServer(h);
+    }
+    QTemporaryDir dir;
+    QByteArray path;
+    DORN_HANDLE h = nullptr;
+    KelRefPtr<IVMSDataUSR> me;
+    int rc = DornResult::Failed;
+};
+
+KelRefPtr<IVMSDataDEV> makeDevice(const QVariantMap& fields)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    QVariantMap all{{"name", "cam"}, {"addr", "127.0.0.1"}, {"port", 37777}, {"user", "admin"},
+                    {"pwd", "dev-secret"}, {"type", 0}, {"protocol", "vesk"}, {"enabled", true},
+                    {"manualdisc", true}, {"addrmode", 1}};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        all[it.key()] = it.value();
+    dev->FromJson(QJsonObject::fromVariantMap(all));
+    return dev;
+}
+
+KelRefPtr<IVMSDataDEVSrh> makeResult(const QString& mac, const QString& ip, int port)
+{
+    auto srh = KelRefPtr<IVMSDataDEVSrh>::Adopt(IVMSDataDEVSrh::CreateObject());
+    srh->SetMacAddr(mac);
+    srh->SetIP(ip, 0, 0);
+    srh->SetPort(port);
+    srh->SetDeviceProtocol(QStringLiteral("vesk"));
+    return srh;
+}
+
+KelRefPtr<IVMSDataEVT> makeState(unsigned devId, int type, int code, bool forInit = false)
+{
+    auto evt = KelRefPtr<IVMSDataEVT>::Adopt(IVMSDataEVT::CreateObject());
+    evt->SetDevice(devId);
+    evt->SetType(type);
+    evt->SetCode(code);
+    evt->SetForInit(forInit);
+    return evt;
+}
+
+// Answers the next message box with button; the automatic closing stays as a safety net.
+void answerNextBox(QMessageBox::StandardButton button)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, button] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QAbstractButton* b = box->button(button))
+                b->click();
+            poll->deleteLater();
+        }
+    });
+    poll->start(5);
+}
+
+} // namespace
+
+class TestDevManager : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<DevManagerForm> m_page;
+
+    DevManagerForm& page() { return *m_page; }
+    template <typename T>
+    T* child(const char* name) { return page().findChild<T*>(QString::fromLatin1(name)); }
+
+    // Stores a device (devices are created manually disconnected, so no login runs) and gives
+    // it its id.
+    unsigned addStored(const QVariantMap& fields)
+    {
+        KelRefPtr<IVMSDataDEV> dev = makeDevice(fields);
+        if (DornCreateData(m_store->h, VMSCategory::Device, dev.Get()) != 0)
+            return 0;
+        return dev->GetID();
+    }
+
+    void initPage()
+    {
+        VMSAppEvent init(VMSAppEventType::AllInitialised);
+        page().OnDataInitEvent(&init);
+        page().SetInitialised(true);
+    }
+
+    void sendChange(int kind, IVMSData* now, IVMSData* before = nullptr)
+    {
+        VMSAppEvent change(VMSAppEventType::DataChanged);
+        change.SetId(VMSCategory::Device);
+        change.SetCode(kind);
+        change.SetData(now, before);
+        page().OnDataChangeEvent(&change);
+    }
+
+    void sendState(IVMSData* object)
+    {
+        VMSAppEvent event(VMSAppEventType::SystemData);
+        event.SetData(object);
+        page().OnAppEvent(&event);
+    }
+
+    IVMSDataDEV* row(unsigned id)
+    {
+        return VMSDataCast<IVMSDataDEV>(page().GetDeviceModel()->GetRowDataByID(id));
+    }
+
+    void checkRow(unsigned id)
+    {
+        DeviceDataModel* model = page().GetDeviceModel();
+        model->SetRowChecked(model->FindDataByID(id), true);
+        page().OnsigItemCheckStateChange(child<QTableView>("m_TblDevTable"), QModelIndex());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        static KeyTranslator translator;
+        qApp->installTranslator(&translator);
+        INFRA::MessageBox::SetAutoCloseMs(3000);
+    }
+
+    void init()
+    {
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        INFRA::MultiMessageBox::Instance()->ResetLast();
+        m_store.reset(new Store);
+        QCOMPARE(m_store->rc, int(DornResult::Ok));
+        m_page.reset(new DevManagerForm);
+        page().resize(1100, 700);
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_store.reset();
+    }
+
+    void formStartsAsDesigned()
+    {
+        QVERIFY(!child<QPushButton>("m_BtnQR")->isEnabled());
+        QVERIFY(!child<QPushButton>("m_btnUpgrade")->isEnabled());
+        QVERIFY(!child<QPushButton>("m_btnExport")->isEnabled());
+        QVERIFY(child<QCheckBox>("chkprovesk")->isChecked());
+        QVERIFY(!child<QCheckBox>("chkpronvif")->isChecked());
+        QVERIFY(!child<QPushButton>("m_BtnAddTo")->isEnabled());
+    }
+
+    void collapseButtonStaysCentredAtTheBottom()
+    {
+        page().show();
+        page().resize(900, 500);
+        QCoreApplication::processEvents();
+        auto* button = child<QPushButton>("btnCollapse");
+        QVERIFY(button);
+        QCOMPARE(button->x(), page().width() / 2 - button->width() / 2);
+        QCOMPARE(button->y(), page().height() - button->height() - 8);
+        button->click();
+        QVERIFY(!page().IsSearchAreaShown());
+        QVERIFY(!child<QWidget>("m_frmSearch")->isVisible());
+    }
+
+    void filterPattern_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("two words") << "cam 10.1" << ".*cam.*|.*10\\.1.*";
+        QTest::newRow("tabs and blanks") << " cam\t\tyard " << ".*cam.*|.*yard.*";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks only") << "   " << "";
+    }
+    void filterPattern()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QCOMPARE(DevManagerForm::MakeFilterPattern(text), pattern);
+    }
+
+    void initialLoadSkipsEventServersAndFiltersByNameAndAddress()
+    {
+        addStored({{"name", "yard cam"}, {"addr", "127.0.0.11"}});
+        addStored({{"name", "hall cam"}, {"addr", "127.0.0.12"}});
+        addStored({{"name", "events"}, {"type", 51}});
+        initPage();
+        QCOMPARE(page().GetDeviceModel()->rowCount(), 2);
+
+        child<QLineEdit>("edtDevFilter")->setText(QStringLiteral("yard"));
+        QCOMPARE(page().GetDeviceFilterModel()->rowCount(), 1);
+        child<QLineEdit>("edtDevFilter")->setText(QStringLiteral("0.0.12"));
+        QCOMPARE(page().GetDeviceFilterModel()->rowCount(), 1);
+        QCOMPARE(child<QLabel>("lblSelTotal")->text(), QStringLiteral("K0446_TotalSelection[1][2]"));
+        child<QLineEdit>("edtDevFilter")->clear();
+        QCOMPARE(page().GetDeviceFilterModel()->rowCount(), 2);
+    }
+
+    void dataChangesAddRemoveAndIgnoreEventServers()
+    {
+        initPage();
+        KelRefPtr<IVMSDataDEV> cam = makeDevice({{"name", "new cam"}});
+        cam->SetID(41);
+        KelRefPtr<IVMSDataDEV> events = makeDevice({{"type", 51}});
+        events->SetID(42);
+        sendChange(VMSNotice::Added, events.Get());
+        QCOMPARE(page().GetDeviceModel()->rowCount(), 0);
+        sendChange(VMSNotice::Added, cam.Get());
+        QCOMPARE(page().GetDeviceModel()->rowCount(), 1);
+
+        KelRefPtr<IVMSDataDEV> renamed = makeDevice({{"name", "renamed"}});
+        renamed->SetID(41);
+        sendChange(VMSNotice::Changed, renamed.Get(), cam.Get());
+        QCOMPARE(row(41)->GetName(), QStringLiteral("renamed"));
+        sendChange(VMSNotice::Removed, renamed.Get());
+        QCOMPARE(page().GetDeviceModel()->rowCount(), 0);
+
+        VMSAppEvent reset(VMSAppEventType::CategoryReset);
+        page().SetInitialised(false);
+        QCOMPARE(page().OnDataChangeEvent(&reset), -1);
+    }
+
+    void stateEvents_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("forInit");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("tries");
+        QTest::addColumn<int>("online");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("online") << 28 << 0 << false << true << 0 << 0 << 1 << QString();
+        QTest::newRow("wrong password, tries left") << 29 << -29 << false << true << 0 << 3 << 0
+                                                    << "K9439_SecurityAccess_wrongusername[yard][3]";
+        QTest::newRow("wrong password, initial status") << 29 << -29 << true << true << 0 << 3 << 0 << QString();
+        QTest::newRow("wrong password, page hidden") << 29 << -29 << false << false << 0 << 3 << 0 << QString();
+        QTest::newRow("wrong password, no tries") << 29 << -29 << false << true << 0 << 0 << 0
+                                                  << "K8620_NotifyPasswordWrong[yard]";
+        QTest::newRow("unknown user") << 29 << -30 << false << true << 0 << 0 << 0 << "K8619_NotifyUsernameWrong[yard]";
+        QTest::newRow("locked for minutes") << 29 << -32 << false << true << 180 << 0 << 0
+                                            << "K9440_SecurityAccess_lock[yard][3]";
+        QTest::newRow("plain offline") << 29 << -1 << false << true << 0 << 0 << 0 << QString();
+        QTest::newRow("cloud lock under a minute") << 33 << 6 << false << false << 59 << 0 << 2
+                                                   << "K8623_TipDeviceLocked[yard]";
+        QTest::newRow("cloud other code") << 33 << 3 << false << true << 0 << 0 << 2 << QString();
+    }
+    void stateEvents()
+    {
+        QFETCH(int, type);
+        QFETCH(int, code);
+        QFETCH(bool, forInit);
+        QFETCH(bool, visible);
+        QFETCH(int, interval);
+        QFETCH(int, tries);
+        QFETCH(int, online);
+        QFETCH(QString, notice);
+        const unsigned id = addStored({{"name", "yard"}, {"loginwait", interval}, {"logintries", tries}});
+        initPage();
+        if (visible)
+            page().show();
+        row(id)->SetOnline(type == 28 ? 0 : 1);
+        KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        list->Add(makeState(id, type, code, forInit).Get());
+        sendState(list.Get());
+        QCOMPARE(row(id)->IsOnline(), online);
+        QCOMPARE(INFRA::MultiMessageBox::Instance()->LastNotice().text, notice);
+    }
+
+    void upgradeStateEventKeepsARunningUpgrade()
+    {
+        const unsigned id = addStored({});
+        initPage();
+        row(id)->SetUpgState(-6);
+        row(id)->SetUpgPercent(40);
+        sendState(makeState(id, 30, 2).Get());
+        QCOMPARE(row(id)->GetUpgState(), -6);
+        QCOMPARE(row(id)->GetUpgPercent(), 40);
+        row(id)->SetUpgState(0);
+        sendState(makeState(id, 30, 2).Get());
+        QCOMPARE(row(id)->GetUpgState(), 2);
+        QCOMPARE(row(id)->GetUpgPercent(), 0);
+    }
+
+    void stateFilterHidesExactlyTheOfflineRows()
+    {
+        QList<unsigned> ids;
+        for (const char* name : {"d", "b", "a", "c"})
+            ids << addStored({{"name", name}});
+        initPage();
+        row(ids[0])->SetOnline(1);
+        row(ids[2])->SetOnline(1);
+        auto* table = child<QTableView>("m_TblDevTable");
+        table->sortByColumn(DeviceDataModel::ColName, Qt::AscendingOrder);
+        page().SetStateFilter(1);
+        VMSPagedFilterModel* filter = page().GetDeviceFilterModel();
+        for (int r = 0; r < filter->rowCount(); ++r) {
+            auto* dev = VMSDataCast<IVMSDataDEV>(page().GetDeviceModel()->GetRowData(filter->MapToSourceRow(filter->index(r, 0))));
+            QCOMPARE(table->isRowHidden(r), dev->IsOnline() == 0);
+        }
+        // A later online refresh applies the chosen filter again.
+        sendState(makeState(ids[1], 28, 0).Get());
+        page().OnRefreshOnlineState();
+        for (int r = 0; r < filter->rowCount(); ++r) {
+            auto* dev = VMSDataCast<IVMSDataDEV>(page().GetDeviceModel()->GetRowData(filter->MapToSourceRow(filter->index(r, 0))));
+            QCOMPARE(table->isRowHidden(r), dev->IsOnline() == 0);
+        }
+    }
+
+    void toolBarFollowsTheCheckedRows()
+    {
+        const unsigned server = addStored({{"name", "recorder"}, {"type", 50}});
+        const unsigned a = addStored({{"name", "a"}});
+        const unsigned b = addStored({{"name", "b"}});
+        const unsigned onvif = addStored({{"name", "o"}, {"protocol", "onvif"}});
+        initPage();
+        // The online state is the client's own, never stored.
+        row(a)->SetOnline(1);
+        row(b)->SetOnline(1);
+        for (unsigned id : {server, a, b})
+            checkRow(id);
+        QVERIFY(!child<QPushButton>("m_btnUpgrade")->isEnabled());
+        QVERIFY(child<QPushButton>("m_BtnDel")->isEnabled());
+        QVERIFY(child<QPushButton>("m_BtnDisc")->isEnabled());
+
+        page().DevHeaderCheckChange(false);
+        QVERIFY(!child<QPushButton>("m_BtnDel")->isEnabled());
+        checkRow(onvif);
+        QVERIFY(!child<QPushButton>("m_BtnQR")->isEnabled());
+        page().DevHeaderCheckChange(false);
+        checkRow(a);
+        QVERIFY(child<QPushButton>("m_BtnQR")->isEnabled());
+        QVERIFY(child<QPushButton>("m_btnUpgrade")->isEnabled());
+    }
+
+    void deleteTakesOnlyShownCheckedRowsAndStopsOnAMissingRight()
+    {
+        const unsigned yard = addStored({{"name", "yard"}});
+        const unsigned hall = addStored({{"name", "hall"}});
+        const unsigned gate = addStored({{"name", "yard gate"}});
+        initPage();
+        for (unsigned id : {yard, hall, gate})
+            checkRow(id);
+        child<QLineEdit>("edtDevFilter")->setText(QStringLiteral("yard"));
+
+        // Right 1 on two of the three: the whole delete is refused.
+        __AolAct onYard{1, yard, 0, 0};
+        __AolAct onHall{1, hall, 0, 0};
+        INFRA::VMSPermWidget::ApplyUserAOL({{1, {onYard, onHall}}}, IVMSDataUSR::Operator);
+        answerNextBox(QMessageBox::Yes);
+        page().OnDelDevice();
+        QCOMPARE(INFRA::MultiMessageBox::Instance()->LastNotice().text, QStringLiteral("K4755_ErrNoPri"));
+        KelRefPtr<IVMSList> left = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(DornBatchGetDev(m_store->h, left.Get()), 3);
+
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        answerNextBox(QMessageBox::Yes);
+        page().OnDelDevice();
+        left = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(DornBatchGetDev(m_store->h, left.Get()), 1);
+        QCOMPARE(left->GetDataByIndex(0)->GetID(), hall);
+    }
+
+    void disconnectStoresTheCamerasOnly()
+    {
+        const unsigned server = addStored({{"name", "recorder"}, {"type", 50}, {"manualdisc", false}});
+        const unsigned a = addStored({{"name", "a"}, {"manualdisc", false}});
+        const unsigned b = addStored({{"name", "b"}, {"manualdisc", false}});
+        initPage();
+        for (unsigned id : {server, a, b})
+            checkRow(id);
+        page().OnDeviceDisconnect();
+        for (unsigned id : {a, b}) {
+            KelRefPtr<IVMSDataDEV> stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            QCOMPARE(DornGetDev(m_store->h, id, stored.Get()), 0);
+            QVERIFY(stored->GetManaulDisc());
+        }
+        KelRefPtr<IVMSDataDEV> stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(m_store->h, server, stored.Get()), 0);
+        QVERIFY(!stored->GetManaulDisc());
+    }
+
+    void searchWithoutProtocolChangesNothing()
+    {
+        page().OnSearchResult(makeResult("aa", "127.0.0.5", 1).Get());
+        child<QCheckBox>("chkprovesk")->setChecked(false);
+        page().OnSearchDevice();
+        QCOMPARE(INFRA::MultiMessageBox::Instance()->LastNotice().text, QStringLiteral("K0091_BadSearchPro"));
+        QCOMPARE(page().GetSearchModel()->rowCount(), 1);
+        QVERIFY(!page().IsSearching());
+    }
+
+    void searchResultsAreListedOnceAndMatchManagedDevices()
+    {
+        const unsigned managed = addStored({{"name", "known"}, {"mac", "00:11:22:33:44:55"}, {"user", "viewer"}});
+        initPage();
+        page().OnSearchResult(makeResult("00:11:22:33:44:55", "127.0.0.2", 37777).Get());
+        page().OnSearchResult(makeResult("00:11:22:33:44:55", "127.0.0.2", 37777).Get());
+        // Same address and port, other MAC; same MAC, other address.
+        page().OnSearchResult(makeResult("66:66:66:66:66:66", "127.0.0.2", 37777).Get());
+        page().OnSearchResult(makeResult("00:11:22:33:44:55", "127.0.0.3", 37777).Get());
+        KelRefPtr<IVMSList> batch = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        batch->Add(makeResult("77:77:77:77:77:77", "127.0.0.7", 37777).Get());
+        batch->Add(makeResult("88:88:88:88:88:88", "127.0.0.8", 37777).Get());
+        page().OnSearchResult(batch.Get());
+        SearchDataModel* model = page().GetSearchModel();
+        QCOMPARE(model->rowCount(), 3);
+        auto* first = VMSDataCast<IVMSDataDEVSrh>(model->GetRowData(0));
+        QCOMPARE(first->GetDeviceID(), managed);
+        QCOMPARE(first->GetSrhUsr(), QStringLiteral("viewer"));
+        QVERIFY(model->GetRowData(1)->GetID() > first->GetID());
+
+        // Deleting the managed device turns its row back to not added.
+        KelRefPtr<IVMSDataDEV> gone = KelRefPtr<IVMSDataDEV>::Retain(row(managed));
+        sendChange(VMSNotice::Removed, gone.Get());
+        QCOMPARE(VMSDataCast<IVMSDataDEVSrh>(model->GetRowData(0))->GetDeviceID(), 0u);
+    }
+
+    void searchEndsOnTheEndNoticeOrTheTimeOut()
+    {
+        page().OnSearchDevice();
+        QVERIFY(page().IsSearching());
+        auto* search = child<QPushButton>("m_BtnSearch");
+        QVERIFY(!search->isEnabled());
+        QTimer* timer = nullptr;
+        for (QTimer* t : page().findChildren<QTimer*>()) {
+            if (t->isActive() && t->interval() == 20000)
+                timer = t;
+        }
+        QVERIFY(timer);
+        // The end notice arrives as a posted event without data.
+        QCoreApplication::postEvent(&page(), new QEvent(QEvent::Type(DevManagerForm::ProbeEventType)));
+        QTRY_VERIFY(!page().IsSearching());
+        QVERIFY(search->isEnabled());
+        QVERIFY(!timer->isActive());
+    }
+
+    void checkingSearchRowsEnablesAdd()
+    {
+        page().OnSearchResult(makeResult("aa", "127.0.0.5", 1).Get());
+        page().SrhHeaderCheckChange(true);
+        QVERIFY(child<QPushButton>("m_BtnAddTo")->isEnabled());
+        page().SrhHeaderCheckChange(false);
+        QVERIFY(!child<QPushButton>("m_BtnAddTo")->isEnabled());
+    }
+
+    void deviceUrls()
+    {
+        const unsigned plain = addStored({{"cgiurl", "http://127.0.0.1:8080/cgi"}, {"accessurl", "vesk://127.0.0.1:37777"}});
+        const unsigned cloud = addStored({{"cloud", 1}, {"cloudlogin", 1}, {"cgiurl", "http://127.0.0.1:1/x"}});
+        const unsigned cloud4 = addStored({{"cloud", 1}, {"cloudlogin", 4}, {"cgiurl", "http://127.0.0.1:2/y"}});
+        CKelString url("stale");
+        page().GetDeviceCgiUrl(9999, url);
+        QVERIFY(url.IsEmpty());
+        page().GetDeviceCgiUrl(plain, url);
+        QCOMPARE(url.ToQString(), QStringLiteral("http://127.0.0.1:8080/cgi"));
+        page().GetDeviceAccessUrl(plain, url);
+        QCOMPARE(url.ToQString(), QStringLiteral("vesk://127.0.0.1:37777"));
+        page().GetDeviceCgiUrl(cloud, url);
+        QVERIFY(url.IsEmpty());
+        page().GetDeviceCgiUrl(cloud4, url);
+        QCOMPARE(url.ToQString(), QStringLiteral("http://127.0.0.1:2/y"));
+    }
+
+    void qrCodeFallsBackToTheGuid()
+    {
+        const unsigned id = addStored({{"guid", "GUID-1234"}});
+        initPage();
+        checkRow(id);
+        QTimer::singleShot(0, [this] { page().GetQRDialog()->reject(); });
+        page().OnShowQR();
+        QCOMPARE(page().GetQRDialog()->GetQRString(), QStringLiteral("GUID-1234"));
+        QCOMPARE(page().GetQRDialog()->GetTitle(), QStringLiteral("K10349_QRCode-GUID-1234"));
+    }
+
+    void screenshot()
+    {
+        for (int i = 1; i <= 6; ++i)
+            addStored({{"name", QStringLiteral("Camera %1").arg(i)}, {"addr", QStringLiteral("127.0.0.%1").arg(i)}});
+        initPage();
+        page().OnSearchResult(makeResult("aa:bb", "127.0.0.9", 37777).Get());
+        page().show();
+        QCoreApplication::processEvents();
+        // Buttons show their whole text, and the loaded rows kept the column widths.
+        QCOMPARE(child<QPushButton>("m_BtnAdd")->text(), QStringLiteral("K0007_Add"));
+        QCOMPARE(child<QTableView>("m_TblDevTable")->columnWidth(DeviceDataModel::ColName), 150);
+        const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+        if (!out.isEmpty())
+            QVERIFY(page().grab().save(out + QStringLiteral("/devmanager.png")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication application(argc, argv);
+    TestDevManager test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_devmanager.moc"
