@@ -57,4 +57,21 @@ static const char* const kIndirectKeys[] = {
     // PageNavigatorCtl: WithNumber(key, number) puts the number into %1
     QT_TRANSLATE_NOOP("PageNavigatorCtl", "K4105_PgItems"),
     QT_TRANSLATE_NOOP("PageNavigatorCtl", "K4104_PgTotal"),
+
+    // DevManagerForm: tool bar and row menu tables (translated in the QObject context)
+    QT_TRANSLATE_NOOP("QObject", "K0007_Add"),
+    QT_TRANSLATE_NOOP("QObject", "K0008_Delete"),
+    QT_TRANSLATE_NOOP("QObject", "K0419_Upgrade"),
+    QT_TRANSLATE_NOOP("QObject", "K0604_Import"),
+    QT_TRANSLATE_NOOP("QObject", "K3723_Export"),
+    QT_TRANSLATE_NOOP("QObject", "K0414_Refresh"),
+    QT_TRANSLATE_NOOP("QObject", "K9388_FR_Filter"),
+    QT_TRANSLATE_NOOP("QObject", "K9834_Connect"),
+    QT_TRANSLATE_NOOP("QObject", "K6557_Disconnect"),
+    QT_TRANSLATE_NOOP("QObject", "K10366_Arm"),
+    QT_TRANSLATE_NOOP("QObject", "K10367_Disarm"),
+    QT_TRANSLATE_NOOP("QObject", "K0452_ModifyIP"),
+    QT_TRANSLATE_NOOP("QObject", "K0450_WebBroswer"),
+    QT_TRANSLATE_NOOP("QObject", "K0451_DevStatus"),
+    QT_TRANSLATE_NOOP("QObject", "K10349_QRCode"),
 };

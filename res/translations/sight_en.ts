@@ -2,6 +2,292 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AddDeviceByCloud</name>
+    <message>
+        <source>K4734_CloudDevNO</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K4736_CloudDevId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+</context>
+<context>
+    <name>AddDeviceByCloudId</name>
+    <message>
+        <source>K4736_CloudDevId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K7046_VerificationCode</source>
+        <translation>Verification Code</translation>
+    </message>
+    <message>
+        <source>KeepPasswordHint</source>
+        <translation>Leave empty to keep the current password</translation>
+    </message>
+    <message>
+        <source>K9359_Methodtoadd_Verification</source>
+        <translation>Verification Code</translation>
+    </message>
+    <message>
+        <source>K9358_Methodtoadd_Account</source>
+        <translation>User and Password</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K1001_DevNameEmpty</source>
+        <translation>The device name is empty.</translation>
+    </message>
+    <message>
+        <source>K7065_CloudIdEmpty</source>
+        <translation>The cloud ID is empty.</translation>
+    </message>
+</context>
+<context>
+    <name>AddDeviceByIP</name>
+    <message>
+        <source>K6791_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>DefaultPasswordHint</source>
+        <translation>Leave empty to use the default password</translation>
+    </message>
+    <message>
+        <source>KeepPasswordHint</source>
+        <translation>Leave empty to keep the current password</translation>
+    </message>
+    <message>
+        <source>K9686_SDKService</source>
+        <translation>SDK Service Port</translation>
+    </message>
+    <message>
+        <source>K0405_PortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K1002_DevAddressEmpty</source>
+        <translation>The address is empty.</translation>
+    </message>
+    <message>
+        <source>K1003_DevUserEmpty</source>
+        <translation>The user name is empty.</translation>
+    </message>
+    <message>
+        <source>K8697_PortEmpty</source>
+        <translation>The port is empty.</translation>
+    </message>
+    <message>
+        <source>K8694_PortMapHttpEmpty</source>
+        <translation>The mapped HTTP port is empty.</translation>
+    </message>
+    <message>
+        <source>K8695_PortMapHttpsEmpty</source>
+        <translation>The mapped HTTPS port is empty.</translation>
+    </message>
+    <message>
+        <source>K8696_PortMapRtspEmpty</source>
+        <translation>The mapped RTSP port is empty.</translation>
+    </message>
+    <message>
+        <source>K1001_DevNameEmpty</source>
+        <translation>The device name is empty.</translation>
+    </message>
+    <message>
+        <source>K6881_UpperLimit</source>
+        <translation>The upper limit has been reached.</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K0515_DeleteFail</source>
+        <translation>Failed to delete</translation>
+    </message>
+</context>
+<context>
+    <name>AddDeviceBySearch</name>
+    <message>
+        <source>K1003_DevUserEmpty</source>
+        <translation>The user name is empty.</translation>
+    </message>
+</context>
+<context>
+    <name>AddDeviceDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>K0455_AddMode</source>
+        <translation>Add Mode</translation>
+    </message>
+    <message>
+        <source>K0408_AddIPDomain</source>
+        <translation>IP/Domain</translation>
+    </message>
+    <message>
+        <source>K0442_CloudIDAdd</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud Account</translation>
+    </message>
+    <message>
+        <source>K0439_ImportAdd</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K0411_AddContinue</source>
+        <translation>Add and Continue</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K4528_BtnEditPort</source>
+        <translation>Edit Login</translation>
+    </message>
+    <message>
+        <source>K0048_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0438_ManAdd</source>
+        <translation>Add Device</translation>
+    </message>
+    <message>
+        <source>K0440_IMPORT</source>
+        <translation>Import Devices</translation>
+    </message>
+    <message>
+        <source>K0440_CLOUD</source>
+        <translation>Cloud Devices</translation>
+    </message>
+    <message>
+        <source>K0440_SearchAdd</source>
+        <translation>Add Found Devices</translation>
+    </message>
+    <message>
+        <source>K0456_DeviceEdit</source>
+        <translation>Edit Device</translation>
+    </message>
+    <message>
+        <source>K5019_EventServer</source>
+        <translation>Event Server</translation>
+    </message>
+    <message>
+        <source>K1001_DevNameEmpty</source>
+        <translation>The device name is empty.</translation>
+    </message>
+    <message>
+        <source>K1002_DevAddressEmpty</source>
+        <translation>The address is empty.</translation>
+    </message>
+    <message>
+        <source>K1003_DevUserEmpty</source>
+        <translation>The user name is empty.</translation>
+    </message>
+    <message>
+        <source>K8697_PortEmpty</source>
+        <translation>The port is empty.</translation>
+    </message>
+    <message>
+        <source>K6867_DevExist</source>
+        <translation>The device already exists.</translation>
+    </message>
+    <message>
+        <source>K6868_IPExist</source>
+        <translation>The IP address already exists.</translation>
+    </message>
+    <message>
+        <source>K6869_DevNameExist</source>
+        <translation>The device name already exists.</translation>
+    </message>
+    <message>
+        <source>K0114_DevCloudExist</source>
+        <translation>The cloud device already exists.</translation>
+    </message>
+    <message>
+        <source>K10351_Allocatetfailed</source>
+        <translation>Allocation failed.</translation>
+    </message>
+    <message>
+        <source>K8612_RTSPChnParamEmpty</source>
+        <translation>A channel name or URL is empty.</translation>
+    </message>
+    <message>
+        <source>K8613_AddChnFailed</source>
+        <translation>Adding the channels failed.</translation>
+    </message>
+    <message>
+        <source>K8614_ModifyChnFailed</source>
+        <translation>Changing the channels failed.</translation>
+    </message>
+    <message>
+        <source>K8694_PortMapHttpEmpty</source>
+        <translation>The mapped HTTP port is empty.</translation>
+    </message>
+    <message>
+        <source>K8695_PortMapHttpsEmpty</source>
+        <translation>The mapped HTTPS port is empty.</translation>
+    </message>
+    <message>
+        <source>K8696_PortMapRtspEmpty</source>
+        <translation>The mapped RTSP port is empty.</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>error code</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>AddEventServer</name>
+    <message>
+        <source>K1001_DevNameEmpty</source>
+        <translation>The device name is empty.</translation>
+    </message>
+    <message>
+        <source>K1002_DevAddressEmpty</source>
+        <translation>The address is empty.</translation>
+    </message>
+    <message>
+        <source>K1003_DevUserEmpty</source>
+        <translation>The user name is empty.</translation>
+    </message>
+    <message>
+        <source>K8697_PortEmpty</source>
+        <translation>The port is empty.</translation>
+    </message>
+</context>
+<context>
     <name>BindScreenWidget</name>
     <message>
         <source>K0864_Seq</source>
@@ -215,10 +501,6 @@
 <context>
     <name>DevManagerForm</name>
     <message>
-        <source>K0433_Device</source>
-        <translation>Device</translation>
-    </message>
-    <message>
         <source>K1005_DevOffline</source>
         <translation>The device is offline.</translation>
     </message>
@@ -245,6 +527,18 @@
     <message>
         <source>K4505_Fail</source>
         <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Files (*.xml *.cfg)</source>
+        <translation>Files (*.xml *.cfg)</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0086_ConfirmDelDevice</source>
+        <translation>Delete the selected devices?</translation>
     </message>
 </context>
 <context>
@@ -395,6 +689,45 @@
     </message>
 </context>
 <context>
+    <name>DeviceDetailInfo</name>
+    <message>
+        <source>K9431_Record_Storage</source>
+        <translation>Storage Medium Status (Free/Total)</translation>
+    </message>
+    <message>
+        <source>K0451_DevStatus</source>
+        <translation>Device Status</translation>
+    </message>
+    <message>
+        <source>K8736_DeviceDetail</source>
+        <translation>Device Details</translation>
+    </message>
+    <message>
+        <source>K3726_RecordStatus</source>
+        <translation>Recording Status</translation>
+    </message>
+    <message>
+        <source>K0449_OnLineUser</source>
+        <translation>Online Users</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0487_NetCfgFail</source>
+        <translation>Failed to read the device.</translation>
+    </message>
+    <message>
+        <source>K0492_NetCfgBadDevice</source>
+        <translation>The device did not answer. Check that it is online.</translation>
+    </message>
+</context>
+<context>
     <name>DeviceFilterDialog</name>
     <message>
         <source>DeviceFilterDialog</source>
@@ -451,6 +784,29 @@
     <message>
         <source>K6557_Disconnect</source>
         <translation>Disconnected</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceInfoModel</name>
+    <message>
+        <source>K0448_MacAddr</source>
+        <translation>MAC Address</translation>
+    </message>
+    <message>
+        <source>K0427_DevVer</source>
+        <translation>Firmware Version</translation>
+    </message>
+    <message>
+        <source>K0428_DevBuildDate</source>
+        <translation>Build Date</translation>
+    </message>
+    <message>
+        <source>K0509_DevAudio</source>
+        <translation>Audio In/Out</translation>
+    </message>
+    <message>
+        <source>K0510_DevAlarm</source>
+        <translation>Alarm In/Out</translation>
     </message>
 </context>
 <context>
@@ -600,6 +956,29 @@
     <message>
         <source>K6198_SelectAll</source>
         <translation>Select All</translation>
+    </message>
+</context>
+<context>
+    <name>OnlineUserModel</name>
+    <message>
+        <source>K4738_No</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K2309_User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>K4511_LbIP</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K0061_LoginType</source>
+        <translation>Login Type</translation>
+    </message>
+    <message>
+        <source>K0061_LoginTime</source>
+        <translation>Login Time</translation>
     </message>
 </context>
 <context>
@@ -929,6 +1308,251 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>The file cannot be opened: %1</source>
+        <translation>The file cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>The file is not a device list.</source>
+        <translation>The file is not a device list.</translation>
+    </message>
+    <message>
+        <source>The passwords cannot be enciphered.</source>
+        <translation>The passwords cannot be enciphered.</translation>
+    </message>
+    <message>
+        <source>There is no device to export.</source>
+        <translation>There is no device to export.</translation>
+    </message>
+    <message>
+        <source>The file cannot be written: %1</source>
+        <translation>The file cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K9143_Sever</source>
+        <translation>Servers are not exported.</translation>
+    </message>
+    <message>
+        <source>K9144_CloudDevice</source>
+        <translation>Cloud account devices are not exported.</translation>
+    </message>
+    <message>
+        <source>K9145_DeviceExportFailed</source>
+        <translation>The export failed.</translation>
+    </message>
+    <message>
+        <source>K3723_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Configuration Files(*.cfg)</source>
+        <translation>Configuration Files(*.cfg)</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K9142_DeviceExportSuccess</source>
+        <translation>The devices were exported.</translation>
+    </message>
+    <message>
+        <source>The file holds the devices&apos; passwords: keep it in a safe place.</source>
+        <translation>The file holds the devices&apos; passwords: keep it in a safe place.</translation>
+    </message>
+    <message>
+        <source>K0431_Selmport</source>
+        <translation>Import File</translation>
+    </message>
+    <message>
+        <source>The file lists no device to import.</source>
+        <translation>The file lists no device to import.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 devices created.</source>
+        <translation>%1 of %2 devices created.</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K8591_ImportOver</source>
+        <translation>The import has finished.</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0446_TotalSelection</source>
+        <translation>Shown %1 of %2</translation>
+    </message>
+    <message>
+        <source>FeatureNotAvailable</source>
+        <translation>This function is not available in this version.</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K1005_DevOffline</source>
+        <translation>The device is offline.</translation>
+    </message>
+    <message>
+        <source>K10349_QRCode</source>
+        <translation>QR Code</translation>
+    </message>
+    <message>
+        <source>K0091_BadSearchPro</source>
+        <translation>Choose at least one search protocol.</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K0032_MainView</source>
+        <translation>Main View</translation>
+    </message>
+    <message>
+        <source>K8623_TipDeviceLocked</source>
+        <translation>Device %1 is locked.</translation>
+    </message>
+    <message>
+        <source>K9440_SecurityAccess_lock</source>
+        <translation>%1 is locked: try again in %2 minutes.</translation>
+    </message>
+    <message>
+        <source>K8620_NotifyPasswordWrong</source>
+        <translation>The password of %1 is wrong.</translation>
+    </message>
+    <message>
+        <source>K9439_SecurityAccess_wrongusername</source>
+        <translation>Wrong user name or password for %1: %2 attempts left.</translation>
+    </message>
+    <message>
+        <source>K8619_NotifyUsernameWrong</source>
+        <translation>The user name of %1 is wrong.</translation>
+    </message>
+    <message>
+        <source>K9019_VerificationCodeIncorrectTip</source>
+        <translation>The verification code is incorrect.</translation>
+    </message>
+    <message>
+        <source>K9441_CloudSecurityAccess_lock</source>
+        <translation>Wrong verification code for %1: %2 attempts left.</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0419_Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>K0604_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K9388_FR_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K9834_Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>K6557_Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>K10366_Arm</source>
+        <translation>Arm</translation>
+    </message>
+    <message>
+        <source>K10367_Disarm</source>
+        <translation>Disarm</translation>
+    </message>
+    <message>
+        <source>K0452_ModifyIP</source>
+        <translation>Network Parameters</translation>
+    </message>
+    <message>
+        <source>K0450_WebBroswer</source>
+        <translation>Web Page</translation>
+    </message>
+    <message>
+        <source>K0451_DevStatus</source>
+        <translation>Device Status</translation>
+    </message>
+</context>
+<context>
+    <name>RecordStatusDelegate</name>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0429_Offline</source>
+        <translation>Offline</translation>
+    </message>
+</context>
+<context>
+    <name>RecordStatusModel</name>
+    <message>
+        <source>K4738_No</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K0407_OnlineStat</source>
+        <translation>Online Status</translation>
+    </message>
+    <message>
+        <source>K3726_RecordStatus</source>
+        <translation>Recording Status</translation>
+    </message>
+    <message>
+        <source>K4523_BtnStartServer</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>K6556_OFF</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
     <name>SearchDataModel</name>
     <message>
         <source>K0403_IPAddress</source>
@@ -1227,6 +1851,150 @@
     <message>
         <source>K0459_NotAdded</source>
         <translation>Not added</translation>
+    </message>
+</context>
+<context>
+    <name>adddevcloud</name>
+    <message>
+        <source>K0432_Login</source>
+        <translation>Log In</translation>
+    </message>
+</context>
+<context>
+    <name>adddeviceip</name>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0422_DevAddress</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>K9357_Methodtoadd_Methodtoadd</source>
+        <translation>Add Method</translation>
+    </message>
+    <message>
+        <source>K0405_PortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K9685_TLS</source>
+        <translation>TLS</translation>
+    </message>
+    <message>
+        <source>K0424_DevPro</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>K0423_StreamPro</source>
+        <translation>Stream Protocol</translation>
+    </message>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K10350_SelectEventServer</source>
+        <translation>Event Server</translation>
+    </message>
+    <message>
+        <source>K0444_Add2Group</source>
+        <translation>Add to Group</translation>
+    </message>
+    <message>
+        <source>K0443_AddOffline</source>
+        <translation>Add Offline</translation>
+    </message>
+    <message>
+        <source>K8685_PortMapping</source>
+        <translation>Port Mapping</translation>
+    </message>
+    <message>
+        <source>K6276_HTTPPort</source>
+        <translation>HTTP Port</translation>
+    </message>
+    <message>
+        <source>K6440_HTTPSPort</source>
+        <translation>HTTPS Port</translation>
+    </message>
+    <message>
+        <source>K6450_RTSPPort</source>
+        <translation>RTSP Port</translation>
+    </message>
+    <message>
+        <source>K0476_BatchAdd</source>
+        <translation>Batch Add</translation>
+    </message>
+    <message>
+        <source>K0477_BatchAddTip</source>
+        <translation>All selected devices are added with the same user and password, each named after its address.</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>batchimport</name>
+    <message>
+        <source>K0445_ImportTemp</source>
+        <translation>Import Template</translation>
+    </message>
+    <message>
+        <source>K0430_GenTemp</source>
+        <translation>Generate Template</translation>
+    </message>
+    <message>
+        <source>K0431_Selmport</source>
+        <translation>Import File</translation>
+    </message>
+</context>
+<context>
+    <name>devmanagerform</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0413_QRCode</source>
+        <translation>QR Code</translation>
+    </message>
+    <message>
+        <source>K0419_Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0446_TotalSelection</source>
+        <translation>Shown %1 of %2</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
     </message>
 </context>
 <context>
