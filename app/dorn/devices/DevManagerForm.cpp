@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QPixmap>
 #include <QPushButton>
@@ -74,6 +75,20 @@ int OnProbeSignal(void* context, unsigned, void*, void* object, void*)
 
 const QString kStyleIcons = QStringLiteral("image/icons/dev/table/");
 
+// The style's picture of the collapse button; an arrow drawn as text when the style has none.
+void SetCollapseIcon(QPushButton* button, bool searchShown)
+{
+    const QString file = VMSUtility::GetStyleFolder() + kStyleIcons
+                       + (searchShown ? QStringLiteral("search_normal.png") : QStringLiteral("search_collapse.png"));
+    if (QFile::exists(file)) {
+        button->setIcon(QIcon(file));
+        button->setText(QString());
+    } else {
+        button->setIcon(QIcon());
+        button->setText(searchShown ? QStringLiteral("\u25BE") : QStringLiteral("\u25B4"));
+    }
+}
+
 // Column 0 is the check column: fixed.
 void ApplyColumnWidths(QTableView* table, const QVector<QPair<int, int>>& widths)
 {
@@ -100,7 +115,7 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     m_btnCollapse = new QPushButton(this);
     m_btnCollapse->setObjectName(QStringLiteral("btnCollapse"));
     m_btnCollapse->setFixedHeight(13);
-    m_btnCollapse->setIcon(QIcon(VMSUtility::GetStyleFolder() + kStyleIcons + "search_normal.png"));
+    SetCollapseIcon(m_btnCollapse, true);
     connect(m_btnCollapse, &QPushButton::clicked, this, &DevManagerForm::OnCollapseSearch);
     ui->m_frmSearch->installEventFilter(this);
     m_searchShown = true;
@@ -246,8 +261,7 @@ void DevManagerForm::SetupDeviceTable()
 
     ui->m_btnExport->setEnabled(false);
     // The totals may shorten rather than widen the tool row.
-    ui->lblSelTotal->setMinimumWidth(0);
-    ui->lblSelTotal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->lblSelTotal->setMinimumWidth(1);
     UpdateDeviceTotals();
 }
 
@@ -520,15 +534,9 @@ QList<IVMSDataDEV*> DevManagerForm::CheckedDevices(bool onlyShown) const
 
 void DevManagerForm::OnCollapseSearch()
 {
-    const QString folder = VMSUtility::GetStyleFolder() + kStyleIcons;
-    if (m_searchShown) {
-        ui->m_frmSearch->hide();
-        m_btnCollapse->setIcon(QIcon(folder + "search_collapse.png"));
-    } else {
-        ui->m_frmSearch->show();
-        m_btnCollapse->setIcon(QIcon(folder + "search_normal.png"));
-    }
     m_searchShown = !m_searchShown;
+    ui->m_frmSearch->setVisible(m_searchShown);
+    SetCollapseIcon(m_btnCollapse, m_searchShown);
 }
 
 void DevManagerForm::PlaceCollapseButton()

@@ -403,6 +403,8 @@ void DornServer::EnsureLoaded(int category)
         return;
     for (const DornStore::ObjectRow& row : m_store.LoadCategory(category)) {
         KelRefPtr<IVMSData> obj = FromJsonBytes(row.type, row.id, row.json, m_store.SecretKey());
+        if (auto* dev = VMSDataCast<IVMSDataDEV>(obj.Get()))
+            dev->SetUpgState(NoUpgradeState);
         if (obj)
             m_cache[row.type].insert(row.id, std::move(obj));
     }
@@ -571,6 +573,7 @@ int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
         dev->SetOnline(0);
         dev->SetLoginErrorCode(0);
         dev->SetAccessKey(QString());
+        dev->SetUpgState(NoUpgradeState);
     }
     if (NameTaken(stored.Get()))
         return DornResult::NameExists;
@@ -612,6 +615,8 @@ int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
         dev->SetAccessKey(was->GetAccessKey());
         dev->SetLogginFailedTryTimes(was->GetLogginFailedTryTimes());
         dev->SetLogginFailedInterval(was->GetLogginFailedInterval());
+        dev->SetUpgState(was->GetUpgState());
+        dev->SetUpgPercent(was->GetUpgPercent());
     }
     const QByteArray json = ToJsonBytes(stored.Get(), m_store.SecretKey());
     if (json.isEmpty() || !m_store.PutObject(type, item->GetID(), category, json))

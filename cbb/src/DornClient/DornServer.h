@@ -24,6 +24,10 @@ class IVMSList;
 // DornClient.cpp check the handle, take `mutex` and the session state, then call in here.
 struct DornServer
 {
+    // Upgrade state of a device that no upgrade ran for (the tables show no text for it; 0
+    // would read as a finished upgrade).
+    static constexpr int NoUpgradeState = -1;
+
     DornServer() = default;
     DornServer(const DornServer&) = delete;
     DornServer& operator=(const DornServer&) = delete;

@@ -39,6 +39,7 @@ void autoFitPushButton::setFullText(const QString& text)
     m_fullText = text;
     m_shown = text;
     setText(text);
+    updateGeometry();
     Refit();
 }
 
@@ -54,25 +55,34 @@ void autoFitPushButton::resizeEvent(QResizeEvent* event)
     Refit();
 }
 
-QSize autoFitPushButton::sizeHint() const
+// What the style adds around the contents of the button (frame, padding, margins).
+int autoFitPushButton::Overhead() const
 {
-    // What the style asks for the whole text, so that Refit leaves it whole.
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    const int iconWidth = (!icon().isNull()) ? iconSize().width() + 4 : 0;
-    const QSize content(fontMetrics().horizontalAdvance(m_fullText) + iconWidth + 2,
-                        qMax(fontMetrics().height(), icon().isNull() ? 0 : iconSize().height()));
-    const QSize full = style()->sizeFromContents(QStyle::CT_PushButton, &opt, content, this);
-    const QSize base = QPushButton::sizeHint();
-    return QSize(qMax(full.width(), base.width()), base.height());
+    opt.text.clear();
+    opt.icon = QIcon();
+    const QSize contents(0, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, contents, this).width();
+}
+
+int autoFitPushButton::IconRoom() const
+{
+    return icon().isNull() ? 0 : iconSize().width() + 4;
+}
+
+QSize autoFitPushButton::sizeHint() const
+{
+    // Wide enough that Refit leaves the whole text, and independent of the text shown, so that
+    // eliding never changes the hint (which would make the layout and Refit chase each other).
+    const int full = Overhead() + IconRoom() + fontMetrics().horizontalAdvance(m_fullText) + 8;
+    return QSize(full, QPushButton::sizeHint().height());
 }
 
 QSize autoFitPushButton::minimumSizeHint() const
 {
     // Room for the icon and an ellipsis: the point of the button is to shrink.
-    const int iconWidth = (m_withIcon && !icon().isNull()) ? iconSize().width() + 4 : 0;
-    const int frame = style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this) * 2 + 4;
-    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) * 3 + frame + iconWidth,
+    return QSize(Overhead() + IconRoom() + fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) * 2,
                  QPushButton::minimumSizeHint().height());
 }
 
@@ -83,25 +93,24 @@ void autoFitPushButton::changeEvent(QEvent* event)
         Refit();
 }
 
-void autoFitPushButton::AdoptText()
+bool autoFitPushButton::AdoptText()
 {
     // Someone set the text directly: that is the new full text.
-    if (text() != m_shown)
-        m_fullText = text();
+    if (text() == m_shown)
+        return false;
+    m_fullText = text();
+    return true;
 }
 
 void autoFitPushButton::Refit()
 {
-    AdoptText();
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
-    const int iconWidth = (m_withIcon && !icon().isNull()) ? iconSize().width() + 4 : 0;
-    const QString shown = Fit(this, m_fullText, qMax(0, contents.width() - iconWidth - 2));
+    if (AdoptText())
+        updateGeometry();
+    const int iconRoom = m_withIcon ? IconRoom() : 0;
+    const QString shown = Fit(this, m_fullText, qMax(0, width() - Overhead() - iconRoom - 2));
     m_shown = shown;
     setText(shown);
     setToolTip(shown == m_fullText ? QString() : m_fullText);
-    updateGeometry();
 }
 
 autoFitCheckBox::autoFitCheckBox(QWidget* parent)
@@ -122,6 +131,7 @@ void autoFitCheckBox::setFullText(const QString& text)
     m_fullText = text;
     m_shown = text;
     setText(text);
+    updateGeometry();
     Refit();
 }
 
@@ -155,21 +165,23 @@ void autoFitCheckBox::changeEvent(QEvent* event)
         Refit();
 }
 
-void autoFitCheckBox::AdoptText()
+bool autoFitCheckBox::AdoptText()
 {
     // Someone set the text directly: that is the new full text.
-    if (text() != m_shown)
-        m_fullText = text();
+    if (text() == m_shown)
+        return false;
+    m_fullText = text();
+    return true;
 }
 
 void autoFitCheckBox::Refit()
 {
-    AdoptText();
+    if (AdoptText())
+        updateGeometry();
     const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)
                         + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
     const QString shown = Fit(this, m_fullText, qMax(0, width() - indicator - 2));
     m_shown = shown;
     setText(shown);
     setToolTip(shown == m_fullText ? QString() : m_fullText);
-    updateGeometry();
 }

@@ -112,8 +112,10 @@ void AddDeviceByIP::InitUi(int mode, IVMSData* source, int credentialsOnly)
         ui->cbxDevicePro->addItem(it.value(), it.key());
     }
     ui->cbxDeviceType->clear();
-    const char* const typeTexts[] = {"K0503_DevTypeIPC", "K0504_DevTypeNVR", "K0505_DevTypeUVR", "K8741_DeviceTypeIOT",
-                                     "K0506_DevTypeOrvo", "K0506_DevTypeBrisk", "Decoder", "IPS"};
+    const char* const typeTexts[] = {QT_TR_NOOP("K0503_DevTypeIPC"), QT_TR_NOOP("K0504_DevTypeNVR"),
+                                     QT_TR_NOOP("K0505_DevTypeUVR"), QT_TR_NOOP("K8741_DeviceTypeIOT"),
+                                     QT_TR_NOOP("K0506_DevTypeOrvo"), QT_TR_NOOP("K0506_DevTypeBrisk"),
+                                     QT_TR_NOOP("Decoder"), QT_TR_NOOP("IPS")};
     for (int i = 0; i < 8; ++i)
         ui->cbxDeviceType->addItem(tr(typeTexts[i]), kDeviceTypes[i]);
     ui->cbxDeviceType->setCurrentIndex(0);

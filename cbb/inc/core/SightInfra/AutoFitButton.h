@@ -28,7 +28,9 @@ protected:
 
 private:
     void Refit();
-    void AdoptText();
+    bool AdoptText();
+    int Overhead() const;
+    int IconRoom() const;
 
     QString m_fullText;
     QString m_shown;
@@ -55,7 +57,7 @@ protected:
 
 private:
     void Refit();
-    void AdoptText();
+    bool AdoptText();
 
     QString m_fullText;
     QString m_shown;
