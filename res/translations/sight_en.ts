@@ -117,6 +117,38 @@
         <source>K0515_DeleteFail</source>
         <translation>Failed to delete</translation>
     </message>
+    <message>
+        <source>K0503_DevTypeIPC</source>
+        <translation>IPC</translation>
+    </message>
+    <message>
+        <source>K0504_DevTypeNVR</source>
+        <translation>NVR</translation>
+    </message>
+    <message>
+        <source>K0505_DevTypeUVR</source>
+        <translation>UVR</translation>
+    </message>
+    <message>
+        <source>K8741_DeviceTypeIOT</source>
+        <translation>IoT</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Orvo</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeBrisk</source>
+        <translation>Brisk</translation>
+    </message>
+    <message>
+        <source>Decoder</source>
+        <translation>Decoder</translation>
+    </message>
+    <message>
+        <source>IPS</source>
+        <translation>IPS</translation>
+    </message>
 </context>
 <context>
     <name>AddDeviceBySearch</name>

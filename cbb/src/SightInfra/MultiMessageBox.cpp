@@ -88,7 +88,9 @@ void MultiMessageBox::Show(const Notice& n)
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     const char* colour = n.type == Failure ? "#C0392B" : "#2C6FB7";
     w->setStyleSheet(QStringLiteral("QWidget#MultiMessageWindow{background-color:#FAFAFA;border:1px solid %1;}"
-                                    "QLabel#MultiMessageTitle{color:%1;font-weight:bold;}")
+                                    "QLabel#MultiMessageTitle{color:%1;font-weight:bold;}"
+                                    // The notice is light whatever the application's colours.
+                                    "QLabel#MultiMessageText{color:#202020;}")
                          .arg(QLatin1String(colour)));
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(12, 8, 12, 10);

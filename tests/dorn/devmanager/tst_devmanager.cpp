@@ -4,11 +4,15 @@
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
 #include "devices/DevManagerForm.h"
+#include "devices/DeviceChanWidget.h"
+#include "devices/DeviceTreeModel.h"
+#include "devices/DornDeviceTreeView.h"
 #include "devices/DeviceDataModel.h"
 #include "devices/SearchDataModel.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
+#include <KelCore/KelDeviceWorld.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
@@ -18,6 +22,8 @@
 #include <SightInfra/QRDialog.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -554,6 +560,51 @@ private slots:
         page().OnShowQR();
         QCOMPARE(page().GetQRDialog()->GetQRString(), QStringLiteral("GUID-1234"));
         QCOMPARE(page().GetQRDialog()->GetTitle(), QStringLiteral("K10349_QRCode-GUID-1234"));
+    }
+
+    // The whole way of a device: found by the LAN search of the page, stored, logged in to by
+    // the client library, and its channels shown in the device tree.
+    void foundDeviceGoesOnlineWithItsChannels()
+    {
+        KelWorldDevice cam;
+        cam.name = QStringLiteral("Porch");
+        cam.port = 37191;
+        cam.password = QStringLiteral("porch-secret1");
+        cam.mac = QStringLiteral("02:00:5e:77:00:01");
+        cam.channels = {KelWorldChannel{QStringLiteral("Porch left"), {}, true},
+                        KelWorldChannel{QStringLiteral("Porch right"), {}, false}};
+        DeviceWorldTest::Clear();
+        QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+        initPage();
+
+        page().OnSearchDevice();
+        QTRY_VERIFY(!page().IsSearching());
+        SearchDataModel* found = page().GetSearchModel();
+        QCOMPARE(found->rowCount(), 1);
+        auto* srh = VMSDataCast<IVMSDataDEVSrh>(found->GetRowData(0));
+        QCOMPARE(srh->GetPort(0), 37191);
+
+        KelRefPtr<IVMSDataDEV> dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        srh->GetData(dev.Get());
+        dev->SetName(QStringLiteral("Porch"));
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(cam.password);
+        dev->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, dev.Get()), 0);
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, dev->GetID(), 28, 0, 10000));
+
+        KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(DornBatchGetDev(m_store->h, all.Get()), 1);
+        QCOMPARE(VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(0))->IsOnline(), 1);
+        DeviceChanWidget picker;
+        picker.SetNodeFlags(0x04);
+        picker.GetTreeView()->AddDevices(all.Get());
+        DeviceTreeModel* tree = picker.GetTreeView()->GetModel();
+        const QModelIndex node = tree->IndexOfDevice(int(dev->GetID()));
+        QVERIFY(node.isValid());
+        QCOMPARE(tree->rowCount(node), 2);
+        QCOMPARE(tree->index(0, 0, node).data().toString(), QStringLiteral("Porch left"));
+        DeviceWorldTest::Clear();
     }
 
     void screenshot()
