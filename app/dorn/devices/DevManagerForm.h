@@ -186,6 +186,7 @@ private:
     // Devices of the checked rows that the filter shows, in model order (borrowed).
     QList<IVMSDataDEV*> CheckedDevices(bool onlyShown) const;
     void ReportNotAvailable();
+    void ReportNotAvailableForChecked();
     void SetManualDisconnect(bool disconnect);
     void ReadDeviceUrl(uint devId, bool cgi, CKelString& url);
     DORN_HANDLE Connection() const;

@@ -53,6 +53,12 @@ void DevManagerForm::ReportNotAvailable()
     INFRA::MultiMessageBox::Notify(QObject::tr("K2356_Fail"), QObject::tr("FeatureNotAvailable"), 1);
 }
 
+void DevManagerForm::ReportNotAvailableForChecked()
+{
+    if (!CheckedDevices(false).isEmpty())
+        ReportNotAvailable();
+}
+
 // --- Row actions ----------------------------------------------------------------------------
 
 bool DevManagerForm::CheckDevAuthority(QTableView* table, QModelIndex index, int action)
@@ -325,8 +331,7 @@ void DevManagerForm::OnDeviceReconnect()
 
 void DevManagerForm::OnStatus()
 {
-    if (!CheckedDevices(false).isEmpty())
-        ReportNotAvailable();
+    ReportNotAvailableForChecked();
 }
 
 void DevManagerForm::OnUpgrade()
@@ -356,28 +361,27 @@ void DevManagerForm::OnShowQR()
     ShowDeviceQR(devices.first());
 }
 
+// Arm and disarm of the checked devices come with the alarm-control change.
 void DevManagerForm::OnArming()
 {
-    if (!CheckedDevices(false).isEmpty())
-        ReportNotAvailable();
+    ReportNotAvailableForChecked();
 }
 
 void DevManagerForm::OnArming(void* param)
 {
     Q_UNUSED(param)
-    OnArming();
+    ReportNotAvailableForChecked();
 }
 
 void DevManagerForm::OnDisarm()
 {
-    if (!CheckedDevices(false).isEmpty())
-        ReportNotAvailable();
+    ReportNotAvailableForChecked();
 }
 
 void DevManagerForm::OnDisarm(void* param)
 {
     Q_UNUSED(param)
-    OnDisarm();
+    ReportNotAvailableForChecked();
 }
 
 void DevManagerForm::OnImport()

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <test/DornTestStore.h>
 
 #include <memory>
 
@@ -61,19 +62,16 @@ KelWorldDevice Nvr(int port)
 }
 
 // A logged-in store in a temporary folder, as the application's connection.
-struct Store
+struct Store : DornTestStore
 {
     Store()
+        : DornTestStore(AdminPassword)
     {
-        const QByteArray path = dir.filePath(QStringLiteral("dorn.db")).toUtf8();
-        ok = DornCreateServer(path.constData(), &h) == 0 && DornCreateFirstAdmin(h, AdminPassword) == 0
-             && DornUserLogin(h, "admin", AdminPassword, nullptr) == 0;
         app()->SetServerHandle(h);
     }
     ~Store()
     {
         app()->SetServerHandle(nullptr);
-        DornDeleteServer(h);
     }
     unsigned Add(const KelWorldDevice& w)
     {
@@ -104,9 +102,6 @@ struct Store
         return Get(id);
     }
 
-    QTemporaryDir dir;
-    DORN_HANDLE h = nullptr;
-    bool ok = false;
 };
 
 QString Cell(QAbstractItemModel* model, int row, int column)
@@ -166,7 +161,7 @@ private slots:
     {
         DeviceWorldTest::Clear();
         m_store = std::make_unique<Store>();
-        QVERIFY(m_store->ok);
+        QVERIFY(m_store->ok());
         m_dialog = std::make_unique<DeviceDetailInfo>();
         m_useOverride = false;
         // The device manager page answers the URL in the client; here the store does.

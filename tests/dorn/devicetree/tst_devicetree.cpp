@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <test/DornTestStore.h>
 #include <QTest>
 
 #include <memory>
@@ -43,24 +44,17 @@ KelRefPtr<T> make()
 //   Gate (offline)  channels gate cam (1, online), x (2, online)
 //   Recorder        a recording server with one channel
 //   Face (online)   face ability 25; channel face.(1) (1, online); alarm input fin
-struct Store
+struct Store : DornTestStore
 {
-    QTemporaryDir dir;
-    DORN_HANDLE handle = nullptr;
+    Store()
+        : DornTestStore("tree-test-only", "store.db")
+    {
+    }
+    DORN_HANDLE handle = h;
     QMap<QString, unsigned> ids; // device name -> id
     QMap<unsigned, int> onlineOf; // device id -> online state the cases want
 
-    bool Open()
-    {
-        const QByteArray path = dir.filePath("store.db").toUtf8();
-        return DornCreateServer(path.constData(), &handle) == 0 && DornCreateFirstAdmin(handle, "tree-test-only") == 0
-               && DornUserLogin(handle, "admin", "tree-test-only", nullptr) == 0;
-    }
-    ~Store()
-    {
-        if (handle)
-            DornDeleteServer(handle);
-    }
+    bool Open() { return ok(); }
 
     unsigned AddDevice(const QString& name, int online, int type = IVMSDataDEV::IPC, quint64 abilities = 0, int chans = 0)
     {

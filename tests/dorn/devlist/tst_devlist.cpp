@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <test/DornTestStore.h>
 #include <QTest>
 #include <QWidget>
 
@@ -31,22 +32,15 @@
 namespace {
 
 // A logged-in embedded store of its own.
-struct Store
+struct Store : DornTestStore
 {
-    QTemporaryDir dir;
-    DORN_HANDLE handle = nullptr;
+    Store()
+        : DornTestStore("devlist-test-only", "store.db")
+    {
+    }
+    DORN_HANDLE handle = h;
 
-    bool Open()
-    {
-        const QByteArray path = dir.filePath("store.db").toUtf8();
-        return DornCreateServer(path.constData(), &handle) == 0 && DornCreateFirstAdmin(handle, "devlist-test-only") == 0
-               && DornUserLogin(handle, "admin", "devlist-test-only", nullptr) == 0;
-    }
-    ~Store()
-    {
-        if (handle)
-            DornDeleteServer(handle);
-    }
+    bool Open() { return ok(); }
     int DeviceCount() const
     {
         auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());

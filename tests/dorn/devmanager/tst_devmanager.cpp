@@ -24,6 +24,7 @@
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
+#include <test/DornTestStore.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,32 +73,20 @@ public:
     }
 };
 
-// A store in a temporary folder with "admin" logged in, as the application's connection.
-struct Store
+// A store with "admin" logged in, as the application's connection.
+struct Store : DornTestStore
 {
     Store()
+        : DornTestStore(Password)
     {
-        path = dir.filePath(QStringLiteral("store/dorn.db")).toUtf8();
-        rc = DornCreateServer(path.constData(), &h);
-        if (rc == DornResult::Ok)
-            rc = DornCreateFirstAdmin(h, Password);
-        if (rc == DornResult::Ok)
-            rc = DornUserLogin(h, "admin", Password, me.Out());
         app()->SetServerHandle(h);
-        if (me)
-            app()->SetCurrentUser(me.Get());
+        if (user)
+            app()->SetCurrentUser(user.Get());
     }
     ~Store()
     {
         app()->SetServerHandle(nullptr);
-        me.Reset();
-        DornDeleteServer(h);
     }
-    QTemporaryDir dir;
-    QByteArray path;
-    DORN_HANDLE h = nullptr;
-    KelRefPtr<IVMSDataUSR> me;
-    int rc = DornResult::Failed;
 };
 
 KelRefPtr<IVMSDataDEV> makeDevice(const QVariantMap& fields)
