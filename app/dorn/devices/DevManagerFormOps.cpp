@@ -309,6 +309,9 @@ void DevManagerForm::SetManualDisconnect(bool disconnect)
     for (IVMSDataDEV* dev : CheckedDevices(false)) {
         if (IsServerType(dev->GetType()))
             continue;
+        // Like a delete, a connection change needs the device right on every device it touches.
+        if (!HasDeviceRight(kRightDevice, dev))
+            return NotifyNoRight();
         KelRefPtr<IVMSDataDEV> copy = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(dev->Clone()));
         copy->SetManualDisc(disconnect);
         if (!disconnect && (copy->IsOnline() == 0 || copy->IsOnline() == 2))

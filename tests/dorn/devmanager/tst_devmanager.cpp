@@ -447,6 +447,16 @@ private slots:
         initPage();
         for (unsigned id : {server, a, b})
             checkRow(id);
+        // Without the device right on one of the cameras nothing is stored.
+        __AolAct onA{1, a, 0, 0};
+        INFRA::VMSPermWidget::ApplyUserAOL({{1, {onA}}}, IVMSDataUSR::Operator);
+        page().OnDeviceDisconnect();
+        QCOMPARE(INFRA::MultiMessageBox::Instance()->LastNotice().text, QStringLiteral("K4755_ErrNoPri"));
+        KelRefPtr<IVMSDataDEV> before = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(m_store->h, a, before.Get()), 0);
+        QVERIFY(!before->GetManaulDisc());
+
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
         page().OnDeviceDisconnect();
         for (unsigned id : {a, b}) {
             KelRefPtr<IVMSDataDEV> stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
