@@ -6,9 +6,11 @@
 #include "core/MyNativeFilter.h"
 
 #include <DornClient/DornClient.h>
+#include <KelCore/KelDeviceWorld.h>
 #include <Platform/Platform.h>
 #include <SightCore/VMSCloudAccount.h>
 #include <SightCore/VMSDebug.h>
+#include <SightInfra/ClientCfg.h>
 #include <SightInfra/CrashCoreDump.h>
 #include <SightInfra/Customization.h>
 #include <SightInfra/DornConfiguration.h>
@@ -88,6 +90,10 @@ int main(int argc, char* argv[])
 
     DornInitialize();
     VMSDBG_SetLevelMask(0x7fff, 7);
+    // The simulated devices: the client option names the world file, else the default applies.
+    const QString world = ClientCfg::GetInstance()->GetDeviceWorld();
+    if (!world.isEmpty())
+        KelDeviceWorldSetPath(world);
 
     QString language = VMSUtility::initLanguage().toLower();
     app.SetLanguage(language);

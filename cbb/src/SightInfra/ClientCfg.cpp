@@ -19,6 +19,7 @@ const char* const kToken = "Login/Token";
 const char* const kRemember = "Login/Remember";
 const char* const kAutoLogin = "Login/AutoLogin";
 const char* const kLanguage = "General/Language";
+const char* const kDeviceWorld = "Devices/World";
 
 } // namespace
 
@@ -58,6 +59,7 @@ void ClientCfg::Reload()
     m_remember = s.value(kRemember, false).toBool();
     m_autoLogin = s.value(kAutoLogin, false).toBool();
     m_language = s.value(kLanguage).toString();
+    m_deviceWorld = s.value(kDeviceWorld).toString();
 }
 
 bool ClientCfg::OnSave()
@@ -145,6 +147,12 @@ void ClientCfg::SetAutoLogin(bool on)
 }
 
 DORN_CFG_ACCESS(QString, GetServerAddress, SetServerAddress, m_server)
+
+QString ClientCfg::GetDeviceWorld() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_deviceWorld;
+}
 DORN_CFG_ACCESS(QString, GetUserName, SetUserName, m_user)
 DORN_CFG_ACCESS(QString, GetLoginToken, SetLoginToken, m_token)
 DORN_CFG_ACCESS(QString, GetLanguage, SetLanguage, m_language)

@@ -270,6 +270,16 @@ void TestSightInfra::clientCfgRoundTrip()
     QSettings s(ClientCfg::FilePath(), QSettings::IniFormat);
     QCOMPARE(s.value("Login/SwitchLogin").toInt(), 0);
     QVERIFY(!s.contains("Login/Token"));
+
+    // The device world option is read, and a save of the client's own keys keeps it.
+    s.setValue("Devices/World", "/tmp/lab-world.json");
+    s.sync();
+    ClientCfg::Teardown();
+    cfg = ClientCfg::GetInstance();
+    QCOMPARE(cfg->GetDeviceWorld(), QString("/tmp/lab-world.json"));
+    QVERIFY(cfg->OnSave());
+    QCOMPARE(QSettings(ClientCfg::FilePath(), QSettings::IniFormat).value("Devices/World").toString(),
+             QString("/tmp/lab-world.json"));
 }
 
 void TestSightInfra::dornConfigurationDefaultsAndSave()

@@ -37,6 +37,9 @@ public:
     void SetAutoLogin(bool on);
     // Language name ("English", "Chinese", ...); empty when none was chosen.
     QString GetLanguage() const;
+    // The device world file the device connections use; empty: the program folder's default.
+    // Read from "Devices/World" and kept as it is (the client never writes it).
+    QString GetDeviceWorld() const;
     void SetLanguage(const QString& language);
 
 private:
@@ -50,4 +53,5 @@ private:
     bool m_remember = false;
     bool m_autoLogin = false;
     QString m_language;
+    QString m_deviceWorld;
 };
