@@ -118,5 +118,7 @@ int IVMSDataDEVSrh::GetData(IVMSDataDEV* dev) const
     dev->SetNewVersion(m_Version);
     dev->SetUser(m_SrhUsr);
     dev->SetPwd(m_SrhPwd);
+    // A device found on the network is reached by its address.
+    dev->SetAddressMode(1);
     return 0;
 }

@@ -610,6 +610,8 @@ void TestSightCore::searchResultFillsDevice()
     QCOMPARE(dev->GetPwd(), QStringLiteral("from-search"));
     QCOMPARE(dev->GetID(), 9u);
     QCOMPARE(dev->GetName(), QStringLiteral("kept"));
+    // Found on the network, so reached by its address (an export keeps it an address device).
+    QCOMPARE(dev->GetAddressMode(), 1);
 }
 
 void TestSightCore::relateDataId_data()

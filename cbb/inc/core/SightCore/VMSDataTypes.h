@@ -270,8 +270,8 @@ public:
     void SetSubMask(const QString& v, int index) { if (index == 0) m_SubMask = v; }
     void setMajorDNS(const QString& v, int index, int) { if (index == 0) m_MajorDNS = v; }
     void setMinorDNS(const QString& v, int index, int) { if (index == 0) m_MinorDNS = v; }
-    // Fills a device from the result (address, port, identity, credentials); the device's id
-    // and name stay. 0, or -1 for a null device.
+    // Fills a device from the result (address, port, identity, credentials; address mode 1, by
+    // address); the device's id and name stay. 0, or -1 for a null device.
     int GetData(IVMSDataDEV* dev) const;
 };
 
