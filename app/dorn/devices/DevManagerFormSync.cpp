@@ -107,6 +107,8 @@ void DevManagerForm::RemoveDeviceRow(IVMSDataDEV* device)
     if (m_devModel->GetDetailCheckedCount() == 0) {
         m_devHeader->setChecked(Qt::Unchecked);
         OnTableViewRowChecked(ui->m_TblDevTable, 0);
+        // The connect and disconnect buttons follow the checked rows too.
+        OnManualStateCtrl(ui->m_TblDevTable, 0);
     }
 }
 
