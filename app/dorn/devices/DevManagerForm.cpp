@@ -357,16 +357,16 @@ QString DevManagerForm::MakeFilterPattern(const QString& text)
 {
     QStringList parts;
     const QStringList words = text.split(QRegExp(QStringLiteral("[\\s\\t]+")), Qt::SkipEmptyParts);
-    for (QString word : words) {
-        word.replace(QLatin1Char('.'), QStringLiteral("\\."));
-        parts << QStringLiteral(".*") + word + QStringLiteral(".*");
-    }
+    // Every character of a word is literal ("(" or "[" must not break the whole filter).
+    for (const QString& word : words)
+        parts << QStringLiteral(".*") + QRegExp::escape(word) + QStringLiteral(".*");
     return parts.join(QLatin1Char('|'));
 }
 
 void DevManagerForm::OnDeviceFiltering(QString text)
 {
-    m_devRegExp = QRegExp(MakeFilterPattern(text.trimmed()), Qt::CaseSensitive, QRegExp::RegExp);
+    // The filter model is case-insensitive, and so is its text filter.
+    m_devRegExp = QRegExp(MakeFilterPattern(text.trimmed()), Qt::CaseInsensitive, QRegExp::RegExp);
     m_devFilter->invalidate();
     UpdateDeviceTotals();
     ApplyStateFilter();
@@ -374,7 +374,7 @@ void DevManagerForm::OnDeviceFiltering(QString text)
 
 void DevManagerForm::OnSearchFiltering(QString text)
 {
-    m_srhRegExp = QRegExp(MakeFilterPattern(text.trimmed()), Qt::CaseSensitive, QRegExp::RegExp);
+    m_srhRegExp = QRegExp(MakeFilterPattern(text.trimmed()), Qt::CaseInsensitive, QRegExp::RegExp);
     m_srhFilter->invalidate();
     UpdateSearchTotals();
 }
@@ -404,21 +404,7 @@ void DevManagerForm::ApplyStateFilter()
         const QModelIndex shown = m_devFilter->mapFromSource(m_devModel->index(row, 0));
         if (!shown.isValid())
             continue;
-        const bool online = dev->IsOnline() != 0;
-        bool hide = false;
-        switch (m_stateFilter) {
-        case 1:
-            hide = !online;
-            break;
-        case 2:
-            hide = dev->GetManaulDisc() || online;
-            break;
-        case 3:
-            hide = !dev->GetManaulDisc() || online;
-            break;
-        default:
-            break;
-        }
+        const bool hide = !DeviceFilterDialog::Matches(static_cast<int>(m_stateFilter), dev);
         ui->m_TblDevTable->setRowHidden(shown.row(), hide);
     }
 }

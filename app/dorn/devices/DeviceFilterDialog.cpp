@@ -56,13 +56,16 @@ bool DeviceFilterDialog::Matches(int filterIndex, const IVMSDataDEV* dev)
 {
     if (!dev)
         return false;
+    // State 2 (a cloud link still connecting) shows as offline everywhere else, so it counts as
+    // offline here too rather than showing under "online" and vanishing from "offline".
+    const bool online = dev->IsOnline() == 1;
     switch (filterIndex) {
     case FilterOnline:
-        return dev->IsOnline() != 0;
+        return online;
     case FilterOffline:
-        return !dev->GetManaulDisc() && dev->IsOnline() == 0;
+        return !dev->GetManaulDisc() && !online;
     case FilterDisconnected:
-        return dev->GetManaulDisc() && dev->IsOnline() == 0;
+        return dev->GetManaulDisc() && !online;
     default:
         return true;
     }

@@ -146,11 +146,12 @@ void DeviceDialogTest::filterMatches_data()
     QTest::addColumn<bool>("shown");
     QTest::newRow("all offline") << 0 << 0 << true << true;
     QTest::newRow("online: online") << 1 << 1 << false << true;
-    QTest::newRow("online: state 2") << 1 << 2 << false << true;
+    // A cloud link still connecting (2) shows as offline everywhere, so the filter agrees.
+    QTest::newRow("online: state 2") << 1 << 2 << false << false;
     QTest::newRow("online: offline") << 1 << 0 << false << false;
     QTest::newRow("offline: offline") << 2 << 0 << false << true;
     QTest::newRow("offline: disconnected") << 2 << 0 << true << false;
-    QTest::newRow("offline: state 2") << 2 << 2 << false << false;
+    QTest::newRow("offline: state 2") << 2 << 2 << false << true;
     QTest::newRow("disconnect: disconnected") << 3 << 0 << true << true;
     QTest::newRow("disconnect: offline") << 3 << 0 << false << false;
     QTest::newRow("disconnect: online") << 3 << 1 << true << false;

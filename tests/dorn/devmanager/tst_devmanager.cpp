@@ -249,6 +249,7 @@ private slots:
         QTest::newRow("tabs and blanks") << " cam\t\tyard " << ".*cam.*|.*yard.*";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("brackets are literal") << "cam (1" << ".*cam.*|.*\\(1.*";
     }
     void filterPattern()
     {
@@ -265,7 +266,10 @@ private slots:
         initPage();
         QCOMPARE(page().GetDeviceModel()->rowCount(), 2);
 
-        child<QLineEdit>("edtDevFilter")->setText(QStringLiteral("yard"));
+        child<QLineEdit>("edtDevFilter")->setText(QStringLiteral("YARD"));
+        QCOMPARE(page().GetDeviceFilterModel()->rowCount(), 1);
+        // A bracket is text, not a broken expression that would hide every row.
+        child<QLineEdit>("edtDevFilter")->setText(QStringLiteral("hall ("));
         QCOMPARE(page().GetDeviceFilterModel()->rowCount(), 1);
         child<QLineEdit>("edtDevFilter")->setText(QStringLiteral("0.0.12"));
         QCOMPARE(page().GetDeviceFilterModel()->rowCount(), 1);
@@ -368,20 +372,22 @@ private slots:
         initPage();
         row(ids[0])->SetOnline(1);
         row(ids[2])->SetOnline(1);
+        // A cloud link still connecting shows as offline, also to the filter.
+        row(ids[3])->SetOnline(2);
         auto* table = child<QTableView>("m_TblDevTable");
         table->sortByColumn(DeviceDataModel::ColName, Qt::AscendingOrder);
         page().SetStateFilter(1);
         VMSPagedFilterModel* filter = page().GetDeviceFilterModel();
         for (int r = 0; r < filter->rowCount(); ++r) {
             auto* dev = VMSDataCast<IVMSDataDEV>(page().GetDeviceModel()->GetRowData(filter->MapToSourceRow(filter->index(r, 0))));
-            QCOMPARE(table->isRowHidden(r), dev->IsOnline() == 0);
+            QCOMPARE(table->isRowHidden(r), dev->IsOnline() != 1);
         }
         // A later online refresh applies the chosen filter again.
         sendState(makeState(ids[1], 28, 0).Get());
         page().OnRefreshOnlineState();
         for (int r = 0; r < filter->rowCount(); ++r) {
             auto* dev = VMSDataCast<IVMSDataDEV>(page().GetDeviceModel()->GetRowData(filter->MapToSourceRow(filter->index(r, 0))));
-            QCOMPARE(table->isRowHidden(r), dev->IsOnline() == 0);
+            QCOMPARE(table->isRowHidden(r), dev->IsOnline() != 1);
         }
     }
 
