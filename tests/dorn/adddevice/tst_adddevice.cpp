@@ -498,13 +498,19 @@ private slots:
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Front"));
         QVERIFY(table->item(0, 1)->text().startsWith(QLatin1String("front")));
-        // A channel the server will not delete keeps its row.
-        table->selectRow(0);
-        DornTest::FailNext("DornDeleteChn", 0);
-        QTest::mouseClick(child<QPushButton>(editPage, "btnDeleteRtspChn"), Qt::LeftButton);
-        QCOMPARE(table->rowCount(), 2);
-        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0515_DeleteFail"));
-        table->clearSelection();
+        // Removing a row deletes its channel only when the edit is confirmed: a cancelled
+        // edit keeps it.
+        {
+            AddDeviceDialog cancelled(nullptr, 6, stored.Get(), 0);
+            cancelled.show();
+            auto* rows = child<QTableWidget>(cancelled.CurrentPage(), "tableWidgetRtspChn");
+            rows->selectRow(0);
+            QTest::mouseClick(child<QPushButton>(cancelled.CurrentPage(), "btnDeleteRtspChn"), Qt::LeftButton);
+            QCOMPARE(rows->rowCount(), 1);
+            cancelled.reject();
+            channels->Clear();
+            QCOMPARE(DornGetVideoChnList(m_handle, stored->GetID(), channels.Get()), 2);
+        }
         table->item(1, 0)->setText(QStringLiteral("Rear"));
         addRtspRow(editPage, QStringLiteral("Side"), QStringLiteral("side"));
         QTest::mouseClick(edit.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
@@ -519,6 +525,25 @@ private slots:
                 QCOMPARE(chn->GetStreamURL(2), QStringLiteral("rtsp://127.0.0.1:554/front&ids=2"));
         }
         QCOMPARE(byIndex.values(), QStringList({"Front", "Rear", "Side"}));
+
+        // A confirmed removal deletes the channel; one the server refuses keeps the dialog
+        // open with the failed channel change, and the next confirmation tries again.
+        KelRefPtr<IVMSDataDEV> again = make<IVMSDataDEV>();
+        QCOMPARE(DornGetDev(m_handle, stored->GetID(), again.Get()), 0);
+        AddDeviceDialog remove(nullptr, 6, again.Get(), 0);
+        remove.show();
+        auto* rows = child<QTableWidget>(remove.CurrentPage(), "tableWidgetRtspChn");
+        QCOMPARE(rows->rowCount(), 3);
+        rows->selectRow(2);
+        QTest::mouseClick(child<QPushButton>(remove.CurrentPage(), "btnDeleteRtspChn"), Qt::LeftButton);
+        DornTest::FailNext("DornDeleteChn", 0);
+        QTest::mouseClick(remove.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        QVERIFY(remove.isVisible());
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K8614_ModifyChnFailed"));
+        QTest::mouseClick(remove.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        QCOMPARE(remove.result(), int(QDialog::Accepted));
+        channels->Clear();
+        QCOMPARE(DornGetVideoChnList(m_handle, stored->GetID(), channels.Get()), 2);
     }
 
     // --- Storing and failures ----------------------------------------------------------------

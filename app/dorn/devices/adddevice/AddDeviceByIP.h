@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVector>
+
 #include "devices/adddevice/AddDeviceWidgetBase.h"
 
 class IVMSList;
@@ -35,6 +37,11 @@ public:
     // Appends channel objects built from the RTSP table: with add the rows added in this dialog,
     // without add the existing channels whose row changed them. One reference each in out.
     void BuildRtspChannels(IVMSList* out, IVMSDataDEV* device, bool add);
+    // Deletes the stored channels whose rows the operator removed. Removing a row only marks
+    // its channel, so that cancelling the edit keeps it; the dialog calls this once the edited
+    // device is stored. The number of channels the server would not delete (they stay marked
+    // for the next confirmation; the dialog reports the failed channel change).
+    int CommitChannelDeletes();
     void ShowPortMapping(bool row, bool http, bool https, bool rtsp);
     void ApplyCredentialsOnly(int flag);
     void LoadProtocol(IVMSDataDEV* device);
@@ -86,4 +93,5 @@ protected:
     void ClearRtspRows();
 
     Ui::adddeviceip* ui;
+    QVector<unsigned> m_pendingChannelDeletes;
 };

@@ -5,7 +5,6 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
-#include <SightInfra/NotifierManager.h>
 
 #include <QMessageBox>
 #include <QUrl>
@@ -33,6 +32,7 @@ void AddDeviceByIP::ClearRtspRows()
             chn->Release();
     }
     table->setRowCount(0);
+    m_pendingChannelDeletes.clear();
 }
 
 void AddDeviceByIP::LoadRtspChannels(IVMSDataDEV* device)
@@ -95,18 +95,26 @@ void AddDeviceByIP::on_btnDeleteRtspChn_clicked()
         if (name && name->isSelected())
             rows.append(row);
     }
-    // From the bottom, so that the remaining row numbers stay valid.
+    // From the bottom, so that the remaining row numbers stay valid. A stored channel is only
+    // marked here and deleted when the edit is confirmed (CommitChannelDeletes).
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        IVMSDataCHN* chn = RowChannel(table->item(*it, 0));
-        if (chn) {
-            if (DornDeleteChn(Handle(), chn->GetID()) <= 0) {
-                INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"), tr("K0515_DeleteFail"), 1, QStringLiteral("#"));
-                continue;
-            }
+        if (IVMSDataCHN* chn = RowChannel(table->item(*it, 0))) {
+            m_pendingChannelDeletes.append(chn->GetID());
             chn->Release();
         }
         table->removeRow(*it);
     }
+}
+
+int AddDeviceByIP::CommitChannelDeletes()
+{
+    QVector<unsigned> refused;
+    for (unsigned id : qAsConst(m_pendingChannelDeletes)) {
+        if (DornDeleteChn(Handle(), id) <= 0)
+            refused.append(id);
+    }
+    m_pendingChannelDeletes = refused;
+    return refused.size();
 }
 
 void AddDeviceByIP::SwapRtspRows(int a, int b)

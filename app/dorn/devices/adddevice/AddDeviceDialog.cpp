@@ -282,6 +282,9 @@ unsigned AddDeviceDialog::EditDevice()
 
     auto* byIp = qobject_cast<AddDeviceByIP*>(m_current);
     if (m_mode == 6 && byIp && byIp->IsRtspProtocol()) {
+        // Rows removed in the dialog lose their channels only now that the edit is confirmed.
+        if (byIp->CommitChannelDeletes() != 0)
+            return AddDeviceCode::ModifyChannelFailed;
         auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         byIp->BuildRtspChannels(list.Get(), dev.Get(), false);
         if (list->GetCount() > 0 && DornBatchUpdateChn(Handle(), list.Get()) != 0)
