@@ -69,6 +69,12 @@ void ApplyAppPalette()
     palette.setColor(QPalette::ToolTipText, font);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
+    // What the self-drawn check boxes of the tables and headers use.
+    palette.setColor(QPalette::Highlight, custom.GetUxColor("UX_Highlight", palette.color(QPalette::Highlight)));
+    palette.setColor(QPalette::HighlightedText,
+                     custom.GetUxColor("UX_HighlightText", palette.color(QPalette::HighlightedText)));
+    palette.setColor(QPalette::Base, custom.GetUxColor("UX_InputBackground", palette.color(QPalette::Base)));
+    palette.setColor(QPalette::Mid, custom.GetUxColor("UX_Border", palette.color(QPalette::Mid)));
     QApplication::setPalette(palette);
 }
 

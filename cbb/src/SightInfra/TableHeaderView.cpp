@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "CheckIndicator.h"
+
 namespace INFRA {
 
 TableHeaderView::TableHeaderView(int checkColumn, Qt::Orientation orientation, QWidget* parent)
@@ -69,12 +71,7 @@ void TableHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
     painter->save();
     QHeaderView::paintSection(painter, rect.adjusted(size + 8, 0, 0, 0), logicalIndex);
     painter->restore();
-    QStyleOptionButton box;
-    box.rect = QRect(rect.left() + 6, rect.top() + (rect.height() - size) / 2, size, size);
-    box.state = QStyle::State_Enabled;
-    box.state |= m_state == Qt::Checked ? QStyle::State_On
-                 : m_state == Qt::PartiallyChecked ? QStyle::State_NoChange : QStyle::State_Off;
-    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+    DrawCheckIndicator(painter, QRect(rect.left() + 6, rect.top() + (rect.height() - size) / 2, size, size), m_state, palette());
 }
 
 void TableHeaderView::mousePressEvent(QMouseEvent* event)

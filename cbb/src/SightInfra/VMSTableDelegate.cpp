@@ -1,10 +1,24 @@
 #include "SightInfra/VMSTableDelegate.h"
 
+#include "CheckIndicator.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 #include <QTableView>
+
+namespace {
+
+// The toolkit models give the check role as a bool; Qt check states pass as they are.
+int CheckStateOf(const QVariant& check)
+{
+    if (check.type() == QVariant::Bool)
+        return check.toBool() ? Qt::Checked : Qt::Unchecked;
+    return check.toInt();
+}
+
+} // namespace
 
 VMSTableDelegate::VMSTableDelegate(QTableView* table, QObject* parent, bool flag)
     : VMSDelegate(table, parent, flag), m_table(table)
@@ -23,21 +37,17 @@ void VMSTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QVariant check = index.data(CheckRole);
     if (index.column() == 0 && check.isValid()) {
         // Row check box first, the cell's own content to its right.
-        QStyleOptionButton box;
-        box.rect = CheckRect(option);
-        box.state = QStyle::State_Enabled;
-        const int state = check.toInt();
-        box.state |= state == Qt::Checked ? QStyle::State_On
-                     : state == Qt::PartiallyChecked ? QStyle::State_NoChange : QStyle::State_Off;
+        const QRect box = CheckRect(option);
+        const int state = CheckStateOf(check);
         QStyleOptionViewItem rest(option);
-        rest.rect.setLeft(box.rect.right() + 4);
+        rest.rect.setLeft(box.right() + 4);
         QStyleOptionViewItem back(option);
         back.text.clear();
         back.icon = QIcon();
         const QWidget* w = option.widget;
         QStyle* style = w ? w->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &back, painter, w);
-        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
+        INFRA::DrawCheckIndicator(painter, box, state, option.palette);
         VMSDelegate::paint(painter, rest, index);
     } else {
         VMSDelegate::paint(painter, option, index);
@@ -63,7 +73,7 @@ bool VMSTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
         const QVariant check = index.data(CheckRole);
         auto* me = static_cast<QMouseEvent*>(event);
         if (check.isValid() && me->button() == Qt::LeftButton && CheckRect(option).contains(me->pos())) {
-            const int next = check.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+            const int next = CheckStateOf(check) == Qt::Checked ? Qt::Unchecked : Qt::Checked;
             model->setData(index, next, CheckRole);
             emit SignalItemCheckStateChange(m_table, index);
             return true;

@@ -21,6 +21,7 @@
 #include <SightInfra/MultiMessageBox.h>
 #include <SightInfra/QRDialog.h>
 #include <SightInfra/VMSPagedFilterModel.h>
+#include <SightInfra/VMSTableDelegate.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
@@ -415,6 +416,24 @@ private slots:
         checkRow(a);
         QVERIFY(child<QPushButton>("m_BtnQR")->isEnabled());
         QVERIFY(child<QPushButton>("m_btnUpgrade")->isEnabled());
+    }
+
+    void rowCheckBoxTogglesWithTheMouse()
+    {
+        addStored({{"name", "yard"}});
+        initPage();
+        page().show();
+        auto* table = child<QTableView>("m_TblDevTable");
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        QStyleOptionViewItem option;
+        option.rect = table->visualRect(table->model()->index(0, 0));
+        const QPoint box = VMSTableDelegate::CheckRect(option).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box);
+        QVERIFY(page().GetDeviceModel()->IsRowChecked(0));
+        QVERIFY(child<QPushButton>("m_BtnDel")->isEnabled());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box);
+        QVERIFY(!page().GetDeviceModel()->IsRowChecked(0));
+        QVERIFY(!child<QPushButton>("m_BtnDel")->isEnabled());
     }
 
     void deleteTakesOnlyShownCheckedRowsAndStopsOnAMissingRight()
