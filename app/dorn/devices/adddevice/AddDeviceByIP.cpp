@@ -86,7 +86,8 @@ void AddDeviceByIP::InitUi(int mode, IVMSData* source, int credentialsOnly)
 
     for (QLabel* label : {ui->lblDevName, ui->lblDevAddress, ui->lblDevPort, ui->lblDevUser, ui->lblDevPwd,
                           ui->lblHttpPort, ui->lblHttpsPort, ui->lblRtspPort})
-        label->setFixedWidth(90);
+        label->setMinimumWidth(90); // longer texts ("Verification Code") widen the column
+
     for (QLineEdit* port : {ui->m_EdtDevPort, ui->m_EdtHttpPort, ui->m_EdtHttpsPort, ui->m_EdtRtspPort})
         port->setValidator(new QIntValidator(0, 65535, port));
     for (QLineEdit* edit : {ui->m_EdtDevName, ui->m_EdtDevAddress, ui->m_EdtDevUserName,
