@@ -52,6 +52,22 @@ QString processName(const QString& pidDir)
     return readFirstLine(pidDir + QStringLiteral("/comm"));
 }
 
+// A process that has ended but was not reaped yet (state Z or X in /proc/<pid>/stat) is not
+// running: a program that checks for a running copy must not wait for a dead one.
+bool hasEnded(const QString& pidDir)
+{
+    QFile stat(pidDir + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.read(1024);
+    // "pid (comm) S ...": the name may hold blanks and parentheses, so read after the last ")".
+    const int close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return false;
+    const char state = line.at(close + 2);
+    return state == 'Z' || state == 'X';
+}
+
 QMutex g_hookLock;
 ProcessStarter g_starter;
 ProcessLister g_lister;
@@ -122,6 +138,8 @@ QList<ProcessInfo> RunningProcesses()
         bool ok = false;
         const qint64 pid = e.toLongLong(&ok);
         if (!ok)
+            continue;
+        if (hasEnded(proc.filePath(e)))
             continue;
         ProcessInfo info;
         info.pid = pid;

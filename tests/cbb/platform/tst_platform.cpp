@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The test program doubles as the helper processes the tests need:
@@ -54,6 +55,7 @@ class TestPlatform : public QObject
     Q_OBJECT
 private slots:
     void processListFindsSelf();
+    void endedProcessIsNotListed();
     void isProcessRunning_data();
     void isProcessRunning();
     void exeName_data();
@@ -73,6 +75,28 @@ private slots:
 private:
     static QString selfName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
 };
+
+void TestPlatform::endedProcessIsNotListed()
+{
+    // A child that has exited but is not reaped yet stays in /proc as a zombie.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0)
+        _exit(0);
+    bool zombie = false;
+    for (int i = 0; i < 200 && !zombie; ++i) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        zombie = stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+        if (!zombie)
+            QThread::msleep(10);
+    }
+    QVERIFY(zombie);
+    bool listed = false;
+    for (const Platform::ProcessInfo& p : Platform::RunningProcesses())
+        listed = listed || p.pid == child;
+    waitpid(child, nullptr, 0);
+    QVERIFY(!listed);
+}
 
 void TestPlatform::processListFindsSelf()
 {

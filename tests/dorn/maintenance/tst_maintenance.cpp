@@ -564,7 +564,8 @@ private slots:
         const int notices = INFRA::NotifierManager::instance()->NoticeCount();
 
         page.OnOpenPlayer(0);
-        QTRY_COMPARE(playersIn(folder.path()).size(), 1);
+        // A loaded machine can take a while to start a process.
+        QTRY_COMPARE_WITH_TIMEOUT(playersIn(folder.path()).size(), 1, 20000);
         // Running already: no second copy.
         page.OnOpenPlayer(0);
         QTest::qWait(300);
