@@ -1,19 +1,14 @@
 #include "CalendarWnd.h"
 
+#include "CalendarNavigationBar.h"
+
 #include <SightInfra/CalendarCtrl.h>
-#include <SightInfra/IconHelper.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QStyleOption>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int kGlyphPrev = 0xF060;
-constexpr int kGlyphNext = 0xF061;
-}
 
 CalendarWnd::CalendarWnd(QWidget* parent)
     : QWidget(parent)
@@ -22,28 +17,9 @@ CalendarWnd::CalendarWnd(QWidget* parent)
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* navigationBar = new QWidget(this);
-    navigationBar->setObjectName(QStringLiteral("navigationBar"));
-    navigationBar->setFixedHeight(24);
-    navigationBar->setFocusPolicy(Qt::StrongFocus);
-    auto* navLayout = new QHBoxLayout(navigationBar);
-    navLayout->setSpacing(2);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-
-    QPushButton* prevMonth = MakeNavButton("btnPrevMonth", kGlyphPrev);
-    m_monthLabel = new QLabel(navigationBar);
-    m_monthLabel->setObjectName(QStringLiteral("labMonth"));
-    m_monthLabel->setAlignment(Qt::AlignCenter);
-    QPushButton* nextMonth = MakeNavButton("btnNextMonth", kGlyphNext);
-    QPushButton* prevYear = MakeNavButton("btnPrevYear", kGlyphPrev);
-    m_yearLabel = new QLabel(navigationBar);
-    m_yearLabel->setObjectName(QStringLiteral("labYear"));
-    m_yearLabel->setAlignment(Qt::AlignCenter);
-    QPushButton* nextYear = MakeNavButton("btnNextYear", kGlyphNext);
-    for (QWidget* w : {static_cast<QWidget*>(prevMonth), static_cast<QWidget*>(m_monthLabel),
-                       static_cast<QWidget*>(nextMonth), static_cast<QWidget*>(prevYear),
-                       static_cast<QWidget*>(m_yearLabel), static_cast<QWidget*>(nextYear)})
-        navLayout->addWidget(w);
+    auto* navigationBar = new CalendarNavigationBar(this);
+    m_monthLabel = navigationBar->MonthLabel();
+    m_yearLabel = navigationBar->YearLabel();
 
     auto* calendarWgt = new QWidget(this);
     calendarWgt->setObjectName(QStringLiteral("calendarWgt"));
@@ -57,10 +33,10 @@ CalendarWnd::CalendarWnd(QWidget* parent)
     mainLayout->addWidget(navigationBar);
     mainLayout->addWidget(calendarWgt, 1);
 
-    connect(prevMonth, &QPushButton::clicked, this, &CalendarWnd::OnPrevMonth);
-    connect(nextMonth, &QPushButton::clicked, this, &CalendarWnd::OnNextMonth);
-    connect(prevYear, &QPushButton::clicked, this, &CalendarWnd::OnPrevYear);
-    connect(nextYear, &QPushButton::clicked, this, &CalendarWnd::OnNextYear);
+    connect(navigationBar, &CalendarNavigationBar::SignalPrevMonth, this, &CalendarWnd::OnPrevMonth);
+    connect(navigationBar, &CalendarNavigationBar::SignalNextMonth, this, &CalendarWnd::OnNextMonth);
+    connect(navigationBar, &CalendarNavigationBar::SignalPrevYear, this, &CalendarWnd::OnPrevYear);
+    connect(navigationBar, &CalendarNavigationBar::SignalNextYear, this, &CalendarWnd::OnNextYear);
     connect(m_calendar, &QCalendarWidget::clicked, this, &CalendarWnd::OnDateClicked);
 
     const QDate d = m_calendar->selectedDate();
@@ -69,15 +45,6 @@ CalendarWnd::CalendarWnd(QWidget* parent)
     m_yearLabel->setText(QString::number(m_year));
     m_monthLabel->setText(QString::number(m_month));
     m_calendar->EnableMask(true);
-}
-
-QPushButton* CalendarWnd::MakeNavButton(const char* name, int glyph)
-{
-    auto* btn = new QPushButton(this);
-    btn->setObjectName(QLatin1String(name));
-    btn->setFocusPolicy(Qt::NoFocus);
-    IconHelper::Instance()->SetIcon(btn, glyph, 10);
-    return btn;
 }
 
 QDate CalendarWnd::selectedDate() const

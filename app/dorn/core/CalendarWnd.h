@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 
 namespace INFRA {
 class CalendarCtrl;
@@ -51,7 +50,6 @@ private:
     // Shows the page in the labels and the control and announces it.
     void FlipTo(int year, int month);
     void FollowSelection();
-    QPushButton* MakeNavButton(const char* name, int glyph);
 
     int m_year = 0;
     int m_month = 0;

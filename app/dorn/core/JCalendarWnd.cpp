@@ -1,21 +1,19 @@
 #include "JCalendarWnd.h"
 
+#include "CalendarNavigationBar.h"
+
 #include "JCalendarDelegate.h"
 #include "JalaaliCalendar.h"
 
-#include <SightInfra/IconHelper.h>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kGlyphPrev = 0xF060;
-constexpr int kGlyphNext = 0xF061;
 constexpr int kRows = 6;
 constexpr int kColumns = 7;
 }
@@ -27,28 +25,9 @@ JCalendarWnd::JCalendarWnd(QWidget* parent)
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* navigationBar = new QWidget(this);
-    navigationBar->setObjectName(QStringLiteral("navigationBar"));
-    navigationBar->setFixedHeight(24);
-    navigationBar->setFocusPolicy(Qt::StrongFocus);
-    auto* navLayout = new QHBoxLayout(navigationBar);
-    navLayout->setSpacing(2);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-
-    QPushButton* prevMonth = MakeNavButton("btnPrevMonth", kGlyphPrev);
-    m_monthLabel = new QLabel(navigationBar);
-    m_monthLabel->setObjectName(QStringLiteral("labMonth"));
-    m_monthLabel->setAlignment(Qt::AlignCenter);
-    QPushButton* nextMonth = MakeNavButton("btnNextMonth", kGlyphNext);
-    QPushButton* prevYear = MakeNavButton("btnPrevYear", kGlyphPrev);
-    m_yearLabel = new QLabel(navigationBar);
-    m_yearLabel->setObjectName(QStringLiteral("labYear"));
-    m_yearLabel->setAlignment(Qt::AlignCenter);
-    QPushButton* nextYear = MakeNavButton("btnNextYear", kGlyphNext);
-    for (QWidget* w : {static_cast<QWidget*>(prevMonth), static_cast<QWidget*>(m_monthLabel),
-                       static_cast<QWidget*>(nextMonth), static_cast<QWidget*>(prevYear),
-                       static_cast<QWidget*>(m_yearLabel), static_cast<QWidget*>(nextYear)})
-        navLayout->addWidget(w);
+    auto* navigationBar = new CalendarNavigationBar(this);
+    m_monthLabel = navigationBar->MonthLabel();
+    m_yearLabel = navigationBar->YearLabel();
 
     auto* calendarWgt = new QWidget(this);
     calendarWgt->setObjectName(QStringLiteral("calendarWgt"));
@@ -78,22 +57,13 @@ JCalendarWnd::JCalendarWnd(QWidget* parent)
     mainLayout->addWidget(navigationBar);
     mainLayout->addWidget(calendarWgt, 1);
 
-    connect(prevMonth, &QPushButton::clicked, this, &JCalendarWnd::OnPrevMonth);
-    connect(nextMonth, &QPushButton::clicked, this, &JCalendarWnd::OnNextMonth);
-    connect(prevYear, &QPushButton::clicked, this, &JCalendarWnd::OnPrevYear);
-    connect(nextYear, &QPushButton::clicked, this, &JCalendarWnd::OnNextYear);
+    connect(navigationBar, &CalendarNavigationBar::SignalPrevMonth, this, &JCalendarWnd::OnPrevMonth);
+    connect(navigationBar, &CalendarNavigationBar::SignalNextMonth, this, &JCalendarWnd::OnNextMonth);
+    connect(navigationBar, &CalendarNavigationBar::SignalPrevYear, this, &JCalendarWnd::OnPrevYear);
+    connect(navigationBar, &CalendarNavigationBar::SignalNextYear, this, &JCalendarWnd::OnNextYear);
     connect(m_view, &QTableView::clicked, this, &JCalendarWnd::OnCellClicked);
 
     setSelectedDate(QDate::currentDate());
-}
-
-QPushButton* JCalendarWnd::MakeNavButton(const char* name, int glyph)
-{
-    auto* btn = new QPushButton(this);
-    btn->setObjectName(QLatin1String(name));
-    btn->setFocusPolicy(Qt::NoFocus);
-    IconHelper::Instance()->SetIcon(btn, glyph, 10);
-    return btn;
 }
 
 QDate JCalendarWnd::selectedDate() const

@@ -5,7 +5,6 @@
 
 class QLabel;
 class QModelIndex;
-class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class JCalendarDelegate;
@@ -38,7 +37,6 @@ private:
     // Lowers the day to the length of the shown month, then rebuilds the grid.
     void ClampAndBuild();
     void BuildGrid();
-    QPushButton* MakeNavButton(const char* name, int glyph);
 
     int m_year = 0;
     int m_month = 1;

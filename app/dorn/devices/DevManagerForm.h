@@ -83,7 +83,7 @@ public:
     VMSPagedFilterModel* GetDeviceFilterModel() const { return m_devFilter; }
     SearchDataModel* GetSearchModel() const { return m_srhModel; }
     VMSPagedFilterModel* GetSearchFilterModel() const { return m_srhFilter; }
-    bool IsSearching() const { return m_searchTimer && m_searchTimerActive; }
+    bool IsSearching() const;
     bool IsSearchAreaShown() const { return m_searchShown; }
     INFRA::QRDialog* GetQRDialog() const { return m_qrDialog; }
     quint32 GetStateFilter() const { return m_stateFilter; }
@@ -208,7 +208,6 @@ private:
     INFRA::TableHeaderView* m_srhHeader = nullptr;
     DeviceDetailInfo* m_detailDialog = nullptr;
     QTimer* m_searchTimer = nullptr;
-    bool m_searchTimerActive = false;
     TaskRun* m_onlineRefresh = nullptr;
     DeviceListPorter* m_porter = nullptr;
     quint32 m_stateFilter = 0;

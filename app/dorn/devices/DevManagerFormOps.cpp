@@ -39,6 +39,21 @@ void NotifyNoRight()
     INFRA::MultiMessageBox::Notify(QObject::tr("K2356_Fail"), QObject::tr("K4755_ErrNoPri"), 1);
 }
 
+// The first refusals of the operations on one device row: disconnected by hand, then offline
+// (connectingIsOffline: also a cloud link still connecting). True when the operation is refused.
+bool RefusedAsUnreachable(const IVMSDataDEV* dev, bool connectingIsOffline = false)
+{
+    if (dev->GetManaulDisc()) {
+        ShowOperationError(DeviceOperationResult::Disconnected);
+        return true;
+    }
+    if (dev->IsOnline() == 0 || (connectingIsOffline && dev->IsOnline() == 2)) {
+        ShowOperationError(DeviceOperationResult::DeviceOffline);
+        return true;
+    }
+    return false;
+}
+
 bool HasDeviceRight(int right, const IVMSDataDEV* dev)
 {
     __AolAct act;
@@ -111,10 +126,8 @@ void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
     IVMSDataDEV* dev = DeviceAt(curRow);
     if (!dev)
         return;
-    if (dev->GetManaulDisc())
-        return ShowOperationError(DeviceOperationResult::Disconnected);
-    if (dev->IsOnline() == 0)
-        return ShowOperationError(DeviceOperationResult::DeviceOffline);
+    if (RefusedAsUnreachable(dev))
+        return;
     const int type = dev->GetType();
     if (IsServerType(type) || type == IVMSDataDEV::Decoder)
         return ShowOperationError(DeviceOperationResult::NotSupported);
@@ -139,10 +152,8 @@ void DevManagerForm::OnRowConfig(int row)
     IVMSDataDEV* dev = DeviceAt(row);
     if (!dev)
         return;
-    if (dev->GetManaulDisc())
-        return ShowOperationError(DeviceOperationResult::Disconnected);
-    if (dev->IsOnline() == 0 || dev->IsOnline() == 2)
-        return ShowOperationError(DeviceOperationResult::DeviceOffline);
+    if (RefusedAsUnreachable(dev, true))
+        return;
     const int type = dev->GetType();
     if (type == IVMSDataDEV::Decoder || type == IVMSDataDEV::EventServer)
         return ShowOperationError(DeviceOperationResult::NotSupported);
@@ -160,10 +171,8 @@ void DevManagerForm::OnRowUpgrade(int row)
     IVMSDataDEV* dev = DeviceAt(row);
     if (!dev)
         return;
-    if (dev->GetManaulDisc())
-        return ShowOperationError(DeviceOperationResult::Disconnected);
-    if (dev->IsOnline() == 0)
-        return ShowOperationError(DeviceOperationResult::DeviceOffline);
+    if (RefusedAsUnreachable(dev))
+        return;
     if (dev->IsFromShare())
         return ShowOperationError(DeviceOperationResult::SharedDevice);
     if (dev->IsIOTDev())
@@ -209,12 +218,9 @@ void DevManagerForm::OnRowModifyIP()
     IVMSDataDEV* dev = DeviceAt(MenuRow());
     if (!dev)
         return;
-    if (dev->GetManaulDisc())
-        return ShowOperationError(DeviceOperationResult::Disconnected);
-    if (dev->IsOnline() == 0) {
-        INFRA::MultiMessageBox::Notify(QObject::tr("K4505_Fail"), QObject::tr("K1005_DevOffline"), 1);
+    // The offline refusal is the "K4505_Fail" / "K1005_DevOffline" notice.
+    if (RefusedAsUnreachable(dev))
         return;
-    }
     const QString protocol = dev->GetProtocal();
     if (IsServerType(dev->GetType()) || protocol == QLatin1String("onvif") || protocol == QLatin1String("rtsp")
         || dev->GetCloud() != 0)
@@ -235,10 +241,8 @@ void DevManagerForm::OnRowDevStatus()
     IVMSDataDEV* dev = DeviceAt(MenuRow());
     if (!dev)
         return;
-    if (dev->GetManaulDisc())
-        return ShowOperationError(DeviceOperationResult::Disconnected);
-    if (dev->IsOnline() == 0)
-        return ShowOperationError(DeviceOperationResult::DeviceOffline);
+    if (RefusedAsUnreachable(dev))
+        return;
     if (dev->IsFromShare())
         return ShowOperationError(DeviceOperationResult::SharedDevice);
     if (m_detailDialog->SetDevice(dev) == 0) {

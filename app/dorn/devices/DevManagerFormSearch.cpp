@@ -53,7 +53,6 @@ void DevManagerForm::OnSearchDevice()
     m_srhModel->Clear();
     UpdateSearchTotals();
     m_searchTimer->start(kSearchMs);
-    m_searchTimerActive = true;
     DornDeviceProbe(h, protocols);
 }
 
@@ -65,8 +64,13 @@ void DevManagerForm::OnSearchFinished()
         m_searchOverlay->stop();
     m_searchOverlay = nullptr;
     m_searchTimer->stop();
-    m_searchTimerActive = false;
     ui->m_BtnSearch->setEnabled(true);
+}
+
+bool DevManagerForm::IsSearching() const
+{
+    // The time limit runs exactly while a search does.
+    return m_searchTimer && m_searchTimer->isActive();
 }
 
 int DevManagerForm::FindSearchRow(const QString& mac, const QString& ip, int port) const
@@ -88,7 +92,7 @@ void DevManagerForm::OnSearchResult(IVMSData* result)
     UpdateSearchTotals();
     if (!result) {
         // The end of the results; a late one after a time-out changes nothing.
-        if (m_searchTimerActive)
+        if (IsSearching())
             OnSearchFinished();
         return;
     }

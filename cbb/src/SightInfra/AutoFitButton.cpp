@@ -7,16 +7,32 @@
 
 namespace {
 
-QString Fit(const QWidget* w, const QString& text, int room)
+// Both buttons keep their full text and the text shown (the full one, elided).
+
+// A text set directly (QAbstractButton::setText, or a form's "text" property) since the last
+// fit becomes the new full text; true when it did, so the size hint changed.
+bool AdoptText(const QAbstractButton* b, QString& full, const QString& shown)
 {
-    return w->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    if (b->text() == shown)
+        return false;
+    full = b->text();
+    return true;
 }
 
-// The hint of the button as if it showed the whole text.
-QSize FullHint(const QAbstractButton* b, QSize hint, const QString& full)
+// Shows the full text elided to room, with the full text as tool tip when it does not fit.
+void ShowFitted(QAbstractButton* b, const QString& full, QString& shown, int room)
 {
-    const int extra = b->fontMetrics().horizontalAdvance(full) - b->fontMetrics().horizontalAdvance(b->text());
-    return extra > 0 ? QSize(hint.width() + extra, hint.height()) : hint;
+    shown = b->fontMetrics().elidedText(full, Qt::ElideRight, qMax(0, room));
+    b->setText(shown);
+    b->setToolTip(shown == full ? QString() : full);
+}
+
+void SetFull(QAbstractButton* b, QString& full, QString& shown, const QString& text)
+{
+    full = text;
+    shown = text;
+    b->setText(text);
+    b->updateGeometry();
 }
 
 } // namespace
@@ -36,10 +52,7 @@ autoFitPushButton::~autoFitPushButton() = default;
 
 void autoFitPushButton::setFullText(const QString& text)
 {
-    m_fullText = text;
-    m_shown = text;
-    setText(text);
-    updateGeometry();
+    SetFull(this, m_fullText, m_shown, text);
     Refit();
 }
 
@@ -93,24 +106,12 @@ void autoFitPushButton::changeEvent(QEvent* event)
         Refit();
 }
 
-bool autoFitPushButton::AdoptText()
-{
-    // Someone set the text directly: that is the new full text.
-    if (text() == m_shown)
-        return false;
-    m_fullText = text();
-    return true;
-}
-
 void autoFitPushButton::Refit()
 {
-    if (AdoptText())
+    if (AdoptText(this, m_fullText, m_shown))
         updateGeometry();
     const int iconRoom = m_withIcon ? IconRoom() : 0;
-    const QString shown = Fit(this, m_fullText, qMax(0, width() - Overhead() - iconRoom - 2));
-    m_shown = shown;
-    setText(shown);
-    setToolTip(shown == m_fullText ? QString() : m_fullText);
+    ShowFitted(this, m_fullText, m_shown, width() - Overhead() - iconRoom - 2);
 }
 
 autoFitCheckBox::autoFitCheckBox(QWidget* parent)
@@ -128,10 +129,7 @@ autoFitCheckBox::~autoFitCheckBox() = default;
 
 void autoFitCheckBox::setFullText(const QString& text)
 {
-    m_fullText = text;
-    m_shown = text;
-    setText(text);
-    updateGeometry();
+    SetFull(this, m_fullText, m_shown, text);
     Refit();
 }
 
@@ -141,20 +139,21 @@ void autoFitCheckBox::resizeEvent(QResizeEvent* event)
     Refit();
 }
 
+int autoFitCheckBox::IndicatorRoom() const
+{
+    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)
+         + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+}
+
 QSize autoFitCheckBox::sizeHint() const
 {
-    QSize hint = FullHint(this, QCheckBox::sizeHint(), m_fullText);
-    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)
-                        + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
-    hint.setWidth(qMax(hint.width(), fontMetrics().horizontalAdvance(m_fullText) + indicator + 3));
-    return hint;
+    // As for the push button: from the full text only, never from the text shown.
+    return QSize(IndicatorRoom() + fontMetrics().horizontalAdvance(m_fullText) + 6, QCheckBox::sizeHint().height());
 }
 
 QSize autoFitCheckBox::minimumSizeHint() const
 {
-    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)
-                        + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
-    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) * 3 + indicator,
+    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) * 3 + IndicatorRoom(),
                  QCheckBox::minimumSizeHint().height());
 }
 
@@ -165,23 +164,9 @@ void autoFitCheckBox::changeEvent(QEvent* event)
         Refit();
 }
 
-bool autoFitCheckBox::AdoptText()
-{
-    // Someone set the text directly: that is the new full text.
-    if (text() == m_shown)
-        return false;
-    m_fullText = text();
-    return true;
-}
-
 void autoFitCheckBox::Refit()
 {
-    if (AdoptText())
+    if (AdoptText(this, m_fullText, m_shown))
         updateGeometry();
-    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)
-                        + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
-    const QString shown = Fit(this, m_fullText, qMax(0, width() - indicator - 2));
-    m_shown = shown;
-    setText(shown);
-    setToolTip(shown == m_fullText ? QString() : m_fullText);
+    ShowFitted(this, m_fullText, m_shown, width() - IndicatorRoom() - 2);
 }

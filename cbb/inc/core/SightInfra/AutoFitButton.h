@@ -28,7 +28,6 @@ protected:
 
 private:
     void Refit();
-    bool AdoptText();
     int Overhead() const;
     int IconRoom() const;
 
@@ -57,7 +56,7 @@ protected:
 
 private:
     void Refit();
-    bool AdoptText();
+    int IndicatorRoom() const;
 
     QString m_fullText;
     QString m_shown;
