@@ -232,6 +232,7 @@ private slots:
     void loginEvents_data();
     void loginEvents();
     void lockAfterWrongPasswords();
+    void retryAfterLockEnds();
     void newPasswordBringsOnline();
     void channelsFromFirstLogin();
     void removedFromWorldGoesOffline();
@@ -390,7 +391,7 @@ void TestDeviceWorld::lockAfterWrongPasswords()
 {
     KelWorldDevice w = WorldDevice(4200);
     w.lockAfter = 3;
-    w.lockSeconds = 1;
+    w.lockSeconds = 600; // outlasts the test: the lock must not end before it is seen
     DeviceWorldTest::AddDevice(w);
     Session s;
     const unsigned id = s.Add(w, QStringLiteral("wrong-1"));
@@ -412,6 +413,17 @@ void TestDeviceWorld::lockAfterWrongPasswords()
     QCOMPARE(DornUpdateDev(s.h, dev.Get()), 0);
     QVERIFY(s.WaitState(id, 29, -32));
     QVERIFY(s.Get(id)->GetLogginFailedInterval() > 0);
+}
+
+void TestDeviceWorld::retryAfterLockEnds()
+{
+    KelWorldDevice w = WorldDevice(4250);
+    w.lockSeconds = 4;
+    DeviceWorldTest::AddDevice(w);
+    QVERIFY(DeviceWorldTest::SetLocked(w.address, w.port, true));
+    Session s;
+    const unsigned id = s.Add(w, DevicePassword);
+    QVERIFY(s.WaitState(id, 29, -32));
     // Once the lock time is over, the link tries the (right) password again by itself.
     QVERIFY(s.WaitState(id, 28, 0));
 }

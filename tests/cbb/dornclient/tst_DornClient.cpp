@@ -201,32 +201,41 @@ void TestDornClient::login()
 
 void TestDornClient::lockout()
 {
-    Session s(false);
     QCOMPARE(DornSetLoginLockout(0, 1), int(DornResult::BadArgument));
-    QCOMPARE(DornSetLoginLockout(5, 1), int(DornResult::Ok));
+    QCOMPARE(DornSetLoginLockout(5, 0), int(DornResult::BadArgument));
+    {
+        // A lock far longer than the test, so no check below races its end.
+        Session s(false);
+        QCOMPARE(DornSetLoginLockout(5, 600), int(DornResult::Ok));
 
-    // Failures that do not reach the limit are forgotten after a good login.
-    for (int i = 0; i < 4; ++i)
+        // Failures that do not reach the limit are forgotten after a good login.
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
+        QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
+        QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
+        QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Locked));
+        QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::Locked));
+
+        // The lock holds for every handle of the store.
+        DORN_HANDLE other = nullptr;
+        QCOMPARE(DornCreateServer(s.path.toUtf8().constData(), &other), int(DornResult::Ok));
+        QCOMPARE(DornUserLogin(other, "admin", AdminPassword, nullptr), int(DornResult::Locked));
+        DornDeleteServer(other);
+    }
+    {
+        // ... and ends after the lock time.
+        Session s(false);
+        QCOMPARE(DornSetLoginLockout(5, 1), int(DornResult::Ok));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(DornUserLogin(s.h, "admin", "bad", nullptr) != int(DornResult::Ok));
+        QTRY_COMPARE_WITH_TIMEOUT(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok), 10000);
         QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
-    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
-    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
-
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
-    QCOMPARE(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Locked));
-    QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::Locked));
-
-    // The lock holds for every handle of the store.
-    DORN_HANDLE other = nullptr;
-    QCOMPARE(DornCreateServer(s.path.toUtf8().constData(), &other), int(DornResult::Ok));
-    QCOMPARE(DornUserLogin(other, "admin", AdminPassword, nullptr), int(DornResult::Locked));
-    DornDeleteServer(other);
-
-    // ... and ends after the lock time.
-    QTRY_COMPARE_WITH_TIMEOUT(DornUserLogin(s.h, "admin", AdminPassword, nullptr), int(DornResult::Ok), 10000);
-    QCOMPARE(DornUserLogin(s.h, "admin", "bad", nullptr), int(DornResult::WrongPassword));
+    }
 }
 
 void TestDornClient::tokenLogin()
