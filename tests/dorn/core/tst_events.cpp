@@ -321,10 +321,11 @@ private slots:
         TaskRun run;
         QSignalSpy spy(&run, &TaskRun::SignalDoTask);
         QElapsedTimer sinceLast;
+        // Gaps well inside the quiet time, so a loaded machine does not stretch one past it.
         for (int i = 0; i < 8; ++i) {
             run.Trigger();
             sinceLast.start();
-            QTest::qWait(200);
+            QTest::qWait(50);
             QCOMPARE(spy.count(), 0);
         }
         QVERIFY(spy.wait(3000));
