@@ -559,6 +559,34 @@ bool DornServer::NameTaken(const IVMSData* item)
     return taken;
 }
 
+int DornServer::EndpointTaken(const IVMSData* item)
+{
+    const auto* dev = VMSDataCast<IVMSDataDEV>(item);
+    if (!dev)
+        return DornResult::Ok;
+    const QString address = dev->GetAddress().trimmed();
+    const bool byAddress = !address.isEmpty() && dev->GetType() != IVMSDataDEV::CloudIdDevice;
+    const QString cloudId = dev->GetCloudID().trimmed();
+    if (!byAddress && cloudId.isEmpty())
+        return DornResult::Ok;
+    int rc = DornResult::Ok;
+    ForEach(VMSType::Device, [&](const IVMSData* obj) {
+        const auto* other = static_cast<const IVMSDataDEV*>(obj);
+        if (rc != DornResult::Ok || other->GetID() == dev->GetID())
+            return;
+        const QString otherAddress = other->GetAddress().trimmed();
+        if (byAddress) {
+            if (other->GetType() != IVMSDataDEV::CloudIdDevice && other->GetIPPort() == dev->GetIPPort() &&
+                otherAddress.compare(address, Qt::CaseInsensitive) == 0)
+                rc = int(DornDeviceResult::IpExists);
+        } else if ((otherAddress.isEmpty() || other->GetType() == IVMSDataDEV::CloudIdDevice) &&
+                   other->GetCloudID().trimmed().compare(cloudId, Qt::CaseInsensitive) == 0) {
+            rc = int(DornDeviceResult::CloudExists);
+        }
+    });
+    return rc;
+}
+
 int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
 {
     if (IVMSDataUSR* user = VMSDataCast<IVMSDataUSR>(item))
@@ -577,6 +605,8 @@ int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
     }
     if (NameTaken(stored.Get()))
         return DornResult::NameExists;
+    if (const int taken = EndpointTaken(stored.Get()))
+        return taken;
     const unsigned id = m_store.NextId(type);
     if (id == 0)
         return DornResult::StoreError;
@@ -604,6 +634,8 @@ int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
         return DornResult::NotFound;
     if (NameTaken(item))
         return DornResult::NameExists;
+    if (const int taken = EndpointTaken(item))
+        return taken;
     KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(item->Duplicate());
     stored->SetDirty(false);
     auto* dev = VMSDataCast<IVMSDataDEV>(stored.Get());
@@ -680,6 +712,12 @@ int DornServer::Apply(Op op, IVMSData* objOrList)
     for (IVMSData* item : items) {
         rc = op == Op::Create ? CreateOne(item, changes) : op == Op::Update ? UpdateOne(item, changes)
                                                                            : DeleteOne(item, changes);
+        if (op == Op::Create && items.size() > 1 &&
+            (rc == int(DornDeviceResult::IpExists) || rc == int(DornDeviceResult::CloudExists))) {
+            // A list (an import) keeps the devices already there and stores the rest.
+            item->SetID(0);
+            rc = DornResult::Ok;
+        }
         if (rc != DornResult::Ok)
             break;
     }

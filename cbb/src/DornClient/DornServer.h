@@ -95,6 +95,7 @@ private:
     // May the logged-in account manage the account of that type (not itself)?
     bool CanManage(int targetType) const;
     bool NameTaken(const IVMSData* item);
+    int EndpointTaken(const IVMSData* item);
 
     void EnsureLoaded(int category);
     void Invalidate(int category);

@@ -105,6 +105,9 @@ private slots:
     void deviceCredentialsSealed();
     void crudNotices();
     void failedBatchChangesNothing();
+    void oneDevicePerEndpoint_data();
+    void oneDevicePerEndpoint();
+    void listSkipsTakenEndpoints();
     void syncAnnouncesCategories();
     void queryByOwner();
     void previewScreens();
@@ -425,6 +428,96 @@ void TestDornClient::failedBatchChangesNothing()
     QCOMPARE(rec.Codes(), QVector<unsigned>({Code(1, 0)}));
 }
 
+void TestDornClient::oneDevicePerEndpoint_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("cloudId");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("result");
+    const int ipExists = int(DornDeviceResult::IpExists);
+    const int cloudExists = int(DornDeviceResult::CloudExists);
+    // Stored: "cam" 127.0.0.1:8000, "boxed" host.example.test:8000, cloud-id device "CLOUD7".
+    QTest::newRow("same address and port") << "127.0.0.1" << 8000 << "" << 0 << ipExists;
+    QTest::newRow("blanks around the address") << " 127.0.0.1 " << 8000 << "" << 0 << ipExists;
+    QTest::newRow("host name in other case") << "HOST.example.test" << 8000 << "" << 0 << ipExists;
+    QTest::newRow("other port") << "127.0.0.1" << 8001 << "" << 0 << 0;
+    QTest::newRow("other address") << "127.0.0.2" << 8000 << "" << 0 << 0;
+    QTest::newRow("same cloud id") << "" << 0 << "cloud7" << int(IVMSDataDEV::CloudIdDevice) << cloudExists;
+    QTest::newRow("other cloud id") << "" << 0 << "CLOUD8" << int(IVMSDataDEV::CloudIdDevice) << 0;
+    QTest::newRow("no address, no cloud id") << "" << 0 << "" << 0 << 0;
+}
+
+void TestDornClient::oneDevicePerEndpoint()
+{
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    QFETCH(QString, cloudId);
+    QFETCH(int, type);
+    QFETCH(int, result);
+    Session s;
+    auto stored = [&](const char* name, const char* addr, int p, const char* cloud, int t) {
+        KelRefPtr<IVMSDataDEV> d = MakeDevice(QString::fromLatin1(name));
+        d->SetAddress(QString::fromLatin1(addr));
+        d->SetIPPort(p);
+        d->SetCloudID(QString::fromLatin1(cloud));
+        d->SetType(t);
+        QCOMPARE(DornCreateData(s.h, 1, d.Get()), int(DornResult::Ok));
+    };
+    stored("cam", "127.0.0.1", 8000, "", 0);
+    stored("boxed", "host.example.test", 8000, "", 0);
+    stored("cloud", "", 0, "CLOUD7", IVMSDataDEV::CloudIdDevice);
+    stored("blank", "", 0, "", 0);
+
+    // Moving a stored device onto the endpoint answers as creating one there; its own is no conflict.
+    KelRefPtr<IVMSDataDEV> other = MakeDevice(QStringLiteral("other"));
+    other->SetAddress(QStringLiteral("127.0.0.3"));
+    other->SetIPPort(9000);
+    QCOMPARE(DornCreateData(s.h, 1, other.Get()), int(DornResult::Ok));
+    QCOMPARE(DornUpdateDev(s.h, other.Get()), int(DornResult::Ok));
+    KelRefPtr<IVMSDataDEV> moved = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(other->Duplicate()));
+    moved->SetAddress(address);
+    moved->SetIPPort(port);
+    moved->SetCloudID(cloudId);
+    moved->SetType(type);
+    QCOMPARE(DornUpdateDev(s.h, moved.Get()), result);
+    QCOMPARE(DornUpdateDev(s.h, other.Get()), int(DornResult::Ok));
+
+    KelRefPtr<IVMSDataDEV> d = MakeDevice(QStringLiteral("new"));
+    d->SetAddress(address);
+    d->SetIPPort(port);
+    d->SetCloudID(cloudId);
+    d->SetType(type);
+    QCOMPARE(DornCreateData(s.h, 1, d.Get()), result);
+    QCOMPARE(d->GetID() != 0, result == 0);
+}
+
+void TestDornClient::listSkipsTakenEndpoints()
+{
+    Session s;
+    KelRefPtr<IVMSDataDEV> first = MakeDevice(QStringLiteral("first"));
+    first->SetAddress(QStringLiteral("127.0.0.1"));
+    first->SetIPPort(8000);
+    QCOMPARE(DornCreateData(s.h, 1, first.Get()), int(DornResult::Ok));
+
+    // An import list: one device is there already, one is listed twice, one is new.
+    KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    const int ports[] = {8000, 8001, 8001, 8002};
+    for (int i = 0; i < 4; ++i) {
+        KelRefPtr<IVMSDataDEV> d = MakeDevice(QStringLiteral("listed %1").arg(i));
+        d->SetAddress(QStringLiteral("127.0.0.1"));
+        d->SetIPPort(ports[i]);
+        list->Add(d.Get());
+    }
+    QCOMPARE(DornCreateData(s.h, 1, list.Get()), int(DornResult::Ok));
+    QVector<bool> created;
+    for (IVMSData* d : list->GetTable())
+        created << (d->GetID() != 0);
+    QCOMPARE(created, (QVector<bool>{false, true, false, true}));
+    KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornBatchGetDev(s.h, all.Get()), 3);
+}
+
 void TestDornClient::syncAnnouncesCategories()
 {
     Session s;
@@ -514,16 +607,17 @@ void TestDornClient::queryByKey()
     QFETCH(QString, key);
     QFETCH(QStringList, found);
     Session s;
-    struct Row { const char* name; const char* guid; const char* mac; const char* ip; const char* cloud; };
-    const Row rows[] = {{"a", "guid-a", "00:11:22:AA:BB:CC", "127.0.0.1", ""},
-                        {"b", "guid-b", "00:11:22:AA:BB:CD", "127.0.0.2", ""},
-                        {"c", "guid-c", "", "127.0.0.1", "CLOUD7"}};
+    struct Row { const char* name; const char* guid; const char* mac; const char* ip; int port; const char* cloud; };
+    const Row rows[] = {{"a", "guid-a", "00:11:22:AA:BB:CC", "127.0.0.1", 8000, ""},
+                        {"b", "guid-b", "00:11:22:AA:BB:CD", "127.0.0.2", 8000, ""},
+                        {"c", "guid-c", "", "127.0.0.1", 8001, "CLOUD7"}};
     KelRefPtr<IVMSList> devs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     for (const Row& r : rows) {
         KelRefPtr<IVMSDataDEV> d = MakeDevice(r.name);
         d->SetGUID(r.guid);
         d->SetMAC(r.mac);
         d->SetAddress(r.ip);
+        d->SetIPPort(r.port);
         d->SetCloudID(r.cloud);
         devs->Add(d.Get());
     }

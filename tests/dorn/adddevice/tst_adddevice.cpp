@@ -132,14 +132,16 @@ private:
     DORN_HANDLE m_handle = nullptr;
 
     // A fresh add-by-address dialog in mode 1, shown; the page filled with a valid device.
-    AddDeviceDialog* newAddDialog(const QString& name)
+    // Every form names a port of its own: the store keeps one device per address and port.
+    AddDeviceDialog* newAddDialog(const QString& name, int port = 0)
     {
+        static int nextPort = 38000;
         auto* dialog = new AddDeviceDialog(nullptr, 1, nullptr, 0);
         dialog->show();
         QWidget* page = dialog->CurrentPage();
         setText(page, "m_EdtDevName", name);
         setText(page, "m_EdtDevAddress", QStringLiteral("127.0.0.1"));
-        setText(page, "m_EdtDevPort", QStringLiteral("37777"));
+        setText(page, "m_EdtDevPort", QString::number(port ? port : nextPort++));
         child<QLineEdit>(page, "m_EdtDevPwd")->setText(QStringLiteral("typed-secret"));
         return dialog;
     }
@@ -616,6 +618,27 @@ private slots:
         auto stored = storedDevice(m_handle, name);
         QVERIFY(stored);
         QCOMPARE(stored->GetPwd(), QStringLiteral("typed-secret"));
+    }
+
+    void sameEndpointIsRefused()
+    {
+        std::unique_ptr<AddDeviceDialog> first(newAddDialog(QStringLiteral("Gate"), 38900));
+        QTest::mouseClick(first->findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        QCOMPARE(first->result(), int(QDialog::Accepted));
+        const unsigned before = storedDeviceCount(m_handle);
+
+        // The same camera again under another name: refused, and the form keeps what was typed.
+        std::unique_ptr<AddDeviceDialog> again(newAddDialog(QStringLiteral("Gate again"), 38900));
+        QTest::mouseClick(again->findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        QVERIFY(again->isVisible());
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K6868_IPExist"));
+        QCOMPARE(storedDeviceCount(m_handle), before);
+        QCOMPARE(text(again->CurrentPage(), "m_EdtDevName"), QStringLiteral("Gate again"));
+
+        setText(again->CurrentPage(), "m_EdtDevPort", QStringLiteral("38901"));
+        QTest::mouseClick(again->findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        QVERIFY(!again->isVisible());
+        QCOMPARE(storedDeviceCount(m_handle), before + 1);
     }
 
     void validationKeepsDialogOpen()

@@ -82,12 +82,12 @@ bool WriteText(const QString& path, const QByteArray& text)
 }
 
 // A ".cfg" entry as the export writes it.
-QJsonObject CfgEntry(int type, const QString& name, const QString& user, const QString& pwd)
+QJsonObject CfgEntry(int type, const QString& name, const QString& user, const QString& pwd, int port = 34567)
 {
     return QJsonObject{{"type", type},
                        {"name", name},
                        {"address", "127.0.0.1"},
-                       {"port", 34567},
+                       {"port", port},
                        {"user", QJsonArray{user, DeviceListFile::EncipherPair(user, pwd)}},
                        {"protocol", "vesk"},
                        {"address_mode", 1},
@@ -130,7 +130,7 @@ private slots:
         QJsonArray table;
         for (int i = 0; i < 650; ++i)
             table.append(CfgEntry(0, QStringLiteral("cam %1").arg(i), QStringLiteral("user%1").arg(i),
-                                  QStringLiteral("pw-%1").arg(i)));
+                                  QStringLiteral("pw-%1").arg(i), 20000 + i));
         // Servers never travel in a device list.
         table.insert(10, CfgEntry(50, "recorder", "admin", "x"));
         table.append(CfgEntry(51, "events", "admin", "x"));
@@ -156,6 +156,15 @@ private slots:
         QCOMPARE(rc, 0);
         QCOMPARE(created, 650);
         QCOMPARE(stored, (QVector<int>{300, 600, 650}));
+
+        // The same list again: the devices already there are kept once, and only a new one is
+        // created; the count says so.
+        records.append(records.first());
+        records.last().port = 19999;
+        records.last().name = "one more";
+        QCOMPARE(DeviceListFile::ImportRecords(store.handle, records, &created, {}), 0);
+        QCOMPARE(created, 1);
+        QCOMPARE(store.DeviceCount(), 651);
     }
 
     void importCountsOnlyWhatWasCreated()

@@ -90,10 +90,13 @@ struct Store : DornTestStore
     }
 };
 
+// Unless a test names one, every device gets a port of its own: the store keeps one device per
+// address and port.
 KelRefPtr<IVMSDataDEV> makeDevice(const QVariantMap& fields)
 {
+    static int nextPort = 39000;
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-    QVariantMap all{{"name", "cam"}, {"addr", "127.0.0.1"}, {"port", 37777}, {"user", "admin"},
+    QVariantMap all{{"name", "cam"}, {"addr", "127.0.0.1"}, {"port", nextPort++}, {"user", "admin"},
                     {"pwd", "dev-secret"}, {"type", 0}, {"protocol", "vesk"}, {"enabled", true},
                     {"manualdisc", true}, {"addrmode", 1}};
     for (auto it = fields.begin(); it != fields.end(); ++it)

@@ -43,6 +43,14 @@ enum : int {
 };
 }
 
+// Device results of the store, from the 0x8001xxxx range (as int: negative).
+namespace DornDeviceResult {
+enum : unsigned {
+    IpExists = 0x8001000f,    // another device has this address and port
+    CloudExists = 0x80010011, // another device has this cloud id
+};
+}
+
 // Process-wide set-up and release of the library.
 int DornInitialize();
 int DornInvalidate();
@@ -148,6 +156,11 @@ inline IVMSDataCHN* DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnInd
 // MAC, GUID, access key and URLs; ONVIF / RTSP channels are the caller's (DornBatchAddChn).
 // Updates of a device keep the connection state the client found (Online, LoginErrorCode,
 // access key, tries, lock time), whatever the caller's copy says.
+//
+// One device per endpoint: creating or changing a device to the address and port of another
+// (compared without case; devices with an address) or to another's cloud id (cloud-id devices)
+// answers DornDeviceResult::IpExists / CloudExists. In a list of several new devices such a
+// device is skipped instead (its id stays 0) and the others are stored.
 //
 // DornGetDev copies the stored device into a caller-made object: 0, NotFound (object left as it
 // was). DornUpdateDev stores a changed device (0 or a code; a changed address, port or

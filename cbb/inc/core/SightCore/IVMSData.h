@@ -95,3 +95,9 @@ T* VMSDataCast(IVMSData* data)
 {
     return data && data->GetObjectID() == T::TypeId ? static_cast<T*>(data) : nullptr;
 }
+
+template <class T>
+const T* VMSDataCast(const IVMSData* data)
+{
+    return data && data->GetObjectID() == T::TypeId ? static_cast<const T*>(data) : nullptr;
+}
