@@ -29,6 +29,8 @@ QToolButton* MakeTitleButton(QWidget* parent, const QString& name, const QString
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
+    // A mark set later (a found upgrade) goes beside the text, never in place of it.
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;

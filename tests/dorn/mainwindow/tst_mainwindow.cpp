@@ -619,6 +619,18 @@ private slots:
         QCOMPARE(window().GetBtnSetting()->icon().cacheKey(), before.cacheKey());
     }
 
+    void titleButtonKeepsItsTextBesideAMark()
+    {
+        QToolButton* title = window().GetBtnSetting();
+        const int textOnly = title->sizeHint().width();
+        QPixmap mark(8, 8);
+        mark.fill(Qt::red);
+        title->setIcon(QIcon(mark));
+        const int marked = title->sizeHint().width();
+        title->setIcon(QIcon());
+        QVERIFY2(marked > textOnly, qPrintable(QStringLiteral("%1 <= %2").arg(marked).arg(textOnly)));
+    }
+
     void versionOrder_data()
     {
         QTest::addColumn<QString>("a");
