@@ -45,14 +45,14 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("VMSBuiltinTables", "K3753_Friday"),
     QT_TRANSLATE_NOOP("VMSBuiltinTables", "K3754_Saturday"),
 
-    // DevManagerForm: the texts of DeviceOperationResult, through its Tr(key)
-    QT_TRANSLATE_NOOP("DevManagerForm", "K1005_DevOffline"),
-    QT_TRANSLATE_NOOP("DevManagerForm", "K1006_OprNotSupport"),
-    QT_TRANSLATE_NOOP("DevManagerForm", "K1009_OprDeniedForUpgrading"),
-    QT_TRANSLATE_NOOP("DevManagerForm", "K8682_SharedDeviceNoSupport"),
-    QT_TRANSLATE_NOOP("DevManagerForm", "K8742_IOTDeviceNoSupport"),
-    QT_TRANSLATE_NOOP("DevManagerForm", "K9835_Disconnect"),
-    QT_TRANSLATE_NOOP("DevManagerForm", "K4505_Fail"),
+    // DeviceOperationResult: its texts, through its Tr(key) in the QObject context
+    QT_TRANSLATE_NOOP("QObject", "K1005_DevOffline"),
+    QT_TRANSLATE_NOOP("QObject", "K1006_OprNotSupport"),
+    QT_TRANSLATE_NOOP("QObject", "K1009_OprDeniedForUpgrading"),
+    QT_TRANSLATE_NOOP("QObject", "K8682_SharedDeviceNoSupport"),
+    QT_TRANSLATE_NOOP("QObject", "K8742_IOTDeviceNoSupport"),
+    QT_TRANSLATE_NOOP("QObject", "K9835_Disconnect"),
+    QT_TRANSLATE_NOOP("QObject", "K4505_Fail"),
 
     // PageNavigatorCtl: WithNumber(key, number) puts the number into %1
     QT_TRANSLATE_NOOP("PageNavigatorCtl", "K4105_PgItems"),

@@ -110,14 +110,6 @@
         <translation>The upper limit has been reached.</translation>
     </message>
     <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K0515_DeleteFail</source>
-        <translation>Failed to delete</translation>
-    </message>
-    <message>
         <source>K0503_DevTypeIPC</source>
         <translation>IPC</translation>
     </message>
@@ -532,34 +524,6 @@
 </context>
 <context>
     <name>DevManagerForm</name>
-    <message>
-        <source>K1005_DevOffline</source>
-        <translation>The device is offline.</translation>
-    </message>
-    <message>
-        <source>K1006_OprNotSupport</source>
-        <translation>The device does not support this operation.</translation>
-    </message>
-    <message>
-        <source>K1009_OprDeniedForUpgrading</source>
-        <translation>The device is upgrading. Try again later.</translation>
-    </message>
-    <message>
-        <source>K8682_SharedDeviceNoSupport</source>
-        <translation>Shared devices do not support this operation.</translation>
-    </message>
-    <message>
-        <source>K8742_IOTDeviceNoSupport</source>
-        <translation>IoT devices do not support this operation.</translation>
-    </message>
-    <message>
-        <source>K9835_Disconnect</source>
-        <translation>Disconnected</translation>
-    </message>
-    <message>
-        <source>K4505_Fail</source>
-        <translation>Failed</translation>
-    </message>
     <message>
         <source>Files (*.xml *.cfg)</source>
         <translation>Files (*.xml *.cfg)</translation>
@@ -1450,10 +1414,6 @@
         <translation>Failed</translation>
     </message>
     <message>
-        <source>K1005_DevOffline</source>
-        <translation>The device is offline.</translation>
-    </message>
-    <message>
         <source>K10349_QRCode</source>
         <translation>QR Code</translation>
     </message>
@@ -1544,6 +1504,30 @@
     <message>
         <source>K0451_DevStatus</source>
         <translation>Device Status</translation>
+    </message>
+    <message>
+        <source>K1005_DevOffline</source>
+        <translation>The device is offline.</translation>
+    </message>
+    <message>
+        <source>K1006_OprNotSupport</source>
+        <translation>The device does not support this operation.</translation>
+    </message>
+    <message>
+        <source>K1009_OprDeniedForUpgrading</source>
+        <translation>The device is upgrading. Try again later.</translation>
+    </message>
+    <message>
+        <source>K8682_SharedDeviceNoSupport</source>
+        <translation>Shared devices do not support this operation.</translation>
+    </message>
+    <message>
+        <source>K8742_IOTDeviceNoSupport</source>
+        <translation>IoT devices do not support this operation.</translation>
+    </message>
+    <message>
+        <source>K9835_Disconnect</source>
+        <translation>Disconnected</translation>
     </message>
 </context>
 <context>

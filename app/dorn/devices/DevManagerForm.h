@@ -165,6 +165,8 @@ private:
     void LoadDeviceList();
     void InsertDeviceRow(IVMSDataDEV* device);
     void RemoveDeviceRow(IVMSDataDEV* device);
+    // With no device row checked: the header box and the tool bar say so.
+    void ResetDeviceChecks();
     void UpdateDeviceRow(IVMSDataDEV* newState, IVMSDataDEV* oldState, bool searchOnly);
     void HandleStateEvent(IVMSData* object);
     void ShowLoginNotice(const IVMSDataDEV* device, int type, int code);

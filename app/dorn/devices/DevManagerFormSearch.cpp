@@ -51,6 +51,8 @@ void DevManagerForm::OnSearchDevice()
     ui->m_BtnSearch->setEnabled(false);
     ui->edtSearchFilter->clear();
     m_srhModel->Clear();
+    // The checked rows went with the old results: adding needs a new check.
+    OnTableViewRowChecked(ui->m_TblSearch, 0);
     UpdateSearchTotals();
     m_searchTimer->start(kSearchMs);
     DornDeviceProbe(h, protocols);

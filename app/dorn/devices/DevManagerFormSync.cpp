@@ -51,6 +51,8 @@ void DevManagerForm::LoadDeviceList()
             shown->Add(dev);
     }
     m_devModel->Clear();
+    // A reload forgets the checks, so the tool bar must forget them too.
+    ResetDeviceChecks();
     m_devModel->SetupModelData(shown.Get());
     for (int i = 0; i < shown->GetCount(); ++i)
         UpdateDeviceRow(VMSDataCast<IVMSDataDEV>(shown->GetDataByIndex(i)), nullptr, false);
@@ -104,12 +106,16 @@ void DevManagerForm::RemoveDeviceRow(IVMSDataDEV* device)
 {
     m_devModel->OnDelete(device);
     UpdateDeviceRow(nullptr, device, false);
-    if (m_devModel->GetDetailCheckedCount() == 0) {
-        m_devHeader->setChecked(Qt::Unchecked);
-        OnTableViewRowChecked(ui->m_TblDevTable, 0);
-        // The connect and disconnect buttons follow the checked rows too.
-        OnManualStateCtrl(ui->m_TblDevTable, 0);
-    }
+    if (m_devModel->GetDetailCheckedCount() == 0)
+        ResetDeviceChecks();
+}
+
+void DevManagerForm::ResetDeviceChecks()
+{
+    m_devHeader->setChecked(Qt::Unchecked);
+    OnTableViewRowChecked(ui->m_TblDevTable, 0);
+    // The connect and disconnect buttons follow the checked rows too.
+    OnManualStateCtrl(ui->m_TblDevTable, 0);
 }
 
 void DevManagerForm::UpdateDeviceRow(IVMSDataDEV* newState, IVMSDataDEV* oldState, bool searchOnly)
@@ -140,6 +146,7 @@ int DevManagerForm::OnDataResetEvent(VMSAppEvent* event)
     if (IsDataPending())
         return 0;
     m_devModel->Clear();
+    ResetDeviceChecks();
     UpdateDeviceTotals();
     return DornDispatcher::OnDataResetEvent(event);
 }

@@ -7,10 +7,10 @@
 
 namespace {
 
-// Texts of the device manager page.
+// The page's operation texts share the plain QObject context with its other notices.
 QString Tr(const char* key)
 {
-    return QCoreApplication::translate("DevManagerForm", key);
+    return QCoreApplication::translate("QObject", key);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ void TestTranslations::keysHaveEnglishTexts_data()
     QTest::newRow("fail") << "BindScreenWidget" << "K2356_Fail" << false;
     QTest::newRow("device locked") << "DeviceDataModel" << "K8623_TipDeviceLocked" << true;
     QTest::newRow("page items") << "PageNavigatorCtl" << "K4105_PgItems" << true;
-    QTest::newRow("device result") << "DevManagerForm" << "K1005_DevOffline" << false;
+    QTest::newRow("device result") << "QObject" << "K1005_DevOffline" << false;
 }
 
 void TestTranslations::keysHaveEnglishTexts()

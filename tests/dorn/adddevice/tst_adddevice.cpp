@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -799,6 +800,47 @@ private slots:
         QTest::mouseClick(dialog.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
         QVERIFY(dialog.isVisible());
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K6868_IPExist"));
+    }
+
+    // Loading the TLS box of a stored device must not put the proposed TLS port over the
+    // device's own port.
+    void editKeepsStoredPort_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("tls on") << true << 37796 << "K9686_SDKService";
+        QTest::newRow("tls off") << false << 37797 << "K0405_PortNum";
+    }
+
+    void editKeepsStoredPort()
+    {
+        QFETCH(bool, tls);
+        QFETCH(int, port);
+        QFETCH(QString, label);
+        auto dev = make<IVMSDataDEV>();
+        dev->SetName(QStringLiteral("Tls %1").arg(port));
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(port);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetAddressMode(1);
+        dev->SetIsTls(tls);
+        QCOMPARE(DornCreateData(m_handle, VMSCategory::Device, dev.Get()), 0);
+
+        AddDeviceDialog dialog(nullptr, 6, dev.Get(), 0);
+        dialog.show();
+        QWidget* page = dialog.CurrentPage();
+        QCOMPARE(text(page, "m_EdtDevPort"), QString::number(port));
+        QCOMPARE(child<QCheckBox>(page, "m_ChkSSL")->isChecked(), tls);
+        QCOMPARE(child<QLabel>(page, "lblDevPort")->text(), label);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        auto stored = make<IVMSDataDEV>();
+        QCOMPARE(DornGetDev(m_handle, dev->GetID(), stored.Get()), 0);
+        QCOMPARE(stored->GetIPPort(), port);
+        QCOMPARE(stored->IsTls(), tls);
     }
 
     // --- Event servers -----------------------------------------------------------------------

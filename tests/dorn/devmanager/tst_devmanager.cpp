@@ -74,6 +74,26 @@ public:
     }
 };
 
+// Translates every key of one context only, as "<context>:<key>".
+class ContextTranslator : public QTranslator
+{
+public:
+    explicit ContextTranslator(const char* context)
+        : m_context(context)
+    {
+    }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
+    {
+        if (qstrcmp(context, m_context) != 0)
+            return QString();
+        return QString::fromLatin1(context) + QLatin1Char(':') + QString::fromLatin1(source);
+    }
+
+private:
+    const char* m_context;
+};
+
 // A store with "admin" logged in, as the application's connection.
 struct Store : DornTestStore
 {
@@ -282,6 +302,38 @@ private slots:
         QCOMPARE(page().GetDeviceFilterModel()->rowCount(), 2);
     }
 
+    // The refusal notices are looked up with the page's other notice texts.
+    void refusalTextsUseTheQObjectContext_data()
+    {
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("disconnected") << QVariantMap{{"manualdisc", true}} << "QObject:K9835_Disconnect";
+        QTest::newRow("offline") << QVariantMap{{"manualdisc", false}} << "QObject:K1005_DevOffline";
+        QTest::newRow("shared") << QVariantMap{{"manualdisc", false}, {"fromshare", true}}
+                                << "QObject:K8682_SharedDeviceNoSupport";
+    }
+    void refusalTextsUseTheQObjectContext()
+    {
+        QFETCH(QVariantMap, fields);
+        QFETCH(QString, text);
+        const unsigned id = addStored(fields);
+        initPage();
+        // The online state is the client's own, never stored.
+        if (fields.contains("fromshare"))
+            row(id)->SetOnline(1);
+        ContextTranslator translator("QObject");
+        qApp->installTranslator(&translator);
+        // The menu entry reads the row the menu was opened for.
+        page().OnRowMoreAction(page().GetDeviceModel()->FindDataByID(id));
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        page().OnRowDevStatus();
+        qApp->removeTranslator(&translator);
+        const auto notice = INFRA::MultiMessageBox::Instance()->LastNotice();
+        QCOMPARE(notice.title, QStringLiteral("QObject:K4505_Fail"));
+        QCOMPARE(notice.text, text);
+    }
+
     void dataChangesAddRemoveAndIgnoreEventServers()
     {
         initPage();
@@ -421,6 +473,21 @@ private slots:
         QVERIFY(child<QPushButton>("m_btnUpgrade")->isEnabled());
     }
 
+    void reloadForgetsTheCheckedRows()
+    {
+        const unsigned a = addStored({{"name", "a"}});
+        initPage();
+        row(a)->SetOnline(1);
+        checkRow(a);
+        QVERIFY(child<QPushButton>("m_BtnDel")->isEnabled());
+        QVERIFY(child<QPushButton>("m_BtnDisc")->isEnabled());
+        // A refresh reloads the table: no row is checked any more, and no button acts on one.
+        initPage();
+        QCOMPARE(page().GetDeviceModel()->GetDetailCheckedCount(), 0);
+        for (const char* name : {"m_BtnDel", "m_btnExport", "m_btnStatus", "m_BtnDisc", "m_BtnQR"})
+            QVERIFY2(!child<QPushButton>(name)->isEnabled(), name);
+    }
+
     void rowCheckBoxTogglesWithTheMouse()
     {
         addStored({{"name", "yard"}});
@@ -558,6 +625,14 @@ private slots:
         QVERIFY(child<QPushButton>("m_BtnAddTo")->isEnabled());
         page().SrhHeaderCheckChange(false);
         QVERIFY(!child<QPushButton>("m_BtnAddTo")->isEnabled());
+
+        // A new search drops the checked results, and with them the add.
+        page().SrhHeaderCheckChange(true);
+        DeviceWorldTest::Clear();
+        page().OnSearchDevice();
+        QCOMPARE(page().GetSearchModel()->rowCount(), 0);
+        QVERIFY(!child<QPushButton>("m_BtnAddTo")->isEnabled());
+        QTRY_VERIFY(!page().IsSearching());
     }
 
     void deviceUrls()

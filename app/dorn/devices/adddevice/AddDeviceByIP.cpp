@@ -633,6 +633,10 @@ void AddDeviceByIP::LoadDevice()
     }
     LoadProtocol(dev);
 
+    // The TLS box goes first: checking it proposes the TLS port, which must not replace the
+    // device's own port.
+    if (dev->GetAddressMode() != 5)
+        ui->m_ChkSSL->setChecked(dev->IsTls());
     // Passwords and verification codes stay out of the form: an empty field keeps them.
     ui->m_EdtDevPwd->clear();
     ui->m_EdtDevName->setText(dev->GetName());
@@ -647,7 +651,6 @@ void AddDeviceByIP::LoadDevice()
         ui->m_EdtHttpPort->setText(QString::number(dev->GetPortMapHttp()));
         ui->m_EdtHttpsPort->setText(QString::number(dev->GetPortMapHttps()));
         ui->m_EdtRtspPort->setText(QString::number(dev->GetPortMapRtsp()));
-        ui->m_ChkSSL->setChecked(dev->IsTls());
     }
 
     if (mode == 6 && dev->GetProtocal() == QLatin1String("rtsp")) {
