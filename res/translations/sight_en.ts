@@ -347,7 +347,7 @@
     </message>
     <message>
         <source>K8688_NameLength</source>
-        <translation>The name is too long.</translation>
+        <translation>The name may have at most %1 characters.</translation>
     </message>
     <message>
         <source>K0103_SpecChars</source>

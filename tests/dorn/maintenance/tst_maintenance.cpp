@@ -491,6 +491,33 @@ private slots:
         QCOMPARE(window.requested, pages);
     }
 
+    // The device and group shortcuts both name the maintenance container; each shows its own
+    // section, also when the container is open in a tab already.
+    void deviceShortcutsSelectTheirSection()
+    {
+        RecordingMainWindow window;
+        PageCommonSettings maintenance(1, nullptr);
+        for (int id : {1, 2, 3, 4})
+            window.pages.insert(id, &maintenance);
+        testApp()->window = &window;
+        setRights({1, 15});
+        PageHelpCenter page(nullptr);
+        page.OnApplyPermissionRoles();
+        INFRA::CombineToolBox* nav = maintenance.GetNavigationBox();
+        // A stale id from an earlier opening must not decide.
+        maintenance.SetSubID(4);
+
+        const QList<QPair<QString, int>> steps{{"btnGroup", 1}, {"btnDevice", 0}, {"btnGroup", 1}};
+        for (const auto& [button, section] : steps) {
+            child<NavigationButton>(&page, qPrintable(button))->click();
+            QVERIFY(window.IsPageOpened(&maintenance));
+            QCOMPARE(window.GetTabCount(), 1);
+            QCOMPARE(nav->GetCurrentTab(), 0);
+            QCOMPARE(nav->GetCurrentSub(), section);
+        }
+        testApp()->window = nullptr;
+    }
+
     void operationWithoutMainWindow()
     {
         testApp()->window = nullptr;

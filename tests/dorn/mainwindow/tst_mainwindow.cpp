@@ -14,6 +14,7 @@
 #include <SightInfra/AboutDialog.h>
 #include <SightInfra/AuxiliaryWindow.h>
 #include <SightInfra/CLogout.h>
+#include <SightInfra/CombineWidget.h>
 #include <SightInfra/CLoginDlg.h>
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/Customization.h>
@@ -296,6 +297,41 @@ private slots:
         QVERIFY(!window().IsPageIdOpened(104));
         QVERIFY(!playback->IsOpened());
         QCOMPARE(window().GetTabCount(), 1);
+    }
+
+    // The maintenance container and the event centre stay one tab each; opened again through
+    // another id, the open tab switches to that id's entry.
+    void reopenedContainerShowsNewEntry_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("section");
+        QTest::newRow("devices, then accounts") << 2 << 4 << 1 << -1;
+        QTest::newRow("accounts, then groups") << 4 << 3 << 0 << 1;
+        QTest::newRow("logs, then devices") << 105 << 2 << 0 << 0;
+        QTest::newRow("event search, then live events") << 109 << 108 << 0 << -1;
+        QTest::newRow("live events, then event search") << 107 << 109 << 1 << -1;
+    }
+    void reopenedContainerShowsNewEntry()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(int, tab);
+        QFETCH(int, section);
+        auto* panel = window().GetControlPanel();
+        auto* page = qobject_cast<INFRA::CombineWidget*>(window().GetPage(first));
+        QVERIFY(page);
+        panel->OnOpenPage(first, false);
+        QVERIFY(page->IsOpened());
+        const int tabs = window().GetTabCount();
+        window().GetTabWidget()->setCurrentIndex(0);
+        panel->OnOpenPage(second, false);
+        QCOMPARE(window().GetTabCount(), tabs);
+        QCOMPARE(window().GetPageByIndex(window().GetCurrentIndex()), static_cast<INFRA::PageBase*>(page));
+        QCOMPARE(page->GetNavigationBox()->GetCurrentTab(), tab);
+        if (section >= 0)
+            QCOMPARE(page->GetNavigationBox()->GetCurrentSub(), section);
     }
 
     void closePreviewTabClosesAuxiliaryWindow()
