@@ -12,11 +12,13 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <Platform/PlatformHooks.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/CLoginDlg.h>
 #include <SightInfra/VMSPermWidget.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -322,6 +324,56 @@ private slots:
         QVERIFY(clock.elapsed() >= 3000);
         QVERIFY(!app()->GetServerHandle());
         QVERIFY(!app()->IsCategorySynced(3)); // teardown forgets the synchronised categories
+    }
+
+    // Which local programs are started, from where, given what already runs.
+    void localServersStart_data()
+    {
+        QTest::addColumn<QStringList>("running");
+        QTest::addColumn<bool>("installPath");
+        QTest::addColumn<QStringList>("expected"); // program names relative to the start folder
+        QTest::newRow("server runs") << QStringList{"SightServer"} << true << QStringList{};
+        QTest::newRow("events run") << QStringList{"SightEvents"} << true << QStringList{"SightServer"};
+        QTest::newRow("nothing runs") << QStringList{"bash"} << true << QStringList{"SightServer", "SightEvents"};
+        QTest::newRow("no install path") << QStringList{} << false << QStringList{"SightServer", "SightEvents"};
+    }
+    void localServersStart()
+    {
+        QFETCH(QStringList, running);
+        QFETCH(bool, installPath);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        const QString install = dir.filePath("install");
+        QStringList started; // each start as "program [arguments]"
+        struct Restore
+        {
+            ~Restore()
+            {
+                Platform::SetProcessStarter({});
+                Platform::SetProcessLister({});
+                Platform::SetRegistryFile(QString());
+            }
+        } restore;
+        Platform::SetRegistryFile(dir.filePath("registry.ini"));
+        if (installPath)
+            Platform::SetRegistryValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\SightServer", "InstallPath", install);
+        Platform::SetProcessLister([running] {
+            QList<Platform::ProcessInfo> list;
+            qint64 pid = 100;
+            for (const QString& name : running)
+                list.append({name, pid++});
+            return list;
+        });
+        Platform::SetProcessStarter([&](const QString& program, const QStringList& args, const QString&, qint64*) {
+            started << (QStringList{program} + args).join(' ');
+            return true;
+        });
+        QCOMPARE(app()->StartLocalServers(), 0);
+        const QString folder = installPath ? install : QCoreApplication::applicationDirPath();
+        QStringList wanted;
+        for (const QString& name : expected)
+            wanted << QDir(folder).filePath(name);
+        QCOMPARE(started, wanted);
     }
 
     // --- event-feed subscriber ---
