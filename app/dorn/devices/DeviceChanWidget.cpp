@@ -15,6 +15,17 @@
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
 
+namespace {
+
+// Recording and event servers have no channels to pick, whether they come with the first load
+// or are added later.
+bool IsServer(const IVMSDataDEV* device)
+{
+    return device->GetType() == IVMSDataDEV::RecordServer || device->GetType() == IVMSDataDEV::EventServer;
+}
+
+} // namespace
+
 DeviceChanWidget::DeviceChanWidget(QWidget* parent)
     : INFRA::VMSPermWidget(parent),
       DornDispatcher(QStringLiteral("DeviceChanWidget"), {VMSCategory::Device, VMSCategory::Channel}, true)
@@ -82,7 +93,7 @@ int DeviceChanWidget::OnDataInitEvent(VMSAppEvent* event)
     // Recording and event servers are never picked.
     for (int i = list->GetCount() - 1; i >= 0; --i) {
         auto* device = VMSDataCast<IVMSDataDEV>(list->GetDataByIndex(i));
-        if (!device || device->GetType() == IVMSDataDEV::RecordServer || device->GetType() == IVMSDataDEV::EventServer)
+        if (!device || IsServer(device))
             list->DelAt(i);
     }
     m_tree->AddDevices(list.Get());
@@ -101,7 +112,8 @@ int DeviceChanWidget::OnDataChangeEvent(VMSAppEvent* event)
         auto* device = VMSDataCast<IVMSDataDEV>(object);
         auto* before = VMSDataCast<IVMSDataDEV>(previous);
         if (kind == 0 && device) {
-            m_tree->AddDevice(device);
+            if (!IsServer(device))
+                m_tree->AddDevice(device);
         } else if (kind == 1 && object) {
             m_tree->RemoveDevice(device);
             emit sigDeviceDelete(object->GetID());
@@ -111,7 +123,8 @@ int DeviceChanWidget::OnDataChangeEvent(VMSAppEvent* event)
             } else {
                 // Another channel count: rebuild the row with its new children.
                 m_tree->RemoveDevice(before);
-                m_tree->AddDevice(device);
+                if (!IsServer(device))
+                    m_tree->AddDevice(device);
             }
             update();
         }

@@ -59,7 +59,8 @@ int DeviceDataModel::columnCount(const QModelIndex& parent) const
 
 QVariant DeviceDataModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (section != ColOnline)
+    // The counted title is text; alignment, font and size come from the base like every column's.
+    if (section != ColOnline || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return VMSTableDataModel::headerData(section, orientation, role);
     const QString title = tr("K0407_OnlineStat");
     const IVMSArray* rows = GetRawData();

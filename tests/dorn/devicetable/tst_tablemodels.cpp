@@ -188,6 +188,9 @@ void TableModelTest::onlineCounter()
         list->Add(d.Get());
     model.SetupModelData(list.Get());
     QCOMPARE(model.headerData(9, Qt::Horizontal).toString(), QStringLiteral("K0407_OnlineStat(3)"));
+    // The header draws it like its neighbours: the count is no alignment, font or size.
+    for (int role : {int(Qt::TextAlignmentRole), int(Qt::FontRole), int(Qt::SizeHintRole)})
+        QCOMPARE(model.headerData(9, Qt::Horizontal, role), model.headerData(8, Qt::Horizontal, role));
 
     model.SetupModelData(ListOf({}).Get());
     QCOMPARE(model.headerData(9, Qt::Horizontal).toString(), QStringLiteral("K0407_OnlineStat(0)"));

@@ -630,6 +630,36 @@ private slots:
         DornDeleteData(store.handle, VMSCategory::Device, gone.Get());
     }
 
+    // A server added while the picker runs stays out too, also when a change rebuilds its row.
+    void pickerNeverListsServersAddedLater_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("recording server") << int(IVMSDataDEV::RecordServer);
+        QTest::newRow("event server") << int(IVMSDataDEV::EventServer);
+    }
+    void pickerNeverListsServersAddedLater()
+    {
+        QFETCH(int, type);
+        DeviceChanWidget picker;
+        dataReady();
+        QAbstractItemModel* model = picker.GetTreeView()->model();
+        const QStringList before = allRows(model);
+
+        const unsigned id = store.AddDevice("Server", 1, type, 0, 1);
+        KelRefPtr<IVMSDataDEV> server = store.Device("Server");
+        dispatch(VMSAppEventType::DataChanged, VMSCategory::Device, 0, server.Get());
+        QCOMPARE(allRows(model), before);
+
+        KelRefPtr<IVMSDataDEV> grown = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(server->Duplicate()));
+        grown->SetChanNumber(2);
+        dispatch(VMSAppEventType::DataChanged, VMSCategory::Device, 2, grown.Get(), server.Get());
+        QCOMPARE(allRows(model), before);
+
+        KelRefPtr<IVMSDataDEV> gone = store.Device("Server");
+        QCOMPARE(gone->GetID(), id);
+        DornDeleteData(store.handle, VMSCategory::Device, gone.Get());
+    }
+
     void pickerFollowsChannelChanges()
     {
         DeviceChanWidget picker;
