@@ -256,6 +256,12 @@ void DevManagerForm::SetupDeviceTable()
     const QVector<QPair<int, int>> widths = {{0, 40}, {1, 150}, {2, 120}, {3, 100}, {4, 100}, {5, 120},
                                              {6, 60}, {7, 120}, {8, 120}, {10, 150}, {11, 150}};
     ApplyColumnWidths(table, widths);
+    // The online column carries its count in the title: wide enough for the whole of it.
+    table->setColumnWidth(DeviceDataModel::ColOnline,
+                          qMax(table->columnWidth(DeviceDataModel::ColOnline),
+                               table->horizontalHeader()->fontMetrics().horizontalAdvance(
+                                   m_devModel->headerData(DeviceDataModel::ColOnline, Qt::Horizontal).toString()
+                                   + QStringLiteral("000")) + 16));
     // A model reset puts the header back to default sizes.
     connect(m_devFilter, &QAbstractItemModel::modelReset, this, [table, widths] { ApplyColumnWidths(table, widths); });
 
