@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -55,4 +56,21 @@ CalendarNavigationBar::CalendarNavigationBar(QWidget* parent)
     connect(nextMonth, &QPushButton::clicked, this, &CalendarNavigationBar::SignalNextMonth);
     connect(prevYear, &QPushButton::clicked, this, &CalendarNavigationBar::SignalPrevYear);
     connect(nextYear, &QPushButton::clicked, this, &CalendarNavigationBar::SignalNextYear);
+}
+
+CalendarNavigationBar* CalendarNavigationBar::LayOutPopup(QWidget* popup, QWidget** body)
+{
+    auto* mainLayout = new QVBoxLayout(popup);
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new CalendarNavigationBar(popup);
+    auto* frame = new QWidget(popup);
+    frame->setObjectName(QStringLiteral("calendarWgt"));
+    auto* frameLayout = new QHBoxLayout(frame);
+    frameLayout->setSpacing(0);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    mainLayout->addWidget(bar);
+    mainLayout->addWidget(frame, 1);
+    *body = frame;
+    return bar;
 }

@@ -12,6 +12,10 @@ class CalendarNavigationBar : public QWidget
 public:
     explicit CalendarNavigationBar(QWidget* parent);
 
+    // Lays out a calendar pop-up: this bar on top, below it the framed "calendarWgt" that takes
+    // the day view (add it to body's layout). The bar is returned, body set.
+    static CalendarNavigationBar* LayOutPopup(QWidget* popup, QWidget** body);
+
     QLabel* MonthLabel() const { return m_month; }
     QLabel* YearLabel() const { return m_year; }
 

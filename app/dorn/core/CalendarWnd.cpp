@@ -4,34 +4,21 @@
 
 #include <SightInfra/CalendarCtrl.h>
 
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QStyleOption>
-#include <QVBoxLayout>
 
 CalendarWnd::CalendarWnd(QWidget* parent)
     : QWidget(parent)
 {
-    auto* mainLayout = new QVBoxLayout(this);
-    mainLayout->setSpacing(0);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-
-    auto* navigationBar = new CalendarNavigationBar(this);
+    QWidget* calendarWgt = nullptr;
+    auto* navigationBar = CalendarNavigationBar::LayOutPopup(this, &calendarWgt);
     m_monthLabel = navigationBar->MonthLabel();
     m_yearLabel = navigationBar->YearLabel();
-
-    auto* calendarWgt = new QWidget(this);
-    calendarWgt->setObjectName(QStringLiteral("calendarWgt"));
-    auto* calLayout = new QHBoxLayout(calendarWgt);
-    calLayout->setSpacing(0);
-    calLayout->setContentsMargins(1, 1, 1, 1);
     m_calendar = new INFRA::CalendarCtrl(calendarWgt);
     m_calendar->setObjectName(QStringLiteral("calendarCtrl"));
-    calLayout->addWidget(m_calendar);
-
-    mainLayout->addWidget(navigationBar);
-    mainLayout->addWidget(calendarWgt, 1);
+    calendarWgt->layout()->addWidget(m_calendar);
 
     connect(navigationBar, &CalendarNavigationBar::SignalPrevMonth, this, &CalendarWnd::OnPrevMonth);
     connect(navigationBar, &CalendarNavigationBar::SignalNextMonth, this, &CalendarWnd::OnNextMonth);

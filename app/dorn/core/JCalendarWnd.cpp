@@ -5,13 +5,11 @@
 #include "JCalendarDelegate.h"
 #include "JalaaliCalendar.h"
 
-
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kRows = 6;
@@ -21,19 +19,10 @@ constexpr int kColumns = 7;
 JCalendarWnd::JCalendarWnd(QWidget* parent)
     : QWidget(parent)
 {
-    auto* mainLayout = new QVBoxLayout(this);
-    mainLayout->setSpacing(0);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-
-    auto* navigationBar = new CalendarNavigationBar(this);
+    QWidget* calendarWgt = nullptr;
+    auto* navigationBar = CalendarNavigationBar::LayOutPopup(this, &calendarWgt);
     m_monthLabel = navigationBar->MonthLabel();
     m_yearLabel = navigationBar->YearLabel();
-
-    auto* calendarWgt = new QWidget(this);
-    calendarWgt->setObjectName(QStringLiteral("calendarWgt"));
-    auto* calLayout = new QHBoxLayout(calendarWgt);
-    calLayout->setSpacing(0);
-    calLayout->setContentsMargins(1, 1, 1, 1);
 
     m_view = new QTableView(calendarWgt);
     m_view->setObjectName(QStringLiteral("calendarView"));
@@ -52,10 +41,7 @@ JCalendarWnd::JCalendarWnd(QWidget* parent)
     m_delegate = new JCalendarDelegate(this);
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
-    calLayout->addWidget(m_view);
-
-    mainLayout->addWidget(navigationBar);
-    mainLayout->addWidget(calendarWgt, 1);
+    calendarWgt->layout()->addWidget(m_view);
 
     connect(navigationBar, &CalendarNavigationBar::SignalPrevMonth, this, &JCalendarWnd::OnPrevMonth);
     connect(navigationBar, &CalendarNavigationBar::SignalNextMonth, this, &JCalendarWnd::OnNextMonth);

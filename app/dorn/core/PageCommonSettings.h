@@ -34,6 +34,7 @@ public:
     static SubPage SubPageOf(int pageId);
 
     void OnLoad() override;
+    void OnOpenedAgain() override { OnLoad(); }
     // As OnLoad, with -1 when the user lacks the right of the stored page id (nothing selected).
     int LoadSubPage();
     void OnApplyPermissionRoles() override;

@@ -569,20 +569,13 @@ void PageControlPanel::OnOpenPage(int pageId, bool tip)
     auto* page = qobject_cast<INFRA::PageBase*>(GetPage(pageId));
     if (!page)
         return;
-    const bool container = page->GetId() == 1 || page->GetId() == 107;
-    if (container)
+    if (page->GetId() == 1 || page->GetId() == 107)
         page->SetSubID(pageId);
 
-    if (CheckPageRight(page)) {
-        const bool shown = page->IsOpened();
+    if (CheckPageRight(page))
         emit SignalOpenPage(page);
-        // A page that is open already is only brought to the front; a container still has to
-        // show the entry of the id it was asked for now.
-        if (container && shown && page->IsOpened())
-            page->OnLoad();
-    } else if (tip) {
+    else if (tip)
         INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1, QStringLiteral("#"));
-    }
 }
 
 void PageControlPanel::OnOpenPage(int pageId)

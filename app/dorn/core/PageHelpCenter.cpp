@@ -161,14 +161,10 @@ void PageHelpCenter::OnOperation(int id)
     }
     auto* page = qobject_cast<INFRA::PageBase*>(window->GetPage(pageId));
     // Ids 2 and 3 name the one maintenance container: it is told whether the device list or the
-    // device groups are wanted, also when it is open in a tab already.
-    const bool container = page && page->GetId() == 1;
-    if (container)
+    // device groups are wanted.
+    if (page && page->GetId() == 1)
         page->SetSubID(pageId);
-    const bool shown = page && page->IsOpened();
     window->OnPageOpened(page);
-    if (container && shown && page->IsOpened())
-        page->OnLoad();
 }
 
 void PageHelpCenter::OnOpenPlayer(int)

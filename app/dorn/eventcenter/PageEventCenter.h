@@ -15,6 +15,7 @@ public:
     ~PageEventCenter() override;
 
     void OnLoad() override;
+    void OnOpenedAgain() override { OnLoad(); }
 
     // Page of tab 0 (real-time) or 1 (search).
     INFRA::PageBase* GetTabPage(int tab) const { return m_pages.value(tab, nullptr); }

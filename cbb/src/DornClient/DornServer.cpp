@@ -559,6 +559,18 @@ bool DornServer::NameTaken(const IVMSData* item)
     return taken;
 }
 
+namespace {
+// false also when either is no device: then EndpointTaken decides (it passes non-devices).
+bool SameEndpoint(const IVMSData* a, const IVMSData* b)
+{
+    const auto* x = VMSDataCast<IVMSDataDEV>(a);
+    const auto* y = VMSDataCast<IVMSDataDEV>(b);
+    return x && y && x->GetType() == y->GetType() && x->GetIPPort() == y->GetIPPort() &&
+           x->GetAddress().trimmed().compare(y->GetAddress().trimmed(), Qt::CaseInsensitive) == 0 &&
+           x->GetCloudID().trimmed().compare(y->GetCloudID().trimmed(), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 int DornServer::EndpointTaken(const IVMSData* item)
 {
     const auto* dev = VMSDataCast<IVMSDataDEV>(item);
@@ -634,8 +646,12 @@ int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
         return DornResult::NotFound;
     if (NameTaken(item))
         return DornResult::NameExists;
-    if (const int taken = EndpointTaken(item))
-        return taken;
+    if (!SameEndpoint(it->Get(), item)) {
+        // Only a device moved to another address, port or cloud id can meet another one there;
+        // the link's frequent state writes never do.
+        if (const int taken = EndpointTaken(item))
+            return taken;
+    }
     KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(item->Duplicate());
     stored->SetDirty(false);
     auto* dev = VMSDataCast<IVMSDataDEV>(stored.Get());

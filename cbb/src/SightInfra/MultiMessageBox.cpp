@@ -4,10 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMutexLocker>
 #include <QScreen>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace INFRA {
@@ -30,42 +27,28 @@ void MultiMessageBox::Notify(const QString& title, const QString& text, int type
 {
     MultiMessageBox* self = Instance();
     const Notice n{title, text, type};
-    {
-        QMutexLocker lock(&self->m_mutex);
-        self->m_last = n;
-        ++self->m_count;
-    }
-    if (!QCoreApplication::instance())
-        return;
-    if (QThread::currentThread() == self->thread())
-        self->Show(n);
-    else
-        QMetaObject::invokeMethod(self, [self, n] { self->Show(n); }, Qt::QueuedConnection);
+    self->m_log.Add(n);
+    ShowOnOwnerThread(self, [self, n] { self->Show(n); });
 }
 
 void MultiMessageBox::SetShowMs(int ms)
 {
-    QMutexLocker lock(&m_mutex);
     m_showMs = ms > 0 ? ms : 5000;
 }
 
 MultiMessageBox::Notice MultiMessageBox::LastNotice() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_last;
+    return m_log.Last();
 }
 
 int MultiMessageBox::NoticeCount() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_count;
+    return m_log.Count();
 }
 
 void MultiMessageBox::ResetLast()
 {
-    QMutexLocker lock(&m_mutex);
-    m_last = Notice();
-    m_count = 0;
+    m_log.Reset();
 }
 
 QList<QWidget*> MultiMessageBox::Windows() const
@@ -109,15 +92,7 @@ void MultiMessageBox::Show(const Notice& n)
     Restack();
     w->show();
 
-    int ms;
-    {
-        QMutexLocker lock(&m_mutex);
-        ms = m_showMs;
-    }
-    QTimer::singleShot(ms, w, [w] {
-        w->hide();
-        w->deleteLater();
-    });
+    CloseNoticeAfter(w, m_showMs);
 }
 
 void MultiMessageBox::Restack()

@@ -4,10 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMutexLocker>
 #include <QScreen>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace INFRA {
@@ -28,43 +25,29 @@ NotifierManager* NotifierManager::instance()
 
 void NotifierManager::notify(const QString& title, const QString& text, int kind, const QString& link)
 {
-    Notice n{title, text, kind, link};
-    {
-        QMutexLocker lock(&m_mutex);
-        m_last = n;
-        ++m_count;
-    }
-    if (!QCoreApplication::instance())
-        return;
-    if (QThread::currentThread() == thread())
-        Show(n);
-    else
-        QMetaObject::invokeMethod(this, [this, n] { Show(n); }, Qt::QueuedConnection);
+    const Notice n{title, text, kind, link};
+    m_log.Add(n);
+    ShowOnOwnerThread(this, [this, n] { Show(n); });
 }
 
 void NotifierManager::SetShowMs(int ms)
 {
-    QMutexLocker lock(&m_mutex);
     m_showMs = ms > 0 ? ms : 4000;
 }
 
 NotifierManager::Notice NotifierManager::LastNotice() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_last;
+    return m_log.Last();
 }
 
 int NotifierManager::NoticeCount() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_count;
+    return m_log.Count();
 }
 
 void NotifierManager::ResetLast()
 {
-    QMutexLocker lock(&m_mutex);
-    m_last = Notice();
-    m_count = 0;
+    m_log.Reset();
 }
 
 QWidget* NotifierManager::CurrentWindow() const
@@ -105,15 +88,7 @@ void NotifierManager::Show(const Notice& n)
     w->show();
     m_window = w;
 
-    int ms;
-    {
-        QMutexLocker lock(&m_mutex);
-        ms = m_showMs;
-    }
-    QTimer::singleShot(ms, w, [w] {
-        w->hide();
-        w->deleteLater();
-    });
+    CloseNoticeAfter(w, m_showMs);
 }
 
 } // namespace INFRA

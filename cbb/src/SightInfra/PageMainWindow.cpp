@@ -318,13 +318,17 @@ void PageMainWindow::OnPageOpened(PageBase* page)
         auxiliary->showNormal();
         auxiliary->raise();
         auxiliary->activateWindow();
+        page->OnOpenedAgain();
         return;
     }
     int index = GetPageIndex(page);
-    if (index < 0) {
-        index = m_tabs->addCustomTab(page, page->GetLabelText(), QIcon(page->GetIcon(0)));
-        page->Load();
+    if (index >= 0) {
+        m_tabs->setCurrentIndex(index);
+        page->OnOpenedAgain();
+        return;
     }
+    index = m_tabs->addCustomTab(page, page->GetLabelText(), QIcon(page->GetIcon(0)));
+    page->Load();
     m_tabs->setCurrentIndex(index);
 }
 

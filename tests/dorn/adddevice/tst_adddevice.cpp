@@ -6,6 +6,7 @@
 #include "devices/adddevice/AddDeviceBySearch.h"
 #include "devices/adddevice/AddDeviceDialog.h"
 #include "devices/adddevice/AddEventServer.h"
+#include "dorn/ShippedStyleSheet.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -1030,11 +1031,10 @@ private slots:
 
     void screenshot()
     {
-        QString program = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR");
-        QFile qss(program + QStringLiteral("/res/default/qss/default.qss"));
+        const QString sheet = ShippedStyleSheet();
+        QVERIFY2(!sheet.isEmpty(), "no shipped style sheet in the program folder");
         AddDeviceDialog dialog(nullptr, 1, nullptr, 0);
-        if (qss.open(QIODevice::ReadOnly))
-            dialog.setStyleSheet(QString::fromUtf8(qss.readAll()));
+        dialog.setStyleSheet(sheet);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::qWait(20);

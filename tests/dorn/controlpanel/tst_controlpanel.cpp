@@ -2,6 +2,7 @@
 // real embedded store in a temporary folder.
 
 #include "core/AppStartup.h"
+#include "dorn/ShippedStyleSheet.h"
 #include "core/PageCommonSettings.h"
 #include "core/PageControlPanel.h"
 #include "core/VMSAppEvent.h"
@@ -722,15 +723,9 @@ private slots:
 
     void screenshot()
     {
-        const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
-        auto read = [&](const char* name) {
-            QFile f(program.filePath(QLatin1String(name)));
-            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-        };
-        const QString defaultQss = read("res/default/qss/default.qss");
-        QVERIFY2(!defaultQss.isEmpty(), "no shipped style sheet in the program folder");
-        INFRA::Customization custom(program.filePath("custom.ini"));
-        qApp->setStyleSheet(BuildAppStyleSheet(defaultQss, read("res/default/qss/picture.qss"), custom.GetUxColor()));
+        const QString sheet = ShippedStyleSheet();
+        QVERIFY2(!sheet.isEmpty(), "no shipped style sheet in the program folder");
+        qApp->setStyleSheet(sheet);
 
         Store store;
         QVERIFY(store.ok);

@@ -2,6 +2,7 @@
 // stand-alone start-up steps.
 
 #include "core/AppStartup.h"
+#include "dorn/ShippedStyleSheet.h"
 #include "core/DornDispatcher.h"
 #include "core/DornSplash.h"
 #include "core/MyNativeFilter.h"
@@ -394,15 +395,8 @@ private slots:
     // the sheet, and the login dialog renders in the window colour.
     void shippedStyleSheetRenders()
     {
-        const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
-        auto read = [&](const QString& rel) {
-            QFile f(program.filePath(rel));
-            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-        };
-        const QString defaultQss = read("res/default/qss/default.qss");
-        QVERIFY(!defaultQss.isEmpty());
-        const INFRA::Customization custom(program.filePath("custom.ini"));
-        const QString sheet = BuildAppStyleSheet(defaultQss, read("res/default/qss/picture.qss"), custom.GetUxColor());
+        const QString sheet = ShippedStyleSheet();
+        QVERIFY2(!sheet.isEmpty(), "no shipped style sheet in the program folder");
         QVERIFY2(!sheet.contains("#UX_"), qPrintable(sheet.mid(sheet.indexOf("#UX_"), 40)));
 
         qApp->setStyleSheet(sheet);
@@ -413,6 +407,7 @@ private slots:
         const QImage shot = dialog.grab().toImage();
         const QTemporaryDir dir;
         QVERIFY(shot.save(dir.filePath("login.png")));
+        const INFRA::Customization custom(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("custom.ini"));
         QCOMPARE(shot.pixelColor(2, shot.height() - 3).name(), custom.GetUxColor("UX_WindowBackground").name());
         qApp->setStyleSheet(QString());
     }

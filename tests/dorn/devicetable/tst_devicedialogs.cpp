@@ -7,6 +7,7 @@
 #include "devices/Splitter.h"
 #include "devices/SplitterHandle.h"
 #include "devices/ToolWidget.h"
+#include "dorn/ShippedStyleSheet.h"
 
 #include <SightCore/IVMSList.h>
 #include <SightInfra/Customization.h>
@@ -411,14 +412,8 @@ void DeviceDialogTest::splitterAndToolWidget()
 
 void DeviceDialogTest::deviceTableScreenshot()
 {
-    // The program folder of the build (set by the test runner; next to tests/bin otherwise).
-    QString program = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR");
-    if (program.isEmpty())
-        program = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin");
-    QFile qss(program + QStringLiteral("/res/default/qss/default.qss"));
-    QVERIFY2(qss.open(QIODevice::ReadOnly), qPrintable(qss.fileName()));
-    const QString sheet = QString::fromUtf8(qss.readAll());
-    QVERIFY(!sheet.isEmpty());
+    const QString sheet = ShippedStyleSheet();
+    QVERIFY2(!sheet.isEmpty(), "no shipped style sheet in the program folder");
 
     auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     const QVariantMap rows[] = {

@@ -2,6 +2,7 @@
 // the help centre (wizard pages, shortcuts, rights, the player button).
 
 #include "core/AppStartup.h"
+#include "dorn/ShippedStyleSheet.h"
 #include "core/PageCommonSettings.h"
 #include "core/PageHelpCenter.h"
 #include "devices/DevManagerForm.h"
@@ -95,15 +96,9 @@ QString clientClass(INFRA::CombineWidget& page)
 // Saves a shot of widget with the shipped style sheet and checks that something was drawn.
 void checkScreenshot(QWidget* widget, const QString& fileName)
 {
-    const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
-    auto read = [&](const char* name) {
-        QFile f(program.filePath(QLatin1String(name)));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
-    const QString defaultQss = read("res/default/qss/default.qss");
-    QVERIFY2(!defaultQss.isEmpty(), "no shipped style sheet in the program folder");
-    INFRA::Customization custom(program.filePath("custom.ini"));
-    qApp->setStyleSheet(BuildAppStyleSheet(defaultQss, read("res/default/qss/picture.qss"), custom.GetUxColor()));
+    const QString sheet = ShippedStyleSheet();
+    QVERIFY2(!sheet.isEmpty(), "no shipped style sheet in the program folder");
+    qApp->setStyleSheet(sheet);
 
     widget->resize(1113, 666);
     widget->show();

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
+#include <SightInfra/NoticeSupport.h>
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <atomic>
 
 class QWidget;
 
@@ -46,10 +50,8 @@ private:
     void Show(const Notice& notice);
     void Restack();
 
-    mutable QMutex m_mutex;
-    Notice m_last;
-    int m_count = 0;
-    int m_showMs = 5000;
+    NoticeLog<Notice> m_log;
+    std::atomic<int> m_showMs{5000};
     QList<QPointer<QWidget>> m_windows;
 };
 

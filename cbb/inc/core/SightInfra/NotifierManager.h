@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QMutex>
+#include <SightInfra/NoticeSupport.h>
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <atomic>
 
 class QLabel;
 class QWidget;
@@ -46,10 +50,8 @@ private:
     NotifierManager();
     void Show(const Notice& notice);
 
-    mutable QMutex m_mutex;
-    Notice m_last;
-    int m_count = 0;
-    int m_showMs = 4000;
+    NoticeLog<Notice> m_log;
+    std::atomic<int> m_showMs{4000};
     QPointer<QWidget> m_window;
 };
 

@@ -48,6 +48,9 @@ public:
 
     virtual void OnLoad() {}
     virtual void OnUnload() {}
+    // The page was asked for again while it is open in a tab or window (a page shown under several
+    // ids then shows the entry of its new sub id).
+    virtual void OnOpenedAgain() {}
     virtual void OnUISettled() {}
     virtual void OnUIDismissed() {}
     virtual void OnFullScreen();
