@@ -190,6 +190,8 @@ private:
     void ReportNotAvailable();
     void ReportNotAvailableForChecked();
     void SetManualDisconnect(bool disconnect);
+    // Ends a refresh: its overlay goes and the refresh button comes back.
+    void EndRefresh();
     void ReadDeviceUrl(uint devId, bool cgi, CKelString& url);
     DORN_HANDLE Connection() const;
 

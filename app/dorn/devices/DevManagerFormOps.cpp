@@ -295,7 +295,11 @@ void DevManagerForm::OnRefreshDevice()
     if (!m_refreshOverlay)
         m_refreshOverlay = INFRA::BusyLoading::animate(this);
     DORN_HANDLE h = Connection();
-    DornSyncronizeData(h, VMSCategory::Device, false);
+    // The reload that follows a sync ends the overlay; a sync that was refused never reloads.
+    if (DornSyncronizeData(h, VMSCategory::Device, false) != DornResult::Ok) {
+        EndRefresh();
+        return;
+    }
     KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     DornBatchGetDev(h, all.Get());
     for (int i = 0; i < all->GetCount(); ++i) {
@@ -305,6 +309,14 @@ void DevManagerForm::OnRefreshDevice()
             DornUpdateDev(h, dev);
         }
     }
+}
+
+void DevManagerForm::EndRefresh()
+{
+    if (m_refreshOverlay)
+        m_refreshOverlay->stop();
+    m_refreshOverlay = nullptr;
+    ui->m_BtnRfresh->setEnabled(true);
 }
 
 void DevManagerForm::SetManualDisconnect(bool disconnect)

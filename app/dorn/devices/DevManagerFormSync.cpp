@@ -26,12 +26,9 @@ int DevManagerForm::OnServerReady(VMSAppEvent* event)
 
 int DevManagerForm::OnDataInitEvent(VMSAppEvent* event)
 {
-    if (m_refreshOverlay)
-        m_refreshOverlay->stop();
-    m_refreshOverlay = nullptr;
     LoadDeviceList();
     DornQueryDeviceStatus(Connection(), {});
-    ui->m_BtnRfresh->setEnabled(true);
+    EndRefresh();
     UpdateDeviceTotals();
     const int result = DornDispatcher::OnDataInitEvent(event);
     if (CVMSApplication* app = CVMSApplication::GetInstance())

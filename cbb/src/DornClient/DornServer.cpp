@@ -449,9 +449,14 @@ int DornServer::Synchronise(int category)
         return DornResult::BadArgument;
     }
     for (int c : categories) {
+        // A category the client already holds is dropped first (reset), so that its pages
+        // load it again when the synchronised notice follows.
+        if (m_announced.contains(c))
+            notifier.PostNotice(VMSNotice::Code(unsigned(c), VMSNotice::Reset), nullptr, nullptr);
         Invalidate(c);
         EnsureLoaded(c);
         notifier.PostNotice(VMSNotice::Code(unsigned(c), VMSNotice::Synchronised), nullptr, nullptr);
+        m_announced.insert(c);
     }
     return DornResult::Ok;
 }

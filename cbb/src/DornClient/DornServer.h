@@ -106,6 +106,7 @@ private:
 
     DornStore m_store;
     QSet<int> m_loaded;
+    QSet<int> m_announced; // categories synchronised at least once on this handle
     QHash<int, QMap<unsigned, KelRefPtr<IVMSData>>> m_cache; // type -> id -> object
     unsigned m_userId = 0;
     int m_userType = 0;

@@ -523,14 +523,19 @@ void TestDornClient::syncAnnouncesCategories()
     Session s;
     NoticeRecorder rec;
     QVERIFY(s.Attach(rec));
+    // A category the handle already announced is reset before it is announced again.
+    QCOMPARE(DornSyncronizeData(s.h, 5, false), int(DornResult::Ok));
     QCOMPARE(DornSyncronizeData(s.h, -1, true), int(DornResult::Ok));
     QCOMPARE(DornSyncronizeData(s.h, 5, false), int(DornResult::Ok));
     QCOMPARE(DornSyncronizeData(s.h, 99, false), int(DornResult::BadArgument));
     QVERIFY(s.Idle());
-    QVector<unsigned> expected;
-    for (unsigned c : {1u, 2u, 3u, 4u, 5u, 7u, 10u, 11u, 12u, 13u, 14u})
+    QVector<unsigned> expected{Code(5, 32)};
+    for (unsigned c : {1u, 2u, 3u, 4u, 5u, 7u, 10u, 11u, 12u, 13u, 14u}) {
+        if (c == 5)
+            expected.append(Code(c, 16));
         expected.append(Code(c, 32));
-    expected.append(Code(5, 32));
+    }
+    expected << Code(5, 16) << Code(5, 32);
     QCOMPARE(rec.Codes(), expected);
     for (const NoticeRecorder::Entry& e : rec.Entries())
         QVERIFY(e.thread != QThread::currentThreadId());

@@ -16,6 +16,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/MultiMessageBox.h>
@@ -651,6 +652,38 @@ private slots:
         QVERIFY(url.IsEmpty());
         page().GetDeviceCgiUrl(cloud4, url);
         QCOMPARE(url.ToQString(), QStringLiteral("http://127.0.0.1:2/y"));
+    }
+
+    // Refresh through the client library and the dispatcher, as the running program does: the
+    // re-sync resets the devices and loads them again, which ends the refresh.
+    void refreshEndsWithTheReload()
+    {
+        const unsigned first = addStored({{"name", "Gate"}});
+        const unsigned second = addStored({{"name", "Yard"}});
+        QCOMPARE(app()->LoadMeta(), 0);
+        QTRY_VERIFY(page().IsInitialised());
+        QCOMPARE(page().GetDeviceModel()->rowCount(), 2);
+
+        auto* refresh = child<QPushButton>("m_BtnRfresh");
+        refresh->click();
+        QVERIFY(!refresh->isEnabled());
+        QVERIFY(!page().findChildren<INFRA::BusyLoading*>().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled() && page().findChildren<INFRA::BusyLoading*>().isEmpty(), 5000);
+        QVERIFY(page().IsInitialised());
+        QCOMPARE(page().GetDeviceModel()->rowCount(), 2);
+        QVERIFY(row(first) && row(second));
+        QCOMPARE(row(first)->GetName(), QStringLiteral("Gate"));
+
+        // A refresh the library refuses ends at once instead of waiting for a reload.
+        DornTest::FailNext("DornSyncronizeData", DornResult::Failed);
+        refresh->click();
+        QVERIFY(refresh->isEnabled());
+        QTRY_VERIFY(page().findChildren<INFRA::BusyLoading*>().isEmpty());
+
+        // Nothing of this session reaches the next test's page.
+        QVERIFY(DornTest::WaitIdle(m_store->h, 5000));
+        DornAttachServer(m_store->h, nullptr);
+        QTest::qWait(50);
     }
 
     void qrCodeFallsBackToTheGuid()

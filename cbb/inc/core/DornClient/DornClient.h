@@ -92,7 +92,8 @@ int DornSetLoginLockout(int maxFailures, int lockSeconds);
 // Change notices: one callback per handle; attaching again replaces it, null detaches.
 int DornAttachServer(DORN_HANDLE h, IKelCallback* callback);
 // category -1 with all = true: every category; otherwise that category again. Each category
-// answers with kind 32 on the notice thread once its objects are cached.
+// answers with kind 32 on the notice thread once its objects are cached; a category that this
+// handle synchronised before is announced reset (kind 16) first, so its holders reload it.
 int DornSyncronizeData(DORN_HANDLE h, int category, bool all);
 
 // --- Generic object calls -------------------------------------------------------------------
