@@ -118,7 +118,42 @@ int IVMSDataDEVSrh::GetData(IVMSDataDEV* dev) const
     dev->SetNewVersion(m_Version);
     dev->SetUser(m_SrhUsr);
     dev->SetPwd(m_SrhPwd);
+    dev->SetType(DeviceTypeOf(m_DeviceType));
+    dev->SetIsTls(m_TlsPort > 0);
+    if (m_TlsPort > 0)
+        dev->SetIPPort(m_TlsPort);
     // A device found on the network is reached by its address.
     dev->SetAddressMode(1);
     return 0;
+}
+
+namespace {
+struct SearchTypeName
+{
+    int type;
+    const char* text;
+};
+// The first text of a type is the one results carry; the others are older spellings.
+const SearchTypeName SearchTypeNames[] = {
+    {IVMSDataDEV::IPC, "IPCamera"}, {IVMSDataDEV::NVR, "NVR"},   {IVMSDataDEV::UVR, "DVR"},
+    {IVMSDataDEV::IoT, "IOT"},      {IVMSDataDEV::IPS, "IPS"},   {IVMSDataDEV::Decoder, "Decoder"},
+    {IVMSDataDEV::IPC, "IPC"},      {IVMSDataDEV::UVR, "UVR"},
+};
+} // namespace
+
+int IVMSDataDEVSrh::DeviceTypeOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const SearchTypeName& n : SearchTypeNames)
+        if (t.compare(QLatin1String(n.text), Qt::CaseInsensitive) == 0)
+            return n.type;
+    return IVMSDataDEV::IPC;
+}
+
+QString IVMSDataDEVSrh::DeviceTypeText(int type)
+{
+    for (const SearchTypeName& n : SearchTypeNames)
+        if (n.type == type)
+            return QString::fromLatin1(n.text);
+    return QStringLiteral("--");
 }

@@ -95,6 +95,8 @@ private slots:
     void userAuthority();
     void userPermissionTables();
     void searchResultFillsDevice();
+    void searchResultKeepsTypeAndTls_data();
+    void searchResultKeepsTypeAndTls();
     void relateDataId_data();
     void relateDataId();
 
@@ -785,4 +787,37 @@ void TestSightCore::clientNo()
 }
 
 QTEST_GUILESS_MAIN(TestSightCore)
+void TestSightCore::searchResultKeepsTypeAndTls_data()
+{
+    QTest::addColumn<QString>("typeText");
+    QTest::addColumn<int>("tlsPort");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<int>("port");
+    QTest::newRow("nvr") << "NVR" << 0 << int(IVMSDataDEV::NVR) << false << 34567;
+    QTest::newRow("dvr") << "DVR" << 0 << int(IVMSDataDEV::UVR) << false << 34567;
+    QTest::newRow("decoder") << "Decoder" << 0 << int(IVMSDataDEV::Decoder) << false << 34567;
+    QTest::newRow("tls camera") << "IPCamera" << 8443 << int(IVMSDataDEV::IPC) << true << 8443;
+    QTest::newRow("unknown text") << "--" << 0 << int(IVMSDataDEV::IPC) << false << 34567;
+}
+
+void TestSightCore::searchResultKeepsTypeAndTls()
+{
+    QFETCH(QString, typeText);
+    QFETCH(int, tlsPort);
+    auto srh = KelRefPtr<IVMSDataDEVSrh>::Adopt(IVMSDataDEVSrh::CreateObject());
+    srh->SetIP("127.0.0.1", 0, 0);
+    srh->SetPort(34567);
+    srh->SetTlsPort(tlsPort);
+    srh->SetDeviceType(typeText);
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    dev->SetType(IVMSDataDEV::NVR); // whatever the object held before
+    QCOMPARE(srh->GetData(dev.Get()), 0);
+    QTEST(dev->GetType(), "type");
+    QTEST(dev->IsTls(), "tls");
+    QTEST(dev->GetIPPort(), "port");
+    if (typeText != QLatin1String("--"))
+        QCOMPARE(IVMSDataDEVSrh::DeviceTypeText(dev->GetType()), typeText);
+}
+
 #include "tst_sightcore.moc"

@@ -908,6 +908,57 @@ private slots:
         QCOMPARE(stored->GetIPPort(), 35001);
     }
 
+    // What the device manager page hands over for a checked search row: the result's own fields,
+    // its type and TLS included.
+    void searchResultKeepsTypeAndTls_data()
+    {
+        QTest::addColumn<QString>("typeText");
+        QTest::addColumn<int>("tlsPort");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<int>("port");
+        QTest::newRow("nvr") << "NVR" << 0 << 1 << int(IVMSDataDEV::NVR) << false << 35021;
+        QTest::newRow("dvr") << "DVR" << 0 << 2 << int(IVMSDataDEV::UVR) << false << 35022;
+        QTest::newRow("tls camera") << "IPCamera" << 35443 << 0 << int(IVMSDataDEV::IPC) << true << 35443;
+    }
+
+    void searchResultKeepsTypeAndTls()
+    {
+        QFETCH(QString, typeText);
+        QFETCH(int, tlsPort);
+        QFETCH(int, port);
+        auto srh = make<IVMSDataDEVSrh>();
+        srh->SetIP(QStringLiteral("127.0.0.1"), 0, 0);
+        srh->SetPort(tlsPort ? 35023 : port);
+        srh->SetTlsPort(tlsPort);
+        srh->SetDeviceType(typeText);
+        srh->SetDeviceProtocol(QStringLiteral("vesk"));
+        srh->SetMacAddr(QStringLiteral("02:00:5e:10:00:%1").arg(port % 100));
+        auto found = make<IVMSDataDEV>();
+        QCOMPARE(srh->GetData(found.Get()), 0);
+        auto devices = make<IVMSArray>();
+        devices->Add(found.Get());
+
+        AddDeviceDialog dialog(nullptr, 4, devices.Get(), 0);
+        dialog.show();
+        QWidget* page = dialog.CurrentPage();
+        QTEST(child<QComboBox>(page, "cbxDeviceType")->currentIndex(), "position");
+        QVERIFY(!child(page, "cbxDeviceType")->isEnabled());
+        QTEST(child<QCheckBox>(page, "m_ChkSSL")->isChecked(), "tls");
+        QCOMPARE(text(page, "m_EdtDevPort"), QString::number(port));
+        setText(page, "m_EdtDevName", typeText + QStringLiteral(" found"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+
+        auto stored = storedDevice(m_handle, typeText + QStringLiteral(" found"));
+        QVERIFY(stored);
+        QTEST(stored->GetType(), "type");
+        QTEST(stored->IsTls(), "tls");
+        QCOMPARE(stored->GetIPPort(), port);
+        QCOMPARE(stored->GetMAC(), srh->GetMacAddr());
+    }
+
     void searchBatch()
     {
         auto devices = make<IVMSArray>();

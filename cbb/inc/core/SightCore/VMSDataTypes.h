@@ -270,9 +270,14 @@ public:
     void SetSubMask(const QString& v, int index) { if (index == 0) m_SubMask = v; }
     void setMajorDNS(const QString& v, int index, int) { if (index == 0) m_MajorDNS = v; }
     void setMinorDNS(const QString& v, int index, int) { if (index == 0) m_MinorDNS = v; }
-    // Fills a device from the result (address, port, identity, credentials; address mode 1, by
-    // address); the device's id and name stay. 0, or -1 for a null device.
+    // Fills a device from everything the result carries (address, port, identity, type, TLS,
+    // credentials; address mode 1, by address); the device's id and name stay. A result with a
+    // TLS port is reached over TLS on that port. 0, or -1 for a null device.
     int GetData(IVMSDataDEV* dev) const;
+    // The device type of a result's type text and back ("IPCamera", "NVR", "DVR", "IOT", "IPS",
+    // "Decoder"); an unknown text is an IP camera, an unknown type "--".
+    static int DeviceTypeOf(const QString& text);
+    static QString DeviceTypeText(int type);
 };
 
 // --- Channels (category 5) ------------------------------------------------------------------
