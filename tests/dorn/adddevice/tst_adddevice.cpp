@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -641,6 +642,55 @@ private slots:
         QTest::mouseClick(again->findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
         QVERIFY(!again->isVisible());
         QCOMPARE(storedDeviceCount(m_handle), before + 1);
+    }
+
+    // Event servers are added from their own page: the address page does not offer the type,
+    // neither in the list nor to the keys.
+    void addressPageOffersNoEventServer()
+    {
+        std::unique_ptr<AddDeviceDialog> dialog(newAddDialog(QStringLiteral("Typed")));
+        auto* types = child<QComboBox>(dialog->CurrentPage(), "cbxDeviceType");
+        const int position = types->findData(int(IVMSDataDEV::EventServer));
+        QVERIFY(position > 0);
+        QVERIFY(qobject_cast<QListView*>(types->view())->isRowHidden(position));
+        types->setFocus();
+        types->setCurrentIndex(position - 1);
+        QTest::keyClick(types, Qt::Key_Down);
+        QVERIFY(types->currentData().toInt() != int(IVMSDataDEV::EventServer));
+        QCOMPARE(types->currentIndex(), position + 1);
+
+        // The event-server page itself still shows it.
+        AddDeviceDialog events(nullptr, 8, nullptr, 0);
+        auto* eventTypes = child<QComboBox>(events.CurrentPage(), "cbxDeviceType");
+        QCOMPARE(eventTypes->currentData().toInt(), int(IVMSDataDEV::EventServer));
+        QVERIFY(!qobject_cast<QListView*>(eventTypes->view())->isRowHidden(position));
+    }
+
+    // An event server stored before keeps its endpoint until it is removed through the client
+    // library; then a camera may have that address and port.
+    void removedEventServerFreesItsEndpoint()
+    {
+        auto server = make<IVMSDataDEV>();
+        server->SetName(QStringLiteral("Old events"));
+        server->SetAddress(QStringLiteral("127.0.0.1"));
+        server->SetIPPort(38950);
+        server->SetType(IVMSDataDEV::EventServer);
+        server->SetProtocal(QStringLiteral("vesk"));
+        server->SetAddressMode(1);
+        QCOMPARE(DornCreateData(m_handle, VMSCategory::Device, server.Get()), 0);
+
+        std::unique_ptr<AddDeviceDialog> dialog(newAddDialog(QStringLiteral("Camera at 38950"), 38950));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K6868_IPExist"));
+
+        QCOMPARE(DornDeleteDev(m_handle, server->GetID()), 0);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        auto camera = storedDevice(m_handle, QStringLiteral("Camera at 38950"));
+        QVERIFY(camera);
+        QCOMPARE(camera->GetIPPort(), 38950);
+        QCOMPARE(camera->GetType(), int(IVMSDataDEV::IPC));
     }
 
     void validationKeepsDialogOpen()

@@ -14,6 +14,8 @@
 
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QListView>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -120,6 +122,10 @@ void AddDeviceByIP::InitUi(int mode, IVMSData* source, int credentialsOnly)
     for (int i = 0; i < 8; ++i)
         ui->cbxDeviceType->addItem(tr(typeTexts[i]), kDeviceTypes[i]);
     ui->cbxDeviceType->setCurrentIndex(0);
+    // Event servers belong to the event-server page, which adds (mode 8) and edits (mode 9)
+    // them; offered here, one would be stored where no page shows it. The entry keeps its
+    // place, so the box positions of the other types stay.
+    OfferDeviceType(IVMSDataDEV::EventServer, mode == 8 || mode == 9);
 
     connect(ui->cbxDevicePro, QOverload<int>::of(&QComboBox::activated), this, &AddDeviceByIP::OnComboxChanged);
     connect(ui->cbxDeviceType, QOverload<int>::of(&QComboBox::activated), this,
@@ -594,6 +600,20 @@ void AddDeviceByIP::ResetForm()
 }
 
 // --- Device to form --------------------------------------------------------------------------
+
+void AddDeviceByIP::OfferDeviceType(int type, bool offer)
+{
+    const int position = TypePosition(type);
+    if (ui->cbxDeviceType->itemData(position).toInt() != type)
+        return;
+    // Hidden from the list and disabled, so that the arrow keys and the wheel pass it too.
+    if (auto* view = qobject_cast<QListView*>(ui->cbxDeviceType->view()))
+        view->setRowHidden(position, !offer);
+    if (auto* model = qobject_cast<QStandardItemModel*>(ui->cbxDeviceType->model())) {
+        if (QStandardItem* item = model->item(position))
+            item->setEnabled(offer);
+    }
+}
 
 int AddDeviceByIP::TypePosition(int type)
 {

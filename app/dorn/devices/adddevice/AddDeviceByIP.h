@@ -51,6 +51,8 @@ public:
     static QString RtspStreamUrl(const QString& base, int stream);
     // Position in the device-type box of a device type (unknown types: 0).
     static int TypePosition(int type);
+    // Lists a device type in the box or leaves it out (its position stays).
+    void OfferDeviceType(int type, bool offer);
 
     Ui::adddeviceip* Form() const { return ui; }
 
