@@ -4,9 +4,11 @@
 
 #include "core/CVMSApplication.h"
 #include "core/TaskRun.h"
+#include "core/VMSMainWindow.h"
 #include "core/VMSAppEvent.h"
 #include "devices/DeviceDataModel.h"
 #include "devices/SearchDataModel.h"
+#include "download/DownLoadDialog.h"
 #include "ui_DevManagerForm.h"
 
 #include <DornClient/DornClient.h>
@@ -17,6 +19,17 @@
 #include <SightInfra/MultiMessageBox.h>
 #include <SightInfra/TableHeaderView.h>
 #include <SightInfra/VMSPagedFilterModel.h>
+
+namespace {
+
+DownLoadDialog* MainDownloadDialog()
+{
+    CVMSApplication* app = CVMSApplication::GetInstance();
+    auto* window = app ? qobject_cast<VMSMainWindow*>(app->GetMainWindow()) : nullptr;
+    return window ? window->GetDownloadDialog() : nullptr;
+}
+
+} // namespace
 
 int DevManagerForm::OnServerReady(VMSAppEvent* event)
 {
@@ -117,6 +130,11 @@ void DevManagerForm::ResetDeviceChecks()
 
 void DevManagerForm::UpdateDeviceRow(IVMSDataDEV* newState, IVMSDataDEV* oldState, bool searchOnly)
 {
+    if (newState && oldState && !IVMSDataDEV::IsAccessConfidentialEqual(newState, oldState)) {
+        // Downloads of the device open its recordings with the key; they must take the new one.
+        if (DownLoadDialog* downloads = MainDownloadDialog())
+            emit downloads->SignalDeviceKeyChanged(newState->GetID(), newState->GetAccessKey());
+    }
     if (!searchOnly && newState && oldState)
         m_devModel->OnUpdate(oldState, newState, false);
 

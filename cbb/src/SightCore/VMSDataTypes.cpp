@@ -104,6 +104,25 @@ QMap<int, QList<GroupItemId>> IVMSDataUSR::GetGroupAuthorityMap() const
     return map;
 }
 
+bool IVMSDataDEV::IsAccessConfidentialEqual(const IVMSDataDEV* a, const IVMSDataDEV* b)
+{
+    if (!a || !b)
+        return a == b;
+    return a->m_AccessKey == b->m_AccessKey && a->m_User == b->m_User && a->m_Pwd == b->m_Pwd;
+}
+
+bool IVMSDataDEV::IsAccessEqual(const IVMSDataDEV* a, const IVMSDataDEV* b)
+{
+    if (!IsAccessConfidentialEqual(a, b))
+        return false;
+    if (!a)
+        return true;
+    return a->m_Address == b->m_Address && a->m_IPPort == b->m_IPPort && a->m_Protocal == b->m_Protocal &&
+           a->m_Tls == b->m_Tls && a->m_CloudID == b->m_CloudID && a->m_Cloud == b->m_Cloud &&
+           a->m_CloudLoginType == b->m_CloudLoginType && a->m_AccessUrl == b->m_AccessUrl &&
+           a->m_CgiUrl == b->m_CgiUrl;
+}
+
 int IVMSDataDEVSrh::GetData(IVMSDataDEV* dev) const
 {
     if (!dev)

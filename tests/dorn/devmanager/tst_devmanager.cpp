@@ -3,6 +3,8 @@
 // results and the device URL services.
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
+#include "core/VMSMainWindow.h"
+#include "download/DownLoadDialog.h"
 #include "devices/DevManagerForm.h"
 #include "devices/DeviceChanWidget.h"
 #include "devices/DeviceTreeModel.h"
@@ -35,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -684,6 +687,42 @@ private slots:
         QVERIFY(DornTest::WaitIdle(m_store->h, 5000));
         DornAttachServer(m_store->h, nullptr);
         QTest::qWait(50);
+    }
+
+    // A changed password or key of a stored device reaches the download dialog of the main
+    // window, through the store's change notice and the maintenance page's device form.
+    void keyChangeReachesTheDownloads()
+    {
+        const unsigned id = addStored({{"name", "Keyed"}});
+        m_page.reset(); // the main window brings its own device page
+        QVERIFY(app()->CreateMainWindow());
+        auto* window = qobject_cast<VMSMainWindow*>(app()->GetMainWindow());
+        QVERIFY(window && window->GetDownloadDialog());
+        QObject* maintenance = window->GetPage(2);
+        QVERIFY(maintenance);
+        auto* form = maintenance->findChild<DevManagerForm*>();
+        QVERIFY(form);
+        QSignalSpy keyChanged(window->GetDownloadDialog(), &DownLoadDialog::SignalDeviceKeyChanged);
+        QCOMPARE(app()->LoadMeta(), 0);
+        QTRY_VERIFY(form->IsInitialised());
+
+        KelRefPtr<IVMSDataDEV> dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(m_store->h, id, dev.Get()), 0);
+        dev->SetName(QStringLiteral("Renamed"));
+        QCOMPARE(DornUpdateDev(m_store->h, dev.Get()), 0);
+        QTRY_COMPARE(VMSDataCast<IVMSDataDEV>(form->GetDeviceModel()->GetRowDataByID(id))->GetName(),
+                     QStringLiteral("Renamed"));
+        QCOMPARE(keyChanged.count(), 0); // a new name opens nothing differently
+
+        dev->SetPwd(QStringLiteral("new-dev-secret"));
+        QCOMPARE(DornUpdateDev(m_store->h, dev.Get()), 0);
+        QTRY_COMPARE(keyChanged.count(), 1);
+        QCOMPARE(keyChanged.at(0).at(0).toUInt(), id);
+
+        QVERIFY(DornTest::WaitIdle(m_store->h, 5000));
+        DornAttachServer(m_store->h, nullptr);
+        QTest::qWait(50);
+        app()->DestroyWindows();
     }
 
     void qrCodeFallsBackToTheGuid()

@@ -197,6 +197,11 @@ public:
         const QString scheme = m_Protocal.isEmpty() ? QStringLiteral("vesk") : m_Protocal.toLower();
         m_AccessUrl = QStringLiteral("%1://%2:%3/").arg(scheme, m_Address).arg(m_IPPort);
     }
+    // Is a device reached the same way in both states: endpoint, protocol, TLS, cloud binding,
+    // URLs and credentials? Two nulls are equal, one null is not.
+    static bool IsAccessEqual(const IVMSDataDEV* a, const IVMSDataDEV* b);
+    // Are the secrets that open the device's streams the same: access key, user and password?
+    static bool IsAccessConfidentialEqual(const IVMSDataDEV* a, const IVMSDataDEV* b);
     // Ability n is bit n of the ability word.
     bool IsSupport(int n) const { return n >= 0 && n < 64 && ((m_Ablity >> n) & 1); }
     QStringList StateKeys() const override
