@@ -38,9 +38,10 @@ VMSDelegate::~VMSDelegate() = default;
 
 void VMSDelegate::SetView(QAbstractItemView* view)
 {
-    if (m_view && m_view->viewport())
-        m_view->viewport()->removeEventFilter(this);
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
     m_view = view;
+    m_viewport = view ? view->viewport() : nullptr;
     if (!view)
         return;
     if (m_trackMouse) {
@@ -275,17 +276,23 @@ QWidget* VMSDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& 
 
 bool VMSDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_view && watched == m_view->viewport()) {
+    // The viewport still sends events while its view is being destroyed, when the view is no
+    // longer an item view: compare against the viewport alone, and reach the view only through a
+    // checked cast, which fails once its destruction has begun.
+    if (m_viewport && watched == m_viewport.data()) {
+        auto* view = qobject_cast<QAbstractItemView*>(m_viewport->parent());
+        if (!view)
+            return false;
         if (event->type() == QEvent::MouseMove && m_rowMoveCheck) {
             auto* me = static_cast<QMouseEvent*>(event);
-            const QModelIndex at = m_view->indexAt(me->pos());
+            const QModelIndex at = view->indexAt(me->pos());
             if (at.row() != m_hoverRow.row() || at.parent() != m_hoverRow.parent()) {
                 m_hoverRow = at;
-                m_view->viewport()->update();
+                m_viewport->update();
             }
         } else if (event->type() == QEvent::Leave && m_hoverRow.isValid()) {
             m_hoverRow = QPersistentModelIndex();
-            m_view->viewport()->update();
+            m_viewport->update();
         }
         // The base filter is meant for editors; the viewport only needs watching.
         return false;

@@ -72,15 +72,24 @@ void VMSPagedFilterModel::Rebuild() const
     }
     ClampPage();
     m_pageRows.clear();
-    const int first = (m_page - 1) * m_capacity;
-    for (int i = first; i < m_passing.size() && i < first + m_capacity; ++i)
-        m_pageRows.insert(m_passing[i]);
+    // In 64 bits: a page of INT_MAX rows is a valid "everything on one page".
+    const qint64 first = qint64(m_page - 1) * m_capacity;
+    const qint64 end = std::min<qint64>(first + m_capacity, m_passing.size());
+    for (qint64 i = first; i < end; ++i)
+        m_pageRows.insert(m_passing[int(i)]);
 }
+
+namespace {
+// Pages needed for items rows of capacity each (capacity at least 1); one page when empty.
+int PagesFor(int items, int capacity)
+{
+    return items <= 0 ? 1 : (items - 1) / capacity + 1;
+}
+} // namespace
 
 void VMSPagedFilterModel::ClampPage() const
 {
-    const int pages = std::max(1, (int(m_passing.size()) + m_capacity - 1) / m_capacity);
-    m_page = std::min(std::max(m_page, 1), pages);
+    m_page = std::min(std::max(m_page, 1), PagesFor(m_passing.size(), m_capacity));
 }
 
 int VMSPagedFilterModel::GetTotalItems() const
@@ -92,7 +101,7 @@ int VMSPagedFilterModel::GetTotalItems() const
 
 int VMSPagedFilterModel::GetTotalPages() const
 {
-    return std::max(1, (GetTotalItems() + m_capacity - 1) / m_capacity);
+    return PagesFor(GetTotalItems(), m_capacity);
 }
 
 void VMSPagedFilterModel::GetPageInfo(int& totalItems, int& totalPages, int& currentPage, int& capacity) const

@@ -31,8 +31,10 @@ int runCrashChild(const char* folder, int sig)
         return 3;
     if (sig == SIGABRT)
         std::abort();
-    volatile int* nowhere = nullptr;
-    return *nowhere;
+    // Raised rather than caused: a null read would stop at the undefined-behaviour check of a
+    // sanitizer build before any signal.
+    std::raise(sig);
+    return 4;
 }
 
 int runFakeHandler(int argc, char** argv)
@@ -297,6 +299,12 @@ void TestPlatform::fallbackCrashDump()
     const QString folder = dir.filePath(QStringLiteral("crash"));
     QProcess child;
     child.setWorkingDirectory(dir.path());
+    // Under AddressSanitizer the child's own handler must see the signal, not the sanitizer's.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") +
+                                                  QStringLiteral("handle_segv=0:handle_abort=0:allow_user_segv_handler=1"));
+    child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--crash-child"), folder, QString::number(sig)});
     QVERIFY(child.waitForStarted());

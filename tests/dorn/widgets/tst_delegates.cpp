@@ -134,6 +134,37 @@ private slots:
         QVERIFY(delegate->GetActionRects(OptionAt(view, model.index(row, 1)), model.index(row, 1)).isEmpty());
     }
 
+    // A view destroyed under the mouse while its delegate lives on: the delegate's viewport
+    // filter sees the last events of a view that is being destroyed and must not call into it.
+    void delegateOutlivesItsView()
+    {
+        QStandardItemModel model;
+        FillDevices(model, 3);
+        QObject owner;
+        auto* view = new QTableView;
+        view->setModel(&model);
+        auto* delegate = new VMSTableDevDelegate(view, &owner);
+        delegate->SetRowMoveCheck(true);
+        view->setItemDelegate(delegate);
+        view->resize(600, 200);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QTest::mouseMove(view->viewport(), QPoint(50, 20));
+        delete view;
+        QVERIFY(!delegate->GetView());
+
+        QTableView again;
+        again.setModel(&model);
+        delegate->SetView(&again);
+        again.setItemDelegate(delegate);
+        again.resize(600, 200);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QTest::mouseMove(again.viewport(), QPoint(50, 20));
+        QCOMPARE(delegate->GetView(), static_cast<QAbstractItemView*>(&again));
+        again.setItemDelegate(nullptr);
+    }
+
     void tooltipsAndIcons()
     {
         QTableView view;

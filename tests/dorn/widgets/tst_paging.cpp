@@ -8,6 +8,8 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <climits>
+
 // Paging bar over a paged filter model: page arithmetic, navigation, rows per page, filters.
 class TestPaging : public QObject
 {
@@ -60,6 +62,10 @@ private slots:
         QTest::newRow("one over") << 21 << 20 << 2 << 1;
         QTest::newRow("many small pages") << 95 << 10 << 10 << 5;
         QTest::newRow("one row") << 1 << 50 << 1 << 1;
+        // "Everything on one page": the page arithmetic must not overflow.
+        QTest::newRow("int max, empty") << 0 << INT_MAX << 1 << 0;
+        QTest::newRow("int max, one row") << 1 << INT_MAX << 1 << 1;
+        QTest::newRow("int max, two rows") << 2 << INT_MAX << 1 << 2;
     }
     void pageCounts()
     {

@@ -77,6 +77,9 @@ protected:
     QList<ActionInfo> ActionsOf(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     QPointer<QAbstractItemView> m_view;
+    // The view's viewport, which this delegate filters; kept apart from the view so that the
+    // filter never calls into a view that is being destroyed.
+    QPointer<QWidget> m_viewport;
     bool m_trackMouse = true;
     bool m_rowMoveCheck = false;
     int m_useEditor = 1;
