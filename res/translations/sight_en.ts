@@ -1244,14 +1244,6 @@
         <translation>Back</translation>
     </message>
     <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K0087_CanNotFindThePlayer</source>
-        <translation>The player cannot be found.</translation>
-    </message>
-    <message>
         <source>K2510_Player</source>
         <translation>Player</translation>
     </message>
@@ -1290,6 +1282,17 @@
     <message>
         <source>K0042_Playback</source>
         <translation>Playback</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerLauncher</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K0087_CanNotFindThePlayer</source>
+        <translation>The player cannot be found.</translation>
     </message>
 </context>
 <context>
@@ -1745,14 +1748,6 @@
     <message>
         <source>K0069_strDownLoad</source>
         <translation>Download</translation>
-    </message>
-    <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K0087_CanNotFindThePlayer</source>
-        <translation>The player cannot be found.</translation>
     </message>
     <message>
         <source>K0119_SwitchTitle</source>

@@ -10,6 +10,8 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <Platform/Platform.h>
+#include <Platform/PlatformHooks.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/AboutDialog.h>
 #include <SightInfra/AuxiliaryWindow.h>
@@ -168,6 +170,59 @@ private slots:
                 QCOMPARE(action->menu()->actions().size(), 1);
                 QCOMPARE(action->menu()->actions().first()->text(), QStringLiteral("K2510_Player"));
             }
+        }
+    }
+
+    void playerToolRaisesOrStarts_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<int>("starts");
+        QTest::newRow("player missing") << false << false << 0;
+        QTest::newRow("player running") << true << true << 0;
+        QTest::newRow("player not running") << true << false << 1;
+    }
+    void playerToolRaisesOrStarts()
+    {
+        QFETCH(bool, present);
+        QFETCH(bool, answers);
+        QFETCH(int, starts);
+        QTemporaryDir folder;
+        const QString program = folder.filePath(Platform::ExeName(INFRA::Customization().GetPlayerName() + ".exe"));
+        if (present) {
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList asked;
+        QStringList started;
+        Platform::SetWindowRaiser([&](const QString& title) {
+            asked << title;
+            return answers;
+        });
+        Platform::SetProcessStarter([&](const QString& p, const QStringList&, const QString&, qint64*) {
+            started << p;
+            return true;
+        });
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const int notices = INFRA::NotifierManager::instance()->NoticeCount();
+        QAction* player = window().findChild<QAction*>(QStringLiteral("actionPlayer"));
+        QVERIFY(player);
+        player->trigger();
+        QDir::setCurrent(previous);
+        Platform::SetWindowRaiser({});
+        Platform::SetProcessStarter({});
+
+        QCOMPARE(started.size(), starts);
+        if (starts)
+            QCOMPARE(started.first(), program);
+        QCOMPARE(asked, present ? QStringList{INFRA::Customization().GetPlayerTitle()} : QStringList());
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), notices + (present ? 0 : 1));
+        if (!present) {
+            const INFRA::NotifierManager::Notice notice = INFRA::NotifierManager::instance()->LastNotice();
+            QCOMPARE(notice.title, QStringLiteral("K2356_Fail"));
+            QCOMPARE(notice.text, QStringLiteral("K0087_CanNotFindThePlayer"));
+            QCOMPARE(notice.kind, 1);
         }
     }
 
