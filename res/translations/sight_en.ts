@@ -834,6 +834,10 @@
 <context>
     <name>INFRA::CLogout</name>
     <message>
+        <source>K0081_ConfirmExitQuestion</source>
+        <translation>Are you sure you want to exit?</translation>
+    </message>
+    <message>
         <source>K0086_ConfirmExitText</source>
         <translation>Enter your password to exit.</translation>
     </message>

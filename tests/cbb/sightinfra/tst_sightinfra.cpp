@@ -1,10 +1,12 @@
 // Start-up services of the toolkit: folder copy, single-instance guard, configuration files,
 // customisation, permissions and utilities.
 #include <Platform/Platform.h>
+#include <SightInfra/CLogout.h>
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/Customization.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/MessageBox.h>
+#include <SightInfra/PasswordEdit.h>
 #include <SightInfra/RaiseListener.h>
 #include <SightInfra/SingleApp.h>
 #include <SightInfra/VMSPermWidget.h>
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -82,6 +85,10 @@ private slots:
     void raiseListenerKeepsLiveListener();
     void raiseListenerIgnoresOtherMessages();
     void singleAppRaisesFirstCopy();
+
+    void logoutTextFitsDialog_data();
+    void logoutTextFitsDialog();
+    void logoutOwnTextStays();
 
     void clientCfgRoundTrip();
     void dornConfigurationDefaultsAndSave();
@@ -404,6 +411,50 @@ void TestSightInfra::singleAppRaisesFirstCopy()
     QTRY_VERIFY_WITH_TIMEOUT(isReady(answer), 20000);
     QVERIFY(answer.get());
     QVERIFY(!window.isMinimized());
+}
+
+// --- Exit confirmation -----------------------------------------------------------------------
+
+void TestSightInfra::logoutTextFitsDialog_data()
+{
+    QTest::addColumn<bool>("needPassword");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("exit verify off") << false << "K0081_ConfirmExitQuestion";
+    QTest::newRow("exit verify on") << true << "K0086_ConfirmExitText";
+}
+
+void TestSightInfra::logoutTextFitsDialog()
+{
+    QFETCH(bool, needPassword);
+    QFETCH(QString, text);
+    INFRA::CLogout dialog;
+    // Start from the other state: the option may change between two runs of the dialog.
+    dialog.SetLogoutNeedPassword(!needPassword);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.hide();
+    dialog.SetLogoutNeedPassword(needPassword);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* label = dialog.findChild<QLabel*>("logoutText");
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(dialog.GetText(), text);
+    QCOMPARE(dialog.GetPasswordEdit()->isVisible(), needPassword);
+    QVERIFY(!dialog.GetErrorLabel()->isVisible());
+}
+
+void TestSightInfra::logoutOwnTextStays()
+{
+    INFRA::CLogout dialog;
+    dialog.SetText("own question");
+    dialog.SetLogoutNeedPassword(true);
+    QCOMPARE(dialog.GetText(), QStringLiteral("own question"));
+    dialog.SetLogoutNeedPassword(false);
+    QCOMPARE(dialog.GetText(), QStringLiteral("own question"));
+    // An empty text hands the choice back to the password request.
+    dialog.SetText(QString());
+    QCOMPARE(dialog.GetText(), QStringLiteral("K0081_ConfirmExitQuestion"));
 }
 
 // --- Configuration ---------------------------------------------------------------------------

@@ -336,6 +336,48 @@ private slots:
         // The teardown deleted every page: the window is gone with the test case.
     }
 
+    void closeConfirmationFitsExitVerify_data()
+    {
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("exit verify off") << false << "K0081_ConfirmExitQuestion";
+        QTest::newRow("exit verify on") << true << "K0086_ConfirmExitText";
+    }
+    void closeConfirmationFitsExitVerify()
+    {
+        QFETCH(bool, verify);
+        QFETCH(QString, text);
+        Store store;
+        QCOMPARE(store.rc, int(DornResult::Ok));
+        QTimer::singleShot(50, [] {
+            if (CLoginDlg* dlg = app()->GetLoginDialog())
+                dlg->reject();
+        });
+        QVERIFY(!app()->ShowLogin());
+        app()->SetServerHandle(store.h);
+        QVERIFY(app()->IsSessionActive());
+        options().verifyOnExit = verify;
+        window().show();
+
+        QString shownText;
+        bool fieldShown = !verify;
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            INFRA::CLogout* dialog = window().GetLogoutDialog();
+            shown = dialog->isVisible();
+            shownText = dialog->findChild<QLabel*>(QStringLiteral("logoutText"))->text();
+            fieldShown = dialog->GetPasswordEdit()->isVisible();
+            dialog->OnCancel();
+        });
+        QVERIFY(!window().close());
+        app()->SetServerHandle(nullptr);
+        options().verifyOnExit = false;
+        QVERIFY(shown);
+        QCOMPARE(shownText, text);
+        QCOMPARE(fieldShown, verify);
+        QVERIFY(window().isVisible());
+    }
+
     void closePreviewTabKeepsFirstTab()
     {
         auto* panel = window().GetControlPanel();
