@@ -3,9 +3,11 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLocalSocket>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -36,11 +38,16 @@ WindowRaiser SetWindowRaiser(WindowRaiser raiser)
 
 QString RaiseServerName(const QString& title)
 {
-    // Socket names are short on Linux and a title may hold any character: hash it with the user,
-    // so that each user's programs answer only that user.
+    // Socket names are short on Linux and a title may hold any character: hash it with the user.
     const QByteArray id = (title + QLatin1Char('-') + QString::number(static_cast<qulonglong>(::getuid()))).toUtf8();
-    return QStringLiteral("dorn-raise-")
-        + QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(24));
+    const QString name = QStringLiteral("dorn-raise-")
+        + QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(16));
+    // The socket lives in the user's private runtime folder, so no other user can take the name
+    // or answer in the player's stead.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty() || !QDir().mkpath(runtime))
+        return name;
+    return QDir(runtime).filePath(name);
 }
 
 bool RequestRaise(const QString& title, int timeoutMs)

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QSemaphore>
 #include <QThread>
@@ -103,7 +104,8 @@ private:
 // A socket file left behind by a program that died: bound, never listened on, never removed.
 bool makeStaleSocket(const QString& name)
 {
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name);
+    const QString full = QDir::isAbsolutePath(name) ? name : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
+    const QByteArray path = QFile::encodeName(full);
     QFile::remove(QString::fromLocal8Bit(path));
     sockaddr_un addr {};
     addr.sun_family = AF_UNIX;
@@ -398,10 +400,13 @@ void TestPlatform::raiseServerNamePerTitle()
     const QString a = Platform::RaiseServerName(QStringLiteral("SightPlayer"));
     QCOMPARE(Platform::RaiseServerName(QStringLiteral("SightPlayer")), a);
     QVERIFY(a != Platform::RaiseServerName(QStringLiteral("SightPlayer 2")));
-    // Any title makes a plain, short socket name.
+    // The socket lies in the user's private runtime folder, whatever the title holds.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QVERIFY(!runtime.isEmpty());
     const QString odd = Platform::RaiseServerName(QStringLiteral("../a/b \u00e9 \\ c"));
-    QVERIFY(!odd.contains(QLatin1Char('/')));
-    QVERIFY(odd.size() < 64);
+    QCOMPARE(QFileInfo(odd).absolutePath(), QDir(runtime).absolutePath());
+    QVERIFY(QFileInfo(odd).fileName().startsWith(QLatin1String("dorn-raise-")));
+    QVERIFY(QFileInfo(a).fileName() != QFileInfo(odd).fileName());
 }
 
 void TestPlatform::raiseRequest_data()

@@ -280,7 +280,8 @@ bool isReady(const std::future<bool>& f)
 // A socket file left behind by a program that died: bound, never listened on, never removed.
 bool makeStaleSocket(const QString& name)
 {
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name);
+    const QString full = QDir::isAbsolutePath(name) ? name : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
+    const QByteArray path = QFile::encodeName(full);
     QFile::remove(QString::fromLocal8Bit(path));
     sockaddr_un addr {};
     addr.sun_family = AF_UNIX;

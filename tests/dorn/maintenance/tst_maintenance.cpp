@@ -587,10 +587,6 @@ private slots:
             QSettings custom(folder.filePath("custom.ini"), QSettings::IniFormat);
             custom.setValue("Client/PlayerTitle", title);
         }
-        // Raise sockets live in the temporary folder: a private one keeps parallel runs apart.
-        const QByteArray previousTmp = qgetenv("TMPDIR");
-        QVERIFY(QDir(folder.path()).mkpath("tmp"));
-        qputenv("TMPDIR", QFile::encodeName(folder.filePath("tmp")));
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder.path()));
         PageHelpCenter page(nullptr);
@@ -614,9 +610,6 @@ private slots:
         const int after = raises();
         const QList<qint64> pids = playersIn(folder.path());
         QDir::setCurrent(previous);
-        qputenv("TMPDIR", previousTmp);
-        if (previousTmp.isEmpty())
-            qunsetenv("TMPDIR");
         for (qint64 pid : pids)
             ::kill(static_cast<pid_t>(pid), SIGTERM);
         QCOMPARE(after, before + 1);
