@@ -8,7 +8,6 @@
 #include "SightInfra/PageMainWindow.h"
 #include "SightInfra/VMSUtility.h"
 
-
 namespace {
 
 constexpr int kPageId = 205;

@@ -17,6 +17,4 @@ public:
     };
 
     static Result Open();
-    // The program file looked for, in the working folder.
-    static QString ProgramPath();
 };

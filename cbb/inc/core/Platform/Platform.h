@@ -60,8 +60,8 @@ QString CrashNoteFileName(qint64 pid, qint64 unixTime);
 
 // Bringing another program's window to the front. A program listens for raise requests on a
 // local socket named after its main window's title, in the user's runtime folder (RaiseServerName:
-// a full path there, a plain name when there is no such folder); the requester
-// sends RaiseRequest and the listener, having raised its window, answers RaiseAnswer.
+// a full path there, a plain name when there is no such folder); the requester sends RaiseRequest
+// and the listener, having raised its window, answers RaiseAnswer.
 QString RaiseServerName(const QString& title);
 extern const char RaiseRequest[]; // "raise\n"
 extern const char RaiseAnswer[];  // "raised\n"
