@@ -834,6 +834,10 @@
 <context>
     <name>INFRA::CLogout</name>
     <message>
+        <source>K0081_ConfirmExitQuestion</source>
+        <translation>Are you sure you want to exit?</translation>
+    </message>
+    <message>
         <source>K0086_ConfirmExitText</source>
         <translation>Enter your password to exit.</translation>
     </message>
@@ -1244,14 +1248,6 @@
         <translation>Back</translation>
     </message>
     <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K0087_CanNotFindThePlayer</source>
-        <translation>The player cannot be found.</translation>
-    </message>
-    <message>
         <source>K2510_Player</source>
         <translation>Player</translation>
     </message>
@@ -1290,6 +1286,17 @@
     <message>
         <source>K0042_Playback</source>
         <translation>Playback</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerLauncher</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K0087_CanNotFindThePlayer</source>
+        <translation>The player cannot be found.</translation>
     </message>
 </context>
 <context>
@@ -1745,14 +1752,6 @@
     <message>
         <source>K0069_strDownLoad</source>
         <translation>Download</translation>
-    </message>
-    <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K0087_CanNotFindThePlayer</source>
-        <translation>The player cannot be found.</translation>
     </message>
     <message>
         <source>K0119_SwitchTitle</source>

@@ -1,18 +1,12 @@
 #include "core/PageHelpCenter.h"
 
+#include "core/PlayerLauncher.h"
 #include "core/VMSMainWindow.h"
 #include "ui_PageHelpCenter.h"
 
-#include "Platform/Platform.h"
-#include "SightCore/VMSDebug.h"
 #include "SightInfra/Applicatioin.h"
-#include "SightInfra/Customization.h"
-#include "SightInfra/NotifierManager.h"
 #include "SightInfra/PageMainWindow.h"
 #include "SightInfra/VMSUtility.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -169,22 +163,7 @@ void PageHelpCenter::OnOperation(int id)
 
 void PageHelpCenter::OnOpenPlayer(int)
 {
-    const INFRA::Customization custom;
-    const QString program = Platform::ExeName(custom.GetPlayerName() + QStringLiteral(".exe"));
-    const QString path = QDir::current().absoluteFilePath(program);
-    if (!QFileInfo::exists(path)) {
-        INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"), tr("K0087_CanNotFindThePlayer"), 1,
-                                                   QStringLiteral("#"));
-        return;
-    }
-    // The player is a program of its own; a running copy keeps its window, so none is started.
-    if (Platform::IsProcessRunning(program)) {
-        VMSDBG_Printf_f(0x7fff, 2, "PageHelpCenter::OnOpenPlayer", "player \"%s\" is running already",
-                        qUtf8Printable(custom.GetPlayerTitle()));
-        return;
-    }
-    if (!Platform::StartDetached(path))
-        VMSDBG_Printf_f(0x7fff, 1, "PageHelpCenter::OnOpenPlayer", "cannot start the player");
+    PlayerLauncher::Open();
 }
 
 void PageHelpCenter::OnApplyPermissionRoles()

@@ -7,11 +7,11 @@
 #include "core/DornSplash.h"
 #include "core/ModifyPassword.h"
 #include "core/PageControlPanel.h"
+#include "core/PlayerLauncher.h"
 #include "core/VMSAppEvent.h"
 #include "download/DownLoadDialog.h"
 #include "eventcenter/EventQuickAccessDock.h"
 
-#include <Platform/Platform.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/AboutDialog.h>
 #include <SightInfra/Applicatioin.h>
@@ -23,7 +23,6 @@
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/MessageBox.h>
-#include <SightInfra/NotifierManager.h>
 #include <SightInfra/PageBase.h>
 #include <SightInfra/SystemTrayIcon.h>
 #include <SightInfra/TabWidget.h>
@@ -532,27 +531,7 @@ void VMSMainWindow::OnAppAbout()
 
 void VMSMainWindow::OnToolOpenPlayer()
 {
-    INFRA::Customization custom;
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(custom.GetPlayerName() + QStringLiteral(".exe"));
-    const QString local = Platform::ExeName(program);
-    if (!QFileInfo::exists(local) && !QFileInfo::exists(program)) {
-        INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"), tr("K0087_CanNotFindThePlayer"), 1, QStringLiteral("#"));
-        return;
-    }
-    // A player window of this process comes to the front; a player of its own process is not
-    // started twice.
-    const QString title = custom.GetPlayerTitle();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != this && w->isVisible() && w->windowTitle() == title) {
-            w->showNormal();
-            w->raise();
-            w->activateWindow();
-            return;
-        }
-    }
-    if (Platform::IsProcessRunning(QFileInfo(local).fileName()))
-        return;
-    Platform::StartDetached(program, {}, QCoreApplication::applicationDirPath());
+    PlayerLauncher::Open();
 }
 
 void VMSMainWindow::closePreviewTab(INFRA::PageBase* page)

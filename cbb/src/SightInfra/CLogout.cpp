@@ -23,7 +23,7 @@ CLogout::CLogout(QWidget* parent)
     setObjectName(QStringLiteral("CLogout"));
     SetDefaultButton(1);
     auto* layout = new QVBoxLayout(GetMainWidget());
-    m_text = new QLabel(tr("K0086_ConfirmExitText"), GetMainWidget());
+    m_text = new QLabel(GetMainWidget());
     m_text->setObjectName(QStringLiteral("logoutText"));
     m_text->setWordWrap(true);
     m_password = new PasswordEdit(GetMainWidget());
@@ -36,6 +36,7 @@ CLogout::CLogout(QWidget* parent)
     layout->addWidget(m_error);
     m_password->hide();
     m_error->hide();
+    UpdateText();
 }
 
 CLogout::~CLogout() = default;
@@ -44,11 +45,29 @@ void CLogout::SetLogoutNeedPassword(bool need)
 {
     m_needPassword = need;
     m_password->setVisible(need);
+    UpdateText();
 }
 
 void CLogout::SetText(const QString& text)
 {
-    m_text->setText(text);
+    m_customText = text;
+    UpdateText();
+}
+
+QString CLogout::GetText() const
+{
+    return m_text->text();
+}
+
+void CLogout::UpdateText()
+{
+    // The text must fit the dialog as shown: no word of a password unless its field is there.
+    if (!m_customText.isEmpty())
+        m_text->setText(m_customText);
+    else if (m_needPassword)
+        m_text->setText(tr("K0086_ConfirmExitText"));
+    else
+        m_text->setText(tr("K0081_ConfirmExitQuestion"));
 }
 
 void CLogout::showEvent(QShowEvent* event)

@@ -1,4 +1,5 @@
 #include <SightInfra/Customization.h>
+#include <SightInfra/RaiseListener.h>
 #include <SightInfra/SingleApp.h>
 
 #include <QCoreApplication>
@@ -100,6 +101,20 @@ void SingleApp::KillByTime(int ms, bool flag)
         }
         std::_Exit(0);
     }).detach();
+}
+
+bool SingleApp::SetRaiseWindow(QWidget* window, const QString& title)
+{
+    if (m_running)
+        return false;
+    if (!m_raise) {
+        m_raise = new INFRA::RaiseListener(title, window, this);
+        // A second start of the program brings this copy's window up instead.
+        connect(this, &SingleApp::SigAnotherInstance, m_raise,
+                [this] { INFRA::RaiseListener::RaiseWindow(m_raise->GetWindow()); });
+    }
+    m_raise->SetWindow(window);
+    return m_raise->Listen();
 }
 
 QString SingleApp::LockFilePath() const

@@ -2,19 +2,26 @@
 #include <Platform/PlatformHooks.h>
 
 #include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +57,70 @@ int runFakeHandler(int argc, char** argv)
     return 0;
 }
 
+// The other end of a raise request on a thread of its own (the requester blocks until answered):
+// takes one connection, records what came and sends answer (nothing when empty).
+class RaiseStandIn
+{
+public:
+    RaiseStandIn(const QString& name, const QByteArray& answer)
+    {
+        QLocalServer::removeServer(name);
+        m_thread.reset(QThread::create([this, name, answer] {
+            QLocalServer server;
+            server.setSocketOptions(QLocalServer::UserAccessOption);
+            m_listening = server.listen(name);
+            m_ready.release();
+            if (!m_listening || !server.waitForNewConnection(20000))
+                return;
+            QLocalSocket* socket = server.nextPendingConnection();
+            const int expected = int(std::strlen(Platform::RaiseRequest));
+            while (m_request.size() < expected && socket->waitForReadyRead(10000))
+                m_request += socket->readAll();
+            if (!answer.isEmpty()) {
+                socket->write(answer);
+                socket->waitForBytesWritten(2000);
+            }
+            // Held open until the requester has given up or read.
+            socket->waitForDisconnected(5000);
+            delete socket;
+        }));
+        m_thread->start();
+        m_ready.acquire();
+    }
+    ~RaiseStandIn() { m_thread->wait(); }
+    bool Listening() const { return m_listening; }
+    // Valid once the requester has returned and the thread ended.
+    QByteArray Request()
+    {
+        m_thread->wait();
+        return m_request;
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    QSemaphore m_ready;
+    bool m_listening = false;
+    QByteArray m_request;
+};
+
+// A socket file left behind by a program that died: bound, never listened on, never removed.
+bool makeStaleSocket(const QString& name)
+{
+    const QString full = QDir::isAbsolutePath(name) ? name : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
+    const QByteArray path = QFile::encodeName(full);
+    QFile::remove(QString::fromLocal8Bit(path));
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= int(sizeof(addr.sun_path)))
+        return false;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound && QFileInfo::exists(QString::fromLocal8Bit(path));
+}
+
 } // namespace
 
 class TestPlatform : public QObject
@@ -73,6 +144,11 @@ private slots:
     void libraryProbe();
     void fallbackCrashDump_data();
     void fallbackCrashDump();
+    void raiseServerNamePerTitle();
+    void raiseRequest_data();
+    void raiseRequest();
+    void raiseRequestWithoutListener();
+    void raiseHookReplacesRequest();
 
 private:
     static QString selfName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
@@ -325,6 +401,70 @@ void TestPlatform::fallbackCrashDump()
 
     QCOMPARE(Platform::CrashNoteFileName(12, 1700000000), QStringLiteral("crash-12-1700000000.txt"));
     QVERIFY(!Platform::InstallFallbackCrashDump(QString()));
+}
+
+void TestPlatform::raiseServerNamePerTitle()
+{
+    const QString a = Platform::RaiseServerName(QStringLiteral("SightPlayer"));
+    QCOMPARE(Platform::RaiseServerName(QStringLiteral("SightPlayer")), a);
+    QVERIFY(a != Platform::RaiseServerName(QStringLiteral("SightPlayer 2")));
+    // The socket lies in the user's private runtime folder, whatever the title holds.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QVERIFY(!runtime.isEmpty());
+    const QString odd = Platform::RaiseServerName(QStringLiteral("../a/b \u00e9 \\ c"));
+    QCOMPARE(QFileInfo(odd).absolutePath(), QDir(runtime).absolutePath());
+    QVERIFY(QFileInfo(odd).fileName().startsWith(QLatin1String("dorn-raise-")));
+    QVERIFY(QFileInfo(a).fileName() != QFileInfo(odd).fileName());
+}
+
+void TestPlatform::raiseRequest_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("raised");
+    QTest::newRow("acknowledged") << QByteArray(Platform::RaiseAnswer) << true;
+    QTest::newRow("no answer") << QByteArray() << false;
+    QTest::newRow("other answer") << QByteArray("busy\n") << false;
+    QTest::newRow("half an answer") << QByteArray(Platform::RaiseAnswer).left(3) << false;
+}
+
+void TestPlatform::raiseRequest()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, raised);
+    const QString title = QStringLiteral("tst-raise-%1").arg(QCoreApplication::applicationPid());
+    RaiseStandIn standIn(Platform::RaiseServerName(title), answer);
+    QVERIFY(standIn.Listening());
+    // A silent listener is given up after the timeout.
+    QCOMPARE(Platform::RequestRaise(title, raised ? 10000 : 500), raised);
+    QCOMPARE(standIn.Request(), QByteArray(Platform::RaiseRequest));
+}
+
+void TestPlatform::raiseRequestWithoutListener()
+{
+    const QString title = QStringLiteral("tst-raise-none-%1").arg(QCoreApplication::applicationPid());
+    const QString name = Platform::RaiseServerName(title);
+    QLocalServer::removeServer(name);
+    QVERIFY(!Platform::RequestRaise(title));
+    // The socket file of a dead program answers nothing either.
+    QVERIFY(makeStaleSocket(name));
+    QVERIFY(!Platform::RequestRaise(title));
+    QLocalServer::removeServer(name);
+    QVERIFY(!Platform::RequestRaise(QString()));
+}
+
+void TestPlatform::raiseHookReplacesRequest()
+{
+    QStringList asked;
+    Platform::SetWindowRaiser([&](const QString& title) {
+        asked << title;
+        return title == QLatin1String("up");
+    });
+    const bool up = Platform::RequestRaise(QStringLiteral("up"));
+    const bool down = Platform::RequestRaise(QStringLiteral("down"));
+    QVERIFY(Platform::SetWindowRaiser({}));
+    QVERIFY(up);
+    QVERIFY(!down);
+    QCOMPARE(asked, QStringList({"up", "down"}));
 }
 
 int main(int argc, char** argv)

@@ -1,9 +1,13 @@
 // Start-up services of the toolkit: folder copy, single-instance guard, configuration files,
 // customisation, permissions and utilities.
+#include <Platform/Platform.h>
+#include <SightInfra/CLogout.h>
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/Customization.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/MessageBox.h>
+#include <SightInfra/PasswordEdit.h>
+#include <SightInfra/RaiseListener.h>
 #include <SightInfra/SingleApp.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VMSUtility.h>
@@ -11,6 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -18,7 +25,13 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <future>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -65,6 +78,17 @@ private slots:
     void singleAppSecondProcess();
     void killByTimeEndsProcess_data();
     void killByTimeEndsProcess();
+
+    void raiseListenerBringsWindowUp_data();
+    void raiseListenerBringsWindowUp();
+    void raiseListenerReplacesStaleSocket();
+    void raiseListenerKeepsLiveListener();
+    void raiseListenerIgnoresOtherMessages();
+    void singleAppRaisesFirstCopy();
+
+    void logoutTextFitsDialog_data();
+    void logoutTextFitsDialog();
+    void logoutOwnTextStays();
 
     void clientCfgRoundTrip();
     void dornConfigurationDefaultsAndSave();
@@ -230,6 +254,208 @@ void TestSightInfra::killByTimeEndsProcess()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("armed"));
+}
+
+// --- Raising another program's window -------------------------------------------------------
+
+namespace {
+
+QString uniqueTitle()
+{
+    return "tst-raise-" + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// The requester blocks until answered, so it runs on a thread of its own while the listener's
+// thread keeps its event loop.
+std::future<bool> requestRaise(const QString& title)
+{
+    return std::async(std::launch::async, [title] { return Platform::RequestRaise(title, 10000); });
+}
+
+bool isReady(const std::future<bool>& f)
+{
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// A socket file left behind by a program that died: bound, never listened on, never removed.
+bool makeStaleSocket(const QString& name)
+{
+    const QString full = QDir::isAbsolutePath(name) ? name : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
+    const QByteArray path = QFile::encodeName(full);
+    QFile::remove(QString::fromLocal8Bit(path));
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= int(sizeof(addr.sun_path)))
+        return false;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound && QFileInfo::exists(QString::fromLocal8Bit(path));
+}
+
+} // namespace
+
+void TestSightInfra::raiseListenerBringsWindowUp_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("minimised") << "minimised";
+    QTest::newRow("hidden") << "hidden";
+    QTest::newRow("behind another window") << "behind";
+}
+
+void TestSightInfra::raiseListenerBringsWindowUp()
+{
+    QFETCH(QString, state);
+    const QString title = uniqueTitle();
+    QWidget player;
+    player.setWindowTitle(title);
+    player.resize(200, 100);
+    QWidget other;
+    other.resize(200, 100);
+    if (state == "minimised") {
+        player.showMinimized();
+        QTRY_VERIFY(player.isMinimized());
+    } else if (state == "behind") {
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+    }
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+
+    INFRA::RaiseListener listener(title, &player);
+    QVERIFY(listener.Listen());
+    QVERIFY(listener.IsListening());
+    QSignalSpy spy(&listener, &INFRA::RaiseListener::SigRaiseRequested);
+    std::future<bool> answer = requestRaise(title);
+    QTRY_VERIFY_WITH_TIMEOUT(isReady(answer), 20000);
+    QVERIFY(answer.get());
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(player.isVisible());
+    QVERIFY(!player.isMinimized());
+    QTRY_VERIFY(player.isActiveWindow());
+}
+
+void TestSightInfra::raiseListenerReplacesStaleSocket()
+{
+    const QString title = uniqueTitle();
+    INFRA::RaiseListener listener(title);
+    QVERIFY(makeStaleSocket(listener.ServerName()));
+    QVERIFY(!Platform::RequestRaise(title));
+    QVERIFY(listener.Listen());
+    QSignalSpy spy(&listener, &INFRA::RaiseListener::SigRaiseRequested);
+    std::future<bool> answer = requestRaise(title);
+    QTRY_VERIFY_WITH_TIMEOUT(isReady(answer), 20000);
+    QVERIFY(answer.get());
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestSightInfra::raiseListenerKeepsLiveListener()
+{
+    const QString title = uniqueTitle();
+    INFRA::RaiseListener first(title);
+    QVERIFY(first.Listen());
+    QSignalSpy spy(&first, &INFRA::RaiseListener::SigRaiseRequested);
+    // A second program of the same title must not take the name away from the running one.
+    INFRA::RaiseListener second(title);
+    QVERIFY(!second.Listen());
+    QVERIFY(!second.IsListening());
+    std::future<bool> answer = requestRaise(title);
+    QTRY_VERIFY_WITH_TIMEOUT(isReady(answer), 20000);
+    QVERIFY(answer.get());
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestSightInfra::raiseListenerIgnoresOtherMessages()
+{
+    const QString title = uniqueTitle();
+    QWidget player;
+    player.showMinimized();
+    QTRY_VERIFY(player.isMinimized());
+    INFRA::RaiseListener listener(title, &player);
+    QVERIFY(listener.Listen());
+    QSignalSpy spy(&listener, &INFRA::RaiseListener::SigRaiseRequested);
+    QLocalSocket socket;
+    socket.connectToServer(listener.ServerName());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("hello\n");
+    // The listener hangs up without an answer and leaves its window alone.
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 20000);
+    QCOMPARE(socket.readAll(), QByteArray());
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(player.isMinimized());
+}
+
+void TestSightInfra::singleAppRaisesFirstCopy()
+{
+    const QString key = "tst-raise-guard-" + QUuid::createUuid().toString(QUuid::Id128);
+    const QString title = uniqueTitle();
+    QWidget window;
+    window.setWindowTitle(title);
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    SingleApp first(key);
+    QVERIFY(first.SetRaiseWindow(&window, title));
+    {
+        // A second start of the program brings the first copy's window up.
+        SingleApp second(key);
+        QVERIFY(second.IsRunning());
+        QVERIFY(!second.SetRaiseWindow(&window, title));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized(), 20000);
+    }
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    // The client's raise request for the title reaches it, too.
+    std::future<bool> answer = requestRaise(title);
+    QTRY_VERIFY_WITH_TIMEOUT(isReady(answer), 20000);
+    QVERIFY(answer.get());
+    QVERIFY(!window.isMinimized());
+}
+
+// --- Exit confirmation -----------------------------------------------------------------------
+
+void TestSightInfra::logoutTextFitsDialog_data()
+{
+    QTest::addColumn<bool>("needPassword");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("exit verify off") << false << "K0081_ConfirmExitQuestion";
+    QTest::newRow("exit verify on") << true << "K0086_ConfirmExitText";
+}
+
+void TestSightInfra::logoutTextFitsDialog()
+{
+    QFETCH(bool, needPassword);
+    QFETCH(QString, text);
+    INFRA::CLogout dialog;
+    // Start from the other state: the option may change between two runs of the dialog.
+    dialog.SetLogoutNeedPassword(!needPassword);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.hide();
+    dialog.SetLogoutNeedPassword(needPassword);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* label = dialog.findChild<QLabel*>("logoutText");
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(dialog.GetText(), text);
+    QCOMPARE(dialog.GetPasswordEdit()->isVisible(), needPassword);
+    QVERIFY(!dialog.GetErrorLabel()->isVisible());
+}
+
+void TestSightInfra::logoutOwnTextStays()
+{
+    INFRA::CLogout dialog;
+    dialog.SetText("own question");
+    dialog.SetLogoutNeedPassword(true);
+    QCOMPARE(dialog.GetText(), QStringLiteral("own question"));
+    dialog.SetLogoutNeedPassword(false);
+    QCOMPARE(dialog.GetText(), QStringLiteral("own question"));
+    // An empty text hands the choice back to the password request.
+    dialog.SetText(QString());
+    QCOMPARE(dialog.GetText(), QStringLiteral("K0081_ConfirmExitQuestion"));
 }
 
 // --- Configuration ---------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -574,27 +575,44 @@ private slots:
         QVERIFY(playersIn(folder.path()).isEmpty());
     }
 
-    void playerStartsOnce()
+    void playerStartsOnceThenComesUp()
     {
         QTemporaryDir folder;
         const QString program = folder.filePath(Platform::ExeName(INFRA::Customization().GetPlayerName() + ".exe"));
         QVERIFY(QFile::copy(QStringLiteral(FAKE_PLAYER_PATH), program));
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // The stand-in reads its title where the player does: the customisation in its folder.
+        const QString title = INFRA::Customization().GetPlayerTitle();
+        {
+            QSettings custom(folder.filePath("custom.ini"), QSettings::IniFormat);
+            custom.setValue("Client/PlayerTitle", title);
+        }
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder.path()));
         PageHelpCenter page(nullptr);
         const int notices = INFRA::NotifierManager::instance()->NoticeCount();
+        auto raises = [&] {
+            QFile log(folder.filePath("raised.log"));
+            return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+        };
 
-        page.OnOpenPlayer(0);
+        // Nothing answers: the player is started.
+        child<NavigationButton>(&page, "btnPlayer")->click();
         // A loaded machine can take a while to start a process.
         QTRY_COMPARE_WITH_TIMEOUT(playersIn(folder.path()).size(), 1, 20000);
-        // Running already: no second copy.
-        page.OnOpenPlayer(0);
+        QTRY_VERIFY_WITH_TIMEOUT(Platform::RequestRaise(title), 20000);
+        const int before = raises();
+        QVERIFY(before >= 1);
+        // Running: the request reaches it and no second copy is started.
+        child<NavigationButton>(&page, "btnPlayer")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(raises() > before, 20000);
         QTest::qWait(300);
+        const int after = raises();
         const QList<qint64> pids = playersIn(folder.path());
         QDir::setCurrent(previous);
         for (qint64 pid : pids)
             ::kill(static_cast<pid_t>(pid), SIGTERM);
+        QCOMPARE(after, before + 1);
         QCOMPARE(pids.size(), 1);
         QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), notices);
     }

@@ -10,6 +10,8 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <Platform/Platform.h>
+#include <Platform/PlatformHooks.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/AboutDialog.h>
 #include <SightInfra/AuxiliaryWindow.h>
@@ -171,6 +173,59 @@ private slots:
         }
     }
 
+    void playerToolRaisesOrStarts_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<int>("starts");
+        QTest::newRow("player missing") << false << false << 0;
+        QTest::newRow("player running") << true << true << 0;
+        QTest::newRow("player not running") << true << false << 1;
+    }
+    void playerToolRaisesOrStarts()
+    {
+        QFETCH(bool, present);
+        QFETCH(bool, answers);
+        QFETCH(int, starts);
+        QTemporaryDir folder;
+        const QString program = folder.filePath(Platform::ExeName(INFRA::Customization().GetPlayerName() + ".exe"));
+        if (present) {
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList asked;
+        QStringList started;
+        Platform::SetWindowRaiser([&](const QString& title) {
+            asked << title;
+            return answers;
+        });
+        Platform::SetProcessStarter([&](const QString& p, const QStringList&, const QString&, qint64*) {
+            started << p;
+            return true;
+        });
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const int notices = INFRA::NotifierManager::instance()->NoticeCount();
+        QAction* player = window().findChild<QAction*>(QStringLiteral("actionPlayer"));
+        QVERIFY(player);
+        player->trigger();
+        QDir::setCurrent(previous);
+        Platform::SetWindowRaiser({});
+        Platform::SetProcessStarter({});
+
+        QCOMPARE(started.size(), starts);
+        if (starts)
+            QCOMPARE(started.first(), program);
+        QCOMPARE(asked, present ? QStringList{INFRA::Customization().GetPlayerTitle()} : QStringList());
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), notices + (present ? 0 : 1));
+        if (!present) {
+            const INFRA::NotifierManager::Notice notice = INFRA::NotifierManager::instance()->LastNotice();
+            QCOMPARE(notice.title, QStringLiteral("K2356_Fail"));
+            QCOMPARE(notice.text, QStringLiteral("K0087_CanNotFindThePlayer"));
+            QCOMPARE(notice.kind, 1);
+        }
+    }
+
     // --- application events ---
     void allInitialisedRestoresAndShowsOnce()
     {
@@ -279,6 +334,48 @@ private slots:
         sendAppEvent(window(), VMSAppEventType::ConnectionLost);
         QVERIFY(window().IsRestored());
         // The teardown deleted every page: the window is gone with the test case.
+    }
+
+    void closeConfirmationFitsExitVerify_data()
+    {
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("exit verify off") << false << "K0081_ConfirmExitQuestion";
+        QTest::newRow("exit verify on") << true << "K0086_ConfirmExitText";
+    }
+    void closeConfirmationFitsExitVerify()
+    {
+        QFETCH(bool, verify);
+        QFETCH(QString, text);
+        Store store;
+        QCOMPARE(store.rc, int(DornResult::Ok));
+        QTimer::singleShot(50, [] {
+            if (CLoginDlg* dlg = app()->GetLoginDialog())
+                dlg->reject();
+        });
+        QVERIFY(!app()->ShowLogin());
+        app()->SetServerHandle(store.h);
+        QVERIFY(app()->IsSessionActive());
+        options().verifyOnExit = verify;
+        window().show();
+
+        QString shownText;
+        bool fieldShown = !verify;
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            INFRA::CLogout* dialog = window().GetLogoutDialog();
+            shown = dialog->isVisible();
+            shownText = dialog->findChild<QLabel*>(QStringLiteral("logoutText"))->text();
+            fieldShown = dialog->GetPasswordEdit()->isVisible();
+            dialog->OnCancel();
+        });
+        QVERIFY(!window().close());
+        app()->SetServerHandle(nullptr);
+        options().verifyOnExit = false;
+        QVERIFY(shown);
+        QCOMPARE(shownText, text);
+        QCOMPARE(fieldShown, verify);
+        QVERIFY(window().isVisible());
     }
 
     void closePreviewTabKeepsFirstTab()

@@ -58,6 +58,18 @@ bool InstallFallbackCrashDump(const QString& folder);
 // The note's file name, as the handler builds it.
 QString CrashNoteFileName(qint64 pid, qint64 unixTime);
 
+// Bringing another program's window to the front. A program listens for raise requests on a
+// local socket named after its main window's title, in the user's runtime folder (RaiseServerName:
+// a full path there, a plain name when there is no such folder); the requester sends RaiseRequest
+// and the listener, having raised its window, answers RaiseAnswer.
+QString RaiseServerName(const QString& title);
+extern const char RaiseRequest[]; // "raise\n"
+extern const char RaiseAnswer[];  // "raised\n"
+// Asks the program whose main window has this title to come to the front. True when a listener
+// answered; false when none listens (also a socket file left by a program that died) or when no
+// answer came within timeoutMs.
+bool RequestRaise(const QString& title, int timeoutMs = 1000);
+
 // Administrator rights (effective user id 0).
 bool IsAdministrator();
 // Returns freed heap memory to the system.

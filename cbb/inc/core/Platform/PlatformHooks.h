@@ -13,7 +13,11 @@ using ProcessStarter = std::function<bool(const QString& program, const QStringL
                                           const QString& workDir, qint64* pid)>;
 using ProcessLister = std::function<QList<ProcessInfo>()>;
 
+// Replaces the raise request of RequestRaise: answers whether a window of that title came up.
+using WindowRaiser = std::function<bool(const QString& title)>;
+
 ProcessStarter SetProcessStarter(ProcessStarter starter);
+WindowRaiser SetWindowRaiser(WindowRaiser raiser);
 ProcessLister SetProcessLister(ProcessLister lister);
 
 } // namespace Platform

@@ -21,8 +21,10 @@ public:
 
     void SetLogoutNeedPassword(bool need);
     bool GetLogoutNeedPassword() const { return m_needPassword; }
-    // Text of the question above the password.
+    // Text of the question above the password. By default it follows the password request: a plain
+    // confirmation without it, the request for the password with it; an empty text restores that.
     void SetText(const QString& text);
+    QString GetText() const;
 
     PasswordEdit* GetPasswordEdit() const { return m_password; }
     QLabel* GetErrorLabel() const { return m_error; }
@@ -37,6 +39,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void UpdateText();
+
+    QString m_customText;
     QLabel* m_text = nullptr;
     QLabel* m_error = nullptr;
     PasswordEdit* m_password = nullptr;

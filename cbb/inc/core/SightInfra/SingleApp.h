@@ -7,6 +7,11 @@
 
 class QLockFile;
 class QLocalServer;
+class QWidget;
+
+namespace INFRA {
+class RaiseListener;
+}
 
 // Single-instance guard of a program. The first copy holds a lock file in the user's runtime
 // folder (keyed by program name and user) and listens on a local socket of the same key, so a
@@ -31,6 +36,12 @@ public:
     // ends it at once at the deadline. A process that ends earlier by itself is not affected.
     void KillByTime(int ms, bool flag);
 
+    // In the first copy: window comes to the front when a later copy starts, and answers raise
+    // requests (Platform::RequestRaise) sent for title (the first call's title is kept; a later call
+    // only changes the window). False in a later copy, or when the raise socket cannot be made.
+    bool SetRaiseWindow(QWidget* window, const QString& title);
+    INFRA::RaiseListener* GetRaiseListener() const { return m_raise; }
+
     // Lock file and socket name used for the key (tests and diagnostics).
     QString LockFilePath() const;
     QString ServerName() const;
@@ -45,5 +56,6 @@ private:
     QString m_key;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
+    INFRA::RaiseListener* m_raise = nullptr;
     bool m_running = false;
 };
