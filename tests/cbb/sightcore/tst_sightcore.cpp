@@ -660,6 +660,11 @@ void TestSightCore::logMasksSecrets_data()
     QTest::newRow("URL with @ in password") << "http://admin:p@ss@127.0.0.1/x" << "p@ss" << "127.0.0.1/x";
     QTest::newRow("stream key") << "push streamkey=live_abc123" << "live_abc123" << "push";
     QTest::newRow("pass") << "pass=hunter2 user=x" << "hunter2" << "user=x";
+    QTest::newRow("cloud account") << R"({"account":"acc","accountpwd":"Cloud-Pw-1","port":7200})" << "Cloud-Pw-1"
+                                   << R"("port":7200)";
+    QTest::newRow("access URL in JSON") << R"({"accessurl":"http://127.0.0.1:7200/cloudid/CID9?user=u","id":4})"
+                                        << "CID9" << R"("id":4)";
+    QTest::newRow("access URL") << "access_url=http://127.0.0.1:7100/cloudid/CID8 next" << "CID8" << "next";
 }
 
 void TestSightCore::logKeepsPlainText_data()
