@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -130,16 +131,32 @@ bool IsCloudPlatform(int type)
     return type == CloudPlatformCloudId || type == CloudPlatformAccount;
 }
 
+// A host name or address and a URL scheme that cannot carry other parts of a URL.
+bool IsPlainHost(const QString& server)
+{
+    static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9.:\\-\\[\\]]+$"));
+    return host.match(server).hasMatch();
+}
+
+bool IsPlainScheme(const QString& scheme)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*$"));
+    return scheme.isEmpty() || re.match(scheme).hasMatch();
+}
+
 } // namespace
 
 int DornSetCloudDefaults(int platformType, const DornCloudDefaults& defaults)
 {
-    if (!IsCloudPlatform(platformType) || defaults.server.trimmed().isEmpty() || defaults.port < 1 ||
-        defaults.port > 65535)
+    DornCloudDefaults checked = defaults;
+    checked.server = checked.server.trimmed();
+    checked.scheme = checked.scheme.trimmed();
+    if (!IsCloudPlatform(platformType) || !IsPlainHost(checked.server) || !IsPlainScheme(checked.scheme) ||
+        checked.port < 1 || checked.port > 65535)
         return DornResult::BadArgument;
     CloudDefaults& d = TheCloudDefaults();
     QMutexLocker lock(&d.mutex);
-    d.platforms[platformType - 1] = defaults;
+    d.platforms[platformType - 1] = checked;
     return DornResult::Ok;
 }
 

@@ -402,6 +402,15 @@ void TestDornClient::cloudDefaultsFromSettings()
              int(DornResult::BadArgument));
     QCOMPARE(DornSetCloudDefaults(2, DornCloudDefaults{QStringLiteral("::1"), 0, QString(), QString()}),
              int(DornResult::BadArgument));
+    // Neither may smuggle other parts into the platform's URLs.
+    QCOMPARE(DornSetCloudDefaults(2, DornCloudDefaults{QStringLiteral("127.0.0.1/x?y"), 7200, QString(), QString()}),
+             int(DornResult::BadArgument));
+    QCOMPARE(DornSetCloudDefaults(2, DornCloudDefaults{QStringLiteral("u@127.0.0.1"), 7200, QString(), QString()}),
+             int(DornResult::BadArgument));
+    QCOMPARE(DornSetCloudDefaults(2, DornCloudDefaults{QStringLiteral("127.0.0.1"), 7200, QStringLiteral("http://"),
+                                                       QString()}),
+             int(DornResult::BadArgument));
+    QCOMPARE(DornGetCloudDefaults(2).server, saved[1].server);
     QCOMPARE(DornSetCloudDefaults(2, DornCloudDefaults{QStringLiteral("::1"), 9443, QStringLiteral("https"),
                                                        QStringLiteral("Guest7")}),
              int(DornResult::Ok));

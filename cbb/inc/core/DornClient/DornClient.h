@@ -96,7 +96,8 @@ struct DornCloudDefaults
     QString scheme;
     QString account;
 };
-// BadArgument for a type other than 1 or 2, an empty server or a port outside 1..65535.
+// BadArgument for a type other than 1 or 2, a server that is no plain host name or address, a
+// scheme that is no URL scheme, or a port outside 1..65535.
 int DornSetCloudDefaults(int platformType, const DornCloudDefaults& defaults);
 DornCloudDefaults DornGetCloudDefaults(int platformType);
 
