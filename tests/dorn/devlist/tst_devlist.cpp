@@ -409,20 +409,26 @@ private slots:
         um->SetAccessKey(QString());
         um->SetBinded(false);
         QCOMPARE(DornCreateData(source.handle, VMSCategory::Device, um.Get()), 0);
+        auto keyless = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(cloud->Duplicate()));
+        keyless->SetName(QStringLiteral("Cloud keyless"));
+        keyless->SetCloudID(QStringLiteral("CID-NOKEY"));
+        keyless->SetAccessKey(QString());
+        keyless->SetBinded(false);
+        QCOMPARE(DornCreateData(source.handle, VMSCategory::Device, keyless.Get()), 0);
         INFRA::Applicatioin::GetApp()->SetServerHandle(source.handle);
 
         const QString path = Path("cloud-export.cfg");
         QWidget page;
         DeviceListPorter porter(&page);
         porter.SetSavePathProvider([&] { return path; });
-        QVERIFY(porter.Export({cloud->GetID(), um->GetID()}));
+        QVERIFY(porter.Export({cloud->GetID(), um->GetID(), keyless->GetID()}));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         for (const char* secret : {"owner-pw", "bind-key-1", "acc-source-pw"})
             QVERIFY2(!text.contains(secret), secret);
         const QJsonArray table = QJsonDocument::fromJson(text).object().value("table").toArray();
-        QCOMPARE(table.size(), 2);
+        QCOMPARE(table.size(), 3);
         QCOMPARE(table.at(0).toObject().value("account").toArray().at(0).toString(), QStringLiteral("acc-source"));
 
         // The importing store has its own account platform.
@@ -439,10 +445,10 @@ private slots:
         porter.SetOpenPathProvider([&] { return path; });
         porter.Import();
         QVERIFY(finished.wait(30000));
-        QCOMPARE(finished.at(0), (QVariantList{2, 2}));
+        QCOMPARE(finished.at(0), (QVariantList{3, 3}));
 
         auto after = target.Devices();
-        QCOMPARE(after->GetCount(), 2);
+        QCOMPARE(after->GetCount(), 3);
         auto* a = VMSDataCast<IVMSDataDEV>(after->GetDataByIndex(0));
         QCOMPARE(a->GetName(), QStringLiteral("Cloud gate"));
         QCOMPARE(a->GetType(), int(IVMSDataDEV::CloudIdDevice));
@@ -465,6 +471,12 @@ private slots:
         QVERIFY(b->GetAccessKey().isEmpty());
         QVERIFY(!b->IsBinded());
         QCOMPARE(b->GetAccessUrl(), QStringLiteral("http://127.0.0.1:7100/cloudid/um-ROUND?user=owner"));
+        // Without its access key a device comes back as one reached through the app user.
+        auto* c = VMSDataCast<IVMSDataDEV>(after->GetDataByIndex(2));
+        QCOMPARE(c->GetCloudID(), QStringLiteral("CID-NOKEY"));
+        QCOMPARE(c->GetCloud(), 30000u);
+        QVERIFY(!c->IsBinded());
+        QCOMPARE(c->GetAccount(), QStringLiteral("acc-target"));
         INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);
     }
 
