@@ -94,6 +94,20 @@ int main(int argc, char* argv[])
     const QString world = ClientCfg::GetInstance()->GetDeviceWorld();
     if (!world.isEmpty())
         KelDeviceWorldSetPath(world);
+    // Where a new store's cloud platforms point: the client options over the library's defaults.
+    for (int type : {1, 2}) {
+        const ClientCfg::CloudPlatform set = ClientCfg::GetInstance()->GetCloudPlatform(type);
+        DornCloudDefaults defaults = DornGetCloudDefaults(type);
+        if (!set.server.isEmpty())
+            defaults.server = set.server;
+        if (set.port > 0)
+            defaults.port = set.port;
+        if (!set.scheme.isEmpty())
+            defaults.scheme = set.scheme;
+        if (!set.account.isEmpty())
+            defaults.account = set.account;
+        DornSetCloudDefaults(type, defaults);
+    }
 
     QString language = VMSUtility::initLanguage().toLower();
     app.SetLanguage(language);

@@ -2,6 +2,7 @@
 // the device state events of the client library.
 #include "devices/DevManagerForm.h"
 
+#include "cloud/CloudServers.h"
 #include "core/CVMSApplication.h"
 #include "core/TaskRun.h"
 #include "core/VMSMainWindow.h"
@@ -14,6 +15,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSCloudAccountNimbo.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/MultiMessageBox.h>
@@ -39,6 +41,7 @@ int DevManagerForm::OnServerReady(VMSAppEvent* event)
 
 int DevManagerForm::OnDataInitEvent(VMSAppEvent* event)
 {
+    InitCloudServers();
     LoadDeviceList();
     DornQueryDeviceStatus(Connection(), {});
     EndRefresh();
@@ -64,8 +67,12 @@ void DevManagerForm::LoadDeviceList()
     // A reload forgets the checks, so the tool bar must forget them too.
     ResetDeviceChecks();
     m_devModel->SetupModelData(shown.Get());
-    for (int i = 0; i < shown->GetCount(); ++i)
-        UpdateDeviceRow(VMSDataCast<IVMSDataDEV>(shown->GetDataByIndex(i)), nullptr, false);
+    for (int i = 0; i < shown->GetCount(); ++i) {
+        auto* dev = VMSDataCast<IVMSDataDEV>(shown->GetDataByIndex(i));
+        VMSCloudAccountNimbo::CloudidAddList(dev->GetCloudID());
+        UpdateDeviceRow(dev, nullptr, false);
+    }
+    VMSCloudAccountNimbo::QueryCloudidList();
     ApplyStateFilter();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -31,9 +32,9 @@ qint64 NowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// Credentials inside objects (a device's "pwd" and its session key) are stored sealed, never as
-// written.
-const QString SecretFields[] = {QStringLiteral("pwd"), QStringLiteral("accesskey")};
+// Credentials inside objects (a device's "pwd" and its session key, the account passwords of
+// devices and cloud configurations) are stored sealed, never as written.
+const QString SecretFields[] = {QStringLiteral("pwd"), QStringLiteral("accesskey"), QStringLiteral("accountpwd")};
 const QString SealedPrefix = QStringLiteral("sealed:");
 
 QByteArray ToJsonBytes(const IVMSData* obj, const QByteArray& key)
@@ -108,9 +109,105 @@ int DornSetLoginLockout(int maxFailures, int lockSeconds)
     return DornResult::Ok;
 }
 
+namespace {
+
+struct CloudDefaults
+{
+    QMutex mutex;
+    DornCloudDefaults platforms[2] = {
+        {QStringLiteral("127.0.0.1"), 7100, QStringLiteral("http"), QString()},
+        {QStringLiteral("127.0.0.1"), 7200, QStringLiteral("http"), QString()},
+    };
+};
+
+CloudDefaults& TheCloudDefaults()
+{
+    static CloudDefaults* defaults = new CloudDefaults();
+    return *defaults;
+}
+
+bool IsCloudPlatform(int type)
+{
+    return type == CloudPlatformCloudId || type == CloudPlatformAccount;
+}
+
+// A host name or address and a URL scheme that cannot carry other parts of a URL.
+bool IsPlainHost(const QString& server)
+{
+    static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9.:\\-\\[\\]]+$"));
+    return host.match(server).hasMatch();
+}
+
+bool IsPlainScheme(const QString& scheme)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*$"));
+    return scheme.isEmpty() || re.match(scheme).hasMatch();
+}
+
+} // namespace
+
+int DornSetCloudDefaults(int platformType, const DornCloudDefaults& defaults)
+{
+    DornCloudDefaults checked = defaults;
+    checked.server = checked.server.trimmed();
+    checked.scheme = checked.scheme.trimmed();
+    if (!IsCloudPlatform(platformType) || !IsPlainHost(checked.server) || !IsPlainScheme(checked.scheme) ||
+        checked.port < 1 || checked.port > 65535)
+        return DornResult::BadArgument;
+    CloudDefaults& d = TheCloudDefaults();
+    QMutexLocker lock(&d.mutex);
+    d.platforms[platformType - 1] = checked;
+    return DornResult::Ok;
+}
+
+DornCloudDefaults DornGetCloudDefaults(int platformType)
+{
+    if (!IsCloudPlatform(platformType))
+        return DornCloudDefaults();
+    CloudDefaults& d = TheCloudDefaults();
+    QMutexLocker lock(&d.mutex);
+    return d.platforms[platformType - 1];
+}
+
 bool DornServer::Open(const QString& path)
 {
-    return m_store.Open(path);
+    if (!m_store.Open(path))
+        return false;
+    // Without its defaults a store still opens: the pages then see no cloud platform.
+    SeedCloudConfigs();
+    return true;
+}
+
+bool DornServer::SeedCloudConfigs()
+{
+    for (const DornStore::ObjectRow& row : m_store.LoadCategory(VMSCategory::Cloud)) {
+        if (row.type == VMSType::CloudConfig)
+            return true;
+    }
+    // A store without cloud configurations gets one per platform, the cloud-id platform first.
+    if (!m_store.Begin())
+        return false;
+    for (int type : {int(CloudPlatformCloudId), int(CloudPlatformAccount)}) {
+        const DornCloudDefaults defaults = DornGetCloudDefaults(type);
+        auto config = KelRefPtr<VMSCloudConfig>::Adopt(VMSCloudConfig::CreateObject());
+        config->SetType(type);
+        config->SetServer(defaults.server);
+        config->SetPort(defaults.port);
+        config->SetScheme(defaults.scheme);
+        config->SetAccount(defaults.account);
+        const unsigned id = m_store.NextId(VMSType::CloudConfig);
+        config->SetID(id);
+        const QByteArray json = ToJsonBytes(config.Get(), m_store.SecretKey());
+        if (id == 0 || json.isEmpty() || !m_store.PutObject(VMSType::CloudConfig, id, VMSCategory::Cloud, json)) {
+            m_store.Rollback();
+            return false;
+        }
+    }
+    if (!m_store.Commit()) {
+        m_store.Rollback();
+        return false;
+    }
+    return true;
 }
 
 // --- Accounts -------------------------------------------------------------------------------
@@ -617,7 +714,10 @@ int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
         // What the device is like is for the device link to find out.
         dev->SetOnline(0);
         dev->SetLoginErrorCode(0);
-        dev->SetAccessKey(QString());
+        // A cloud-id device's access key binds it to its platform and comes with it; any other
+        // device's key is a session key of the link.
+        if (dev->GetType() != IVMSDataDEV::CloudIdDevice)
+            dev->SetAccessKey(QString());
         dev->SetUpgState(NoUpgradeState);
     }
     if (NameTaken(stored.Get()))

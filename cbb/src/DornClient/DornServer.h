@@ -90,6 +90,8 @@ private:
     int DeleteUserRow(unsigned id, QVector<Change>& changes);
     void Announce(const QVector<Change>& changes);
 
+    // Stores the default cloud configurations when the store has none.
+    bool SeedCloudConfigs();
     int CheckPassword(const DornStore::UserRow& row, const QByteArray& password);
     int StartSession(const DornStore::UserRow& row, IVMSDataUSR** outUser);
     // May the logged-in account manage the account of that type (not itself)?

@@ -2,6 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
+
+#include <KelBase/CKelString.h>
 
 namespace {
 
@@ -175,4 +178,37 @@ QString IVMSDataDEVSrh::DeviceTypeText(int type)
         if (n.type == type)
             return QString::fromLatin1(n.text);
     return QStringLiteral("--");
+}
+
+bool VMSCloudConfig::GetCloudidUrl(const IVMSDataDEV* device, CKelString& url, const char* userName) const
+{
+    url = CKelString();
+    const QString server = m_Server.trimmed();
+    const QString cloudId = device ? device->GetCloudID().trimmed() : QString();
+    if (server.isEmpty() || cloudId.isEmpty())
+        return false;
+    const QString scheme = m_Scheme.trimmed().isEmpty() ? QStringLiteral("http") : m_Scheme.trimmed().toLower();
+    // An IPv6 server goes in brackets so that its colons do not read as the port.
+    const QString host = server.contains(QLatin1Char(':')) && !server.startsWith(QLatin1Char('['))
+                             ? QStringLiteral("[%1]").arg(server)
+                             : server;
+    QString text = scheme + QStringLiteral("://") + host;
+    if (m_Port > 0 && m_Port < 65536)
+        text += QLatin1Char(':') + QString::number(m_Port);
+    text += QStringLiteral("/cloudid/") + QString::fromLatin1(QUrl::toPercentEncoding(cloudId));
+    const QString user = userName ? QString::fromUtf8(userName) : QString();
+    if (!user.isEmpty())
+        text += QStringLiteral("?user=") + QString::fromLatin1(QUrl::toPercentEncoding(user));
+    url = CKelString(text);
+    return true;
+}
+
+bool VMSCloudConfig::GetCloudidUrl(const VMSCloudConfig* config, const IVMSDataDEV* device, CKelString& url,
+                                   const char* userName)
+{
+    if (!config) {
+        url = CKelString();
+        return false;
+    }
+    return config->GetCloudidUrl(device, url, userName);
 }

@@ -47,9 +47,10 @@ QString DefaultLogFile()
 }
 
 // Key names whose values are secrets: anything that contains pwd, passwd, password, token,
-// secret or an access/stream/api key, and "pass" as a whole word.
+// secret, an access/stream/api key or an access URL (a cloud device's URL names its cloud id),
+// and "pass" as a whole word.
 const QString kKey = QStringLiteral(
-    "(?:[A-Za-z0-9_.\\-]*(?:pwd|passw(?:or)?d|token|secret|access_?key|stream_?key|api_?key|"
+    "(?:[A-Za-z0-9_.\\-]*(?:pwd|passw(?:or)?d|token|secret|access_?key|access_?url|stream_?key|api_?key|"
     "credential)[A-Za-z0-9_.\\-]*|(?<![A-Za-z0-9])pass(?![A-Za-z0-9]))");
 
 struct MaskRule

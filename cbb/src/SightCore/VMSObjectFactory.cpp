@@ -29,6 +29,7 @@ struct Factory
         Add<IVMSDataIPS>();
         Add<IVMSDataPreviewScreen>();
         Add<IVMSEvent>();
+        Add<VMSCloudConfig>();
         Add<IVMSList>();
         Add<IVMSArray>();
     }

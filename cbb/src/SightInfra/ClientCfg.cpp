@@ -60,6 +60,14 @@ void ClientCfg::Reload()
     m_autoLogin = s.value(kAutoLogin, false).toBool();
     m_language = s.value(kLanguage).toString();
     m_deviceWorld = s.value(kDeviceWorld).toString();
+    for (int type = 1; type <= 2; ++type) {
+        const QString group = QStringLiteral("CloudPlatform%1/").arg(type);
+        CloudPlatform& p = m_cloud[type - 1];
+        p.server = s.value(group + QStringLiteral("Server")).toString().trimmed();
+        p.port = s.value(group + QStringLiteral("Port"), 0).toInt();
+        p.scheme = s.value(group + QStringLiteral("Scheme")).toString().trimmed();
+        p.account = s.value(group + QStringLiteral("Account")).toString();
+    }
 }
 
 bool ClientCfg::OnSave()
@@ -153,6 +161,12 @@ QString ClientCfg::GetDeviceWorld() const
     QMutexLocker lock(&m_mutex);
     return m_deviceWorld;
 }
+ClientCfg::CloudPlatform ClientCfg::GetCloudPlatform(int platformType) const
+{
+    QMutexLocker lock(&m_mutex);
+    return platformType == 1 || platformType == 2 ? m_cloud[platformType - 1] : CloudPlatform();
+}
+
 DORN_CFG_ACCESS(QString, GetUserName, SetUserName, m_user)
 DORN_CFG_ACCESS(QString, GetLoginToken, SetLoginToken, m_token)
 DORN_CFG_ACCESS(QString, GetLanguage, SetLanguage, m_language)

@@ -103,6 +103,9 @@ private slots:
     void tokenLogin();
     void noPasswordStored();
     void deviceCredentialsSealed();
+    void cloudConfigsSeeded();
+    void cloudDefaultsFromSettings();
+    void cloudSecretsSealed();
     void crudNotices();
     void failedBatchChangesNothing();
     void oneDevicePerEndpoint_data();
@@ -340,6 +343,144 @@ void TestDornClient::deviceCredentialsSealed()
     KelRefPtr<IVMSData> got = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::Device, dev->GetID()));
     QVERIFY(got);
     QCOMPARE(static_cast<IVMSDataDEV*>(got.Get())->GetPwd(), devicePwd);
+}
+
+namespace {
+
+KelRefPtr<IVMSList> CloudConfigs(DORN_HANDLE h)
+{
+    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetVMSObjectAll(h, VMSType::CloudConfig, list.Get());
+    return list;
+}
+
+bool Reopen(const QString& path, DORN_HANDLE* h)
+{
+    return DornCreateServer(path.toUtf8().constData(), h) == DornResult::Ok &&
+           DornUserLogin(*h, "admin", AdminPassword, nullptr) == DornResult::Ok;
+}
+
+} // namespace
+
+void TestDornClient::cloudConfigsSeeded()
+{
+    Session s;
+    KelRefPtr<IVMSList> configs = CloudConfigs(s.h);
+    QCOMPARE(configs->GetCount(), 2);
+    const int ports[] = {7100, 7200};
+    for (int i = 0; i < 2; ++i) {
+        auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+        QVERIFY(config);
+        QCOMPARE(config->GetType(), i + 1); // cloud-id platform first
+        QCOMPARE(config->GetServer(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(config->GetPort(), ports[i]);
+        QCOMPARE(config->GetScheme(), QStringLiteral("http"));
+        QVERIFY(config->GetAccountPwd().isEmpty());
+    }
+
+    // Opening again adds nothing; a store whose configurations were removed gets them back.
+    s.Close();
+    QVERIFY(Reopen(s.path, &s.h));
+    configs = CloudConfigs(s.h);
+    QCOMPARE(configs->GetCount(), 2);
+    const unsigned firstId = configs->GetDataByIndex(0)->GetID();
+    QCOMPARE(DornDeleteData(s.h, VMSCategory::Cloud, configs.Get()), int(DornResult::Ok));
+    QCOMPARE(CloudConfigs(s.h)->GetCount(), 0);
+    s.Close();
+    QVERIFY(Reopen(s.path, &s.h));
+    configs = CloudConfigs(s.h);
+    QCOMPARE(configs->GetCount(), 2);
+    QVERIFY(configs->GetDataByIndex(0)->GetID() > firstId);
+    QCOMPARE(static_cast<VMSCloudConfig*>(configs->GetDataByIndex(1))->GetType(), 2);
+}
+
+void TestDornClient::cloudDefaultsFromSettings()
+{
+    const DornCloudDefaults saved[] = {DornGetCloudDefaults(1), DornGetCloudDefaults(2)};
+    QCOMPARE(DornSetCloudDefaults(3, saved[0]), int(DornResult::BadArgument));
+    QCOMPARE(DornSetCloudDefaults(1, DornCloudDefaults{QStringLiteral(" "), 7100, QString(), QString()}),
+             int(DornResult::BadArgument));
+    QCOMPARE(DornSetCloudDefaults(2, DornCloudDefaults{QStringLiteral("::1"), 0, QString(), QString()}),
+             int(DornResult::BadArgument));
+    // Neither may smuggle other parts into the platform's URLs.
+    QCOMPARE(DornSetCloudDefaults(2, DornCloudDefaults{QStringLiteral("127.0.0.1/x?y"), 7200, QString(), QString()}),
+             int(DornResult::BadArgument));
+    QCOMPARE(DornSetCloudDefaults(2, DornCloudDefaults{QStringLiteral("u@127.0.0.1"), 7200, QString(), QString()}),
+             int(DornResult::BadArgument));
+    QCOMPARE(DornSetCloudDefaults(2, DornCloudDefaults{QStringLiteral("127.0.0.1"), 7200, QStringLiteral("http://"),
+                                                       QString()}),
+             int(DornResult::BadArgument));
+    QCOMPARE(DornGetCloudDefaults(2).server, saved[1].server);
+    QCOMPARE(DornSetCloudDefaults(2, DornCloudDefaults{QStringLiteral("::1"), 9443, QStringLiteral("https"),
+                                                       QStringLiteral("Guest7")}),
+             int(DornResult::Ok));
+    {
+        Session s;
+        KelRefPtr<IVMSList> configs = CloudConfigs(s.h);
+        QCOMPARE(configs->GetCount(), 2);
+        auto* account = static_cast<VMSCloudConfig*>(configs->GetDataByIndex(1));
+        QCOMPARE(account->GetServer(), QStringLiteral("::1"));
+        QCOMPARE(account->GetPort(), 9443);
+        QCOMPARE(account->GetScheme(), QStringLiteral("https"));
+        QCOMPARE(account->GetAccount(), QStringLiteral("Guest7"));
+        QCOMPARE(static_cast<VMSCloudConfig*>(configs->GetDataByIndex(0))->GetPort(), saved[0].port);
+    }
+    QCOMPARE(DornSetCloudDefaults(2, saved[1]), int(DornResult::Ok));
+}
+
+void TestDornClient::cloudSecretsSealed()
+{
+    const QString platformPwd = QStringLiteral("Cloud-Account-Word-7");
+    const QString deviceAccountPwd = QStringLiteral("Device-Account-Word-8");
+    const QString bindKey = QStringLiteral("Cloud-Bind-Key-9");
+    Session s;
+    KelRefPtr<IVMSList> configs = CloudConfigs(s.h);
+    QCOMPARE(configs->GetCount(), 2);
+    auto* account = static_cast<VMSCloudConfig*>(configs->GetDataByIndex(1));
+    account->SetAccount(QStringLiteral("platform-login"));
+    account->SetAccountPwd(platformPwd);
+    QCOMPARE(DornUpdateData(s.h, VMSCategory::Cloud, account), int(DornResult::Ok));
+
+    // A cloud-id device keeps the access key that binds it; an address device's key is the
+    // device link's business.
+    KelRefPtr<IVMSDataDEV> cloud = MakeDevice(QStringLiteral("cloud cam"));
+    cloud->SetType(IVMSDataDEV::CloudIdDevice);
+    cloud->SetAddress(QStringLiteral("127.0.0.1"));
+    cloud->SetCloudID(QStringLiteral("CID-SEAL"));
+    cloud->SetCloud(20000);
+    cloud->SetAccount(QStringLiteral("platform-login"));
+    cloud->SetAccountPwd(deviceAccountPwd);
+    cloud->SetAccessKey(bindKey);
+    cloud->SetBinded(true);
+    QCOMPARE(DornCreateData(s.h, VMSCategory::Device, cloud.Get()), int(DornResult::Ok));
+    KelRefPtr<IVMSDataDEV> plain = MakeDevice(QStringLiteral("plain cam"));
+    plain->SetAddress(QStringLiteral("127.0.0.1"));
+    plain->SetIPPort(34567);
+    plain->SetAccessKey(QStringLiteral("caller-key"));
+    QCOMPARE(DornCreateData(s.h, VMSCategory::Device, plain.Get()), int(DornResult::Ok));
+    s.Close();
+
+    QFile file(s.path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("platform-login"));
+    for (const QString& secret : {platformPwd, deviceAccountPwd, bindKey}) {
+        QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(secret));
+        QVERIFY2(!bytes.contains(secret.toUtf8().toBase64()), qPrintable(secret));
+    }
+
+    QVERIFY(Reopen(s.path, &s.h));
+    configs = CloudConfigs(s.h);
+    QCOMPARE(configs->GetCount(), 2);
+    QCOMPARE(static_cast<VMSCloudConfig*>(configs->GetDataByIndex(1))->GetAccountPwd(), platformPwd);
+    auto got = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::Device, cloud->GetID()));
+    auto* dev = VMSDataCast<IVMSDataDEV>(got.Get());
+    QVERIFY(dev);
+    QCOMPARE(dev->GetAccountPwd(), deviceAccountPwd);
+    QCOMPARE(dev->GetAccessKey(), bindKey);
+    QVERIFY(dev->IsBinded());
+    got = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::Device, plain->GetID()));
+    QVERIFY(VMSDataCast<IVMSDataDEV>(got.Get())->GetAccessKey().isEmpty());
 }
 
 void TestDornClient::crudNotices()

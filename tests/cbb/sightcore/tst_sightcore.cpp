@@ -1,7 +1,9 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSArray.h>
 #include <SightCore/IVMSList.h>
+#include <KelBase/CKelString.h>
 #include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSCloudAccountNimbo.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDebug.h>
 
@@ -112,6 +114,11 @@ private slots:
 
     // cloud client number
     void clientNo();
+    void cloudidUrl_data();
+    void cloudidUrl();
+    void cloudidUrlNeedsDeviceAndServer();
+    void cloudServers();
+    void cloudIdList();
 
 private:
     QTemporaryDir m_dir;
@@ -244,6 +251,7 @@ void TestSightCore::createObject_data()
     QTest::addColumn<int>("type");
     QTest::newRow("device") << int(VMSType::Device);
     QTest::newRow("device event") << int(VMSType::DeviceEvent);
+    QTest::newRow("cloud configuration") << int(VMSType::CloudConfig);
     QTest::newRow("search result") << int(VMSType::DeviceSearch);
     QTest::newRow("user") << int(VMSType::User);
     QTest::newRow("channel") << int(VMSType::Channel);
@@ -654,6 +662,11 @@ void TestSightCore::logMasksSecrets_data()
     QTest::newRow("URL with @ in password") << "http://admin:p@ss@127.0.0.1/x" << "p@ss" << "127.0.0.1/x";
     QTest::newRow("stream key") << "push streamkey=live_abc123" << "live_abc123" << "push";
     QTest::newRow("pass") << "pass=hunter2 user=x" << "hunter2" << "user=x";
+    QTest::newRow("cloud account") << R"({"account":"acc","accountpwd":"Cloud-Pw-1","port":7200})" << "Cloud-Pw-1"
+                                   << R"("port":7200)";
+    QTest::newRow("access URL in JSON") << R"({"accessurl":"http://127.0.0.1:7200/cloudid/CID9?user=u","id":4})"
+                                        << "CID9" << R"("id":4)";
+    QTest::newRow("access URL") << "access_url=http://127.0.0.1:7100/cloudid/CID8 next" << "CID8" << "next";
 }
 
 void TestSightCore::logKeepsPlainText_data()
@@ -784,6 +797,144 @@ void TestSightCore::clientNo()
         VMSCloudAccount::SetClientNo((i % 2 ? a : b).c_str());
     QVERIFY(reader->wait(60000));
     QCOMPARE(bad.loadRelaxed(), 0);
+}
+
+namespace {
+
+KelRefPtr<VMSCloudConfig> MakeCloudConfig(int type, const QString& server, int port, const QString& scheme)
+{
+    auto config = KelRefPtr<VMSCloudConfig>::Adopt(VMSCloudConfig::CreateObject());
+    config->SetType(type);
+    config->SetServer(server);
+    config->SetPort(port);
+    config->SetScheme(scheme);
+    config->SetAccount(QStringLiteral("platform-user"));
+    config->SetAccountPwd(QStringLiteral("platform-secret"));
+    return config;
+}
+
+} // namespace
+
+void TestSightCore::cloudidUrl_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("cloudId");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("plain") << "127.0.0.1" << 7100 << "http" << "CID42" << "adminapp"
+                           << "http://127.0.0.1:7100/cloudid/CID42?user=adminapp";
+    QTest::newRow("no scheme, no user") << "127.0.0.1" << 7200 << "" << "um9" << ""
+                                        << "http://127.0.0.1:7200/cloudid/um9";
+    QTest::newRow("scheme case, no port") << "localhost" << 0 << "HTTPS" << "C1" << "u"
+                                          << "https://localhost/cloudid/C1?user=u";
+    QTest::newRow("ipv6 server") << "::1" << 7100 << "http" << "C2" << "a" << "http://[::1]:7100/cloudid/C2?user=a";
+    // Ids and names cannot break out of their part of the URL.
+    QTest::newRow("encoded") << "127.0.0.1" << 7100 << "http" << "a/b?c" << "x&y=z"
+                             << "http://127.0.0.1:7100/cloudid/a%2Fb%3Fc?user=x%26y%3Dz";
+}
+
+void TestSightCore::cloudidUrl()
+{
+    QFETCH(QString, server);
+    QFETCH(int, port);
+    QFETCH(QString, scheme);
+    QFETCH(QString, cloudId);
+    QFETCH(QString, user);
+    QFETCH(QString, url);
+    auto config = MakeCloudConfig(1, server, port, scheme);
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    dev->SetCloudID(cloudId);
+    dev->SetPwd(QStringLiteral("device-secret"));
+    const QByteArray userName = user.toUtf8();
+
+    CKelString member;
+    QVERIFY(config->GetCloudidUrl(dev.Get(), member, userName.constData()));
+    QCOMPARE(member.ToQString(), url);
+    CKelString free;
+    QVERIFY(VMSCloudConfig::GetCloudidUrl(config.Get(), dev.Get(), free, userName.constData()));
+    QCOMPARE(free.ToQString(), url);
+    // Never a password, neither the device's nor the platform account's.
+    QVERIFY(!member.ToQString().contains(QLatin1String("secret")));
+}
+
+void TestSightCore::cloudidUrlNeedsDeviceAndServer()
+{
+    auto config = MakeCloudConfig(2, QStringLiteral("127.0.0.1"), 7200, QStringLiteral("http"));
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    CKelString url("stale");
+    QVERIFY(!config->GetCloudidUrl(dev.Get(), url, "u")); // no cloud id
+    QVERIFY(url.IsEmpty());
+    dev->SetCloudID(QStringLiteral("CID1"));
+    url = CKelString("stale");
+    QVERIFY(!config->GetCloudidUrl(nullptr, url, "u"));
+    QVERIFY(url.IsEmpty());
+    url = CKelString("stale");
+    QVERIFY(!VMSCloudConfig::GetCloudidUrl(nullptr, dev.Get(), url, "u"));
+    QVERIFY(url.IsEmpty());
+    config->SetServer(QStringLiteral("  "));
+    url = CKelString("stale");
+    QVERIFY(!config->GetCloudidUrl(dev.Get(), url, nullptr));
+    QVERIFY(url.IsEmpty());
+
+    // The configuration is an object of the cloud category with its fields in its JSON.
+    auto stored = MakeCloudConfig(2, QStringLiteral("127.0.0.1"), 7200, QStringLiteral("http"));
+    QCOMPARE(stored->GetCategory(), int(VMSCategory::Cloud));
+    auto back = KelRefPtr<IVMSData>::Adopt(VMSCreateObject(VMSType::CloudConfig));
+    QCOMPARE(back->FromJson(stored->ToJson()), 0);
+    QVERIFY(back->Equals(stored.Get()));
+}
+
+void TestSightCore::cloudServers()
+{
+    VMSCloudAccount::UninServer();
+    auto idPlatform = MakeCloudConfig(1, QStringLiteral("127.0.0.1"), 7100, QStringLiteral("http"));
+    auto accountPlatform = MakeCloudConfig(2, QStringLiteral("127.0.0.1"), 7200, QStringLiteral("http"));
+    QCOMPARE(VMSCloudAccount::InitServer(1, nullptr), -1);
+    QCOMPARE(VMSCloudAccount::InitServer(2, idPlatform.Get()), -1); // not that platform's configuration
+    QVERIFY(VMSCloudAccount::RunningServers().isEmpty());
+    QCOMPARE(VMSCloudAccount::InitServer(2, accountPlatform.Get()), 0);
+    QCOMPARE(VMSCloudAccount::InitServer(1, idPlatform.Get()), 0);
+    QCOMPARE(VMSCloudAccount::RunningServers(), (QList<int>{1, 2}));
+
+    // The service keeps its own copy.
+    accountPlatform->SetPort(1);
+    auto running = KelRefPtr<VMSCloudConfig>::Adopt(VMSCloudAccount::ServerConfig(2));
+    QVERIFY(running);
+    QCOMPARE(running->GetPort(), 7200);
+    VMSCloudAccount::UninServer();
+    QVERIFY(VMSCloudAccount::RunningServers().isEmpty());
+    QVERIFY(!VMSCloudAccount::ServerConfig(2));
+}
+
+void TestSightCore::cloudIdList()
+{
+    VMSCloudAccountNimbo::ClearCloudidList();
+    QCOMPARE(VMSCloudAccountNimbo::CloudidAddList("CID1"), 0);
+    QCOMPARE(VMSCloudAccountNimbo::CloudidAddList(QStringLiteral(" CID1 ")), 1);
+    QCOMPARE(VMSCloudAccountNimbo::CloudidAddList(""), -1);
+    QCOMPARE(VMSCloudAccountNimbo::CloudidAddList(static_cast<const char*>(nullptr)), -1);
+    const int queries = VMSCloudAccountNimbo::QueryCount();
+    QCOMPARE(VMSCloudAccountNimbo::QueryCloudidList(), 1);
+    QCOMPARE(VMSCloudAccountNimbo::QueryCount(), queries + 1);
+
+    // Device tables on several threads add their ids at once: none is lost or doubled.
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([t] {
+            for (int i = 0; i < 500; ++i)
+                VMSCloudAccountNimbo::CloudidAddList(QStringLiteral("C%1").arg((i * 4 + t) % 1000));
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        QVERIFY(thread->wait(60000));
+    const QStringList ids = VMSCloudAccountNimbo::CloudidList();
+    QCOMPARE(ids.size(), 1001);
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 1001);
+    VMSCloudAccountNimbo::ClearCloudidList();
+    QVERIFY(VMSCloudAccountNimbo::CloudidList().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSightCore)

@@ -506,6 +506,26 @@ void TestSightInfra::clientCfgRoundTrip()
     QVERIFY(cfg->OnSave());
     QCOMPARE(QSettings(ClientCfg::FilePath(), QSettings::IniFormat).value("Devices/World").toString(),
              QString("/tmp/lab-world.json"));
+
+    // The cloud platform options: unset values stay empty, set ones are read and kept on save.
+    QCOMPARE(cfg->GetCloudPlatform(2).server, QString());
+    QCOMPARE(cfg->GetCloudPlatform(2).port, 0);
+    s.setValue("CloudPlatform2/Server", " 127.0.0.1 ");
+    s.setValue("CloudPlatform2/Port", 9443);
+    s.setValue("CloudPlatform2/Scheme", "https");
+    s.setValue("CloudPlatform2/Account", "Guest1");
+    s.sync();
+    ClientCfg::Teardown();
+    cfg = ClientCfg::GetInstance();
+    const ClientCfg::CloudPlatform account = cfg->GetCloudPlatform(2);
+    QCOMPARE(account.server, QString("127.0.0.1"));
+    QCOMPARE(account.port, 9443);
+    QCOMPARE(account.scheme, QString("https"));
+    QCOMPARE(account.account, QString("Guest1"));
+    QCOMPARE(cfg->GetCloudPlatform(1).server, QString());
+    QCOMPARE(cfg->GetCloudPlatform(3).port, 0);
+    QVERIFY(cfg->OnSave());
+    QCOMPARE(QSettings(ClientCfg::FilePath(), QSettings::IniFormat).value("CloudPlatform2/Port").toInt(), 9443);
 }
 
 void TestSightInfra::dornConfigurationDefaultsAndSave()

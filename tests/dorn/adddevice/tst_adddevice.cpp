@@ -149,6 +149,26 @@ private:
         return dialog;
     }
 
+    // Replaces the store's cloud platforms by count configurations on 127.0.0.1:7101, 7102, ...
+    // (types 1, 2, 2, ...); -1 puts back the two a new store gets.
+    void setCloudPlatforms(int count)
+    {
+        auto all = make<IVMSList>();
+        DornGetVMSObjectAll(m_handle, VMSType::CloudConfig, all.Get());
+        if (all->GetCount() > 0)
+            QCOMPARE(DornDeleteData(m_handle, VMSCategory::Cloud, all.Get()), 0);
+        const bool defaults = count < 0;
+        for (int i = 0; i < (defaults ? 2 : count); ++i) {
+            auto config = make<VMSCloudConfig>();
+            config->SetType(i == 0 ? 1 : 2);
+            const DornCloudDefaults d = DornGetCloudDefaults(config->GetType());
+            config->SetServer(defaults ? d.server : QStringLiteral("127.0.0.1"));
+            config->SetPort(defaults ? d.port : 7101 + i);
+            config->SetScheme(defaults ? d.scheme : QStringLiteral("http"));
+            QCOMPARE(DornCreateData(m_handle, VMSCategory::Cloud, config.Get()), 0);
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1077,13 +1097,69 @@ private slots:
         QCOMPARE(dev->GetAddressMode(), 5);
         QCOMPARE(dev->GetConnMode(), 2);
         QCOMPARE(dev->GetCloudLoginType(), 5);
-        // Without the two cloud platform configurations no cloud value is set.
-        QCOMPARE(dev->GetCloud(), 0u);
+        // A new store has its two cloud platforms: an "um" id goes through the first one.
+        QCOMPARE(dev->GetCloud(), 20000u);
         QVERIFY(text(page, "m_EdtDevPwd").isEmpty());
 
         setText(page, "m_EdtDevAddress", " ");
         QCOMPARE(uint(page->FillDevices(out.Get())), uint(-1));
         QCOMPARE(INFRA::ToastLabel::LastText(), QStringLiteral("K7065_CloudIdEmpty"));
+    }
+
+    // The cloud value and the access URL follow the add method and the stored cloud platforms;
+    // only exactly two platforms set them.
+    void cloudIdCloudValue_data()
+    {
+        QTest::addColumn<QString>("cloudId");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("platforms");
+        QTest::addColumn<uint>("cloud");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("urlPlatform"); // index of the platform in the URL, -1 no URL
+        QTest::newRow("um id: first platform, own password") << "um1234" << 1 << 2 << 20000u << "typed-user" << 0;
+        QTest::newRow("code: second platform, app user") << "CID7001" << 0 << 2 << 30000u << "adminapp" << 1;
+        QTest::newRow("password: second platform, own password") << "CID7002" << 1 << 2 << 20000u << "typed-user" << 1;
+        // The hidden user row keeps the customised default user.
+        QTest::newRow("one platform") << "CID7003" << 0 << 1 << 0u << "admin" << -1;
+        QTest::newRow("three platforms") << "CID7004" << 1 << 3 << 0u << "typed-user" << -1;
+        QTest::newRow("no platform, um id") << "um7005" << 1 << 0 << 0u << "typed-user" << -1;
+    }
+
+    void cloudIdCloudValue()
+    {
+        QFETCH(QString, cloudId);
+        QFETCH(int, method);
+        QFETCH(int, platforms);
+        QFETCH(uint, cloud);
+        QFETCH(QString, user);
+        QFETCH(int, urlPlatform);
+        setCloudPlatforms(platforms);
+
+        AddDeviceDialog dialog(nullptr, 5, nullptr, 0);
+        auto* page = qobject_cast<AddDeviceByCloudId*>(dialog.CurrentPage());
+        QVERIFY(page);
+        child<QComboBox>(page, "cbxCloudAddMethod")->setCurrentIndex(method);
+        setText(page, "m_EdtDevAddress", cloudId);
+        setText(page, "m_EdtDevName", "Cloud value");
+        if (method == 1)
+            setText(page, "m_EdtDevUserName", "typed-user");
+        child<QLineEdit>(page, "m_EdtDevPwd")->setText("typed-code-secret");
+        auto out = make<IVMSArray>();
+        QCOMPARE(page->FillDevices(out.Get()), 0);
+        const IVMSDataDEV* dev = VMSDataCast<IVMSDataDEV>(out->Get(0));
+        QVERIFY(dev);
+        QCOMPARE(dev->GetCloud(), cloud);
+        QCOMPARE(dev->GetUser(), user);
+        QCOMPARE(dev->GetPwd(), QStringLiteral("typed-code-secret"));
+        QCOMPARE(dev->GetVerifiCodeValue(), method == 0 ? QStringLiteral("typed-code-secret") : QString());
+        if (urlPlatform < 0) {
+            QVERIFY(dev->GetAccessUrl().isEmpty());
+        } else {
+            QCOMPARE(dev->GetAccessUrl(),
+                     QStringLiteral("http://127.0.0.1:%1/cloudid/%2?user=adminapp").arg(7101 + urlPlatform).arg(cloudId));
+        }
+        QVERIFY(!dev->GetAccessUrl().contains(QLatin1String("typed-code-secret")));
+        setCloudPlatforms(-1);
     }
 
     void cloudIdEditKeepsAddress_data()

@@ -286,12 +286,13 @@ private slots:
         QTest::addColumn<unsigned>("cloud");
         QTest::addColumn<int>("connMode");
         QTest::addColumn<QString>("storedKey");
-        QTest::newRow("by address") << 1 << "admin" << "" << "" << 1 << 0 << 0u << 0 << "";
-        QTest::newRow("xml app user") << 0 << "adminapp" << "c1" << "" << 5 << 500 << 30000u << 1 << "";
-        QTest::newRow("xml other user") << 0 << "admin" << "c1" << "" << 5 << 500 << 20000u << 1 << "";
-        QTest::newRow("cfg without key") << 1 << "admin" << "c1" << "" << 5 << 500 << 30000u << 1 << "";
-        QTest::newRow("cfg with key") << 1 << "admin" << "c1" << "k-1" << 5 << 500 << 20000u << 1 << "k-1";
-        QTest::newRow("um cloud id") << 1 << "admin" << "um77" << "k-1" << 5 << 500 << 20000u << 2 << "";
+        QTest::addColumn<bool>("binded");
+        QTest::newRow("by address") << 1 << "admin" << "" << "" << 1 << 0 << 0u << 0 << "" << false;
+        QTest::newRow("xml app user") << 0 << "adminapp" << "c1" << "" << 5 << 500 << 30000u << 1 << "" << false;
+        QTest::newRow("xml other user") << 0 << "admin" << "c1" << "" << 5 << 500 << 20000u << 1 << "" << false;
+        QTest::newRow("cfg without key") << 1 << "admin" << "c1" << "" << 5 << 500 << 30000u << 1 << "" << false;
+        QTest::newRow("cfg with key") << 1 << "admin" << "c1" << "k-1" << 5 << 500 << 20000u << 1 << "k-1" << true;
+        QTest::newRow("um cloud id") << 1 << "admin" << "um77" << "k-1" << 5 << 500 << 20000u << 2 << "" << false;
     }
     void deviceFromRecord()
     {
@@ -323,6 +324,160 @@ private slots:
         QTEST(dev->GetCloud(), "cloud");
         QTEST(dev->GetConnMode(), "connMode");
         QTEST(dev->GetAccessKey(), "storedKey");
+        QTEST(dev->IsBinded(), "binded");
+    }
+
+    // Cloud-id records are put on the stored cloud platforms: "um" ids on the last cloud-id
+    // platform, the others on the last account platform, which also gives the account. With
+    // exactly two platforms the access URL is the platform's cloud-id URL.
+    void cloudRecordOnPlatforms_data()
+    {
+        QTest::addColumn<QString>("platforms"); // the stored platform types in order
+        QTest::addColumn<QString>("cloudId");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("account");
+        const QString recordUrl = "vesk://127.0.0.1:34567/live?tls=1";
+        QTest::newRow("um, two platforms") << "12" << "um42" << "http://127.0.0.11:7101/cloudid/um42?user=owner" << "";
+        QTest::newRow("id, two platforms") << "12" << "CID42" << "http://127.0.0.12:7102/cloudid/CID42?user=owner"
+                                           << "acc-2";
+        QTest::newRow("um, id platform only") << "1" << "um42" << "vesk://127.0.0.11:7101/live?tls=1" << "";
+        QTest::newRow("id, id platform only") << "1" << "CID42" << recordUrl << "";
+        QTest::newRow("id, last account platform") << "122" << "CID42" << "vesk://127.0.0.13:7103/live?tls=1"
+                                                   << "acc-3";
+        QTest::newRow("um, no platform") << "" << "um42" << recordUrl << "";
+    }
+
+    void cloudRecordOnPlatforms()
+    {
+        QFETCH(QString, platforms);
+        QFETCH(QString, cloudId);
+        auto configs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        for (int i = 0; i < platforms.size(); ++i) {
+            auto config = KelRefPtr<VMSCloudConfig>::Adopt(VMSCloudConfig::CreateObject());
+            config->SetType(platforms.at(i).digitValue());
+            config->SetServer(QStringLiteral("127.0.0.%1").arg(11 + i));
+            config->SetPort(7101 + i);
+            config->SetScheme(QStringLiteral("http"));
+            config->SetAccount(QStringLiteral("acc-%1").arg(i + 1));
+            config->SetAccountPwd(QStringLiteral("acc-pw-%1").arg(i + 1));
+            configs->Add(config.Get());
+        }
+        DevImportRecord r;
+        r.name = "cloud";
+        r.user = "owner";
+        r.password = "owner-pw";
+        r.cloudId = cloudId.toStdString();
+        r.accessUrl = "vesk://127.0.0.1:34567/live?tls=1";
+        r.accessKey = "bind-1";
+        r.fromCfg = 1;
+        r.addressMode = 5;
+        r.cloudLoginType = 5;
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(DeviceListFile::DeviceFromRecord(r, configs.Get()));
+        QCOMPARE(dev->GetType(), int(IVMSDataDEV::CloudIdDevice));
+        QTEST(dev->GetAccessUrl(), "url");
+        QTEST(dev->GetAccount(), "account");
+        QFETCH(QString, account);
+        QCOMPARE(dev->GetAccountPwd(), account.isEmpty() ? QString() : QStringLiteral("acc-pw-") + account.right(1));
+        QVERIFY(!dev->GetAccessUrl().contains(QLatin1String("pw")));
+    }
+
+    void cloudDeviceExportImport()
+    {
+        Store source;
+        QVERIFY(source.Open());
+        auto cloud = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        cloud->SetName(QStringLiteral("Cloud gate"));
+        cloud->SetAddress(QStringLiteral("127.0.0.1"));
+        cloud->SetCloudID(QStringLiteral("CID-ROUND"));
+        cloud->SetUser(QStringLiteral("owner"));
+        cloud->SetPwd(QStringLiteral("owner-pw"));
+        cloud->SetType(IVMSDataDEV::CloudIdDevice);
+        cloud->SetCloud(20000);
+        cloud->SetConnMode(1);
+        cloud->SetAddressMode(5);
+        cloud->SetCloudLoginType(5);
+        cloud->SetAccessKey(QStringLiteral("bind-key-1"));
+        cloud->SetBinded(true);
+        cloud->SetAccount(QStringLiteral("acc-source"));
+        cloud->SetAccountPwd(QStringLiteral("acc-source-pw"));
+        cloud->SetAccessUrl(QStringLiteral("http://127.0.0.1:7200/cloudid/CID-ROUND?user=owner"));
+        QCOMPARE(DornCreateData(source.handle, VMSCategory::Device, cloud.Get()), 0);
+        auto um = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(cloud->Duplicate()));
+        um->SetName(QStringLiteral("Cloud um"));
+        um->SetCloudID(QStringLiteral("um-ROUND"));
+        um->SetConnMode(2);
+        um->SetAccessKey(QString());
+        um->SetBinded(false);
+        QCOMPARE(DornCreateData(source.handle, VMSCategory::Device, um.Get()), 0);
+        auto keyless = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(cloud->Duplicate()));
+        keyless->SetName(QStringLiteral("Cloud keyless"));
+        keyless->SetCloudID(QStringLiteral("CID-NOKEY"));
+        keyless->SetAccessKey(QString());
+        keyless->SetBinded(false);
+        QCOMPARE(DornCreateData(source.handle, VMSCategory::Device, keyless.Get()), 0);
+        INFRA::Applicatioin::GetApp()->SetServerHandle(source.handle);
+
+        const QString path = Path("cloud-export.cfg");
+        QWidget page;
+        DeviceListPorter porter(&page);
+        porter.SetSavePathProvider([&] { return path; });
+        QVERIFY(porter.Export({cloud->GetID(), um->GetID(), keyless->GetID()}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        for (const char* secret : {"owner-pw", "bind-key-1", "acc-source-pw"})
+            QVERIFY2(!text.contains(secret), secret);
+        const QJsonArray table = QJsonDocument::fromJson(text).object().value("table").toArray();
+        QCOMPARE(table.size(), 3);
+        QCOMPARE(table.at(0).toObject().value("account").toArray().at(0).toString(), QStringLiteral("acc-source"));
+
+        // The importing store has its own account platform.
+        Store target;
+        QVERIFY(target.Open());
+        auto configs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(DornGetVMSObjectAll(target.handle, VMSType::CloudConfig, configs.Get()), 2);
+        auto* accountPlatform = static_cast<VMSCloudConfig*>(configs->GetDataByIndex(1));
+        accountPlatform->SetAccount(QStringLiteral("acc-target"));
+        accountPlatform->SetAccountPwd(QStringLiteral("acc-target-pw"));
+        QCOMPARE(DornUpdateData(target.handle, VMSCategory::Cloud, accountPlatform), 0);
+        INFRA::Applicatioin::GetApp()->SetServerHandle(target.handle);
+        QSignalSpy finished(&porter, &DeviceListPorter::importFinished);
+        porter.SetOpenPathProvider([&] { return path; });
+        porter.Import();
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.at(0), (QVariantList{3, 3}));
+
+        auto after = target.Devices();
+        QCOMPARE(after->GetCount(), 3);
+        auto* a = VMSDataCast<IVMSDataDEV>(after->GetDataByIndex(0));
+        QCOMPARE(a->GetName(), QStringLiteral("Cloud gate"));
+        QCOMPARE(a->GetType(), int(IVMSDataDEV::CloudIdDevice));
+        QCOMPARE(a->GetCloudID(), QStringLiteral("CID-ROUND"));
+        QCOMPARE(a->GetCloud(), 20000u);
+        QCOMPARE(a->GetConnMode(), 1);
+        QCOMPARE(a->GetAddressMode(), 5);
+        QCOMPARE(a->GetCloudLoginType(), 5);
+        QCOMPARE(a->GetUser(), QStringLiteral("owner"));
+        QCOMPARE(a->GetPwd(), QStringLiteral("owner-pw"));
+        QCOMPARE(a->GetAccessKey(), QStringLiteral("bind-key-1"));
+        QVERIFY(a->IsBinded());
+        QCOMPARE(a->GetAccount(), QStringLiteral("acc-target"));
+        QCOMPARE(a->GetAccountPwd(), QStringLiteral("acc-target-pw"));
+        QCOMPARE(a->GetAccessUrl(), QStringLiteral("http://127.0.0.1:7200/cloudid/CID-ROUND?user=owner"));
+        auto* b = VMSDataCast<IVMSDataDEV>(after->GetDataByIndex(1));
+        QCOMPARE(b->GetCloudID(), QStringLiteral("um-ROUND"));
+        QCOMPARE(b->GetCloud(), 20000u);
+        QCOMPARE(b->GetConnMode(), 2);
+        QVERIFY(b->GetAccessKey().isEmpty());
+        QVERIFY(!b->IsBinded());
+        QCOMPARE(b->GetAccessUrl(), QStringLiteral("http://127.0.0.1:7100/cloudid/um-ROUND?user=owner"));
+        // Without its access key a device comes back as one reached through the app user.
+        auto* c = VMSDataCast<IVMSDataDEV>(after->GetDataByIndex(2));
+        QCOMPARE(c->GetCloudID(), QStringLiteral("CID-NOKEY"));
+        QCOMPARE(c->GetCloud(), 30000u);
+        QVERIFY(!c->IsBinded());
+        QCOMPARE(c->GetAccount(), QStringLiteral("acc-target"));
+        INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);
     }
 
     void decipherPair()

@@ -17,6 +17,8 @@
 #include <KelCore/KelDeviceWorld.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSCloudAccountNimbo.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/ClientCfg.h>
@@ -655,6 +657,45 @@ private slots:
         QVERIFY(url.IsEmpty());
         page().GetDeviceCgiUrl(cloud4, url);
         QCOMPARE(url.ToQString(), QStringLiteral("http://127.0.0.1:2/y"));
+
+        // A cloud-id device answers its tunnel's URLs, and there is no tunnel yet; reached by its
+        // address (login type 4) it answers the stored ones.
+        const QVariantMap cloudId{{"type", 500}, {"cloud", 20000}, {"cloudid", "CID-URL"},
+                                  {"accessurl", "http://127.0.0.1:7200/cloudid/CID-URL?user=adminapp"},
+                                  {"cgiurl", "http://127.0.0.1:3/z"}};
+        QVariantMap byAddress = cloudId;
+        byAddress["cloudid"] = "CID-URL4";
+        byAddress["cloudlogin"] = 4;
+        const unsigned tunnelled = addStored(cloudId);
+        const unsigned direct = addStored(byAddress);
+        QVERIFY(tunnelled && direct);
+        url = CKelString("stale");
+        page().GetDeviceAccessUrl(tunnelled, url);
+        QVERIFY(url.IsEmpty());
+        url = CKelString("stale");
+        page().GetDeviceCgiUrl(tunnelled, url);
+        QVERIFY(url.IsEmpty());
+        page().GetDeviceAccessUrl(direct, url);
+        QCOMPARE(url.ToQString(), byAddress.value("accessurl").toString());
+        page().GetDeviceCgiUrl(direct, url);
+        QCOMPARE(url.ToQString(), QStringLiteral("http://127.0.0.1:3/z"));
+    }
+
+    // Every device the table loads has its cloud id followed, and one state query follows.
+    void dataInitFollowsCloudIds()
+    {
+        VMSCloudAccountNimbo::ClearCloudidList();
+        addStored({{"type", 500}, {"cloud", 20000}, {"cloudid", "CID-LOAD1"}});
+        addStored({{"cloudid", "CID-LOAD2"}});
+        addStored({});
+        addStored({{"type", 51}, {"cloudid", "CID-EVENTSERVER"}});
+        const int queries = VMSCloudAccountNimbo::QueryCount();
+        initPage();
+        QCOMPARE(VMSCloudAccountNimbo::CloudidList(), (QStringList{"CID-LOAD1", "CID-LOAD2"}));
+        QCOMPARE(VMSCloudAccountNimbo::QueryCount(), queries + 1);
+        // The platform services were started by the first data initialisation of the process.
+        QCOMPARE(VMSCloudAccount::RunningServers(), (QList<int>{1, 2}));
+        VMSCloudAccountNimbo::ClearCloudidList();
     }
 
     // Refresh through the client library and the dispatcher, as the running program does: the

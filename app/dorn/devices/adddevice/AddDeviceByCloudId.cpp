@@ -2,6 +2,7 @@
 
 #include "ui_AddDeviceByIP.h"
 
+#include <KelBase/CKelString.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSArray.h>
 #include <SightCore/IVMSList.h>
@@ -140,17 +141,24 @@ int AddDeviceByCloudId::FillDevices(IVMSArray* out)
     auto configs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     DornGetVMSObjectAll(Handle(), VMSType::CloudConfig, configs.Get());
     if (configs->GetCount() == 2) {
+        // The first configuration serves "um" cloud ids, the second every other one.
+        const VMSCloudConfig* config = nullptr;
         if (dev->GetConnMode() == 2) {
-            dev->SetCloud(kOwnCredentials);
-        } else if (dev->GetCloudLoginType() == 5) {
+            config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(0));
             dev->SetCloud(kOwnCredentials);
         } else {
-            dev->SetUser(QString::fromLatin1(kAppUserName));
-            dev->SetCloud(kAppUser);
+            config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(1));
+            if (dev->GetCloudLoginType() == 5) {
+                dev->SetCloud(kOwnCredentials);
+            } else {
+                dev->SetUser(QString::fromLatin1(kAppUserName));
+                dev->SetCloud(kAppUser);
+            }
         }
-        // The access URL comes from the cloud platform's configuration object, which this
-        // client does not model yet; the device is stored without one.
-        dev->SetAccessUrl(QString());
+        CKelString url;
+        if (config)
+            VMSCloudConfig::GetCloudidUrl(config, dev.Get(), url, kAppUserName);
+        dev->SetAccessUrl(url.ToQString());
     }
 
     out->Add(dev.Get());

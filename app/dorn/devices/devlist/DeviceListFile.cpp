@@ -1,5 +1,7 @@
 #include "devices/devlist/DeviceListFile.h"
 
+#include <KelBase/CKelString.h>
+#include <KelBase/CKelUrl.h>
 #include <KelBase/KelCrypto.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
@@ -220,7 +222,60 @@ QString DeviceListFile::EncipherPair(const QString& keyText, const QString& plai
     return QString::fromLatin1(KelBase64Encode(cipher));
 }
 
-IVMSDataDEV* DeviceListFile::DeviceFromRecord(const DevImportRecord& record)
+namespace {
+
+// The last configuration of a platform type in the list, or null.
+const VMSCloudConfig* LastConfig(IVMSList* configs, int platformType)
+{
+    const VMSCloudConfig* found = nullptr;
+    for (int i = 0; configs && i < configs->GetCount(); ++i) {
+        const auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+        if (config && config->GetType() == platformType)
+            found = config;
+    }
+    return found;
+}
+
+// The URL with host and port replaced by the platform's server and port; a text that is no URL
+// stays as it is.
+QString OnPlatform(const QString& url, const VMSCloudConfig* config)
+{
+    CKelUrl parsed;
+    if (!config || !parsed.Parse(url.toUtf8().constData()) || !parsed.IsValid())
+        return url;
+    parsed.SetHost(config->GetServer().toUtf8().constData());
+    parsed.SetPort(config->GetPort());
+    return parsed.GetURLFull().ToQString();
+}
+
+KelRefPtr<IVMSList> ReadCloudConfigs(DORN_HANDLE h)
+{
+    auto configs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    if (h)
+        DornGetVMSObjectAll(h, VMSType::CloudConfig, configs.Get());
+    return configs;
+}
+
+} // namespace
+
+void DeviceListFile::SetCloudAccessUrl(IVMSList* configs, IVMSDataDEV* device)
+{
+    if (!device || !configs || configs->GetCount() != 2)
+        return;
+    // The first platform serves "um" cloud ids (connection mode 2), the second every other one.
+    const auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(device->GetConnMode() == 2 ? 0 : 1));
+    CKelString url;
+    if (config)
+        config->GetCloudidUrl(device, url, device->GetUser().toUtf8().constData());
+    device->SetAccessUrl(url.ToQString());
+}
+
+void DeviceListFile::SetCloudAccessUrl(DORN_HANDLE h, IVMSDataDEV* device)
+{
+    SetCloudAccessUrl(ReadCloudConfigs(h).Get(), device);
+}
+
+IVMSDataDEV* DeviceListFile::DeviceFromRecord(const DevImportRecord& record, IVMSList* cloudConfigs)
 {
     IVMSDataDEV* dev = IVMSDataDEV::CreateObject();
     dev->SetName(QString::fromUtf8(record.name.data(), int(record.name.size())).replace(QLatin1Char('\n'), QLatin1Char(' ')));
@@ -251,16 +306,25 @@ IVMSDataDEV* DeviceListFile::DeviceFromRecord(const DevImportRecord& record)
         dev->SetCloud(kCloudDevice);
         if (cloudId.startsWith(QLatin1String("um"))) {
             dev->SetConnMode(2);
+            if (const VMSCloudConfig* idPlatform = LastConfig(cloudConfigs, CloudPlatformCloudId))
+                dev->SetAccessUrl(OnPlatform(dev->GetAccessUrl(), idPlatform));
         } else {
             dev->SetConnMode(1);
+            if (const VMSCloudConfig* accountPlatform = LastConfig(cloudConfigs, CloudPlatformAccount)) {
+                dev->SetAccessUrl(OnPlatform(dev->GetAccessUrl(), accountPlatform));
+                dev->SetAccount(accountPlatform->GetAccount());
+                dev->SetAccountPwd(accountPlatform->GetAccountPwd());
+            }
             const QString accessKey = FromLocal(record.accessKey);
             dev->SetAccessKey(accessKey);
             if (!record.fromCfg)
                 dev->SetCloud(record.user == kAppUser ? kCloudApp : kCloudDevice);
             else if (accessKey.isEmpty())
                 dev->SetCloud(kCloudApp);
-            // A device with its own access key stays a device-cloud device (bound to it).
+            else
+                dev->SetBinded(true); // bound to the platform with its own access key
         }
+        SetCloudAccessUrl(cloudConfigs, dev);
         dev->SetType(IVMSDataDEV::CloudIdDevice);
     }
     dev->SetSynced(false);
@@ -271,6 +335,7 @@ IVMSDataDEV* DeviceListFile::DeviceFromRecord(const DevImportRecord& record)
 int DeviceListFile::ImportRecords(DORN_HANDLE h, const QVector<DevImportRecord>& records, int* created,
                                   const Progress& progress)
 {
+    const KelRefPtr<IVMSList> configs = ReadCloudConfigs(h);
     int accepted = 0;
     int result = DornResult::Ok;
     const int total = records.size();
@@ -278,7 +343,7 @@ int DeviceListFile::ImportRecords(DORN_HANDLE h, const QVector<DevImportRecord>&
         const int count = qMin(BatchSize, total - start);
         auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         for (int i = start; i < start + count; ++i)
-            list->Add(KelRefPtr<IVMSDataDEV>::Adopt(DeviceFromRecord(records.at(i))).Get());
+            list->Add(KelRefPtr<IVMSDataDEV>::Adopt(DeviceFromRecord(records.at(i), configs.Get())).Get());
         const int rc = DornCreateData(h, VMSCategory::Device, list.Get());
         if (rc == DornResult::Ok) {
             // The store gives every device it keeps an id.
@@ -324,6 +389,14 @@ bool DeviceListFile::WriteCfg(const QString& path, IVMSList* devices, QString* e
                 return false;
             }
             obj.insert("accesskey", QJsonArray{keyText, key});
+        }
+        if (!dev->GetAccount().isEmpty() || !dev->GetAccountPwd().isEmpty()) {
+            const QString accountPwd = EncipherPair(dev->GetAccount(), dev->GetAccountPwd());
+            if (accountPwd.isEmpty()) {
+                SetError(error, QObject::tr("The passwords cannot be enciphered."));
+                return false;
+            }
+            obj.insert("account", QJsonArray{dev->GetAccount(), accountPwd});
         }
         obj.insert("protocol", dev->GetProtocal());
         obj.insert("address_mode", dev->GetAddressMode());

@@ -61,10 +61,20 @@ public:
     // The inverse: Base64 text of the enciphered plain text; empty on failure.
     static QString EncipherPair(const QString& keyText, const QString& plain);
 
-    // A new device object for a record (one reference for the caller), never stored yet.
-    static IVMSDataDEV* DeviceFromRecord(const DevImportRecord& record);
+    // A new device object for a record (one reference for the caller), never stored yet. A
+    // cloud-id device is put on the cloud platforms of cloudConfigs (the stored configurations;
+    // null or empty: none): its access URL's host and port become those of the last platform of
+    // its kind (type 1 for "um" cloud ids, else type 2, which also gives the account).
+    static IVMSDataDEV* DeviceFromRecord(const DevImportRecord& record, IVMSList* cloudConfigs = nullptr);
 
-    // Stores the devices of the records in create calls of at most BatchSize devices. created
+    // With exactly two cloud configurations, a cloud-id device's access URL becomes the one of
+    // the first (connection mode 2) or the second configuration; otherwise it stays. The handle
+    // form reads the stored configurations.
+    static void SetCloudAccessUrl(IVMSList* cloudConfigs, IVMSDataDEV* device);
+    static void SetCloudAccessUrl(DORN_HANDLE h, IVMSDataDEV* device);
+
+    // Stores the devices of the records in create calls of at most BatchSize devices, on the
+    // cloud platforms stored when the call starts. created
     // (optional) gets the number of devices the store accepted; progress (optional) is called
     // after each call with the records handled so far and the total. Answers 0 when every device
     // was created, else the code of the last failed call.

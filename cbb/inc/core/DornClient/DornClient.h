@@ -84,6 +84,23 @@ enum : int { DefaultMaxFailures = 5, DefaultSeconds = 60, TokenLifetimeDays = 30
 // Process-wide; both values at least 1, else BadArgument.
 int DornSetLoginLockout(int maxFailures, int lockSeconds);
 
+// Cloud configurations (object type 3588, category 14). When a store is opened that holds none,
+// it gets one per cloud platform, type 1 (cloud id) and then type 2 (account), from these
+// defaults. Process-wide; the client hands in its settings before it opens a store. Until then:
+// 127.0.0.1 port 7100 (type 1) and 7200 (type 2), scheme "http", no account. No password has a
+// default; one is set on the stored configuration, where it is kept sealed.
+struct DornCloudDefaults
+{
+    QString server;
+    int port = 0;
+    QString scheme;
+    QString account;
+};
+// BadArgument for a type other than 1 or 2, a server that is no plain host name or address, a
+// scheme that is no URL scheme, or a port outside 1..65535.
+int DornSetCloudDefaults(int platformType, const DornCloudDefaults& defaults);
+DornCloudDefaults DornGetCloudDefaults(int platformType);
+
 // Calls that work without a login: DornCreateServer, DornStorePath, DornNeedsFirstAdmin,
 // DornCreateFirstAdmin, the login calls, DornDeleteServer, and the detaching forms
 // DornAttachServer(h, nullptr) / DornEVTDetach (a holder can always be detached before it is

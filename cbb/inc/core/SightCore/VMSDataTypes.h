@@ -112,6 +112,9 @@ public:
 // --- Devices (category 1) -------------------------------------------------------------------
 // Type: 0 IPC, 1 NVR, 2 UVR, 3 IoT, 4 IPS, 5 decoder, 50 recording server, 51 event server,
 // 500 cloud-id device. Online: 0 offline, 1 online, 2 connecting.
+// Cloud: 0 no cloud device, 1-19999 the owning cloud account, 20000 a cloud-id device reached
+// with its own code or password, 30000 one reached through the platform's app user. Account and
+// AccountPwd: the account-platform login a cloud-id device is reached through.
 #define IVMSDataDEV_FIELDS(F)              \
     F(QString, Name, "name")               \
     F(QString, Address, "addr")            \
@@ -166,7 +169,10 @@ public:
     F(QString, VerifiCodeValue, "verificode") \
     F(bool, OffAdd, "offadd")              \
     F(bool, ReLogin, "relogin")            \
-    F(bool, Synced, "synced")
+    F(bool, Synced, "synced")              \
+    F(QString, Account, "account")         \
+    F(QString, AccountPwd, "accountpwd")   \
+    F(bool, Binded, "binded")
 
 class IVMSDataDEV : public IVMSData
 {
@@ -182,6 +188,8 @@ public:
     bool IsIOTDev() const { return m_IOTDev; }
     bool IsTls() const { return m_Tls; }
     void SetIsTls(bool on) { m_Tls = on; }
+    // A cloud-id device bound to the platform with its own access key.
+    bool IsBinded() const { return m_Binded; }
     // Spellings the callers use.
     bool GetManaulDisc() const { return m_ManualDisc; }
     int GetUpgPecent() const { return m_UpgPercent; }
@@ -398,4 +406,38 @@ public:
         const quint64 kind = channel <= 0 ? 1 : (channel >= 512 ? 2 : 3);
         return (quint64(code) << 32) | (kind << 24) | quint64(channel & 0xFFFFFF);
     }
+};
+
+// --- Cloud (category 14) --------------------------------------------------------------------
+class CKelString;
+
+// Platform types of the cloud configurations.
+enum VMSCloudPlatform : int {
+    CloudPlatformCloudId = 1, // devices reached by their cloud id
+    CloudPlatformAccount = 2, // cloud accounts and the devices bound to them
+};
+
+// The configuration of one cloud platform, as the management server stores it: where its service
+// is (scheme, server, port) and the account the client uses there. AccountPwd is a secret: the
+// store keeps it sealed and it never goes into a URL or a log.
+#define VMSCloudConfig_FIELDS(F)            \
+    F(int, Type, "type")                    \
+    F(QString, Server, "server")            \
+    F(int, Port, "port")                    \
+    F(QString, Scheme, "scheme")            \
+    F(QString, Account, "account")          \
+    F(QString, AccountPwd, "accountpwd")
+
+class VMSCloudConfig : public IVMSData
+{
+    VMS_DATA_TYPE(VMSCloudConfig, IVMSData, VMSType::CloudConfig, VMSCloudConfig_FIELDS)
+public:
+    // The access URL of a cloud-id device on this platform:
+    //   <scheme>://<server>:<port>/cloudid/<cloud id>[?user=<user name>]
+    // (cloud id and user percent-encoded; "http" when no scheme is set). It never carries a
+    // password. False, with url empty, without a device, a cloud id or a server.
+    bool GetCloudidUrl(const IVMSDataDEV* device, CKelString& url, const char* userName) const;
+    // The same for a configuration that may be null (false, url empty).
+    static bool GetCloudidUrl(const VMSCloudConfig* config, const IVMSDataDEV* device, CKelString& url,
+                              const char* userName);
 };

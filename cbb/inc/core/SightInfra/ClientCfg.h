@@ -42,6 +42,18 @@ public:
     QString GetDeviceWorld() const;
     void SetLanguage(const QString& language);
 
+    // Where a new store's cloud configuration of a platform (1 cloud id, 2 account) points: read
+    // from "CloudPlatform<type>/Server", "/Port", "/Scheme" and "/Account" and kept as they are
+    // (the client never writes them). Unset values are empty or 0: the library's defaults apply.
+    struct CloudPlatform
+    {
+        QString server;
+        int port = 0;
+        QString scheme;
+        QString account;
+    };
+    CloudPlatform GetCloudPlatform(int platformType) const;
+
 private:
     ClientCfg();
 
@@ -54,4 +66,5 @@ private:
     bool m_autoLogin = false;
     QString m_language;
     QString m_deviceWorld;
+    CloudPlatform m_cloud[2];
 };
