@@ -1,3 +1,4 @@
+#include "support/StaleSocket.h"
 #include <Platform/Platform.h>
 #include <Platform/PlatformHooks.h>
 
@@ -20,8 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,23 +102,6 @@ private:
     QByteArray m_request;
 };
 
-// A socket file left behind by a program that died: bound, never listened on, never removed.
-bool makeStaleSocket(const QString& name)
-{
-    const QString full = QDir::isAbsolutePath(name) ? name : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
-    const QByteArray path = QFile::encodeName(full);
-    QFile::remove(QString::fromLocal8Bit(path));
-    sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= int(sizeof(addr.sun_path)))
-        return false;
-    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return bound && QFileInfo::exists(QString::fromLocal8Bit(path));
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Start-up services of the toolkit: folder copy, single-instance guard, configuration files,
 // customisation, permissions and utilities.
+#include "support/StaleSocket.h"
 #include <Platform/Platform.h>
 #include <SightInfra/CLogout.h>
 #include <SightInfra/ClientCfg.h>
@@ -29,8 +30,6 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -277,23 +276,6 @@ bool isReady(const std::future<bool>& f)
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-// A socket file left behind by a program that died: bound, never listened on, never removed.
-bool makeStaleSocket(const QString& name)
-{
-    const QString full = QDir::isAbsolutePath(name) ? name : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
-    const QByteArray path = QFile::encodeName(full);
-    QFile::remove(QString::fromLocal8Bit(path));
-    sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= int(sizeof(addr.sun_path)))
-        return false;
-    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return bound && QFileInfo::exists(QString::fromLocal8Bit(path));
-}
 
 } // namespace
 

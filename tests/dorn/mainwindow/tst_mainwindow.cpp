@@ -99,6 +99,19 @@ struct Store
     int rc = DornResult::Failed;
 };
 
+// A login dialog that exists and is hidden, and a server connection: an active session.
+bool startSession(const Store& store)
+{
+    QTimer::singleShot(50, [] {
+        if (CLoginDlg* dlg = app()->GetLoginDialog())
+            dlg->reject();
+    });
+    if (app()->ShowLogin())
+        return false;
+    app()->SetServerHandle(store.h);
+    return app()->IsSessionActive();
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -293,14 +306,7 @@ private slots:
     {
         Store store;
         QCOMPARE(store.rc, int(DornResult::Ok));
-        // A login dialog that exists and is hidden, and a server connection: an active session.
-        QTimer::singleShot(50, [] {
-            if (CLoginDlg* dlg = app()->GetLoginDialog())
-                dlg->reject();
-        });
-        QVERIFY(!app()->ShowLogin());
-        app()->SetServerHandle(store.h);
-        QVERIFY(app()->IsSessionActive());
+        QVERIFY(startSession(store));
 
         options().startWithLastState = true;
         sendAppEvent(window(), VMSAppEventType::AllInitialised);
@@ -349,13 +355,7 @@ private slots:
         QFETCH(QString, text);
         Store store;
         QCOMPARE(store.rc, int(DornResult::Ok));
-        QTimer::singleShot(50, [] {
-            if (CLoginDlg* dlg = app()->GetLoginDialog())
-                dlg->reject();
-        });
-        QVERIFY(!app()->ShowLogin());
-        app()->SetServerHandle(store.h);
-        QVERIFY(app()->IsSessionActive());
+        QVERIFY(startSession(store));
         options().verifyOnExit = verify;
         window().show();
 
