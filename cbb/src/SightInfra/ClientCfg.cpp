@@ -60,6 +60,11 @@ void ClientCfg::Reload()
     m_autoLogin = s.value(kAutoLogin, false).toBool();
     m_language = s.value(kLanguage).toString();
     m_deviceWorld = s.value(kDeviceWorld).toString();
+    m_deviceOptions.clear();
+    s.beginGroup(QStringLiteral("Devices"));
+    for (const QString& key : s.childKeys())
+        m_deviceOptions.insert(key, s.value(key));
+    s.endGroup();
 }
 
 bool ClientCfg::OnSave()
@@ -152,6 +157,12 @@ QString ClientCfg::GetDeviceWorld() const
 {
     QMutexLocker lock(&m_mutex);
     return m_deviceWorld;
+}
+
+QVariant ClientCfg::GetDeviceOption(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_deviceOptions.value(key);
 }
 DORN_CFG_ACCESS(QString, GetUserName, SetUserName, m_user)
 DORN_CFG_ACCESS(QString, GetLoginToken, SetLoginToken, m_token)

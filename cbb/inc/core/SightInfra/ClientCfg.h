@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QVariant>
 
 // Client configuration: login and start-up choices of the user, kept in
 // <user config folder>/client.ini with owner-only permissions. The password is never stored;
@@ -37,9 +38,12 @@ public:
     void SetAutoLogin(bool on);
     // Language name ("English", "Chinese", ...); empty when none was chosen.
     QString GetLanguage() const;
-    // The device world file the device connections use; empty: the program folder's default.
-    // Read from "Devices/World" and kept as it is (the client never writes it).
+    // The device world file of the device simulator that scripts/run.sh starts; empty: the program
+    // folder's default. Read from "Devices/World" and kept as it is (the client never writes it).
     QString GetDeviceWorld() const;
+    // A value of the "Devices" section (search address and port, heartbeat, time-outs); invalid
+    // when the file has none. Read only; the client never writes them.
+    QVariant GetDeviceOption(const QString& key) const;
     void SetLanguage(const QString& language);
 
 private:
@@ -54,4 +58,5 @@ private:
     bool m_autoLogin = false;
     QString m_language;
     QString m_deviceWorld;
+    QVariantMap m_deviceOptions;
 };
