@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -28,6 +29,7 @@ namespace {
 const char* const AdminPassword = "Adm1n-Secret-Phrase";
 const QString DevicePassword = QStringLiteral("dev-pass-1");
 constexpr int WaitMs = 10000;
+constexpr int DornDeviceLinkInterval = 50;
 constexpr unsigned SystemData = unsigned(VMSCategory::System) << 16 | VMSNotice::SystemData;
 
 // A device on free ports; tag names it and gives its MAC.
@@ -226,7 +228,7 @@ class TestDeviceWorld : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { DornTest::SetDeviceRecheckInterval(50); }
+    void initTestCase() { DornTest::SetDeviceRecheckInterval(DornDeviceLinkInterval); }
     void init() { DeviceWorldTest::Clear(); }
 
     void loginEvents_data();
@@ -236,6 +238,9 @@ private slots:
     void newPasswordBringsOnline();
     void channelsFromFirstLogin();
     void removedFromWorldGoesOffline();
+    void offlineAndBackWhileRunning();
+    void passwordChangedBehindTheClient();
+    void silentDeviceIsOffline();
     void deleteDeviceTakesItsObjects();
     void manyDevices();
     void queryDeviceStatus();
@@ -442,6 +447,62 @@ void TestDeviceWorld::removedFromWorldGoesOffline()
     // Back in the world, back online.
     DeviceWorldTest::AddDevice(w);
     QVERIFY(s.WaitState(id, 28, 0));
+}
+
+void TestDeviceWorld::offlineAndBackWhileRunning()
+{
+    const KelWorldDevice w = WorldDevice(4510);
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    Session s;
+    const unsigned id = s.Add(w, DevicePassword);
+    QVERIFY(s.WaitState(id, 28, 0));
+    // The heartbeat of the open session notices the device going away, and the link finds it
+    // again once it is back, without anything done on the client's side.
+    QVERIFY(DeviceWorldTest::SetOnline(w.address, w.port, false));
+    QVERIFY(s.WaitState(id, 29, -1));
+    QVERIFY(DeviceWorldTest::SetOnline(w.address, w.port, true));
+    QVERIFY(s.WaitState(id, 28, 0));
+    QCOMPARE(s.events.Of(id).size(), 3);
+}
+
+void TestDeviceWorld::passwordChangedBehindTheClient()
+{
+    KelWorldDevice w = WorldDevice(4520);
+    w.lockAfter = 4;
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    Session s;
+    const unsigned id = s.Add(w, DevicePassword);
+    QVERIFY(s.WaitState(id, 28, 0));
+    QVERIFY(DeviceWorldTest::SetPassword(w.address, w.port, QStringLiteral("changed-elsewhere")));
+    QVERIFY(s.WaitState(id, 29, -29));
+    QCOMPARE(s.Get(id)->GetLogginFailedTryTimes(), 3);
+    // The refused password is not tried again by itself: the tries left stay as they are.
+    QTest::qWait(20 * DornDeviceLinkInterval);
+    QCOMPARE(s.events.Of(id).size(), 2);
+    KEL_DEVICE dev = nullptr;
+    KelDeviceLogin login;
+    QCOMPARE(KelDeviceLoginTo(&dev, w.address, w.port, w.user, QStringLiteral("nope"), false, &login),
+             int(KelDeviceError::WrongPassword));
+    QCOMPARE(login.triesLeft, 2);
+}
+
+void TestDeviceWorld::silentDeviceIsOffline()
+{
+    // A port that accepts connections (the system does) but never answers.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    silent.pauseAccepting();
+    KelDeviceNetSettings settings = KelDeviceGetNetSettings();
+    const KelDeviceNetSettings saved = settings;
+    settings.connectTimeoutMs = 300;
+    KelDeviceSetNetSettings(settings);
+    KelWorldDevice w = WorldDevice(4530);
+    w.port = silent.serverPort();
+    Session s;
+    const unsigned id = s.Add(w, DevicePassword);
+    QVERIFY(s.WaitState(id, 29, -1));
+    QCOMPARE(s.Get(id)->GetOnline(), 0);
+    KelDeviceSetNetSettings(saved);
 }
 
 void TestDeviceWorld::deleteDeviceTakesItsObjects()
