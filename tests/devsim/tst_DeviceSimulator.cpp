@@ -8,7 +8,9 @@
 #include <test/DeviceWorldTest.h>
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -270,6 +272,7 @@ private slots:
     void httpAuthentication_data();
     void httpAuthentication();
     void cloudRelay();
+    void program();
 
 private:
     DeviceSimulator m_sim;
@@ -719,6 +722,54 @@ void TestDeviceSimulator::cloudRelay()
     QVERIFY(m_sim.SetOnline(d.address, d.port, false));
     QCOMPARE(KelDeviceLoginTo(&dev, d.cloudId, 0, QStringLiteral("admin"), Password, false, nullptr),
              int(KelDeviceError::Unreachable));
+}
+
+void TestDeviceSimulator::program()
+{
+    const QString exe = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("DeviceSimulator"));
+    QVERIFY2(QFile::exists(exe), qPrintable(exe));
+    const int port = DeviceWorldTest::FreePort();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("world.json"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(R"({"devices":[{"name":"Porch","port":%1,"password":"p"},
+                                          {"name":"Far","address":"192.0.2.7","port":%2}]})")
+                .arg(port).arg(port + 1).toUtf8());
+    f.close();
+    QProcess sim;
+    sim.start(exe, {QStringLiteral("--world"), path, QStringLiteral("--search-port"), QStringLiteral("0"),
+                    QStringLiteral("--relay-port"), QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0")});
+    QVERIFY(sim.waitForStarted(WaitMs));
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray http = "Porch 127.0.0.1:" + QByteArray::number(port + 1000) + " http";
+    while (!out.contains(http) && clock.elapsed() < WaitMs) {
+        sim.waitForReadyRead(100);
+        out += sim.readAllStandardOutput();
+    }
+    // One line per device and port; the device that is not on loopback is refused.
+    QVERIFY2(out.contains("Porch 127.0.0.1:" + QByteArray::number(port) + " vesk"), out.constData());
+    QVERIFY2(out.contains(http), out.constData());
+    QVERIFY(!out.contains("Far"));
+    QVERIFY(sim.readAllStandardError().contains("not a loopback address"));
+    KEL_DEVICE dev = nullptr;
+    const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(port);
+    QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", "p"), 0);
+    KelDeviceClose(dev);
+    sim.write("offline " + QByteArray::number(port) + "\n");
+    out.clear();
+    clock.restart();
+    while (!out.contains('\n') && clock.elapsed() < WaitMs) {
+        sim.waitForReadyRead(100);
+        out += sim.readAllStandardOutput();
+    }
+    QVERIFY2(out.startsWith("ok"), out.constData());
+    QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", "p"), int(KelDeviceError::Unreachable));
+    sim.write("quit\n");
+    QVERIFY(sim.waitForFinished(WaitMs));
+    QCOMPARE(sim.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSimulator)

@@ -38,8 +38,8 @@ public:
     void SetAutoLogin(bool on);
     // Language name ("English", "Chinese", ...); empty when none was chosen.
     QString GetLanguage() const;
-    // The device world file of the device simulator that scripts/run.sh starts; empty: the program
-    // folder's default. Read from "Devices/World" and kept as it is (the client never writes it).
+    // "Devices/World" of older files, read and kept as it is (the client never writes it). The
+    // client no longer reads a device world: the device simulator does (its --world option).
     QString GetDeviceWorld() const;
     // A value of the "Devices" section (search address and port, heartbeat, time-outs); invalid
     // when the file has none. Read only; the client never writes them.
