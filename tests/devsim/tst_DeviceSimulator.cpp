@@ -622,6 +622,24 @@ void TestDeviceSimulator::subscribedEvents()
     QCOMPARE(kind, quint16(Vesk::Event));
     QCOMPARE(answer.value(QLatin1String("type")).toString(), QStringLiteral("motion"));
     QCOMPARE(answer.value(QLatin1String("channel")).toInt(), 2);
+
+    // The client library's subscription; an event that comes while a request waits for its
+    // answer is kept for the reader.
+    KEL_DEVICE dev = nullptr;
+    QCOMPARE(KelDeviceOpen(&dev, Url(d).constData(), "admin", Password.toUtf8().constData()), 0);
+    KelDeviceEvent event;
+    QCOMPARE(KelDeviceWaitEvent(dev, 50, &event), int(KelDeviceError::TimedOut));
+    QCOMPARE(KelDeviceSubscribe(dev), 0);
+    QCOMPARE(m_sim.FireEvent(d.address, d.port, QStringLiteral("smart"), 1, QStringLiteral("line")), 2);
+    CKelHDDCfg disks;
+    QCOMPARE(KelDeviceIoControl(dev, KelIoCode::HddCfg, nullptr, &disks, 5000), 0);
+    QCOMPARE(KelDeviceWaitEvent(dev, WaitMs, &event), 0);
+    QCOMPARE(event.type, QStringLiteral("smart"));
+    QCOMPARE(event.data, QStringLiteral("line"));
+    QVERIFY(event.time > 0);
+    QCOMPARE(KelDeviceWaitEvent(dev, 50, &event), int(KelDeviceError::TimedOut));
+    QCOMPARE(KelDevicePing(dev, 1000), 0); // the time-out left the session as it was
+    KelDeviceClose(dev);
 }
 
 void TestDeviceSimulator::scriptedEvents()

@@ -248,6 +248,36 @@ int KelDevicePing(KEL_DEVICE dev, int timeoutMs)
     return rc != 0 ? rc : answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
 }
 
+int KelDeviceSubscribe(KEL_DEVICE dev)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    std::lock_guard<std::mutex> lock(c->mutex);
+    QJsonObject answer;
+    const int rc = c->client.Request(Vesk::Subscribe, QJsonObject(), KelDeviceGetNetSettings().ioTimeoutMs, &answer);
+    return rc != 0 ? rc : answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
+}
+
+int KelDeviceWaitEvent(KEL_DEVICE dev, int timeoutMs, KelDeviceEvent* event)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    if (!event)
+        return KelDeviceError::BadArgument;
+    std::lock_guard<std::mutex> lock(c->mutex);
+    QJsonObject e;
+    const int rc = c->client.ReadEvent(timeoutMs, &e);
+    if (rc != 0)
+        return rc;
+    event->type = e.value(QLatin1String("type")).toString();
+    event->channel = e.value(QLatin1String("channel")).toInt();
+    event->time = qint64(e.value(QLatin1String("time")).toDouble());
+    event->data = e.value(QLatin1String("data")).toString();
+    return 0;
+}
+
 int KelDeviceClose(KEL_DEVICE dev)
 {
     delete static_cast<DeviceConnection*>(dev);

@@ -81,6 +81,7 @@ void VeskClient::Close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_events.clear();
 }
 
 int VeskClient::Connect(const QString& host, int port, qint64 deadline)
@@ -200,8 +201,13 @@ int VeskClient::Exchange(quint16 kind, const QJsonObject& body, qint64 deadline,
         rc = ReadFrame(deadline, &gotKind, &gotTag, &got);
         if (rc != 0)
             break;
-        if (gotKind == Vesk::Event)
-            continue; // events of a subscription may come between requests
+        if (gotKind == Vesk::Event) {
+            // Events of a subscription may come between requests; a reader that never comes
+            // does not make them pile up without end.
+            if (m_events.size() < 1000)
+                m_events.append(got);
+            continue;
+        }
         if (gotKind != (kind | Vesk::AnswerBit) || gotTag != tag) {
             rc = KelDeviceError::Unreachable;
             break;
@@ -220,12 +226,19 @@ int VeskClient::Request(quint16 kind, const QJsonObject& body, int timeoutMs, QJ
 
 int VeskClient::ReadEvent(int timeoutMs, QJsonObject* event)
 {
+    if (!m_events.isEmpty()) {
+        *event = m_events.takeFirst();
+        return 0;
+    }
     if (m_fd < 0)
         return KelDeviceError::Unreachable;
-    quint16 kind = 0, tag = 0;
-    const int rc = ReadFrame(NowMs() + qMax(1, timeoutMs), &kind, &tag, event);
+    // Nothing is taken from the stream until a frame begins, so a time-out leaves it intact.
+    int rc = WaitFor(m_fd, POLLIN, NowMs() + qMax(1, timeoutMs));
     if (rc == KelDeviceError::TimedOut)
-        return rc; // nothing came: the connection stays usable only if no frame began; be safe
+        return rc;
+    quint16 kind = 0, tag = 0;
+    if (rc == 0)
+        rc = ReadFrame(NowMs() + qMax(1000, timeoutMs), &kind, &tag, event);
     if (rc != 0 || kind != Vesk::Event) {
         Close();
         return rc != 0 ? rc : KelDeviceError::Unreachable;

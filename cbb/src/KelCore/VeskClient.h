@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 // Blocking client side of one vesk connection (plain sockets with poll, so that it may be used
@@ -21,7 +22,8 @@ public:
     int Open(const QString& host, int port, const QString& cloudId, const QString& user, const QByteArray& secret,
              bool accessKey, int timeoutMs, KelDeviceLogin* login);
     int Request(quint16 kind, const QJsonObject& body, int timeoutMs, QJsonObject* answer);
-    // Waits for the next frame the device sends on its own (an event).
+    // The next event the device sent on its own (kept when it came between answers); TimedOut
+    // when none came within the time.
     int ReadEvent(int timeoutMs, QJsonObject* event);
     bool IsOpen() const { return m_fd >= 0; }
     void Close();
@@ -35,6 +37,7 @@ private:
 
     int m_fd = -1;
     quint16 m_tag = 0;
+    QList<QJsonObject> m_events; // events that came before an answer
 };
 
 // Fills an identity from its JSON form.

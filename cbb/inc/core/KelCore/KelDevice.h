@@ -92,6 +92,18 @@ int KelDeviceLoginTo(KEL_DEVICE* dev, const QString& host, int port, const QStri
 int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs);
 // PTZ move of a channel (0-based); stop ends a continuous move.
 int KelDevicePTZControl(KEL_DEVICE dev, int command, int channel, int p1, int p2, int p3, bool stop);
+// Events of the device (alarm inputs, motion, smart results): after a subscription the device
+// sends them on the session; KelDeviceWaitEvent gives the next one (TimedOut when none came).
+// A session the device closed ends the subscription (Unreachable; no reconnect).
+struct KelDeviceEvent
+{
+    QString type; // "alarm", "motion", "smart"
+    int channel = 0; // 1-based
+    qint64 time = 0; // seconds since the epoch
+    QString data;
+};
+int KelDeviceSubscribe(KEL_DEVICE dev);
+int KelDeviceWaitEvent(KEL_DEVICE dev, int timeoutMs, KelDeviceEvent* event);
 // One round trip on the session; Unreachable when the device closed it (no reconnect).
 int KelDevicePing(KEL_DEVICE dev, int timeoutMs);
 // Null is accepted and ignored.
