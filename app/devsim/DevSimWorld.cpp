@@ -76,6 +76,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         evt.everySeconds = e.value(QLatin1String("everySeconds")).toInt();
         d.events.append(evt);
     }
+    d.records = o.value(QLatin1String("records")).toObject();
     d.lockAfter = o.value(QLatin1String("lockAfter")).toInt(d.lockAfter);
     d.lockSeconds = o.value(QLatin1String("lockSeconds")).toInt(d.lockSeconds);
     d.online = o.value(QLatin1String("online")).toBool(true);

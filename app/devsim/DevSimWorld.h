@@ -27,6 +27,8 @@
 //       "onlineUsers": [ { "name": "admin", "ip": "127.0.0.1", "loginType": "WEB",
 //                          "loginTime": 1700000000 } ],
 //       "events": [ { "type": "motion", "channel": 1, "everySeconds": 30 } ],
+//       "records": { "7": { ... } },  further IO-control records by code, read as they stand;
+//                                     a write code (8 for 7, 100 for 99) replaces its record
 //       "lockAfter": 5,               wrong passwords in a row that lock the device (0 never)
 //       "lockSeconds": 300,           how long a lock lasts
 //       "online": true                false: the device does not answer
@@ -93,6 +95,7 @@ struct KelWorldDevice
     QList<KelWorldDisk> disks;
     QList<KelWorldUser> onlineUsers;
     QList<KelWorldEvent> events;
+    QJsonObject records; // IO-control code (decimal text) -> record
     int lockAfter = 5;
     int lockSeconds = 300;
     bool online = true;

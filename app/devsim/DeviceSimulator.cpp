@@ -693,9 +693,10 @@ QJsonObject DeviceSimulator::Core::Login(VeskConn* c, const QJsonObject& body)
 
 QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& body)
 {
-    const KelWorldDevice& d = e->d;
+    KelWorldDevice& d = e->d;
     QJsonObject out;
-    switch (body.value(QLatin1String("code")).toInt()) {
+    const int code = body.value(QLatin1String("code")).toInt();
+    switch (code) {
     case 57: {
         QJsonArray disks;
         for (const KelWorldDisk& k : d.disks)
@@ -724,8 +725,19 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
         out.insert(QStringLiteral("names"), names);
         break;
     }
-    default:
+    default: {
+        // Records of the world file: read as they stand, replaced by their write code.
+        static const QHash<int, int> writes{{8, 7}, {100, 99}};
+        const QString key = QString::number(code);
+        if (d.records.contains(key))
+            return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("out"), d.records.value(key)}};
+        const auto read = writes.constFind(code);
+        if (read != writes.constEnd() && body.value(QLatin1String("in")).isObject()) {
+            d.records.insert(QString::number(*read), body.value(QLatin1String("in")).toObject());
+            return QJsonObject{{QStringLiteral("code"), 0}};
+        }
         return QJsonObject{{QStringLiteral("code"), -10}};
+    }
     }
     return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("out"), out}};
 }

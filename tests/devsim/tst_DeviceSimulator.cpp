@@ -266,6 +266,7 @@ private slots:
     void reopensAfterDeviceCameBack();
     void controlCommands();
     void controlPort();
+    void recordsReadAndWritten();
     void subscribedEvents();
     void scriptedEvents();
     void ptzAndChannelNames();
@@ -602,6 +603,30 @@ void TestDeviceSimulator::controlPort()
         control.waitForReadyRead(100);
     QVERIFY(control.readLine().startsWith("ok"));
     QVERIFY(!m_sim.Devices().value(0).online);
+}
+
+void TestDeviceSimulator::recordsReadAndWritten()
+{
+    KelWorldDevice d = Device(QStringLiteral("records"));
+    d.records.insert(QStringLiteral("7"), QJsonObject{{"hostIP", "127.0.0.1"}, {"dhcp", false}});
+    QVERIFY(m_sim.AddDevice(d));
+    RawClient c;
+    QVERIFY(c.Connect(d.port));
+    QJsonObject answer;
+    QVERIFY(c.Login(QStringLiteral("admin"), Password, &answer));
+    quint16 kind = 0;
+    c.Send(Vesk::IoControl, QJsonObject{{"code", 7}});
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(answer.value("out").toObject().value("hostIP").toString(), QStringLiteral("127.0.0.1"));
+    c.Send(Vesk::IoControl, QJsonObject{{"code", 8}, {"in", QJsonObject{{"hostIP", "127.0.0.2"}, {"dhcp", true}}}});
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(answer.value("code").toInt(-1), 0);
+    c.Send(Vesk::IoControl, QJsonObject{{"code", 7}});
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(answer.value("out").toObject().value("hostIP").toString(), QStringLiteral("127.0.0.2"));
+    c.Send(Vesk::IoControl, QJsonObject{{"code", 99}});
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(answer.value("code").toInt(), -10);
 }
 
 void TestDeviceSimulator::subscribedEvents()

@@ -21,7 +21,7 @@ std::atomic<int> g_intervalMs{0};
 // Logins and heartbeats of one round run side by side, so that a silent device does not hold up
 // the others.
 constexpr int MaxParallelTries = 16;
-constexpr qint64 MaxBackoffMs = 30000;
+constexpr qint64 MaxBackoffMs = 15000;
 
 enum EventType : int { Online = 28, Offline = 29, CloudLink = 33 };
 // Codes of the cloud link event.

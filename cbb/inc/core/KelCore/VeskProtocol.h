@@ -32,7 +32,9 @@
 //                 57 disks      out {"disks":[{"name","capacityMB","usedMB","backup","status"}]}
 //                 126 users     out {"users":[{"name","ip","loginType","loginTime"}]}
 //                 196 channels  out {"names":["..."]}
-//                 other codes   code -10 (not supported)
+//                 other codes   the device's record of that code as it stands; a write code
+//                               (8 network, 100 recording) with "in" replaces the record its
+//                               read code (7, 99) gives; else code -10 (not supported)
 //      Ptz        {"command","channel"(0-based),"p1","p2","p3","stop"} -> {"code"}
 //      Subscribe  {}  -> {"code"}; afterwards the device sends Event frames
 //                 {"type":"alarm"|"motion"|"smart", "channel": 1-based, "time": seconds, "data"}
