@@ -856,6 +856,7 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
             reply(401, QJsonObject{{QStringLiteral("code"), -30}}, true); // stale: a fresh challenge
             return;
         }
+        e->digestNonces.remove(nonce); // one request per challenge
         user = p.value("username");
         const QByteArray ha2 = Md5Hex(method + ':' + uri);
         const QByteArray tail = ':' + nonce + ':' + p.value("nc") + ':' + p.value("cnonce") + ':' + p.value("qop") + ':' + ha2;

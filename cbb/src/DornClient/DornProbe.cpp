@@ -148,8 +148,11 @@ QList<QJsonObject> DornProbe::Query(const QStringList& protocols, unsigned gener
         return found;
     }
     QUdpSocket socket;
+    // Answers come back to where the query went from: loopback stays on loopback.
     const bool v6 = target.protocol() == QAbstractSocket::IPv6Protocol;
-    if (!socket.bind(v6 ? QHostAddress(QHostAddress::AnyIPv6) : QHostAddress(QHostAddress::AnyIPv4), 0))
+    const QHostAddress local = target.isLoopback() ? QHostAddress(v6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost)
+                                                   : QHostAddress(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4);
+    if (!socket.bind(local, 0))
         return found;
     const int id = int(QRandomGenerator::global()->bounded(1 << 30));
     QJsonArray names;

@@ -20,6 +20,7 @@ KelDeviceNetSettings g_settings;
 // closed (it went offline and came back) can be opened again.
 struct DeviceConnection
 {
+    ~DeviceConnection() { secret.fill('\0'); } // no copy of the secret outlives the handle
     std::mutex mutex;
     VeskClient client;
     QString host;
