@@ -338,8 +338,11 @@ void DornDeviceLink::Apply(QVector<Attempt>& attempts)
     KelRefPtr<IVMSList> created = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     QMutexLocker serverLock(&m_server->mutex);
-    if (!m_server->LoggedIn())
+    if (!m_server->LoggedIn()) {
+        for (Attempt& a : attempts)
+            KelDeviceClose(a.session); // logged out meanwhile: nothing is kept
         return;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     const qint64 now = NowMs();
     for (Attempt& a : attempts) {
