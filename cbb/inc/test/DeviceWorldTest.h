@@ -1,24 +1,33 @@
 #pragma once
 
-// Test-only entry of the device world: build a world in code and change it while clients run.
-// Product code never calls these. Devices are identified by address and service port.
+// Test-only entry of the device world: the test process's own device simulator (started on free
+// ports at first use, with the device-facing libraries pointed at it), built in code and changed
+// while clients run. Product code never calls these. Devices are identified by address and
+// service port; give them ports from FreePort so that test programs running side by side do not
+// meet.
 
-#include <KelCore/KelDeviceWorld.h>
+#include <DevSimWorld.h>
 
 #include <QByteArray>
 
+class DeviceSimulator;
+
 namespace DeviceWorldTest {
 
-// Replaces the world by the devices of a JSON text (file format of KelDeviceWorld.h);
-// 0, or -1 with KelDeviceWorldLastError set and an empty world.
+// The simulator of this process (started when needed).
+DeviceSimulator* Simulator();
+// A port free on 127.0.0.1 together with port + 1000 (the default HTTP port).
+int FreePort();
+// Replaces the world by the devices of a JSON text (file format of DevSimWorld.h);
+// 0, or -1 (the devices that could be taken are served).
 int LoadJson(const QByteArray& json);
-// Empties the world (and keeps it empty: no file is loaded until KelDeviceWorldReload).
+// Empties the world.
 void Clear();
-// Adds a device or replaces the one at its address and port; -1 for a non-loopback address or
-// a port out of range.
+// Adds a device or replaces the one at its address and port; -1 for a non-loopback address,
+// a port out of range or a port that cannot be bound.
 int AddDevice(const KelWorldDevice& device);
 bool RemoveDevice(const QString& address, int port);
-// A new password also ends a lock and the count of wrong passwords.
+// A new password also ends a lock, the count of wrong passwords and the sessions.
 bool SetPassword(const QString& address, int port, const QString& password);
 bool SetOnline(const QString& address, int port, bool online);
 // Locks for the device's lock time, or unlocks (and forgets wrong passwords).

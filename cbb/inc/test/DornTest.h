@@ -27,7 +27,7 @@ Qt::HANDLE NoticeThreadId(DORN_HANDLE h);
 bool WaitIdle(DORN_HANDLE h, int ms);
 
 // Device side. Time between two checks of each device by the device link, process-wide (ms, at
-// least 10; the default is 30 s).
+// least 10; until set, the heartbeat of KelDeviceGetNetSettings, 5 s).
 void SetDeviceRecheckInterval(int ms);
 // Waits until the device link's last result for the device is that state event (type 28, 29 or
 // 33 with its code) and its notice has been delivered; false on time-out.

@@ -4,7 +4,6 @@
 #include "DornServer.h"
 
 #include <KelCore/KelDevice.h>
-#include <KelCore/KelDeviceWorld.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 
@@ -13,10 +12,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
-std::atomic<int> g_intervalMs{30000};
+// 0: the heartbeat of the device settings.
+std::atomic<int> g_intervalMs{0};
+// Logins and heartbeats of one round run side by side, so that a silent device does not hold up
+// the others.
+constexpr int MaxParallelTries = 16;
+constexpr qint64 MaxBackoffMs = 15000;
 
 enum EventType : int { Online = 28, Offline = 29, CloudLink = 33 };
 // Codes of the cloud link event.
@@ -61,7 +67,9 @@ struct DornDeviceLink::Attempt
     bool recheck = false; // online before: a session key may do
     bool report = false;
     bool forInit = false;
-    KelWorldLogin login;
+    KEL_DEVICE session = nullptr; // the open session of the device, if any
+    bool pinged = false;          // online by the heartbeat of an open session: nothing new learnt
+    KelDeviceLogin login;
     int type = 0;
     int code = 0;
 };
@@ -80,7 +88,8 @@ void DornDeviceLink::SetRecheckInterval(int ms)
 
 int DornDeviceLink::RecheckInterval()
 {
-    return g_intervalMs.load();
+    const int ms = g_intervalMs.load();
+    return ms > 0 ? ms : qMax(10, KelDeviceGetNetSettings().heartbeatMs);
 }
 
 void DornDeviceLink::Start()
@@ -107,6 +116,10 @@ void DornDeviceLink::Stop()
         else
             m_thread.join();
     }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (KEL_DEVICE session : qAsConst(m_sessions))
+        KelDeviceClose(session);
+    m_sessions.clear();
 }
 
 void DornDeviceLink::Wake()
@@ -130,6 +143,7 @@ void DornDeviceLink::Forget(unsigned devId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_states.remove(devId);
+    KelDeviceClose(m_sessions.take(devId));
 }
 
 QByteArray DornDeviceLink::CredentialDigest(const IVMSDataDEV* dev)
@@ -155,7 +169,7 @@ void DornDeviceLink::Run()
         if (m_stop || m_woken)
             continue;
         // Sleep until the next device is due (never longer than one interval).
-        qint64 next = NowMs() + g_intervalMs.load();
+        qint64 next = NowMs() + RecheckInterval();
         for (const State& st : m_states) {
             if (!st.blocked)
                 next = qMin(next, st.dueMs);
@@ -210,9 +224,23 @@ void DornDeviceLink::Cycle()
                 a.recheck = same && st.tried && st.type == Online;
                 a.report = st.report;
                 a.forInit = st.forInit;
+                // A session of other connection data is worth nothing.
+                a.session = m_sessions.take(id);
+                if (a.session && !same) {
+                    KelDeviceClose(a.session);
+                    a.session = nullptr;
+                }
                 attempts.append(a);
             }
             kept.insert(id, st);
+        }
+        for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+            if (!kept.contains(it.key())) {
+                KelDeviceClose(it.value());
+                it = m_sessions.erase(it);
+            } else {
+                ++it;
+            }
         }
         // Devices that are gone are forgotten; a device created meanwhile keeps its mark.
         for (auto it = m_states.constBegin(); it != m_states.constEnd(); ++it) {
@@ -224,8 +252,18 @@ void DornDeviceLink::Cycle()
     }
     if (attempts.isEmpty())
         return;
-    for (Attempt& a : attempts)
-        Try(a);
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < attempts.size(); i = next++)
+            Try(attempts[i]);
+    };
+    const int helpers = qMin(MaxParallelTries, attempts.size()) - 1;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
     Apply(attempts);
 }
 
@@ -233,8 +271,11 @@ void DornDeviceLink::Try(Attempt& a)
 {
     const IVMSDataDEV* dev = a.dev.Get();
     if (!dev->IsEnabled() || dev->GetManaulDisc()) {
+        KelDeviceClose(a.session);
+        a.session = nullptr;
         a.type = Offline;
         a.code = KelDeviceError::Unreachable;
+        a.login.code = KelDeviceError::Unreachable;
         return;
     }
     const bool cloud = ByCloudId(dev);
@@ -243,16 +284,34 @@ void DornDeviceLink::Try(Attempt& a)
     if (host.isEmpty()) {
         a.type = Offline;
         a.code = KelDeviceError::Unreachable;
+        a.login.code = KelDeviceError::Unreachable;
         return;
+    }
+    // The heartbeat: one round trip on the open session.
+    if (a.session) {
+        if (KelDevicePing(a.session, KelDeviceGetNetSettings().connectTimeoutMs) == 0) {
+            a.pinged = true;
+            a.login.code = 0;
+            a.type = Online;
+            a.code = 0;
+            return;
+        }
+        KelDeviceClose(a.session);
+        a.session = nullptr;
     }
     bool done = false;
     if (a.recheck && !dev->GetAccessKey().isEmpty()) {
-        // A device that is online is checked with its session key, which counts no wrong password.
-        a.login = KelDeviceWorldLogin(host, port, dev->GetAccessKey(), dev->GetAccessKey());
-        done = a.login.code == 0 || a.login.code == KelDeviceError::Unreachable;
+        // A device that was online is logged in to with its session key, which counts no wrong
+        // password.
+        KelDeviceLoginTo(&a.session, host, port, QString(), dev->GetAccessKey(), true, &a.login);
+        done = a.login.code == 0 || a.login.code == KelDeviceError::Unreachable ||
+               a.login.code == KelDeviceError::TimedOut;
     }
     if (!done)
-        a.login = KelDeviceWorldLogin(host, port, dev->GetUser(), dev->GetPwd());
+        KelDeviceLoginTo(&a.session, host, port, dev->GetUser(), dev->GetPwd(), false, &a.login);
+    // A device that does not answer in time counts as one that is not there.
+    if (a.login.code == KelDeviceError::TimedOut)
+        a.login.code = KelDeviceError::Unreachable;
     const int rc = a.login.code;
     // Devices bound to the cloud report a refused login as a cloud link state.
     const bool cloudLink = cloud || dev->GetCloud() != 0;
@@ -279,8 +338,11 @@ void DornDeviceLink::Apply(QVector<Attempt>& attempts)
     KelRefPtr<IVMSList> created = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     QMutexLocker serverLock(&m_server->mutex);
-    if (!m_server->LoggedIn())
+    if (!m_server->LoggedIn()) {
+        for (Attempt& a : attempts)
+            KelDeviceClose(a.session); // logged out meanwhile: nothing is kept
         return;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     const qint64 now = NowMs();
     for (Attempt& a : attempts) {
@@ -288,8 +350,18 @@ void DornDeviceLink::Apply(QVector<Attempt>& attempts)
             KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(m_server->GetObject(VMSType::Device, a.id)));
         auto st = m_states.find(a.id);
         // Deleted meanwhile, or changed since the attempt began: the next cycle starts afresh.
-        if (!cached || st == m_states.end() || CredentialDigest(cached.Get()) != a.credentials)
+        if (!cached || st == m_states.end() || CredentialDigest(cached.Get()) != a.credentials) {
+            KelDeviceClose(a.session);
+            a.session = nullptr;
             continue;
+        }
+        if (a.session && a.type == Online)
+            m_sessions.insert(a.id, a.session);
+        else
+            KelDeviceClose(a.session);
+        a.session = nullptr;
+        // An unreachable device is tried less often the longer it stays away.
+        st->misses = a.login.code == KelDeviceError::Unreachable ? qMin(st->misses + 1, 4) : 0;
         const bool changed = st->type != a.type || st->code != a.code;
         st->tried = true;
         st->credentials = a.credentials;
@@ -297,7 +369,10 @@ void DornDeviceLink::Apply(QVector<Attempt>& attempts)
         st->forInit = false;
         st->blocked = a.login.code == KelDeviceError::WrongPassword || a.login.code == KelDeviceError::UnknownUser;
         const int lockMs = a.login.code == KelDeviceError::Locked ? a.login.lockSecondsLeft * 1000 : 0;
-        st->dueMs = now + qMax(RecheckInterval(), lockMs);
+        const qint64 interval = RecheckInterval();
+        const qint64 backoff =
+            st->misses > 1 ? qMin(interval << (st->misses - 1), qMax<qint64>(interval, MaxBackoffMs)) : interval;
+        st->dueMs = now + qMax<qint64>(backoff, lockMs);
         st->type = a.type;
         st->code = a.code;
 
@@ -308,8 +383,9 @@ void DornDeviceLink::Apply(QVector<Attempt>& attempts)
             next->SetLogginFailedTryTimes(a.login.triesLeft);
         if (a.login.code == KelDeviceError::Locked)
             next->SetLogginFailedInterval(a.login.lockSecondsLeft);
-        if (a.type == Online) {
-            const KelWorldDevice& w = a.login.device;
+        const bool fresh = a.type == Online && !a.pinged; // a login: what the device told is new
+        if (fresh) {
+            const KelDeviceInfo& w = a.login.device;
             next->SetAccessKey(a.login.accessKey);
             next->SetAccessUrl(QStringLiteral("%1://%2:%3").arg(w.protocol, w.address).arg(w.port));
             next->SetCgiUrl(w.httpPort > 0 ? QStringLiteral("http://%1:%2").arg(w.address).arg(w.httpPort) : QString());
@@ -321,15 +397,15 @@ void DornDeviceLink::Apply(QVector<Attempt>& attempts)
                 next->SetGUID(w.guid);
             next->SetPortONumber(w.alarmOutputs);
             next->SetPortOAudioNumber(w.audioOutputs);
-        } else if (a.login.code != KelDeviceError::Unreachable) {
+        } else if (a.type != Online && a.login.code != KelDeviceError::Unreachable) {
             next->SetAccessKey(QString()); // the device refused us: the old session is worthless
         }
 
         // The device's own objects: what the device reports, the first time it is reached.
         KelRefPtr<IVMSList> channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         int channelCount = m_server->QueryByOwner(VMSType::Channel, channels.Get(), VMSType::Device, a.id);
-        if (a.type == Online && CarriesChannels(cached.Get())) {
-            const KelWorldDevice& w = a.login.device;
+        if (fresh && CarriesChannels(cached.Get())) {
+            const KelDeviceInfo& w = a.login.device;
             if (channelCount == 0) {
                 for (int i = 0; i < w.channels.size(); ++i) {
                     KelRefPtr<IVMSDataCHN> chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <KelCore/KelDevice.h>
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -12,8 +14,10 @@
 struct DornServer;
 class IVMSDataDEV;
 
-// Logs in to the stored devices through the device world and keeps their state: one worker
-// thread per server handle. The worker takes the handle lock only to read the devices and to
+// Logs in to the stored devices over the network and keeps their state: one worker thread per
+// server handle. A session stays open per online device and is checked every heartbeat
+// (RecheckInterval); a device that cannot be reached is tried again with a growing back-off; a
+// refused password is not tried again until the device's connection data change. The worker takes the handle lock only to read the devices and to
 // write what it found, never while it talks to a device; callers that hold the handle lock may
 // call Wake / NoteCreated (lock order: handle, then link).
 class DornDeviceLink
@@ -41,7 +45,8 @@ public:
     // The last state event found for the device; false before the first result.
     bool LastResult(unsigned devId, int* type, int* code);
 
-    // Process-wide time between two checks of a device (ms, at least 10).
+    // Process-wide time between two checks of a device (ms, at least 10); until set, the heartbeat
+    // of KelDeviceGetNetSettings.
     static void SetRecheckInterval(int ms);
     static int RecheckInterval();
 
@@ -56,6 +61,7 @@ private:
         QByteArray credentials;   // digest of what the last attempt used
         int type = 0;             // last event posted: 28, 29, 33 (0 none)
         int code = 0;
+        int misses = 0;           // unreachable results in a row
     };
     struct Attempt;
 
@@ -73,5 +79,6 @@ private:
     bool m_woken = false;
     bool m_firstCycle = true;
     QHash<unsigned, State> m_states;
+    QHash<unsigned, KEL_DEVICE> m_sessions; // open sessions of online devices
     std::thread m_thread;
 };

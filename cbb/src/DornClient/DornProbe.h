@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QList>
 #include <QStringList>
 
 #include <condition_variable>
@@ -8,7 +10,8 @@
 
 class IKelCallback;
 
-// LAN search of one server handle, answered from the device world on a thread of its own.
+// LAN search of one server handle, on a thread of its own: a UDP query to the search address and
+// port of KelDeviceGetNetSettings, and the devices that answer within the search wait.
 // Each search delivers its results to the attached callback and ends with a null object.
 class DornProbe
 {
@@ -30,6 +33,8 @@ public:
 
 private:
     void Run(QStringList protocols, unsigned generation);
+    QList<QJsonObject> Query(const QStringList& protocols, unsigned generation);
+    bool Current(unsigned generation);
     // Delivers one object (null for the end); false when the search was ended meanwhile.
     bool Deliver(unsigned generation, void* object);
     void Join(std::unique_lock<std::mutex>& lock);

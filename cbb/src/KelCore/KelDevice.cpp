@@ -1,47 +1,168 @@
-// Device connections to the devices of the world, and the data model's own device connection.
+// Device connections over the vesk protocol, and the data model's own device connection.
+#include "VeskClient.h"
+
 #include <KelBase/CKelUrl.h>
 #include <KelConfig/KelConfig.h>
 #include <KelCore/KelDevice.h>
-#include <KelCore/KelDeviceWorld.h>
+#include <KelCore/VeskProtocol.h>
 #include <SightCore/VMSDataTypes.h>
+
+#include <QJsonArray>
+
+#include <mutex>
 
 namespace {
 
-// What a KEL_DEVICE points to. The device is looked up again on every call, so a device that
-// left the world or went offline answers Unreachable.
+std::mutex g_settingsMutex;
+KelDeviceNetSettings g_settings;
+
+// What a KEL_DEVICE points to: the session and what opened it, so that a connection the device
+// closed (it went offline and came back) can be opened again.
 struct DeviceConnection
 {
-    QString address;
+    ~DeviceConnection() { secret.fill('\0'); } // no copy of the secret outlives the handle
+    std::mutex mutex;
+    VeskClient client;
+    QString host;
     int port = 0;
+    QString user;
+    QByteArray secret;
+    bool accessKey = false;
 };
 
-int OpenWorldDevice(KEL_DEVICE* dev, const QString& host, int port, const char* user, const char* password)
+// An access key is 32 hex digits; an account whose user name equals its password is no key.
+bool LooksLikeKey(const QString& user, const QString& password)
 {
-    const KelWorldLogin login = KelDeviceWorldLogin(host, port, QString::fromUtf8(user ? user : ""),
-                                                    QString::fromUtf8(password ? password : ""));
-    if (login.code != 0)
-        return login.code;
-    *dev = new DeviceConnection{host, port};
-    return 0;
+    if (user != password || user.size() != 32)
+        return false;
+    for (const QChar c : user) {
+        if (!c.isDigit() && !(c >= QLatin1Char('a') && c <= QLatin1Char('f')))
+            return false;
+    }
+    return true;
 }
 
-void FillOnlineUsers(const KelWorldDevice& d, CKelOnlineUserCfg* cfg)
+int OpenClient(DeviceConnection* c, KelDeviceLogin* login)
 {
-    cfg->RemoveAllOnlineUser();
-    for (const KelWorldUser& u : d.onlineUsers) {
-        cfg->AddOnlineUser(CKelOnlineUser(u.name.toUtf8().constData(), u.ip.toUtf8().constData(),
-                                          u.loginType.toUtf8().constData(), u.loginTime));
+    const KelDeviceNetSettings s = KelDeviceGetNetSettings();
+    const bool byCloudId = c->port <= 0;
+    const QString host = byCloudId ? s.cloudRelayAddress : c->host;
+    const int port = byCloudId ? s.cloudRelayPort : c->port;
+    return c->client.Open(host, port, byCloudId ? c->host : QString(), c->user, c->secret, c->accessKey,
+                          s.connectTimeoutMs, login);
+}
+
+// Opens with a key when the credentials look like one, else (or when the key is refused) with
+// the account.
+DeviceConnection* OpenDevice(const QString& host, int port, const QString& user, const QString& password, int* rc,
+                             KelDeviceLogin* login)
+{
+    auto* c = new DeviceConnection;
+    c->host = host;
+    c->port = port;
+    KelDeviceLogin result;
+    if (LooksLikeKey(user, password)) {
+        c->secret = password.toUtf8();
+        c->accessKey = true;
+        *rc = OpenClient(c, &result);
+        if (*rc == 0 || *rc == KelDeviceError::Unreachable || *rc == KelDeviceError::TimedOut) {
+            if (login)
+                *login = result;
+            if (*rc == 0)
+                return c;
+            delete c;
+            return nullptr;
+        }
+    }
+    c->user = user;
+    c->secret = password.toUtf8();
+    c->accessKey = false;
+    *rc = OpenClient(c, &result);
+    if (login)
+        *login = result;
+    if (*rc == 0)
+        return c;
+    delete c;
+    return nullptr;
+}
+
+QByteArray Utf8(const QJsonValue& v)
+{
+    return v.toString().toUtf8();
+}
+
+int FillRecord(int code, const QJsonObject& out, void* record)
+{
+    switch (code) {
+    case KelIoCode::OnlineUserCfg: {
+        auto* cfg = static_cast<CKelOnlineUserCfg*>(record);
+        cfg->RemoveAllOnlineUser();
+        for (const QJsonValue& v : out.value(QLatin1String("users")).toArray()) {
+            const QJsonObject u = v.toObject();
+            cfg->AddOnlineUser(CKelOnlineUser(Utf8(u.value(QLatin1String("name"))).constData(),
+                                              Utf8(u.value(QLatin1String("ip"))).constData(),
+                                              Utf8(u.value(QLatin1String("loginType"))).constData(),
+                                              unsigned(u.value(QLatin1String("loginTime")).toDouble())));
+        }
+        return 0;
+    }
+    case KelIoCode::HddCfg: {
+        auto* cfg = static_cast<CKelHDDCfg*>(record);
+        cfg->RemoveAllHDD();
+        for (const QJsonValue& v : out.value(QLatin1String("disks")).toArray()) {
+            const QJsonObject k = v.toObject();
+            cfg->AddHDD(CKelHDDInfo(Utf8(k.value(QLatin1String("name"))).constData(),
+                                    unsigned(k.value(QLatin1String("capacityMB")).toDouble()),
+                                    unsigned(k.value(QLatin1String("usedMB")).toDouble()),
+                                    k.value(QLatin1String("backup")).toBool(), k.value(QLatin1String("status")).toInt()));
+        }
+        return 0;
+    }
+    case KelIoCode::ChannelsName: {
+        auto* cfg = static_cast<CKelChannelsName*>(record);
+        cfg->RemoveAll();
+        for (const QJsonValue& v : out.value(QLatin1String("names")).toArray())
+            cfg->AddChannelName(Utf8(v));
+        return 0;
+    }
+    default:
+        return KelDeviceError::NotSupported;
     }
 }
 
-void FillDisks(const KelWorldDevice& d, CKelHDDCfg* cfg)
+// One request on the session; a connection the device closed is opened again once.
+int Call(DeviceConnection* c, quint16 kind, const QJsonObject& body, int timeoutMs, QJsonObject* answer)
 {
-    cfg->RemoveAllHDD();
-    for (const KelWorldDisk& k : d.disks)
-        cfg->AddHDD(CKelHDDInfo(k.name.toUtf8().constData(), k.capacityMB, k.usedMB, k.backup, k.status));
+    std::lock_guard<std::mutex> lock(c->mutex);
+    int rc = KelDeviceError::Unreachable;
+    if (c->client.IsOpen())
+        rc = c->client.Request(kind, body, timeoutMs, answer);
+    if (rc == KelDeviceError::Unreachable) {
+        KelDeviceLogin login;
+        rc = OpenClient(c, &login);
+        if (rc == 0)
+            rc = c->client.Request(kind, body, timeoutMs, answer);
+        else if (rc != KelDeviceError::TimedOut)
+            rc = KelDeviceError::Unreachable;
+    }
+    if (rc != 0)
+        return rc;
+    return answer->value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
 }
 
 } // namespace
+
+void KelDeviceSetNetSettings(const KelDeviceNetSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    g_settings = settings;
+}
+
+KelDeviceNetSettings KelDeviceGetNetSettings()
+{
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    return g_settings;
+}
 
 int KelDeviceOpen(KEL_DEVICE* dev, const CKelUrl* url, const char* user, const char* password)
 {
@@ -50,7 +171,10 @@ int KelDeviceOpen(KEL_DEVICE* dev, const CKelUrl* url, const char* user, const c
     *dev = nullptr;
     if (!url || !url->IsValid())
         return KelDeviceError::BadArgument;
-    return OpenWorldDevice(dev, url->GetHost().ToQString(), url->HasPort() ? url->GetPort() : 0, user, password);
+    int rc = 0;
+    *dev = OpenDevice(url->GetHost().ToQString(), url->HasPort() ? url->GetPort() : 0,
+                      QString::fromUtf8(user ? user : ""), QString::fromUtf8(password ? password : ""), &rc, nullptr);
+    return rc;
 }
 
 int KelDeviceOpen(KEL_DEVICE* dev, const char* url, const char* user, const char* password)
@@ -59,28 +183,100 @@ int KelDeviceOpen(KEL_DEVICE* dev, const char* url, const char* user, const char
     return KelDeviceOpen(dev, &parsed, user, password);
 }
 
-int KelDeviceIoControl(KEL_DEVICE dev, int code, const void*, void* out, int)
+int KelDeviceLoginTo(KEL_DEVICE* dev, const QString& host, int port, const QString& user, const QString& secret,
+                     bool accessKey, KelDeviceLogin* login)
+{
+    if (!dev)
+        return KelDeviceError::BadArgument;
+    *dev = nullptr;
+    auto* c = new DeviceConnection;
+    c->host = host;
+    c->port = port;
+    c->user = accessKey ? QString() : user;
+    c->secret = secret.toUtf8();
+    c->accessKey = accessKey;
+    KelDeviceLogin result;
+    const int rc = OpenClient(c, &result);
+    if (login)
+        *login = result;
+    if (rc != 0) {
+        delete c;
+        return rc;
+    }
+    *dev = c;
+    return 0;
+}
+
+int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs)
+{
+    Q_UNUSED(in) // no record written by IO-control is supported yet
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    if (code != KelIoCode::OnlineUserCfg && code != KelIoCode::HddCfg && code != KelIoCode::ChannelsName)
+        return KelDeviceError::NotSupported;
+    if (!out)
+        return KelDeviceError::BadArgument;
+    if (timeoutMs <= 0)
+        timeoutMs = KelDeviceGetNetSettings().ioTimeoutMs;
+    QJsonObject answer;
+    const int rc = Call(c, Vesk::IoControl, QJsonObject{{QStringLiteral("code"), code}}, timeoutMs, &answer);
+    if (rc != 0)
+        return rc;
+    return FillRecord(code, answer.value(QLatin1String("out")).toObject(), out);
+}
+
+int KelDevicePTZControl(KEL_DEVICE dev, int command, int channel, int p1, int p2, int p3, bool stop)
 {
     auto* c = static_cast<DeviceConnection*>(dev);
     if (!c)
         return KelDeviceError::NoHandle;
-    KelWorldDevice d;
-    if (!KelDeviceWorldFind(c->address, c->port, &d) || !d.online)
-        return KelDeviceError::Unreachable;
-    switch (code) {
-    case KelIoCode::OnlineUserCfg:
-        if (!out)
-            return KelDeviceError::BadArgument;
-        FillOnlineUsers(d, static_cast<CKelOnlineUserCfg*>(out));
-        return 0;
-    case KelIoCode::HddCfg:
-        if (!out)
-            return KelDeviceError::BadArgument;
-        FillDisks(d, static_cast<CKelHDDCfg*>(out));
-        return 0;
-    default:
-        return KelDeviceError::NotSupported;
-    }
+    const QJsonObject body{{QStringLiteral("command"), command}, {QStringLiteral("channel"), channel},
+                           {QStringLiteral("p1"), p1},           {QStringLiteral("p2"), p2},
+                           {QStringLiteral("p3"), p3},           {QStringLiteral("stop"), stop}};
+    QJsonObject answer;
+    return Call(c, Vesk::Ptz, body, KelDeviceGetNetSettings().ioTimeoutMs, &answer);
+}
+
+int KelDevicePing(KEL_DEVICE dev, int timeoutMs)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    std::lock_guard<std::mutex> lock(c->mutex);
+    QJsonObject answer;
+    const int rc = c->client.Request(Vesk::Ping, QJsonObject(), timeoutMs, &answer);
+    return rc != 0 ? rc : answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
+}
+
+int KelDeviceSubscribe(KEL_DEVICE dev)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    std::lock_guard<std::mutex> lock(c->mutex);
+    QJsonObject answer;
+    const int rc = c->client.Request(Vesk::Subscribe, QJsonObject(), KelDeviceGetNetSettings().ioTimeoutMs, &answer);
+    return rc != 0 ? rc : answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
+}
+
+int KelDeviceWaitEvent(KEL_DEVICE dev, int timeoutMs, KelDeviceEvent* event)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    if (!event)
+        return KelDeviceError::BadArgument;
+    std::lock_guard<std::mutex> lock(c->mutex);
+    QJsonObject e;
+    const int rc = c->client.ReadEvent(timeoutMs, &e);
+    if (rc != 0)
+        return rc;
+    event->type = e.value(QLatin1String("type")).toString();
+    event->channel = e.value(QLatin1String("channel")).toInt();
+    event->time = qint64(e.value(QLatin1String("time")).toDouble());
+    event->data = e.value(QLatin1String("data")).toString();
+    return 0;
 }
 
 int KelDeviceClose(KEL_DEVICE dev)
@@ -96,9 +292,8 @@ void* IVMSDataDEV::Open(const QString& user, const QString& pwd) const
     const QString host = byCloudId ? m_CloudID.trimmed() : m_Address.trimmed();
     if (host.isEmpty())
         return nullptr;
-    KEL_DEVICE dev = nullptr;
-    OpenWorldDevice(&dev, host, byCloudId ? 0 : m_IPPort, user.toUtf8().constData(), pwd.toUtf8().constData());
-    return dev;
+    int rc = 0;
+    return OpenDevice(host, byCloudId ? 0 : m_IPPort, user, pwd, &rc, nullptr);
 }
 
 void IVMSDataDEV::Close(void* handle)

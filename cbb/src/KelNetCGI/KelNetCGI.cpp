@@ -1,19 +1,156 @@
-// CGI connections to the devices of the world.
+// CGI connections to devices: HTTP on the device's HTTP port with its digest or basic
+// authentication. Calls block on the caller's thread (a socket of the call, no event loop).
 #include <KelBase/CKelUrl.h>
 #include <KelCore/KelDevice.h>
-#include <KelCore/KelDeviceWorld.h>
 #include <KelNetCGI/KelNetCGI.h>
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTcpSocket>
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+constexpr int MaxAnswer = 4 * 1024 * 1024;
+
 struct CgiConnection
 {
-    QString address;
+    QString host;
     int port = 0;
+    QByteArray user;
+    QByteArray password;
 };
+
+struct HttpAnswer
+{
+    int status = 0;
+    QByteArray challenge; // WWW-Authenticate
+    QByteArray body;
+};
+
+QHash<QByteArray, QByteArray> AuthParams(const QByteArray& text)
+{
+    QHash<QByteArray, QByteArray> out;
+    int i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == ','))
+            ++i;
+        const int eq = text.indexOf('=', i);
+        if (eq < 0)
+            break;
+        const QByteArray name = text.mid(i, eq - i).trimmed().toLower();
+        i = eq + 1;
+        QByteArray value;
+        if (i < text.size() && text[i] == '"') {
+            const int end = text.indexOf('"', i + 1);
+            if (end < 0)
+                break;
+            value = text.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            int end = text.indexOf(',', i);
+            if (end < 0)
+                end = text.size();
+            value = text.mid(i, end - i).trimmed();
+            i = end;
+        }
+        out.insert(name, value);
+    }
+    return out;
+}
+
+QByteArray Md5Hex(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
+}
+
+// One GET on a connection of its own; 0 or Unreachable / TimedOut.
+int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& authorization, HttpAnswer* answer)
+{
+    const KelDeviceNetSettings s = KelDeviceGetNetSettings();
+    QTcpSocket socket;
+    socket.connectToHost(c.host, quint16(c.port));
+    if (!socket.waitForConnected(s.connectTimeoutMs))
+        return socket.error() == QAbstractSocket::SocketTimeoutError ? KelDeviceError::TimedOut : KelDeviceError::Unreachable;
+    QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: " + c.host.toUtf8() + ':' + QByteArray::number(c.port) +
+                         "\r\nConnection: close\r\n";
+    if (!authorization.isEmpty())
+        request += "Authorization: " + authorization + "\r\n";
+    socket.write(request + "\r\n");
+    QByteArray data;
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() == QAbstractSocket::ConnectedState || socket.bytesAvailable() > 0) {
+        if (socket.bytesAvailable() == 0) {
+            const qint64 left = s.ioTimeoutMs - clock.elapsed();
+            if (left <= 0)
+                return KelDeviceError::TimedOut;
+            if (!socket.waitForReadyRead(int(left)) && socket.state() == QAbstractSocket::ConnectedState)
+                return KelDeviceError::TimedOut;
+        }
+        data += socket.readAll();
+        if (data.size() > MaxAnswer)
+            return KelDeviceError::Unreachable;
+    }
+    const int end = data.indexOf("\r\n\r\n");
+    if (end < 0)
+        return KelDeviceError::Unreachable;
+    const QList<QByteArray> lines = data.left(end).split('\n');
+    const QList<QByteArray> status = lines.value(0).trimmed().split(' ');
+    answer->status = status.value(1).toInt();
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.toLower().startsWith("www-authenticate:"))
+            answer->challenge = line.mid(17).trimmed();
+    }
+    answer->body = data.mid(end + 4);
+    return answer->status > 0 ? 0 : KelDeviceError::Unreachable;
+}
+
+QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const QByteArray& challenge)
+{
+    if (challenge.startsWith("Digest ")) {
+        const QHash<QByteArray, QByteArray> p = AuthParams(challenge.mid(7));
+        const QByteArray realm = p.value("realm");
+        const QByteArray nonce = p.value("nonce");
+        const QByteArray cnonce = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        const QByteArray nc = "00000001";
+        const QByteArray ha1 = Md5Hex(c.user + ':' + realm + ':' + c.password);
+        const QByteArray ha2 = Md5Hex("GET:" + path);
+        const QByteArray response = Md5Hex(ha1 + ':' + nonce + ':' + nc + ':' + cnonce + ":auth:" + ha2);
+        return "Digest username=\"" + c.user + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" + path +
+               "\", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\", response=\"" + response + "\", algorithm=MD5";
+    }
+    return "Basic " + (c.user + ':' + c.password).toBase64();
+}
+
+// An authenticated GET; the answer's JSON body, or a KelDeviceError code.
+int Call(const CgiConnection& c, const QByteArray& path, QJsonObject* body)
+{
+    HttpAnswer first;
+    int rc = Get(c, path, QByteArray(), &first);
+    if (rc != 0)
+        return rc;
+    HttpAnswer answer = first;
+    if (first.status == 401) {
+        answer = HttpAnswer();
+        rc = Get(c, path, Authorization(c, path, first.challenge), &answer);
+        if (rc != 0)
+            return rc;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
+    *body = doc.object();
+    if (answer.status != 200)
+        return body->value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
+    return body->value(QLatin1String("code")).toInt(0);
+}
 
 } // namespace
 
@@ -25,13 +162,18 @@ int KelCGIConfigCreate(KEL_CGI* cgi, const char* url)
     const CKelUrl parsed(url ? url : "");
     if (!parsed.IsValid())
         return KelDeviceError::BadArgument;
-    const QString host = parsed.GetHost().ToQString();
-    const int port = parsed.GetPort();
-    const KelWorldLogin login =
-        KelDeviceWorldLogin(host, port, parsed.GetUser().ToQString(), parsed.GetPassword().ToQString());
-    if (login.code != 0)
-        return login.code;
-    *cgi = new CgiConnection{host, port};
+    auto* c = new CgiConnection;
+    c->host = parsed.GetHost().ToQString();
+    c->port = parsed.GetPort();
+    c->user = QByteArray(parsed.GetUser().GetBuffer());
+    c->password = QByteArray(parsed.GetPassword().GetBuffer());
+    QJsonObject body;
+    const int rc = Call(*c, "/cgi-bin/session", &body);
+    if (rc != 0) {
+        delete c;
+        return rc;
+    }
+    *cgi = c;
     return 0;
 }
 
@@ -49,21 +191,24 @@ int KelCGIGetRecordStatus(KEL_CGI cgi, KelCGIRecordStatus* status)
     auto* c = static_cast<CgiConnection*>(cgi);
     if (!c)
         return KelDeviceError::NoHandle;
-    KelWorldDevice d;
-    if (!KelDeviceWorldFind(c->address, c->port, &d) || !d.online)
-        return KelDeviceError::Unreachable;
-    if (d.channels.isEmpty())
+    QJsonObject body;
+    const int rc = Call(*c, "/cgi-bin/recordstatus", &body);
+    if (rc != 0)
+        return rc;
+    const QJsonArray channels = body.value(QLatin1String("channels")).toArray();
+    if (channels.isEmpty())
         return 0;
-    auto* entries = static_cast<KelCGIRecordStatusEntry*>(calloc(size_t(d.channels.size()), sizeof(KelCGIRecordStatusEntry)));
+    auto* entries = static_cast<KelCGIRecordStatusEntry*>(calloc(size_t(channels.size()), sizeof(KelCGIRecordStatusEntry)));
     if (!entries)
         return KelDeviceError::Unreachable;
-    for (int i = 0; i < d.channels.size(); ++i) {
-        entries[i].channel = uint32_t(i + 1);
-        entries[i].recording = d.channels[i].recording ? 1 : 0;
-        const QByteArray name = d.channels[i].name.toUtf8().left(int(sizeof(entries[i].name)) - 1);
+    for (int i = 0; i < channels.size(); ++i) {
+        const QJsonObject ch = channels[i].toObject();
+        entries[i].channel = uint32_t(ch.value(QLatin1String("channel")).toInt(i + 1));
+        entries[i].recording = ch.value(QLatin1String("recording")).toInt() ? 1 : 0;
+        const QByteArray name = ch.value(QLatin1String("name")).toString().toUtf8().left(int(sizeof(entries[i].name)) - 1);
         memcpy(entries[i].name, name.constData(), size_t(name.size()));
     }
-    status->count = d.channels.size();
+    status->count = channels.size();
     status->entries = entries;
     return 0;
 }

@@ -68,6 +68,11 @@ void ClientCfg::Reload()
         p.scheme = s.value(group + QStringLiteral("Scheme")).toString().trimmed();
         p.account = s.value(group + QStringLiteral("Account")).toString();
     }
+    m_deviceOptions.clear();
+    s.beginGroup(QStringLiteral("Devices"));
+    for (const QString& key : s.childKeys())
+        m_deviceOptions.insert(key, s.value(key));
+    s.endGroup();
 }
 
 bool ClientCfg::OnSave()
@@ -161,10 +166,17 @@ QString ClientCfg::GetDeviceWorld() const
     QMutexLocker lock(&m_mutex);
     return m_deviceWorld;
 }
+
 ClientCfg::CloudPlatform ClientCfg::GetCloudPlatform(int platformType) const
 {
     QMutexLocker lock(&m_mutex);
     return platformType == 1 || platformType == 2 ? m_cloud[platformType - 1] : CloudPlatform();
+}
+
+QVariant ClientCfg::GetDeviceOption(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_deviceOptions.value(key);
 }
 
 DORN_CFG_ACCESS(QString, GetUserName, SetUserName, m_user)

@@ -1,5 +1,6 @@
-// The simulated device world and what the client library makes of it: logins and their state
-// events, the LAN probe, device connections and the CGI record states.
+// The simulated device world, served by this process's device simulator, and what the client
+// libraries make of it over loopback: logins and their state events, the LAN probe, device
+// connections and the CGI record states.
 #include <DornClient/DornClient.h>
 #include <KelBase/IKelCallback.h>
 #include <KelBase/KelRefPtr.h>
@@ -15,6 +16,7 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -27,17 +29,20 @@ namespace {
 const char* const AdminPassword = "Adm1n-Secret-Phrase";
 const QString DevicePassword = QStringLiteral("dev-pass-1");
 constexpr int WaitMs = 10000;
+constexpr int DornDeviceLinkInterval = 50;
 constexpr unsigned SystemData = unsigned(VMSCategory::System) << 16 | VMSNotice::SystemData;
 
-KelWorldDevice WorldDevice(int port, const QString& protocol = QStringLiteral("vesk"), int channels = 2)
+// A device on free ports; tag names it and gives its MAC.
+KelWorldDevice WorldDevice(int tag, const QString& protocol = QStringLiteral("vesk"), int channels = 2)
 {
     KelWorldDevice d;
-    d.name = QStringLiteral("dev%1").arg(port);
-    d.port = port;
+    const int port = tag;
+    d.name = QStringLiteral("dev%1").arg(tag);
+    d.port = DeviceWorldTest::FreePort();
     d.protocol = protocol;
     d.password = DevicePassword;
     d.mac = QStringLiteral("02:00:00:00:%1:%2").arg(port / 256 % 256, 2, 16, QLatin1Char('0')).arg(port % 256, 2, 16, QLatin1Char('0'));
-    d.model = QStringLiteral("M-%1").arg(port);
+    d.model = QStringLiteral("M-%1").arg(tag);
     d.version = QStringLiteral("V1.0 Build:2024-01-01");
     for (int i = 0; i < channels; ++i) {
         KelWorldChannel c;
@@ -223,12 +228,9 @@ class TestDeviceWorld : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { DornTest::SetDeviceRecheckInterval(50); }
+    void initTestCase() { DornTest::SetDeviceRecheckInterval(DornDeviceLinkInterval); }
     void init() { DeviceWorldTest::Clear(); }
 
-    void loadDefaultWorld();
-    void loadFile_data();
-    void loadFile();
     void loginEvents_data();
     void loginEvents();
     void lockAfterWrongPasswords();
@@ -236,6 +238,9 @@ private slots:
     void newPasswordBringsOnline();
     void channelsFromFirstLogin();
     void removedFromWorldGoesOffline();
+    void offlineAndBackWhileRunning();
+    void passwordChangedBehindTheClient();
+    void silentDeviceIsOffline();
     void deleteDeviceTakesItsObjects();
     void manyDevices();
     void queryDeviceStatus();
@@ -247,78 +252,6 @@ private slots:
     void recordStatus();
     void deleteChannelContract();
 };
-
-void TestDeviceWorld::loadDefaultWorld()
-{
-    KelDeviceWorldSetPath(QStringLiteral(DORN_DEFAULT_WORLD));
-    QCOMPARE(KelDeviceWorldReload(), 0);
-    QVERIFY2(KelDeviceWorldLastError().isEmpty(), qPrintable(KelDeviceWorldLastError()));
-    const QList<KelWorldDevice> devices = KelDeviceWorldDevices();
-    QVERIFY(devices.size() >= 4);
-    QSet<int> ports;
-    QSet<QString> protocols;
-    for (const KelWorldDevice& d : devices) {
-        QCOMPARE(d.address, QStringLiteral("127.0.0.1"));
-        QVERIFY(d.password.isEmpty()); // read access hands out no password
-        ports << d.port;
-        protocols << d.protocol;
-        QVERIFY(!d.channels.isEmpty());
-    }
-    QCOMPARE(ports.size(), devices.size());
-    QVERIFY(protocols.contains(QStringLiteral("vesk")) && protocols.contains(QStringLiteral("onvif")));
-    KelDeviceWorldSetPath(QString());
-}
-
-void TestDeviceWorld::loadFile_data()
-{
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<int>("rc");
-    QTest::addColumn<int>("devices");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("good") << QByteArray(R"({"devices":[{"port":4001,"password":"p","channels":3},
-        {"port":4002,"protocol":"onvif","channels":[{"name":"a"}]}]})") << 0 << 2 << QString();
-    QTest::newRow("broken JSON") << QByteArray(R"({"devices":[{"port":4001,)") << -1 << 0 << "not valid JSON";
-    QTest::newRow("no device list") << QByteArray(R"({"cameras":[]})") << -1 << 0 << "no \"devices\" list";
-    QTest::newRow("not loopback") << QByteArray(R"({"devices":[{"port":4001},{"address":"10.1.2.3","port":4002}]})")
-                                  << -1 << 1 << "not a loopback address";
-    QTest::newRow("no port") << QByteArray(R"({"devices":[{"name":"x"}]})") << -1 << 0 << "port missing";
-    QTest::newRow("same port twice") << QByteArray(R"({"devices":[{"port":4001},{"port":4001}]})") << -1 << 1
-                                     << "given twice";
-}
-
-void TestDeviceWorld::loadFile()
-{
-    QFETCH(QByteArray, json);
-    QFETCH(int, rc);
-    QFETCH(int, devices);
-    QFETCH(QString, error);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("world.json"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(json);
-    f.close();
-    KelDeviceWorldSetPath(path);
-    if (rc != 0)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^device world: ")));
-    QCOMPARE(KelDeviceWorldReload(), rc);
-    QCOMPARE(KelDeviceWorldDevices().size(), devices);
-    QVERIFY2(KelDeviceWorldLastError().contains(error), qPrintable(KelDeviceWorldLastError()));
-    if (rc == 0) {
-        KelWorldDevice d;
-        QVERIFY(KelDeviceWorldFind(QStringLiteral("127.0.0.1"), 4001, &d));
-        QCOMPARE(d.channels.size(), 3);
-        QCOMPARE(d.httpPort, 5001); // default: service port + 1000
-        QVERIFY(KelDeviceWorldFind(QStringLiteral("localhost"), 5001, nullptr));
-        QCOMPARE(d.channels[0].streams.value(0), QStringLiteral("rtsp://127.0.0.1:4001/ch1/main"));
-    }
-    // A missing file is an error too, and an empty world.
-    KelDeviceWorldSetPath(dir.filePath(QStringLiteral("missing.json")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^device world: ")));
-    QCOMPARE(KelDeviceWorldReload(), -1);
-    QVERIFY(KelDeviceWorldDevices().isEmpty());
-    KelDeviceWorldSetPath(QString());
-}
 
 void TestDeviceWorld::loginEvents_data()
 {
@@ -480,7 +413,7 @@ void TestDeviceWorld::channelsFromFirstLogin()
     QCOMPARE(dev->GetPortIAudioNumber(), 1);
     QCOMPARE(dev->GetModel(), nvr.model);
     QCOMPARE(dev->GetMAC(), nvr.mac);
-    QCOMPARE(dev->GetCgiUrl(), QStringLiteral("http://127.0.0.1:5400"));
+    QCOMPARE(dev->GetCgiUrl(), QStringLiteral("http://127.0.0.1:%1").arg(nvr.port + 1000));
     KelRefPtr<IVMSList> inputs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     QCOMPARE(DornGetAlarmInList(s.h, a, inputs.Get()), 1);
     KelRefPtr<IVMSList> audio = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
@@ -514,6 +447,62 @@ void TestDeviceWorld::removedFromWorldGoesOffline()
     // Back in the world, back online.
     DeviceWorldTest::AddDevice(w);
     QVERIFY(s.WaitState(id, 28, 0));
+}
+
+void TestDeviceWorld::offlineAndBackWhileRunning()
+{
+    const KelWorldDevice w = WorldDevice(4510);
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    Session s;
+    const unsigned id = s.Add(w, DevicePassword);
+    QVERIFY(s.WaitState(id, 28, 0));
+    // The heartbeat of the open session notices the device going away, and the link finds it
+    // again once it is back, without anything done on the client's side.
+    QVERIFY(DeviceWorldTest::SetOnline(w.address, w.port, false));
+    QVERIFY(s.WaitState(id, 29, -1));
+    QVERIFY(DeviceWorldTest::SetOnline(w.address, w.port, true));
+    QVERIFY(s.WaitState(id, 28, 0));
+    QCOMPARE(s.events.Of(id).size(), 3);
+}
+
+void TestDeviceWorld::passwordChangedBehindTheClient()
+{
+    KelWorldDevice w = WorldDevice(4520);
+    w.lockAfter = 4;
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    Session s;
+    const unsigned id = s.Add(w, DevicePassword);
+    QVERIFY(s.WaitState(id, 28, 0));
+    QVERIFY(DeviceWorldTest::SetPassword(w.address, w.port, QStringLiteral("changed-elsewhere")));
+    QVERIFY(s.WaitState(id, 29, -29));
+    QCOMPARE(s.Get(id)->GetLogginFailedTryTimes(), 3);
+    // The refused password is not tried again by itself: the tries left stay as they are.
+    QTest::qWait(20 * DornDeviceLinkInterval);
+    QCOMPARE(s.events.Of(id).size(), 2);
+    KEL_DEVICE dev = nullptr;
+    KelDeviceLogin login;
+    QCOMPARE(KelDeviceLoginTo(&dev, w.address, w.port, w.user, QStringLiteral("nope"), false, &login),
+             int(KelDeviceError::WrongPassword));
+    QCOMPARE(login.triesLeft, 2);
+}
+
+void TestDeviceWorld::silentDeviceIsOffline()
+{
+    // A port that accepts connections (the system does) but never answers.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    silent.pauseAccepting();
+    KelDeviceNetSettings settings = KelDeviceGetNetSettings();
+    const KelDeviceNetSettings saved = settings;
+    settings.connectTimeoutMs = 300;
+    KelDeviceSetNetSettings(settings);
+    KelWorldDevice w = WorldDevice(4530);
+    w.port = silent.serverPort();
+    Session s;
+    const unsigned id = s.Add(w, DevicePassword);
+    QVERIFY(s.WaitState(id, 29, -1));
+    QCOMPARE(s.Get(id)->GetOnline(), 0);
+    KelDeviceSetNetSettings(saved);
 }
 
 void TestDeviceWorld::deleteDeviceTakesItsObjects()
@@ -614,11 +603,12 @@ void TestDeviceWorld::probe()
 {
     QFETCH(QStringList, protocols);
     QFETCH(QStringList, macs);
-    for (int port = 4801; port <= 4804; ++port)
-        DeviceWorldTest::AddDevice(WorldDevice(port));
-    DeviceWorldTest::AddDevice(WorldDevice(4805, QStringLiteral("onvif")));
-    DeviceWorldTest::AddDevice(WorldDevice(4806));
-    DeviceWorldTest::SetOnline(QStringLiteral("127.0.0.1"), 4806, false); // does not answer
+    for (int tag = 4801; tag <= 4804; ++tag)
+        QCOMPARE(DeviceWorldTest::AddDevice(WorldDevice(tag)), 0);
+    QCOMPARE(DeviceWorldTest::AddDevice(WorldDevice(4805, QStringLiteral("onvif"))), 0);
+    const KelWorldDevice off = WorldDevice(4806);
+    QCOMPARE(DeviceWorldTest::AddDevice(off), 0);
+    DeviceWorldTest::SetOnline(off.address, off.port, false); // does not answer
     Session s;
     ProbeRecorder rec;
     QCOMPARE(DornAttachDeviceProbe(s.h, &rec.holder), 0);
@@ -640,8 +630,8 @@ void TestDeviceWorld::probe()
 
 void TestDeviceWorld::detachEndsDelivery()
 {
-    for (int port = 4901; port <= 4906; ++port)
-        DeviceWorldTest::AddDevice(WorldDevice(port));
+    for (int tag = 4901; tag <= 4906; ++tag)
+        QCOMPARE(DeviceWorldTest::AddDevice(WorldDevice(tag)), 0);
     Session s;
     ProbeRecorder rec;
     rec.blockFirst = true;
@@ -672,14 +662,16 @@ void TestDeviceWorld::ioControl()
     KelWorldDevice w = WorldDevice(5000);
     w.onlineUsers = {{QStringLiteral("admin"), QStringLiteral("127.0.0.1"), QStringLiteral("CMS"), 1700000000u}};
     w.disks = {{QStringLiteral("HDD1"), 1048576, 524288, false, 0}, {QStringLiteral("HDD2"), 1048576, 0, true, 7}};
-    DeviceWorldTest::AddDevice(w);
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(w.port);
+    const QByteArray nowhere = "vesk://127.0.0.1:" + QByteArray::number(DeviceWorldTest::FreePort());
 
     KEL_DEVICE dev = nullptr;
-    QCOMPARE(KelDeviceOpen(&dev, "vesk://127.0.0.1:5000", "admin", "nope"), int(KelDeviceError::WrongPassword));
+    QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", "nope"), int(KelDeviceError::WrongPassword));
     QVERIFY(!dev);
-    QCOMPARE(KelDeviceOpen(&dev, "vesk://127.0.0.1:5999", "admin", "x"), int(KelDeviceError::Unreachable));
+    QCOMPARE(KelDeviceOpen(&dev, nowhere.constData(), "admin", "x"), int(KelDeviceError::Unreachable));
     QCOMPARE(KelDeviceOpen(&dev, "not a url", "admin", "x"), int(KelDeviceError::BadArgument));
-    QCOMPARE(KelDeviceOpen(&dev, "vesk://127.0.0.1:5000", "admin", DevicePassword.toUtf8().constData()), 0);
+    QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", DevicePassword.toUtf8().constData()), 0);
     QVERIFY(dev);
     CKelOnlineUserCfg users;
     QCOMPARE(KelDeviceIoControl(dev, 126, nullptr, &users, 5000), 0);
@@ -710,10 +702,13 @@ void TestDeviceWorld::ioControl()
     IVMSDataDEV::Close(h);
     QVERIFY(!model->Open(model->GetUser(), QStringLiteral("nope")));
     IVMSDataDEV::Close(nullptr);
-    const KelWorldLogin login = KelDeviceWorldLogin(w.address, w.port, w.user, DevicePassword);
-    QCOMPARE(login.code, 0);
+    KelDeviceLogin login;
+    KEL_DEVICE session = nullptr;
+    QCOMPARE(KelDeviceLoginTo(&session, w.address, w.port, w.user, DevicePassword, false, &login), 0);
     QVERIFY(!login.accessKey.isEmpty());
-    QVERIFY(login.device.password.isEmpty());
+    QCOMPARE(login.device.mac, w.mac);
+    QCOMPARE(login.device.channels.size(), w.channels.size());
+    KelDeviceClose(session);
     h = model->Open(login.accessKey, login.accessKey);
     QVERIFY(h);
     IVMSDataDEV::Close(h);
@@ -725,9 +720,10 @@ void TestDeviceWorld::ioControl()
 void TestDeviceWorld::ioControlAfterDeviceLeaves()
 {
     const KelWorldDevice w = WorldDevice(5100);
-    DeviceWorldTest::AddDevice(w);
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
     KEL_DEVICE dev = nullptr;
-    QCOMPARE(KelDeviceOpen(&dev, "vesk://127.0.0.1:5100", "admin", DevicePassword.toUtf8().constData()), 0);
+    const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(w.port);
+    QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", DevicePassword.toUtf8().constData()), 0);
     DeviceWorldTest::SetOnline(w.address, w.port, false);
     CKelHDDCfg disks;
     QCOMPARE(KelDeviceIoControl(dev, 57, nullptr, &disks, 5000), int(KelDeviceError::Unreachable));
@@ -743,12 +739,13 @@ void TestDeviceWorld::recordStatus()
 {
     KelWorldDevice w = WorldDevice(5200, QStringLiteral("vesk"), 3);
     w.channels[1].name = QString(200, QLatin1Char('n')); // longer than the entry's name field
-    DeviceWorldTest::AddDevice(w);
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    const QByteArray where = "127.0.0.1:" + QByteArray::number(w.port + 1000);
     KEL_CGI cgi = nullptr;
-    QCOMPARE(KelCGIConfigCreate(&cgi, "http://127.0.0.1:6200"), int(KelDeviceError::UnknownUser));
+    QCOMPARE(KelCGIConfigCreate(&cgi, QByteArray("http://" + where).constData()), int(KelDeviceError::UnknownUser));
     QVERIFY(!cgi);
-    QCOMPARE(KelCGIConfigCreate(&cgi, "http://admin:bad@127.0.0.1:6200"), int(KelDeviceError::WrongPassword));
-    const QByteArray url = "http://admin:" + DevicePassword.toUtf8() + "@127.0.0.1:6200";
+    QCOMPARE(KelCGIConfigCreate(&cgi, QByteArray("http://admin:bad@" + where).constData()), int(KelDeviceError::WrongPassword));
+    const QByteArray url = "http://admin:" + DevicePassword.toUtf8() + "@" + where;
     QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
     KelCGIRecordStatus status;
     QCOMPARE(KelCGIGetRecordStatus(cgi, &status), 0);

@@ -830,13 +830,13 @@ private slots:
         // A camera of the device world; the operator first types a wrong password.
         KelWorldDevice cam;
         cam.name = QStringLiteral("World cam");
-        cam.port = 37555;
+        cam.port = DeviceWorldTest::FreePort();
         cam.password = QStringLiteral("right-pass");
         cam.lockAfter = 0;
         QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
 
         std::unique_ptr<AddDeviceDialog> dialog(newAddDialog(QStringLiteral("World cam")));
-        setText(dialog->CurrentPage(), "m_EdtDevPort", QStringLiteral("37555"));
+        setText(dialog->CurrentPage(), "m_EdtDevPort", QString::number(cam.port));
         child<QLineEdit>(dialog->CurrentPage(), "m_EdtDevPwd")->setText(QStringLiteral("bad-pass"));
         QTest::mouseClick(dialog->findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));

@@ -8,7 +8,6 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
-#include <KelCore/KelDeviceWorld.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/NotifierManager.h>
@@ -36,11 +35,12 @@ CVMSApplication* app()
     return CVMSApplication::GetInstance();
 }
 
-KelWorldDevice Nvr(int port)
+// An NVR of the simulator on free ports; tag gives its name.
+KelWorldDevice Nvr(int tag)
 {
     KelWorldDevice w;
-    w.name = QStringLiteral("NVR-%1").arg(port);
-    w.port = port;
+    w.name = QStringLiteral("NVR-%1").arg(tag);
+    w.port = DeviceWorldTest::FreePort();
     w.type = IVMSDataDEV::NVR;
     w.password = DevicePassword;
     w.mac = QStringLiteral("00:11:22:33:44:55");
@@ -238,7 +238,7 @@ private slots:
         small.channels = {small.channels.first()};
         QCOMPARE(DeviceWorldTest::AddDevice(small), 0);
         m_useOverride = true;
-        m_cgiOverride = QStringLiteral("http://127.0.0.1:%1").arg(47112);
+        m_cgiOverride = QStringLiteral("http://127.0.0.1:%1").arg(small.port + 1000);
         QVERIFY(load(dev.Get()));
         QCOMPARE(Column(dialog().GetRecordStatusModel(), RecordStatusModel::ColRecord),
                  QStringList({"K4523_BtnStartServer", "--", "--"}));

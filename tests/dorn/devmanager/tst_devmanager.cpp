@@ -14,7 +14,6 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
-#include <KelCore/KelDeviceWorld.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSCloudAccount.h>
@@ -783,7 +782,7 @@ private slots:
     {
         KelWorldDevice cam;
         cam.name = QStringLiteral("Porch");
-        cam.port = 37191;
+        cam.port = DeviceWorldTest::FreePort();
         cam.password = QStringLiteral("porch-secret1");
         cam.mac = QStringLiteral("02:00:5e:77:00:01");
         cam.channels = {KelWorldChannel{QStringLiteral("Porch left"), {}, true},
@@ -797,7 +796,7 @@ private slots:
         SearchDataModel* found = page().GetSearchModel();
         QCOMPARE(found->rowCount(), 1);
         auto* srh = VMSDataCast<IVMSDataDEVSrh>(found->GetRowData(0));
-        QCOMPARE(srh->GetPort(0), 37191);
+        QCOMPARE(srh->GetPort(0), cam.port);
 
         KelRefPtr<IVMSDataDEV> dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         srh->GetData(dev.Get());

@@ -1,5 +1,6 @@
 #pragma once
 
 // Device configuration records exchanged through KelDeviceIoControl.
+#include <KelConfig/CKelChannelsName.h>
 #include <KelConfig/CKelHDDCfg.h>
 #include <KelConfig/CKelOnlineUserCfg.h>

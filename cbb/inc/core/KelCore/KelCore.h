@@ -2,4 +2,3 @@
 
 // The device-facing part of the media engine.
 #include <KelCore/KelDevice.h>
-#include <KelCore/KelDeviceWorld.h>

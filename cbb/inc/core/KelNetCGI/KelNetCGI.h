@@ -1,15 +1,16 @@
 #pragma once
 
 // HTTP-CGI client of a device. One request per connection: create, one call, delete. Calls
-// block and answer 0 on success. The devices are those of the device world (KelCore).
+// block and answer 0 on success. HTTP on the device's HTTP port, digest or basic authentication;
+// time-outs are those of KelDeviceGetNetSettings (-2 on expiry).
 
 #include <cstdint>
 
 // An open CGI connection; null when none.
 typedef void* KEL_CGI;
 
-// url: "http://[user:password@]host:port[/...]" where port is the device's HTTP port or its
-// service port. The credentials are those of the device account, or its access key twice; a
+// url: "http://[user:password@]host:port[/...]" where port is the device's HTTP port. The
+// credentials are those of the device account, or its access key twice; a
 // URL without them is refused. 0, or -1 no such device / offline, -29 wrong password,
 // -30 unknown user, -32 locked, -6 not a URL. *cgi is null on failure.
 int KelCGIConfigCreate(KEL_CGI* cgi, const char* url);

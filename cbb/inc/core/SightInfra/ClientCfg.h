@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QVariant>
 
 // Client configuration: login and start-up choices of the user, kept in
 // <user config folder>/client.ini with owner-only permissions. The password is never stored;
@@ -37,9 +38,12 @@ public:
     void SetAutoLogin(bool on);
     // Language name ("English", "Chinese", ...); empty when none was chosen.
     QString GetLanguage() const;
-    // The device world file the device connections use; empty: the program folder's default.
-    // Read from "Devices/World" and kept as it is (the client never writes it).
+    // "Devices/World" of older files, read and kept as it is (the client never writes it). The
+    // client no longer reads a device world: the device simulator does (its --world option).
     QString GetDeviceWorld() const;
+    // A value of the "Devices" section (search address and port, heartbeat, time-outs); invalid
+    // when the file has none. Read only; the client never writes them.
+    QVariant GetDeviceOption(const QString& key) const;
     void SetLanguage(const QString& language);
 
     // Where a new store's cloud configuration of a platform (1 cloud id, 2 account) points: read
@@ -67,4 +71,5 @@ private:
     QString m_language;
     QString m_deviceWorld;
     CloudPlatform m_cloud[2];
+    QVariantMap m_deviceOptions;
 };

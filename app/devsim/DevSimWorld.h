@@ -1,13 +1,7 @@
 #pragma once
 
-// The simulated device world that the device-facing libraries talk to: devices at loopback
-// addresses and ports, with credentials, identity, channels, disks and logged-in users.
-//
-// The world is process-wide and loaded on first use from a JSON file:
-//   - the path given to KelDeviceWorldSetPath (the client's setting), else
-//   - the environment variable DORN_DEVICE_WORLD, else
-//   - "devworld.json" in the program folder.
-// A missing or broken file gives an empty world and an error text (KelDeviceWorldLastError).
+// The device world of the simulator: devices at loopback addresses and ports, with credentials,
+// identity, channels, disks, logged-in users and scripted events, read from a JSON file.
 //
 // File format (unknown keys are ignored; every key but "port" is optional):
 // {
@@ -15,8 +9,9 @@
 //     {
 //       "name": "NVR-01",             shown in search results
 //       "address": "127.0.0.1",       loopback only; other addresses are refused
-//       "port": 37001,                service port; address + port identify the device
+//       "port": 37001,                service port (vesk protocol); address + port identify the device
 //       "httpPort": 38001,            CGI port (default: port + 1000)
+//       "httpAuth": "digest",         "digest" (default) or "basic"
 //       "onvifPort": 0,               ONVIF port (default: http port for "onvif" devices, else 0)
 //       "type": 1,                    0 IPC, 1 NVR, 2 DVR, 3 IoT, 5 decoder
 //       "protocol": "vesk",           "vesk", "onvif" or "rtsp"
@@ -24,13 +19,16 @@
 //       "mac": "00:11:22:33:44:55", "guid": "...", "cloudId": "...",
 //       "model": "N4", "version": "V1.2 Build:2020-01-02",
 //       "channels": [ { "name": "Front", "streams": ["rtsp://127.0.0.1:37001/ch1/main"],
-//                       "recording": true } ],
+//                       "recording": true } ],      or a number of channels
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
 //       "audioChannels": ["Mic"], "audioOutputs": 1,
 //       "disks": [ { "name": "HDD1", "capacityMB": 1048576, "usedMB": 524288,
 //                    "backup": false, "status": 0 } ],
 //       "onlineUsers": [ { "name": "admin", "ip": "127.0.0.1", "loginType": "WEB",
 //                          "loginTime": 1700000000 } ],
+//       "events": [ { "type": "motion", "channel": 1, "everySeconds": 30 } ],
+//       "records": { "7": { ... } },  further IO-control records by code, read as they stand;
+//                                     a write code (8 for 7, 100 for 99) replaces its record
 //       "lockAfter": 5,               wrong passwords in a row that lock the device (0 never)
 //       "lockSeconds": 300,           how long a lock lasts
 //       "online": true                false: the device does not answer
@@ -39,6 +37,7 @@
 // }
 // A channel without "streams" gets "rtsp://<address>:<port>/ch<n>/main" and ".../sub".
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,6 +66,14 @@ struct KelWorldUser
     unsigned loginTime = 0;
 };
 
+// An event the device raises by itself, again and again.
+struct KelWorldEvent
+{
+    QString type; // "alarm", "motion", "smart"
+    int channel = 1;
+    int everySeconds = 0;
+};
+
 struct KelWorldDevice
 {
     QString name;
@@ -74,6 +81,7 @@ struct KelWorldDevice
     int port = 0;
     int httpPort = 0;
     int onvifPort = 0;
+    QString httpAuth = QStringLiteral("digest");
     int type = 0;
     QString protocol = QStringLiteral("vesk");
     QString user = QStringLiteral("admin");
@@ -86,38 +94,25 @@ struct KelWorldDevice
     int audioOutputs = 0;
     QList<KelWorldDisk> disks;
     QList<KelWorldUser> onlineUsers;
+    QList<KelWorldEvent> events;
+    QJsonObject records; // IO-control code (decimal text) -> record
     int lockAfter = 5;
     int lockSeconds = 300;
     bool online = true;
 };
 
-// Result of a login to a world device.
-struct KelWorldLogin
-{
-    int code = -1;          // 0, or a KelDeviceError code
-    int triesLeft = 0;      // wrong passwords left before the lock (after a wrong password)
-    int lockSecondsLeft = 0; // while locked
-    QString accessKey;      // on success: the session key that KelDeviceOpen also accepts
-    KelWorldDevice device;  // on success: what the device reports (password left empty)
-};
+namespace DevSimWorld {
 
-// Path of the world file; takes effect at the next load (an already loaded world is replaced
-// when the path differs). Empty: back to the environment variable / program folder.
-void KelDeviceWorldSetPath(const QString& path);
-QString KelDeviceWorldPath();
-// Loads the world file again; 0, or -1 with KelDeviceWorldLastError set (the world is then empty).
-int KelDeviceWorldReload();
-QString KelDeviceWorldLastError();
+bool IsLoopback(const QString& address);
+// Why a device cannot be part of the world; empty when it can.
+QString Refusal(const KelWorldDevice& d);
+// Default HTTP/ONVIF ports, channel names and streams.
+void FillDefaults(KelWorldDevice& d);
+bool SameDevice(const KelWorldDevice& a, const KelWorldDevice& b);
+// Parses a world; the devices that can be used go to out (with defaults filled), every problem to
+// the error text. false when there was any problem; a text that is not a world gives no devices.
+bool Parse(const QByteArray& json, const QString& origin, QList<KelWorldDevice>* out, QString* error);
+// What the device tells about itself (no password).
+QJsonObject Identity(const KelWorldDevice& d, bool withChannels);
 
-// Read access for the device-facing libraries (loads the world on first use). Passwords are
-// not handed out.
-QList<KelWorldDevice> KelDeviceWorldDevices();
-// The device at address:port, by its service, HTTP or ONVIF port; false when none.
-bool KelDeviceWorldFind(const QString& address, int port, KelWorldDevice* out);
-bool KelDeviceWorldFindByCloudId(const QString& cloudId, KelWorldDevice* out);
-// Logs in: checks the device is there and online, then the user, then the password (counting
-// wrong ones toward the lock). A cloud id may stand for address:port (address = the cloud id,
-// port 0).
-KelWorldLogin KelDeviceWorldLogin(const QString& address, int port, const QString& user, const QString& password);
-// Changes every time the world changes (load, device added, removed or changed).
-quint64 KelDeviceWorldRevision();
+} // namespace DevSimWorld

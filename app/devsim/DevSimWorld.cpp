@@ -1,0 +1,203 @@
+#include "DevSimWorld.h"
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QStringList Texts(const QJsonValue& v)
+{
+    QStringList out;
+    for (const QJsonValue& x : v.toArray())
+        out.append(x.toString());
+    return out;
+}
+
+KelWorldDevice DeviceFromJson(const QJsonObject& o)
+{
+    KelWorldDevice d;
+    d.name = o.value(QLatin1String("name")).toString();
+    d.address = o.value(QLatin1String("address")).toString(d.address);
+    d.port = o.value(QLatin1String("port")).toInt();
+    d.httpPort = o.value(QLatin1String("httpPort")).toInt();
+    d.onvifPort = o.value(QLatin1String("onvifPort")).toInt();
+    d.httpAuth = o.value(QLatin1String("httpAuth")).toString(d.httpAuth).toLower();
+    d.type = o.value(QLatin1String("type")).toInt();
+    d.protocol = o.value(QLatin1String("protocol")).toString(d.protocol).toLower();
+    d.user = o.value(QLatin1String("user")).toString(d.user);
+    d.password = o.value(QLatin1String("password")).toString();
+    d.mac = o.value(QLatin1String("mac")).toString();
+    d.guid = o.value(QLatin1String("guid")).toString();
+    d.cloudId = o.value(QLatin1String("cloudId")).toString();
+    d.model = o.value(QLatin1String("model")).toString();
+    d.version = o.value(QLatin1String("version")).toString();
+    const QJsonValue channels = o.value(QLatin1String("channels"));
+    if (channels.isDouble()) {
+        for (int i = 0; i < qBound(0, channels.toInt(), 256); ++i)
+            d.channels.append(KelWorldChannel());
+    }
+    for (const QJsonValue& v : channels.toArray()) {
+        const QJsonObject c = v.toObject();
+        KelWorldChannel ch;
+        ch.name = c.value(QLatin1String("name")).toString();
+        ch.streams = Texts(c.value(QLatin1String("streams")));
+        ch.recording = c.value(QLatin1String("recording")).toBool();
+        d.channels.append(ch);
+    }
+    d.alarmInputs = Texts(o.value(QLatin1String("alarmInputs")));
+    d.alarmOutputs = o.value(QLatin1String("alarmOutputs")).toInt();
+    d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));
+    d.audioOutputs = o.value(QLatin1String("audioOutputs")).toInt();
+    for (const QJsonValue& v : o.value(QLatin1String("disks")).toArray()) {
+        const QJsonObject k = v.toObject();
+        KelWorldDisk disk;
+        disk.name = k.value(QLatin1String("name")).toString();
+        disk.capacityMB = unsigned(k.value(QLatin1String("capacityMB")).toDouble());
+        disk.usedMB = unsigned(k.value(QLatin1String("usedMB")).toDouble());
+        disk.backup = k.value(QLatin1String("backup")).toBool();
+        disk.status = k.value(QLatin1String("status")).toInt();
+        d.disks.append(disk);
+    }
+    for (const QJsonValue& v : o.value(QLatin1String("onlineUsers")).toArray()) {
+        const QJsonObject u = v.toObject();
+        KelWorldUser user;
+        user.name = u.value(QLatin1String("name")).toString();
+        user.ip = u.value(QLatin1String("ip")).toString();
+        user.loginType = u.value(QLatin1String("loginType")).toString();
+        user.loginTime = unsigned(u.value(QLatin1String("loginTime")).toDouble());
+        d.onlineUsers.append(user);
+    }
+    for (const QJsonValue& v : o.value(QLatin1String("events")).toArray()) {
+        const QJsonObject e = v.toObject();
+        KelWorldEvent evt;
+        evt.type = e.value(QLatin1String("type")).toString(QStringLiteral("alarm"));
+        evt.channel = e.value(QLatin1String("channel")).toInt(1);
+        evt.everySeconds = e.value(QLatin1String("everySeconds")).toInt();
+        d.events.append(evt);
+    }
+    d.records = o.value(QLatin1String("records")).toObject();
+    d.lockAfter = o.value(QLatin1String("lockAfter")).toInt(d.lockAfter);
+    d.lockSeconds = o.value(QLatin1String("lockSeconds")).toInt(d.lockSeconds);
+    d.online = o.value(QLatin1String("online")).toBool(true);
+    return d;
+}
+
+QJsonArray Array(const QStringList& texts)
+{
+    QJsonArray a;
+    for (const QString& t : texts)
+        a.append(t);
+    return a;
+}
+
+} // namespace
+
+namespace DevSimWorld {
+
+bool IsLoopback(const QString& address)
+{
+    if (address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress a(address);
+    return !a.isNull() && a.isLoopback();
+}
+
+QString Refusal(const KelWorldDevice& d)
+{
+    if (d.port <= 0 || d.port > 65535)
+        return QStringLiteral("port missing or out of range");
+    if (!IsLoopback(d.address))
+        return QStringLiteral("address %1 is not a loopback address").arg(d.address);
+    if (d.httpPort < 0 || d.httpPort > 65535 || d.httpPort == d.port)
+        return QStringLiteral("HTTP port out of range or equal to the service port");
+    return QString();
+}
+
+void FillDefaults(KelWorldDevice& d)
+{
+    if (d.address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        d.address = QStringLiteral("127.0.0.1");
+    if (d.httpPort <= 0)
+        d.httpPort = d.port + 1000 < 65536 ? d.port + 1000 : 0;
+    if (d.onvifPort <= 0 && d.protocol == QLatin1String("onvif"))
+        d.onvifPort = d.httpPort;
+    for (int i = 0; i < d.channels.size(); ++i) {
+        KelWorldChannel& c = d.channels[i];
+        if (c.name.isEmpty())
+            c.name = QStringLiteral("CH%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        if (c.streams.isEmpty()) {
+            const QString base = QStringLiteral("rtsp://%1:%2/ch%3/").arg(d.address).arg(d.port).arg(i + 1);
+            c.streams = QStringList{base + QStringLiteral("main"), base + QStringLiteral("sub")};
+        }
+    }
+}
+
+bool SameDevice(const KelWorldDevice& a, const KelWorldDevice& b)
+{
+    return a.port == b.port && a.address.compare(b.address, Qt::CaseInsensitive) == 0;
+}
+
+bool Parse(const QByteArray& json, const QString& origin, QList<KelWorldDevice>* out, QString* error)
+{
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("%1: not valid JSON at offset %2 (%3)").arg(origin).arg(pe.offset).arg(pe.errorString());
+        return false;
+    }
+    if (!doc.isObject() || !doc.object().value(QLatin1String("devices")).isArray()) {
+        *error = QStringLiteral("%1: no \"devices\" list").arg(origin);
+        return false;
+    }
+    QStringList problems;
+    const QJsonArray devices = doc.object().value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        if (!devices[i].isObject()) {
+            problems << QStringLiteral("device %1: not an object").arg(i);
+            continue;
+        }
+        KelWorldDevice d = DeviceFromJson(devices[i].toObject());
+        const QString why = Refusal(d);
+        if (!why.isEmpty()) {
+            problems << QStringLiteral("device %1: %2").arg(i).arg(why);
+            continue;
+        }
+        FillDefaults(d);
+        bool duplicate = false;
+        for (const KelWorldDevice& x : *out)
+            duplicate = duplicate || SameDevice(x, d);
+        if (duplicate) {
+            problems << QStringLiteral("device %1: %2:%3 given twice").arg(i).arg(d.address).arg(d.port);
+            continue;
+        }
+        out->append(d);
+    }
+    if (!problems.isEmpty()) {
+        *error = origin + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+        return false;
+    }
+    return true;
+}
+
+QJsonObject Identity(const KelWorldDevice& d, bool withChannels)
+{
+    QJsonObject o{{QStringLiteral("name"), d.name},       {QStringLiteral("address"), d.address},
+                  {QStringLiteral("port"), d.port},       {QStringLiteral("httpPort"), d.httpPort},
+                  {QStringLiteral("onvifPort"), d.onvifPort}, {QStringLiteral("type"), d.type},
+                  {QStringLiteral("protocol"), d.protocol}, {QStringLiteral("mac"), d.mac},
+                  {QStringLiteral("guid"), d.guid},       {QStringLiteral("cloudId"), d.cloudId},
+                  {QStringLiteral("model"), d.model},     {QStringLiteral("version"), d.version},
+                  {QStringLiteral("alarmOutputs"), d.alarmOutputs}, {QStringLiteral("audioOutputs"), d.audioOutputs}};
+    if (withChannels) {
+        QJsonArray channels;
+        for (const KelWorldChannel& c : d.channels)
+            channels.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("streams"), Array(c.streams)}});
+        o.insert(QStringLiteral("channels"), channels);
+        o.insert(QStringLiteral("alarmInputs"), Array(d.alarmInputs));
+        o.insert(QStringLiteral("audioChannels"), Array(d.audioChannels));
+    }
+    return o;
+}
+
+} // namespace DevSimWorld

@@ -1,0 +1,1201 @@
+#include "DeviceSimulator.h"
+
+#include <KelCore/VeskProtocol.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <functional>
+
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int MaxHttpHeader = 16 * 1024;
+constexpr int MaxControlLine = 4096;
+constexpr qint64 DigestNonceMs = 120000;
+
+qint64 NowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QHostAddress ListenAddress(const QString& address)
+{
+    if (address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return QHostAddress(QHostAddress::LocalHost);
+    return QHostAddress(address);
+}
+
+// Many devices with a connection each need more descriptors than the usual soft limit.
+void RaiseDescriptorLimit()
+{
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+        r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &r);
+    }
+}
+
+bool PortBindable(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QByteArray Md5Hex(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
+}
+
+// name="value" or name=value pairs of an authorization header.
+QHash<QByteArray, QByteArray> AuthParams(const QByteArray& text)
+{
+    QHash<QByteArray, QByteArray> out;
+    int i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == ','))
+            ++i;
+        const int eq = text.indexOf('=', i);
+        if (eq < 0)
+            break;
+        const QByteArray name = text.mid(i, eq - i).trimmed().toLower();
+        i = eq + 1;
+        QByteArray value;
+        if (i < text.size() && text[i] == '"') {
+            const int end = text.indexOf('"', i + 1);
+            if (end < 0)
+                break;
+            value = text.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            int end = text.indexOf(',', i);
+            if (end < 0)
+                end = text.size();
+            value = text.mid(i, end - i).trimmed();
+            i = end;
+        }
+        out.insert(name, value);
+    }
+    return out;
+}
+
+} // namespace
+
+int DevSimFreePort()
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        // Below the usual range of ephemeral ports, so that no outgoing connection takes it.
+        const int port = 20000 + int(QRandomGenerator::global()->bounded(10000));
+        if (PortBindable(port) && PortBindable(port + 1000))
+            return port;
+    }
+    return 0;
+}
+
+struct SimDevice;
+
+// One connection on a service or relay port.
+struct VeskConn
+{
+    enum State { AwaitHello, AwaitLogin, Ready, Closing };
+    QTcpSocket* socket = nullptr;
+    SimDevice* device = nullptr;
+    bool relay = false;
+    State state = AwaitHello;
+    QByteArray nonce;
+    bool subscribed = false;
+    bool haveHeader = false;
+    quint32 length = 0;
+    quint16 kind = 0;
+    quint16 tag = 0;
+    QTimer* frameTimer = nullptr;
+};
+
+struct SimDevice
+{
+    KelWorldDevice d;
+    int failures = 0;
+    qint64 lockedUntilMs = 0;
+    QByteArray accessKey;
+    QTcpServer* service = nullptr;
+    QTcpServer* http = nullptr;
+    QList<VeskConn*> conns;
+    QHash<QByteArray, qint64> digestNonces;
+    QHash<int, QPair<int, int>> ptz; // channel -> command, p1
+    QVector<qint64> nextEventMs;
+};
+
+class DeviceSimulator::Core
+{
+public:
+    Core()
+    {
+        ctx = new QObject;
+        ctx->moveToThread(&thread);
+    }
+    ~Core()
+    {
+        StopAll();
+        delete ctx;
+    }
+
+    // Runs f on the simulator's thread and waits for its result.
+    template <class F>
+    auto Exec(F f) -> decltype(f())
+    {
+        if (QThread::currentThread() == &thread || !thread.isRunning())
+            return f();
+        decltype(f()) result{};
+        QMetaObject::invokeMethod(ctx, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+
+    bool Start(const DeviceSimulatorOptions& o, QString* error);
+    void StopAll();
+
+    // --- world (simulator thread) ---
+    SimDevice* Find(const QString& address, int port) const;
+    SimDevice* FindByCloudId(const QString& cloudId) const;
+    bool Listen(SimDevice* e, QString* error);
+    void Unlisten(SimDevice* e);
+    void CloseSessions(SimDevice* e);
+    bool Add(const KelWorldDevice& d, QString* error);
+    void Remove(SimDevice* e);
+    void ClearWorld();
+    bool Load(const QList<KelWorldDevice>& devices, QString* error);
+
+    // --- vesk ---
+    void Accept(SimDevice* e, QTcpSocket* socket, bool relay);
+    void Drop(VeskConn* c);
+    void CloseAfterWrite(VeskConn* c);
+    void Read(VeskConn* c);
+    bool Handle(VeskConn* c, quint16 kind, quint16 tag, const QJsonObject& body);
+    void Send(VeskConn* c, quint16 kind, quint16 tag, const QJsonObject& body);
+    QJsonObject Login(VeskConn* c, const QJsonObject& body);
+    QJsonObject IoControl(SimDevice* e, const QJsonObject& body);
+    // Account check with the lock rules; matches tells whether a secret fits what the client proved.
+    int CheckAccount(SimDevice* e, const QByteArray& user, bool key, const std::function<bool(const QByteArray&)>& matches,
+                     int* triesLeft, int* lockSeconds, QByteArray* secret);
+    int Fire(SimDevice* e, const QString& type, int channel, const QString& data);
+
+    // --- http ---
+    void AcceptHttp(SimDevice* e, QTcpSocket* socket);
+    void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head);
+
+    // --- probe, control ---
+    void OnProbe();
+    QString RunCommand(const QString& line);
+
+    QThread thread;
+    QObject* ctx = nullptr;
+    DeviceSimulatorOptions options;
+    QUdpSocket* probe = nullptr;
+    QTcpServer* relay = nullptr;
+    QTcpServer* control = nullptr;
+    QTimer* eventTimer = nullptr;
+    QList<SimDevice*> devices;
+    QList<VeskConn*> relayConns; // relay sessions before their hello
+    std::atomic<int> probePort{0}, relayPort{0}, controlPort{0};
+};
+
+bool DeviceSimulator::Core::Start(const DeviceSimulatorOptions& o, QString* error)
+{
+    RaiseDescriptorLimit();
+    options = o;
+    if (!thread.isRunning()) {
+        thread.setObjectName(QStringLiteral("devsim"));
+        thread.start();
+    }
+    QString why;
+    const bool ok = Exec([&] {
+        if (o.probePort >= 0) {
+            probe = new QUdpSocket(ctx);
+            if (!probe->bind(QHostAddress(QHostAddress::LocalHost), quint16(o.probePort))) {
+                why = QStringLiteral("search port %1: %2").arg(o.probePort).arg(probe->errorString());
+                return false;
+            }
+            probePort = probe->localPort();
+            QObject::connect(probe, &QUdpSocket::readyRead, probe, [this] { OnProbe(); });
+        }
+        if (o.relayPort >= 0) {
+            relay = new QTcpServer(ctx);
+            if (!relay->listen(QHostAddress(QHostAddress::LocalHost), quint16(o.relayPort))) {
+                why = QStringLiteral("relay port %1: %2").arg(o.relayPort).arg(relay->errorString());
+                return false;
+            }
+            relayPort = relay->serverPort();
+            QObject::connect(relay, &QTcpServer::newConnection, relay, [this] {
+                while (QTcpSocket* s = relay->nextPendingConnection())
+                    Accept(nullptr, s, true);
+            });
+        }
+        if (o.controlPort >= 0) {
+            control = new QTcpServer(ctx);
+            if (!control->listen(QHostAddress(QHostAddress::LocalHost), quint16(o.controlPort))) {
+                why = QStringLiteral("control port %1: %2").arg(o.controlPort).arg(control->errorString());
+                return false;
+            }
+            controlPort = control->serverPort();
+            QObject::connect(control, &QTcpServer::newConnection, control, [this] {
+                while (QTcpSocket* s = control->nextPendingConnection()) {
+                    s->setParent(ctx);
+                    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                        while (s->canReadLine()) {
+                            const QString line = QString::fromUtf8(s->readLine(MaxControlLine)).trimmed();
+                            if (!line.isEmpty())
+                                s->write(RunCommand(line).toUtf8() + '\n');
+                        }
+                        if (s->bytesAvailable() > MaxControlLine)
+                            s->abort();
+                    });
+                }
+            });
+        }
+        eventTimer = new QTimer(ctx);
+        eventTimer->setInterval(1000);
+        QObject::connect(eventTimer, &QTimer::timeout, eventTimer, [this] {
+            const qint64 now = NowMs();
+            for (SimDevice* e : devices) {
+                for (int i = 0; i < e->d.events.size() && i < e->nextEventMs.size(); ++i) {
+                    const KelWorldEvent& evt = e->d.events[i];
+                    if (evt.everySeconds > 0 && now >= e->nextEventMs[i]) {
+                        e->nextEventMs[i] = now + qint64(evt.everySeconds) * 1000;
+                        Fire(e, evt.type, evt.channel, QString());
+                    }
+                }
+            }
+        });
+        eventTimer->start();
+        return true;
+    });
+    if (!ok && error)
+        *error = why;
+    if (!ok)
+        StopAll();
+    return ok;
+}
+
+void DeviceSimulator::Core::StopAll()
+{
+    if (thread.isRunning()) {
+        Exec([this] {
+            ClearWorld();
+            for (VeskConn* c : relayConns)
+                Drop(c);
+            relayConns.clear();
+            delete probe;
+            delete relay;
+            delete control;
+            delete eventTimer;
+            probe = nullptr;
+            relay = nullptr;
+            control = nullptr;
+            eventTimer = nullptr;
+            // Whatever else lives in the context (control connections) goes with the thread.
+            const QObjectList rest = ctx->children();
+            qDeleteAll(rest);
+            return true;
+        });
+        thread.quit();
+        thread.wait();
+    }
+    probePort = relayPort = controlPort = 0;
+}
+
+SimDevice* DeviceSimulator::Core::Find(const QString& address, int port) const
+{
+    const QString a = address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1")
+                                                                                            : address;
+    for (SimDevice* e : devices) {
+        if (e->d.port == port && e->d.address.compare(a, Qt::CaseInsensitive) == 0)
+            return e;
+    }
+    return nullptr;
+}
+
+SimDevice* DeviceSimulator::Core::FindByCloudId(const QString& cloudId) const
+{
+    if (cloudId.trimmed().isEmpty())
+        return nullptr;
+    for (SimDevice* e : devices) {
+        if (!e->d.cloudId.isEmpty() && e->d.cloudId.compare(cloudId.trimmed(), Qt::CaseInsensitive) == 0)
+            return e;
+    }
+    return nullptr;
+}
+
+bool DeviceSimulator::Core::Listen(SimDevice* e, QString* error)
+{
+    const QHostAddress address = ListenAddress(e->d.address);
+    e->service = new QTcpServer(ctx);
+    if (!e->service->listen(address, quint16(e->d.port))) {
+        if (error)
+            *error = QStringLiteral("%1:%2: %3").arg(e->d.address).arg(e->d.port).arg(e->service->errorString());
+        Unlisten(e);
+        return false;
+    }
+    QObject::connect(e->service, &QTcpServer::newConnection, e->service, [this, e] {
+        while (QTcpSocket* s = e->service->nextPendingConnection())
+            Accept(e, s, false);
+    });
+    if (e->d.httpPort > 0) {
+        e->http = new QTcpServer(ctx);
+        if (!e->http->listen(address, quint16(e->d.httpPort))) {
+            if (error)
+                *error = QStringLiteral("%1:%2: %3").arg(e->d.address).arg(e->d.httpPort).arg(e->http->errorString());
+            Unlisten(e);
+            return false;
+        }
+        QObject::connect(e->http, &QTcpServer::newConnection, e->http, [this, e] {
+            while (QTcpSocket* s = e->http->nextPendingConnection())
+                AcceptHttp(e, s);
+        });
+    }
+    return true;
+}
+
+void DeviceSimulator::Core::CloseSessions(SimDevice* e)
+{
+    const QList<VeskConn*> conns = e->conns;
+    for (VeskConn* c : conns)
+        Drop(c);
+    e->conns.clear();
+}
+
+void DeviceSimulator::Core::Unlisten(SimDevice* e)
+{
+    delete e->service;
+    delete e->http;
+    e->service = nullptr;
+    e->http = nullptr;
+    CloseSessions(e);
+}
+
+bool DeviceSimulator::Core::Add(const KelWorldDevice& device, QString* error)
+{
+    const QString why = DevSimWorld::Refusal(device);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1:%2: %3").arg(device.address).arg(device.port).arg(why);
+        return false;
+    }
+    KelWorldDevice d = device;
+    DevSimWorld::FillDefaults(d);
+    if (SimDevice* old = Find(d.address, d.port))
+        Remove(old);
+    auto* e = new SimDevice;
+    e->d = d;
+    e->nextEventMs.fill(NowMs() + 1000, d.events.size());
+    for (int i = 0; i < d.events.size(); ++i)
+        e->nextEventMs[i] = NowMs() + qint64(qMax(1, d.events[i].everySeconds)) * 1000;
+    if (e->d.online && !Listen(e, error)) {
+        delete e;
+        return false;
+    }
+    devices.append(e);
+    return true;
+}
+
+void DeviceSimulator::Core::Remove(SimDevice* e)
+{
+    Unlisten(e);
+    devices.removeAll(e);
+    delete e;
+}
+
+void DeviceSimulator::Core::ClearWorld()
+{
+    const QList<SimDevice*> all = devices;
+    for (SimDevice* e : all)
+        Remove(e);
+}
+
+bool DeviceSimulator::Core::Load(const QList<KelWorldDevice>& list, QString* error)
+{
+    ClearWorld();
+    QStringList problems;
+    for (const KelWorldDevice& d : list) {
+        QString why;
+        if (!Add(d, &why))
+            problems << why;
+    }
+    if (!problems.isEmpty() && error)
+        *error = problems.join(QStringLiteral("; "));
+    return problems.isEmpty();
+}
+
+// --- vesk -----------------------------------------------------------------------------------------
+
+void DeviceSimulator::Core::Accept(SimDevice* e, QTcpSocket* socket, bool isRelay)
+{
+    socket->setParent(ctx);
+    socket->setReadBufferSize(qint64(Vesk::MaxFrame) + Vesk::HeaderSize);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    auto* c = new VeskConn;
+    c->socket = socket;
+    c->device = e;
+    c->relay = isRelay;
+    c->frameTimer = new QTimer(socket);
+    c->frameTimer->setSingleShot(true);
+    c->frameTimer->setInterval(qMax(1, options.frameTimeoutMs));
+    QObject::connect(c->frameTimer, &QTimer::timeout, socket, [this, c] { Drop(c); });
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, c] { Read(c); });
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, c] { Drop(c); });
+    if (e)
+        e->conns.append(c);
+    else
+        relayConns.append(c);
+}
+
+void DeviceSimulator::Core::Drop(VeskConn* c)
+{
+    if (c->device)
+        c->device->conns.removeAll(c);
+    relayConns.removeAll(c);
+    QTcpSocket* s = c->socket;
+    s->disconnect();
+    c->frameTimer->stop();
+    s->abort();
+    s->deleteLater();
+    delete c;
+}
+
+void DeviceSimulator::Core::CloseAfterWrite(VeskConn* c)
+{
+    c->state = VeskConn::Closing;
+    c->socket->disconnectFromHost();
+}
+
+void DeviceSimulator::Core::Send(VeskConn* c, quint16 kind, quint16 tag, const QJsonObject& body)
+{
+    c->socket->write(Vesk::EncodeFrame(kind, tag, body));
+}
+
+void DeviceSimulator::Core::Read(VeskConn* c)
+{
+    QTcpSocket* s = c->socket;
+    for (;;) {
+        if (c->state == VeskConn::Closing) {
+            s->readAll();
+            return;
+        }
+        if (!c->haveHeader) {
+            if (s->bytesAvailable() < Vesk::HeaderSize)
+                break;
+            char header[Vesk::HeaderSize];
+            s->read(header, Vesk::HeaderSize);
+            // The length is checked before anything is allocated for the body.
+            if (!Vesk::DecodeHeader(header, &c->length, &c->kind, &c->tag)) {
+                Drop(c);
+                return;
+            }
+            c->haveHeader = true;
+        }
+        const qint64 need = qint64(c->length) - 4;
+        if (s->bytesAvailable() < need)
+            break;
+        const QByteArray data = s->read(need);
+        c->haveHeader = false;
+        QJsonObject body;
+        if (!Vesk::DecodeBody(data, &body)) {
+            Drop(c);
+            return;
+        }
+        if (!Handle(c, c->kind, c->tag, body))
+            return; // dropped
+    }
+    // A frame begun must arrive whole in time.
+    if (c->haveHeader || s->bytesAvailable() > 0) {
+        if (!c->frameTimer->isActive())
+            c->frameTimer->start();
+    } else {
+        c->frameTimer->stop();
+    }
+}
+
+bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const QJsonObject& body)
+{
+    if (!Vesk::IsRequestKind(kind)) {
+        Drop(c);
+        return false;
+    }
+    const quint16 answer = quint16(kind | Vesk::AnswerBit);
+    switch (c->state) {
+    case VeskConn::AwaitHello: {
+        if (kind != Vesk::Hello) {
+            Drop(c);
+            return false;
+        }
+        if (c->relay) {
+            SimDevice* e = FindByCloudId(body.value(QLatin1String("cloudId")).toString());
+            if (!e || !e->d.online) {
+                Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), -1}});
+                CloseAfterWrite(c);
+                return false;
+            }
+            relayConns.removeAll(c);
+            c->device = e;
+            e->conns.append(c);
+        }
+        if (!c->device) {
+            Drop(c);
+            return false;
+        }
+        c->nonce = Vesk::RandomHex(16);
+        c->state = VeskConn::AwaitLogin;
+        Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("nonce"), QString::fromLatin1(c->nonce)}});
+        return true;
+    }
+    case VeskConn::AwaitLogin: {
+        if (kind != Vesk::Login) {
+            Drop(c);
+            return false;
+        }
+        const QJsonObject result = Login(c, body);
+        c->nonce.clear(); // one login per nonce
+        Send(c, answer, tag, result);
+        if (result.value(QLatin1String("code")).toInt() != 0) {
+            CloseAfterWrite(c);
+            return false;
+        }
+        c->state = VeskConn::Ready;
+        return true;
+    }
+    case VeskConn::Ready:
+        break;
+    case VeskConn::Closing:
+        return false;
+    }
+    SimDevice* e = c->device;
+    switch (kind) {
+    case Vesk::Ping:
+        Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), 0}});
+        return true;
+    case Vesk::IoControl:
+        Send(c, answer, tag, IoControl(e, body));
+        return true;
+    case Vesk::Ptz: {
+        const int channel = body.value(QLatin1String("channel")).toInt(-1);
+        if (channel < 0 || channel >= e->d.channels.size()) {
+            Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), -6}});
+            return true;
+        }
+        e->ptz.insert(channel, qMakePair(body.value(QLatin1String("command")).toInt(), body.value(QLatin1String("p1")).toInt()));
+        Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), 0}});
+        return true;
+    }
+    case Vesk::Subscribe:
+        c->subscribed = true;
+        Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), 0}});
+        return true;
+    default:
+        // Hello or Login again within a session.
+        Drop(c);
+        return false;
+    }
+}
+
+int DeviceSimulator::Core::CheckAccount(SimDevice* e, const QByteArray& user, bool key,
+                                        const std::function<bool(const QByteArray&)>& matches, int* triesLeft,
+                                        int* lockSeconds, QByteArray* secret)
+{
+    KelWorldDevice& d = e->d;
+    if (!d.online)
+        return -1;
+    // A session key of an earlier login opens the device without the password and counts nothing.
+    if (key) {
+        if (!e->accessKey.isEmpty() && matches(e->accessKey)) {
+            *secret = e->accessKey;
+            return 0;
+        }
+        return -30;
+    }
+    const qint64 now = NowMs();
+    if (e->lockedUntilMs > now) {
+        *lockSeconds = int((e->lockedUntilMs - now + 999) / 1000);
+        return -32;
+    }
+    e->lockedUntilMs = 0;
+    if (user != d.user.toUtf8())
+        return -30;
+    const QByteArray password = d.password.toUtf8();
+    if (!matches(password)) {
+        ++e->failures;
+        *triesLeft = d.lockAfter > 0 ? qMax(0, d.lockAfter - e->failures) : 0;
+        // The last allowed wrong password still answers as such; the next try meets the lock.
+        if (d.lockAfter > 0 && e->failures >= d.lockAfter) {
+            e->failures = 0;
+            e->lockedUntilMs = now + qint64(qMax(1, d.lockSeconds)) * 1000;
+        }
+        return -29;
+    }
+    e->failures = 0;
+    if (e->accessKey.isEmpty())
+        e->accessKey = Vesk::RandomHex(16);
+    *secret = password;
+    return 0;
+}
+
+QJsonObject DeviceSimulator::Core::Login(VeskConn* c, const QJsonObject& body)
+{
+    SimDevice* e = c->device;
+    const QByteArray user = body.value(QLatin1String("user")).toString().toUtf8();
+    const bool key = body.value(QLatin1String("key")).toBool();
+    const QByteArray cnonce = body.value(QLatin1String("cnonce")).toString().toLatin1();
+    const QByteArray proof = body.value(QLatin1String("proof")).toString().toLatin1();
+    if (cnonce.size() < 16 || cnonce.size() > 128 || proof.isEmpty())
+        return QJsonObject{{QStringLiteral("code"), -6}};
+    const QByteArray nonce = c->nonce;
+    auto matches = [&](const QByteArray& secret) {
+        return Vesk::ConstantTimeEqual(proof, Vesk::LoginProof(secret, nonce, cnonce, user));
+    };
+    int triesLeft = 0, lockSeconds = 0;
+    QByteArray secret;
+    const int code = CheckAccount(e, key ? QByteArray() : user, key, matches, &triesLeft, &lockSeconds, &secret);
+    QJsonObject out{{QStringLiteral("code"), code}};
+    if (code == -29)
+        out.insert(QStringLiteral("triesLeft"), triesLeft);
+    if (code == -32)
+        out.insert(QStringLiteral("lockSeconds"), lockSeconds);
+    if (code != 0)
+        return out;
+    out.insert(QStringLiteral("proof"), QString::fromLatin1(Vesk::DeviceProof(secret, nonce, cnonce)));
+    out.insert(QStringLiteral("sealedKey"), QString::fromLatin1(Vesk::SealKey(secret, nonce, cnonce, e->accessKey).toHex()));
+    out.insert(QStringLiteral("device"), DevSimWorld::Identity(e->d, true));
+    return out;
+}
+
+QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& body)
+{
+    KelWorldDevice& d = e->d;
+    QJsonObject out;
+    const int code = body.value(QLatin1String("code")).toInt();
+    switch (code) {
+    case 57: {
+        QJsonArray disks;
+        for (const KelWorldDisk& k : d.disks)
+            disks.append(QJsonObject{{QStringLiteral("name"), k.name},
+                                     {QStringLiteral("capacityMB"), double(k.capacityMB)},
+                                     {QStringLiteral("usedMB"), double(k.usedMB)},
+                                     {QStringLiteral("backup"), k.backup},
+                                     {QStringLiteral("status"), k.status}});
+        out.insert(QStringLiteral("disks"), disks);
+        break;
+    }
+    case 126: {
+        QJsonArray users;
+        for (const KelWorldUser& u : d.onlineUsers)
+            users.append(QJsonObject{{QStringLiteral("name"), u.name},
+                                     {QStringLiteral("ip"), u.ip},
+                                     {QStringLiteral("loginType"), u.loginType},
+                                     {QStringLiteral("loginTime"), double(u.loginTime)}});
+        out.insert(QStringLiteral("users"), users);
+        break;
+    }
+    case 196: {
+        QJsonArray names;
+        for (const KelWorldChannel& ch : d.channels)
+            names.append(ch.name);
+        out.insert(QStringLiteral("names"), names);
+        break;
+    }
+    default: {
+        // Records of the world file: read as they stand, replaced by their write code.
+        static const QHash<int, int> writes{{8, 7}, {100, 99}};
+        const QString key = QString::number(code);
+        if (d.records.contains(key))
+            return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("out"), d.records.value(key)}};
+        const auto read = writes.constFind(code);
+        if (read != writes.constEnd() && body.value(QLatin1String("in")).isObject()) {
+            d.records.insert(QString::number(*read), body.value(QLatin1String("in")).toObject());
+            return QJsonObject{{QStringLiteral("code"), 0}};
+        }
+        return QJsonObject{{QStringLiteral("code"), -10}};
+    }
+    }
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("out"), out}};
+}
+
+int DeviceSimulator::Core::Fire(SimDevice* e, const QString& type, int channel, const QString& data)
+{
+    const QJsonObject event{{QStringLiteral("type"), type},
+                            {QStringLiteral("channel"), channel},
+                            {QStringLiteral("time"), double(QDateTime::currentSecsSinceEpoch())},
+                            {QStringLiteral("data"), data}};
+    int reached = 0;
+    for (VeskConn* c : e->conns) {
+        if (c->state == VeskConn::Ready && c->subscribed) {
+            Send(c, Vesk::Event, 0, event);
+            ++reached;
+        }
+    }
+    return reached;
+}
+
+// --- http -----------------------------------------------------------------------------------------
+
+void DeviceSimulator::Core::AcceptHttp(SimDevice* e, QTcpSocket* socket)
+{
+    socket->setParent(ctx);
+    socket->setReadBufferSize(MaxHttpHeader + 1);
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, socket, &QTcpSocket::abort);
+    timer->start(qMax(1, options.frameTimeoutMs));
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QPointer<QTcpServer> server = e->http;
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, e, socket, server] {
+        if (socket->property("answered").toBool()) {
+            socket->readAll();
+            return;
+        }
+        QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (buffer.size() > MaxHttpHeader)
+                socket->abort();
+            else
+                socket->setProperty("buffer", buffer);
+            return;
+        }
+        socket->setProperty("answered", true);
+        // The device may have left the world since the connection came in.
+        if (!server || !devices.contains(e)) {
+            socket->abort();
+            return;
+        }
+        HandleHttp(e, socket, buffer.left(end));
+    });
+}
+
+void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
+    const QByteArray method = request.value(0);
+    const QByteArray uri = request.value(1);
+    QByteArray authorization;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.toLower().startsWith("authorization:"))
+            authorization = line.mid(14).trimmed();
+    }
+    const QByteArray realm = "device-" + QByteArray::number(e->d.port);
+    const bool digest = e->d.httpAuth != QLatin1String("basic");
+
+    auto reply = [&](int status, const QJsonObject& body, bool challenge) {
+        QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(status) +
+                         (status == 200 ? " OK" : status == 401 ? " Unauthorized" : status == 404 ? " Not Found" : " Bad Request") +
+                         "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                         QByteArray::number(text.size()) + "\r\n";
+        if (challenge) {
+            if (digest) {
+                const QByteArray nonce = Vesk::RandomHex(16);
+                if (e->digestNonces.size() > 1000)
+                    e->digestNonces.clear();
+                e->digestNonces.insert(nonce, NowMs() + DigestNonceMs);
+                out += "WWW-Authenticate: Digest realm=\"" + realm + "\", qop=\"auth\", nonce=\"" + nonce +
+                       "\", algorithm=MD5\r\n";
+            } else {
+                out += "WWW-Authenticate: Basic realm=\"" + realm + "\"\r\n";
+            }
+        }
+        socket->write(out + "\r\n" + text);
+        socket->disconnectFromHost();
+    };
+
+    if (method != "GET" || !uri.startsWith('/')) {
+        reply(400, QJsonObject{{QStringLiteral("code"), -6}}, false);
+        return;
+    }
+    if (authorization.isEmpty()) {
+        reply(401, QJsonObject{{QStringLiteral("code"), -30}}, true);
+        return;
+    }
+    QByteArray user;
+    std::function<bool(const QByteArray&)> matches;
+    if (!digest && authorization.startsWith("Basic ")) {
+        const QByteArray pair = QByteArray::fromBase64(authorization.mid(6).trimmed());
+        const int colon = pair.indexOf(':');
+        user = pair.left(colon);
+        const QByteArray password = colon >= 0 ? pair.mid(colon + 1) : QByteArray();
+        matches = [password](const QByteArray& secret) { return Vesk::ConstantTimeEqual(password, secret); };
+    } else if (digest && authorization.startsWith("Digest ")) {
+        const QHash<QByteArray, QByteArray> p = AuthParams(authorization.mid(7));
+        const QByteArray nonce = p.value("nonce");
+        const auto issued = e->digestNonces.constFind(nonce);
+        if (issued == e->digestNonces.constEnd() || *issued < NowMs() || p.value("uri") != uri ||
+            p.value("realm") != realm) {
+            reply(401, QJsonObject{{QStringLiteral("code"), -30}}, true); // stale: a fresh challenge
+            return;
+        }
+        e->digestNonces.remove(nonce); // one request per challenge
+        user = p.value("username");
+        const QByteArray ha2 = Md5Hex(method + ':' + uri);
+        const QByteArray tail = ':' + nonce + ':' + p.value("nc") + ':' + p.value("cnonce") + ':' + p.value("qop") + ':' + ha2;
+        const QByteArray response = p.value("response");
+        matches = [=](const QByteArray& secret) {
+            const QByteArray ha1 = Md5Hex(user + ':' + realm + ':' + secret);
+            return Vesk::ConstantTimeEqual(response, Md5Hex(ha1 + tail));
+        };
+    } else {
+        reply(401, QJsonObject{{QStringLiteral("code"), -30}}, true);
+        return;
+    }
+    // The access key of a login stands for the account, as user and password.
+    const bool key = !e->accessKey.isEmpty() && user == e->accessKey;
+    int triesLeft = 0, lockSeconds = 0;
+    QByteArray secret;
+    const int code = CheckAccount(e, user, key, matches, &triesLeft, &lockSeconds, &secret);
+    if (code != 0) {
+        QJsonObject body{{QStringLiteral("code"), code}};
+        if (code == -29)
+            body.insert(QStringLiteral("triesLeft"), triesLeft);
+        if (code == -32)
+            body.insert(QStringLiteral("lockSeconds"), lockSeconds);
+        reply(401, body, false);
+        return;
+    }
+    const QByteArray path = uri.left(uri.indexOf('?') >= 0 ? uri.indexOf('?') : uri.size());
+    if (path == "/cgi-bin/session") {
+        reply(200, QJsonObject{{QStringLiteral("code"), 0}}, false);
+    } else if (path == "/cgi-bin/recordstatus") {
+        QJsonArray channels;
+        for (int i = 0; i < e->d.channels.size(); ++i)
+            channels.append(QJsonObject{{QStringLiteral("channel"), i + 1},
+                                        {QStringLiteral("recording"), e->d.channels[i].recording ? 1 : 0},
+                                        {QStringLiteral("name"), e->d.channels[i].name}});
+        reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), channels}}, false);
+    } else {
+        reply(404, QJsonObject{{QStringLiteral("code"), -10}}, false);
+    }
+}
+
+// --- probe, control -------------------------------------------------------------------------------
+
+void DeviceSimulator::Core::OnProbe()
+{
+    while (probe->hasPendingDatagrams()) {
+        const QNetworkDatagram query = probe->receiveDatagram(65536);
+        QJsonObject body;
+        if (!Vesk::DecodeBody(query.data(), &body) || body.value(QLatin1String("probe")).toInt() != 1)
+            continue;
+        QStringList protocols;
+        for (const QJsonValue& v : body.value(QLatin1String("protocols")).toArray())
+            protocols << v.toString().trimmed().toLower();
+        const QJsonValue id = body.value(QLatin1String("id"));
+        QJsonArray batch;
+        int count = 0;
+        auto flush = [&] {
+            if (batch.isEmpty())
+                return;
+            const QJsonObject answer{{QStringLiteral("id"), id}, {QStringLiteral("devices"), batch}};
+            probe->writeDatagram(QJsonDocument(answer).toJson(QJsonDocument::Compact), query.senderAddress(),
+                                 quint16(query.senderPort()));
+            batch = QJsonArray();
+        };
+        for (const SimDevice* e : devices) {
+            // A device that is off does not answer a search either.
+            if (!e->d.online || !protocols.contains(e->d.protocol))
+                continue;
+            batch.append(DevSimWorld::Identity(e->d, false));
+            ++count;
+            if (batch.size() >= Vesk::ProbeBatch)
+                flush();
+        }
+        flush();
+        const QJsonObject end{{QStringLiteral("id"), id}, {QStringLiteral("end"), true}, {QStringLiteral("count"), count}};
+        probe->writeDatagram(QJsonDocument(end).toJson(QJsonDocument::Compact), query.senderAddress(),
+                             quint16(query.senderPort()));
+    }
+}
+
+QString DeviceSimulator::Core::RunCommand(const QString& line)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString verb = words.value(0).toLower();
+    if (verb == QLatin1String("help") || verb.isEmpty())
+        return QStringLiteral("ok commands: list | offline <port> | online <port> | password <port> <new> | lock <port> | "
+                              "unlock <port> | recording <port> <channel> on|off | event <port> alarm|motion|smart [channel]");
+    if (verb == QLatin1String("list")) {
+        QStringList out;
+        for (const SimDevice* e : devices)
+            out << QStringLiteral("%1 %2:%3 %4").arg(e->d.name, e->d.address).arg(e->d.port).arg(e->d.online ? "online" : "offline");
+        return QStringLiteral("ok %1 devices%2%3").arg(devices.size()).arg(out.isEmpty() ? "" : "\n").arg(out.join('\n'));
+    }
+    // The device: a service port on 127.0.0.1, or address:port.
+    const QString target = words.value(1);
+    const int colon = target.lastIndexOf(QLatin1Char(':'));
+    const QString address = colon > 0 ? target.left(colon) : QStringLiteral("127.0.0.1");
+    bool ok = false;
+    const int port = (colon > 0 ? target.mid(colon + 1) : target).toInt(&ok);
+    SimDevice* e = ok ? Find(address, port) : nullptr;
+    if (!e)
+        return QStringLiteral("error: no device %1").arg(target);
+    const QString where = QStringLiteral("%1:%2").arg(e->d.address).arg(e->d.port);
+    if (verb == QLatin1String("offline") || verb == QLatin1String("online")) {
+        const bool online = verb == QLatin1String("online");
+        if (online != e->d.online) {
+            if (online) {
+                e->d.online = true;
+                QString why;
+                if (!Listen(e, &why)) {
+                    e->d.online = false;
+                    return QStringLiteral("error: %1").arg(why);
+                }
+            } else {
+                e->d.online = false;
+                Unlisten(e);
+            }
+        }
+        return QStringLiteral("ok %1 %2").arg(where, verb);
+    }
+    if (verb == QLatin1String("password")) {
+        if (words.size() < 3)
+            return QStringLiteral("error: password <port> <new password>");
+        e->d.password = words.mid(2).join(QLatin1Char(' '));
+        e->failures = 0;
+        e->lockedUntilMs = 0;
+        e->accessKey.clear(); // sessions of the old password end
+        CloseSessions(e);
+        return QStringLiteral("ok %1 password changed").arg(where); // the password itself is not repeated
+    }
+    if (verb == QLatin1String("lock") || verb == QLatin1String("unlock")) {
+        e->failures = 0;
+        e->lockedUntilMs = verb == QLatin1String("lock") ? NowMs() + qint64(qMax(1, e->d.lockSeconds)) * 1000 : 0;
+        return QStringLiteral("ok %1 %2ed").arg(where, verb);
+    }
+    if (verb == QLatin1String("recording")) {
+        const int channel = words.value(2).toInt();
+        if (channel < 1 || channel > e->d.channels.size())
+            return QStringLiteral("error: no channel %1").arg(words.value(2));
+        e->d.channels[channel - 1].recording = words.value(3).toLower() == QLatin1String("on");
+        return QStringLiteral("ok %1 channel %2 recording %3").arg(where).arg(channel).arg(e->d.channels[channel - 1].recording ? "on" : "off");
+    }
+    if (verb == QLatin1String("event")) {
+        const QString type = words.value(2).toLower();
+        if (type != QLatin1String("alarm") && type != QLatin1String("motion") && type != QLatin1String("smart"))
+            return QStringLiteral("error: event <port> alarm|motion|smart [channel]");
+        const int channel = words.size() > 3 ? words.value(3).toInt() : 1;
+        const int reached = Fire(e, type, channel, words.mid(4).join(QLatin1Char(' ')));
+        return QStringLiteral("ok %1 %2 event sent to %3 subscribers").arg(where, type).arg(reached);
+    }
+    return QStringLiteral("error: unknown command %1").arg(verb);
+}
+
+// --- public face ----------------------------------------------------------------------------------
+
+DeviceSimulator::DeviceSimulator() : m_core(new Core) {}
+
+DeviceSimulator::~DeviceSimulator()
+{
+    Stop();
+}
+
+bool DeviceSimulator::Start(const DeviceSimulatorOptions& options, QString* error)
+{
+    return m_core->Start(options, error);
+}
+
+void DeviceSimulator::Stop()
+{
+    m_core->StopAll();
+}
+
+int DeviceSimulator::ProbePort() const
+{
+    return m_core->probePort;
+}
+
+int DeviceSimulator::RelayPort() const
+{
+    return m_core->relayPort;
+}
+
+int DeviceSimulator::ControlPort() const
+{
+    return m_core->controlPort;
+}
+
+bool DeviceSimulator::LoadJson(const QByteArray& json, const QString& origin, QString* error)
+{
+    QList<KelWorldDevice> list;
+    QString parseError;
+    const bool parsed = DevSimWorld::Parse(json, origin, &list, &parseError);
+    QString bindError;
+    const bool bound = m_core->Exec([&] { return m_core->Load(list, &bindError); });
+    if (error) {
+        QStringList all;
+        if (!parseError.isEmpty())
+            all << parseError;
+        if (!bindError.isEmpty())
+            all << bindError;
+        *error = all.join(QStringLiteral("; "));
+    }
+    return parsed && bound;
+}
+
+bool DeviceSimulator::LoadFile(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_core->Exec([&] {
+            m_core->ClearWorld();
+            return true;
+        });
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return LoadJson(f.readAll(), path, error);
+}
+
+void DeviceSimulator::Clear()
+{
+    m_core->Exec([&] {
+        m_core->ClearWorld();
+        return true;
+    });
+}
+
+bool DeviceSimulator::AddDevice(const KelWorldDevice& device, QString* error)
+{
+    return m_core->Exec([&] { return m_core->Add(device, error); });
+}
+
+bool DeviceSimulator::RemoveDevice(const QString& address, int port)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (e)
+            m_core->Remove(e);
+        return e != nullptr;
+    });
+}
+
+bool DeviceSimulator::SetPassword(const QString& address, int port, const QString& password)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e)
+            return false;
+        e->d.password = password;
+        e->failures = 0;
+        e->lockedUntilMs = 0;
+        e->accessKey.clear();
+        m_core->CloseSessions(e);
+        return true;
+    });
+}
+
+bool DeviceSimulator::SetOnline(const QString& address, int port, bool online)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e)
+            return false;
+        return m_core->RunCommand(QStringLiteral("%1 %2:%3").arg(online ? "online" : "offline", e->d.address).arg(port)).startsWith(QLatin1String("ok"));
+    });
+}
+
+bool DeviceSimulator::SetLocked(const QString& address, int port, bool locked)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e)
+            return false;
+        e->failures = 0;
+        e->lockedUntilMs = locked ? NowMs() + qint64(qMax(1, e->d.lockSeconds)) * 1000 : 0;
+        return true;
+    });
+}
+
+bool DeviceSimulator::SetRecording(const QString& address, int port, int channelIndex1, bool recording)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e || channelIndex1 < 1 || channelIndex1 > e->d.channels.size())
+            return false;
+        e->d.channels[channelIndex1 - 1].recording = recording;
+        return true;
+    });
+}
+
+int DeviceSimulator::FireEvent(const QString& address, int port, const QString& type, int channel, const QString& data)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        return e ? m_core->Fire(e, type, channel, data) : -1;
+    });
+}
+
+QList<KelWorldDevice> DeviceSimulator::Devices() const
+{
+    return m_core->Exec([&] {
+        QList<KelWorldDevice> out;
+        for (const SimDevice* e : m_core->devices) {
+            KelWorldDevice d = e->d;
+            d.password.clear();
+            out << d;
+        }
+        return out;
+    });
+}
+
+QStringList DeviceSimulator::Serving() const
+{
+    return m_core->Exec([&] {
+        QStringList out;
+        for (const SimDevice* e : m_core->devices) {
+            const QString state = e->d.online ? QString() : QStringLiteral(" (offline)");
+            out << QStringLiteral("%1 %2:%3 %4%5").arg(e->d.name, e->d.address).arg(e->d.port).arg(e->d.protocol, state);
+            if (e->d.httpPort > 0)
+                out << QStringLiteral("%1 %2:%3 http (%4)%5").arg(e->d.name, e->d.address).arg(e->d.httpPort).arg(e->d.httpAuth, state);
+        }
+        return out;
+    });
+}
+
+bool DeviceSimulator::LastPtz(const QString& address, int port, int channel, int* command, int* p1) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e || !e->ptz.contains(channel))
+            return false;
+        *command = e->ptz.value(channel).first;
+        *p1 = e->ptz.value(channel).second;
+        return true;
+    });
+}
+
+QString DeviceSimulator::Command(const QString& line)
+{
+    return m_core->Exec([&] { return m_core->RunCommand(line); });
+}

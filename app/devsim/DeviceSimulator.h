@@ -1,0 +1,80 @@
+#pragma once
+
+// The device simulator: serves the devices of a world on loopback, each on its own service port
+// (vesk protocol, KelCore/VeskProtocol.h) and HTTP port (CGI with digest or basic
+// authentication), answers the LAN search by UDP, reaches devices known by cloud id through a
+// relay port, and takes control commands (see Command) on a control port.
+//
+// Everything runs on a thread of its own; the calls below may come from any other thread (and
+// from the simulator's thread, for control commands).
+
+#include "DevSimWorld.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct DeviceSimulatorOptions
+{
+    // 0: a free port is chosen; -1: not served.
+    int probePort = 0;   // UDP, LAN search
+    int relayPort = 0;   // TCP, vesk for devices known by cloud id
+    int controlPort = 0; // TCP, one command a line
+    int frameTimeoutMs = 10000; // a frame begun must arrive whole within this
+};
+
+class DeviceSimulator
+{
+public:
+    DeviceSimulator();
+    ~DeviceSimulator();
+    DeviceSimulator(const DeviceSimulator&) = delete;
+    DeviceSimulator& operator=(const DeviceSimulator&) = delete;
+
+    // Binds the global ports on 127.0.0.1; false with the reason.
+    bool Start(const DeviceSimulatorOptions& options, QString* error);
+    void Stop();
+    int ProbePort() const;
+    int RelayPort() const;
+    int ControlPort() const;
+
+    // Replaces the world. Devices that are refused (not loopback, port taken, ...) are left out
+    // and named in the error; false when there was any.
+    bool LoadJson(const QByteArray& json, const QString& origin, QString* error);
+    bool LoadFile(const QString& path, QString* error);
+    void Clear();
+    // Adds a device or replaces the one at its address and port and starts serving it; false when
+    // it is refused or a port cannot be bound.
+    bool AddDevice(const KelWorldDevice& device, QString* error = nullptr);
+    bool RemoveDevice(const QString& address, int port);
+    // A new password ends the sessions, a lock and the count of wrong passwords.
+    bool SetPassword(const QString& address, int port, const QString& password);
+    // Offline: the ports close and the sessions end; online: the ports open again.
+    bool SetOnline(const QString& address, int port, bool online);
+    bool SetLocked(const QString& address, int port, bool locked);
+    bool SetRecording(const QString& address, int port, int channelIndex1, bool recording);
+    // Sends an event to the device's subscribers; the number of sessions reached, -1 no device.
+    int FireEvent(const QString& address, int port, const QString& type, int channel, const QString& data);
+    // The devices (passwords left empty).
+    QList<KelWorldDevice> Devices() const;
+    // One line per device and port, for the start of the program.
+    QStringList Serving() const;
+    // Last PTZ command of a channel (0-based): command, p1; false when none.
+    bool LastPtz(const QString& address, int port, int channel, int* command, int* p1) const;
+
+    // A control command; the answer text ("ok ..." or "error: ..."). Commands:
+    //   list | offline <port> | online <port> | password <port> <new> | lock <port> |
+    //   unlock <port> | recording <port> <channel> on|off | event <port> alarm|motion|smart [channel]
+    // <port> is a service port on 127.0.0.1, or address:port.
+    QString Command(const QString& line);
+
+    class Core;
+
+private:
+    std::unique_ptr<Core> m_core;
+};
+
+// A port that is free on 127.0.0.1 now, together with port + 1000 (the default HTTP port); 0
+// when none was found.
+int DevSimFreePort();

@@ -1,0 +1,97 @@
+#include "DeviceSimulator.h"
+
+#include <KelCore/KelDevice.h>
+#include <test/DeviceWorldTest.h>
+
+#include <QCoreApplication>
+
+#include <mutex>
+
+namespace {
+
+DeviceSimulator* g_sim = nullptr;
+
+// The ports close before the application object goes, while the process can still serve.
+void StopSimulator()
+{
+    if (g_sim)
+        g_sim->Stop();
+}
+
+} // namespace
+
+namespace DeviceWorldTest {
+
+DeviceSimulator* Simulator()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_sim = new DeviceSimulator; // lives as long as the process: clients may still run at exit
+        DeviceSimulator* sim = g_sim;
+        QString error;
+        DeviceSimulatorOptions options; // every port free, chosen by the system
+        options.frameTimeoutMs = 2000;
+        if (!sim->Start(options, &error))
+            qFatal("device simulator: %s", qPrintable(error));
+        KelDeviceNetSettings s = KelDeviceGetNetSettings();
+        s.probeAddress = QStringLiteral("127.0.0.1");
+        s.probePort = sim->ProbePort();
+        s.cloudRelayAddress = QStringLiteral("127.0.0.1");
+        s.cloudRelayPort = sim->RelayPort();
+        s.probeWaitMs = 5000;
+        KelDeviceSetNetSettings(s);
+        qAddPostRoutine(StopSimulator);
+    });
+    return g_sim;
+}
+
+int FreePort()
+{
+    return DevSimFreePort();
+}
+
+int LoadJson(const QByteArray& json)
+{
+    return Simulator()->LoadJson(json, QStringLiteral("world"), nullptr) ? 0 : -1;
+}
+
+void Clear()
+{
+    Simulator()->Clear();
+}
+
+int AddDevice(const KelWorldDevice& device)
+{
+    QString error;
+    if (Simulator()->AddDevice(device, &error))
+        return 0;
+    qWarning("device simulator: %s", qPrintable(error));
+    return -1;
+}
+
+bool RemoveDevice(const QString& address, int port)
+{
+    return Simulator()->RemoveDevice(address, port);
+}
+
+bool SetPassword(const QString& address, int port, const QString& password)
+{
+    return Simulator()->SetPassword(address, port, password);
+}
+
+bool SetOnline(const QString& address, int port, bool online)
+{
+    return Simulator()->SetOnline(address, port, online);
+}
+
+bool SetLocked(const QString& address, int port, bool locked)
+{
+    return Simulator()->SetLocked(address, port, locked);
+}
+
+bool SetRecording(const QString& address, int port, int channelIndex1, bool recording)
+{
+    return Simulator()->SetRecording(address, port, channelIndex1, recording);
+}
+
+} // namespace DeviceWorldTest

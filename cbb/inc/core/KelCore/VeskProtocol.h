@@ -1,0 +1,98 @@
+#pragma once
+
+// The "vesk" device protocol: what a device (here: the device simulator, app/devsim) speaks on its
+// service port, and what the device-facing libraries speak to it. TCP, loopback in this suite.
+//
+// Frames (both directions):
+//   u32  length   big-endian; the number of bytes after this field: 4 .. MaxFrame
+//   u16  kind     big-endian; a request kind, its answer (kind | AnswerBit) or Event
+//   u16  tag      big-endian; chosen by the client, echoed in the answer (events carry 0)
+//   ...  body     UTF-8 JSON object (length - 4 bytes; empty means {})
+// A reader checks the length before it allocates anything. A frame that is too long or too short,
+// a body that is not a JSON object, an unknown kind, any request but Hello/Login before the login,
+// or a frame that does not arrive whole within the frame time-out closes that connection (and only
+// that one). Every answer body carries "code": 0, or a KelDeviceError code.
+//
+// Session:
+//   1. Hello     {"version":1[, "cloudId":"..."]}  -> {"code", "nonce": 32 hex digits}
+//      On the device's own port the device is that of the port; on the cloud relay port of the
+//      simulator, "cloudId" chooses it (unknown or offline: code -1, then the connection closes).
+//   2. Login     {"user", "key": bool, "cnonce": 32 hex, "proof": hex}
+//      secret = the password (key false) or the access key of an earlier login (key true, "user"
+//      empty). proof = HMAC-SHA256(secret, "vesk-login|" nonce "|" cnonce "|" user).
+//      -> {"code":0, "proof": HMAC-SHA256(secret, "vesk-device|" nonce "|" cnonce),
+//          "sealedKey": hex(access key XOR HMAC-SHA256(secret, "vesk-seal|" nonce "|" cnonce)),
+//          "device": identity (below)}
+//      or {"code":-29, "triesLeft"} wrong password (counts toward the lock), -30 unknown user or
+//      access key no longer valid, -32 locked {"lockSeconds"}, -1 offline; the device then closes.
+//      Neither the password nor the access key ever travels in a frame; the nonce is used once.
+//   3. Requests of the session (one answer each, in order):
+//      Ping       {}                                   -> {"code"}
+//      IoControl  {"code": n[, "in": {...}]}           -> {"code"[, "out": {...}]}
+//                 57 disks      out {"disks":[{"name","capacityMB","usedMB","backup","status"}]}
+//                 126 users     out {"users":[{"name","ip","loginType","loginTime"}]}
+//                 196 channels  out {"names":["..."]}
+//                 other codes   the device's record of that code as it stands; a write code
+//                               (8 network, 100 recording) with "in" replaces the record its
+//                               read code (7, 99) gives; else code -10 (not supported)
+//      Ptz        {"command","channel"(0-based),"p1","p2","p3","stop"} -> {"code"}
+//      Subscribe  {}  -> {"code"}; afterwards the device sends Event frames
+//                 {"type":"alarm"|"motion"|"smart", "channel": 1-based, "time": seconds, "data"}
+//   A device that goes offline, changes its password or leaves the world closes its sessions.
+//
+// Identity (login answer and LAN search):
+//   {"name","address","port","httpPort","onvifPort","type","protocol","mac","guid","cloudId",
+//    "model","version","channels":[{"name","streams":[...]}],"alarmInputs":[...],
+//    "alarmOutputs","audioChannels":[...],"audioOutputs"}
+//
+// LAN search (UDP): the client sends {"probe":1, "id": n, "protocols":["vesk","onvif"]} to the
+// search address and port (settings); the simulator answers with datagrams
+// {"id": n, "devices":[identity without channels, ...]} of at most ProbeBatch devices, then
+// {"id": n, "end": true, "count": total}.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace Vesk {
+
+constexpr int Version = 1;
+constexpr quint32 MaxFrame = 1u << 20; // bytes after the length field
+constexpr quint32 MinFrame = 4;
+constexpr int HeaderSize = 8;
+constexpr int ProbeBatch = 8;
+
+enum Kind : quint16 {
+    Hello = 1,
+    Login = 2,
+    Ping = 3,
+    IoControl = 4,
+    Ptz = 5,
+    Subscribe = 6,
+    Event = 0x4001,
+    AnswerBit = 0x8000,
+};
+
+inline bool IsRequestKind(quint32 kind)
+{
+    return kind >= Hello && kind <= Subscribe;
+}
+
+// A whole frame: header and body.
+QByteArray EncodeFrame(quint16 kind, quint16 tag, const QJsonObject& body);
+
+// Header fields; false when the length is out of range (the connection must be closed).
+bool DecodeHeader(const char* header, quint32* length, quint16* kind, quint16* tag);
+// The body as a JSON object; false when it is not one.
+bool DecodeBody(const QByteArray& body, QJsonObject* out);
+
+// Cryptography of the login (OpenSSL).
+QByteArray Hmac(const QByteArray& secret, const QByteArray& message);
+QByteArray RandomHex(int bytes);
+bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b);
+QByteArray LoginProof(const QByteArray& secret, const QByteArray& nonce, const QByteArray& cnonce, const QByteArray& user);
+QByteArray DeviceProof(const QByteArray& secret, const QByteArray& nonce, const QByteArray& cnonce);
+// Seals (and unseals: the same operation) an access key of at most 32 bytes.
+QByteArray SealKey(const QByteArray& secret, const QByteArray& nonce, const QByteArray& cnonce, const QByteArray& key);
+
+} // namespace Vesk

@@ -1,0 +1,295 @@
+#include "VeskClient.h"
+
+#include <KelCore/VeskProtocol.h>
+
+#include <QHostAddress>
+#include <QJsonArray>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+qint64 NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Waits for the socket; 0 ready, else TimedOut or Unreachable.
+int WaitFor(int fd, short events, qint64 deadline)
+{
+    for (;;) {
+        const qint64 left = deadline - NowMs();
+        if (left <= 0)
+            return KelDeviceError::TimedOut;
+        pollfd p{fd, events, 0};
+        const int rc = ::poll(&p, 1, int(qMin<qint64>(left, 60000)));
+        if (rc > 0)
+            return (p.revents & (events | POLLHUP | POLLERR)) ? 0 : KelDeviceError::Unreachable;
+        if (rc < 0 && errno != EINTR)
+            return KelDeviceError::Unreachable;
+    }
+}
+
+QStringList Texts(const QJsonValue& v)
+{
+    QStringList out;
+    for (const QJsonValue& x : v.toArray())
+        out << x.toString();
+    return out;
+}
+
+} // namespace
+
+KelDeviceInfo VeskInfoFromJson(const QJsonObject& o)
+{
+    KelDeviceInfo d;
+    d.name = o.value(QLatin1String("name")).toString();
+    d.address = o.value(QLatin1String("address")).toString();
+    d.protocol = o.value(QLatin1String("protocol")).toString();
+    d.mac = o.value(QLatin1String("mac")).toString();
+    d.guid = o.value(QLatin1String("guid")).toString();
+    d.cloudId = o.value(QLatin1String("cloudId")).toString();
+    d.model = o.value(QLatin1String("model")).toString();
+    d.version = o.value(QLatin1String("version")).toString();
+    d.port = o.value(QLatin1String("port")).toInt();
+    d.httpPort = o.value(QLatin1String("httpPort")).toInt();
+    d.onvifPort = o.value(QLatin1String("onvifPort")).toInt();
+    d.type = o.value(QLatin1String("type")).toInt();
+    for (const QJsonValue& v : o.value(QLatin1String("channels")).toArray()) {
+        const QJsonObject c = v.toObject();
+        d.channels.append({c.value(QLatin1String("name")).toString(), Texts(c.value(QLatin1String("streams")))});
+    }
+    d.alarmInputs = Texts(o.value(QLatin1String("alarmInputs")));
+    d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));
+    d.alarmOutputs = o.value(QLatin1String("alarmOutputs")).toInt();
+    d.audioOutputs = o.value(QLatin1String("audioOutputs")).toInt();
+    return d;
+}
+
+void VeskClient::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_events.clear();
+}
+
+int VeskClient::Connect(const QString& host, int port, qint64 deadline)
+{
+    Close();
+    QHostAddress address;
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        address = QHostAddress(QHostAddress::LocalHost);
+    else
+        address = QHostAddress(host);
+    // Devices are named by address; no name look-ups here.
+    if (address.isNull() || port <= 0 || port > 65535)
+        return KelDeviceError::Unreachable;
+    sockaddr_storage storage{};
+    socklen_t size = 0;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(quint16(port));
+        const Q_IPV6ADDR ip = address.toIPv6Address();
+        memcpy(&a->sin6_addr, &ip, 16);
+        size = sizeof(sockaddr_in6);
+    } else {
+        auto* a = reinterpret_cast<sockaddr_in*>(&storage);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(quint16(port));
+        a->sin_addr.s_addr = htonl(address.toIPv4Address());
+        size = sizeof(sockaddr_in);
+    }
+    const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return KelDeviceError::Unreachable;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), size) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return KelDeviceError::Unreachable;
+    }
+    const int rc = WaitFor(fd, POLLOUT, deadline);
+    int error = 0;
+    socklen_t len = sizeof(error);
+    if (rc != 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) {
+        ::close(fd);
+        return rc == KelDeviceError::TimedOut ? rc : KelDeviceError::Unreachable;
+    }
+    m_fd = fd;
+    return 0;
+}
+
+int VeskClient::Send(const QByteArray& data, qint64 deadline)
+{
+    int done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::send(m_fd, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL);
+        if (n > 0) {
+            done += int(n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            const int rc = WaitFor(m_fd, POLLOUT, deadline);
+            if (rc != 0)
+                return rc;
+            continue;
+        }
+        return KelDeviceError::Unreachable;
+    }
+    return 0;
+}
+
+int VeskClient::Receive(char* data, int size, qint64 deadline)
+{
+    int done = 0;
+    while (done < size) {
+        const ssize_t n = ::recv(m_fd, data + done, size_t(size - done), 0);
+        if (n > 0) {
+            done += int(n);
+            continue;
+        }
+        if (n == 0)
+            return KelDeviceError::Unreachable; // the device closed the connection
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+            const int rc = WaitFor(m_fd, POLLIN, deadline);
+            if (rc != 0)
+                return rc;
+            continue;
+        }
+        return KelDeviceError::Unreachable;
+    }
+    return 0;
+}
+
+int VeskClient::ReadFrame(qint64 deadline, quint16* kind, quint16* tag, QJsonObject* body)
+{
+    char header[Vesk::HeaderSize];
+    int rc = Receive(header, Vesk::HeaderSize, deadline);
+    if (rc != 0)
+        return rc;
+    quint32 length = 0;
+    if (!Vesk::DecodeHeader(header, &length, kind, tag))
+        return KelDeviceError::Unreachable;
+    QByteArray data(int(length - 4), Qt::Uninitialized);
+    rc = Receive(data.data(), data.size(), deadline);
+    if (rc != 0)
+        return rc;
+    return Vesk::DecodeBody(data, body) ? 0 : KelDeviceError::Unreachable;
+}
+
+int VeskClient::Exchange(quint16 kind, const QJsonObject& body, qint64 deadline, QJsonObject* answer)
+{
+    if (m_fd < 0)
+        return KelDeviceError::Unreachable;
+    const quint16 tag = ++m_tag;
+    int rc = Send(Vesk::EncodeFrame(kind, tag, body), deadline);
+    while (rc == 0) {
+        quint16 gotKind = 0, gotTag = 0;
+        QJsonObject got;
+        rc = ReadFrame(deadline, &gotKind, &gotTag, &got);
+        if (rc != 0)
+            break;
+        if (gotKind == Vesk::Event) {
+            // Events of a subscription may come between requests; a reader that never comes
+            // does not make them pile up without end.
+            if (m_events.size() < 1000)
+                m_events.append(got);
+            continue;
+        }
+        if (gotKind != (kind | Vesk::AnswerBit) || gotTag != tag) {
+            rc = KelDeviceError::Unreachable;
+            break;
+        }
+        *answer = got;
+        return 0;
+    }
+    Close();
+    return rc;
+}
+
+int VeskClient::Request(quint16 kind, const QJsonObject& body, int timeoutMs, QJsonObject* answer)
+{
+    return Exchange(kind, body, NowMs() + qMax(1, timeoutMs), answer);
+}
+
+int VeskClient::ReadEvent(int timeoutMs, QJsonObject* event)
+{
+    if (!m_events.isEmpty()) {
+        *event = m_events.takeFirst();
+        return 0;
+    }
+    if (m_fd < 0)
+        return KelDeviceError::Unreachable;
+    // Nothing is taken from the stream until a frame begins, so a time-out leaves it intact.
+    int rc = WaitFor(m_fd, POLLIN, NowMs() + qMax(1, timeoutMs));
+    if (rc == KelDeviceError::TimedOut)
+        return rc;
+    quint16 kind = 0, tag = 0;
+    if (rc == 0)
+        rc = ReadFrame(NowMs() + qMax(1000, timeoutMs), &kind, &tag, event);
+    if (rc != 0 || kind != Vesk::Event) {
+        Close();
+        return rc != 0 ? rc : KelDeviceError::Unreachable;
+    }
+    return 0;
+}
+
+int VeskClient::Open(const QString& host, int port, const QString& cloudId, const QString& user,
+                     const QByteArray& secret, bool accessKey, int timeoutMs, KelDeviceLogin* login)
+{
+    const qint64 deadline = NowMs() + qMax(1, timeoutMs);
+    login->code = Connect(host, port, deadline);
+    if (login->code != 0)
+        return login->code;
+    QJsonObject hello{{QStringLiteral("version"), Vesk::Version}};
+    if (!cloudId.isEmpty())
+        hello.insert(QStringLiteral("cloudId"), cloudId);
+    QJsonObject answer;
+    login->code = Exchange(Vesk::Hello, hello, deadline, &answer);
+    if (login->code == 0)
+        login->code = answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
+    const QByteArray nonce = answer.value(QLatin1String("nonce")).toString().toLatin1();
+    if (login->code == 0 && nonce.size() < 32)
+        login->code = KelDeviceError::Unreachable;
+    if (login->code != 0) {
+        Close();
+        return login->code;
+    }
+    const QByteArray cnonce = Vesk::RandomHex(16);
+    const QByteArray name = accessKey ? QByteArray() : user.toUtf8();
+    const QJsonObject request{{QStringLiteral("user"), QString::fromUtf8(name)},
+                              {QStringLiteral("key"), accessKey},
+                              {QStringLiteral("cnonce"), QString::fromLatin1(cnonce)},
+                              {QStringLiteral("proof"), QString::fromLatin1(Vesk::LoginProof(secret, nonce, cnonce, name))}};
+    login->code = Exchange(Vesk::Login, request, deadline, &answer);
+    if (login->code == 0)
+        login->code = answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
+    login->triesLeft = answer.value(QLatin1String("triesLeft")).toInt();
+    login->lockSecondsLeft = answer.value(QLatin1String("lockSeconds")).toInt();
+    if (login->code == 0) {
+        // The device proves it knows the secret too; a stranger on the port is no device of ours.
+        const QByteArray proof = answer.value(QLatin1String("proof")).toString().toLatin1();
+        if (!Vesk::ConstantTimeEqual(proof, Vesk::DeviceProof(secret, nonce, cnonce)))
+            login->code = KelDeviceError::Unreachable;
+    }
+    if (login->code != 0) {
+        Close();
+        return login->code;
+    }
+    const QByteArray sealed = QByteArray::fromHex(answer.value(QLatin1String("sealedKey")).toString().toLatin1());
+    login->accessKey = QString::fromLatin1(Vesk::SealKey(secret, nonce, cnonce, sealed));
+    login->device = VeskInfoFromJson(answer.value(QLatin1String("device")).toObject());
+    return 0;
+}

@@ -1,0 +1,819 @@
+// The device simulator and its protocol: world files, framing refusals, sessions, time-outs,
+// control commands, events, HTTP authentication and the cloud relay.
+#include <DeviceSimulator.h>
+#include <KelConfig/KelConfig.h>
+#include <KelCore/KelDevice.h>
+#include <KelCore/VeskProtocol.h>
+#include <KelNetCGI/KelNetCGI.h>
+#include <test/DeviceWorldTest.h>
+
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Password = QStringLiteral("sim-pass-7");
+constexpr int WaitMs = 10000;
+
+KelWorldDevice Device(const QString& name, int channels = 2)
+{
+    KelWorldDevice d;
+    d.name = name;
+    d.port = DeviceWorldTest::FreePort();
+    d.password = Password;
+    d.mac = QStringLiteral("02:00:00:aa:00:%1").arg(d.port % 256, 2, 16, QLatin1Char('0'));
+    d.cloudId = QStringLiteral("CL%1").arg(d.port);
+    for (int i = 0; i < channels; ++i)
+        d.channels.append(KelWorldChannel{QStringLiteral("ch %1").arg(i + 1), {}, i == 0});
+    d.disks = {{QStringLiteral("HDD1"), 2048, 1024, false, 0}};
+    d.onlineUsers = {{QStringLiteral("admin"), QStringLiteral("127.0.0.1"), QStringLiteral("WEB"), 1700000000u}};
+    return d;
+}
+
+QByteArray Url(const KelWorldDevice& d)
+{
+    return "vesk://127.0.0.1:" + QByteArray::number(d.port);
+}
+
+// A hand-made client that speaks the frames itself and keeps every byte it sent and received.
+class RawClient
+{
+public:
+    bool Connect(int port)
+    {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        return socket.waitForConnected(WaitMs);
+    }
+    void SendRaw(const QByteArray& bytes)
+    {
+        sent += bytes;
+        socket.write(bytes);
+        socket.waitForBytesWritten(WaitMs);
+    }
+    void Send(quint16 kind, const QJsonObject& body) { SendRaw(Vesk::EncodeFrame(kind, ++tag, body)); }
+    // The next frame; false when the connection closed or nothing came.
+    bool Read(quint16* kind, QJsonObject* body)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (buffer.size() < Vesk::HeaderSize || buffer.size() < Vesk::HeaderSize + FrameBody()) {
+            if (clock.elapsed() > WaitMs)
+                return false;
+            if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(200) &&
+                socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+                return false;
+            const QByteArray got = socket.readAll();
+            received += got;
+            buffer += got;
+        }
+        quint32 length = 0;
+        quint16 gotTag = 0;
+        Vesk::DecodeHeader(buffer.constData(), &length, kind, &gotTag);
+        const bool ok = Vesk::DecodeBody(buffer.mid(Vesk::HeaderSize, int(length) - 4), body);
+        buffer.remove(0, Vesk::HeaderSize + int(length) - 4);
+        return ok;
+    }
+    bool Login(const QString& user, const QString& password, QJsonObject* answer)
+    {
+        quint16 kind = 0;
+        QJsonObject hello;
+        Send(Vesk::Hello, QJsonObject{{QStringLiteral("version"), 1}});
+        if (!Read(&kind, &hello))
+            return false;
+        const QByteArray nonce = hello.value(QLatin1String("nonce")).toString().toLatin1();
+        const QByteArray cnonce = Vesk::RandomHex(16);
+        Send(Vesk::Login, QJsonObject{{QStringLiteral("user"), user},
+                                      {QStringLiteral("key"), false},
+                                      {QStringLiteral("cnonce"), QString::fromLatin1(cnonce)},
+                                      {QStringLiteral("proof"), QString::fromLatin1(Vesk::LoginProof(
+                                                                     password.toUtf8(), nonce, cnonce, user.toUtf8()))}});
+        return Read(&kind, answer) && answer->value(QLatin1String("code")).toInt(-100) == 0;
+    }
+    // True when the simulator closed the connection.
+    bool ClosedByPeer()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < WaitMs) {
+            socket.waitForReadyRead(100);
+            received += socket.readAll();
+        }
+        return socket.state() != QAbstractSocket::ConnectedState;
+    }
+    QTcpSocket socket;
+    QByteArray sent, received, buffer;
+    quint16 tag = 0;
+
+private:
+    int FrameBody() const
+    {
+        return buffer.size() < Vesk::HeaderSize ? 0 : int(qFromBigEndian<quint32>(buffer.constData())) - 4;
+    }
+};
+
+QByteArray Header(quint32 length, quint16 kind)
+{
+    QByteArray h(Vesk::HeaderSize, Qt::Uninitialized);
+    qToBigEndian<quint32>(length, h.data());
+    qToBigEndian<quint16>(kind, h.data() + 4);
+    qToBigEndian<quint16>(1, h.data() + 6);
+    return h;
+}
+
+// A listening socket nobody accepts: the connection is made by the system, nothing ever answers.
+class SilentPort
+{
+public:
+    SilentPort()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        ::listen(fd, 16);
+        socklen_t len = sizeof(a);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~SilentPort() { ::close(fd); }
+    int fd = -1;
+    int port = 0;
+};
+
+// A device that logs the client in properly and then never answers again.
+class MuteAfterLogin
+{
+public:
+    MuteAfterLogin()
+    {
+        thread = std::thread([this] { Run(); });
+    }
+    ~MuteAfterLogin()
+    {
+        stop = true;
+        thread.join();
+    }
+    SilentPort listener;
+    std::atomic<bool> stop{false};
+    std::atomic<int> requestsAfterLogin{0};
+
+private:
+    static bool ReadFrame(int fd, QJsonObject* body)
+    {
+        char header[Vesk::HeaderSize];
+        int got = 0;
+        while (got < Vesk::HeaderSize) {
+            const ssize_t n = ::recv(fd, header + got, size_t(Vesk::HeaderSize - got), 0);
+            if (n <= 0)
+                return false;
+            got += int(n);
+        }
+        quint32 length = 0;
+        quint16 kind = 0, tag = 0;
+        if (!Vesk::DecodeHeader(header, &length, &kind, &tag))
+            return false;
+        QByteArray data(int(length) - 4, Qt::Uninitialized);
+        got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::recv(fd, data.data() + got, size_t(data.size() - got), 0);
+            if (n <= 0)
+                return false;
+            got += int(n);
+        }
+        return Vesk::DecodeBody(data, body);
+    }
+    static void Write(int fd, quint16 kind, quint16 tag, const QJsonObject& body)
+    {
+        const QByteArray frame = Vesk::EncodeFrame(kind, tag, body);
+        ::send(fd, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL);
+    }
+    void Run()
+    {
+        pollfd p{listener.fd, POLLIN, 0};
+        while (!stop && ::poll(&p, 1, 100) <= 0) {
+        }
+        if (stop)
+            return;
+        const int fd = ::accept(listener.fd, nullptr, nullptr);
+        QJsonObject hello, login;
+        const QByteArray nonce = Vesk::RandomHex(16);
+        if (ReadFrame(fd, &hello)) {
+            Write(fd, Vesk::Hello | Vesk::AnswerBit, 1, QJsonObject{{"code", 0}, {"nonce", QString::fromLatin1(nonce)}});
+            if (ReadFrame(fd, &login)) {
+                const QByteArray cnonce = login.value("cnonce").toString().toLatin1();
+                const QByteArray secret = Password.toUtf8();
+                Write(fd, Vesk::Login | Vesk::AnswerBit, 2,
+                      QJsonObject{{"code", 0},
+                                  {"proof", QString::fromLatin1(Vesk::DeviceProof(secret, nonce, cnonce))},
+                                  {"sealedKey", QString::fromLatin1(Vesk::SealKey(secret, nonce, cnonce, Vesk::RandomHex(16)).toHex())},
+                                  {"device", QJsonObject{{"name", "mute"}}}});
+                QJsonObject request;
+                pollfd q{fd, POLLIN, 0};
+                while (!stop) {
+                    if (::poll(&q, 1, 100) > 0) {
+                        if (!ReadFrame(fd, &request))
+                            break;
+                        ++requestsAfterLogin; // and no answer
+                    }
+                }
+            }
+        }
+        ::close(fd);
+    }
+    std::thread thread;
+};
+
+} // namespace
+
+class TestDeviceSimulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void defaultWorldParses();
+    void loadFile_data();
+    void loadFile();
+    void framingRefusals_data();
+    void framingRefusals();
+    void unknownRequestInSession();
+    void fiftyConcurrentLogins();
+    void silentDeviceTimesOut();
+    void silentDeviceAfterLoginTimesOut();
+    void noSecretInAnyFrame();
+    void reopensAfterDeviceCameBack();
+    void controlCommands();
+    void controlPort();
+    void recordsReadAndWritten();
+    void subscribedEvents();
+    void scriptedEvents();
+    void ptzAndChannelNames();
+    void httpAuthentication_data();
+    void httpAuthentication();
+    void cloudRelay();
+    void program();
+
+private:
+    DeviceSimulator m_sim;
+    KelDeviceNetSettings m_settings;
+};
+
+void TestDeviceSimulator::initTestCase()
+{
+    DeviceSimulatorOptions options;
+    options.frameTimeoutMs = 300; // a truncated frame is given up quickly here
+    QString error;
+    QVERIFY2(m_sim.Start(options, &error), qPrintable(error));
+    m_settings = KelDeviceGetNetSettings();
+    m_settings.cloudRelayAddress = QStringLiteral("127.0.0.1");
+    m_settings.cloudRelayPort = m_sim.RelayPort();
+    KelDeviceSetNetSettings(m_settings);
+}
+
+void TestDeviceSimulator::cleanupTestCase()
+{
+    m_sim.Stop();
+}
+
+void TestDeviceSimulator::init()
+{
+    m_sim.Clear();
+    KelDeviceSetNetSettings(m_settings);
+}
+
+void TestDeviceSimulator::defaultWorldParses()
+{
+    QFile f(QStringLiteral(DORN_DEFAULT_WORLD));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QList<KelWorldDevice> devices;
+    QString error;
+    QVERIFY2(DevSimWorld::Parse(f.readAll(), f.fileName(), &devices, &error), qPrintable(error));
+    QVERIFY(devices.size() >= 4);
+    QSet<int> ports;
+    QSet<QString> protocols;
+    for (const KelWorldDevice& d : devices) {
+        QCOMPARE(d.address, QStringLiteral("127.0.0.1"));
+        ports << d.port << d.httpPort;
+        protocols << d.protocol;
+        QVERIFY(!d.channels.isEmpty());
+    }
+    QCOMPARE(ports.size(), devices.size() * 2);
+    QVERIFY(protocols.contains(QStringLiteral("vesk")) && protocols.contains(QStringLiteral("onvif")));
+}
+
+void TestDeviceSimulator::loadFile_data()
+{
+    // %1 and %2 stand for free ports.
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("devices");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("good") << QByteArray(R"({"devices":[{"port":%1,"password":"p","channels":3},
+        {"port":%2,"protocol":"onvif","channels":[{"name":"a"}]}]})") << true << 2 << QString();
+    QTest::newRow("broken JSON") << QByteArray(R"({"devices":[{"port":%1,)") << false << 0 << "not valid JSON";
+    QTest::newRow("no device list") << QByteArray(R"({"cameras":[]})") << false << 0 << "no \"devices\" list";
+    QTest::newRow("not loopback") << QByteArray(R"({"devices":[{"port":%1},{"address":"10.1.2.3","port":%2}]})")
+                                  << false << 1 << "not a loopback address";
+    QTest::newRow("no port") << QByteArray(R"({"devices":[{"name":"x"}]})") << false << 0 << "port missing";
+    QTest::newRow("same port twice") << QByteArray(R"({"devices":[{"port":%1},{"port":%1}]})") << false << 1
+                                     << "given twice";
+}
+
+void TestDeviceSimulator::loadFile()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, ok);
+    QFETCH(int, devices);
+    QFETCH(QString, error);
+    const int first = DeviceWorldTest::FreePort();
+    int second = DeviceWorldTest::FreePort();
+    while (second == first || second == first + 1000 || second + 1000 == first)
+        second = DeviceWorldTest::FreePort();
+    json.replace("%1", QByteArray::number(first)).replace("%2", QByteArray::number(second));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("world.json"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(json);
+    f.close();
+    QString why;
+    QCOMPARE(m_sim.LoadFile(path, &why), ok);
+    QVERIFY2(why.contains(error), qPrintable(why));
+    const QList<KelWorldDevice> served = m_sim.Devices();
+    QCOMPARE(served.size(), devices);
+    if (devices > 0) {
+        // Served for real: a TCP connection to the service and the HTTP port is taken.
+        QCOMPARE(served[0].httpPort, first + 1000); // default: service port + 1000
+        QTcpSocket service, http;
+        service.connectToHost(QStringLiteral("127.0.0.1"), quint16(first));
+        http.connectToHost(QStringLiteral("127.0.0.1"), quint16(first + 1000));
+        QVERIFY(service.waitForConnected(WaitMs));
+        QVERIFY(http.waitForConnected(WaitMs));
+        QVERIFY(served[0].password.isEmpty()); // read access hands out no password
+        if (!served[0].channels.isEmpty())
+            QCOMPARE(served[0].channels[0].streams.value(0), QStringLiteral("rtsp://127.0.0.1:%1/ch1/main").arg(first));
+    }
+    // A missing file is an error too, and an empty world.
+    QVERIFY(!m_sim.LoadFile(dir.filePath(QStringLiteral("missing.json")), &why));
+    QVERIFY(m_sim.Devices().isEmpty());
+}
+
+void TestDeviceSimulator::framingRefusals_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("oversized") << Header(Vesk::MaxFrame + 1, Vesk::Hello);
+    QTest::newRow("length below the header") << Header(2, Vesk::Hello);
+    QTest::newRow("truncated") << Header(100, Vesk::Hello) + QByteArray("{\"version\":");
+    QTest::newRow("body not JSON") << Header(4 + 5, Vesk::Hello) + QByteArray("hello");
+    QTest::newRow("unknown request") << Vesk::EncodeFrame(99, 1, QJsonObject());
+    QTest::newRow("answer kind as request") << Vesk::EncodeFrame(Vesk::Hello | Vesk::AnswerBit, 1, QJsonObject());
+    QTest::newRow("request before login") << Vesk::EncodeFrame(Vesk::IoControl, 1, QJsonObject{{"code", 57}});
+    QTest::newRow("login before hello") << Vesk::EncodeFrame(Vesk::Login, 1, QJsonObject{{"user", "admin"}});
+}
+
+void TestDeviceSimulator::framingRefusals()
+{
+    QFETCH(QByteArray, bytes);
+    const KelWorldDevice d = Device(QStringLiteral("framing"));
+    QVERIFY(m_sim.AddDevice(d));
+    // A session that is open before and must stay served.
+    KEL_DEVICE other = nullptr;
+    QCOMPARE(KelDeviceOpen(&other, Url(d).constData(), "admin", Password.toUtf8().constData()), 0);
+
+    RawClient bad;
+    QVERIFY(bad.Connect(d.port));
+    bad.SendRaw(bytes);
+    QVERIFY(bad.ClosedByPeer());
+    QVERIFY(bad.received.isEmpty()); // refused without an answer
+
+    CKelHDDCfg disks;
+    QCOMPARE(KelDeviceIoControl(other, KelIoCode::HddCfg, nullptr, &disks, 5000), 0);
+    QCOMPARE(disks.GetHDDCount(), 1);
+    KelDeviceClose(other);
+    KEL_DEVICE fresh = nullptr;
+    QCOMPARE(KelDeviceOpen(&fresh, Url(d).constData(), "admin", Password.toUtf8().constData()), 0);
+    KelDeviceClose(fresh);
+}
+
+void TestDeviceSimulator::unknownRequestInSession()
+{
+    const KelWorldDevice d = Device(QStringLiteral("session"));
+    QVERIFY(m_sim.AddDevice(d));
+    RawClient c;
+    QVERIFY(c.Connect(d.port));
+    QJsonObject answer;
+    QVERIFY(c.Login(QStringLiteral("admin"), Password, &answer));
+    quint16 kind = 0;
+    c.Send(Vesk::Ping, QJsonObject());
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(kind, quint16(Vesk::Ping | Vesk::AnswerBit));
+    // A second hello within the session, then an unknown kind: each closes the connection.
+    c.Send(Vesk::Hello, QJsonObject());
+    QVERIFY(c.ClosedByPeer());
+    RawClient d2;
+    QVERIFY(d2.Connect(d.port));
+    QVERIFY(d2.Login(QStringLiteral("admin"), Password, &answer));
+    d2.Send(77, QJsonObject());
+    QVERIFY(d2.ClosedByPeer());
+}
+
+void TestDeviceSimulator::fiftyConcurrentLogins()
+{
+    const KelWorldDevice d = Device(QStringLiteral("busy"));
+    QVERIFY(m_sim.AddDevice(d));
+    constexpr int Clients = 50;
+    std::vector<KEL_DEVICE> handles(Clients, nullptr);
+    std::vector<int> results(Clients, -100);
+    std::vector<int> reads(Clients, -100);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    const QByteArray url = Url(d);
+    for (int i = 0; i < Clients; ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready < Clients)
+                std::this_thread::yield(); // all start together
+            results[size_t(i)] = KelDeviceOpen(&handles[size_t(i)], url.constData(), "admin", Password.toUtf8().constData());
+            CKelOnlineUserCfg users;
+            if (handles[size_t(i)])
+                reads[size_t(i)] = KelDeviceIoControl(handles[size_t(i)], KelIoCode::OnlineUserCfg, nullptr, &users, 5000);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    QSet<KEL_DEVICE> distinct;
+    for (int i = 0; i < Clients; ++i) {
+        QCOMPARE(results[size_t(i)], 0);
+        QCOMPARE(reads[size_t(i)], 0);
+        distinct << handles[size_t(i)];
+        KelDeviceClose(handles[size_t(i)]);
+    }
+    QCOMPARE(distinct.size(), Clients);
+}
+
+void TestDeviceSimulator::silentDeviceTimesOut()
+{
+    SilentPort silent;
+    KelDeviceNetSettings s = m_settings;
+    s.connectTimeoutMs = 300;
+    KelDeviceSetNetSettings(s);
+    KEL_DEVICE dev = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(silent.port);
+    QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", "x"), int(KelDeviceError::TimedOut));
+    QVERIFY(!dev);
+    QVERIFY(clock.elapsed() < 30000); // bounded by the setting, not a hang
+    // The CGI client gives up in time too.
+    s.ioTimeoutMs = 300;
+    KelDeviceSetNetSettings(s);
+    KEL_CGI cgi = nullptr;
+    const QByteArray http = "http://admin:x@127.0.0.1:" + QByteArray::number(silent.port);
+    QCOMPARE(KelCGIConfigCreate(&cgi, http.constData()), int(KelDeviceError::TimedOut));
+}
+
+void TestDeviceSimulator::silentDeviceAfterLoginTimesOut()
+{
+    MuteAfterLogin mute;
+    KEL_DEVICE dev = nullptr;
+    const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(mute.listener.port);
+    QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", Password.toUtf8().constData()), 0);
+    CKelHDDCfg disks;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(KelDeviceIoControl(dev, KelIoCode::HddCfg, nullptr, &disks, 300), int(KelDeviceError::TimedOut));
+    QVERIFY(clock.elapsed() < 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mute.requestsAfterLogin.load(), 1, WaitMs);
+    KelDeviceClose(dev);
+}
+
+void TestDeviceSimulator::noSecretInAnyFrame()
+{
+    const KelWorldDevice d = Device(QStringLiteral("secret"));
+    QVERIFY(m_sim.AddDevice(d));
+    RawClient c;
+    QVERIFY(c.Connect(d.port));
+    QJsonObject answer;
+    QVERIFY(c.Login(QStringLiteral("admin"), Password, &answer));
+    // The access key, as the legitimate client unseals it.
+    KelDeviceLogin login;
+    KEL_DEVICE dev = nullptr;
+    QCOMPARE(KelDeviceLoginTo(&dev, d.address, d.port, QStringLiteral("admin"), Password, false, &login), 0);
+    QCOMPARE(login.accessKey.size(), 32);
+    KelDeviceClose(dev);
+    const QByteArray all = c.sent + c.received;
+    QVERIFY(!all.contains(Password.toUtf8()));
+    QVERIFY(!all.contains(login.accessKey.toLatin1()));
+    QVERIFY(!answer.value(QLatin1String("device")).toObject().contains(QLatin1String("password")));
+    // The key opens the device in place of the password, and counts as nothing else.
+    QCOMPARE(KelDeviceLoginTo(&dev, d.address, d.port, QString(), login.accessKey, true, nullptr), 0);
+    KelDeviceClose(dev);
+    QCOMPARE(KelDeviceLoginTo(&dev, d.address, d.port, QString(), QString(32, QLatin1Char('0')), true, nullptr),
+             int(KelDeviceError::UnknownUser));
+}
+
+void TestDeviceSimulator::reopensAfterDeviceCameBack()
+{
+    const KelWorldDevice d = Device(QStringLiteral("flaky"));
+    QVERIFY(m_sim.AddDevice(d));
+    KEL_DEVICE dev = nullptr;
+    QCOMPARE(KelDeviceOpen(&dev, Url(d).constData(), "admin", Password.toUtf8().constData()), 0);
+    QVERIFY(m_sim.SetOnline(d.address, d.port, false));
+    CKelHDDCfg disks;
+    QCOMPARE(KelDeviceIoControl(dev, KelIoCode::HddCfg, nullptr, &disks, 5000), int(KelDeviceError::Unreachable));
+    QCOMPARE(KelDevicePing(dev, 1000), int(KelDeviceError::Unreachable));
+    QVERIFY(m_sim.SetOnline(d.address, d.port, true));
+    QCOMPARE(KelDeviceIoControl(dev, KelIoCode::HddCfg, nullptr, &disks, 5000), 0);
+    QCOMPARE(KelDevicePing(dev, 1000), 0);
+    KelDeviceClose(dev);
+}
+
+void TestDeviceSimulator::controlCommands()
+{
+    KelWorldDevice d = Device(QStringLiteral("ctl"));
+    d.lockAfter = 3;
+    QVERIFY(m_sim.AddDevice(d));
+    const QString port = QString::number(d.port);
+    QVERIFY(m_sim.Command(QStringLiteral("list")).contains(QStringLiteral("ctl 127.0.0.1:%1 online").arg(d.port)));
+    QVERIFY(m_sim.Command(QStringLiteral("offline ") + port).startsWith(QLatin1String("ok")));
+    KEL_DEVICE dev = nullptr;
+    QCOMPARE(KelDeviceOpen(&dev, Url(d).constData(), "admin", Password.toUtf8().constData()), int(KelDeviceError::Unreachable));
+    QVERIFY(m_sim.Command(QStringLiteral("online 127.0.0.1:") + port).startsWith(QLatin1String("ok")));
+    QCOMPARE(KelDeviceOpen(&dev, Url(d).constData(), "admin", Password.toUtf8().constData()), 0);
+
+    // A new password ends the session; the old one is a wrong password with tries left.
+    const QString answer = m_sim.Command(QStringLiteral("password %1 n3w-secret").arg(port));
+    QVERIFY(answer.startsWith(QLatin1String("ok")));
+    QVERIFY(!answer.contains(QLatin1String("n3w-secret")));
+    QCOMPARE(KelDevicePing(dev, 1000), int(KelDeviceError::Unreachable));
+    KelDeviceClose(dev);
+    KelDeviceLogin login;
+    QCOMPARE(KelDeviceLoginTo(&dev, d.address, d.port, QStringLiteral("admin"), Password, false, &login),
+             int(KelDeviceError::WrongPassword));
+    QCOMPARE(login.triesLeft, 2);
+    QCOMPARE(KelDeviceLoginTo(&dev, d.address, d.port, QStringLiteral("admin"), QStringLiteral("n3w-secret"), false, &login), 0);
+    KelDeviceClose(dev);
+
+    QVERIFY(m_sim.Command(QStringLiteral("lock ") + port).startsWith(QLatin1String("ok")));
+    QCOMPARE(KelDeviceLoginTo(&dev, d.address, d.port, QStringLiteral("admin"), QStringLiteral("n3w-secret"), false, &login),
+             int(KelDeviceError::Locked));
+    QVERIFY(login.lockSecondsLeft > 0);
+    QVERIFY(m_sim.Command(QStringLiteral("unlock ") + port).startsWith(QLatin1String("ok")));
+    QVERIFY(m_sim.Command(QStringLiteral("recording %1 2 on").arg(port)).startsWith(QLatin1String("ok")));
+    QVERIFY(m_sim.Devices().value(0).channels.value(1).recording);
+
+    QVERIFY(m_sim.Command(QStringLiteral("offline 1")).startsWith(QLatin1String("error")));
+    QVERIFY(m_sim.Command(QStringLiteral("recording %1 9 on").arg(port)).startsWith(QLatin1String("error")));
+    QVERIFY(m_sim.Command(QStringLiteral("dance ") + port).startsWith(QLatin1String("error")));
+}
+
+void TestDeviceSimulator::controlPort()
+{
+    const KelWorldDevice d = Device(QStringLiteral("remote"));
+    QVERIFY(m_sim.AddDevice(d));
+    QTcpSocket control;
+    control.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_sim.ControlPort()));
+    QVERIFY(control.waitForConnected(WaitMs));
+    control.write(QByteArray("offline ") + QByteArray::number(d.port) + "\n");
+    QElapsedTimer clock;
+    clock.start();
+    while (!control.canReadLine() && clock.elapsed() < WaitMs)
+        control.waitForReadyRead(100);
+    QVERIFY(control.readLine().startsWith("ok"));
+    QVERIFY(!m_sim.Devices().value(0).online);
+}
+
+void TestDeviceSimulator::recordsReadAndWritten()
+{
+    KelWorldDevice d = Device(QStringLiteral("records"));
+    d.records.insert(QStringLiteral("7"), QJsonObject{{"hostIP", "127.0.0.1"}, {"dhcp", false}});
+    QVERIFY(m_sim.AddDevice(d));
+    RawClient c;
+    QVERIFY(c.Connect(d.port));
+    QJsonObject answer;
+    QVERIFY(c.Login(QStringLiteral("admin"), Password, &answer));
+    quint16 kind = 0;
+    c.Send(Vesk::IoControl, QJsonObject{{"code", 7}});
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(answer.value("out").toObject().value("hostIP").toString(), QStringLiteral("127.0.0.1"));
+    c.Send(Vesk::IoControl, QJsonObject{{"code", 8}, {"in", QJsonObject{{"hostIP", "127.0.0.2"}, {"dhcp", true}}}});
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(answer.value("code").toInt(-1), 0);
+    c.Send(Vesk::IoControl, QJsonObject{{"code", 7}});
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(answer.value("out").toObject().value("hostIP").toString(), QStringLiteral("127.0.0.2"));
+    c.Send(Vesk::IoControl, QJsonObject{{"code", 99}});
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(answer.value("code").toInt(), -10);
+}
+
+void TestDeviceSimulator::subscribedEvents()
+{
+    const KelWorldDevice d = Device(QStringLiteral("events"));
+    QVERIFY(m_sim.AddDevice(d));
+    RawClient c;
+    QVERIFY(c.Connect(d.port));
+    QJsonObject answer;
+    QVERIFY(c.Login(QStringLiteral("admin"), Password, &answer));
+    QCOMPARE(m_sim.FireEvent(d.address, d.port, QStringLiteral("motion"), 1, QString()), 0); // nobody subscribed
+    quint16 kind = 0;
+    c.Send(Vesk::Subscribe, QJsonObject());
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(answer.value(QLatin1String("code")).toInt(-1), 0);
+    QVERIFY(m_sim.Command(QStringLiteral("event %1 motion 2").arg(d.port)).contains(QLatin1String("1 subscribers")));
+    QVERIFY(c.Read(&kind, &answer));
+    QCOMPARE(kind, quint16(Vesk::Event));
+    QCOMPARE(answer.value(QLatin1String("type")).toString(), QStringLiteral("motion"));
+    QCOMPARE(answer.value(QLatin1String("channel")).toInt(), 2);
+
+    // The client library's subscription; an event that comes while a request waits for its
+    // answer is kept for the reader.
+    KEL_DEVICE dev = nullptr;
+    QCOMPARE(KelDeviceOpen(&dev, Url(d).constData(), "admin", Password.toUtf8().constData()), 0);
+    KelDeviceEvent event;
+    QCOMPARE(KelDeviceWaitEvent(dev, 50, &event), int(KelDeviceError::TimedOut));
+    QCOMPARE(KelDeviceSubscribe(dev), 0);
+    QCOMPARE(m_sim.FireEvent(d.address, d.port, QStringLiteral("smart"), 1, QStringLiteral("line")), 2);
+    CKelHDDCfg disks;
+    QCOMPARE(KelDeviceIoControl(dev, KelIoCode::HddCfg, nullptr, &disks, 5000), 0);
+    QCOMPARE(KelDeviceWaitEvent(dev, WaitMs, &event), 0);
+    QCOMPARE(event.type, QStringLiteral("smart"));
+    QCOMPARE(event.data, QStringLiteral("line"));
+    QVERIFY(event.time > 0);
+    QCOMPARE(KelDeviceWaitEvent(dev, 50, &event), int(KelDeviceError::TimedOut));
+    QCOMPARE(KelDevicePing(dev, 1000), 0); // the time-out left the session as it was
+    KelDeviceClose(dev);
+}
+
+void TestDeviceSimulator::scriptedEvents()
+{
+    KelWorldDevice d = Device(QStringLiteral("scripted"));
+    d.events = {KelWorldEvent{QStringLiteral("alarm"), 1, 1}};
+    QVERIFY(m_sim.AddDevice(d));
+    RawClient c;
+    QVERIFY(c.Connect(d.port));
+    QJsonObject answer;
+    QVERIFY(c.Login(QStringLiteral("admin"), Password, &answer));
+    quint16 kind = 0;
+    c.Send(Vesk::Subscribe, QJsonObject());
+    QVERIFY(c.Read(&kind, &answer));
+    QVERIFY(c.Read(&kind, &answer)); // within a few seconds, by itself
+    QCOMPARE(kind, quint16(Vesk::Event));
+    QCOMPARE(answer.value(QLatin1String("type")).toString(), QStringLiteral("alarm"));
+}
+
+void TestDeviceSimulator::ptzAndChannelNames()
+{
+    const KelWorldDevice d = Device(QStringLiteral("dome"), 3);
+    QVERIFY(m_sim.AddDevice(d));
+    KEL_DEVICE dev = nullptr;
+    QCOMPARE(KelDeviceOpen(&dev, Url(d).constData(), "admin", Password.toUtf8().constData()), 0);
+    QCOMPARE(KelDevicePTZControl(dev, 21, 2, 5, 6, 0, false), 0);
+    int command = 0, p1 = 0;
+    QVERIFY(m_sim.LastPtz(d.address, d.port, 2, &command, &p1));
+    QCOMPARE(command, 21);
+    QCOMPARE(p1, 5);
+    QCOMPARE(KelDevicePTZControl(dev, 21, 3, 5, 6, 0, false), int(KelDeviceError::BadArgument)); // no fourth channel
+    CKelChannelsName names;
+    QCOMPARE(KelDeviceIoControl(dev, KelIoCode::ChannelsName, nullptr, &names, 5000), 0);
+    QCOMPARE(names.GetChannelCount(), 3);
+    QCOMPARE(QByteArray(names.GetChannelName(2)), QByteArray("ch 3"));
+    QCOMPARE(QByteArray(names.GetChannelName(3)), QByteArray());
+    KelDeviceClose(dev);
+}
+
+void TestDeviceSimulator::httpAuthentication_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("digest") << "digest";
+    QTest::newRow("basic") << "basic";
+}
+
+void TestDeviceSimulator::httpAuthentication()
+{
+    QFETCH(QString, scheme);
+    KelWorldDevice d = Device(QStringLiteral("web"), 2);
+    d.httpAuth = scheme;
+    d.lockAfter = 2;
+    QVERIFY(m_sim.AddDevice(d));
+    const QByteArray where = "@127.0.0.1:" + QByteArray::number(d.port + 1000);
+    // Without credentials the device asks for its scheme.
+    QTcpSocket raw;
+    raw.connectToHost(QStringLiteral("127.0.0.1"), quint16(d.port + 1000));
+    QVERIFY(raw.waitForConnected(WaitMs));
+    raw.write("GET /cgi-bin/recordstatus HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray reply;
+    while (raw.waitForReadyRead(WaitMs))
+        reply += raw.readAll();
+    reply += raw.readAll();
+    QVERIFY2(reply.startsWith("HTTP/1.1 401"), reply.constData());
+    QVERIFY(reply.contains(scheme == QLatin1String("digest") ? "WWW-Authenticate: Digest" : "WWW-Authenticate: Basic"));
+
+    KEL_CGI cgi = nullptr;
+    QCOMPARE(KelCGIConfigCreate(&cgi, QByteArray("http://admin:" + Password.toUtf8() + where).constData()), 0);
+    KelCGIRecordStatus status;
+    QCOMPARE(KelCGIGetRecordStatus(cgi, &status), 0);
+    QCOMPARE(status.count, 2);
+    QCOMPARE(status.entries[0].recording, 1u);
+    KelCGIConfigDelete(cgi);
+    KelCGIFreeRecordStatus(&status);
+    // Wrong passwords count toward the same lock as the service port's logins.
+    QCOMPARE(KelCGIConfigCreate(&cgi, QByteArray("http://admin:bad" + where).constData()), int(KelDeviceError::WrongPassword));
+    QCOMPARE(KelCGIConfigCreate(&cgi, QByteArray("http://admin:bad" + where).constData()), int(KelDeviceError::WrongPassword));
+    QCOMPARE(KelCGIConfigCreate(&cgi, QByteArray("http://admin:" + Password.toUtf8() + where).constData()),
+             int(KelDeviceError::Locked));
+    KEL_DEVICE dev = nullptr;
+    QCOMPARE(KelDeviceOpen(&dev, Url(d).constData(), "admin", Password.toUtf8().constData()), int(KelDeviceError::Locked));
+}
+
+void TestDeviceSimulator::cloudRelay()
+{
+    const KelWorldDevice d = Device(QStringLiteral("cloudy"));
+    QVERIFY(m_sim.AddDevice(d));
+    KEL_DEVICE dev = nullptr;
+    KelDeviceLogin login;
+    QCOMPARE(KelDeviceLoginTo(&dev, d.cloudId.toLower(), 0, QStringLiteral("admin"), Password, false, &login), 0);
+    QCOMPARE(login.device.port, d.port);
+    CKelOnlineUserCfg users;
+    QCOMPARE(KelDeviceIoControl(dev, KelIoCode::OnlineUserCfg, nullptr, &users, 5000), 0);
+    QCOMPARE(users.GetOnlineUserCount(), 1);
+    KelDeviceClose(dev);
+    QCOMPARE(KelDeviceLoginTo(&dev, QStringLiteral("NOSUCHID"), 0, QStringLiteral("admin"), Password, false, nullptr),
+             int(KelDeviceError::Unreachable));
+    QVERIFY(m_sim.SetOnline(d.address, d.port, false));
+    QCOMPARE(KelDeviceLoginTo(&dev, d.cloudId, 0, QStringLiteral("admin"), Password, false, nullptr),
+             int(KelDeviceError::Unreachable));
+}
+
+void TestDeviceSimulator::program()
+{
+    const QString exe = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("DeviceSimulator"));
+    QVERIFY2(QFile::exists(exe), qPrintable(exe));
+    const int port = DeviceWorldTest::FreePort();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("world.json"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(R"({"devices":[{"name":"Porch","port":%1,"password":"p"},
+                                          {"name":"Far","address":"192.0.2.7","port":%2}]})")
+                .arg(port).arg(port + 1).toUtf8());
+    f.close();
+    QProcess sim;
+    sim.start(exe, {QStringLiteral("--world"), path, QStringLiteral("--search-port"), QStringLiteral("0"),
+                    QStringLiteral("--relay-port"), QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0")});
+    QVERIFY(sim.waitForStarted(WaitMs));
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray http = "Porch 127.0.0.1:" + QByteArray::number(port + 1000) + " http";
+    while (!out.contains(http) && clock.elapsed() < WaitMs) {
+        sim.waitForReadyRead(100);
+        out += sim.readAllStandardOutput();
+    }
+    // One line per device and port; the device that is not on loopback is refused.
+    QVERIFY2(out.contains("Porch 127.0.0.1:" + QByteArray::number(port) + " vesk"), out.constData());
+    QVERIFY2(out.contains(http), out.constData());
+    QVERIFY(!out.contains("Far"));
+    QVERIFY(sim.readAllStandardError().contains("not a loopback address"));
+    KEL_DEVICE dev = nullptr;
+    const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(port);
+    QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", "p"), 0);
+    KelDeviceClose(dev);
+    sim.write("offline " + QByteArray::number(port) + "\n");
+    out.clear();
+    clock.restart();
+    while (!out.contains('\n') && clock.elapsed() < WaitMs) {
+        sim.waitForReadyRead(100);
+        out += sim.readAllStandardOutput();
+    }
+    QVERIFY2(out.startsWith("ok"), out.constData());
+    QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", "p"), int(KelDeviceError::Unreachable));
+    sim.write("quit\n");
+    QVERIFY(sim.waitForFinished(WaitMs));
+    QCOMPARE(sim.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceSimulator)
+#include "tst_DeviceSimulator.moc"
