@@ -3,7 +3,6 @@
 #include "SightInfra/CombineWidget.h"
 #include "core/DornDispatcher.h"
 
-class DevManagerForm;
 class QEvent;
 
 // The maintenance container: device management with its group section, accounts,
@@ -18,7 +17,8 @@ public:
     PageCommonSettings(int pageId, QWidget* parent);
     ~PageCommonSettings() override;
 
-    DevManagerForm* GetDevManagerForm() const { return m_devManagerForm; }
+    // The devices module's device manager form (an IDeviceManagerForm); null without the module.
+    QWidget* GetDevManagerForm() const { return m_devManagerForm; }
 
     // The page id through which the page is opened next (1, 2, 3, 4, 5, 100, 101, 105).
     void SetSubID(int id) override;
@@ -52,5 +52,5 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    DevManagerForm* m_devManagerForm = nullptr;
+    QWidget* m_devManagerForm = nullptr;
 };

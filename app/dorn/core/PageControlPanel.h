@@ -11,7 +11,6 @@
 class CKelString;
 class IVMSDataPreviewScreen;
 class PageCommonSettings;
-class PagePreview;
 class SubPreviewButton;
 class QEvent;
 class QCloseEvent;
@@ -100,12 +99,12 @@ private:
     void Retranslate();
     void ShowFailToast(const QString& text);
     void RemoveScreenButton(SubPreviewButton* button);
-    void DropLivePage(PagePreview* page);
+    void DropLivePage(INFRA::PageBase* page);
     int ScreenIdOfSender() const;
 
     Form* m_form = nullptr;
     QMap<int, QObject*> m_pages;
-    QMap<int, PagePreview*> m_livePages;
+    QMap<int, INFRA::PageBase*> m_livePages;
     QMap<int, SubPreviewButton*> m_screenButtons;
     QSet<QObject*> m_pageSet;
     PageCommonSettings* m_commonSettings = nullptr;

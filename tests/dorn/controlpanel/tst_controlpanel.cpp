@@ -2,6 +2,7 @@
 // real embedded store in a temporary folder.
 
 #include "core/AppStartup.h"
+#include "dorn/RegisterModules.h"
 #include "dorn/ShippedStyleSheet.h"
 #include "core/PageCommonSettings.h"
 #include "core/PageControlPanel.h"
@@ -753,6 +754,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    RegisterAllModules();
     PanelTestApp app(argc, argv);
     DornInitialize();
     TestControlPanel test;
