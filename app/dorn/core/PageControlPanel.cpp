@@ -420,6 +420,32 @@ void PageControlPanel::InitNavigationButtons()
     for (const auto& [button, id] : ids)
         button->SetButtonId(id);
 
+    // Each tile shows its module's picture over its text; the maintenance column the pictures of
+    // the maintenance container's sections.
+    const QList<QPair<NavigationButton*, const char*>> pictures = {
+        {f.pageAddViewButtion, ":res/default/image/controlpanel/btn_AddView.png"},
+        {f.alarmPopupButton, ":res/default/image/controlpanel/btn_AlarmPopup.png"},
+        {f.pagePlaybackButton, ":res/default/image/controlpanel/btn_Playback.png"},
+        {f.pageEMMapButton, ":res/default/image/controlpanel/btn_EMap.png"},
+        {f.pageEventCenterButton, ":res/default/image/controlpanel/btn_EventCenter.png"},
+        {f.pageMonitorProject, ":res/default/image/controlpanel/btn_MonitorProject.png"},
+        {f.pageBroadcastButton, ":res/default/image/controlpanel/btn_Broadcast.png"},
+        {f.pageVideoWallButton, ":res/default/image/controlpanel/btn_VideoWall.png"},
+        {f.pageFaceSmartButton, ":res/default/image/controlpanel/btn_Face.png"},
+        {f.pageSmartHumanShape, ":res/default/image/controlpanel/btn_AI.png"},
+        {f.pageSmartLPR, ":res/default/image/controlpanel/btn_VehicleManagement.png"},
+        {f.pageFaceSearchButton, ":res/default/image/controlpanel/btn_FaceSearch.png"},
+        {f.pagePeopleCounting, ":res/default/image/controlpanel/btn_PeopleCounting.png"},
+        {f.pageDevicemanageButton, ":res/default/image/icons/commsettings/devmgr_normal.png"},
+        {f.pageUsermanageButton, ":res/default/image/icons/commsettings/usrmgr_normal.png"},
+        {f.pageConfigurationButton, ":res/default/image/icons/commsettings/sysconfig_normal.png"},
+        {f.pageAlarmmanagerButton, ":res/default/image/icons/commsettings/eventmgr_normal.png"},
+        {f.pageRecordbackupconfigButton, ":res/default/image/icons/commsettings/storage_normal.png"},
+        {f.pageAlarmlogseachButton, ":res/default/image/icons/commsettings/logmgr_noraml.png"},
+    };
+    for (const auto& [button, picture] : pictures)
+        button->SetIconPixmap(QPixmap(QLatin1String(picture)));
+
     const INFRA::Customization custom;
     const bool smartDetect = custom.GetShowSmartDetect() != 0;
     const bool faceSmart = custom.GetShowFaceSmart() != 0;
@@ -783,6 +809,7 @@ void PageControlPanel::AddPreViewButton(IVMSDataPreviewScreen* screen)
     button->SetButtonId(screenId);
     button->SetMainText(text);
     button->setMinimumSize(130, 130);
+    button->SetIconPixmap(QPixmap(QStringLiteral(":res/default/image/controlpanel/btn_Preview.png")));
     m_screenButtons.insert(screenId, button);
     QHBoxLayout* row = m_form->horizontalLayout_preview;
     row->insertWidget(row->indexOf(m_form->pageAddViewButtion), button);
