@@ -1,9 +1,12 @@
 // The module registry, and the core built without any module: every page id still opens a page
 // (an empty one), the maintenance container has empty sections, and nothing crashes. Links
 // dorn_core alone, so it also shows that the core needs no module library.
+#include "core/CVMSApplication.h"
 #include "core/ModuleRegistry.h"
 #include "core/PageCommonSettings.h"
 #include "core/PageControlPanel.h"
+#include "core/VMSAppEvent.h"
+#include "core/VMSMainWindow.h"
 
 #include <KelBase/CKelString.h>
 #include <KelBase/KelRefPtr.h>
@@ -160,6 +163,23 @@ private slots:
         QCOMPARE(opened.count(), 2);
     }
 
+    void mainWindowWithoutModules()
+    {
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        VMSMainWindow window;
+        QVERIFY(!window.GetDownloadDialog());
+        QVERIFY(!window.GetCloudDialog());
+        QCOMPARE(window.GetTabCount(), 1);
+        // The download and cloud buttons and the data initialisation (event dock) do nothing.
+        window.on_btnDownLoad_clicked(true);
+        window.OnCloud();
+        VMSAppEvent ready(VMSAppEventType::CategoryReady);
+        window.OnDataInitEvent(&ready);
+        QVERIFY(!window.GetEventDock());
+        QVERIFY(!CVMSApplication::GetInstance()->GetFacility());
+        window.Teardown(false);
+    }
+
     void registeredModulePageIsUsed()
     {
         ModuleRegistry::RegisterFactory(QLatin1String(ModuleId::PagePlayback),
@@ -174,7 +194,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    INFRA::Applicatioin app(argc, argv);
+    CVMSApplication app(argc, argv);
     TestModules test;
     return QTest::qExec(&test, argc, argv);
 }
