@@ -3,9 +3,7 @@
 #include "core/ModuleRegistry.h"
 #include "audio/PageBroadcast.h"
 
-#include <QWidget>
-
 void RegisterAudioModule()
 {
-    ModuleRegistry::RegisterFactory(ModuleId::PageBroadcast, [](int pageId, QWidget* parent) -> QObject* { return new PageBroadcast(pageId, parent); });
+    ModuleRegistry::RegisterPageClass<PageBroadcast>(ModuleId::PageBroadcast);
 }

@@ -60,6 +60,17 @@ public:
     // A later registration of an id replaces the earlier one.
     static void RegisterFactory(const QString& id, Factory factory);
     static void RegisterHook(const QString& id, Hook hook);
+    // Shorthands: a page class built as Page(pageId, parent), a widget class as Widget(parent).
+    template <class Page>
+    static void RegisterPageClass(const QString& id)
+    {
+        RegisterFactory(id, [](int pageId, QWidget* parent) -> QObject* { return new Page(pageId, parent); });
+    }
+    template <class Widget>
+    static void RegisterWidgetClass(const QString& id)
+    {
+        RegisterFactory(id, [](int, QWidget* parent) -> QObject* { return new Widget(parent); });
+    }
     static bool HasFactory(const QString& id);
     static bool HasHook(const QString& id);
 

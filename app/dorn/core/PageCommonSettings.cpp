@@ -125,7 +125,8 @@ PageCommonSettings::PageCommonSettings(int pageId, QWidget* parent)
         ModuleRegistry::ConnectChecked(records, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)), this,
                                        SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)));
 
-    addSingleTab("image/icons/commsettings/logmgr_noraml.png", "K0031_LogSearch", CreateSection(ModuleId::PageLogManager));
+    addSingleTab("image/icons/commsettings/logmgr_noraml.png", "K0031_LogSearch",
+                 CreateSection(ModuleId::PageLogManager));
 
     nav->SetCurrentTab(0, 0);
     nav->GetToolBox()->SetTabAlign(Qt::AlignLeft);

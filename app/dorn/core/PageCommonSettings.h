@@ -7,7 +7,8 @@ class QEvent;
 
 // The maintenance container: device management with its group section, accounts,
 // configuration, the alarm manager with its event-server section, recording plans and logs,
-// each a client of the navigation box on the left. One instance is registered by the control
+// each a client of the navigation box on the left, made by the factory its module registered
+// (an empty section without the module). One instance is registered by the control
 // panel under every maintenance page id; the page id given to SetSubID before the page is shown
 // decides which tab and section OnLoad selects.
 class PageCommonSettings : public INFRA::CombineWidget, public DornDispatcher

@@ -17,7 +17,8 @@ class QCloseEvent;
 class QHBoxLayout;
 
 // Home page of the main window (the first tab, never closed). It owns every module page of the
-// client: it creates each one once while it is built and registers it under one or more page ids,
+// client: it creates each one once while it is built, through the factory its module registered
+// (ModuleRegistry; an empty page where none is), and registers it under one or more page ids,
 // shows the buttons that open them, checks the user's right before a page is opened and emits
 // SignalOpenPage, on which the main window shows the page in a tab. It also holds one live page
 // and one button per preview screen of the current user and follows the server's notices for them.

@@ -3,9 +3,7 @@
 #include "core/ModuleRegistry.h"
 #include "devices/DevManagerForm.h"
 
-#include <QWidget>
-
 void RegisterDevicesModule()
 {
-    ModuleRegistry::RegisterFactory(ModuleId::DevManagerForm, [](int, QWidget* parent) -> QObject* { return new DevManagerForm(parent); });
+    ModuleRegistry::RegisterWidgetClass<DevManagerForm>(ModuleId::DevManagerForm);
 }

@@ -3,9 +3,7 @@
 #include "core/ModuleRegistry.h"
 #include "emap/PageEMapCtrlView.h"
 
-#include <QWidget>
-
 void RegisterEMapModule()
 {
-    ModuleRegistry::RegisterFactory(ModuleId::PageEMap, [](int pageId, QWidget* parent) -> QObject* { return new PageEMapCtrlView(pageId, parent); });
+    ModuleRegistry::RegisterPageClass<PageEMapCtrlView>(ModuleId::PageEMap);
 }

@@ -14,13 +14,16 @@
 
 void RegisterEventCenterModule()
 {
-    ModuleRegistry::RegisterFactory(ModuleId::PageEventCenter, [](int pageId, QWidget* parent) -> QObject* { return new PageEventCenter(pageId, parent); });
-    ModuleRegistry::RegisterFactory(ModuleId::EventManager, [](int, QWidget* parent) -> QObject* { return new EventManager(parent); });
-    ModuleRegistry::RegisterFactory(ModuleId::PageEventServerManager, [](int, QWidget* parent) -> QObject* { return new PageEventServerManager(parent); });
-    ModuleRegistry::RegisterFactory(ModuleId::Facility, [](int, QWidget*) -> QObject* { return new VMSFacility(nullptr); });
+    ModuleRegistry::RegisterPageClass<PageEventCenter>(ModuleId::PageEventCenter);
+    ModuleRegistry::RegisterWidgetClass<EventManager>(ModuleId::EventManager);
+    ModuleRegistry::RegisterWidgetClass<PageEventServerManager>(ModuleId::PageEventServerManager);
+    // The services have no parent widget: the application owns them.
+    ModuleRegistry::RegisterFactory(ModuleId::Facility,
+                                    [](int, QWidget*) -> QObject* { return new VMSFacility(nullptr); });
     ModuleRegistry::RegisterHook(ModuleId::EventQuickAccessDock,
                                  [](QObject*) -> QObject* { return GetEventQuickAccessDock(); });
-    ModuleRegistry::RegisterHook(ModuleId::AlarmPopupGet, [](QObject*) -> QObject* { return AlarmPopup::GetInstance(); });
+    ModuleRegistry::RegisterHook(ModuleId::AlarmPopupGet,
+                                 [](QObject*) -> QObject* { return AlarmPopup::GetInstance(); });
     ModuleRegistry::RegisterHook(ModuleId::AlarmPopupCreate, [](QObject* parent) -> QObject* {
         AlarmPopup::CreateInstance(qobject_cast<QWidget*>(parent));
         return AlarmPopup::GetInstance();

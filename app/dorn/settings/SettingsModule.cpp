@@ -5,11 +5,9 @@
 #include "settings/PageUserManage.h"
 #include "settings/SysConfig.h"
 
-#include <QWidget>
-
 void RegisterSettingsModule()
 {
-    ModuleRegistry::RegisterFactory(ModuleId::PageUserManage, [](int, QWidget* parent) -> QObject* { return new PageUserManage(parent); });
-    ModuleRegistry::RegisterFactory(ModuleId::SysConfig, [](int, QWidget* parent) -> QObject* { return new SysConfig(parent); });
-    ModuleRegistry::RegisterFactory(ModuleId::PageLogManager, [](int, QWidget* parent) -> QObject* { return new PageLogManager(parent); });
+    ModuleRegistry::RegisterWidgetClass<PageUserManage>(ModuleId::PageUserManage);
+    ModuleRegistry::RegisterWidgetClass<SysConfig>(ModuleId::SysConfig);
+    ModuleRegistry::RegisterWidgetClass<PageLogManager>(ModuleId::PageLogManager);
 }

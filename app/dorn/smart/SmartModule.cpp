@@ -7,13 +7,11 @@
 #include "smart/PagePeopleCounting.h"
 #include "smart/SmartDetectTabWidget.h"
 
-#include <QWidget>
-
 void RegisterSmartModule()
 {
-    ModuleRegistry::RegisterFactory(ModuleId::PagePeopleCounting, [](int pageId, QWidget* parent) -> QObject* { return new PagePeopleCounting(pageId, parent); });
-    ModuleRegistry::RegisterFactory(ModuleId::PageFaceSmart, [](int pageId, QWidget* parent) -> QObject* { return new FaceTabWidget(pageId, parent); });
-    ModuleRegistry::RegisterFactory(ModuleId::PageFaceSearch, [](int pageId, QWidget* parent) -> QObject* { return new FaceSmartSearch(pageId, parent); });
-    ModuleRegistry::RegisterFactory(ModuleId::PageAnpr, [](int pageId, QWidget* parent) -> QObject* { return new PageAnpr(pageId, parent); });
-    ModuleRegistry::RegisterFactory(ModuleId::PageSmartDetect, [](int pageId, QWidget* parent) -> QObject* { return new SmartDetectTabWidget(pageId, parent); });
+    ModuleRegistry::RegisterPageClass<PagePeopleCounting>(ModuleId::PagePeopleCounting);
+    ModuleRegistry::RegisterPageClass<FaceTabWidget>(ModuleId::PageFaceSmart);
+    ModuleRegistry::RegisterPageClass<FaceSmartSearch>(ModuleId::PageFaceSearch);
+    ModuleRegistry::RegisterPageClass<PageAnpr>(ModuleId::PageAnpr);
+    ModuleRegistry::RegisterPageClass<SmartDetectTabWidget>(ModuleId::PageSmartDetect);
 }

@@ -3,9 +3,7 @@
 #include "core/ModuleRegistry.h"
 #include "videowall/PageVideoWall.h"
 
-#include <QWidget>
-
 void RegisterVideoWallModule()
 {
-    ModuleRegistry::RegisterFactory(ModuleId::PageVideoWall, [](int pageId, QWidget* parent) -> QObject* { return new PageVideoWall(pageId, parent); });
+    ModuleRegistry::RegisterPageClass<PageVideoWall>(ModuleId::PageVideoWall);
 }
