@@ -5,6 +5,21 @@
 #include "core/DornSplash.h"
 #include "core/MyNativeFilter.h"
 
+#include "audio/AudioModule.h"
+#include "cloud/CloudModule.h"
+#include "devices/DevicesModule.h"
+#include "download/DownloadModule.h"
+#include "emap/EMapModule.h"
+#include "eventcenter/EventCenterModule.h"
+#include "groups/GroupsModule.h"
+#include "playback/PlaybackModule.h"
+#include "preview/PreviewModule.h"
+#include "ptz/PtzModule.h"
+#include "record/RecordModule.h"
+#include "settings/SettingsModule.h"
+#include "smart/SmartModule.h"
+#include "videowall/VideoWallModule.h"
+
 #include <DornClient/DornClient.h>
 #include <KelCore/KelDevice.h>
 #include <Platform/Platform.h>
@@ -104,6 +119,22 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
     Q_INIT_RESOURCE(dorn_core);
+
+    // The modules of the program register their pages and windows before the core builds any.
+    RegisterEventCenterModule();
+    RegisterPreviewModule();
+    RegisterPlaybackModule();
+    RegisterDownloadModule();
+    RegisterPtzModule();
+    RegisterRecordModule();
+    RegisterEMapModule();
+    RegisterSmartModule();
+    RegisterAudioModule();
+    RegisterVideoWallModule();
+    RegisterCloudModule();
+    RegisterSettingsModule();
+    RegisterGroupsModule();
+    RegisterDevicesModule();
 
     // The import of the previous run is applied before any settings file is read.
     ApplyConfigurationImport(ProgramFolderAtLaunch(argc > 0 ? argv[0] : nullptr));

@@ -4,8 +4,8 @@
 #include "core/DornSplash.h"
 #include "core/VMSAppEvent.h"
 #include "core/VMSMainWindow.h"
-#include "eventcenter/IVMSLinkAgeManager.h"
-#include "eventcenter/VMSFacility.h"
+#include "core/IAppFacility.h"
+#include "core/ModuleRegistry.h"
 
 #include <KelBase/CKelString.h>
 #include <KelBase/KelBase.h>
@@ -43,7 +43,7 @@ CVMSApplication::CVMSApplication(int& argc, char** argv, int flags)
     DornConfiguration::GetDornConfig();
     m_splash = new DornSplash(nullptr, QPixmap(":res/default/image/splash.png"));
     setWindowIcon(QIcon(":/res/default/image/cms.ico"));
-    m_facility = new VMSFacility(nullptr);
+    m_facility = ModuleRegistry::Create(ModuleId::Facility);
 }
 
 CVMSApplication::~CVMSApplication()
@@ -171,8 +171,11 @@ int CVMSApplication::LoadMeta()
 void CVMSApplication::StartServices()
 {
     DornDispatcher::PostAppEvent(new VMSAppEvent(VMSAppEventType::ServerAttached));
-    if (m_facility)
-        m_facility->Start();
+    // A module registered after the application object was built still gets its services started.
+    if (!m_facility)
+        m_facility = ModuleRegistry::Create(ModuleId::Facility);
+    if (auto* facility = dynamic_cast<IAppFacility*>(m_facility))
+        facility->Start();
 }
 
 int CVMSApplication::OnServerNotify(void* context, unsigned code, void*, void* object, void* second)
@@ -286,8 +289,8 @@ bool CVMSApplication::Logout()
 
 void CVMSApplication::Teardown()
 {
-    if (m_facility)
-        m_facility->GetLinkAgeManager()->Stop();
+    if (auto* facility = dynamic_cast<IAppFacility*>(m_facility))
+        facility->Stop();
     if (m_mainWindow)
         m_mainWindow->Teardown(false);
     DornDeleteServer(GetServerHandle());

@@ -16,7 +16,6 @@ class IKelRef;
 class IVMSData;
 class IVMSDataUSR;
 class SingleApp;
-class VMSFacility;
 class VMSMainWindow;
 
 // The program's single application object: owns the login dialog, splash, main window and the
@@ -68,7 +67,8 @@ public:
     void KillByTime(int milliseconds, bool flag);
     DornSplash* GetSplash() const { return m_splash; }
     void SetSingleApp(SingleApp* guard) { m_singleApp = guard; }
-    VMSFacility* GetFacility() const { return m_facility; }
+    // The event-centre services (an IAppFacility), null without the module.
+    QObject* GetFacility() const { return m_facility; }
     CLoginDlg* GetLoginDialog() const { return m_loginDlg; }
 
     // Text of the build shown by the Ctrl+Shift click near the top of the main window.
@@ -89,7 +89,7 @@ private:
     CLoginDlg* m_loginDlg = nullptr;
     DornSplash* m_splash = nullptr;
     IVMSDataUSR* m_currentUser = nullptr;
-    VMSFacility* m_facility = nullptr;
+    QObject* m_facility = nullptr;
     SingleApp* m_singleApp = nullptr;
     IKelCallback* m_notifyHolder = nullptr;
 

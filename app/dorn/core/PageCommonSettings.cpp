@@ -1,13 +1,6 @@
 #include "core/PageCommonSettings.h"
 
-#include "devices/DevManagerForm.h"
-#include "eventcenter/EventManager.h"
-#include "eventcenter/PageEventServerManager.h"
-#include "groups/PageGroupManager.h"
-#include "record/RecordManager.h"
-#include "settings/PageLogManager.h"
-#include "settings/PageUserManage.h"
-#include "settings/SysConfig.h"
+#include "core/ModuleRegistry.h"
 
 #include "SightCore/VMSDebug.h"
 #include "SightInfra/ToolBoxWidget.h"
@@ -32,6 +25,19 @@ enum Right {
 bool HasRight(int right)
 {
     return INFRA::VMSPermWidget::VerifyUserPermission(right);
+}
+
+// The section a module registered under the id; an empty one when the module is not there.
+QWidget* CreateSection(const char* id, bool* made = nullptr)
+{
+    QWidget* section = ModuleRegistry::CreateAs<QWidget>(QLatin1String(id));
+    if (made)
+        *made = section != nullptr;
+    if (!section) {
+        section = new QWidget(nullptr);
+        section->setObjectName(QLatin1String(id));
+    }
+    return section;
 }
 
 } // namespace
@@ -70,25 +76,34 @@ PageCommonSettings::PageCommonSettings(int pageId, QWidget* parent)
         tile->SetIconSubnum(2);
         tile->addmainitem(tr("K0022_DeviceManager"));
 
-        auto* form = new DevManagerForm(nullptr);
-        connect(form, &DevManagerForm::signalDownLoadStar, this, &PageCommonSettings::signalDownLoadStar);
-        connect(form, &DevManagerForm::SignalReconnect, this, &PageCommonSettings::SignalReconnect);
-        connect(form, &DevManagerForm::SignalDevLogin, this, &PageCommonSettings::SignalDevLogin);
-        connect(form, &DevManagerForm::SignalChannelStatusChanged, this,
-                &PageCommonSettings::SignalChannelStatusChanged, Qt::DirectConnection);
-        connect(this, &PageCommonSettings::SignalPreviewGroupTreeInit, form, &DevManagerForm::OnPreviewGroupTreeInit);
+        bool formMade = false;
+        QWidget* form = CreateSection(ModuleId::DevManagerForm, &formMade);
+        if (formMade) {
+            ModuleRegistry::ConnectChecked(form, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)), this,
+                                           SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)));
+            ModuleRegistry::ConnectChecked(form, SIGNAL(SignalReconnect(uint)), this, SIGNAL(SignalReconnect(uint)));
+            ModuleRegistry::ConnectChecked(form, SIGNAL(SignalDevLogin(uint)), this, SIGNAL(SignalDevLogin(uint)));
+            ModuleRegistry::ConnectChecked(form, SIGNAL(SignalChannelStatusChanged(void*)), this,
+                                           SIGNAL(SignalChannelStatusChanged(void*)), Qt::DirectConnection);
+            ModuleRegistry::ConnectChecked(this, SIGNAL(SignalPreviewGroupTreeInit()), form,
+                                           SLOT(OnPreviewGroupTreeInit()));
+            m_devManagerForm = form;
+        }
         tab->addItem(form, tr("K0433_Device"));
-        m_devManagerForm = form;
         connectEntry(tile->addsubitem(tr("K0433_Device")), 0, 0);
 
-        auto* groups = new PageGroupManager(nullptr);
+        bool groupsMade = false;
+        QWidget* groups = CreateSection(ModuleId::PageGroupManager, &groupsMade);
         tab->addItem(groups, tr("K0453_DevGroup"));
-        connect(groups, &PageGroupManager::SignalGroupChanged, form, &DevManagerForm::OnGroupChanged);
+        if (groupsMade && formMade)
+            ModuleRegistry::ConnectChecked(groups, SIGNAL(SignalGroupChanged(int)), form, SLOT(OnGroupChanged(int)));
         connectEntry(tile->addsubitem(tr("K0453_DevGroup")), 0, 1);
     }
 
-    addSingleTab("image/icons/commsettings/usrmgr_normal.png", "K0021_AccountManager", new PageUserManage(nullptr));
-    addSingleTab("image/icons/commsettings/sysconfig_normal.png", "K0023_Configuration", new SysConfig(nullptr));
+    addSingleTab("image/icons/commsettings/usrmgr_normal.png", "K0021_AccountManager",
+                 CreateSection(ModuleId::PageUserManage));
+    addSingleTab("image/icons/commsettings/sysconfig_normal.png", "K0023_Configuration",
+                 CreateSection(ModuleId::SysConfig));
 
     // Tab 3: alarm manager and event servers.
     {
@@ -97,17 +112,21 @@ PageCommonSettings::PageCommonSettings(int pageId, QWidget* parent)
         INFRA::CommonInfoTile* tile = nav->GetIconBtn(3);
         tile->SetIconSubnum(2);
         tile->addmainitem(tr("K0025_AlarmManager"));
-        tab->addItem(new EventManager(nullptr), tr("K0025_AlarmManager"));
+        tab->addItem(CreateSection(ModuleId::EventManager), tr("K0025_AlarmManager"));
         connectEntry(tile->addsubitem(tr("K0025_AlarmManager")), 3, 0);
-        tab->addItem(new PageEventServerManager(nullptr), tr("K5019_EventServer"));
+        tab->addItem(CreateSection(ModuleId::PageEventServerManager), tr("K5019_EventServer"));
         connectEntry(tile->addsubitem(tr("K5019_EventServer")), 3, 1);
     }
 
-    auto* records = new RecordManager(nullptr);
+    bool recordsMade = false;
+    QWidget* records = CreateSection(ModuleId::RecordManager, &recordsMade);
     addSingleTab("image/icons/commsettings/storage_normal.png", "K0024_RecordManager", records);
-    connect(records, &RecordManager::signalDownLoadStar, this, &PageCommonSettings::signalDownLoadStar);
+    if (recordsMade)
+        ModuleRegistry::ConnectChecked(records, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)), this,
+                                       SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)));
 
-    addSingleTab("image/icons/commsettings/logmgr_noraml.png", "K0031_LogSearch", new PageLogManager(nullptr));
+    addSingleTab("image/icons/commsettings/logmgr_noraml.png", "K0031_LogSearch",
+                 CreateSection(ModuleId::PageLogManager));
 
     nav->SetCurrentTab(0, 0);
     nav->GetToolBox()->SetTabAlign(Qt::AlignLeft);

@@ -3,12 +3,12 @@
 #include "SightInfra/CombineWidget.h"
 #include "core/DornDispatcher.h"
 
-class DevManagerForm;
 class QEvent;
 
 // The maintenance container: device management with its group section, accounts,
 // configuration, the alarm manager with its event-server section, recording plans and logs,
-// each a client of the navigation box on the left. One instance is registered by the control
+// each a client of the navigation box on the left, made by the factory its module registered
+// (an empty section without the module). One instance is registered by the control
 // panel under every maintenance page id; the page id given to SetSubID before the page is shown
 // decides which tab and section OnLoad selects.
 class PageCommonSettings : public INFRA::CombineWidget, public DornDispatcher
@@ -18,7 +18,8 @@ public:
     PageCommonSettings(int pageId, QWidget* parent);
     ~PageCommonSettings() override;
 
-    DevManagerForm* GetDevManagerForm() const { return m_devManagerForm; }
+    // The devices module's device manager form (an IDeviceManagerForm); null without the module.
+    QWidget* GetDevManagerForm() const { return m_devManagerForm; }
 
     // The page id through which the page is opened next (1, 2, 3, 4, 5, 100, 101, 105).
     void SetSubID(int id) override;
@@ -52,5 +53,5 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    DevManagerForm* m_devManagerForm = nullptr;
+    QWidget* m_devManagerForm = nullptr;
 };

@@ -1,25 +1,12 @@
 #include "core/PageControlPanel.h"
 
-#include "eventcenter/EventVideoDownload.h"
-
-#include "audio/PageBroadcast.h"
 #include "core/BindScreenWidget.h"
+#include "core/IDeviceManagerForm.h"
+#include "core/ILivePage.h"
+#include "core/ModuleRegistry.h"
 #include "core/PageCommonSettings.h"
 #include "core/PageHelpCenter.h"
 #include "core/VMSAppEvent.h"
-#include "devices/DevManagerForm.h"
-#include "emap/PageEMapCtrlView.h"
-#include "eventcenter/AlarmPopup.h"
-#include "eventcenter/PageEventCenter.h"
-#include "playback/PagePlaybackNew.h"
-#include "preview/PagePreview.h"
-#include "ptz/PageMonitorProject.h"
-#include "smart/FaceSmartSearch.h"
-#include "smart/FaceTabWidget.h"
-#include "smart/PageAnpr.h"
-#include "smart/PagePeopleCounting.h"
-#include "smart/SmartDetectTabWidget.h"
-#include "videowall/PageVideoWall.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
@@ -86,10 +73,27 @@ bool userRight(int right)
 }
 
 // The monitor binding of a live page, kept on the page where its own code reads it.
-void setBinding(PagePreview* page, int screenNo, const QString& screenName)
+void setBinding(INFRA::PageBase* page, int screenNo, const QString& screenName)
 {
-    page->SetBindScreenNo(screenNo);
-    page->SetScreen(screenName);
+    if (auto* live = dynamic_cast<ILivePage*>(page)) {
+        live->SetBindScreenNo(screenNo);
+        live->SetScreen(screenName);
+    }
+}
+
+// The page a module registered under the id; without the module an empty page of the same id
+// stands in, so its tile still opens a tab.
+INFRA::PageBase* createPage(const char* id, int pageId)
+{
+    if (auto* page = ModuleRegistry::CreateAs<INFRA::PageBase>(QLatin1String(id), pageId, nullptr))
+        return page;
+    return new INFRA::PageBase(pageId, nullptr);
+}
+
+IDeviceManagerForm* deviceForm(QObject* container)
+{
+    auto* settings = qobject_cast<PageCommonSettings*>(container);
+    return settings ? dynamic_cast<IDeviceManagerForm*>(settings->GetDevManagerForm()) : nullptr;
 }
 
 QString displayName(const QString& name)
@@ -318,7 +322,7 @@ PageControlPanel::~PageControlPanel()
     // The pages were deleted by OnTeardown; the widgets of the form go with this widget.
     delete m_form;
     if (m_alarmPopupCreated)
-        AlarmPopup::DestroyInstance();
+        ModuleRegistry::Call(ModuleId::AlarmPopupDestroy);
 }
 
 void PageControlPanel::InitPanel()
@@ -370,36 +374,36 @@ void PageControlPanel::RegisterModulePages()
             &PageCommonSettings::SignalPreviewGroupTreeInit);
 
     splash(loading("K0043_AlarmCenter"));
-    auto* eventCenter = new PageEventCenter(107, nullptr);
+    INFRA::PageBase* eventCenter = createPage(ModuleId::PageEventCenter, 107);
     for (int id : {107, 108, 109})
         RegisterPage(id, eventCenter);
     // Event-linked recording downloads announce themselves through the maintenance container,
     // which the main window wires to the download dialog.
-    EventVideoDownload::SetDownloadReceiver(m_commonSettings);
+    ModuleRegistry::Call(ModuleId::EventDownloadReceiver, m_commonSettings);
 
     splash(tr("K2503_RegisterPlayback"));
-    RegisterPage(104, new PagePlaybackNew(104, nullptr));
+    RegisterPage(104, createPage(ModuleId::PagePlayback, 104));
     splash(tr("K2506_ResigerHelpCenter"));
     auto* help = new PageHelpCenter(nullptr);
     RegisterPage(help->GetId(), help);
     splash(tr("K2511_RegisterEMap"));
-    RegisterPage(106, new PageEMapCtrlView(106, nullptr));
+    RegisterPage(106, createPage(ModuleId::PageEMap, 106));
     splash(loading("K0029_MonitorProject"));
-    RegisterPage(103, new PageMonitorProject(103, nullptr));
+    RegisterPage(103, createPage(ModuleId::PageMonitorProject, 103));
     splash(loading("K9290_Broadcast_Broadcast"));
-    RegisterPage(115, new PageBroadcast(115, nullptr));
+    RegisterPage(115, createPage(ModuleId::PageBroadcast, 115));
     splash(loading("K9304_Wall_VideoWall"));
-    RegisterPage(116, new PageVideoWall(116, nullptr));
+    RegisterPage(116, createPage(ModuleId::PageVideoWall, 116));
     splash(loading("K9530_PeopleCounting"));
-    RegisterPage(117, new PagePeopleCounting(117, nullptr));
+    RegisterPage(117, createPage(ModuleId::PagePeopleCounting, 117));
     splash(loading("K8032_FaceSmartMoudle"));
-    RegisterPage(110, new FaceTabWidget(110, nullptr));
+    RegisterPage(110, createPage(ModuleId::PageFaceSmart, 110));
     splash(loading("K8044_FaceSearchModel"));
-    RegisterPage(112, new FaceSmartSearch(112, nullptr));
+    RegisterPage(112, createPage(ModuleId::PageFaceSearch, 112));
     splash(loading("K8047_LPDetectModel"));
-    RegisterPage(113, new PageAnpr(113, nullptr));
+    RegisterPage(113, createPage(ModuleId::PageAnpr, 113));
     splash(loading("K8045_AIDetectModel"));
-    RegisterPage(114, new SmartDetectTabWidget(114, nullptr));
+    RegisterPage(114, createPage(ModuleId::PageSmartDetect, 114));
 }
 
 void PageControlPanel::InitNavigationButtons()
@@ -415,6 +419,32 @@ void PageControlPanel::InitNavigationButtons()
     };
     for (const auto& [button, id] : ids)
         button->SetButtonId(id);
+
+    // Each tile shows its module's picture over its text; the maintenance column the pictures of
+    // the maintenance container's sections.
+    const QList<QPair<NavigationButton*, const char*>> pictures = {
+        {f.pageAddViewButtion, ":res/default/image/controlpanel/btn_AddView.png"},
+        {f.alarmPopupButton, ":res/default/image/controlpanel/btn_AlarmPopup.png"},
+        {f.pagePlaybackButton, ":res/default/image/controlpanel/btn_Playback.png"},
+        {f.pageEMMapButton, ":res/default/image/controlpanel/btn_EMap.png"},
+        {f.pageEventCenterButton, ":res/default/image/controlpanel/btn_EventCenter.png"},
+        {f.pageMonitorProject, ":res/default/image/controlpanel/btn_MonitorProject.png"},
+        {f.pageBroadcastButton, ":res/default/image/controlpanel/btn_Broadcast.png"},
+        {f.pageVideoWallButton, ":res/default/image/controlpanel/btn_VideoWall.png"},
+        {f.pageFaceSmartButton, ":res/default/image/controlpanel/btn_Face.png"},
+        {f.pageSmartHumanShape, ":res/default/image/controlpanel/btn_AI.png"},
+        {f.pageSmartLPR, ":res/default/image/controlpanel/btn_VehicleManagement.png"},
+        {f.pageFaceSearchButton, ":res/default/image/controlpanel/btn_FaceSearch.png"},
+        {f.pagePeopleCounting, ":res/default/image/controlpanel/btn_PeopleCounting.png"},
+        {f.pageDevicemanageButton, ":res/default/image/icons/commsettings/devmgr_normal.png"},
+        {f.pageUsermanageButton, ":res/default/image/icons/commsettings/usrmgr_normal.png"},
+        {f.pageConfigurationButton, ":res/default/image/icons/commsettings/sysconfig_normal.png"},
+        {f.pageAlarmmanagerButton, ":res/default/image/icons/commsettings/eventmgr_normal.png"},
+        {f.pageRecordbackupconfigButton, ":res/default/image/icons/commsettings/storage_normal.png"},
+        {f.pageAlarmlogseachButton, ":res/default/image/icons/commsettings/logmgr_noraml.png"},
+    };
+    for (const auto& [button, picture] : pictures)
+        button->SetIconPixmap(QPixmap(QLatin1String(picture)));
 
     const INFRA::Customization custom;
     const bool smartDetect = custom.GetShowSmartDetect() != 0;
@@ -446,10 +476,8 @@ void PageControlPanel::InitNavigationButtons()
         f.pageBroadcastButton->setVisible(true);
 
     if (alarmPopup) {
-        if (!AlarmPopup::GetInstance()) {
-            AlarmPopup::CreateInstance(nullptr);
-            m_alarmPopupCreated = true;
-        }
+        if (!ModuleRegistry::Call(ModuleId::AlarmPopupGet))
+            m_alarmPopupCreated = ModuleRegistry::Call(ModuleId::AlarmPopupCreate) != nullptr;
         f.alarmPopupButton->setVisible(true);
         connect(f.alarmPopupButton, &NavigationButton::clicked, this, &PageControlPanel::OnOpenAlarmPopup);
     }
@@ -544,21 +572,19 @@ void PageControlPanel::OpenFirstPreview()
 
 void PageControlPanel::ExitAllFullScreen()
 {
-    for (PagePreview* page : qAsConst(m_livePages))
+    for (INFRA::PageBase* page : qAsConst(m_livePages))
         page->ExitFullScreen();
 }
 
 void PageControlPanel::GetDeviceCgiUrl(unsigned devId, CKelString& url)
 {
-    auto* container = qobject_cast<PageCommonSettings*>(GetPage(2));
-    if (DevManagerForm* form = container ? container->GetDevManagerForm() : nullptr)
+    if (IDeviceManagerForm* form = deviceForm(GetPage(2)))
         form->GetDeviceCgiUrl(devId, url);
 }
 
 void PageControlPanel::GetDeviceAccessUrl(unsigned devId, CKelString& url)
 {
-    auto* container = qobject_cast<PageCommonSettings*>(GetPage(2));
-    if (DevManagerForm* form = container ? container->GetDevManagerForm() : nullptr)
+    if (IDeviceManagerForm* form = deviceForm(GetPage(2)))
         form->GetDeviceAccessUrl(devId, url);
 }
 
@@ -646,7 +672,7 @@ void PageControlPanel::OnApplyPermissionRoles()
 
 void PageControlPanel::OnOpenAlarmPopup()
 {
-    QWidget* popup = AlarmPopup::GetInstance();
+    auto* popup = qobject_cast<QWidget*>(ModuleRegistry::Call(ModuleId::AlarmPopupGet));
     if (!popup)
         return;
     if (popup->isHidden())
@@ -691,14 +717,14 @@ int PageControlPanel::OnDataChangeEvent(VMSAppEvent* event)
         if (!button)
             return -1;
         RemoveScreenButton(button);
-        if (PagePreview* page = m_livePages.value(screenId, nullptr))
+        if (INFRA::PageBase* page = m_livePages.value(screenId, nullptr))
             DropLivePage(page);
         m_livePages.remove(screenId);
         m_screenButtons.remove(screenId);
         return DornDeletePreviewMeta(serverHandle(), screen->GetMeta()) > 0 ? 0 : -1;
     }
     case 2:
-        if (PagePreview* page = m_livePages.value(screenId, nullptr)) {
+        if (INFRA::PageBase* page = m_livePages.value(screenId, nullptr)) {
             setBinding(page, screen->GetScreenNo(), screen->GetScreenName());
         }
         return 0;
@@ -716,9 +742,9 @@ int PageControlPanel::OnDataResetEvent(VMSAppEvent* event)
     for (SubPreviewButton* button : qAsConst(m_screenButtons))
         RemoveScreenButton(button);
     m_screenButtons.clear();
-    const QMap<int, PagePreview*> pages = m_livePages;
+    const QMap<int, INFRA::PageBase*> pages = m_livePages;
     m_livePages.clear();
-    for (PagePreview* page : pages) {
+    for (INFRA::PageBase* page : pages) {
         page->setParent(nullptr);
         DropLivePage(page);
     }
@@ -732,7 +758,7 @@ void PageControlPanel::RemoveScreenButton(SubPreviewButton* button)
     delete button;
 }
 
-void PageControlPanel::DropLivePage(PagePreview* page)
+void PageControlPanel::DropLivePage(INFRA::PageBase* page)
 {
     emit SignalPreviewRemoved(page);
     m_pages.remove(page->GetId());
@@ -783,28 +809,30 @@ void PageControlPanel::AddPreViewButton(IVMSDataPreviewScreen* screen)
     button->SetButtonId(screenId);
     button->SetMainText(text);
     button->setMinimumSize(130, 130);
+    button->SetIconPixmap(QPixmap(QStringLiteral(":res/default/image/controlpanel/btn_Preview.png")));
     m_screenButtons.insert(screenId, button);
     QHBoxLayout* row = m_form->horizontalLayout_preview;
     row->insertWidget(row->indexOf(m_form->pageAddViewButtion), button);
     button->setVisible(true);
 
-    auto* page = new PagePreview(kLivePageBase + screenId, nullptr);
+    INFRA::PageBase* page = createPage(ModuleId::PagePreview, kLivePageBase + screenId);
     qDebug("PageControlPanel::AddPreViewButton: PageControlPanel -register==>previewform: %p",
            static_cast<void*>(page));
     RegisterPage(page->GetId(), page);
     page->SetLabelText(text);
     m_livePages.insert(screenId, page);
     setBinding(page, screen->GetScreenNo(), screen->GetScreenName());
-    page->InitData(static_cast<int>(screen->GetMeta()));
-    page->SetLate(true);
-
-    connect(this, &PageControlPanel::SignalReconnect, page, &PagePreview::OnReconnect);
-    connect(this, &PageControlPanel::SignalDevLogin, page, &PagePreview::OnDevLogin);
-    connect(this, &PageControlPanel::SignalChannelStatusChanged, page, &PagePreview::OnChannelStatusChanged,
-            Qt::DirectConnection);
-    connect(page, &PagePreview::SignalGroupTreeInit, this, &PageControlPanel::SignalPreviewGroupTreeInit);
-    if (DevManagerForm* form = m_commonSettings ? m_commonSettings->GetDevManagerForm() : nullptr)
-        connect(page, &PagePreview::SignalViewUpdate, form, &DevManagerForm::OnGroupChanged);
+    if (auto* live = dynamic_cast<ILivePage*>(page)) {
+        live->InitData(static_cast<int>(screen->GetMeta()));
+        live->SetLatePage(true);
+        ModuleRegistry::ConnectChecked(this, SIGNAL(SignalReconnect(uint)), page, SLOT(OnReconnect(uint)));
+        ModuleRegistry::ConnectChecked(this, SIGNAL(SignalDevLogin(uint)), page, SLOT(OnDevLogin(uint)));
+        ModuleRegistry::ConnectChecked(this, SIGNAL(SignalChannelStatusChanged(void*)), page,
+                                       SLOT(OnChannelStatusChanged(void*)), Qt::DirectConnection);
+        ModuleRegistry::ConnectChecked(page, SIGNAL(SignalGroupTreeInit()), this, SIGNAL(SignalPreviewGroupTreeInit()));
+        if (QWidget* form = m_commonSettings ? m_commonSettings->GetDevManagerForm() : nullptr)
+            ModuleRegistry::ConnectChecked(page, SIGNAL(SignalViewUpdate(int)), form, SLOT(OnGroupChanged(int)));
+    }
     connect(button, &NavigationButton::clicked, this, &PageControlPanel::OnOpenPreview);
     connect(button, &SubPreviewButton::SignalDeletePreview, this, &PageControlPanel::OnDeletePreview);
     connect(button, &SubPreviewButton::SignalSetPreviewScreen, this, &PageControlPanel::OnSetPreviewScreen);
@@ -813,7 +841,7 @@ void PageControlPanel::AddPreViewButton(IVMSDataPreviewScreen* screen)
 
 void PageControlPanel::OnOpenPreview(int screenId)
 {
-    if (PagePreview* page = m_livePages.value(screenId, nullptr))
+    if (INFRA::PageBase* page = m_livePages.value(screenId, nullptr))
         emit SignalOpenPage(page);
 }
 
@@ -911,7 +939,7 @@ void PageControlPanel::OnSetPreviewScreen()
 
     const QString name = dialog.GetPreviewName();
     button->SetMainText(name);
-    if (PagePreview* page = m_livePages.value(screenId, nullptr))
+    if (INFRA::PageBase* page = m_livePages.value(screenId, nullptr))
         page->SetLabelText(name);
     screen->SetName(name);
     screen->SetScreenNo(dialog.GetScreenNo());
@@ -938,7 +966,7 @@ void PageControlPanel::OnDeletePreview()
 
 void PageControlPanel::OnScreenRecall()
 {
-    PagePreview* page = m_livePages.value(ScreenIdOfSender(), nullptr);
+    INFRA::PageBase* page = m_livePages.value(ScreenIdOfSender(), nullptr);
     if (!page)
         return;
     if (auto* window = qobject_cast<INFRA::AuxiliaryWindow*>(page->GetAuxiliaryWindow()))

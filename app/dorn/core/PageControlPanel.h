@@ -11,14 +11,14 @@
 class CKelString;
 class IVMSDataPreviewScreen;
 class PageCommonSettings;
-class PagePreview;
 class SubPreviewButton;
 class QEvent;
 class QCloseEvent;
 class QHBoxLayout;
 
 // Home page of the main window (the first tab, never closed). It owns every module page of the
-// client: it creates each one once while it is built and registers it under one or more page ids,
+// client: it creates each one once while it is built, through the factory its module registered
+// (ModuleRegistry; an empty page where none is), and registers it under one or more page ids,
 // shows the buttons that open them, checks the user's right before a page is opened and emits
 // SignalOpenPage, on which the main window shows the page in a tab. It also holds one live page
 // and one button per preview screen of the current user and follows the server's notices for them.
@@ -100,12 +100,12 @@ private:
     void Retranslate();
     void ShowFailToast(const QString& text);
     void RemoveScreenButton(SubPreviewButton* button);
-    void DropLivePage(PagePreview* page);
+    void DropLivePage(INFRA::PageBase* page);
     int ScreenIdOfSender() const;
 
     Form* m_form = nullptr;
     QMap<int, QObject*> m_pages;
-    QMap<int, PagePreview*> m_livePages;
+    QMap<int, INFRA::PageBase*> m_livePages;
     QMap<int, SubPreviewButton*> m_screenButtons;
     QSet<QObject*> m_pageSet;
     PageCommonSettings* m_commonSettings = nullptr;

@@ -2,26 +2,25 @@
 
 #include "core/AppStartup.h"
 
-#include "cloud/CloudAccountDialog.h"
 #include "core/CVMSApplication.h"
 #include "core/DornSplash.h"
+#include "core/IDownloadDialog.h"
 #include "core/ModifyPassword.h"
+#include "core/ModuleRegistry.h"
 #include "core/PageControlPanel.h"
 #include "core/PlayerLauncher.h"
 #include "core/VMSAppEvent.h"
-#include "download/DownLoadDialog.h"
-#include "eventcenter/EventQuickAccessDock.h"
 
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/AboutDialog.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/AuxiliaryWindow.h>
 #include <SightInfra/CLogout.h>
+#include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/Customization.h>
 #include <SightInfra/DlgRightBottomMessage.h>
 #include <SightInfra/DornConfiguration.h>
-#include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/PageBase.h>
 #include <SightInfra/SystemTrayIcon.h>
@@ -104,25 +103,29 @@ VMSMainWindow::VMSMainWindow()
     connect(m_controlPanel, &PageControlPanel::SignalPreviewRemoved, this, &VMSMainWindow::closePreviewTab);
     connect(this, &INFRA::PageMainWindow::SigPwdModifyTriggered, this, &VMSMainWindow::OnPwdModifyTriggered);
 
-    m_downloadDialog = new DownLoadDialog(this);
-    m_downloadDialog->setObjectName(QStringLiteral("DownLoadDialog"));
-    int minHeight = 600;
-    if (auto* app = INFRA::Applicatioin::GetApp())
-        minHeight = app->GetScreenMinHeight();
-    m_downloadDialog->resize(550, minHeight - 40);
-    m_downloadDialog->hide();
-    connect(m_downloadDialog, &DownLoadDialog::signal_showwholeprogress, this, &VMSMainWindow::slos_showdownloadprogress);
+    m_downloadDialog = ModuleRegistry::CreateAs<INFRA::FrameLessDialog>(ModuleId::DownLoadDialog, 0, this);
+    if (m_downloadDialog) {
+        m_downloadDialog->setObjectName(QStringLiteral("DownLoadDialog"));
+        int minHeight = 600;
+        if (auto* app = INFRA::Applicatioin::GetApp())
+            minHeight = app->GetScreenMinHeight();
+        m_downloadDialog->resize(550, minHeight - 40);
+        m_downloadDialog->hide();
+        ModuleRegistry::ConnectChecked(m_downloadDialog, SIGNAL(signal_showwholeprogress(int)), this,
+                                       SLOT(slos_showdownloadprogress(int)));
+    }
 
     QToolButton* download = GetBtnDownload();
     download->installEventFilter(this);
     download->setCheckable(true);
     connect(download, &QToolButton::clicked, this, &VMSMainWindow::on_btnDownLoad_clicked);
-    connect(m_downloadDialog, &DownLoadDialog::signal_hideDownLoadDialog, this, &VMSMainWindow::slot_downloadDialogHide);
+    ModuleRegistry::ConnectChecked(m_downloadDialog, SIGNAL(signal_hideDownLoadDialog()), this,
+                                   SLOT(slot_downloadDialogHide()));
 
     // Playback and the maintenance container queue their downloads in the dialog.
     for (int id : {kPlaybackPageId, kMaintenancePageId}) {
         QObject* page = m_controlPanel->GetPage(id);
-        if (page && page->metaObject()->indexOfSignal(kDownloadStarSignal) >= 0) {
+        if (m_downloadDialog && page && page->metaObject()->indexOfSignal(kDownloadStarSignal) >= 0) {
             connect(page, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)), m_downloadDialog,
                     SLOT(slotDownloadStar(long, uint, const char*, const char*)), Qt::UniqueConnection);
         }
@@ -143,7 +146,7 @@ VMSMainWindow::VMSMainWindow()
     BuildSettingMenu();
 
     GetBtnCloud()->setToolTip(tr("K0441_CloudAdd"));
-    m_cloudDialog = new CloudAccountDialog(this);
+    m_cloudDialog = ModuleRegistry::CreateAs<INFRA::FrameLessDialog>(ModuleId::CloudAccountDialog, 0, this);
     connect(GetBtnCloud(), &QToolButton::clicked, this, &VMSMainWindow::OnCloud);
 
     m_logoutDialog = new INFRA::CLogout(this);
@@ -374,7 +377,7 @@ void VMSMainWindow::SetEventDock(QDockWidget* dock)
 
 int VMSMainWindow::OnDataInitEvent(VMSAppEvent* event)
 {
-    SetEventDock(GetEventQuickAccessDock());
+    SetEventDock(qobject_cast<QDockWidget*>(ModuleRegistry::Call(ModuleId::EventQuickAccessDock)));
     StartUpgradeCheck();
     return DornDispatcher::OnDataInitEvent(event);
 }
@@ -426,6 +429,8 @@ void VMSMainWindow::timerEvent(QTimerEvent* event)
 
 void VMSMainWindow::OnCloud()
 {
+    if (!m_cloudDialog)
+        return;
     if (m_cloudDialog->isVisible())
         m_cloudDialog->activateWindow();
     else
@@ -461,6 +466,8 @@ void VMSMainWindow::OnTrayIconEvent(int nType)
 
 void VMSMainWindow::on_btnDownLoad_clicked(bool)
 {
+    if (!m_downloadDialog)
+        return;
     if (!m_downloadDialog->isHidden())
         return;
     m_downloadDialog->show();
@@ -587,11 +594,12 @@ void VMSMainWindow::OnSwitchUer()
         return;
     if (!AskPasswordConfirm())
         return;
-    if (m_downloadDialog->IsDownloading()) {
+    if (IDownloadDialog* downloads = dynamic_cast<IDownloadDialog*>(m_downloadDialog);
+        downloads && downloads->IsDownloading()) {
         if (INFRA::MessageBox::Information(this, tr("K4602_LbTitle"), tr("K3591_CloseClientWhenDownload"),
                                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
             return;
-        m_downloadDialog->SlotClearAll();
+        downloads->SlotClearAll();
     }
     hide();
     const bool chinese = INFRA::Applicatioin::GetApp() && INFRA::Applicatioin::GetApp()->GetLanguage() == QLatin1String("chinese");
@@ -620,13 +628,14 @@ void VMSMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_downloadDialog->IsDownloading()) {
+    if (IDownloadDialog* downloads = dynamic_cast<IDownloadDialog*>(m_downloadDialog);
+        downloads && downloads->IsDownloading()) {
         if (INFRA::MessageBox::Warning(this, tr("K4602_LbTitle"), tr("K3591_CloseClientWhenDownload"),
                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::No) {
             event->ignore();
             return;
         }
-        m_downloadDialog->SlotClearAll();
+        downloads->SlotClearAll();
     }
     m_closing = true;
     app->KillByTime(30000, false);

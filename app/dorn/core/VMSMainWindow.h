@@ -12,8 +12,6 @@
 #include <QPointer>
 
 class CKelString;
-class CloudAccountDialog;
-class DownLoadDialog;
 class IVMSDataUSR;
 class PageControlPanel;
 
@@ -22,6 +20,7 @@ class SystemTrayIcon;
 namespace INFRA {
 class AboutDialog;
 class CLogout;
+class FrameLessDialog;
 class PageBase;
 } // namespace INFRA
 
@@ -79,8 +78,10 @@ public:
     QDockWidget* GetEventDock() const { return m_eventDock; }
 
     // Parts, for the pages and the window's own checks.
-    DownLoadDialog* GetDownloadDialog() const { return m_downloadDialog; }
-    CloudAccountDialog* GetCloudDialog() const { return m_cloudDialog; }
+    // The download and cloud dialogs of their modules (null without the module); the download
+    // dialog is an IDownloadDialog.
+    INFRA::FrameLessDialog* GetDownloadDialog() const { return m_downloadDialog; }
+    INFRA::FrameLessDialog* GetCloudDialog() const { return m_cloudDialog; }
     SystemTrayIcon* GetTrayIcon() const { return m_trayIcon; }
     INFRA::AboutDialog* GetAboutDialog() const { return m_aboutDialog; }
     INFRA::CLogout* GetLogoutDialog() const { return m_logoutDialog; }
@@ -129,8 +130,8 @@ private:
     SystemTrayIcon* m_trayIcon = nullptr;
     INFRA::AboutDialog* m_aboutDialog = nullptr;
     PageControlPanel* m_controlPanel = nullptr;
-    DownLoadDialog* m_downloadDialog = nullptr;
-    CloudAccountDialog* m_cloudDialog = nullptr;
+    INFRA::FrameLessDialog* m_downloadDialog = nullptr;
+    INFRA::FrameLessDialog* m_cloudDialog = nullptr;
     QPointer<QDockWidget> m_eventDock;
     INFRA::CLogout* m_logoutDialog = nullptr;
     AolMap m_accessMap;

@@ -2,6 +2,7 @@
 
 #include "SightInfra/VMSPermWidget.h"
 #include "core/DornDispatcher.h"
+#include "core/IDeviceManagerForm.h"
 
 #include <DornClient/DornClient.h>
 
@@ -49,7 +50,7 @@ class devmanagerform;
 // The implementation is split by concern: DevManagerForm.cpp (construction, tables, filters,
 // check states, Qt events), DevManagerFormSearch.cpp (LAN search), DevManagerFormSync.cpp
 // (data and state events), DevManagerFormOps.cpp (row actions and tool bar operations).
-class DevManagerForm : public INFRA::VMSPermWidget, public DornDispatcher
+class DevManagerForm : public INFRA::VMSPermWidget, public DornDispatcher, public IDeviceManagerForm
 {
     Q_OBJECT
 public:
@@ -61,8 +62,8 @@ public:
 
     // Web and access URLs of a device: empty when no device has that id. May be called on any
     // thread: they read the client library's object cache, never the table.
-    void GetDeviceCgiUrl(uint devId, CKelString& url);
-    void GetDeviceAccessUrl(uint devId, CKelString& url);
+    void GetDeviceCgiUrl(uint devId, CKelString& url) override;
+    void GetDeviceAccessUrl(uint devId, CKelString& url) override;
 
     // Regular expression of a filter text: every blank-separated word matches anywhere, dots
     // literally; the words are alternatives. Empty for an empty or blank text.

@@ -9,7 +9,8 @@
 #include "core/VMSAppEvent.h"
 #include "devices/DeviceDataModel.h"
 #include "devices/SearchDataModel.h"
-#include "download/DownLoadDialog.h"
+#include "core/IDownloadDialog.h"
+#include "SightInfra/FrameLessDialog.h"
 #include "ui_DevManagerForm.h"
 
 #include <DornClient/DornClient.h>
@@ -24,11 +25,11 @@
 
 namespace {
 
-DownLoadDialog* MainDownloadDialog()
+IDownloadDialog* MainDownloadDialog()
 {
     CVMSApplication* app = CVMSApplication::GetInstance();
     auto* window = app ? qobject_cast<VMSMainWindow*>(app->GetMainWindow()) : nullptr;
-    return window ? window->GetDownloadDialog() : nullptr;
+    return window ? dynamic_cast<IDownloadDialog*>(window->GetDownloadDialog()) : nullptr;
 }
 
 } // namespace
@@ -139,8 +140,8 @@ void DevManagerForm::UpdateDeviceRow(IVMSDataDEV* newState, IVMSDataDEV* oldStat
 {
     if (newState && oldState && !IVMSDataDEV::IsAccessConfidentialEqual(newState, oldState)) {
         // Downloads of the device open its recordings with the key; they must take the new one.
-        if (DownLoadDialog* downloads = MainDownloadDialog())
-            emit downloads->SignalDeviceKeyChanged(newState->GetID(), newState->GetAccessKey());
+        if (IDownloadDialog* downloads = MainDownloadDialog())
+            downloads->NotifyDeviceKeyChanged(newState->GetID(), newState->GetAccessKey());
     }
     if (!searchOnly && newState && oldState)
         m_devModel->OnUpdate(oldState, newState, false);

@@ -4,9 +4,10 @@
 #include <QString>
 
 #include "SightInfra/FrameLessDialog.h"
+#include "core/IDownloadDialog.h"
 
 // Download task dialog of the main window: recording downloads queue here as tasks.
-class DownLoadDialog : public INFRA::FrameLessDialog
+class DownLoadDialog : public INFRA::FrameLessDialog, public IDownloadDialog
 {
     Q_OBJECT
 public:
@@ -14,14 +15,15 @@ public:
     ~DownLoadDialog() override;
 
     // True while a task runs (state 1) or is paused (state 3).
-    bool IsDownloading() const;
+    bool IsDownloading() const override;
+    void NotifyDeviceKeyChanged(uint devId, const QString& key) override { emit SignalDeviceKeyChanged(devId, key); }
     int TaskCount() const { return m_tasks.size(); }
 
 public slots:
     // Queues a recording download of channel chn of device devid into strDst.
     void slotDownloadStar(long devid, uint chn, const char* strDst, const char* szKey);
     // Stops the running task and removes every row and task.
-    void SlotClearAll();
+    void SlotClearAll() override;
 
 signals:
     void signal_hideDownLoadDialog();

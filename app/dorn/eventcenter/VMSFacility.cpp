@@ -16,3 +16,8 @@ void VMSFacility::Start()
 {
     m_manager->Start();
 }
+
+void VMSFacility::Stop()
+{
+    m_manager->Stop();
+}

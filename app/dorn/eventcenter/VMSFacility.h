@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/IAppFacility.h"
+
 #include <QObject>
 
 class IVMSLinkAgeManager;
 
 // Owner of the alarm linkage services of the program.
-class VMSFacility : public QObject
+class VMSFacility : public QObject, public IAppFacility
 {
     Q_OBJECT
 public:
@@ -13,7 +15,8 @@ public:
     // Stops the linkage manager before it goes with the children.
     ~VMSFacility() override;
 
-    void Start();
+    void Start() override;
+    void Stop() override;
     IVMSLinkAgeManager* GetLinkAgeManager() const { return m_manager; }
 
 private:

@@ -4,11 +4,12 @@
 #include <QMutex>
 
 #include "core/DornDispatcher.h"
+#include "core/ILivePage.h"
 #include "SightInfra/PageBase.h"
 
 // Live page of one preview screen. It is registered under 501 plus the screen id; the control
 // panel that creates it makes its dispatcher late right afterwards.
-class PagePreview : public INFRA::PageBase, public DornDispatcher
+class PagePreview : public INFRA::PageBase, public DornDispatcher, public ILivePage
 {
     Q_OBJECT
 public:
@@ -19,7 +20,8 @@ public:
     int GetScreenId() const { return GetId() - 501; }
 
     // Remembers the id of the screen's live-view data for the later data initialisation; 0.
-    int InitData(int metaId);
+    int InitData(int metaId) override;
+    void SetLatePage(bool late) override { SetLate(late); }
     int GetMetaId() const { return m_metaId; }
 
     // A cell of the page waits for the cloud login of device devId.
@@ -27,9 +29,9 @@ public:
     int CloudLoginWaitingCount() const;
 
     // The monitor the page is bound to (number counted from 1, and its name).
-    void SetBindScreenNo(int screenNo) { m_bindScreenNo = screenNo; }
+    void SetBindScreenNo(int screenNo) override { m_bindScreenNo = screenNo; }
     int GetBindScreenNo() const { return m_bindScreenNo; }
-    void SetScreen(const QString& screenName) { m_screenName = screenName; }
+    void SetScreen(const QString& screenName) override { m_screenName = screenName; }
     QString GetScreen() const { return m_screenName; }
 
     void OnFullScreen() override;

@@ -2,6 +2,7 @@
 // real embedded store in a temporary folder.
 
 #include "core/AppStartup.h"
+#include "dorn/RegisterModules.h"
 #include "dorn/ShippedStyleSheet.h"
 #include "core/PageCommonSettings.h"
 #include "core/PageControlPanel.h"
@@ -26,9 +27,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResource>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -749,10 +752,69 @@ private slots:
         QVERIFY2(colours.size() >= 3, "the control panel rendered blank");
         qApp->setStyleSheet(QString());
     }
+
+    // As a user sees it on a small screen, in English: every tile shows its picture and its whole
+    // text, inside the page.
+    void tilesAt1280x720()
+    {
+        const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
+        QVERIFY(QResource::registerResource(program.filePath(QStringLiteral("vmsres.xdll"))));
+        QTranslator english;
+        QVERIFY(english.load(program.filePath(QStringLiteral("res/translations/sight_en.qm"))));
+        QCoreApplication::installTranslator(&english);
+        const QString sheet = ShippedStyleSheet();
+        QVERIFY(!sheet.isEmpty());
+        qApp->setStyleSheet(sheet);
+
+        Store store;
+        QVERIFY(store.ok);
+        store.AddScreen(QString::fromLatin1(kDefaultName));
+        store.AddScreen("Lobby");
+        Panel panel = makePanel();
+        initData(*panel);
+        panel->resize(1280, 720);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        QCOMPARE(panel->size(), QSize(1280, 720));
+        QVERIFY(panel->grab().save(QDir::temp().filePath(QStringLiteral("controlpanel-1280x720.png"))));
+
+        int tiles = 0;
+        const auto buttons = panel->findChildren<NavigationButton*>();
+        for (NavigationButton* button : buttons) {
+            if (!button->isVisibleTo(panel.get()))
+                continue;
+            ++tiles;
+            const QString name = button->objectName() + " " + button->text();
+            QVERIFY2(!button->text().isEmpty() && !button->text().startsWith(QLatin1Char('K')), qPrintable(name));
+            QVERIFY2(!button->icon().isNull(), qPrintable(name));
+            const QRect inPanel(button->mapTo(panel.get(), QPoint(0, 0)), button->size());
+            QVERIFY2(panel->rect().contains(inPanel), qPrintable(name));
+            // The text needs its width beside the picture on a bar, under it on a tile.
+            const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
+            const int needed = button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon
+                                   ? textWidth + button->iconSize().width() + 8
+                                   : qMax(textWidth, button->iconSize().width());
+            QVERIFY2(needed <= button->width(), qPrintable(name + " is cut"));
+            // The picture is drawn: the tile looks different without it.
+            const QImage with = button->grab().toImage();
+            const QIcon icon = button->icon();
+            button->setIcon(QIcon());
+            const QImage without = button->grab().toImage();
+            button->setIcon(icon);
+            QVERIFY2(with != without, qPrintable(name + " draws no picture"));
+        }
+        // Two screens, add screen, alarm pop-up, five general, five smart and six maintenance.
+        QCOMPARE(tiles, 2 + 2 + 5 + 5 + 6);
+
+        QCoreApplication::removeTranslator(&english);
+        qApp->setStyleSheet(QString());
+        QResource::unregisterResource(program.filePath(QStringLiteral("vmsres.xdll")));
+    }
 };
 
 int main(int argc, char** argv)
 {
+    RegisterAllModules();
     PanelTestApp app(argc, argv);
     DornInitialize();
     TestControlPanel test;

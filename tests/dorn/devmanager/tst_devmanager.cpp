@@ -2,6 +2,7 @@
 // and their notices, filters, tool bar states, the operations on checked rows, LAN search
 // results and the device URL services.
 #include "core/CVMSApplication.h"
+#include "dorn/RegisterModules.h"
 #include "core/VMSAppEvent.h"
 #include "core/VMSMainWindow.h"
 #include "download/DownLoadDialog.h"
@@ -742,7 +743,7 @@ private slots:
         QVERIFY(maintenance);
         auto* form = maintenance->findChild<DevManagerForm*>();
         QVERIFY(form);
-        QSignalSpy keyChanged(window->GetDownloadDialog(), &DownLoadDialog::SignalDeviceKeyChanged);
+        QSignalSpy keyChanged(qobject_cast<DownLoadDialog*>(window->GetDownloadDialog()), &DownLoadDialog::SignalDeviceKeyChanged);
         QCOMPARE(app()->LoadMeta(), 0);
         QTRY_VERIFY(form->IsInitialised());
 
@@ -841,6 +842,7 @@ private slots:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterAllModules();
     CVMSApplication application(argc, argv);
     TestDevManager test;
     return QTest::qExec(&test, argc, argv);

@@ -2,6 +2,7 @@
 // the help centre (wizard pages, shortcuts, rights, the player button).
 
 #include "core/AppStartup.h"
+#include "dorn/RegisterModules.h"
 #include "dorn/ShippedStyleSheet.h"
 #include "core/PageCommonSettings.h"
 #include "core/PageHelpCenter.h"
@@ -313,7 +314,7 @@ private slots:
     void relaysDeviceManagerSignals()
     {
         PageCommonSettings page(1, nullptr);
-        DevManagerForm* form = page.GetDevManagerForm();
+        auto* form = qobject_cast<DevManagerForm*>(page.GetDevManagerForm());
         auto* records = page.findChild<RecordManager*>();
         QVERIFY(records);
 
@@ -682,6 +683,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    RegisterAllModules();
     MaintenanceTestApp app(argc, argv);
     int status = 0;
     {

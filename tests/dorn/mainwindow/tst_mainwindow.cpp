@@ -2,6 +2,7 @@
 // state, against the real control panel and a temporary embedded store.
 
 #include "core/CVMSApplication.h"
+#include "dorn/RegisterModules.h"
 #include "core/PageControlPanel.h"
 #include "core/VMSAppEvent.h"
 #include "core/VMSMainWindow.h"
@@ -485,7 +486,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, tip);
         window().slos_showdownloadprogress(42);
-        emit window().GetDownloadDialog()->signal_showwholeprogress(progress);
+        emit qobject_cast<DownLoadDialog*>(window().GetDownloadDialog())->signal_showwholeprogress(progress);
         QCOMPARE(window().GetLabelDownload()->text(), label);
         QCOMPARE(window().GetBtnDownload()->toolTip(), tip);
     }
@@ -496,7 +497,7 @@ private slots:
         window().resize(800, 600);
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
-        DownLoadDialog* dialog = window().GetDownloadDialog();
+        auto* dialog = qobject_cast<DownLoadDialog*>(window().GetDownloadDialog());
         QToolButton* button = window().GetBtnDownload();
         // The button sits at the right of the title bar, so the centred pop-up would pass the edge.
         const int centred = button->mapToGlobal(button->rect().center()).x() - dialog->width() / 2;
@@ -813,6 +814,7 @@ private slots:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterAllModules();
     CVMSApplication application(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,9 @@
+#include "ptz/PtzModule.h"
+
+#include "core/ModuleRegistry.h"
+#include "ptz/PageMonitorProject.h"
+
+void RegisterPtzModule()
+{
+    ModuleRegistry::RegisterPageClass<PageMonitorProject>(ModuleId::PageMonitorProject);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// Registers every module of the client, as the program's start-up does; for tests that build
+// the control panel, the main window or the maintenance container whole.
+#include "audio/AudioModule.h"
+#include "cloud/CloudModule.h"
+#include "devices/DevicesModule.h"
+#include "download/DownloadModule.h"
+#include "emap/EMapModule.h"
+#include "eventcenter/EventCenterModule.h"
+#include "groups/GroupsModule.h"
+#include "playback/PlaybackModule.h"
+#include "preview/PreviewModule.h"
+#include "ptz/PtzModule.h"
+#include "record/RecordModule.h"
+#include "settings/SettingsModule.h"
+#include "smart/SmartModule.h"
+#include "videowall/VideoWallModule.h"
+
+inline void RegisterAllModules()
+{
+    RegisterEventCenterModule();
+    RegisterPreviewModule();
+    RegisterPlaybackModule();
+    RegisterDownloadModule();
+    RegisterPtzModule();
+    RegisterRecordModule();
+    RegisterEMapModule();
+    RegisterSmartModule();
+    RegisterAudioModule();
+    RegisterVideoWallModule();
+    RegisterCloudModule();
+    RegisterSettingsModule();
+    RegisterGroupsModule();
+    RegisterDevicesModule();
+}
