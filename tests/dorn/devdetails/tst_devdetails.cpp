@@ -396,6 +396,27 @@ private slots:
         if (!out.isEmpty())
             QVERIFY(dialog().grab().save(out + QStringLiteral("/devdetails.png")));
     }
+
+    // The device row shows each value whole (a MAC address is not cut to "02:00:5e:...").
+    void deviceRowTextsAreWhole()
+    {
+        KelRefPtr<IVMSDataDEV> dev = m_store->AddOnline(Nvr(47152));
+        QVERIFY(dev);
+        dialog().show();
+        QVERIFY(load(dev.Get()));
+        auto* table = dialog().findChild<INFRA::TableView*>(QStringLiteral("m_table_deviceinfo"));
+        QVERIFY(table);
+        const QAbstractItemModel* model = table->model();
+        QVERIFY(model->rowCount() > 0);
+        const QFontMetrics metrics(table->font());
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString text = model->index(0, column).data().toString();
+            if (text.isEmpty())
+                continue;
+            QVERIFY2(metrics.horizontalAdvance(text) + 12 <= table->columnWidth(column),
+                     qPrintable(QStringLiteral("column %1: %2 (%3 in %4)").arg(column).arg(text).arg(metrics.horizontalAdvance(text)).arg(table->columnWidth(column))));
+        }
+    }
 };
 
 int main(int argc, char** argv)

@@ -97,8 +97,10 @@ DeviceDetailInfo::DeviceDetailInfo(QWidget* parent)
 
     INFRA::TableView* device = ui->m_table_deviceinfo;
     device->setModel(m_deviceModel);
-    device->setColumnWidth(1, 120);
-    device->setColumnWidth(2, 250);
+    // The first column has no text; the address column takes a whole MAC address.
+    device->setColumnWidth(0, 40);
+    device->setColumnWidth(1, 180);
+    device->setColumnWidth(2, 200);
     device->setColumnWidth(3, 150);
     device->SetCheckable(false);
 
