@@ -3,3 +3,7 @@
 // The device-facing part of the media engine.
 #include <KelCore/KelDevice.h>
 #include <KelCore/KelDeviceWorld.h>
+// The media engine: players, play tasks, downloads.
+#include <KelCore/KelMedia.h>
+#include <KelCore/KelPlayer.h>
+#include <KelCore/KelDownload.h>
