@@ -32,7 +32,7 @@ namespace {
 
 std::mutex g_registryMutex;
 std::set<void*> g_players;
-std::set<void*> g_tasks;
+std::map<void*, std::shared_ptr<PlayTaskImpl>> g_tasks;
 
 PlayerImpl* P(KEL_PLAYER h)
 {
@@ -42,17 +42,24 @@ PlayerImpl* P(KEL_PLAYER h)
 
 } // namespace
 
-PlayTaskImpl* kelmedia::LookupTask(KEL_TASK h)
+std::shared_ptr<PlayTaskImpl> kelmedia::LookupTask(KEL_TASK h)
 {
     std::lock_guard<std::mutex> l(g_registryMutex);
-    return g_tasks.count(h) ? static_cast<PlayTaskImpl*>(h) : nullptr;
+    const auto it = g_tasks.find(h);
+    return it == g_tasks.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<PlayTaskImpl> PlayerImpl::Task()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_task;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Player
 
-PlayerImpl::PlayerImpl(void* window, PlayTaskImpl* task)
-    : m_task(task)
+PlayerImpl::PlayerImpl(void* window, std::shared_ptr<PlayTaskImpl> task)
+    : m_task(std::move(task))
 {
     m_surface.reset(new KelVideoSurface(static_cast<QWidget*>(window)));
     m_irq.abort = &m_abort;
@@ -64,7 +71,7 @@ PlayerImpl::~PlayerImpl()
 {
     Stop();
     CloseSource();
-    if (PlayTaskImpl* t = LookupTask(m_task))
+    if (std::shared_ptr<PlayTaskImpl> t = Task())
         t->Unbind(this);
 }
 
@@ -205,6 +212,7 @@ int PlayerImpl::OpenCurrent(const std::string& url)
     m_video = vi;
     m_live = IsLiveSource(fmt, url);
     m_startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    m_unpaced = s.unpacedFiles && !m_live;
     m_fileBaseMs = 0;
     m_hadFrame = false;
     return 0;
@@ -389,12 +397,13 @@ bool PlayerImpl::WaitFor(int64_t t)
 {
     std::unique_lock<std::mutex> l(m_mutex);
     const uint64_t cmd = m_commands;
-    PlayClock& clock = Clock();
-    if (m_live)
+    const std::shared_ptr<PlayTaskImpl> task = m_task; // keeps the shared clock alive while waiting
+    PlayClock& clock = task && task->Synced() ? task->SharedClock() : m_clock;
+    if (m_live || m_unpaced)
         return true;
     if (!clock.Anchored()) {
-        if (m_task && m_task->Synced())
-            m_task->SharedClock().Anchor(t);
+        if (task && task->Synced())
+            task->SharedClock().Anchor(t);
         else
             clock.Anchor(t);
     }
@@ -412,7 +421,7 @@ bool PlayerImpl::WaitFor(int64_t t)
             return true;
         const int dir = m_dir;
         const int64_t now = clock.Now();
-        const bool paused = clock.Paused() || (m_task && m_task->Synced() && m_task->SharedClock().Paused());
+        const bool paused = clock.Paused() || m_clock.Paused();
         if (!paused && (t - now) * dir <= 0)
             return true;
         int waitMs = 20;
@@ -706,9 +715,10 @@ void PlayerImpl::HandleFrame(AVFrame* frame)
     if (!WaitFor(t))
         return;
     // Far behind a shared clock: skip the picture to catch up.
-    if (!m_live && m_task && m_task->Synced()) {
-        const int64_t lag = m_task->SharedClock().Now() - t;
-        if (lag > 400 * m_task->SharedClock().Rate() && m_stepKind == 0)
+    const std::shared_ptr<PlayTaskImpl> task = Task();
+    if (!m_live && task && task->Synced()) {
+        const int64_t lag = task->SharedClock().Now() - t;
+        if (lag > 400 * task->SharedClock().Rate() && m_stepKind == 0)
             return;
     }
     Present(Convert(frame), t);
@@ -742,7 +752,7 @@ int KelPlayerCreate(KEL_PLAYER* player, void* window, KEL_TASK task)
     if (!player)
         return KelMediaError::BadHandle;
     *player = nullptr;
-    PlayTaskImpl* t = nullptr;
+    std::shared_ptr<PlayTaskImpl> t;
     if (task) {
         t = LookupTask(task);
         if (!t)
@@ -925,8 +935,9 @@ int KelPlayerSeekTime(KEL_PLAYER player, const CKelTime* time)
             return p->SeekFile(head);
         return p->SeekTime(INT64_MIN);
     }
-    if (p->m_task && p->m_task->Synced())
-        return KelPlayerTaskSeekTime(p->m_task, *time);
+    const std::shared_ptr<PlayTaskImpl> task = p->Task();
+    if (task && task->Synced())
+        return KelPlayerTaskSeekTime(task.get(), *time);
     return p->SeekTime(time->GetTimeMS());
 }
 
@@ -1243,36 +1254,38 @@ int KelPlayerTaskCreate(KEL_TASK* task, int players)
 {
     if (!task)
         return KelMediaError::BadHandle;
-    auto* t = new PlayTaskImpl(players);
+    auto t = std::make_shared<PlayTaskImpl>(players);
     std::lock_guard<std::mutex> l(g_registryMutex);
-    g_tasks.insert(t);
-    *task = t;
+    g_tasks[t.get()] = t;
+    *task = t.get();
     return 0;
 }
 
 int KelPlayerTaskDelete(KEL_TASK task)
 {
-    PlayTaskImpl* t;
+    std::shared_ptr<PlayTaskImpl> t;
     {
         std::lock_guard<std::mutex> l(g_registryMutex);
-        if (!task || !g_tasks.erase(task))
+        const auto it = task ? g_tasks.find(task) : g_tasks.end();
+        if (it == g_tasks.end())
             return KelMediaError::BadHandle;
-        t = static_cast<PlayTaskImpl*>(task);
-        // Players still bound go on alone.
-        for (void* h : g_players) {
-            auto* p = static_cast<PlayerImpl*>(h);
-            std::lock_guard<std::mutex> pl(p->m_mutex);
-            if (p->m_task == t)
-                p->m_task = nullptr;
-        }
+        t = it->second;
+        g_tasks.erase(it);
     }
-    delete t;
+    // Players still bound go on alone, on their own clocks.
+    t->m_synced = false;
+    for (PlayerImpl* p : t->Players()) {
+        std::lock_guard<std::mutex> pl(p->m_mutex);
+        if (p->m_task == t)
+            p->m_task.reset();
+        p->m_cv.notify_all();
+    }
     return 0;
 }
 
 int KelPlayerTaskPause(KEL_TASK task)
 {
-    PlayTaskImpl* t = LookupTask(task);
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
     t->m_paused = true;
@@ -1284,7 +1297,7 @@ int KelPlayerTaskPause(KEL_TASK task)
 
 int KelPlayerTaskResume(KEL_TASK task)
 {
-    PlayTaskImpl* t = LookupTask(task);
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
     t->m_paused = false;
@@ -1296,7 +1309,7 @@ int KelPlayerTaskResume(KEL_TASK task)
 
 int KelPlayerTaskSync(KEL_TASK task, const CKelTime* time, bool on)
 {
-    PlayTaskImpl* t = LookupTask(task);
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
     const std::vector<PlayerImpl*> players = t->Players();
@@ -1330,7 +1343,7 @@ int KelPlayerTaskSync(KEL_TASK task, const CKelTime& time, bool on)
 
 int KelPlayerTaskSeekTime(KEL_TASK task, const CKelTime& time)
 {
-    PlayTaskImpl* t = LookupTask(task);
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
     const int64_t at = time.GetTimeMS();
@@ -1345,7 +1358,7 @@ int KelPlayerTaskSeekTime(KEL_TASK task, const CKelTime& time)
 
 int KelPlayerTaskSetSpeed(KEL_TASK task, int speed)
 {
-    PlayTaskImpl* t = LookupTask(task);
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
     if (speed > 16 || speed < -16)
@@ -1361,13 +1374,13 @@ int KelPlayerTaskSetSpeed(KEL_TASK task, int speed)
 
 int KelPlayerTaskGetSpeed(KEL_TASK task)
 {
-    PlayTaskImpl* t = LookupTask(task);
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     return t ? (t->m_speed == 0 ? 1 : t->m_speed.load()) : 1;
 }
 
 int KelPlayerTaskGetSpeed(KEL_TASK task, int* speed)
 {
-    PlayTaskImpl* t = LookupTask(task);
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t || !speed)
         return KelMediaError::BadHandle;
     *speed = KelPlayerTaskGetSpeed(task);
@@ -1376,7 +1389,7 @@ int KelPlayerTaskGetSpeed(KEL_TASK task, int* speed)
 
 int KelPlayerTaskSetPlayBackMode(KEL_TASK task, int mode)
 {
-    PlayTaskImpl* t = LookupTask(task);
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
     if (mode != 1 && mode != -1)

@@ -51,13 +51,13 @@ private:
     PlayClock m_clock;
 };
 
-PlayTaskImpl* LookupTask(void* handle);
+std::shared_ptr<PlayTaskImpl> LookupTask(void* handle);
 QString FreeFileName(const QString& path);
 
 class PlayerImpl
 {
 public:
-    PlayerImpl(void* window, PlayTaskImpl* task);
+    PlayerImpl(void* window, std::shared_ptr<PlayTaskImpl> task);
     ~PlayerImpl();
 
     int OpenUrl(const std::string& url, int flags);
@@ -78,7 +78,10 @@ public:
     // Guarded by m_mutex unless atomic.
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    PlayTaskImpl* m_task;
+    // The task the player follows; a deleted task lets go of its players (guarded by m_mutex,
+    // copied before use so that it outlives the use).
+    std::shared_ptr<PlayTaskImpl> m_task;
+    std::shared_ptr<PlayTaskImpl> Task();
     PlayClock m_clock;
     CKelFileDescList m_list{true};
     int m_fileIndex = 0;
@@ -132,6 +135,7 @@ private:
     std::string m_url, m_currentUrl;
     int m_openFlags = 0;
     bool m_fileMode = false;
+    bool m_unpaced = false;
     bool m_ended = false;
     bool m_seekPending = false;
     int64_t m_seekTarget = 0;

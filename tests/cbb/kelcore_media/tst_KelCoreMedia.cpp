@@ -29,6 +29,12 @@ extern "C" {
 
 #include <atomic>
 #include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,7 +71,7 @@ Probe ProbeFile(const QString& path)
 // Counts the notices a player or download sends, and the threads they came on.
 struct NoticeLog
 {
-    std::atomic<int> frames{0}, ends{0}, fileChanges{0}, logins{0}, status{0}, segments{0};
+    std::atomic<int> frames{0}, ends{0}, fileChanges{0}, logins{0}, status{0}, segments{0}, offline{0};
     std::atomic<int> lastStatus{0};
     std::atomic<bool> onUiThread{false};
     QThread* ui = QThread::currentThread();
@@ -83,6 +89,7 @@ struct NoticeLog
         case KelNotice::FileChanged: ++log->fileChanges; break;
         case KelNotice::LoginStatus: ++log->logins; log->lastStatus = packet ? packet->GetStatus() : msg->GetError(); break;
         case KelNotice::StreamStatus: ++log->status; log->lastStatus = msg->GetError(); break;
+        case KelNotice::Offline: ++log->offline; break;
         case KelNotice::SegmentDone: ++log->segments; break;
         default: break;
         }
@@ -493,6 +500,60 @@ private slots:
         KelPlayerCreate(&p, nullptr, nullptr);
         QCOMPARE(KelPlayerOpen(p, Path(QStringLiteral("none.mp4")).toLocal8Bit().constData(), 0), int(KelMediaError::NoSuchFile));
         KelPlayerDelete(p);
+    }
+
+    void stalledStreamReportsTheLoss()
+    {
+        // A loopback HTTP server sends part of a recording, then goes silent with the
+        // connection open, like a device that dropped off the network.
+        int end = 0;
+        const QString dav = Download(QStringLiteral("dav"), QStringLiteral("served"), &end);
+        QCOMPARE(end, 0);
+        QFile f(dav);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray body = f.read(f.size() * 6 / 10);
+        const int ls = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(ls, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        QCOMPARE(::listen(ls, 4), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(ls, reinterpret_cast<sockaddr*>(&addr), &len);
+        const int port = ntohs(addr.sin_port);
+        std::atomic<bool> done{false};
+        std::thread server([&] {
+            const int c = ::accept(ls, nullptr, nullptr);
+            if (c < 0)
+                return;
+            char req[2048];
+            (void)::recv(c, req, sizeof req, 0);
+            const QByteArray head("HTTP/1.1 200 OK\r\nContent-Type: video/x-matroska\r\n\r\n");
+            (void)::send(c, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+            (void)::send(c, body.constData(), size_t(body.size()), MSG_NOSIGNAL);
+            while (!done)
+                QThread::msleep(20);
+            ::close(c);
+        });
+        NoticeLog log;
+        KEL_PLAYER p = nullptr;
+        KelPlayerCreate(&p, nullptr, nullptr);
+        KelPlayerAttachStream(p, &log, &NoticeLog::Callback);
+        const QByteArray url = QStringLiteral("http://127.0.0.1:%1/rec.dav").arg(port).toLatin1();
+        QCOMPARE(KelPlayerOpen(p, url.constData(), 0), 0);
+        KelPlayerSetSpeed(p, 16);
+        QCOMPARE(KelPlayerStart(p), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) > 50, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.status >= 1, 15000);
+        QCOMPARE(log.lastStatus.load(), int(KelMediaError::Timeout));
+        unsigned state = 0;
+        KelPlayerGetState(p, &state);
+        QCOMPARE(state & 0x81u, 0x81u);
+        QCOMPARE(log.offline.load(), 1);
+        QCOMPARE(KelPlayerDelete(p), 0);
+        done = true;
+        server.join();
+        ::close(ls);
     }
 
     void downloadsRemuxIntoPlayableFiles_data()

@@ -57,6 +57,7 @@ struct KelCoreSettings
     int decodeThreads = 0;     // threads per decoder, 0 = as many as cores
     bool rtspOverTcp = true;   // default transport of "rtsp://" (KelPlayerOpen flags override)
     int64_t maxRecordBytes = 0; // test aid: writes beyond this many bytes fail as a full disk (0 = off)
+    bool unpacedFiles = false;  // files play as fast as they decode (throughput measurements)
 };
 KelCoreSettings KelCoreGetSettings();
 void KelCoreSetSettings(const KelCoreSettings& settings);
