@@ -1,5 +1,5 @@
 // Decode throughput: frames per second the engine decodes and converts from N players on one
-// local 1080p30 H.264 file, against `ffmpeg -threads 1 -f null` on the same file times the
+// local 1080p30 H.264 file into cells of a 4 x 4 grid (480 x 270), against `ffmpeg -threads 1 -f null` on the same file times the
 // cores; and whether 32 players at normal speed keep full rate. Prints figures and ratios.
 
 #include "TestVideo.h"
@@ -16,7 +16,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QWidget>
+
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 extern "C" {
@@ -27,15 +31,20 @@ namespace {
 
 constexpr int kFrames = 300;
 
+// Players draw into cells of a 4 x 4 grid of a 1080p screen.
+std::vector<std::unique_ptr<QWidget>> g_cells;
+
 KEL_PLAYER OpenPlayer(const QString& file)
 {
+    g_cells.emplace_back(new QWidget);
+    g_cells.back()->resize(480, 270);
     CKelFileDescList list(true);
     auto* d = new CKelFileDesc;
     d->SetUri(CKelString(QStringLiteral("filer://local/type=rec&format=mp4&filename=%1").arg(file)));
     list.Add(d);
     KelRecordGetFileDesc(&list);
     KEL_PLAYER p = nullptr;
-    KelPlayerCreate(&p, nullptr, nullptr);
+    KelPlayerCreate(&p, KelPlayerWindow(g_cells.back().get()), nullptr);
     if (KelPlayerOpenFile(p, &list) != 0) {
         KelPlayerDelete(p);
         return nullptr;
@@ -66,11 +75,13 @@ double EngineFps(const QString& file, int n, int threadsPerDecoder)
         }
         if (done == n)
             break;
+        QCoreApplication::processEvents();
         QThread::msleep(2);
     }
     const double secs = t.elapsed() / 1000.0;
     for (KEL_PLAYER p : players)
         KelPlayerDelete(p);
+    g_cells.clear();
     s.unpacedFiles = false;
     s.decodeThreads = 0;
     KelCoreSetSettings(s);
@@ -103,6 +114,7 @@ double FullRateShare(const QString& file, int n)
     }
     for (KEL_PLAYER p : players)
         KelPlayerDelete(p);
+    g_cells.clear();
     return worst;
 }
 
@@ -137,15 +149,32 @@ int main(int argc, char** argv)
     if (ffmpeg.isEmpty()) {
         std::printf("ffmpeg program not available: no baseline, engine figures only\n");
     } else {
-        QElapsedTimer t;
-        t.start();
-        QProcess::execute(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"), QStringLiteral("1"),
-                                   QStringLiteral("-i"), file, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-        const double base = kFrames / (t.elapsed() / 1000.0);
+        // Best of three runs: the program's start-up is part of each.
+        double base = 0;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            QProcess::execute(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"), QStringLiteral("1"),
+                                       QStringLiteral("-i"), file, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+            base = std::max(base, kFrames / (t.elapsed() / 1000.0));
+        }
         std::printf("ffmpeg -threads 1 -f null: %.0f fps, x %d cores = %.0f fps limit\n", base, cores, base * cores);
         std::printf("ratio engine / limit: one player %.2f, all cores %.2f (goal >= 0.60)\n", engineOne / base,
                     engineAll / (base * cores));
         std::printf("1080p30 streams the limit allows: %.0f; the engine: %.0f\n", base * cores / 30, engineAll / 30);
+        // The same decoders side by side: what this machine gives when every core decodes.
+        std::vector<std::unique_ptr<QProcess>> procs;
+        QElapsedTimer p;
+        p.start();
+        for (int i = 0; i < cores; ++i) {
+            procs.emplace_back(new QProcess);
+            procs.back()->start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"), QStringLiteral("1"),
+                                         QStringLiteral("-i"), file, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+        }
+        for (auto& proc : procs)
+            proc->waitForFinished(-1);
+        const double parallel = cores * kFrames / (p.elapsed() / 1000.0);
+        std::printf("%d ffmpeg -threads 1 at once: %.0f fps; engine / that: %.2f\n", cores, parallel, engineAll / parallel);
     }
     const double share = FullRateShare(file, 32);
     std::printf("32 players at normal speed: the slowest keeps %.2f of real time (goal 1.00)\n", share);

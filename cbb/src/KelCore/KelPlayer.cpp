@@ -62,6 +62,7 @@ PlayerImpl::PlayerImpl(void* window, std::shared_ptr<PlayTaskImpl> task)
     : m_task(std::move(task))
 {
     m_surface.reset(new KelVideoSurface(static_cast<QWidget*>(window)));
+    m_lastFrame = av_frame_alloc();
     m_irq.abort = &m_abort;
     if (m_task)
         m_task->Bind(this);
@@ -71,6 +72,9 @@ PlayerImpl::~PlayerImpl()
 {
     Stop();
     CloseSource();
+    av_frame_free(&m_lastFrame);
+    if (m_snapSws)
+        sws_freeContext(m_snapSws);
     if (std::shared_ptr<PlayTaskImpl> t = Task())
         t->Unbind(this);
 }
@@ -366,18 +370,31 @@ unsigned PlayerImpl::State()
     return m_state;
 }
 
-// Converts a decoded frame into the picture shown.
-QImage PlayerImpl::Convert(AVFrame* f)
+// Converts a decoded frame into a picture of at most size (the source's size when empty),
+// keeping its aspect. into: a buffer to reuse when no one else holds it.
+QImage PlayerImpl::Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into)
 {
     const int w = f->width, h = f->height;
-    m_sws = sws_getCachedContext(m_sws, w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_BGRA,
-                                 SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_sws)
+    int ow = w, oh = h;
+    if (size.width() > 0 && size.height() > 0 && (size.width() < w || size.height() < h)) {
+        const double k = std::min(double(size.width()) / w, double(size.height()) / h);
+        ow = std::max(2, int(w * k) & ~1);
+        oh = std::max(2, int(h * k) & ~1);
+    }
+    *sws = sws_getCachedContext(*sws, w, h, AVPixelFormat(f->format), ow, oh, AV_PIX_FMT_BGRA,
+                                SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!*sws)
         return QImage();
-    QImage img(w, h, QImage::Format_RGB32);
+    QImage img;
+    if (into && into->width() == ow && into->height() == oh && into->isDetached())
+        img = std::move(*into); // sole owner: bits() writes in place
+    else
+        img = QImage(ow, oh, QImage::Format_RGB32);
     uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
     int lines[4] = {int(img.bytesPerLine()), 0, 0, 0};
-    sws_scale(m_sws, f->data, f->linesize, 0, h, dst, lines);
+    sws_scale(*sws, f->data, f->linesize, 0, h, dst, lines);
+    if (into)
+        *into = img;
     return img;
 }
 
@@ -431,14 +448,14 @@ bool PlayerImpl::WaitFor(int64_t t)
     }
 }
 
-void PlayerImpl::Present(const QImage& img, int64_t t)
+void PlayerImpl::Present(const AVFrame* frame, int64_t t)
 {
-    if (img.isNull())
-        return;
     CKelFishEyeDewarper* dw;
     {
         std::lock_guard<std::mutex> l(m_mutex);
-        m_last = img;
+        // The decoded frame stays for snapshots; pictures are made only for what is shown.
+        av_frame_unref(m_lastFrame);
+        av_frame_ref(m_lastFrame, frame);
         m_lastMs = t;
         m_hadFrame = true;
         dw = m_dewarper;
@@ -448,10 +465,14 @@ void PlayerImpl::Present(const QImage& img, int64_t t)
         if (m_clock.Paused())
             m_clock.Anchor(t);
     }
-    if (dw)
-        dw->ProcessFrame(img);
-    else
-        m_surface->Present(img);
+    if (dw) {
+        dw->ProcessFrame(Convert(frame, QSize(), &m_sws, nullptr));
+    } else if (m_surface->Widget()) {
+        // Three buffers: one shown, one waiting to be painted, one being filled.
+        QImage* slot = &m_ring[m_ringNext];
+        m_ringNext = (m_ringNext + 1) % 3;
+        m_surface->Present(Convert(frame, m_surface->TargetSize(), &m_sws, slot));
+    }
 }
 
 void PlayerImpl::EmitFrame(const AVPacket* pkt)
@@ -551,7 +572,7 @@ bool PlayerImpl::StepBackward()
             if (t >= m_lastMs)
                 break; // no earlier key frame: the start
             if (WaitFor(t))
-                Present(Convert(frame), t);
+                Present(frame, t);
             shown = true;
         }
         break;
@@ -721,7 +742,7 @@ void PlayerImpl::HandleFrame(AVFrame* frame)
         if (lag > 400 * task->SharedClock().Rate() && m_stepKind == 0)
             return;
     }
-    Present(Convert(frame), t);
+    Present(frame, t);
     if (m_stepKind == 2) {
         std::lock_guard<std::mutex> l(m_mutex);
         m_stepKind = 0;
@@ -731,7 +752,9 @@ void PlayerImpl::HandleFrame(AVFrame* frame)
 QImage PlayerImpl::LastPicture()
 {
     std::lock_guard<std::mutex> l(m_mutex);
-    return m_last;
+    if (!m_lastFrame->data[0])
+        return QImage();
+    return Convert(m_lastFrame, QSize(), &m_snapSws, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -112,8 +112,8 @@ private:
     void Run();
     void HandleFrame(AVFrame* frame);
     bool WaitFor(int64_t t);
-    void Present(const QImage& img, int64_t t);
-    QImage Convert(AVFrame* f);
+    void Present(const AVFrame* frame, int64_t t);
+    static QImage Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into);
     int64_t FrameMs(const AVFrame* f) const;
     bool DoSeek();
     bool StepBackward();
@@ -145,7 +145,10 @@ private:
     int m_stepKind = 0; // 1 show one picture (after a seek), 2 one frame step, -1 key back
     int m_dir = 1;
     uint64_t m_commands = 0;
-    QImage m_last;
+    AVFrame* m_lastFrame = nullptr; // guarded by m_mutex
+    SwsContext* m_snapSws = nullptr; // guarded by m_mutex
+    QImage m_ring[3];
+    int m_ringNext = 0;
 };
 
 } // namespace kelmedia

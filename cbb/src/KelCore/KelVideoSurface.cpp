@@ -19,6 +19,7 @@ struct KelVideoSurface::Shared
     float ratio = 1.0f;
     bool shown = true;
     bool frozen = false;
+    std::atomic<int> width{0}, height{0};
 };
 
 // Paints the picture before the widget's own paint handler runs.
@@ -56,6 +57,10 @@ protected:
     {
         if (watched == m_widget && event->type() == QEvent::Paint)
             paint();
+        if (watched == m_widget && event->type() == QEvent::Resize) {
+            m_shared->width = m_widget->width();
+            m_shared->height = m_widget->height();
+        }
         return false;
     }
 
@@ -111,6 +116,8 @@ KelVideoSurface::KelVideoSurface(QWidget* widget) : m_shared(std::make_shared<Sh
 {
     if (!widget)
         return;
+    m_shared->width = widget->width();
+    m_shared->height = widget->height();
     m_filter = new Filter(widget, m_shared);
     QThread* uiThread = widget->thread();
     if (m_filter->thread() != uiThread)
@@ -191,4 +198,9 @@ void KelVideoSurface::Repaint()
 QWidget* KelVideoSurface::Widget() const
 {
     return m_filter ? m_filter->m_widget.data() : nullptr;
+}
+
+QSize KelVideoSurface::TargetSize() const
+{
+    return QSize(m_shared->width, m_shared->height);
 }

@@ -27,6 +27,8 @@ public:
     void SetFrozen(bool frozen);
     void Repaint();
     QWidget* Widget() const;
+    // The widget's size as last seen (pictures need not be larger); empty without a widget.
+    QSize TargetSize() const;
 
     struct Shared;
 
