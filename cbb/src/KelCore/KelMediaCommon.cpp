@@ -1,6 +1,7 @@
 #include "KelMediaInternal.h"
 
 #include <KelFSBase/KelFSBase.h>
+#include <SightCore/VMSDebug.h>
 
 #include <QDateTime>
 #include <QMutex>
@@ -15,7 +16,7 @@ extern "C" {
 namespace {
 QMutex g_settingsMutex;
 
-// FFmpeg's own messages: errors only, with any credentials of a URL masked.
+// FFmpeg's own messages: errors only, with credentials and keys masked as the debug log masks them.
 void LogLine(void* avcl, int level, const char* fmt, va_list vl)
 {
     if (level > AV_LOG_ERROR)
@@ -23,7 +24,7 @@ void LogLine(void* avcl, int level, const char* fmt, va_list vl)
     char line[1024];
     int prefix = 1;
     av_log_format_line2(avcl, level, fmt, vl, line, sizeof line, &prefix);
-    fputs(kelmedia::MaskUrl(line).c_str(), stderr);
+    fputs(VMSDBG_MaskSecrets(kelmedia::MaskUrl(line)).c_str(), stderr);
 }
 
 KelCoreSettings g_settings;

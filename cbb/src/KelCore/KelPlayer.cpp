@@ -331,11 +331,13 @@ int PlayerImpl::Step(int kind)
         m_clock.SetPaused(true);
         if (m_state & (0x10 | 0x40))
             m_state = (m_state & ~0x50u) | 0x40;
-        m_stepKind = kind;
-        if (kind < 0) {
+        m_stepKind = kind == 2 ? 2 : 0;
+        // Key-frame steps are seeks: to the key frame before the picture shown, or after it.
+        if (kind < 0 || kind == 3) {
             m_seekPending = true;
-            m_seekTarget = m_lastMs - 1;
-            m_seekKeyOnly = true;
+            m_seekTarget = kind < 0 ? m_lastMs - 1 : m_lastMs + 1;
+            m_seekKeyOnly = kind < 0;
+            m_seekKeyForward = kind == 3;
         }
     });
     return 0;
@@ -496,15 +498,17 @@ bool PlayerImpl::DoSeek()
 {
     int64_t target;
     int file;
-    bool keyOnly;
+    bool keyOnly, keyForward;
     {
         std::lock_guard<std::mutex> l(m_mutex);
         target = m_seekTarget;
         file = m_seekFile;
         keyOnly = m_seekKeyOnly;
+        keyForward = m_seekKeyForward;
         m_seekPending = false;
         m_seekFile = -1;
         m_seekKeyOnly = false;
+        m_seekKeyForward = false;
     }
     if (m_live)
         return true;
@@ -529,11 +533,11 @@ bool PlayerImpl::DoSeek()
         target = m_fileBaseMs;
     const AVStream* st = m_fmt->streams[m_video];
     const int64_t ts = m_startPts + av_rescale_q(std::max<int64_t>(0, target - m_fileBaseMs), AVRational{1, 1000}, st->time_base);
-    av_seek_frame(m_fmt, m_video, ts, AVSEEK_FLAG_BACKWARD);
+    av_seek_frame(m_fmt, m_video, ts, keyForward ? 0 : AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(m_dec);
     std::lock_guard<std::mutex> l(m_mutex);
-    m_dropBefore = keyOnly ? INT64_MIN : target;
-    m_keyOnlyOnce = keyOnly;
+    m_dropBefore = keyOnly || keyForward ? INT64_MIN : target;
+    m_keyOnlyOnce = keyOnly || keyForward;
     if (!(m_task && m_task->Synced()))
         m_clock.Unanchor();
     // A paused player shows the picture at the new place.
@@ -692,10 +696,6 @@ void PlayerImpl::Run()
         }
         if (pkt->stream_index == m_video) {
             bytes += pkt->size;
-            if (m_keyOnlyOnce && !(pkt->flags & AV_PKT_FLAG_KEY)) {
-                av_packet_unref(pkt);
-                continue;
-            }
             EmitFrame(pkt);
             if (avcodec_send_packet(m_dec, pkt) >= 0) {
                 while (avcodec_receive_frame(m_dec, frame) == 0) {
@@ -1016,14 +1016,7 @@ int KelPlayerStepI(KEL_PLAYER player)
         return KelMediaError::BadHandle;
     if (p->m_live)
         return KelMediaError::NotSupported;
-    p->Command([&] {
-        p->m_clock.SetPaused(true);
-        if (p->m_state & (0x10 | 0x40))
-            p->m_state = (p->m_state & ~0x50u) | 0x40;
-        p->m_keyOnlyOnce = true;
-        p->m_kick = true;
-    });
-    return 0;
+    return p->Step(3);
 }
 
 int KelPlayerStepBackI(KEL_PLAYER player)

@@ -141,8 +141,9 @@ private:
     int64_t m_seekTarget = 0;
     int m_seekFile = -1;
     bool m_seekKeyOnly = false;
+    bool m_seekKeyForward = false;
     int64_t m_dropBefore = INT64_MIN;
-    int m_stepKind = 0; // 1 show one picture (after a seek), 2 one frame step, -1 key back
+    int m_stepKind = 0; // 1 show one picture (after a seek), 2 one frame step
     int m_dir = 1;
     uint64_t m_commands = 0;
     AVFrame* m_lastFrame = nullptr; // guarded by m_mutex

@@ -363,6 +363,49 @@ private slots:
         KelPlayerDelete(p);
     }
 
+    void engineMessagesCarryNoCredentials()
+    {
+        KelCoreInitialize(nullptr);
+        // What FFmpeg writes goes through the engine's log; catch stderr in a file meanwhile.
+        const QString logPath = Path(QStringLiteral("stderr.txt"));
+        fflush(stderr);
+        const int saved = ::dup(2);
+        FILE* f = fopen(QFile::encodeName(logPath).constData(), "w");
+        QVERIFY(f);
+        ::dup2(fileno(f), 2);
+        av_log(nullptr, AV_LOG_ERROR, "open rtsp://admin:s3cret@127.0.0.1:554/live failed, pwd=s3cret\n");
+        av_log(nullptr, AV_LOG_INFO, "chatty rtsp://admin:s3cret@127.0.0.1/\n");
+        fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        fclose(f);
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY2(text.contains("127.0.0.1:554/live failed"), text.constData());
+        QVERIFY2(!text.contains("s3cret"), text.constData());
+        QVERIFY(!text.contains("chatty"));
+    }
+
+    void keyFrameSteps()
+    {
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        KelPlayerStart(p);
+        CKelTime at = m_start;
+        at.Add(4200);
+        KelPlayerPause(p);
+        KelPlayerSeekTime(p, at);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(Stamp(p) - 105) <= 1, 10000);
+        // Key frames every second: forward to 5 s, back to 4 s and 3 s.
+        QCOMPARE(KelPlayerStepI(p), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Stamp(p), 125, 5000);
+        QCOMPARE(KelPlayerStepBackI(p), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Stamp(p), 100, 5000);
+        QCOMPARE(KelPlayerStepBackI(p), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Stamp(p), 75, 5000);
+        KelPlayerDelete(p);
+    }
+
     void playTaskKeepsPlayersInStep()
     {
         KEL_TASK task = nullptr;
@@ -736,6 +779,9 @@ private slots:
         const QImage b = w.grab().toImage();
         QVERIFY(a != b);
         QVERIFY(ReadStamp(b) > ReadStamp(a) + 10);
+        int64_t bps = 0;
+        QCOMPARE(KelPlayerGetBitrate(p, &bps), 0);
+        QVERIFY(bps > 10000);
         // Hidden, the window shows its own background again.
         KelPlayerShow(p, false);
         QTRY_COMPARE_WITH_TIMEOUT(ReadStamp(w.grab().toImage()), 0, 5000);
