@@ -807,6 +807,8 @@ int KelDownloadStop(KEL_DOWNLOAD dl)
     DownloadImpl* d = D(dl);
     if (!d)
         return KelMediaError::BadHandle;
+    if (d->thread.get_id() == std::this_thread::get_id())
+        return KelMediaError::BadParameter; // from its own notice
     d->Stop();
     return 0;
 }
@@ -815,8 +817,11 @@ int KelDownloadClose(KEL_DOWNLOAD dl)
 {
     {
         std::lock_guard<std::mutex> l(g_dlMutex);
-        if (!dl || !g_downloads.erase(dl))
+        if (!dl || !g_downloads.count(dl))
             return KelMediaError::BadHandle;
+        if (static_cast<DownloadImpl*>(dl)->thread.get_id() == std::this_thread::get_id())
+            return KelMediaError::BadParameter; // from its own notice
+        g_downloads.erase(dl);
     }
     delete static_cast<DownloadImpl*>(dl);
     return 0;

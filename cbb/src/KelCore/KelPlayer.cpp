@@ -261,6 +261,9 @@ int PlayerImpl::Stop()
         std::lock_guard<std::mutex> l(m_mutex);
         if (!m_thread.joinable())
             return 0;
+        // From a notice of this player: its own thread cannot wait for itself.
+        if (m_thread.get_id() == std::this_thread::get_id())
+            return KelMediaError::BadParameter;
         m_abort = true;
     }
     m_cv.notify_all();
@@ -270,8 +273,16 @@ int PlayerImpl::Stop()
     return 0;
 }
 
+bool PlayerImpl::OnOwnThread()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+}
+
 int PlayerImpl::Close()
 {
+    if (OnOwnThread())
+        return KelMediaError::BadParameter;
     Stop();
     CloseSource();
     std::lock_guard<std::mutex> l(m_mutex);
@@ -938,8 +949,11 @@ int KelPlayerDelete(KEL_PLAYER player)
 {
     {
         std::lock_guard<std::mutex> l(g_registryMutex);
-        if (!player || !g_players.erase(player))
+        if (!player || !g_players.count(player))
             return KelMediaError::BadHandle;
+        if (static_cast<PlayerImpl*>(player)->OnOwnThread())
+            return KelMediaError::BadParameter;
+        g_players.erase(player);
     }
     delete static_cast<PlayerImpl*>(player);
     return 0;

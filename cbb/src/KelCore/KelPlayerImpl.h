@@ -65,6 +65,7 @@ public:
     int Start();
     int Stop();
     int Close();
+    bool OnOwnThread();
     int SeekTime(int64_t ms);
     int SeekFile(const CKelFileDesc* desc);
     void SetPaused(bool paused);

@@ -480,6 +480,30 @@ private slots:
         KelPlayerDelete(p);
     }
 
+    void noticeCannotDeleteItsOwnPlayer()
+    {
+        // A receiver that tries to free the player from its notice is refused, not deadlocked.
+        struct Receiver
+        {
+            std::atomic<int> result{1};
+            static int Fn(void* ctx, unsigned code, void* sender, void* p2, void*)
+            {
+                if (p2)
+                    static_cast<CPacket*>(p2)->Release();
+                auto* r = static_cast<Receiver*>(ctx);
+                if (code == KelNotice::Frame && r->result == 1)
+                    r->result = KelPlayerDelete(sender) + KelPlayerStop(sender) * 100;
+                return 0;
+            }
+        } receiver;
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        KelPlayerAttachStream(p, &receiver, &Receiver::Fn);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.result != 1, 10000);
+        QCOMPARE(receiver.result.load(), -9 - 900);
+        QCOMPARE(KelPlayerDelete(p), 0);
+    }
+
     void closeAndDeleteInAnyOrder()
     {
         QCOMPARE(KelPlayerDelete(nullptr), -4);

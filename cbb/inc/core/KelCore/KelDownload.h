@@ -40,7 +40,9 @@ int KelDownloadAttachStream(KEL_DOWNLOAD dl, void* context, KelCallbackFn fn);
 int KelDownloadDetachStream(KEL_DOWNLOAD dl, void* context, KelCallbackFn fn);
 int KelDownloadSetKey(KEL_DOWNLOAD dl, const char* k1, const char* k2, const char* k3);
 int KelDownloadStart(KEL_DOWNLOAD dl);
-// Ends the work and joins its thread; a live recording closes its file as complete.
+// Ends the work and joins its thread; a live recording closes its file as complete, a file
+// download stopped before its end ends with -121 and keeps only its ".part" file. Stop and
+// Close from a notice of the same download are refused (-9).
 int KelDownloadStop(KEL_DOWNLOAD dl);
 // Stops when still running and frees the handle; null is accepted (-4).
 int KelDownloadClose(KEL_DOWNLOAD dl);

@@ -9,6 +9,8 @@
 //   p3  a CKelMsg* borrowed for the call: error = the status value, param0 = the CKelFileDesc the
 //       notice concerns (2116), url = the source (with credentials; never log it).
 // No callback runs after the matching Detach call has returned, and none after Stop/Delete.
+// Exception to "engine threads": the 4101 of a failed open comes on the thread that called
+// Open, before Open returns.
 
 #include <KelBase/IKelCallback.h>
 

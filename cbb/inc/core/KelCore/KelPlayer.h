@@ -29,6 +29,8 @@
 // (the handle stays valid and may be opened again); Delete does both and frees the handle.
 // After Delete the handle is gone: Close or Delete with it again is refused (-4) and harmless
 // while the address is not reused, and null is accepted everywhere (-4, nothing done).
+// Stop, Close and Delete from a notice of the same player are refused (-9): a player's thread
+// cannot wait for itself; Detach from a notice is fine.
 //
 // Speed codes: 1, 2, 4, 8, 16 = that many times; -2, -4, -8, -16 = 1/2 ... 1/16; 0 = 1.
 // Play-back mode: 1 forward, -1 backward (files only; backward shows key frames at the speed).
