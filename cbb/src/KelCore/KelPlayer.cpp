@@ -7,6 +7,7 @@
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelTime.h>
 #include <KelBase/CPacket.h>
+#include <KelCore/KelFrameSink.h>
 #include <KelCore/KelVideoSurface.h>
 #include <KelFSBase/KelFSBase.h>
 #include <KelFishEye/CKelFishEyeDewarper.h>
@@ -463,7 +464,7 @@ bool PlayerImpl::WaitFor(int64_t t)
 
 void PlayerImpl::Present(const AVFrame* frame, int64_t t)
 {
-    CKelFishEyeDewarper* dw;
+    KelFrameSink* dw;
     {
         std::lock_guard<std::mutex> l(m_mutex);
         // The decoded frame stays for snapshots; pictures are made only for what is shown.
@@ -1237,7 +1238,7 @@ int KelPlayerOpenFishEyeDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper)
     if (!dewarper)
         return KelMediaError::BadParameter;
     std::lock_guard<std::mutex> l(p->m_mutex);
-    p->m_dewarper = dewarper;
+    p->m_dewarper = static_cast<KelFrameSink*>(dewarper);
     return 0;
 }
 
@@ -1248,7 +1249,7 @@ int KelPlayerCloseFishEyeDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper
         return KelMediaError::BadHandle;
     // Taking the lock waits for a picture being handed to the dewarper.
     std::lock_guard<std::mutex> l(p->m_mutex);
-    if (p->m_dewarper != dewarper)
+    if (p->m_dewarper != static_cast<KelFrameSink*>(dewarper))
         return KelMediaError::BadParameter;
     p->m_dewarper = nullptr;
     return 0;

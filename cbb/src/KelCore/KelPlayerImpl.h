@@ -21,7 +21,7 @@ struct AVFrame;
 struct AVPacket;
 struct SwsContext;
 class CPacket;
-class CKelFishEyeDewarper;
+class KelFrameSink;
 class KelVideoSurface;
 
 namespace kelmedia {
@@ -99,7 +99,7 @@ public:
     bool m_kick = false; // drop the picture waiting for its time
     bool m_hadFrame = false;
     std::unique_ptr<KelVideoSurface> m_surface;
-    CKelFishEyeDewarper* m_dewarper = nullptr;
+    KelFrameSink* m_dewarper = nullptr;
 
     std::recursive_mutex m_cbMutex;
     std::vector<std::pair<void*, KelCallbackFn>> m_callbacks;

@@ -17,6 +17,8 @@
 // ZoomNormalView takes (zoom, view index); the callers that hold a view index and a step pass
 // them in that order too.
 
+#include <KelCore/KelFrameSink.h>
+
 #include <QImage>
 #include <QMutex>
 
@@ -38,12 +40,12 @@ struct KelFENormalParam
     float zoom = 1;
 };
 
-class CKelFishEyeDewarper
+class CKelFishEyeDewarper : public KelFrameSink
 {
 public:
     CKelFishEyeDewarper(int installMode, int param1, int viewType, int param2, int param3,
                         int param4, unsigned flags);
-    virtual ~CKelFishEyeDewarper();
+    ~CKelFishEyeDewarper() override;
     CKelFishEyeDewarper(const CKelFishEyeDewarper&) = delete;
     CKelFishEyeDewarper& operator=(const CKelFishEyeDewarper&) = delete;
 
@@ -90,7 +92,7 @@ public:
     virtual int SnapStop();
 
     // Engine side: remaps picture into every view and shows them.
-    virtual void ProcessFrame(const QImage& picture);
+    void ProcessFrame(const QImage& picture) override;
     // The last picture of a view (0 main).
     QImage ViewPicture(int view) const;
 
