@@ -10,11 +10,23 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
+#include <KelBase/CKelString.h>
+
 #include <cerrno>
+#include <algorithm>
+#include <map>
 #include <cstdio>
 
 namespace {
 QMutex g_settingsMutex;
+
+struct Resolver
+{
+    KelUrlResolver fn = nullptr;
+    void* context = nullptr;
+};
+QMutex g_resolverMutex;
+std::map<std::string, Resolver> g_resolvers;
 
 // FFmpeg's own messages: errors only, with credentials and keys masked as the debug log masks them.
 void LogLine(void* avcl, int level, const char* fmt, va_list vl)
@@ -40,6 +52,17 @@ void KelCoreSetSettings(const KelCoreSettings& settings)
 {
     QMutexLocker lock(&g_settingsMutex);
     g_settings = settings;
+}
+
+void KelCoreSetUrlResolver(const char* scheme, KelUrlResolver fn, void* context)
+{
+    if (!scheme || !*scheme)
+        return;
+    QMutexLocker lock(&g_resolverMutex);
+    if (fn)
+        g_resolvers[scheme] = Resolver{fn, context};
+    else
+        g_resolvers.erase(scheme);
 }
 
 int KelCoreInitialize(const char*)
@@ -108,11 +131,40 @@ int MapError(int averr, const Interrupt* irq)
     }
 }
 
-int OpenInput(AVFormatContext** out, const std::string& url, int flags, Interrupt* irq)
+int ResolveUrl(const std::string& url, std::string* resolved)
+{
+    *resolved = url;
+    const size_t colon = url.find("://");
+    if (colon == std::string::npos)
+        return 0;
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), ::tolower);
+    Resolver r;
+    {
+        QMutexLocker lock(&g_resolverMutex);
+        const auto it = g_resolvers.find(scheme);
+        if (it == g_resolvers.end())
+            return 0;
+        r = it->second;
+    }
+    CKelString out;
+    const int rc = r.fn(r.context, url.c_str(), &out);
+    if (rc)
+        return rc;
+    if (out.IsEmpty())
+        return KelMediaError::BadParameter;
+    *resolved = out.GetBuffer();
+    return 0;
+}
+
+int OpenInput(AVFormatContext** out, const std::string& given, int flags, Interrupt* irq)
 {
     *out = nullptr;
-    if (url.empty())
+    if (given.empty())
         return KelMediaError::BadParameter;
+    std::string url;
+    if (int rc = ResolveUrl(given, &url))
+        return rc;
     static std::once_flag netInit;
     std::call_once(netInit, [] {
         avformat_network_init();
@@ -136,6 +188,8 @@ int OpenInput(AVFormatContext** out, const std::string& url, int flags, Interrup
     irq->Arm(s.openTimeoutMs);
     int ret = avformat_open_input(&fmt, url.c_str(), nullptr, &opts);
     av_dict_free(&opts);
+    if (ret == AVERROR_PROTOCOL_NOT_FOUND)
+        return KelMediaError::NotSupported;
     if (ret < 0) {
         // avformat_open_input frees the context on failure.
         return MapError(ret, irq);

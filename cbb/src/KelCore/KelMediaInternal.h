@@ -32,7 +32,10 @@ struct Interrupt
 // Engine code of an FFmpeg error.
 int MapError(int averr, const Interrupt* irq);
 
-// Opens a source: a URL or a plain path. flags as KelPlayerOpen. On success *fmt is open with
+// The URL after the resolver of its scheme (itself when none).
+int ResolveUrl(const std::string& url, std::string* resolved);
+
+// Opens a source: a URL or a plain path (resolved first). flags as KelPlayerOpen. On success *fmt is open with
 // its stream facts read; its interrupt callback stays bound to irq.
 int OpenInput(AVFormatContext** fmt, const std::string& url, int flags, Interrupt* irq);
 

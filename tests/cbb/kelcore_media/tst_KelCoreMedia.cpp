@@ -623,6 +623,83 @@ private slots:
         ::close(ls);
     }
 
+    void resolvedSchemesPlayLikeAnyUrl()
+    {
+        // A device scheme resolved to a source the engine opens itself.
+        struct Ctx
+        {
+            QString file;
+            std::atomic<int> calls{0};
+            static int Resolve(void* c, const char* url, CKelString* out)
+            {
+                auto* ctx = static_cast<Ctx*>(c);
+                ++ctx->calls;
+                if (QByteArray(url).contains("offline"))
+                    return KelMediaError::HostNotFound;
+                *out = CKelString(ctx->file);
+                return 0;
+            }
+        } ctx;
+        ctx.file = m_h264;
+        KelCoreSetUrlResolver("testdev", &Ctx::Resolve, &ctx);
+        KEL_PLAYER p = nullptr;
+        KelPlayerCreate(&p, nullptr, nullptr);
+        QCOMPARE(KelPlayerOpen(p, "testdev://10.0.0.1:9000/channel=1", 0), 0);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) > 3, 10000);
+        QCOMPARE(KelPlayerOpen(p, "testdev://offline/channel=1", 0), int(KelMediaError::HostNotFound));
+        KelCoreSetUrlResolver("testdev", nullptr, nullptr);
+        QCOMPARE(KelPlayerOpen(p, "testdev://10.0.0.1:9000/channel=1", 0), int(KelMediaError::NotSupported));
+        QCOMPARE(ctx.calls.load(), 2);
+        KelPlayerDelete(p);
+        // The live open sequence clears its handle when the open fails.
+        LiveOpenSpec live;
+        live.url = CKelString("testdev://10.0.0.1/none");
+        KEL_PLAYER q = reinterpret_cast<KEL_PLAYER>(0x1);
+        QCOMPARE(MediaHelper::OpenLiveStream(&q, nullptr, live), int(KelMediaError::NotSupported));
+        QVERIFY(!q);
+        live.url = CKelString("");
+        QCOMPARE(MediaHelper::OpenLiveStream(&q, nullptr, live), -9);
+    }
+
+    void displayScaleKeepsTheAspect_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QRect>("picture");
+        // A 320 x 240 source in a 640 x 240 window.
+        QTest::newRow("fill") << 0 << QRect(0, 0, 640, 240);
+        QTest::newRow("source aspect") << 1 << QRect(160, 0, 320, 240);
+        QTest::newRow("original size") << 2 << QRect(160, 0, 320, 240);
+        QTest::newRow("16:9") << 4 << QRect(107, 0, 426, 240);
+    }
+    void displayScaleKeepsTheAspect()
+    {
+        QFETCH(int, choice);
+        QFETCH(QRect, picture);
+        QWidget w;
+        w.resize(640, 240);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        KEL_PLAYER p = OpenFilePlayer(m_h264, nullptr, KelPlayerWindow(&w));
+        int mode;
+        float ratio;
+        MediaHelper::DisplayScaleOf(choice, &mode, &ratio);
+        QCOMPARE(KelPlayerSetDisplayScale(p, mode, ratio), 0);
+        KelPlayerStart(p);
+        // A stamp of the file (a blank window would read as all ones).
+        auto shown = [&] {
+            const int stamp = ReadStamp(w.grab().toImage().copy(picture));
+            return stamp > 2 && stamp < 250;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+        const QImage img = w.grab().toImage();
+        // Black outside the picture, the stamp's white blocks inside it.
+        if (picture.left() > 2)
+            QCOMPARE(qGray(img.pixel(picture.left() - 3, 120)), 0);
+        QVERIFY(qGray(img.pixel(picture.center().x(), 150)) > 20);
+        KelPlayerDelete(p);
+    }
+
     void downloadsRemuxIntoPlayableFiles_data()
     {
         QTest::addColumn<QString>("format");
@@ -797,7 +874,7 @@ private slots:
         KEL_PLAYER p = nullptr;
         KEL_TASK task = nullptr;
         QCOMPARE(MediaHelper::OpenLocalFile(&p, &task, KelPlayerWindow(&w), m_h264), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(ReadStamp(w.grab().toImage()) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ReadStamp(w.grab().toImage()) > 0 && ReadStamp(w.grab().toImage()) < 250, 10000);
         const QImage a = w.grab().toImage();
         QTest::qWait(1000);
         const QImage b = w.grab().toImage();

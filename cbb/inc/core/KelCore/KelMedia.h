@@ -14,6 +14,8 @@
 
 #include <KelBase/IKelCallback.h>
 
+class CKelString;
+
 #include <cstdint>
 
 typedef void* KEL_PLAYER;
@@ -63,6 +65,14 @@ struct KelCoreSettings
 };
 KelCoreSettings KelCoreGetSettings();
 void KelCoreSetSettings(const KelCoreSettings& settings);
+
+// Sources of other kinds ("vesk://" device streams): a resolver turns such a URL into one the
+// engine opens itself (an "rtsp://" URL with credentials, a file). Called on the opening thread;
+// returns 0 and fills resolved, or the error code the open then returns. One resolver per
+// scheme (lower case, without "://"); null fn removes it. Players, downloads and local
+// recordings all go through it.
+typedef int (*KelUrlResolver)(void* context, const char* url, CKelString* resolved);
+void KelCoreSetUrlResolver(const char* scheme, KelUrlResolver fn, void* context);
 
 // Lifetime: optional; the engine also works without them. The configuration file is accepted
 // for the callers' sake and not read.
