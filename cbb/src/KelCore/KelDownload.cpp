@@ -337,6 +337,10 @@ public:
         const int64_t now = NowMs();
         std::lock_guard<std::mutex> l(mutex);
         bytes = written;
+        if (bitrate == 0 && now > windowStart) {
+            // Until the first whole second: the rate so far.
+            bitrate = int((written - windowBytes) * 8 * 1000 / (now - windowStart));
+        }
         if (now - windowStart >= 1000) {
             bitrate = int((written - windowBytes) * 8 * 1000 / std::max<int64_t>(1, now - windowStart));
             windowStart = now;
@@ -480,6 +484,7 @@ void DownloadImpl::RunFiles()
     if (!rc) {
         std::lock_guard<std::mutex> l(mutex);
         lastFile = path;
+        bytes = QFileInfo(path).size(); // the file as written, index and trailer included
     }
     if (!rc) {
         const QByteArray p = path.toLocal8Bit();
@@ -516,14 +521,15 @@ void DownloadImpl::RunLive()
     const int64_t segMs = int64_t(target.time) * 1000;
     auto finishSegment = [&]() -> int {
         QString path;
-        writtenBefore += out->Written();
         const int r = out->Finish(&path);
+        writtenBefore += r ? out->Written() : QFileInfo(path).size();
         out.reset();
         if (r)
             return r;
         {
             std::lock_guard<std::mutex> l(mutex);
             lastFile = path;
+            bytes = writtenBefore;
         }
         const QByteArray p = path.toLocal8Bit();
         Notify(KelNotice::SegmentDone, 0, const_cast<char*>(p.constData()));

@@ -120,6 +120,20 @@ void PlayerImpl::NotifyStatus(unsigned code, int status)
     Notify(code, status, p, nullptr);
 }
 
+// 2116: the message's param0 is the descriptor, the packet carries its URI (status 1).
+void PlayerImpl::NotifyFile(const CKelFileDesc* desc)
+{
+    {
+        std::lock_guard<std::recursive_mutex> l(m_cbMutex);
+        if (m_callbacks.empty())
+            return;
+    }
+    auto* p = new CPacket;
+    p->SetStatus(1);
+    p->SetURL(desc->GetUri());
+    Notify(KelNotice::FileChanged, 1, p, desc);
+}
+
 int PlayerImpl::OpenUrl(const std::string& url, int flags)
 {
     Stop();
@@ -537,7 +551,7 @@ bool PlayerImpl::DoSeek()
     if (file >= 0 && file != m_fileIndex) {
         if (OpenFileAt(file) != 0)
             return false;
-        Notify(KelNotice::FileChanged, 1, nullptr, m_list.GetAt(file));
+        NotifyFile(m_list.GetAt(file));
     } else if (file >= 0 && target == INT64_MIN) {
         target = m_fileBaseMs;
     }
@@ -623,7 +637,7 @@ bool PlayerImpl::NextFile()
         return false;
     if (OpenFileAt(next) != 0)
         return false;
-    Notify(KelNotice::FileChanged, 1, nullptr, m_list.GetAt(next));
+    NotifyFile(m_list.GetAt(next));
     if (m_filePlayMode == 1 || m_filePlayMode == 3) {
         std::lock_guard<std::mutex> l(m_mutex);
         if (!(m_task && m_task->Synced()))

@@ -123,6 +123,7 @@ private:
     void EmitFrame(const AVPacket* pkt);
     void Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc);
     void NotifyStatus(unsigned code, int status);
+    void NotifyFile(const CKelFileDesc* desc);
 
     std::thread m_thread;
     std::atomic<bool> m_abort{false};

@@ -41,6 +41,10 @@ int WriteTestVideo(const TestVideoSpec& s)
         av_opt_set(enc->priv_data, "preset", "ultrafast", 0);
         av_opt_set(enc->priv_data, "tune", "zerolatency", 0);
     }
+    if (s.codec == QLatin1String("libx265")) {
+        av_opt_set(enc->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(enc->priv_data, "x265-params", "log-level=error:bframes=0", 0);
+    }
     if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
         enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     ret = avcodec_open2(enc, codec, nullptr);

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -71,7 +72,7 @@ Probe ProbeFile(const QString& path)
 // Counts the notices a player or download sends, and the threads they came on.
 struct NoticeLog
 {
-    std::atomic<int> frames{0}, ends{0}, fileChanges{0}, logins{0}, status{0}, segments{0}, offline{0};
+    std::atomic<int> frames{0}, ends{0}, fileChanges{0}, logins{0}, status{0}, segments{0}, offline{0}, fileUris{0};
     std::atomic<int> lastStatus{0};
     std::atomic<bool> onUiThread{false};
     QThread* ui = QThread::currentThread();
@@ -86,7 +87,11 @@ struct NoticeLog
         switch (code) {
         case KelNotice::Frame: ++log->frames; break;
         case KelNotice::PlayEnd: ++log->ends; break;
-        case KelNotice::FileChanged: ++log->fileChanges; break;
+        case KelNotice::FileChanged:
+            ++log->fileChanges;
+            if (packet && msg->GetParam0() && packet->GetURLFull().ToByteArray() == static_cast<CKelFileDesc*>(msg->GetParam0())->GetUri().ToByteArray())
+                ++log->fileUris;
+            break;
         case KelNotice::LoginStatus: ++log->logins; log->lastStatus = packet ? packet->GetStatus() : msg->GetError(); break;
         case KelNotice::StreamStatus: ++log->status; log->lastStatus = msg->GetError(); break;
         case KelNotice::Offline: ++log->offline; break;
@@ -200,6 +205,13 @@ private slots:
         spec.frames = 50;
         spec.creationTime = QStringLiteral("2026-01-02T03:04:15.000000Z");
         QCOMPARE(WriteTestVideo(spec), 0);
+        if (avcodec_find_encoder_by_name("libx265")) {
+            TestVideoSpec hevc = spec;
+            hevc.path = Path(QStringLiteral("hevc.dav"));
+            hevc.container = QStringLiteral("matroska");
+            hevc.codec = QStringLiteral("libx265");
+            QCOMPARE(WriteTestVideo(hevc), 0);
+        }
         m_mjpeg = Path(QStringLiteral("mjpeg.avi"));
         spec.path = m_mjpeg;
         spec.codec = QStringLiteral("mjpeg");
@@ -237,10 +249,13 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("h264") << QStringLiteral("clip.mp4");
         QTest::newRow("mjpeg") << QStringLiteral("mjpeg.avi");
+        QTest::newRow("h265 in dav") << QStringLiteral("hevc.dav");
     }
     void playsFramesInOrder()
     {
         QFETCH(QString, file);
+        if (!QFileInfo::exists(Path(file)))
+            QSKIP("no encoder for this codec here");
         NoticeLog log;
         KEL_PLAYER p = OpenFilePlayer(Path(file));
         QVERIFY(p);
@@ -467,6 +482,7 @@ private slots:
         KelPlayerSetSpeed(p, 16);
         KelPlayerStart(p);
         QTRY_VERIFY_WITH_TIMEOUT(log.fileChanges >= 1, 15000);
+        QCOMPARE(log.fileUris.load(), log.fileChanges.load());
         QTRY_VERIFY_WITH_TIMEOUT(log.ends == 1, 15000);
         unsigned state = 0;
         KelPlayerGetState(p, &state);
@@ -732,6 +748,50 @@ private slots:
         // The downloaded file plays in the engine with its record time.
         std::unique_ptr<CKelFileDescList> list(ListOf(out));
         QCOMPARE(list->GetHead()->GetTimeS().GetTimeMS() / 1000, m_start.GetTimeMS() / 1000);
+    }
+
+    void listDownloadJoinsTheFiles()
+    {
+        CKelFileDescList list(true);
+        for (const QString& f : {m_h264, m_second}) {
+            CKelString uri;
+            MediaHelper::LocalFileUri(f, &uri);
+            auto* d = new CKelFileDesc;
+            d->SetUri(uri);
+            list.Add(d);
+        }
+        KelRecordGetFileDesc(&list);
+        FileDownloadRequest req;
+        req.target = QStringLiteral("filew://local/type=rec&format=mp4&pathname=%1&filename=joined").arg(m_dir.path());
+        req.list = &list;
+        req.pollMs = 10;
+        QCOMPARE(req.Run(), 0);
+        const Probe p = ProbeFile(Path(QStringLiteral("joined.mp4")));
+        QVERIFY(p.ok);
+        QVERIFY2(qAbs(p.duration - 12.0) < 0.5, qPrintable(QString::number(p.duration)));
+        // A cancelled request ends at once with a time-out code and no complete file.
+        std::atomic<bool> cancel{true};
+        req.target = QStringLiteral("filew://local/type=rec&format=mp4&pathname=%1&filename=cancelled").arg(m_dir.path());
+        req.cancel = &cancel;
+        QCOMPARE(req.Run(), -2);
+        QVERIFY(!QFileInfo::exists(Path(QStringLiteral("cancelled.mp4"))));
+        req.list = nullptr;
+        QCOMPARE(req.Run(), -4);
+        // Bit rate of a download.
+        KEL_DOWNLOAD dl = nullptr;
+        QCOMPARE(KelDownloadOpenFile(&dl, QStringLiteral("filew://local/type=rec&format=dav&pathname=%1&filename=rate").arg(m_dir.path()).toLocal8Bit().constData(), &list), 0);
+        KelDownloadStart(dl);
+        int status = 0, end = 0, progress = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(KelDownloadGetProgress(dl, &status, &end, &progress) == 0 && (status & 0x20), 20000);
+        int bps = 0;
+        QCOMPARE(KelDownloadGetBitrate(dl, &bps), 0);
+        QVERIFY(bps > 0);
+        int64_t bytes = 0;
+        QCOMPARE(KelDownloadGetProgressEx(dl, &status, &end, &progress, &bytes), 0);
+        QCOMPARE(bytes, QFileInfo(Path(QStringLiteral("rate.dav"))).size());
+        QCOMPARE(KelDownloadClose(dl), 0);
+        QCOMPARE(KelDownloadOpenFile(&dl, "filew://local/type=rec&format=mov&pathname=/tmp", &list), -9);
+        QVERIFY(!dl);
     }
 
     void fullDiskEndsWithoutACompleteFile()
