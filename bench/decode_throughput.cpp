@@ -176,6 +176,21 @@ int main(int argc, char** argv)
         const double parallel = cores * kFrames / (p.elapsed() / 1000.0);
         std::printf("%d ffmpeg -threads 1 at once: %.0f fps; engine / that: %.2f\n", cores, parallel, engineAll / parallel);
     }
+    // From start to the first picture of a local file, best of five.
+    double firstMs = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        KEL_PLAYER p = OpenPlayer(file);
+        QElapsedTimer t;
+        t.start();
+        KelPlayerStart(p);
+        CKelTime shown;
+        while (KelPlayerGetPlaybackTime(p, &shown) != 0 && t.elapsed() < 5000)
+            QThread::usleep(200);
+        firstMs = std::min(firstMs, double(t.nsecsElapsed()) / 1e6);
+        KelPlayerDelete(p);
+        g_cells.clear();
+    }
+    std::printf("start to first picture (local 1080p file): %.1f ms\n", firstMs);
     const double share = FullRateShare(file, 32);
     std::printf("32 players at normal speed: the slowest keeps %.2f of real time (goal 1.00)\n", share);
     return 0;

@@ -215,7 +215,8 @@ int PlayerImpl::OpenCurrent(const std::string& url)
         return KelMediaError::BadCodec;
     }
     const KelCoreSettings s = KelCoreGetSettings();
-    dec->thread_count = s.decodeThreads > 0 ? s.decodeThreads : 0;
+    // Automatic: up to four threads a decoder, so that a wall of cells does not start hundreds.
+    dec->thread_count = s.decodeThreads > 0 ? s.decodeThreads : std::min(4, std::max(1, int(std::thread::hardware_concurrency())));
     dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(dec, codec, nullptr) < 0) {
         avcodec_free_context(&dec);

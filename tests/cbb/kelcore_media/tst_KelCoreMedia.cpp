@@ -547,16 +547,20 @@ private slots:
         QTest::addColumn<QString>("scheme");
         QTest::addColumn<bool>("listening");
         QTest::addColumn<int>("code");
-        QTest::newRow("rtsp nobody listens") << QStringLiteral("rtsp") << false << int(KelMediaError::HostNotFound);
-        QTest::newRow("http nobody listens") << QStringLiteral("http") << false << int(KelMediaError::HostNotFound);
-        QTest::newRow("rtsp silent server") << QStringLiteral("rtsp") << true << int(KelMediaError::Timeout);
-        QTest::newRow("http silent server") << QStringLiteral("http") << true << int(KelMediaError::Timeout);
+        QTest::addColumn<int>("flags");
+        QTest::newRow("rtsp nobody listens") << QStringLiteral("rtsp") << false << int(KelMediaError::HostNotFound) << 0;
+        QTest::newRow("rtsp udp nobody listens") << QStringLiteral("rtsp") << false << int(KelMediaError::HostNotFound) << 2;
+        QTest::newRow("http nobody listens") << QStringLiteral("http") << false << int(KelMediaError::HostNotFound) << 0;
+        QTest::newRow("rtsp silent server") << QStringLiteral("rtsp") << true << int(KelMediaError::Timeout) << 0;
+        QTest::newRow("rtsp udp silent server") << QStringLiteral("rtsp") << true << int(KelMediaError::Timeout) << 2;
+        QTest::newRow("http silent server") << QStringLiteral("http") << true << int(KelMediaError::Timeout) << 0;
     }
     void deadAddressesFailWithinTheTimeout()
     {
         QFETCH(QString, scheme);
         QFETCH(bool, listening);
         QFETCH(int, code);
+        QFETCH(int, flags);
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         const quint16 port = server.serverPort();
@@ -569,7 +573,7 @@ private slots:
         const QByteArray url = QStringLiteral("%1://user:secret@127.0.0.1:%2/stream").arg(scheme).arg(port).toLatin1();
         QElapsedTimer t;
         t.start();
-        const int rc = KelPlayerOpen(p, url.constData(), 0);
+        const int rc = KelPlayerOpen(p, url.constData(), flags);
         QCOMPARE(rc, code);
         QVERIFY(t.elapsed() < 15000);
         QCOMPARE(log.logins.load(), 1);

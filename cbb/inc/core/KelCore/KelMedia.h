@@ -58,7 +58,7 @@ struct KelCoreSettings
 {
     int openTimeoutMs = 5000;  // opening a source (connect, handshake, first stream facts)
     int readTimeoutMs = 8000;  // no data for that long ends a stream with Timeout
-    int decodeThreads = 0;     // threads per decoder, 0 = as many as cores
+    int decodeThreads = 0;     // threads per decoder, 0 = as many as cores, at most 4
     bool rtspOverTcp = true;   // default transport of "rtsp://" (KelPlayerOpen flags override)
     int64_t maxRecordBytes = 0; // test aid: writes beyond this many bytes fail as a full disk (0 = off)
     bool unpacedFiles = false;  // files play as fast as they decode (throughput measurements)
