@@ -121,17 +121,20 @@ void PlayerImpl::NotifyStatus(unsigned code, int status)
 }
 
 // 2116: the message's param0 is the descriptor, the packet carries its URI (status 1).
-void PlayerImpl::NotifyFile(const CKelFileDesc* desc)
+void PlayerImpl::NotifyFile(int index)
 {
     {
         std::lock_guard<std::recursive_mutex> l(m_cbMutex);
         if (m_callbacks.empty())
             return;
     }
+    CKelFileDesc desc;
+    if (!DescAt(index, &desc))
+        return;
     auto* p = new CPacket;
     p->SetStatus(1);
-    p->SetURL(desc->GetUri());
-    Notify(KelNotice::FileChanged, 1, p, desc);
+    p->SetURL(desc.GetUri());
+    Notify(KelNotice::FileChanged, 1, p, &desc);
 }
 
 int PlayerImpl::OpenUrl(const std::string& url, int flags)
@@ -174,15 +177,29 @@ int PlayerImpl::OpenList(const CKelFileDescList* list)
     return rc;
 }
 
+bool PlayerImpl::DescAt(int index, CKelFileDesc* out)
+{
+    // The list may change from other threads (add and delete files): copies only.
+    std::lock_guard<std::mutex> l(m_mutex);
+    const CKelFileDesc* d = m_list.GetAt(index);
+    if (d)
+        *out = *d;
+    return d != nullptr;
+}
+
 int PlayerImpl::OpenFileAt(int index)
 {
-    const CKelFileDesc* d = m_list.GetAt(index);
-    if (!d)
+    CKelFileDesc desc;
+    if (!DescAt(index, &desc))
         return KelMediaError::BadParameter;
+    const CKelFileDesc* d = &desc;
     CloseSource();
     const int rc = OpenCurrent(SourceOf(*d));
     if (rc == 0) {
-        m_fileIndex = index;
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_fileIndex = index;
+        }
         int64_t base = d->GetTimeS().IsEmpty() ? 0 : d->GetTimeS().GetTimeMS();
         if (!base)
             base = CreationTimeMs(m_fmt);
@@ -541,6 +558,7 @@ bool PlayerImpl::DoSeek()
         return true;
     // Which file of the list holds the time.
     if (file < 0 && m_fileMode && target != INT64_MIN) {
+        std::lock_guard<std::mutex> l(m_mutex);
         for (int i = 0; i < m_list.GetCount(); ++i) {
             const CKelFileDesc* d = m_list.GetAt(i);
             if (!d->GetTimeE().IsEmpty() && target < d->GetTimeE().GetTimeMS()) {
@@ -552,7 +570,7 @@ bool PlayerImpl::DoSeek()
     if (file >= 0 && file != m_fileIndex) {
         if (OpenFileAt(file) != 0)
             return false;
-        NotifyFile(m_list.GetAt(file));
+        NotifyFile(file);
     } else if (file >= 0 && target == INT64_MIN) {
         target = m_fileBaseMs;
     }
@@ -629,17 +647,22 @@ bool PlayerImpl::NextFile()
 {
     if (!m_fileMode)
         return false;
-    int next = m_fileIndex + (m_dir > 0 ? 1 : -1);
-    if (m_filePlayMode == 1 || m_filePlayMode == 0)
-        next = m_filePlayMode == 1 ? m_fileIndex : -1;
-    if (next >= m_list.GetCount())
-        next = m_filePlayMode == 3 ? 0 : -1;
+    int next, mode;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        mode = m_filePlayMode;
+        next = m_fileIndex + (m_dir > 0 ? 1 : -1);
+        if (mode == 1 || mode == 0)
+            next = mode == 1 ? m_fileIndex : -1;
+        if (next >= m_list.GetCount())
+            next = mode == 3 ? 0 : -1;
+    }
     if (next < 0)
         return false;
     if (OpenFileAt(next) != 0)
         return false;
-    NotifyFile(m_list.GetAt(next));
-    if (m_filePlayMode == 1 || m_filePlayMode == 3) {
+    NotifyFile(next);
+    if (mode == 1 || mode == 3) {
         std::lock_guard<std::mutex> l(m_mutex);
         if (!(m_task && m_task->Synced()))
             m_clock.Unanchor();
@@ -983,9 +1006,9 @@ int KelPlayerSeekTime(KEL_PLAYER player, const CKelTime* time)
     if (p->m_live)
         return KelMediaError::NotSupported;
     if (!time || time->IsEmpty()) {
-        CKelFileDesc* head = p->m_list.GetHead();
-        if (head)
-            return p->SeekFile(head);
+        CKelFileDesc head;
+        if (p->DescAt(0, &head))
+            return p->SeekFile(&head);
         return p->SeekTime(INT64_MIN);
     }
     const std::shared_ptr<PlayTaskImpl> task = p->Task();

@@ -66,6 +66,7 @@ public:
     int Stop();
     int Close();
     bool OnOwnThread();
+    bool DescAt(int index, CKelFileDesc* out);
     int SeekTime(int64_t ms);
     int SeekFile(const CKelFileDesc* desc);
     void SetPaused(bool paused);
@@ -123,7 +124,7 @@ private:
     void EmitFrame(const AVPacket* pkt);
     void Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc);
     void NotifyStatus(unsigned code, int status);
-    void NotifyFile(const CKelFileDesc* desc);
+    void NotifyFile(int index);
 
     std::thread m_thread;
     std::atomic<bool> m_abort{false};
