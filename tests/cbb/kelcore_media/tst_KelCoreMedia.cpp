@@ -520,6 +520,23 @@ private slots:
         QCOMPARE(KelPlayerDelete(p), 0);
     }
 
+    void filesAddedWhilePlayingAreReached()
+    {
+        NoticeLog log;
+        KEL_PLAYER p = OpenFilePlayer(m_second);
+        KelPlayerAttachStream(p, &log, &NoticeLog::Callback);
+        KelPlayerSetSpeed(p, 16);
+        KelPlayerStart(p);
+        std::unique_ptr<CKelFileDescList> more(ListOf(m_h264));
+        QCOMPARE(KelPlayerAddFile(p, more.get()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.fileChanges.load(), 1, 10000);
+        // Deleting the file that plays keeps it; the end still comes.
+        QCOMPARE(KelPlayerDeleteFile(p, more.get()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.ends.load(), 1, 15000);
+        QCOMPARE(KelPlayerAddFile(p, nullptr), -9);
+        KelPlayerDelete(p);
+    }
+
     void closeAndDeleteInAnyOrder()
     {
         QCOMPARE(KelPlayerDelete(nullptr), -4);
