@@ -6,6 +6,7 @@
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CPacket.h>
 #include <KelFSBase/KelFSBase.h>
+#include <Platform/Platform.h>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -368,7 +369,8 @@ public:
             base = QFileInfo(base).completeBaseName();
         if (segment > 0)
             base += QStringLiteral("_%1").arg(segment);
-        return QDir(target.pathname.ToQString()).filePath(base + QStringLiteral(".") + ext);
+        // A Windows folder ("c:/Record/...") goes to its place on this platform.
+        return QDir(Platform::LocalFolder(target.pathname.ToQString())).filePath(base + QStringLiteral(".") + ext);
     }
 
     void RunFiles();

@@ -10,6 +10,7 @@
 #include <KelCore/KelFrameSink.h>
 #include <KelCore/KelVideoSurface.h>
 #include <KelFSBase/KelFSBase.h>
+#include <Platform/Platform.h>
 #include <KelFishEye/CKelFishEyeDewarper.h>
 
 #include <QDir>
@@ -1247,9 +1248,9 @@ int KelPlayerSnapshot(KEL_PLAYER player, int, const char* target, CKelString& sa
             name = QStringLiteral("snapshot");
         if (QFileInfo(name).suffix().toLower() != ext)
             name += QStringLiteral(".") + ext;
-        path = QDir(t.pathname.ToQString()).filePath(QFileInfo(name).fileName());
+        path = QDir(Platform::LocalFolder(t.pathname.ToQString())).filePath(QFileInfo(name).fileName());
     } else {
-        path = QString::fromLocal8Bit(target);
+        path = Platform::LocalFolder(QString::fromLocal8Bit(target));
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     path = FreeFileName(path);

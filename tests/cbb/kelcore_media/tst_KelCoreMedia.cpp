@@ -938,6 +938,13 @@ private slots:
             QCOMPARE(MediaHelper::SaveSnapshot(p, snap, &saved), 0);
             QCOMPARE(saved.ToQString(), QDir(snap.folder).filePath(QStringLiteral("s (1).") + ext));
         }
+        // A Windows folder lands in the user's folders, never in a "c:" folder.
+        snap.folder = QStringLiteral("c:/Picture/Snap");
+        snap.format = 0;
+        QCOMPARE(MediaHelper::SaveSnapshot(p, snap, &saved), 0);
+        QVERIFY(saved.ToQString().startsWith(Platform::LocalFolder(QStringLiteral("c:/Picture/Snap")) + QLatin1Char('/')));
+        QVERIFY(QFileInfo::exists(saved.ToQString()));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("c:")));
         snap.folder.clear();
         QCOMPARE(MediaHelper::SaveSnapshot(p, snap), -4);
         QCOMPARE(MediaHelper::SaveSnapshot(nullptr, snap), -4);

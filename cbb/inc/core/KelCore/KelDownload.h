@@ -9,6 +9,9 @@
 // start time in its tags, and a file cut off at any point (power loss, full disk, a killed
 // program) still plays up to the last complete cluster, which an mp4 without its index does not.
 //
+// A Windows folder ("c:/Record/Download") is mapped to its place in the user's folders
+// (Platform::LocalFolder), as are snapshot targets.
+//
 // Files are written as "<name>.part" and renamed to "<name>" only when complete, so a partial
 // file is never taken for a finished one; a failed download leaves its ".part" file. An
 // existing file is never overwritten: the name gets " (1)", " (2)" ... instead.
