@@ -463,6 +463,29 @@ private slots:
             QCOMPARE(KelPlayerDelete(p), 0);
     }
 
+    void playTaskGoesBackwardTogether()
+    {
+        KEL_TASK task = nullptr;
+        KelPlayerTaskCreate(&task, 2);
+        KEL_PLAYER a = OpenFilePlayer(m_h264, task), b = OpenFilePlayer(m_h264, task);
+        KelPlayerStart(a);
+        KelPlayerStart(b);
+        CKelTime at = m_start;
+        at.Add(8000);
+        QCOMPARE(KelPlayerTaskSync(task, &at, true), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(a) >= 200 && Stamp(b) >= 200, 10000);
+        QCOMPARE(KelPlayerTaskSetPlayBackMode(task, -1), 0);
+        QCOMPARE(KelPlayerTaskSetSpeed(task, 4), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(a) < 150 && Stamp(b) < 150, 10000);
+        KelPlayerTaskPause(task);
+        QTest::qWait(300);
+        // Key frames only, on one clock: the same key frame, or the next one.
+        QVERIFY2(qAbs(Stamp(a) - Stamp(b)) <= kFps, qPrintable(QStringLiteral("%1 vs %2").arg(Stamp(a)).arg(Stamp(b))));
+        KelPlayerDelete(a);
+        KelPlayerDelete(b);
+        KelPlayerTaskDelete(task);
+    }
+
     void listPlaysOnAndEnds()
     {
         NoticeLog log;
