@@ -2,6 +2,7 @@
 # Installs the Debian packages the suite builds, runs and tests with. Safe to run again.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config ccache
+      libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
       qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libqt5sql5-sqlite libqt5opengl5-dev
       qtmultimedia5-dev libqt5svg5-dev
       libssl-dev libzip-dev libxlsxwriter-dev libqrencode-dev

@@ -2,3 +2,7 @@
 
 // The device-facing part of the media engine.
 #include <KelCore/KelDevice.h>
+// The media engine: players, play tasks, downloads.
+#include <KelCore/KelMedia.h>
+#include <KelCore/KelPlayer.h>
+#include <KelCore/KelDownload.h>

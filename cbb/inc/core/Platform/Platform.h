@@ -75,4 +75,10 @@ bool IsAdministrator();
 // Returns freed heap memory to the system.
 void TrimProcessMemory();
 
+// A Windows folder of the programs ("c:/Record/Download", "C:\\Picture\\Snap") in its place on
+// this platform: a path on a drive letter goes under the user's videos folder when its first part
+// is "Record", else under the user's data folder, in "SightSuite/"; the parts keep their names
+// ("." and ".." parts are dropped). Any other path is returned unchanged.
+QString LocalFolder(const QString& windowsPath);
+
 } // namespace Platform

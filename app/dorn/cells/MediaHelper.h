@@ -1,0 +1,200 @@
+#pragma once
+
+// The one place where the video cells reach the media engine: address builders for streams,
+// downloads, clips, snapshots and local files, the open sequences, and thin wrappers over the
+// player, play-task, download and dewarper calls. Results: 0, the engine's code unchanged, or
+// -1 generic / no dewarper, -4 bad argument or missing input, -9 no player or empty live
+// address, -10 not supported, -12 no smart stream.
+//
+// Folder and file names inside "filew://" and "filer://" addresses are escaped ("%" "&" "="
+// as %XX) so that a name cannot add items to the address; device and channel names also lose
+// the characters a path cannot hold and cannot be "." or "..".
+
+#include <KelBase/CKelString.h>
+#include <KelBase/CKelTime.h>
+#include <KelBase/IKelCallback.h>
+#include <KelCore/KelMedia.h>
+
+#include <QString>
+
+#include <atomic>
+
+class CKelFileDesc;
+class CKelFileDescList;
+class CKelFishEyeDewarper;
+class CPacket;
+
+struct LiveOpenSpec
+{
+    CKelString url;
+    CKelString key1, key2, key3;
+    void* context = nullptr;        // stream callback context (an IKelCallback), may be null
+    KelCallbackFn function = nullptr; // IKelCallback::OnSignal, may be null
+};
+
+struct SmartStreamSpec
+{
+    CKelString url, user, password;
+    CKelString key1, key2, key3;
+    void* context = nullptr;
+    KelCallbackFn function = nullptr;
+};
+
+struct LocalRecordSpec
+{
+    int format = 1;  // 1 dav, 2 avi, 3 mp4
+    int segmentSeconds = 0;
+    int reserved = 0;
+    QString folder;
+    QString fileName;
+    CKelString url;
+    CKelString key1, key2, key3;
+    void* context = nullptr;
+    KelCallbackFn function = nullptr;
+};
+
+struct SnapshotSpec
+{
+    int format = 0; // 0 jpg, 1 bmp
+    QString folder;
+    QString fileName;
+};
+
+struct DownloadTarget
+{
+    int kind = 0;   // 2 clip, any other value a download
+    int type = 2;   // 0, 1, 2 recording, 3 picture
+    int format = 1; // 1 dav, 2 avi, 3 mp4, 4 jpg
+    QString deviceName;
+    QString channelName;
+    QString baseFolder;
+
+    int BuildUri(CKelString& out) const;
+};
+
+struct DewarpSetup
+{
+    int installMode = 0;
+    int viewType = 0;
+    int param1 = 0, param2 = 0, param3 = 0, param4 = 0;
+    void* mainWindow = nullptr;
+    void* subWindows[8] = {};
+    int subViewCount = 0;
+    unsigned lastValue = 0;
+    int threads = 4;
+};
+
+struct DewarpControl
+{
+    int view = -1;     // negative: the whole picture
+    int zFlag = 0;     // non-zero Z, zero Y
+    int groundOrWall = 0;
+    int angle = 0;
+    int moveFlag = 0;
+    short pointX = 0, pointY = 0;
+    float wallAngle = 0;
+};
+
+struct FisheyeSnapSizes
+{
+    int mainWidth = 0, mainHeight = 0;
+    int subWidth = 0, subHeight = 0;
+    int picWidth = 0, picHeight = 0;
+    int format = 0;
+    QString path;
+};
+
+// A found picture fetched into a packet (the caller learns of success by a non-null picture).
+struct PictureDownloadRequest
+{
+    const CKelFileDesc* desc = nullptr;
+    CKelString key1, key2, key3;
+    int timeoutMs = 10000;
+    int Run(CPacket** picture) const;
+};
+
+// Record files fetched into a local target. Polls once a second until the download ends; a
+// cancel flag (set from another thread) or a time limit (0 = none) ends it early with -2.
+struct FileDownloadRequest
+{
+    QString target;
+    const CKelFileDescList* list = nullptr;
+    CKelString key1, key2, key3;
+    std::atomic<bool>* cancel = nullptr;
+    int timeLimitMs = 0;
+    int pollMs = 1000;
+    int Run() const;
+};
+
+namespace MediaHelper {
+
+// Options of the video settings applied to every player opened here.
+struct VideoOptions
+{
+    bool hwDecoder = false;
+    int displayScale = 0; // 0 fill, 1 source aspect, 2 original size, 3 4:3, 4 16:9
+    bool showSmart = false;
+};
+void SetVideoOptions(const VideoOptions& options);
+VideoOptions GetVideoOptions();
+// Scale choice → (mode, ratio) of KelPlayerSetDisplayScale.
+void DisplayScaleOf(int choice, int* mode, float* ratio);
+
+// The local 8-bit form of text in a buffer of size bytes (with its NUL): -4 when it does not fit.
+int ToLocal8Bit(const QString& text, int size, QByteArray* out);
+
+int OpenLiveStream(KEL_PLAYER* player, void* window, const LiveOpenSpec& spec);
+int BuildSmartStreamUrl(const char* deviceUrl, SmartStreamSpec* spec);
+int StartLocalRecord(KEL_DOWNLOAD* download, const LocalRecordSpec& spec);
+int SaveSnapshot(KEL_PLAYER player, const SnapshotSpec& spec, CKelString* savedName = nullptr);
+bool IsPlayableFile(const QString& suffix);
+// "filer://local/type=rec&format=<suffix>&filename=<path>" of a playable local file (backslashes
+// become "/"), in the local 8-bit code page: -10 for a suffix that is not playable, -4 too long.
+int LocalFileUri(const QString& path, CKelString* uri);
+int OpenLocalFile(KEL_PLAYER* player, KEL_TASK* task, void* window, const QString& path);
+// "%1/mode=file&type=rec&filename=%2" of a file found on a device.
+CKelString RecordFileUri(const char* deviceUrl, const char* user, const char* password, const char* fileName);
+int AddCloudAuthen(CKelFileDescList* list, const char* user, const char* password);
+
+int PlayerDetachStream(KEL_PLAYER player, void* context, KelCallbackFn fn);
+int PlayerPause(KEL_PLAYER player);
+int PlayerResume(KEL_PLAYER player);
+int PlayerStep(KEL_PLAYER player);
+int PlayerSetSpeed(KEL_PLAYER player, int speed);
+int PlayerSeekFile(KEL_PLAYER player, const CKelFileDesc* desc);
+int PlayerSetPlayBackMode(KEL_PLAYER player, int mode);
+int PlayerSetDisplayScale(KEL_PLAYER player, int mode, float ratio);
+int PlayerGetBitrate(KEL_PLAYER player, int64_t* bps);
+int PlayerSwitchStream(KEL_PLAYER player, int stream);
+int PlayerListenOn(KEL_PLAYER player);
+int PlayerListenOff(KEL_PLAYER player);
+int PlayerRefresh(KEL_PLAYER player, void* window);
+int PlayerEnableShowSmart(KEL_PLAYER player, bool show);
+int PlayerGetPosition(KEL_PLAYER player, unsigned* state, CKelTime* time);
+int PlayerStartAt(KEL_PLAYER player, const CKelTime& time);
+int PlayerShowPicture(KEL_PLAYER player, void* window, bool show);
+int PlayerOpenDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper);
+int PlayerCloseDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper);
+int PlayerClose(KEL_PLAYER* player);
+
+int PlayTaskCreate(KEL_TASK* task, int windows);
+int PlayTaskPause(KEL_TASK task);
+int PlayTaskResume(KEL_TASK task);
+int PlayTaskSync(KEL_TASK task, const CKelTime* time, bool on);
+int PlayTaskSetSpeed(KEL_TASK task, int speed);
+int PlayTaskSetPlayBackMode(KEL_TASK task, int mode);
+int PlayTaskGetSpeed(KEL_TASK* task);
+int PlayTaskClose(KEL_TASK* task);
+
+int DownloadClose(KEL_DOWNLOAD* download, void* context, KelCallbackFn fn);
+
+int CreateDewarper(CKelFishEyeDewarper** dewarper, const DewarpSetup& setup);
+int UpdateDewarper(CKelFishEyeDewarper** dewarper, const DewarpSetup& setup);
+int DeleteDewarper(CKelFishEyeDewarper** dewarper);
+int ArrangeDewarpViews(CKelFishEyeDewarper* dewarper);
+int ApplyDewarpControl(CKelFishEyeDewarper* dewarper, const DewarpControl& control);
+int DewarperZoomView(CKelFishEyeDewarper* dewarper, int zoom, int view);
+int GetFisheyeSnapSizes(int streamKind, int modeCode, FisheyeSnapSizes* sizes);
+int SnapFisheyePicture(CKelFishEyeDewarper* dewarper, const FisheyeSnapSizes& sizes);
+
+} // namespace MediaHelper

@@ -1,0 +1,80 @@
+#pragma once
+
+// Common ground of the media engine: handles, result codes, notice codes and settings.
+//
+// Every call answers 0 on success. Callbacks (stream notices) arrive on engine threads with the
+// shape fn(context, code, p1, p2, p3) of IKelCallback:
+//   p1  the sender's handle (player or download; never null),
+//   p2  a CPacket* (may be null) that carries one reference for the receiver, who releases it,
+//   p3  a CKelMsg* borrowed for the call: error = the status value, param0 = the CKelFileDesc the
+//       notice concerns (2116), url = the source (with credentials; never log it).
+// No callback runs after the matching Detach call has returned, and none after Stop/Delete.
+// Exception to "engine threads": the 4101 of a failed open comes on the thread that called
+// Open, before Open returns.
+
+#include <KelBase/IKelCallback.h>
+
+class CKelString;
+
+#include <cstdint>
+
+typedef void* KEL_PLAYER;
+typedef void* KEL_TASK;
+typedef void* KEL_DOWNLOAD;
+
+namespace KelMediaError {
+enum : int {
+    Timeout = -2,          // no answer within the open or read time-out
+    NotFound = -3,         // nothing found (searches), no more data
+    BadHandle = -4,        // null or unknown handle, missing argument
+    BadParameter = -9,     // bad address, no source opened, nothing to work on
+    NotSupported = -10,    // mode, codec or call the source does not support
+    DiskFull = -22,        // the target's disk is full
+    HostNotFound = -28,    // host unknown or nobody listens at the address
+    Unauthorized = -29,    // the source refused the credentials
+    NoSuchFile = -34,      // the file or path does not exist (404 included)
+    NoVideo = -42,         // the source carries no video stream
+    BadCodec = -43,        // a video codec the engine does not decode
+    StreamLost = -121,     // the stream ended unexpectedly (connection lost)
+    WriteFailed = -50,     // a target file could not be created or written
+};
+}
+
+namespace KelNotice {
+enum : unsigned {
+    StreamStatus = 2104,  // status value in the packet and message: 0 stream gone, < 0 error
+    Frame = 2106,         // an encoded video frame (packet: bytes, key flag, size, time)
+    FileChanged = 2116,   // the player moved on to another file of its list (message param0)
+    PlayEnd = 2118,       // end of data of the whole list (or of a file stream)
+    LoginStatus = 4101,   // result of a live open: status 0 ok-with-no-stream, < 0 the error
+    Offline = 4102,       // the live source went away after it had played (status < 0)
+    SegmentDone = 4201,   // a download wrote one complete file (message param0: const char* path)
+    DownloadEnd = 4202,   // a download ended; message error = its end code (0 complete)
+};
+}
+
+// Settings of the engine (process-wide). Time-outs in milliseconds.
+struct KelCoreSettings
+{
+    int openTimeoutMs = 5000;  // opening a source (connect, handshake, first stream facts)
+    int readTimeoutMs = 8000;  // no data for that long ends a stream with Timeout
+    int decodeThreads = 0;     // threads per decoder, 0 = as many as cores, at most 4
+    bool rtspOverTcp = true;   // default transport of "rtsp://" (KelPlayerOpen flags override)
+    int64_t maxRecordBytes = 0; // test aid: writes beyond this many bytes fail as a full disk (0 = off)
+    bool unpacedFiles = false;  // files play as fast as they decode (throughput measurements)
+};
+KelCoreSettings KelCoreGetSettings();
+void KelCoreSetSettings(const KelCoreSettings& settings);
+
+// Sources of other kinds ("vesk://" device streams): a resolver turns such a URL into one the
+// engine opens itself (an "rtsp://" URL with credentials, a file). Called on the opening thread;
+// returns 0 and fills resolved, or the error code the open then returns. One resolver per
+// scheme (lower case, without "://"); null fn removes it. Players, downloads and local
+// recordings all go through it.
+typedef int (*KelUrlResolver)(void* context, const char* url, CKelString* resolved);
+void KelCoreSetUrlResolver(const char* scheme, KelUrlResolver fn, void* context);
+
+// Lifetime: optional; the engine also works without them. The configuration file is accepted
+// for the callers' sake and not read.
+int KelCoreInitialize(const char* config);
+int KelCoreInvalidate();

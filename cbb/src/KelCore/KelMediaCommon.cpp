@@ -1,0 +1,352 @@
+#include "KelMediaInternal.h"
+
+#include <KelFSBase/KelFSBase.h>
+#include <SightCore/VMSDebug.h>
+
+#include <QDateTime>
+#include <QMutex>
+
+extern "C" {
+#include <libavutil/dict.h>
+}
+
+#include <KelBase/CKelString.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <map>
+#include <cstdio>
+
+namespace {
+QMutex g_settingsMutex;
+
+struct Resolver
+{
+    KelUrlResolver fn = nullptr;
+    void* context = nullptr;
+};
+QMutex g_resolverMutex;
+std::map<std::string, Resolver> g_resolvers;
+
+// FFmpeg's own messages: errors only, with credentials and keys masked as the debug log masks them.
+void LogLine(void* avcl, int level, const char* fmt, va_list vl)
+{
+    if (level > AV_LOG_ERROR)
+        return;
+    char line[1024];
+    int prefix = 1;
+    av_log_format_line2(avcl, level, fmt, vl, line, sizeof line, &prefix);
+    fputs(VMSDBG_MaskSecrets(kelmedia::MaskUrl(line)).c_str(), stderr);
+}
+
+KelCoreSettings g_settings;
+} // namespace
+
+KelCoreSettings KelCoreGetSettings()
+{
+    QMutexLocker lock(&g_settingsMutex);
+    return g_settings;
+}
+
+void KelCoreSetSettings(const KelCoreSettings& settings)
+{
+    QMutexLocker lock(&g_settingsMutex);
+    g_settings = settings;
+}
+
+void KelCoreSetUrlResolver(const char* scheme, KelUrlResolver fn, void* context)
+{
+    if (!scheme || !*scheme)
+        return;
+    QMutexLocker lock(&g_resolverMutex);
+    if (fn)
+        g_resolvers[scheme] = Resolver{fn, context};
+    else
+        g_resolvers.erase(scheme);
+}
+
+int KelCoreInitialize(const char*)
+{
+    avformat_network_init();
+    av_log_set_callback(&LogLine);
+    return 0;
+}
+
+int KelCoreInvalidate()
+{
+    return 0;
+}
+
+namespace kelmedia {
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int Interrupt::Callback(void* opaque)
+{
+    auto* irq = static_cast<Interrupt*>(opaque);
+    if (irq->abort && irq->abort->load())
+        return 1;
+    const int64_t d = irq->deadlineMs.load();
+    if (d && NowMs() > d) {
+        irq->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+int MapError(int averr, const Interrupt* irq)
+{
+    if (irq && irq->timedOut)
+        return KelMediaError::Timeout;
+    switch (averr) {
+    case AVERROR(ETIMEDOUT):
+        return KelMediaError::Timeout;
+    case AVERROR(ECONNREFUSED):
+    case AVERROR(EHOSTUNREACH):
+    case AVERROR(ENETUNREACH):
+    case AVERROR(EADDRNOTAVAIL):
+        return KelMediaError::HostNotFound;
+    case AVERROR_HTTP_UNAUTHORIZED:
+    case AVERROR_HTTP_FORBIDDEN:
+        return KelMediaError::Unauthorized;
+    case AVERROR(ENOENT):
+    case AVERROR_HTTP_NOT_FOUND:
+        return KelMediaError::NoSuchFile;
+    case AVERROR_DECODER_NOT_FOUND:
+        return KelMediaError::BadCodec;
+    case AVERROR_STREAM_NOT_FOUND:
+        return KelMediaError::NoVideo;
+    case AVERROR(ENOSPC):
+        return KelMediaError::DiskFull;
+    case AVERROR(ECONNRESET):
+    case AVERROR(EPIPE):
+    case AVERROR_EOF:
+        return KelMediaError::StreamLost;
+    default:
+        return KelMediaError::BadParameter;
+    }
+}
+
+int ResolveUrl(const std::string& url, std::string* resolved)
+{
+    *resolved = url;
+    const size_t colon = url.find("://");
+    if (colon == std::string::npos)
+        return 0;
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), ::tolower);
+    Resolver r;
+    {
+        QMutexLocker lock(&g_resolverMutex);
+        const auto it = g_resolvers.find(scheme);
+        if (it == g_resolvers.end())
+            return 0;
+        r = it->second;
+    }
+    CKelString out;
+    const int rc = r.fn(r.context, url.c_str(), &out);
+    if (rc)
+        return rc;
+    if (out.IsEmpty())
+        return KelMediaError::BadParameter;
+    *resolved = out.GetBuffer();
+    return 0;
+}
+
+int OpenInput(AVFormatContext** out, const std::string& given, int flags, Interrupt* irq)
+{
+    *out = nullptr;
+    if (given.empty())
+        return KelMediaError::BadParameter;
+    std::string url;
+    if (int rc = ResolveUrl(given, &url))
+        return rc;
+    static std::once_flag netInit;
+    std::call_once(netInit, [] {
+        avformat_network_init();
+        av_log_set_callback(&LogLine);
+    });
+    const KelCoreSettings s = KelCoreGetSettings();
+    AVFormatContext* fmt = avformat_alloc_context();
+    if (!fmt)
+        return KelMediaError::BadParameter;
+    fmt->interrupt_callback.callback = &Interrupt::Callback;
+    fmt->interrupt_callback.opaque = irq;
+    AVDictionary* opts = nullptr;
+    const bool rtsp = url.compare(0, 7, "rtsp://") == 0 || url.compare(0, 8, "rtsps://") == 0;
+    if (rtsp) {
+        const bool tcp = flags == 1 || (flags != 2 && s.rtspOverTcp);
+        av_dict_set(&opts, "rtsp_transport", tcp ? "tcp" : "udp", 0);
+        av_dict_set_int(&opts, "timeout", int64_t(s.readTimeoutMs) * 1000, 0);
+    }
+    if (url.compare(0, 4, "http") == 0)
+        av_dict_set_int(&opts, "rw_timeout", int64_t(s.readTimeoutMs) * 1000, 0);
+    irq->Arm(s.openTimeoutMs);
+    int ret = avformat_open_input(&fmt, url.c_str(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (ret == AVERROR_PROTOCOL_NOT_FOUND)
+        return KelMediaError::NotSupported;
+    if (ret < 0) {
+        // avformat_open_input frees the context on failure.
+        return MapError(ret, irq);
+    }
+    ret = avformat_find_stream_info(fmt, nullptr);
+    if (ret < 0 || irq->timedOut) {
+        const int code = MapError(ret < 0 ? ret : AVERROR(ETIMEDOUT), irq);
+        avformat_close_input(&fmt);
+        return code;
+    }
+    irq->Arm(0);
+    *out = fmt;
+    return 0;
+}
+
+std::string SourceOf(const CKelFileDesc& desc)
+{
+    const QByteArray uri = desc.GetUri().ToByteArray();
+    if (uri.startsWith("filer://")) {
+        const KelLocalTarget t = KelLocalTarget::Parse(uri.constData());
+        return t.filename.ToByteArray().toStdString();
+    }
+    if (uri.isEmpty())
+        return desc.GetFileName().ToByteArray().toStdString();
+    return uri.toStdString();
+}
+
+bool IsLiveSource(const AVFormatContext* fmt, const std::string& url)
+{
+    if (fmt && fmt->iformat && (fmt->iformat->flags & AVFMT_NOFILE))
+        return true;
+    for (const char* p : {"rtsp://", "rtsps://", "rtp://", "udp://", "rtmp://", "srt://"})
+        if (url.compare(0, strlen(p), p) == 0)
+            return true;
+    return false;
+}
+
+int64_t CreationTimeMs(const AVFormatContext* fmt)
+{
+    const AVDictionaryEntry* e = fmt ? av_dict_get(fmt->metadata, "creation_time", nullptr, 0) : nullptr;
+    if (!e || !e->value)
+        return 0;
+    QDateTime dt = QDateTime::fromString(QString::fromLatin1(e->value), Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(QString::fromLatin1(e->value), Qt::ISODate);
+    return dt.isValid() ? dt.toMSecsSinceEpoch() : 0;
+}
+
+int64_t PlayClock::nowLocked() const
+{
+    if (!m_anchored)
+        return 0;
+    if (m_paused)
+        return m_anchorMedia;
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_anchorWall).count();
+    return m_anchorMedia + int64_t(wall * m_rate * m_dir);
+}
+
+int64_t PlayClock::Now() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return nowLocked();
+}
+
+bool PlayClock::Anchored() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_anchored;
+}
+
+void PlayClock::Anchor(int64_t mediaMs)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_anchorMedia = mediaMs;
+    m_anchorWall = std::chrono::steady_clock::now();
+    m_anchored = true;
+}
+
+void PlayClock::Unanchor()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_anchored = false;
+}
+
+void PlayClock::SetRate(double rate)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_anchorMedia = nowLocked();
+    m_anchorWall = std::chrono::steady_clock::now();
+    m_rate = rate > 0 ? rate : 1.0;
+}
+
+double PlayClock::Rate() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_rate;
+}
+
+void PlayClock::SetDirection(int dir)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_anchorMedia = nowLocked();
+    m_anchorWall = std::chrono::steady_clock::now();
+    m_dir = dir < 0 ? -1 : 1;
+}
+
+int PlayClock::Direction() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_dir;
+}
+
+void PlayClock::SetPaused(bool paused)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (paused == m_paused)
+        return;
+    m_anchorMedia = nowLocked();
+    m_anchorWall = std::chrono::steady_clock::now();
+    m_paused = paused;
+}
+
+bool PlayClock::Paused() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_paused;
+}
+
+double SpeedRate(int code)
+{
+    if (code == 0 || code == 1 || code == -1)
+        return 1.0;
+    if (code > 0)
+        return qMin(code, 16);
+    return 1.0 / qMin(-code, 16);
+}
+
+std::string MaskUrl(const std::string& url)
+{
+    // Every "scheme://user:password@" in the text.
+    std::string out = url;
+    size_t from = 0;
+    for (;;) {
+        const size_t scheme = out.find("://", from);
+        if (scheme == std::string::npos)
+            break;
+        const size_t start = scheme + 3;
+        const size_t end = out.find_first_of("/ \t\n'\"", start);
+        const size_t at = out.rfind('@', end == std::string::npos ? std::string::npos : end);
+        if (at != std::string::npos && at >= start && (end == std::string::npos || at < end)) {
+            out.replace(start, at - start, "*****");
+            from = start + 6;
+        } else {
+            from = start;
+        }
+    }
+    return out;
+}
+
+} // namespace kelmedia

@@ -1,0 +1,80 @@
+#pragma once
+
+// Shared inner parts of the engine: opening sources with time-outs, error mapping, clocks.
+
+#include <KelCore/KelMedia.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+
+class CKelFileDesc;
+
+namespace kelmedia {
+
+int64_t NowMs();
+
+// Interrupt state of one open or read: ends blocking calls at the deadline or on abort.
+struct Interrupt
+{
+    std::atomic<bool>* abort = nullptr;
+    std::atomic<int64_t> deadlineMs{0}; // 0 = none
+    std::atomic<bool> timedOut{false};
+    void Arm(int ms) { timedOut = false; deadlineMs = ms > 0 ? NowMs() + ms : 0; }
+    static int Callback(void* opaque);
+};
+
+// Engine code of an FFmpeg error.
+int MapError(int averr, const Interrupt* irq);
+
+// The URL after the resolver of its scheme (itself when none).
+int ResolveUrl(const std::string& url, std::string* resolved);
+
+// Opens a source: a URL or a plain path (resolved first). flags as KelPlayerOpen. On success *fmt is open with
+// its stream facts read; its interrupt callback stays bound to irq.
+int OpenInput(AVFormatContext** fmt, const std::string& url, int flags, Interrupt* irq);
+
+// The address of a descriptor for FFmpeg: "filer://" URIs give their path, others stay.
+std::string SourceOf(const CKelFileDesc& desc);
+bool IsLiveSource(const AVFormatContext* fmt, const std::string& url);
+
+// Start of a file's content in ms since the epoch from its "creation_time" tag; 0 when absent.
+int64_t CreationTimeMs(const AVFormatContext* fmt);
+
+// One play clock: media time (ms, absolute) advancing with wall time at a rate and direction.
+class PlayClock
+{
+public:
+    int64_t Now() const;
+    bool Anchored() const;
+    void Anchor(int64_t mediaMs);
+    void Unanchor();
+    void SetRate(double rate);
+    double Rate() const;
+    void SetDirection(int dir);
+    int Direction() const;
+    void SetPaused(bool paused);
+    bool Paused() const;
+
+private:
+    int64_t nowLocked() const;
+    mutable std::mutex m_mutex;
+    double m_rate = 1.0;
+    int m_dir = 1;
+    bool m_paused = false;
+    bool m_anchored = false;
+    int64_t m_anchorMedia = 0;
+    std::chrono::steady_clock::time_point m_anchorWall;
+};
+
+double SpeedRate(int code);
+
+// Credentials of a URL shown as "*****" (for the few diagnostics the engine prints).
+std::string MaskUrl(const std::string& url);
+
+} // namespace kelmedia

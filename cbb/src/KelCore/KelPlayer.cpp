@@ -1,0 +1,1475 @@
+#include <KelCore/KelPlayer.h>
+
+#include "KelMediaInternal.h"
+#include "KelPlayerImpl.h"
+
+#include <KelBase/CKelMsg.h>
+#include <KelBase/CKelString.h>
+#include <KelBase/CKelTime.h>
+#include <KelBase/CPacket.h>
+#include <KelCore/KelFrameSink.h>
+#include <KelCore/KelVideoSurface.h>
+#include <KelFSBase/KelFSBase.h>
+#include <Platform/Platform.h>
+#include <KelFishEye/CKelFishEyeDewarper.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+using namespace kelmedia;
+
+namespace {
+
+std::mutex g_registryMutex;
+std::set<void*> g_players;
+std::map<void*, std::shared_ptr<PlayTaskImpl>> g_tasks;
+
+PlayerImpl* P(KEL_PLAYER h)
+{
+    std::lock_guard<std::mutex> l(g_registryMutex);
+    return g_players.count(h) ? static_cast<PlayerImpl*>(h) : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<PlayTaskImpl> kelmedia::LookupTask(KEL_TASK h)
+{
+    std::lock_guard<std::mutex> l(g_registryMutex);
+    const auto it = g_tasks.find(h);
+    return it == g_tasks.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<PlayTaskImpl> PlayerImpl::Task()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_task;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Player
+
+PlayerImpl::PlayerImpl(void* window, std::shared_ptr<PlayTaskImpl> task)
+    : m_task(std::move(task))
+{
+    m_surface.reset(new KelVideoSurface(static_cast<QWidget*>(window)));
+    m_lastFrame = av_frame_alloc();
+    m_irq.abort = &m_abort;
+    if (m_task)
+        m_task->Bind(this);
+}
+
+PlayerImpl::~PlayerImpl()
+{
+    Stop();
+    CloseSource();
+    av_frame_free(&m_lastFrame);
+    if (m_snapSws)
+        sws_freeContext(m_snapSws);
+    if (std::shared_ptr<PlayTaskImpl> t = Task())
+        t->Unbind(this);
+}
+
+PlayClock& PlayerImpl::Clock()
+{
+    if (m_task && m_task->Synced())
+        return m_task->SharedClock();
+    return m_clock;
+}
+
+void PlayerImpl::Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc)
+{
+    std::lock_guard<std::recursive_mutex> l(m_cbMutex);
+    if (m_callbacks.empty()) {
+        if (packet)
+            packet->Release();
+        return;
+    }
+    CKelMsg msg(status, const_cast<CKelFileDesc*>(desc));
+    msg.SetUrl(CKelUrl(m_currentUrl.c_str()));
+    for (size_t i = 0; i < m_callbacks.size(); ++i) {
+        // Every receiver gets its own reference.
+        if (packet && i + 1 < m_callbacks.size())
+            packet->AddRef();
+        m_callbacks[i].second(m_callbacks[i].first, code, this, packet, &msg);
+    }
+}
+
+void PlayerImpl::NotifyStatus(unsigned code, int status)
+{
+    bool any;
+    {
+        std::lock_guard<std::recursive_mutex> l(m_cbMutex);
+        any = !m_callbacks.empty();
+    }
+    if (!any)
+        return;
+    auto* p = new CPacket;
+    p->SetStatus(status);
+    p->SetURL(CKelString(m_currentUrl.c_str()));
+    Notify(code, status, p, nullptr);
+}
+
+// 2116: the message's param0 is the descriptor, the packet carries its URI (status 1).
+void PlayerImpl::NotifyFile(int index)
+{
+    {
+        std::lock_guard<std::recursive_mutex> l(m_cbMutex);
+        if (m_callbacks.empty())
+            return;
+    }
+    CKelFileDesc desc;
+    if (!DescAt(index, &desc))
+        return;
+    auto* p = new CPacket;
+    p->SetStatus(1);
+    p->SetURL(desc.GetUri());
+    Notify(KelNotice::FileChanged, 1, p, &desc);
+}
+
+int PlayerImpl::OpenUrl(const std::string& url, int flags)
+{
+    Stop();
+    CloseSource();
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_list.RemoveAll();
+        m_url = url;
+        m_openFlags = flags;
+        m_fileMode = false;
+        m_state = 0x02;
+    }
+    const int rc = OpenCurrent(url);
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_state = rc == 0 ? 0x01 : (0x01 | 0x80);
+    return rc;
+}
+
+int PlayerImpl::OpenList(const CKelFileDescList* list)
+{
+    Stop();
+    CloseSource();
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_list = *list;
+        m_fileMode = true;
+        m_fileIndex = 0;
+        m_state = 0x02;
+    }
+    if (m_list.IsEmpty()) {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_state = 0x01;
+        return KelMediaError::BadParameter;
+    }
+    const int rc = OpenFileAt(0);
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_state = rc == 0 ? 0x01 : (0x01 | 0x80);
+    return rc;
+}
+
+bool PlayerImpl::DescAt(int index, CKelFileDesc* out)
+{
+    // The list may change from other threads (add and delete files): copies only.
+    std::lock_guard<std::mutex> l(m_mutex);
+    const CKelFileDesc* d = m_list.GetAt(index);
+    if (d)
+        *out = *d;
+    return d != nullptr;
+}
+
+int PlayerImpl::OpenFileAt(int index)
+{
+    CKelFileDesc desc;
+    if (!DescAt(index, &desc))
+        return KelMediaError::BadParameter;
+    const CKelFileDesc* d = &desc;
+    CloseSource();
+    const int rc = OpenCurrent(SourceOf(*d));
+    if (rc == 0) {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_fileIndex = index;
+        }
+        int64_t base = d->GetTimeS().IsEmpty() ? 0 : d->GetTimeS().GetTimeMS();
+        if (!base)
+            base = CreationTimeMs(m_fmt);
+        m_fileBaseMs = base;
+    }
+    return rc;
+}
+
+int PlayerImpl::OpenCurrent(const std::string& url)
+{
+    AVFormatContext* fmt = nullptr;
+    m_currentUrl = url;
+    int rc = OpenInput(&fmt, url, m_openFlags, &m_irq);
+    if (rc != 0) {
+        NotifyStatus(KelNotice::LoginStatus, rc);
+        return rc;
+    }
+    const int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (vi < 0) {
+        avformat_close_input(&fmt);
+        NotifyStatus(KelNotice::LoginStatus, KelMediaError::NoVideo);
+        return KelMediaError::NoVideo;
+    }
+    AVStream* st = fmt->streams[vi];
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext* dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!dec || avcodec_parameters_to_context(dec, st->codecpar) < 0) {
+        avcodec_free_context(&dec);
+        avformat_close_input(&fmt);
+        return KelMediaError::BadCodec;
+    }
+    const KelCoreSettings s = KelCoreGetSettings();
+    // Automatic: up to four threads a decoder, so that a wall of cells does not start hundreds.
+    dec->thread_count = s.decodeThreads > 0 ? s.decodeThreads : std::min(4, std::max(1, int(std::thread::hardware_concurrency())));
+    dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (avcodec_open2(dec, codec, nullptr) < 0) {
+        avcodec_free_context(&dec);
+        avformat_close_input(&fmt);
+        return KelMediaError::BadCodec;
+    }
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        if (int(i) != vi)
+            fmt->streams[i]->discard = fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    m_hasAudio = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    m_fmt = fmt;
+    m_dec = dec;
+    m_video = vi;
+    m_live = IsLiveSource(fmt, url);
+    m_startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    m_unpaced = s.unpacedFiles && !m_live;
+    m_fileBaseMs = 0;
+    m_hadFrame = false;
+    return 0;
+}
+
+void PlayerImpl::CloseSource()
+{
+    avcodec_free_context(&m_dec);
+    if (m_fmt)
+        avformat_close_input(&m_fmt);
+    if (m_sws) {
+        sws_freeContext(m_sws);
+        m_sws = nullptr;
+    }
+    m_video = -1;
+}
+
+int PlayerImpl::Start()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (!m_fmt)
+        return KelMediaError::BadParameter;
+    if (m_thread.joinable())
+        return 0;
+    m_abort = false;
+    m_ended = false;
+    m_state = 0x10;
+    if (m_task) {
+        m_clock.SetRate(m_task->Rate());
+        if (m_task->Paused()) {
+            m_clock.SetPaused(true);
+            m_state = 0x40;
+        }
+    }
+    m_thread = std::thread([this] { Run(); });
+    return 0;
+}
+
+int PlayerImpl::Stop()
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (!m_thread.joinable())
+            return 0;
+        // From a notice of this player: its own thread cannot wait for itself.
+        if (m_thread.get_id() == std::this_thread::get_id())
+            return KelMediaError::BadParameter;
+        m_abort = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_state = 0x01 | (m_state & 0xA0);
+    return 0;
+}
+
+bool PlayerImpl::OnOwnThread()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+}
+
+int PlayerImpl::Close()
+{
+    if (OnOwnThread())
+        return KelMediaError::BadParameter;
+    Stop();
+    CloseSource();
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_state = 0x01;
+    return 0;
+}
+
+void PlayerImpl::Command(const std::function<void()>& fn)
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        fn();
+        m_commands++;
+    }
+    m_cv.notify_all();
+}
+
+int PlayerImpl::SeekTime(int64_t ms)
+{
+    Command([&] {
+        m_seekTarget = ms;
+        m_seekPending = true;
+        m_ended = false;
+    });
+    return 0;
+}
+
+int PlayerImpl::SeekFile(const CKelFileDesc* desc)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    for (int i = 0; i < m_list.GetCount(); ++i) {
+        if (m_list.GetAt(i)->GetUri().ToByteArray() == desc->GetUri().ToByteArray()) {
+            m_seekFile = i;
+            m_seekPending = true;
+            m_seekTarget = INT64_MIN;
+            m_ended = false;
+            m_commands++;
+            m_cv.notify_all();
+            return 0;
+        }
+    }
+    return KelMediaError::BadParameter;
+}
+
+void PlayerImpl::SetPaused(bool paused)
+{
+    Command([&] {
+        m_clock.SetPaused(paused);
+        if (m_state & (0x10 | 0x40))
+            m_state = (m_state & ~0x50u) | (paused ? 0x40 : 0x10);
+    });
+}
+
+int PlayerImpl::Step(int kind)
+{
+    Command([&] {
+        m_clock.SetPaused(true);
+        if (m_state & (0x10 | 0x40))
+            m_state = (m_state & ~0x50u) | 0x40;
+        m_stepKind = kind == 2 ? 2 : 0;
+        // Key-frame steps are seeks: to the key frame before the picture shown, or after it.
+        if (kind < 0 || kind == 3) {
+            m_seekPending = true;
+            m_seekTarget = kind < 0 ? m_lastMs - 1 : m_lastMs + 1;
+            m_seekKeyOnly = kind < 0;
+            m_seekKeyForward = kind == 3;
+        }
+    });
+    return 0;
+}
+
+void PlayerImpl::SetRate(double rate)
+{
+    Command([&] { m_clock.SetRate(rate); });
+}
+
+int PlayerImpl::SetMode(int mode)
+{
+    if (mode != 1 && mode != -1)
+        return KelMediaError::BadParameter;
+    if (mode == -1 && (m_live || !m_fileMode))
+        return KelMediaError::NotSupported;
+    Command([&] {
+        if (m_dir == mode)
+            return;
+        m_dir = mode;
+        m_clock.SetDirection(mode);
+        m_seekPending = true;
+        m_seekTarget = m_lastMs;
+        m_ended = false;
+    });
+    return 0;
+}
+
+unsigned PlayerImpl::State()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_state;
+}
+
+// Converts a decoded frame into a picture of at most size (the source's size when empty),
+// keeping its aspect. into: a buffer to reuse when no one else holds it.
+QImage PlayerImpl::Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into)
+{
+    const int w = f->width, h = f->height;
+    int ow = w, oh = h;
+    if (size.width() > 0 && size.height() > 0 && (size.width() < w || size.height() < h)) {
+        const double k = std::min(double(size.width()) / w, double(size.height()) / h);
+        ow = std::max(2, int(w * k) & ~1);
+        oh = std::max(2, int(h * k) & ~1);
+    }
+    *sws = sws_getCachedContext(*sws, w, h, AVPixelFormat(f->format), ow, oh, AV_PIX_FMT_BGRA,
+                                SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!*sws)
+        return QImage();
+    QImage img;
+    if (into && into->width() == ow && into->height() == oh && into->isDetached())
+        img = std::move(*into); // sole owner: bits() writes in place
+    else
+        img = QImage(ow, oh, QImage::Format_RGB32);
+    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
+    int lines[4] = {int(img.bytesPerLine()), 0, 0, 0};
+    sws_scale(*sws, f->data, f->linesize, 0, h, dst, lines);
+    if (into)
+        *into = img;
+    return img;
+}
+
+int64_t PlayerImpl::FrameMs(const AVFrame* f) const
+{
+    const AVStream* st = m_fmt->streams[m_video];
+    int64_t pts = f->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE)
+        pts = f->pts;
+    if (pts == AV_NOPTS_VALUE)
+        return m_lastMs;
+    return m_fileBaseMs + av_rescale_q(pts - m_startPts, st->time_base, AVRational{1, 1000});
+}
+
+// Waits until the clock reaches the frame's time. False when a command or stop came first.
+bool PlayerImpl::WaitFor(int64_t t)
+{
+    std::unique_lock<std::mutex> l(m_mutex);
+    const uint64_t cmd = m_commands;
+    const std::shared_ptr<PlayTaskImpl> task = m_task; // keeps the shared clock alive while waiting
+    PlayClock& clock = task && task->Synced() ? task->SharedClock() : m_clock;
+    if (m_live || m_unpaced)
+        return true;
+    if (!clock.Anchored()) {
+        if (task && task->Synced())
+            task->SharedClock().Anchor(t);
+        else
+            clock.Anchor(t);
+    }
+    (void)cmd;
+    for (;;) {
+        // Only a seek, a change of direction or a key-frame step drops the picture waiting here;
+        // pause, speed and frame steps let it wait on.
+        if (m_abort || m_seekPending)
+            return false;
+        if (m_kick) {
+            m_kick = false;
+            return false;
+        }
+        if (m_stepKind != 0)
+            return true;
+        const int dir = m_dir;
+        const int64_t now = clock.Now();
+        const bool paused = clock.Paused() || m_clock.Paused();
+        if (!paused && (t - now) * dir <= 0)
+            return true;
+        int waitMs = 20;
+        if (!paused)
+            waitMs = int(qBound<int64_t>(1, int64_t(std::abs(t - now) / std::max(0.01, clock.Rate())), 20));
+        m_cv.wait_for(l, std::chrono::milliseconds(waitMs));
+    }
+}
+
+void PlayerImpl::Present(const AVFrame* frame, int64_t t)
+{
+    KelFrameSink* dw;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        // The decoded frame stays for snapshots; pictures are made only for what is shown.
+        av_frame_unref(m_lastFrame);
+        av_frame_ref(m_lastFrame, frame);
+        m_lastMs = t;
+        m_hadFrame = true;
+        dw = m_dewarper;
+        if (m_stepKind > 0)
+            m_stepKind = 0;
+        // While paused the clock stays at the picture shown.
+        if (m_clock.Paused())
+            m_clock.Anchor(t);
+    }
+    if (dw) {
+        dw->ProcessFrame(Convert(frame, QSize(), &m_sws, nullptr));
+    } else if (m_surface->Widget()) {
+        // Three buffers: one shown, one waiting to be painted, one being filled.
+        QImage* slot = &m_ring[m_ringNext];
+        m_ringNext = (m_ringNext + 1) % 3;
+        m_surface->Present(Convert(frame, m_surface->TargetSize(), &m_sws, slot));
+    }
+}
+
+void PlayerImpl::EmitFrame(const AVPacket* pkt)
+{
+    {
+        std::lock_guard<std::recursive_mutex> l(m_cbMutex);
+        if (m_callbacks.empty())
+            return;
+    }
+    auto* p = new CPacket(pkt->data, pkt->size);
+    const AVCodecParameters* cp = m_fmt->streams[m_video]->codecpar;
+    p->SetVideo(true, pkt->flags & AV_PKT_FLAG_KEY, cp->width, cp->height);
+    CKelTime t;
+    t.SetTimeMS(m_lastMs > 0 ? m_lastMs : 0);
+    p->SetTime(t);
+    p->SetURL(CKelString(m_currentUrl.c_str()));
+    Notify(KelNotice::Frame, 0, p, nullptr);
+}
+
+bool PlayerImpl::DoSeek()
+{
+    int64_t target;
+    int file;
+    bool keyOnly, keyForward;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        target = m_seekTarget;
+        file = m_seekFile;
+        keyOnly = m_seekKeyOnly;
+        keyForward = m_seekKeyForward;
+        m_seekPending = false;
+        m_seekFile = -1;
+        m_seekKeyOnly = false;
+        m_seekKeyForward = false;
+    }
+    if (m_live)
+        return true;
+    // Which file of the list holds the time.
+    if (file < 0 && m_fileMode && target != INT64_MIN) {
+        std::lock_guard<std::mutex> l(m_mutex);
+        for (int i = 0; i < m_list.GetCount(); ++i) {
+            const CKelFileDesc* d = m_list.GetAt(i);
+            if (!d->GetTimeE().IsEmpty() && target < d->GetTimeE().GetTimeMS()) {
+                file = i;
+                break;
+            }
+        }
+    }
+    if (file >= 0 && file != m_fileIndex) {
+        if (OpenFileAt(file) != 0)
+            return false;
+        NotifyFile(file);
+    } else if (file >= 0 && target == INT64_MIN) {
+        target = m_fileBaseMs;
+    }
+    if (target == INT64_MIN)
+        target = m_fileBaseMs;
+    const AVStream* st = m_fmt->streams[m_video];
+    const int64_t ts = m_startPts + av_rescale_q(std::max<int64_t>(0, target - m_fileBaseMs), AVRational{1, 1000}, st->time_base);
+    av_seek_frame(m_fmt, m_video, ts, keyForward ? 0 : AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(m_dec);
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_dropBefore = keyOnly || keyForward ? INT64_MIN : target;
+    m_keyOnlyOnce = keyOnly || keyForward;
+    if (!(m_task && m_task->Synced()))
+        m_clock.Unanchor();
+    // A paused player shows the picture at the new place.
+    if (Clock().Paused() && m_stepKind == 0)
+        m_stepKind = 1;
+    return true;
+}
+
+// Backward play: one key frame before the last one shown, paced by the clock running back.
+bool PlayerImpl::StepBackward()
+{
+    const AVStream* st = m_fmt->streams[m_video];
+    const int64_t target = m_lastMs - 1;
+    if (target < m_fileBaseMs)
+        return false;
+    const int64_t ts = m_startPts + av_rescale_q(target - m_fileBaseMs, AVRational{1, 1000}, st->time_base);
+    if (av_seek_frame(m_fmt, m_video, ts, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(m_dec);
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool shown = false;
+    while (!m_abort) {
+        m_irq.Arm(KelCoreGetSettings().readTimeoutMs);
+        if (av_read_frame(m_fmt, pkt) < 0)
+            break;
+        if (pkt->stream_index != m_video || !(pkt->flags & AV_PKT_FLAG_KEY)) {
+            av_packet_unref(pkt);
+            continue;
+        }
+        avcodec_send_packet(m_dec, pkt);
+        av_packet_unref(pkt);
+        avcodec_send_packet(m_dec, nullptr);
+        if (avcodec_receive_frame(m_dec, frame) == 0) {
+            const int64_t t = FrameMs(frame);
+            if (t >= m_lastMs)
+                break; // no earlier key frame: the start
+            if (WaitFor(t))
+                Present(frame, t);
+            shown = true;
+        }
+        break;
+    }
+    avcodec_flush_buffers(m_dec);
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    return shown;
+}
+
+void PlayerImpl::EndOfData()
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_ended = true;
+        m_state = 0x01 | 0x20;
+    }
+    Notify(KelNotice::PlayEnd, 0, nullptr, nullptr);
+}
+
+// Next file of the list after the end of one (or looping). False at the end of everything.
+bool PlayerImpl::NextFile()
+{
+    if (!m_fileMode)
+        return false;
+    int next, mode;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        mode = m_filePlayMode;
+        next = m_fileIndex + (m_dir > 0 ? 1 : -1);
+        if (mode == 1 || mode == 0)
+            next = mode == 1 ? m_fileIndex : -1;
+        if (next >= m_list.GetCount())
+            next = mode == 3 ? 0 : -1;
+    }
+    if (next < 0)
+        return false;
+    if (OpenFileAt(next) != 0)
+        return false;
+    NotifyFile(next);
+    if (mode == 1 || mode == 3) {
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (!(m_task && m_task->Synced()))
+            m_clock.Unanchor();
+    }
+    return true;
+}
+
+void PlayerImpl::Run()
+{
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const int readTimeout = KelCoreGetSettings().readTimeoutMs;
+    int64_t byteWindowStart = NowMs();
+    int64_t bytes = 0;
+    while (!m_abort) {
+        bool seek, ended;
+        int dir;
+        {
+            std::unique_lock<std::mutex> l(m_mutex);
+            seek = m_seekPending;
+            ended = m_ended;
+            dir = m_dir;
+            if (ended && !seek) {
+                m_cv.wait_for(l, std::chrono::milliseconds(50));
+                continue;
+            }
+        }
+        if (seek) {
+            if (!DoSeek()) {
+                EndOfData();
+                continue;
+            }
+            std::lock_guard<std::mutex> l(m_mutex);
+            if (m_state & 0x20)
+                m_state = Clock().Paused() ? 0x40 : 0x10;
+        }
+        {
+            // A paused player without a step waits.
+            std::unique_lock<std::mutex> l(m_mutex);
+            if (Clock().Paused() && m_stepKind == 0 && !m_seekPending) {
+                m_cv.wait_for(l, std::chrono::milliseconds(50));
+                continue;
+            }
+        }
+        if (dir < 0) {
+            if (!StepBackward() && !m_abort) {
+                std::lock_guard<std::mutex> l(m_mutex);
+                if (!m_seekPending) {
+                    m_ended = true;
+                    m_state = 0x01 | 0x20;
+                }
+            }
+            continue;
+        }
+        m_irq.Arm(readTimeout);
+        const int ret = av_read_frame(m_fmt, pkt);
+        if (ret == AVERROR(EAGAIN))
+            continue;
+        if (ret < 0) {
+            if (m_abort)
+                break;
+            if (ret == AVERROR_EOF && !m_live && !m_irq.timedOut) {
+                // Drain the decoder, then the next file or the end.
+                avcodec_send_packet(m_dec, nullptr);
+                while (avcodec_receive_frame(m_dec, frame) == 0) {
+                    HandleFrame(frame);
+                    av_frame_unref(frame);
+                }
+                if (!NextFile())
+                    EndOfData();
+                continue;
+            }
+            const int code = ret == AVERROR_EOF ? 0 : MapError(ret, &m_irq);
+            NotifyStatus(KelNotice::StreamStatus, code);
+            if (m_hadFrame)
+                NotifyStatus(KelNotice::Offline, code ? code : KelMediaError::StreamLost);
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_ended = true;
+            m_state = 0x01 | 0x80 | (code == 0 ? 0x20 : 0);
+            continue;
+        }
+        if (pkt->stream_index == m_video) {
+            bytes += pkt->size;
+            EmitFrame(pkt);
+            if (avcodec_send_packet(m_dec, pkt) >= 0) {
+                while (avcodec_receive_frame(m_dec, frame) == 0) {
+                    HandleFrame(frame);
+                    av_frame_unref(frame);
+                }
+            }
+        } else {
+            bytes += pkt->size;
+        }
+        av_packet_unref(pkt);
+        const int64_t now = NowMs();
+        if (now - byteWindowStart >= 1000) {
+            m_bitrate = bytes * 8 * 1000 / (now - byteWindowStart);
+            bytes = 0;
+            byteWindowStart = now;
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+}
+
+void PlayerImpl::HandleFrame(AVFrame* frame)
+{
+    const int64_t t = FrameMs(frame);
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (m_seekPending)
+            return;
+        if (m_dropBefore != INT64_MIN && t < m_dropBefore)
+            return;
+        m_dropBefore = INT64_MIN;
+        if (m_keyOnlyOnce) {
+            m_keyOnlyOnce = false;
+            m_stepKind = 1;
+        }
+    }
+    if (!WaitFor(t))
+        return;
+    // Far behind a shared clock: skip the picture to catch up.
+    const std::shared_ptr<PlayTaskImpl> task = Task();
+    if (!m_live && task && task->Synced()) {
+        const int64_t lag = task->SharedClock().Now() - t;
+        if (lag > 400 * task->SharedClock().Rate() && m_stepKind == 0)
+            return;
+    }
+    Present(frame, t);
+    if (m_stepKind == 2) {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_stepKind = 0;
+    }
+}
+
+QImage PlayerImpl::LastPicture()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (!m_lastFrame->data[0])
+        return QImage();
+    return Convert(m_lastFrame, QSize(), &m_snapSws, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Public calls
+
+void* KelPlayerWindow(QWidget* widget)
+{
+    return widget;
+}
+
+void* KelPlayerWindowFromNative(unsigned long long nativeId)
+{
+    return QWidget::find(WId(nativeId));
+}
+
+int KelPlayerCreate(KEL_PLAYER* player, void* window, KEL_TASK task)
+{
+    if (!player)
+        return KelMediaError::BadHandle;
+    *player = nullptr;
+    std::shared_ptr<PlayTaskImpl> t;
+    if (task) {
+        t = LookupTask(task);
+        if (!t)
+            return KelMediaError::BadHandle;
+    }
+    auto* p = new PlayerImpl(window, t);
+    std::lock_guard<std::mutex> l(g_registryMutex);
+    g_players.insert(p);
+    *player = p;
+    return 0;
+}
+
+int KelPlayerOpen(KEL_PLAYER player, const char* url, int flags)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (!url || !*url)
+        return KelMediaError::BadParameter;
+    return p->OpenUrl(url, flags);
+}
+
+int KelPlayerOpenFile(KEL_PLAYER player, const CKelFileDescList* list)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (!list)
+        return KelMediaError::BadParameter;
+    return p->OpenList(list);
+}
+
+int KelPlayerAddFile(KEL_PLAYER player, const CKelFileDescList* list)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (!list)
+        return KelMediaError::BadParameter;
+    std::lock_guard<std::mutex> l(p->m_mutex);
+    for (int i = 0; i < list->GetCount(); ++i)
+        p->m_list.AddCopy(*list->GetAt(i));
+    return 0;
+}
+
+int KelPlayerDeleteFile(KEL_PLAYER player, const CKelFileDescList* list)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (!list)
+        return KelMediaError::BadParameter;
+    std::lock_guard<std::mutex> l(p->m_mutex);
+    CKelFileDescList kept(true);
+    int current = -1;
+    for (int i = 0; i < p->m_list.GetCount(); ++i) {
+        const CKelFileDesc* d = p->m_list.GetAt(i);
+        bool drop = false;
+        for (int j = 0; j < list->GetCount() && !drop; ++j)
+            drop = list->GetAt(j)->GetUri().ToByteArray() == d->GetUri().ToByteArray();
+        // The file playing now stays.
+        if (drop && i != p->m_fileIndex)
+            continue;
+        if (i == p->m_fileIndex)
+            current = kept.GetCount();
+        kept.AddCopy(*d);
+    }
+    p->m_list = kept;
+    p->m_fileIndex = std::max(0, current);
+    return 0;
+}
+
+int KelPlayerSetKey(KEL_PLAYER player, const char* k1, const char* k2, const char* k3)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    std::lock_guard<std::mutex> l(p->m_mutex);
+    p->m_keys[0] = k1 ? k1 : "";
+    p->m_keys[1] = k2 ? k2 : "";
+    p->m_keys[2] = k3 ? k3 : "";
+    return 0;
+}
+
+int KelPlayerEnableHWDecoder(KEL_PLAYER player, bool enable)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    p->m_hwDecoder = enable;
+    return 0;
+}
+
+int KelPlayerAttachStream(KEL_PLAYER player, void* context, KelCallbackFn fn)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (!fn)
+        return KelMediaError::BadParameter;
+    std::lock_guard<std::recursive_mutex> l(p->m_cbMutex);
+    p->m_callbacks.emplace_back(context, fn);
+    return 0;
+}
+
+int KelPlayerDetachStream(KEL_PLAYER player, void* context, KelCallbackFn fn)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    // Taking the lock waits for a notice being delivered now.
+    std::lock_guard<std::recursive_mutex> l(p->m_cbMutex);
+    auto& cbs = p->m_callbacks;
+    const auto it = std::find(cbs.begin(), cbs.end(), std::make_pair(context, fn));
+    if (it == cbs.end())
+        return KelMediaError::BadParameter;
+    cbs.erase(it);
+    return 0;
+}
+
+int KelPlayerAttachDraw(KEL_PLAYER player, void* context, KelCallbackFn fn)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    std::lock_guard<std::recursive_mutex> l(p->m_cbMutex);
+    p->m_draw = {context, fn};
+    return 0;
+}
+
+int KelPlayerDetachDraw(KEL_PLAYER player, void*, KelCallbackFn)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    std::lock_guard<std::recursive_mutex> l(p->m_cbMutex);
+    p->m_draw = {nullptr, nullptr};
+    return 0;
+}
+
+int KelPlayerStart(KEL_PLAYER player)
+{
+    PlayerImpl* p = P(player);
+    return p ? p->Start() : KelMediaError::BadHandle;
+}
+
+int KelPlayerStop(KEL_PLAYER player)
+{
+    PlayerImpl* p = P(player);
+    return p ? p->Stop() : KelMediaError::BadHandle;
+}
+
+int KelPlayerClose(KEL_PLAYER player)
+{
+    PlayerImpl* p = P(player);
+    return p ? p->Close() : KelMediaError::BadHandle;
+}
+
+int KelPlayerDelete(KEL_PLAYER player)
+{
+    {
+        std::lock_guard<std::mutex> l(g_registryMutex);
+        if (!player || !g_players.count(player))
+            return KelMediaError::BadHandle;
+        if (static_cast<PlayerImpl*>(player)->OnOwnThread())
+            return KelMediaError::BadParameter;
+        g_players.erase(player);
+    }
+    delete static_cast<PlayerImpl*>(player);
+    return 0;
+}
+
+int KelPlayerSeekTime(KEL_PLAYER player, const CKelTime* time)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (p->m_live)
+        return KelMediaError::NotSupported;
+    if (!time || time->IsEmpty()) {
+        CKelFileDesc head;
+        if (p->DescAt(0, &head))
+            return p->SeekFile(&head);
+        return p->SeekTime(INT64_MIN);
+    }
+    const std::shared_ptr<PlayTaskImpl> task = p->Task();
+    if (task && task->Synced())
+        return KelPlayerTaskSeekTime(task.get(), *time);
+    return p->SeekTime(time->GetTimeMS());
+}
+
+int KelPlayerSeekTime(KEL_PLAYER player, const CKelTime& time)
+{
+    return KelPlayerSeekTime(player, &time);
+}
+
+int KelPlayerSeekFile(KEL_PLAYER player, const CKelFileDesc* desc)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (!desc)
+        return KelMediaError::BadParameter;
+    return p->SeekFile(desc);
+}
+
+int KelPlayerSetPlayBackMode(KEL_PLAYER player, int mode)
+{
+    PlayerImpl* p = P(player);
+    return p ? p->SetMode(mode) : KelMediaError::BadHandle;
+}
+
+int KelPlayerPause(KEL_PLAYER player)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    p->SetPaused(true);
+    return 0;
+}
+
+int KelPlayerResume(KEL_PLAYER player)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    p->SetPaused(false);
+    return 0;
+}
+
+int KelPlayerStep(KEL_PLAYER player)
+{
+    PlayerImpl* p = P(player);
+    return p ? p->Step(2) : KelMediaError::BadHandle;
+}
+
+int KelPlayerStepI(KEL_PLAYER player)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (p->m_live)
+        return KelMediaError::NotSupported;
+    return p->Step(3);
+}
+
+int KelPlayerStepBackI(KEL_PLAYER player)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (p->m_live)
+        return KelMediaError::NotSupported;
+    return p->Step(-1);
+}
+
+int KelPlayerSetSpeed(KEL_PLAYER player, int speed)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (speed > 16 || speed < -16)
+        return KelMediaError::BadParameter;
+    p->m_speed = speed;
+    p->SetRate(SpeedRate(speed));
+    return 0;
+}
+
+int KelPlayerSetFilePlayMode(KEL_PLAYER player, int mode)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (mode < 0 || mode > 3)
+        return KelMediaError::BadParameter;
+    std::lock_guard<std::mutex> l(p->m_mutex);
+    p->m_filePlayMode = mode;
+    return 0;
+}
+
+int KelPlayerListen(KEL_PLAYER player, int on)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    p->m_listen = on != 0;
+    return p->m_hasAudio || !on ? 0 : KelMediaError::NotSupported;
+}
+
+int KelPlayerSetVolume(KEL_PLAYER player, int volume)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    p->m_volume = qBound(0, volume, 100);
+    return 0;
+}
+
+int KelPlayerSetDisplayScale(KEL_PLAYER player, int mode, float ratio)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (mode < 0 || mode > 3)
+        return KelMediaError::BadParameter;
+    p->m_surface->SetScale(mode, ratio);
+    return 0;
+}
+
+int KelPlayerEnableShowSmart(KEL_PLAYER player, bool show)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    p->m_showSmart = show;
+    return 0;
+}
+
+int KelPlayerSwitchStream(KEL_PLAYER player, int)
+{
+    return P(player) ? KelMediaError::NotSupported : KelMediaError::BadHandle;
+}
+
+int KelPlayerGetBitrate(KEL_PLAYER player, int64_t* bps)
+{
+    PlayerImpl* p = P(player);
+    if (!p || !bps)
+        return KelMediaError::BadHandle;
+    *bps = p->m_bitrate;
+    return 0;
+}
+
+int KelPlayerGetState(KEL_PLAYER player, unsigned* state)
+{
+    PlayerImpl* p = P(player);
+    if (!p || !state)
+        return KelMediaError::BadHandle;
+    *state = p->State();
+    return 0;
+}
+
+int KelPlayerGetPlaybackTime(KEL_PLAYER player, CKelTime* time)
+{
+    PlayerImpl* p = P(player);
+    if (!p || !time)
+        return KelMediaError::BadHandle;
+    std::lock_guard<std::mutex> l(p->m_mutex);
+    if (!p->m_hadFrame)
+        return KelMediaError::BadParameter;
+    if (p->m_live)
+        time->FillCurrentTime();
+    else
+        time->SetTimeMS(p->m_lastMs);
+    return 0;
+}
+
+int KelPlayerRefresh(KEL_PLAYER player, void*, int)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    p->m_surface->Repaint();
+    return 0;
+}
+
+int KelPlayerShowPause(KEL_PLAYER player, void*, bool pause)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    p->m_surface->SetFrozen(pause);
+    return 0;
+}
+
+int KelPlayerShow(KEL_PLAYER player, bool show)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    p->m_surface->SetShown(show);
+    return 0;
+}
+
+// A free name beside path: "x.jpg", "x (1).jpg", "x (2).jpg" ...
+QString kelmedia::FreeFileName(const QString& path)
+{
+    QFileInfo fi(path);
+    if (!fi.exists() && !QFileInfo::exists(path + QStringLiteral(".part")))
+        return path;
+    const QString dir = fi.path(), base = fi.completeBaseName(), suffix = fi.suffix();
+    for (int i = 1; i < 100000; ++i) {
+        const QString candidate = QStringLiteral("%1/%2 (%3)%4").arg(dir, base).arg(i)
+                                      .arg(suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
+        if (!QFileInfo::exists(candidate) && !QFileInfo::exists(candidate + QStringLiteral(".part")))
+            return candidate;
+    }
+    return QString();
+}
+
+int KelPlayerSnapshot(KEL_PLAYER player, int, const char* target, CKelString& savedName, int format)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (!target || !*target)
+        return KelMediaError::BadParameter;
+    const QImage img = p->LastPicture();
+    if (img.isNull())
+        return KelMediaError::BadParameter;
+    QString path;
+    const KelLocalTarget t = KelLocalTarget::Parse(target);
+    const char* kind = format == 35 ? "BMP" : "JPG";
+    const QString ext = format == 35 ? QStringLiteral("bmp") : QStringLiteral("jpg");
+    if (t.valid) {
+        if (t.pathname.IsEmpty())
+            return KelMediaError::BadParameter;
+        QString name = t.filename.ToQString();
+        if (name.isEmpty())
+            name = QStringLiteral("snapshot");
+        if (QFileInfo(name).suffix().toLower() != ext)
+            name += QStringLiteral(".") + ext;
+        path = QDir(Platform::LocalFolder(t.pathname.ToQString())).filePath(QFileInfo(name).fileName());
+    } else {
+        path = Platform::LocalFolder(QString::fromLocal8Bit(target));
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    path = FreeFileName(path);
+    if (path.isEmpty() || !img.save(path, kind, 90))
+        return KelMediaError::WriteFailed;
+    savedName = path.toLocal8Bit();
+    return 0;
+}
+
+int KelPlayerSnapshot(KEL_PLAYER player, int flags, const char* target, CKelString* savedName, int format)
+{
+    CKelString name;
+    const int rc = KelPlayerSnapshot(player, flags, target, name, format);
+    if (rc == 0 && savedName)
+        *savedName = name;
+    return rc;
+}
+
+int KelPlayerOpenFishEyeDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (!dewarper)
+        return KelMediaError::BadParameter;
+    std::lock_guard<std::mutex> l(p->m_mutex);
+    p->m_dewarper = static_cast<KelFrameSink*>(dewarper);
+    return 0;
+}
+
+int KelPlayerCloseFishEyeDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    // Taking the lock waits for a picture being handed to the dewarper.
+    std::lock_guard<std::mutex> l(p->m_mutex);
+    if (p->m_dewarper != static_cast<KelFrameSink*>(dewarper))
+        return KelMediaError::BadParameter;
+    p->m_dewarper = nullptr;
+    return 0;
+}
+
+int KelPlayerTransparent(KEL_PLAYER player, int, const void*, int, int, int)
+{
+    return P(player) ? KelMediaError::NotSupported : KelMediaError::BadHandle;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Play tasks
+
+void PlayTaskImpl::Bind(PlayerImpl* p)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_players.push_back(p);
+}
+
+void PlayTaskImpl::Unbind(PlayerImpl* p)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_players.erase(std::remove(m_players.begin(), m_players.end(), p), m_players.end());
+}
+
+std::vector<PlayerImpl*> PlayTaskImpl::Players()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_players;
+}
+
+int KelPlayerTaskCreate(KEL_TASK* task, int players)
+{
+    if (!task)
+        return KelMediaError::BadHandle;
+    auto t = std::make_shared<PlayTaskImpl>(players);
+    std::lock_guard<std::mutex> l(g_registryMutex);
+    g_tasks[t.get()] = t;
+    *task = t.get();
+    return 0;
+}
+
+int KelPlayerTaskDelete(KEL_TASK task)
+{
+    std::shared_ptr<PlayTaskImpl> t;
+    {
+        std::lock_guard<std::mutex> l(g_registryMutex);
+        const auto it = task ? g_tasks.find(task) : g_tasks.end();
+        if (it == g_tasks.end())
+            return KelMediaError::BadHandle;
+        t = it->second;
+        g_tasks.erase(it);
+    }
+    // Players still bound go on alone, on their own clocks.
+    t->m_synced = false;
+    for (PlayerImpl* p : t->Players()) {
+        std::lock_guard<std::mutex> pl(p->m_mutex);
+        if (p->m_task == t)
+            p->m_task.reset();
+        p->m_cv.notify_all();
+    }
+    return 0;
+}
+
+int KelPlayerTaskPause(KEL_TASK task)
+{
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
+    if (!t)
+        return KelMediaError::BadHandle;
+    t->m_paused = true;
+    t->SharedClock().SetPaused(true);
+    for (PlayerImpl* p : t->Players())
+        p->SetPaused(true);
+    return 0;
+}
+
+int KelPlayerTaskResume(KEL_TASK task)
+{
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
+    if (!t)
+        return KelMediaError::BadHandle;
+    t->m_paused = false;
+    t->SharedClock().SetPaused(false);
+    for (PlayerImpl* p : t->Players())
+        p->SetPaused(false);
+    return 0;
+}
+
+int KelPlayerTaskSync(KEL_TASK task, const CKelTime* time, bool on)
+{
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
+    if (!t)
+        return KelMediaError::BadHandle;
+    const std::vector<PlayerImpl*> players = t->Players();
+    if (!on) {
+        t->m_synced = false;
+        for (PlayerImpl* p : players) {
+            std::lock_guard<std::mutex> l(p->m_mutex);
+            p->m_clock.Anchor(p->m_lastMs);
+            p->m_clock.SetRate(t->Rate());
+        }
+        return 0;
+    }
+    int64_t at;
+    if (time && !time->IsEmpty())
+        at = time->GetTimeMS();
+    else if (!players.empty()) {
+        std::lock_guard<std::mutex> l(players.front()->m_mutex);
+        at = players.front()->m_lastMs;
+    } else
+        return 0;
+    t->m_synced = true;
+    CKelTime when;
+    when.SetTimeMS(at);
+    return KelPlayerTaskSeekTime(task, when);
+}
+
+int KelPlayerTaskSync(KEL_TASK task, const CKelTime& time, bool on)
+{
+    return KelPlayerTaskSync(task, &time, on);
+}
+
+int KelPlayerTaskSeekTime(KEL_TASK task, const CKelTime& time)
+{
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
+    if (!t)
+        return KelMediaError::BadHandle;
+    const int64_t at = time.GetTimeMS();
+    // The shared clock starts a little before the time so that every player has decoded it.
+    t->SharedClock().SetRate(t->Rate());
+    t->SharedClock().Anchor(at - int64_t(300 * t->Rate()));
+    for (PlayerImpl* p : t->Players())
+        if (!p->m_live)
+            p->SeekTime(at);
+    return 0;
+}
+
+int KelPlayerTaskSetSpeed(KEL_TASK task, int speed)
+{
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
+    if (!t)
+        return KelMediaError::BadHandle;
+    if (speed > 16 || speed < -16)
+        return KelMediaError::BadParameter;
+    t->m_speed = speed;
+    t->SharedClock().SetRate(SpeedRate(speed));
+    for (PlayerImpl* p : t->Players()) {
+        p->m_speed = speed;
+        p->SetRate(SpeedRate(speed));
+    }
+    return 0;
+}
+
+int KelPlayerTaskGetSpeed(KEL_TASK task)
+{
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
+    return t ? (t->m_speed == 0 ? 1 : t->m_speed.load()) : 1;
+}
+
+int KelPlayerTaskGetSpeed(KEL_TASK task, int* speed)
+{
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
+    if (!t || !speed)
+        return KelMediaError::BadHandle;
+    *speed = KelPlayerTaskGetSpeed(task);
+    return 0;
+}
+
+int KelPlayerTaskSetPlayBackMode(KEL_TASK task, int mode)
+{
+    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
+    if (!t)
+        return KelMediaError::BadHandle;
+    if (mode != 1 && mode != -1)
+        return KelMediaError::BadParameter;
+    t->SharedClock().SetDirection(mode);
+    int rc = 0;
+    for (PlayerImpl* p : t->Players()) {
+        const int r = p->SetMode(mode);
+        if (r && !rc)
+            rc = r;
+    }
+    return rc;
+}

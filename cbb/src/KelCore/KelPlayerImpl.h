@@ -1,0 +1,158 @@
+#pragma once
+
+#include "KelMediaInternal.h"
+
+#include <KelFSBase/KelFSBase.h>
+
+#include <QImage>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+class CPacket;
+class KelFrameSink;
+class KelVideoSurface;
+
+namespace kelmedia {
+
+class PlayerImpl;
+
+class PlayTaskImpl
+{
+public:
+    explicit PlayTaskImpl(int players) : m_capacity(players) {}
+    void Bind(PlayerImpl* p);
+    void Unbind(PlayerImpl* p);
+    std::vector<PlayerImpl*> Players();
+    PlayClock& SharedClock() { return m_clock; }
+    bool Synced() const { return m_synced; }
+    bool Paused() const { return m_paused; }
+    double Rate() const { return SpeedRate(m_speed); }
+
+    std::atomic<bool> m_synced{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<int> m_speed{1};
+
+private:
+    int m_capacity;
+    std::mutex m_mutex;
+    std::vector<PlayerImpl*> m_players;
+    PlayClock m_clock;
+};
+
+std::shared_ptr<PlayTaskImpl> LookupTask(void* handle);
+QString FreeFileName(const QString& path);
+
+class PlayerImpl
+{
+public:
+    PlayerImpl(void* window, std::shared_ptr<PlayTaskImpl> task);
+    ~PlayerImpl();
+
+    int OpenUrl(const std::string& url, int flags);
+    int OpenList(const CKelFileDescList* list);
+    int Start();
+    int Stop();
+    int Close();
+    bool OnOwnThread();
+    bool DescAt(int index, CKelFileDesc* out);
+    int SeekTime(int64_t ms);
+    int SeekFile(const CKelFileDesc* desc);
+    void SetPaused(bool paused);
+    int Step(int kind);
+    void SetRate(double rate);
+    int SetMode(int mode);
+    unsigned State();
+    QImage LastPicture();
+    void Command(const std::function<void()>& fn);
+
+    // Guarded by m_mutex unless atomic.
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    // The task the player follows; a deleted task lets go of its players (guarded by m_mutex,
+    // copied before use so that it outlives the use).
+    std::shared_ptr<PlayTaskImpl> m_task;
+    std::shared_ptr<PlayTaskImpl> Task();
+    PlayClock m_clock;
+    CKelFileDescList m_list{true};
+    int m_fileIndex = 0;
+    int m_filePlayMode = 2;
+    unsigned m_state = 0x01;
+    int64_t m_lastMs = 0;
+    std::atomic<bool> m_live{false};
+    std::atomic<int> m_speed{1};
+    std::atomic<bool> m_hwDecoder{false}, m_listen{false}, m_showSmart{false}, m_hasAudio{false};
+    std::atomic<int> m_volume{100};
+    std::atomic<int64_t> m_bitrate{0};
+    std::string m_keys[3];
+    bool m_keyOnlyOnce = false;
+    bool m_kick = false; // drop the picture waiting for its time
+    bool m_hadFrame = false;
+    std::unique_ptr<KelVideoSurface> m_surface;
+    KelFrameSink* m_dewarper = nullptr;
+
+    std::recursive_mutex m_cbMutex;
+    std::vector<std::pair<void*, KelCallbackFn>> m_callbacks;
+    std::pair<void*, KelCallbackFn> m_draw{nullptr, nullptr};
+
+private:
+    PlayClock& Clock();
+    int OpenCurrent(const std::string& url);
+    int OpenFileAt(int index);
+    void CloseSource();
+    void Run();
+    void HandleFrame(AVFrame* frame);
+    bool WaitFor(int64_t t);
+    void Present(const AVFrame* frame, int64_t t);
+    static QImage Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into);
+    int64_t FrameMs(const AVFrame* f) const;
+    bool DoSeek();
+    bool StepBackward();
+    bool NextFile();
+    void EndOfData();
+    void EmitFrame(const AVPacket* pkt);
+    void Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc);
+    void NotifyStatus(unsigned code, int status);
+    void NotifyFile(int index);
+
+    std::thread m_thread;
+    std::atomic<bool> m_abort{false};
+    Interrupt m_irq;
+    AVFormatContext* m_fmt = nullptr;
+    AVCodecContext* m_dec = nullptr;
+    SwsContext* m_sws = nullptr;
+    int m_video = -1;
+    int64_t m_startPts = 0;
+    int64_t m_fileBaseMs = 0;
+    std::string m_url, m_currentUrl;
+    int m_openFlags = 0;
+    bool m_fileMode = false;
+    bool m_unpaced = false;
+    bool m_ended = false;
+    bool m_seekPending = false;
+    int64_t m_seekTarget = 0;
+    int m_seekFile = -1;
+    bool m_seekKeyOnly = false;
+    bool m_seekKeyForward = false;
+    int64_t m_dropBefore = INT64_MIN;
+    int m_stepKind = 0; // 1 show one picture (after a seek), 2 one frame step
+    int m_dir = 1;
+    uint64_t m_commands = 0;
+    AVFrame* m_lastFrame = nullptr; // guarded by m_mutex
+    SwsContext* m_snapSws = nullptr; // guarded by m_mutex
+    QImage m_ring[3];
+    int m_ringNext = 0;
+};
+
+} // namespace kelmedia

@@ -1,0 +1,161 @@
+#include <KelFSBase/KelFSBase.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+CKelFileDescList::CKelFileDescList(const CKelFileDescList& other) : m_owns(true)
+{
+    for (const CKelFileDesc* d : other.m_items)
+        m_items.push_back(new CKelFileDesc(*d));
+}
+
+CKelFileDescList& CKelFileDescList::operator=(const CKelFileDescList& other)
+{
+    if (this == &other)
+        return *this;
+    RemoveAll();
+    m_owns = true;
+    for (const CKelFileDesc* d : other.m_items)
+        m_items.push_back(new CKelFileDesc(*d));
+    return *this;
+}
+
+bool CKelFileDescList::Add(CKelFileDesc* desc)
+{
+    if (!desc)
+        return false;
+    m_items.push_back(desc);
+    return true;
+}
+
+bool CKelFileDescList::AddCopy(const CKelFileDesc& desc)
+{
+    if (!m_owns)
+        return false;
+    m_items.push_back(new CKelFileDesc(desc));
+    return true;
+}
+
+CKelFileDesc* CKelFileDescList::GetNext(const CKelFileDesc* desc) const
+{
+    const int i = IndexOf(desc);
+    return i >= 0 ? GetAt(i + 1) : nullptr;
+}
+
+int CKelFileDescList::IndexOf(const CKelFileDesc* desc) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i] == desc)
+            return int(i);
+    return -1;
+}
+
+void CKelFileDescList::RemoveAll()
+{
+    if (m_owns)
+        for (CKelFileDesc* d : m_items)
+            delete d;
+    m_items.clear();
+}
+
+uint64_t CKelFileDescList::GetTotalSize() const
+{
+    uint64_t total = 0;
+    for (const CKelFileDesc* d : m_items)
+        total += d->GetLength();
+    return total;
+}
+
+void IKelFSSearchParam::AddChannel(int stream, int channel)
+{
+    if (channel < 1 || channel > 256)
+        return;
+    m_streamType = stream;
+    m_masks[(channel - 1) / 64] |= uint64_t(1) << ((channel - 1) % 64);
+}
+
+bool IKelFSSearchParam::HasChannel(int channel) const
+{
+    if (channel < 1 || channel > 256)
+        return false;
+    return (m_masks[(channel - 1) / 64] >> ((channel - 1) % 64)) & 1;
+}
+
+KelLocalTarget KelLocalTarget::Parse(const char* text)
+{
+    KelLocalTarget t;
+    if (!text)
+        return t;
+    const QByteArray s(text);
+    QByteArray rest;
+    if (s.startsWith("filew://local/")) {
+        t.write = true;
+        rest = s.mid(14);
+    } else if (s.startsWith("filer://local/")) {
+        rest = s.mid(14);
+    } else {
+        return t;
+    }
+    const QList<QByteArray> items = rest.split('&');
+    for (const QByteArray& item : items) {
+        const int eq = item.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QByteArray key = item.left(eq);
+        const QByteArray value = QByteArray::fromPercentEncoding(item.mid(eq + 1));
+        if (key == "type")
+            t.type = value;
+        else if (key == "format")
+            t.format = value.toLower();
+        else if (key == "pathname")
+            t.pathname = value;
+        else if (key == "filename")
+            t.filename = value;
+        else if (key == "time")
+            t.time = qMax(0, value.toInt());
+        else if (key == "merge")
+            t.merge = value == "true" || value == "1";
+    }
+    t.valid = !t.format.IsEmpty();
+    return t;
+}
+
+namespace {
+CKelString TimeName(const CKelTime& t)
+{
+    if (t.IsEmpty())
+        return CKelString("0");
+    CKelString s;
+    s.Format("%04d%02d%02d%02d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(),
+             t.GetMinute(), t.GetSecond());
+    return s;
+}
+} // namespace
+
+int KelFSFileNameBuildFile(const CKelFileDesc* desc, const char* target, const CKelTime* start,
+                           const CKelTime* end, CKelString* name)
+{
+    if (!desc || !name)
+        return -4;
+    const KelLocalTarget t = KelLocalTarget::Parse(target);
+    const QByteArray ext = t.format.IsEmpty() ? QByteArray("dav") : t.format.ToByteArray();
+    QByteArray base;
+    if (!t.filename.IsEmpty())
+        base = t.filename.ToByteArray();
+    else if (!desc->GetSaveFileName().IsEmpty())
+        base = desc->GetSaveFileName().ToByteArray();
+    else
+        base = QByteArray::number(desc->GetChannelNum() + 1) + '_'
+            + TimeName(start ? *start : desc->GetTimeS()).ToByteArray() + '_'
+            + TimeName(end ? *end : desc->GetTimeE()).ToByteArray();
+    // Only a file name: no folder parts from the descriptor or the target.
+    base.replace('\\', '/');
+    base = base.mid(base.lastIndexOf('/') + 1);
+    if (base.isEmpty() || base == "." || base == "..")
+        base = "record";
+    if (!base.toLower().endsWith("." + ext))
+        base += "." + ext;
+    *name = base;
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Small test videos with a machine-readable stamp: the frame number drawn as 16 blocks across
+// the top rows (white = 1, most significant first), a moving bar below it.
+
+#include <QImage>
+#include <QString>
+
+struct TestVideoSpec
+{
+    QString path;
+    QString codec = QStringLiteral("libx264"); // or "mpeg4", "mjpeg"
+    QString container;                          // empty: from the file suffix
+    int width = 320, height = 240, fps = 25, frames = 250, gop = 25;
+    QString creationTime = QStringLiteral("2026-01-02T03:04:05.000000Z");
+};
+
+// 0 on success, else a negative FFmpeg error.
+int WriteTestVideo(const TestVideoSpec& spec);
+// The stamp of a decoded picture of that width (scaled pictures work too); -1 when unreadable.
+int ReadStamp(const QImage& picture);
+// The first available of libx264 / mpeg4.
+QString H264OrFallback();

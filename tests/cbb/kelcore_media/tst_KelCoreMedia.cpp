@@ -1,0 +1,1318 @@
+// The media engine on real files: players, play tasks, downloads, snapshots, dewarping and the
+// address builders of the video cells.
+
+#include "TestVideo.h"
+
+#include <KelBase/CKelMsg.h>
+#include <KelBase/CPacket.h>
+#include <KelCore/KelCore.h>
+#include <KelFSBase/KelFSBase.h>
+#include <KelFishEye/CKelFishEyeDewarper.h>
+#include <KelRecord/KelRecord.h>
+#include <MediaHelper.h>
+#include <Platform/Platform.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+#include <QtTest>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFps = 25;
+
+struct Probe
+{
+    bool ok = false;
+    double duration = 0;
+    QString codec;
+    int width = 0, height = 0;
+};
+
+Probe ProbeFile(const QString& path)
+{
+    Probe p;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return p;
+    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
+        const int v = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (v >= 0) {
+            p.ok = true;
+            p.codec = QString::fromLatin1(avcodec_get_name(fmt->streams[v]->codecpar->codec_id));
+            p.width = fmt->streams[v]->codecpar->width;
+            p.height = fmt->streams[v]->codecpar->height;
+            p.duration = fmt->duration > 0 ? fmt->duration / double(AV_TIME_BASE) : 0;
+        }
+    }
+    avformat_close_input(&fmt);
+    return p;
+}
+
+// Counts the notices a player or download sends, and the threads they came on.
+struct NoticeLog
+{
+    std::atomic<int> frames{0}, ends{0}, fileChanges{0}, logins{0}, status{0}, segments{0}, offline{0}, fileUris{0};
+    std::atomic<int> lastStatus{0};
+    std::atomic<bool> onUiThread{false};
+    QThread* ui = QThread::currentThread();
+
+    static int Callback(void* ctx, unsigned code, void*, void* p2, void* p3)
+    {
+        auto* log = static_cast<NoticeLog*>(ctx);
+        if (QThread::currentThread() == log->ui)
+            log->onUiThread = true;
+        auto* packet = static_cast<CPacket*>(p2);
+        auto* msg = static_cast<CKelMsg*>(p3);
+        switch (code) {
+        case KelNotice::Frame: ++log->frames; break;
+        case KelNotice::PlayEnd: ++log->ends; break;
+        case KelNotice::FileChanged:
+            ++log->fileChanges;
+            if (packet && msg->GetParam0() && packet->GetURLFull().ToByteArray() == static_cast<CKelFileDesc*>(msg->GetParam0())->GetUri().ToByteArray())
+                ++log->fileUris;
+            break;
+        case KelNotice::LoginStatus: ++log->logins; log->lastStatus = packet ? packet->GetStatus() : msg->GetError(); break;
+        case KelNotice::StreamStatus: ++log->status; log->lastStatus = msg->GetError(); break;
+        case KelNotice::Offline: ++log->offline; break;
+        case KelNotice::SegmentDone: ++log->segments; break;
+        default: break;
+        }
+        if (packet)
+            packet->Release();
+        return 0;
+    }
+};
+
+} // namespace
+
+class TestKelCoreMedia : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_h264, m_mjpeg, m_second;
+    CKelTime m_start;
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    // The stamp of the picture a player shows now (-1 before the first picture).
+    int Stamp(KEL_PLAYER p)
+    {
+        static int n = 0;
+        const QString file = Path(QStringLiteral("stamp%1.bmp").arg(++n));
+        CKelString saved;
+        if (KelPlayerSnapshot(p, 0, file.toLocal8Bit().constData(), saved, 35) != 0)
+            return -1;
+        const QImage img(saved.ToQString());
+        QFile::remove(saved.ToQString());
+        return ReadStamp(img);
+    }
+
+    KEL_PLAYER OpenFilePlayer(const QString& file, KEL_TASK task = nullptr, void* window = nullptr)
+    {
+        CKelFileDescList list(true);
+        CKelString uri;
+        if (MediaHelper::LocalFileUri(file, &uri) != 0)
+            return nullptr;
+        auto* d = new CKelFileDesc;
+        d->SetUri(uri);
+        list.Add(d);
+        KelRecordGetFileDesc(&list);
+        KEL_PLAYER p = nullptr;
+        KelPlayerCreate(&p, window, task);
+        if (KelPlayerOpenFile(p, &list) != 0) {
+            KelPlayerDelete(p);
+            return nullptr;
+        }
+        return p;
+    }
+
+    CKelFileDescList* ListOf(const QString& file)
+    {
+        auto* list = new CKelFileDescList(true);
+        CKelString uri;
+        MediaHelper::LocalFileUri(file, &uri);
+        auto* d = new CKelFileDesc;
+        d->SetUri(uri);
+        list->Add(d);
+        KelRecordGetFileDesc(list);
+        return list;
+    }
+
+    QString Download(const QString& format, const QString& name, int* endCode, int* maxProgress = nullptr)
+    {
+        std::unique_ptr<CKelFileDescList> list(ListOf(m_h264));
+        const QByteArray target = QStringLiteral("filew://local/type=rec&format=%1&pathname=%2&filename=%3")
+                                      .arg(format, m_dir.path(), name).toLocal8Bit();
+        KEL_DOWNLOAD dl = nullptr;
+        if (KelDownloadOpenFile(&dl, target.constData(), list.get()) != 0)
+            return QString();
+        KelDownloadStart(dl);
+        int status = 0, end = 0, progress = 0, best = 0;
+        QElapsedTimer t;
+        t.start();
+        while (KelDownloadGetProgress(dl, &status, &end, &progress) == 0 && end == 0 && !(status & 0x20) && t.elapsed() < 60000) {
+            best = qMax(best, progress);
+            QThread::msleep(5);
+        }
+        best = qMax(best, progress);
+        char path[512] = {0};
+        KelDownloadGetFileName(dl, path, sizeof path);
+        KelDownloadStop(dl);
+        KelDownloadClose(dl);
+        *endCode = (status & 0x20) ? 0 : (end ? end : -1);
+        if (maxProgress)
+            *maxProgress = best;
+        return QString::fromLocal8Bit(path);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        av_log_set_level(AV_LOG_ERROR);
+        m_h264 = Path(QStringLiteral("clip.mp4"));
+        TestVideoSpec spec;
+        spec.path = m_h264;
+        spec.codec = H264OrFallback();
+        spec.fps = kFps;
+        spec.frames = 250;
+        QCOMPARE(WriteTestVideo(spec), 0);
+        m_second = Path(QStringLiteral("second.mp4"));
+        spec.path = m_second;
+        spec.frames = 50;
+        spec.creationTime = QStringLiteral("2026-01-02T03:04:15.000000Z");
+        QCOMPARE(WriteTestVideo(spec), 0);
+        if (avcodec_find_encoder_by_name("libx265")) {
+            TestVideoSpec hevc = spec;
+            hevc.path = Path(QStringLiteral("hevc.dav"));
+            hevc.container = QStringLiteral("matroska");
+            hevc.codec = QStringLiteral("libx265");
+            QCOMPARE(WriteTestVideo(hevc), 0);
+        }
+        m_mjpeg = Path(QStringLiteral("mjpeg.avi"));
+        spec.path = m_mjpeg;
+        spec.codec = QStringLiteral("mjpeg");
+        spec.frames = 50;
+        QCOMPARE(WriteTestVideo(spec), 0);
+        m_start.SetTimeMS(QDateTime::fromString(QStringLiteral("2026-01-02T03:04:05Z"), Qt::ISODate).toMSecsSinceEpoch());
+        KelCoreSettings s = KelCoreGetSettings();
+        s.openTimeoutMs = 1500;
+        s.readTimeoutMs = 1500;
+        KelCoreSetSettings(s);
+    }
+
+    void recordDescriptorsComeFromTheFile()
+    {
+        std::unique_ptr<CKelFileDescList> list(ListOf(m_h264));
+        const CKelFileDesc* d = list->GetHead();
+        QVERIFY(d);
+        QCOMPARE(d->GetTimeS().GetTimeMS(), m_start.GetTimeMS());
+        QVERIFY(qAbs(CKelTime::GetTimeSpan(d->GetTimeE(), d->GetTimeS()) - 10000) <= 100);
+        QCOMPARE(d->GetWidth(), 320);
+        QCOMPARE(d->GetHeight(), 240);
+        QCOMPARE(d->GetFrameRate(), kFps);
+        QCOMPARE(d->GetSourceKind(), int(CKelFileDesc::SourceLocalFile));
+        QCOMPARE(qint64(d->GetLength()), QFileInfo(m_h264).size());
+        CKelFileDescList missing(true);
+        auto* m = new CKelFileDesc;
+        m->SetUri(CKelString("filer://local/type=rec&format=mp4&filename=/nonexistent/x.mp4"));
+        missing.Add(m);
+        QCOMPARE(KelRecordGetFileDesc(&missing), -34);
+        QCOMPARE(KelRecordGetFileDesc(nullptr), -4);
+    }
+
+    void playsFramesInOrder_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("h264") << QStringLiteral("clip.mp4");
+        QTest::newRow("mjpeg") << QStringLiteral("mjpeg.avi");
+        QTest::newRow("h265 in dav") << QStringLiteral("hevc.dav");
+    }
+    void playsFramesInOrder()
+    {
+        QFETCH(QString, file);
+        if (!QFileInfo::exists(Path(file)))
+            QSKIP("no encoder for this codec here");
+        NoticeLog log;
+        KEL_PLAYER p = OpenFilePlayer(Path(file));
+        QVERIFY(p);
+        QCOMPARE(KelPlayerAttachStream(p, &log, &NoticeLog::Callback), 0);
+        QCOMPARE(KelPlayerStart(p), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) >= 5, 10000);
+        const int a = Stamp(p);
+        QTest::qWait(400);
+        const int b = Stamp(p);
+        QVERIFY2(b > a, qPrintable(QStringLiteral("%1 then %2").arg(a).arg(b)));
+        unsigned state = 0;
+        QCOMPARE(KelPlayerGetState(p, &state), 0);
+        QCOMPARE(state & 0x10u, 0x10u);
+        CKelTime t;
+        QCOMPARE(KelPlayerGetPlaybackTime(p, &t), 0);
+        QVERIFY(t.GetTimeMS() >= m_start.GetTimeMS());
+        QVERIFY(log.frames > 0);
+        QVERIFY(!log.onUiThread);
+        QCOMPARE(KelPlayerDetachStream(p, &log, &NoticeLog::Callback), 0);
+        const int frames = log.frames;
+        QTest::qWait(200);
+        QCOMPARE(log.frames.load(), frames);
+        QCOMPARE(KelPlayerDelete(p), 0);
+    }
+
+    void seekShowsTheAskedSecond_data()
+    {
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("3 s running") << 3 << false;
+        QTest::newRow("7 s paused") << 7 << true;
+        QTest::newRow("start paused") << 0 << true;
+    }
+    void seekShowsTheAskedSecond()
+    {
+        QFETCH(int, second);
+        QFETCH(bool, paused);
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        QVERIFY(p);
+        QCOMPARE(KelPlayerStart(p), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) >= 0, 10000);
+        if (paused)
+            QCOMPARE(KelPlayerPause(p), 0);
+        CKelTime at = m_start;
+        at.Add(second * 1000);
+        QCOMPARE(KelPlayerSeekTime(p, at), 0);
+        if (paused) {
+            QTRY_VERIFY_WITH_TIMEOUT(qAbs(Stamp(p) - second * kFps) <= 1, 10000);
+            QTest::qWait(200);
+            QVERIFY(qAbs(Stamp(p) - second * kFps) <= 1);
+            unsigned state = 0;
+            KelPlayerGetState(p, &state);
+            QCOMPARE(state & 0x40u, 0x40u);
+            CKelTime shown;
+            QCOMPARE(KelPlayerGetPlaybackTime(p, &shown), 0);
+            QVERIFY(qAbs(CKelTime::GetTimeSpan(shown, at)) <= 1000 / kFps);
+        } else {
+            // The first picture after the seek carries the second; later ones follow it.
+            QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) >= second * kFps - 1 && Stamp(p) <= second * kFps + 15, 10000);
+        }
+        QCOMPARE(KelPlayerDelete(p), 0);
+    }
+
+    void speedAdvancesTheStampFaster()
+    {
+        auto rate = [this](int speed) {
+            KEL_PLAYER p = OpenFilePlayer(m_h264);
+            KelPlayerSetSpeed(p, speed);
+            KelPlayerStart(p);
+            QElapsedTimer t;
+            t.start();
+            while (Stamp(p) < 2 && t.elapsed() < 10000)
+                QThread::msleep(10);
+            const int a = Stamp(p);
+            QElapsedTimer w;
+            w.start();
+            QThread::msleep(800);
+            const int b = Stamp(p);
+            const double r = (b - a) / (w.elapsed() / 1000.0);
+            KelPlayerDelete(p);
+            return r;
+        };
+        const double normal = rate(1), fast = rate(4), slow = rate(-2);
+        QVERIFY2(normal > kFps * 0.5 && normal < kFps * 1.6, qPrintable(QString::number(normal)));
+        QVERIFY2(fast / normal > 2.5 && fast / normal < 6, qPrintable(QStringLiteral("%1 vs %2").arg(fast).arg(normal)));
+        QVERIFY2(slow / normal > 0.25 && slow / normal < 0.8, qPrintable(QStringLiteral("%1 vs %2").arg(slow).arg(normal)));
+        QCOMPARE(KelPlayerSetSpeed(nullptr, 2), -4);
+    }
+
+    void backwardPlayGoesBack()
+    {
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        QVERIFY(p);
+        KelPlayerStart(p);
+        CKelTime at = m_start;
+        at.Add(6000);
+        KelPlayerSeekTime(p, at);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) >= 150, 10000);
+        QCOMPARE(KelPlayerSetPlayBackMode(p, -1), 0);
+        const int a = Stamp(p);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) < a - kFps, 10000);
+        QCOMPARE(KelPlayerSetPlayBackMode(p, 3), -9);
+        KelPlayerDelete(p);
+    }
+
+    void stepShowsTheNextFrame()
+    {
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) >= 3, 10000);
+        KelPlayerPause(p);
+        QTest::qWait(100);
+        const int a = Stamp(p);
+        QCOMPARE(KelPlayerStep(p), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Stamp(p), a + 1, 5000);
+        QTest::qWait(150);
+        QCOMPARE(Stamp(p), a + 1);
+        KelPlayerResume(p);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) > a + 3, 5000);
+        KelPlayerDelete(p);
+    }
+
+    void engineMessagesCarryNoCredentials()
+    {
+        KelCoreInitialize(nullptr);
+        // What FFmpeg writes goes through the engine's log; catch stderr in a file meanwhile.
+        const QString logPath = Path(QStringLiteral("stderr.txt"));
+        fflush(stderr);
+        const int saved = ::dup(2);
+        FILE* f = fopen(QFile::encodeName(logPath).constData(), "w");
+        QVERIFY(f);
+        ::dup2(fileno(f), 2);
+        av_log(nullptr, AV_LOG_ERROR, "open rtsp://admin:s3cret@127.0.0.1:554/live failed, pwd=s3cret\n");
+        av_log(nullptr, AV_LOG_INFO, "chatty rtsp://admin:s3cret@127.0.0.1/\n");
+        fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        fclose(f);
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY2(text.contains("127.0.0.1:554/live failed"), text.constData());
+        QVERIFY2(!text.contains("s3cret"), text.constData());
+        QVERIFY(!text.contains("chatty"));
+    }
+
+    void keyFrameSteps()
+    {
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        KelPlayerStart(p);
+        CKelTime at = m_start;
+        at.Add(4200);
+        KelPlayerPause(p);
+        KelPlayerSeekTime(p, at);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(Stamp(p) - 105) <= 1, 10000);
+        // Key frames every second: forward to 5 s, back to 4 s and 3 s.
+        QCOMPARE(KelPlayerStepI(p), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Stamp(p), 125, 5000);
+        QCOMPARE(KelPlayerStepBackI(p), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Stamp(p), 100, 5000);
+        QCOMPARE(KelPlayerStepBackI(p), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Stamp(p), 75, 5000);
+        KelPlayerDelete(p);
+    }
+
+    void playTaskKeepsPlayersInStep()
+    {
+        KEL_TASK task = nullptr;
+        QCOMPARE(KelPlayerTaskCreate(&task, 4), 0);
+        KEL_PLAYER players[4];
+        for (auto& p : players) {
+            p = OpenFilePlayer(m_h264, task);
+            QVERIFY(p);
+            QCOMPARE(KelPlayerStart(p), 0);
+        }
+        CKelTime at = m_start;
+        at.Add(2000);
+        QCOMPARE(KelPlayerTaskSync(task, &at, true), 0);
+        QCOMPARE(KelPlayerTaskSetSpeed(task, 2), 0);
+        QCOMPARE(KelPlayerTaskGetSpeed(task), 2);
+        int speed = 0;
+        QCOMPARE(KelPlayerTaskGetSpeed(task, &speed), 0);
+        QCOMPARE(speed, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(players[3]) > 2 * kFps + 10, 10000);
+        QCOMPARE(KelPlayerTaskPause(task), 0);
+        QTest::qWait(300);
+        int lo = 1 << 20, hi = -1;
+        for (KEL_PLAYER p : players) {
+            const int s = Stamp(p);
+            lo = qMin(lo, s);
+            hi = qMax(hi, s);
+        }
+        QVERIFY2(hi - lo <= 1, qPrintable(QStringLiteral("%1..%2").arg(lo).arg(hi)));
+        // Seek all, paused: every player shows the asked second.
+        CKelTime again = m_start;
+        again.Add(5000);
+        QCOMPARE(KelPlayerTaskSeekTime(task, again), 0);
+        for (KEL_PLAYER p : players)
+            QTRY_VERIFY_WITH_TIMEOUT(qAbs(Stamp(p) - 5 * kFps) <= 1, 10000);
+        QCOMPARE(KelPlayerTaskResume(task), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(players[0]) > 5 * kFps + 5, 10000);
+        // The task may go first; its players go on alone.
+        QCOMPARE(KelPlayerTaskDelete(task), 0);
+        for (KEL_PLAYER p : players)
+            QCOMPARE(KelPlayerDelete(p), 0);
+    }
+
+    void playTaskGoesBackwardTogether()
+    {
+        KEL_TASK task = nullptr;
+        KelPlayerTaskCreate(&task, 2);
+        KEL_PLAYER a = OpenFilePlayer(m_h264, task), b = OpenFilePlayer(m_h264, task);
+        KelPlayerStart(a);
+        KelPlayerStart(b);
+        CKelTime at = m_start;
+        at.Add(8000);
+        QCOMPARE(KelPlayerTaskSync(task, &at, true), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(a) >= 200 && Stamp(b) >= 200, 10000);
+        QCOMPARE(KelPlayerTaskSetPlayBackMode(task, -1), 0);
+        QCOMPARE(KelPlayerTaskSetSpeed(task, 4), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(a) < 150 && Stamp(b) < 150, 10000);
+        KelPlayerTaskPause(task);
+        QTest::qWait(300);
+        // Key frames only, on one clock: the same key frame, or the next one.
+        QVERIFY2(qAbs(Stamp(a) - Stamp(b)) <= kFps, qPrintable(QStringLiteral("%1 vs %2").arg(Stamp(a)).arg(Stamp(b))));
+        KelPlayerDelete(a);
+        KelPlayerDelete(b);
+        KelPlayerTaskDelete(task);
+    }
+
+    void listPlaysOnAndEnds()
+    {
+        NoticeLog log;
+        CKelFileDescList list(true);
+        for (const QString& f : {m_h264, m_second}) {
+            CKelString uri;
+            MediaHelper::LocalFileUri(f, &uri);
+            auto* d = new CKelFileDesc;
+            d->SetUri(uri);
+            list.Add(d);
+        }
+        KelRecordGetFileDesc(&list);
+        KEL_PLAYER p = nullptr;
+        KelPlayerCreate(&p, nullptr, nullptr);
+        KelPlayerAttachStream(p, &log, &NoticeLog::Callback);
+        QCOMPARE(KelPlayerOpenFile(p, &list), 0);
+        KelPlayerSetSpeed(p, 16);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(log.fileChanges >= 1, 15000);
+        QCOMPARE(log.fileUris.load(), log.fileChanges.load());
+        QTRY_VERIFY_WITH_TIMEOUT(log.ends == 1, 15000);
+        unsigned state = 0;
+        KelPlayerGetState(p, &state);
+        QCOMPARE(state, 0x21u);
+        // A seek into the first file plays again.
+        CKelTime at = m_start;
+        at.Add(1000);
+        KelPlayerSetSpeed(p, 1);
+        KelPlayerSeekTime(p, at);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(Stamp(p) - kFps) <= 10, 10000);
+        KelPlayerDelete(p);
+    }
+
+    void noticeCannotDeleteItsOwnPlayer()
+    {
+        // A receiver that tries to free the player from its notice is refused, not deadlocked.
+        struct Receiver
+        {
+            std::atomic<int> result{1};
+            static int Fn(void* ctx, unsigned code, void* sender, void* p2, void*)
+            {
+                if (p2)
+                    static_cast<CPacket*>(p2)->Release();
+                auto* r = static_cast<Receiver*>(ctx);
+                if (code == KelNotice::Frame && r->result == 1)
+                    r->result = KelPlayerDelete(sender) + KelPlayerStop(sender) * 100;
+                return 0;
+            }
+        } receiver;
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        KelPlayerAttachStream(p, &receiver, &Receiver::Fn);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.result != 1, 10000);
+        QCOMPARE(receiver.result.load(), -9 - 900);
+        QCOMPARE(KelPlayerDelete(p), 0);
+    }
+
+    void filesAddedWhilePlayingAreReached()
+    {
+        NoticeLog log;
+        KEL_PLAYER p = OpenFilePlayer(m_second);
+        KelPlayerAttachStream(p, &log, &NoticeLog::Callback);
+        KelPlayerSetSpeed(p, 16);
+        KelPlayerStart(p);
+        std::unique_ptr<CKelFileDescList> more(ListOf(m_h264));
+        QCOMPARE(KelPlayerAddFile(p, more.get()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.fileChanges.load(), 1, 10000);
+        // Deleting the file that plays keeps it; the end still comes.
+        QCOMPARE(KelPlayerDeleteFile(p, more.get()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.ends.load(), 1, 15000);
+        QCOMPARE(KelPlayerAddFile(p, nullptr), -9);
+        KelPlayerDelete(p);
+    }
+
+    void closeAndDeleteInAnyOrder()
+    {
+        QCOMPARE(KelPlayerDelete(nullptr), -4);
+        QCOMPARE(KelPlayerClose(nullptr), -4);
+        QCOMPARE(KelPlayerStop(nullptr), -4);
+        QCOMPARE(KelPlayerTaskDelete(nullptr), -4);
+        QCOMPARE(KelDownloadClose(nullptr), -4);
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        QVERIFY(p);
+        QCOMPARE(KelPlayerStart(p), 0);
+        QCOMPARE(KelPlayerClose(p), 0);
+        QCOMPARE(KelPlayerStop(p), 0);
+        QCOMPARE(KelPlayerClose(p), 0);
+        QCOMPARE(KelPlayerStart(p), -9); // closed: nothing to play
+        QCOMPARE(KelPlayerDelete(p), 0);
+        QCOMPARE(KelPlayerDelete(p), -4);
+        QCOMPARE(KelPlayerClose(p), -4);
+        KEL_PLAYER q = nullptr;
+        QCOMPARE(KelPlayerCreate(&q, nullptr, reinterpret_cast<KEL_TASK>(0x1234)), -4);
+        QVERIFY(!q);
+    }
+
+    void deadAddressesFailWithinTheTimeout_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("rtsp nobody listens") << QStringLiteral("rtsp") << false << int(KelMediaError::HostNotFound) << 0;
+        QTest::newRow("rtsp udp nobody listens") << QStringLiteral("rtsp") << false << int(KelMediaError::HostNotFound) << 2;
+        QTest::newRow("http nobody listens") << QStringLiteral("http") << false << int(KelMediaError::HostNotFound) << 0;
+        QTest::newRow("rtsp silent server") << QStringLiteral("rtsp") << true << int(KelMediaError::Timeout) << 0;
+        QTest::newRow("rtsp udp silent server") << QStringLiteral("rtsp") << true << int(KelMediaError::Timeout) << 2;
+        QTest::newRow("http silent server") << QStringLiteral("http") << true << int(KelMediaError::Timeout) << 0;
+    }
+    void deadAddressesFailWithinTheTimeout()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(bool, listening);
+        QFETCH(int, code);
+        QFETCH(int, flags);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = server.serverPort();
+        if (!listening)
+            server.close();
+        NoticeLog log;
+        KEL_PLAYER p = nullptr;
+        KelPlayerCreate(&p, nullptr, nullptr);
+        KelPlayerAttachStream(p, &log, &NoticeLog::Callback);
+        const QByteArray url = QStringLiteral("%1://user:secret@127.0.0.1:%2/stream").arg(scheme).arg(port).toLatin1();
+        QElapsedTimer t;
+        t.start();
+        const int rc = KelPlayerOpen(p, url.constData(), flags);
+        QCOMPARE(rc, code);
+        QVERIFY(t.elapsed() < 15000);
+        QCOMPARE(log.logins.load(), 1);
+        QCOMPARE(log.lastStatus.load(), code);
+        unsigned state = 0;
+        KelPlayerGetState(p, &state);
+        QCOMPARE(state & 0x80u, 0x80u);
+        QCOMPARE(KelPlayerStart(p), -9);
+        KelPlayerDelete(p);
+        // A missing file is its own error.
+        KelPlayerCreate(&p, nullptr, nullptr);
+        QCOMPARE(KelPlayerOpen(p, Path(QStringLiteral("none.mp4")).toLocal8Bit().constData(), 0), int(KelMediaError::NoSuchFile));
+        KelPlayerDelete(p);
+    }
+
+    void stalledStreamReportsTheLoss()
+    {
+        // A loopback HTTP server sends part of a recording, then goes silent with the
+        // connection open, like a device that dropped off the network.
+        int end = 0;
+        const QString dav = Download(QStringLiteral("dav"), QStringLiteral("served"), &end);
+        QCOMPARE(end, 0);
+        QFile f(dav);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray body = f.read(f.size() * 6 / 10);
+        const int ls = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(ls, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        QCOMPARE(::listen(ls, 4), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(ls, reinterpret_cast<sockaddr*>(&addr), &len);
+        const int port = ntohs(addr.sin_port);
+        std::atomic<bool> done{false};
+        std::thread server([&] {
+            const int c = ::accept(ls, nullptr, nullptr);
+            if (c < 0)
+                return;
+            char req[2048];
+            (void)::recv(c, req, sizeof req, 0);
+            const QByteArray head("HTTP/1.1 200 OK\r\nContent-Type: video/x-matroska\r\n\r\n");
+            (void)::send(c, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+            (void)::send(c, body.constData(), size_t(body.size()), MSG_NOSIGNAL);
+            while (!done)
+                QThread::msleep(20);
+            ::close(c);
+        });
+        NoticeLog log;
+        KEL_PLAYER p = nullptr;
+        KelPlayerCreate(&p, nullptr, nullptr);
+        KelPlayerAttachStream(p, &log, &NoticeLog::Callback);
+        const QByteArray url = QStringLiteral("http://127.0.0.1:%1/rec.dav").arg(port).toLatin1();
+        QCOMPARE(KelPlayerOpen(p, url.constData(), 0), 0);
+        KelPlayerSetSpeed(p, 16);
+        QCOMPARE(KelPlayerStart(p), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) > 50, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.status >= 1, 15000);
+        QCOMPARE(log.lastStatus.load(), int(KelMediaError::Timeout));
+        unsigned state = 0;
+        KelPlayerGetState(p, &state);
+        QCOMPARE(state & 0x81u, 0x81u);
+        QCOMPARE(log.offline.load(), 1);
+        QCOMPARE(KelPlayerDelete(p), 0);
+        done = true;
+        server.join();
+        ::close(ls);
+    }
+
+    void resolvedSchemesPlayLikeAnyUrl()
+    {
+        // A device scheme resolved to a source the engine opens itself.
+        struct Ctx
+        {
+            QString file;
+            std::atomic<int> calls{0};
+            static int Resolve(void* c, const char* url, CKelString* out)
+            {
+                auto* ctx = static_cast<Ctx*>(c);
+                ++ctx->calls;
+                if (QByteArray(url).contains("offline"))
+                    return KelMediaError::HostNotFound;
+                *out = CKelString(ctx->file);
+                return 0;
+            }
+        } ctx;
+        ctx.file = m_h264;
+        KelCoreSetUrlResolver("testdev", &Ctx::Resolve, &ctx);
+        KEL_PLAYER p = nullptr;
+        KelPlayerCreate(&p, nullptr, nullptr);
+        QCOMPARE(KelPlayerOpen(p, "testdev://10.0.0.1:9000/channel=1", 0), 0);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) > 3, 10000);
+        QCOMPARE(KelPlayerOpen(p, "testdev://offline/channel=1", 0), int(KelMediaError::HostNotFound));
+        KelCoreSetUrlResolver("testdev", nullptr, nullptr);
+        QCOMPARE(KelPlayerOpen(p, "testdev://10.0.0.1:9000/channel=1", 0), int(KelMediaError::NotSupported));
+        QCOMPARE(ctx.calls.load(), 2);
+        KelPlayerDelete(p);
+        // The live open sequence clears its handle when the open fails.
+        LiveOpenSpec live;
+        live.url = CKelString("testdev://10.0.0.1/none");
+        KEL_PLAYER q = reinterpret_cast<KEL_PLAYER>(0x1);
+        QCOMPARE(MediaHelper::OpenLiveStream(&q, nullptr, live), int(KelMediaError::NotSupported));
+        QVERIFY(!q);
+        live.url = CKelString("");
+        QCOMPARE(MediaHelper::OpenLiveStream(&q, nullptr, live), -9);
+    }
+
+    void displayScaleKeepsTheAspect_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QRect>("picture");
+        // A 320 x 240 source in a 640 x 240 window.
+        QTest::newRow("fill") << 0 << QRect(0, 0, 640, 240);
+        QTest::newRow("source aspect") << 1 << QRect(160, 0, 320, 240);
+        QTest::newRow("original size") << 2 << QRect(160, 0, 320, 240);
+        QTest::newRow("16:9") << 4 << QRect(107, 0, 426, 240);
+    }
+    void displayScaleKeepsTheAspect()
+    {
+        QFETCH(int, choice);
+        QFETCH(QRect, picture);
+        QWidget w;
+        w.resize(640, 240);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        KEL_PLAYER p = OpenFilePlayer(m_h264, nullptr, KelPlayerWindow(&w));
+        int mode;
+        float ratio;
+        MediaHelper::DisplayScaleOf(choice, &mode, &ratio);
+        QCOMPARE(KelPlayerSetDisplayScale(p, mode, ratio), 0);
+        KelPlayerStart(p);
+        // A stamp of the file (a blank window would read as all ones).
+        auto shown = [&] {
+            const int stamp = ReadStamp(w.grab().toImage().copy(picture));
+            return stamp > 2 && stamp < 250;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+        const QImage img = w.grab().toImage();
+        // Black outside the picture, the stamp's white blocks inside it.
+        if (picture.left() > 2)
+            QCOMPARE(qGray(img.pixel(picture.left() - 3, 120)), 0);
+        QVERIFY(qGray(img.pixel(picture.center().x(), 150)) > 20);
+        KelPlayerDelete(p);
+    }
+
+    void downloadsRemuxIntoPlayableFiles_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("mp4") << QStringLiteral("mp4");
+        QTest::newRow("avi") << QStringLiteral("avi");
+        QTest::newRow("dav") << QStringLiteral("dav");
+    }
+    void downloadsRemuxIntoPlayableFiles()
+    {
+        QFETCH(QString, format);
+        int end = 0, progress = 0;
+        const QString out = Download(format, QStringLiteral("down"), &end, &progress);
+        QCOMPARE(end, 0);
+        QCOMPARE(progress, 100);
+        QVERIFY(out.endsWith(QStringLiteral("down.") + format));
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral(".part")));
+        const Probe src = ProbeFile(m_h264), dst = ProbeFile(out);
+        QVERIFY(dst.ok);
+        QCOMPARE(dst.codec, src.codec);
+        QCOMPARE(dst.width, 320);
+        QCOMPARE(dst.height, 240);
+        QVERIFY2(qAbs(dst.duration - src.duration) < 0.5, qPrintable(QStringLiteral("%1 vs %2").arg(dst.duration).arg(src.duration)));
+        // The same name again: a new file, the first untouched.
+        const qint64 size = QFileInfo(out).size();
+        const QString again = Download(format, QStringLiteral("down"), &end);
+        QCOMPARE(end, 0);
+        QVERIFY(again != out);
+        QVERIFY(again.endsWith(QStringLiteral("down (1).") + format));
+        QCOMPARE(QFileInfo(out).size(), size);
+        // The downloaded file plays in the engine with its record time.
+        std::unique_ptr<CKelFileDescList> list(ListOf(out));
+        QCOMPARE(list->GetHead()->GetTimeS().GetTimeMS() / 1000, m_start.GetTimeMS() / 1000);
+    }
+
+    void listDownloadJoinsTheFiles()
+    {
+        CKelFileDescList list(true);
+        for (const QString& f : {m_h264, m_second}) {
+            CKelString uri;
+            MediaHelper::LocalFileUri(f, &uri);
+            auto* d = new CKelFileDesc;
+            d->SetUri(uri);
+            list.Add(d);
+        }
+        KelRecordGetFileDesc(&list);
+        FileDownloadRequest req;
+        req.target = QStringLiteral("filew://local/type=rec&format=mp4&pathname=%1&filename=joined").arg(m_dir.path());
+        req.list = &list;
+        req.pollMs = 10;
+        QCOMPARE(req.Run(), 0);
+        const Probe p = ProbeFile(Path(QStringLiteral("joined.mp4")));
+        QVERIFY(p.ok);
+        QVERIFY2(qAbs(p.duration - 12.0) < 0.5, qPrintable(QString::number(p.duration)));
+        // A cancelled request ends at once with a time-out code and no complete file.
+        std::atomic<bool> cancel{true};
+        req.target = QStringLiteral("filew://local/type=rec&format=mp4&pathname=%1&filename=cancelled").arg(m_dir.path());
+        req.cancel = &cancel;
+        QCOMPARE(req.Run(), -2);
+        QVERIFY(!QFileInfo::exists(Path(QStringLiteral("cancelled.mp4"))));
+        req.list = nullptr;
+        QCOMPARE(req.Run(), -4);
+        // Bit rate of a download.
+        KEL_DOWNLOAD dl = nullptr;
+        QCOMPARE(KelDownloadOpenFile(&dl, QStringLiteral("filew://local/type=rec&format=dav&pathname=%1&filename=rate").arg(m_dir.path()).toLocal8Bit().constData(), &list), 0);
+        KelDownloadStart(dl);
+        int status = 0, end = 0, progress = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(KelDownloadGetProgress(dl, &status, &end, &progress) == 0 && (status & 0x20), 20000);
+        int bps = 0;
+        QCOMPARE(KelDownloadGetBitrate(dl, &bps), 0);
+        QVERIFY(bps > 0);
+        int64_t bytes = 0;
+        QCOMPARE(KelDownloadGetProgressEx(dl, &status, &end, &progress, &bytes), 0);
+        QCOMPARE(bytes, QFileInfo(Path(QStringLiteral("rate.dav"))).size());
+        QCOMPARE(KelDownloadClose(dl), 0);
+        QCOMPARE(KelDownloadOpenFile(&dl, "filew://local/type=rec&format=mov&pathname=/tmp", &list), -9);
+        QVERIFY(!dl);
+    }
+
+    void fullDiskEndsWithoutACompleteFile()
+    {
+        KelCoreSettings s = KelCoreGetSettings();
+        const KelCoreSettings saved = s;
+        s.maxRecordBytes = 20000;
+        KelCoreSetSettings(s);
+        int end = 0;
+        const QString out = Download(QStringLiteral("mp4"), QStringLiteral("full"), &end);
+        KelCoreSetSettings(saved);
+        QCOMPARE(end, int(KelMediaError::DiskFull));
+        QVERIFY(out.isEmpty());
+        QVERIFY(!QFileInfo::exists(Path(QStringLiteral("full.mp4"))));
+        QVERIFY(QFileInfo::exists(Path(QStringLiteral("full.mp4.part"))));
+    }
+
+    void davCutInHalfStillPlaysToTheCut()
+    {
+        int end = 0;
+        const QString out = Download(QStringLiteral("dav"), QStringLiteral("cut"), &end);
+        QCOMPARE(end, 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray half = f.read(f.size() / 2);
+        const QString cutPath = Path(QStringLiteral("half.dav"));
+        QFile c(cutPath);
+        QVERIFY(c.open(QIODevice::WriteOnly));
+        c.write(half);
+        c.close();
+        AVFormatContext* fmt = nullptr;
+        QVERIFY(avformat_open_input(&fmt, QFile::encodeName(cutPath).constData(), nullptr, nullptr) >= 0);
+        QVERIFY(avformat_find_stream_info(fmt, nullptr) >= 0);
+        AVPacket* pkt = av_packet_alloc();
+        int packets = 0;
+        double last = 0;
+        while (av_read_frame(fmt, pkt) >= 0) {
+            ++packets;
+            if (pkt->pts != AV_NOPTS_VALUE)
+                last = qMax(last, pkt->pts * av_q2d(fmt->streams[pkt->stream_index]->time_base));
+            av_packet_unref(pkt);
+        }
+        av_packet_free(&pkt);
+        avformat_close_input(&fmt);
+        QVERIFY2(packets > 80 && last > 3.0, qPrintable(QStringLiteral("%1 packets to %2 s").arg(packets).arg(last)));
+        // And the engine plays it.
+        KEL_PLAYER p = OpenFilePlayer(cutPath);
+        QVERIFY(p);
+        KelPlayerSetSpeed(p, 8);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) > 50, 10000);
+        KelPlayerDelete(p);
+    }
+
+    void liveRecordingWritesSegments()
+    {
+        NoticeLog log;
+        const QString folder = Path(QStringLiteral("live"));
+        LocalRecordSpec spec;
+        spec.format = 1;
+        spec.segmentSeconds = 3;
+        spec.folder = folder;
+        spec.fileName = QStringLiteral("cam");
+        spec.url = CKelString(m_h264);
+        spec.context = &log;
+        spec.function = &NoticeLog::Callback;
+        KEL_DOWNLOAD dl = nullptr;
+        QCOMPARE(MediaHelper::StartLocalRecord(&dl, spec), 0);
+        QVERIFY(dl);
+        int status = 0, end = 0, progress = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(KelDownloadGetProgress(dl, &status, &end, &progress) == 0 && (end != 0 || (status & 0x20)), 20000);
+        QCOMPARE(MediaHelper::DownloadClose(&dl, &log, &NoticeLog::Callback), 0);
+        QVERIFY(!dl);
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.dav")}, QDir::Files, QDir::Name);
+        QVERIFY2(files.size() >= 3 && files.size() <= 5, qPrintable(files.join(',')));
+        QCOMPARE(log.segments.load(), files.size());
+        QVERIFY(files.contains(QStringLiteral("cam.dav")));
+        QVERIFY(files.contains(QStringLiteral("cam_1.dav")));
+        const Probe first = ProbeFile(QDir(folder).filePath(QStringLiteral("cam.dav")));
+        QVERIFY(first.ok);
+        QVERIFY2(first.duration > 2.5 && first.duration < 4.5, qPrintable(QString::number(first.duration)));
+        // A bad format or missing folder leaves no handle behind.
+        spec.format = 9;
+        QCOMPARE(MediaHelper::StartLocalRecord(&dl, spec), -4);
+        QVERIFY(!dl);
+        spec.format = 1;
+        spec.url = CKelString("");
+        QCOMPARE(MediaHelper::StartLocalRecord(&dl, spec), -9);
+        QVERIFY(!dl);
+    }
+
+    void pictureFetchAndSnapshots()
+    {
+        CKelFileDesc d;
+        CKelString uri;
+        MediaHelper::LocalFileUri(m_h264, &uri);
+        d.SetUri(uri);
+        PictureDownloadRequest req;
+        req.desc = &d;
+        CPacket* pic = nullptr;
+        QCOMPARE(req.Run(&pic), 0);
+        QVERIFY(pic);
+        const QImage img = QImage::fromData(pic->FrameGetData(), pic->FrameGetLength(), "JPG");
+        pic->Release();
+        QCOMPARE(img.size(), QSize(320, 240));
+        QCOMPARE(ReadStamp(img), 0);
+
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        SnapshotSpec snap;
+        snap.folder = Path(QStringLiteral("snaps"));
+        snap.fileName = QStringLiteral("s");
+        CKelString saved;
+        QCOMPARE(MediaHelper::SaveSnapshot(p, snap, &saved), -9); // no picture yet
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(Stamp(p) >= 0, 10000);
+        for (int format : {0, 1}) {
+            snap.format = format;
+            QCOMPARE(MediaHelper::SaveSnapshot(p, snap, &saved), 0);
+            const QString ext = format ? QStringLiteral("bmp") : QStringLiteral("jpg");
+            QCOMPARE(saved.ToQString(), QDir(snap.folder).filePath(QStringLiteral("s.") + ext));
+            QImageReader r(saved.ToQString());
+            QCOMPARE(r.format(), format ? QByteArray("bmp") : QByteArray("jpeg"));
+            QCOMPARE(MediaHelper::SaveSnapshot(p, snap, &saved), 0);
+            QCOMPARE(saved.ToQString(), QDir(snap.folder).filePath(QStringLiteral("s (1).") + ext));
+        }
+        // A Windows folder lands in the user's folders, never in a "c:" folder.
+        snap.folder = QStringLiteral("c:/Picture/Snap");
+        snap.format = 0;
+        QCOMPARE(MediaHelper::SaveSnapshot(p, snap, &saved), 0);
+        QVERIFY(saved.ToQString().startsWith(Platform::LocalFolder(QStringLiteral("c:/Picture/Snap")) + QLatin1Char('/')));
+        QVERIFY(QFileInfo::exists(saved.ToQString()));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("c:")));
+        snap.folder.clear();
+        QCOMPARE(MediaHelper::SaveSnapshot(p, snap), -4);
+        QCOMPARE(MediaHelper::SaveSnapshot(nullptr, snap), -4);
+        KelPlayerDelete(p);
+    }
+
+    void playerWindowShowsMovingPicture()
+    {
+        QWidget w;
+        w.setAttribute(Qt::WA_StyledBackground);
+        w.setStyleSheet(QStringLiteral("background:black;"));
+        w.resize(320, 240);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        KEL_PLAYER p = nullptr;
+        KEL_TASK task = nullptr;
+        QCOMPARE(MediaHelper::OpenLocalFile(&p, &task, KelPlayerWindow(&w), m_h264), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ReadStamp(w.grab().toImage()) > 0 && ReadStamp(w.grab().toImage()) < 250, 10000);
+        const QImage a = w.grab().toImage();
+        QTest::qWait(1000);
+        const QImage b = w.grab().toImage();
+        QVERIFY(a != b);
+        QVERIFY(ReadStamp(b) > ReadStamp(a) + 10);
+        int64_t bps = 0;
+        QCOMPARE(KelPlayerGetBitrate(p, &bps), 0);
+        QVERIFY(bps > 10000);
+        // Hidden, the window shows its own background again.
+        KelPlayerShow(p, false);
+        QTRY_COMPARE_WITH_TIMEOUT(ReadStamp(w.grab().toImage()), 0, 5000);
+        QCOMPARE(MediaHelper::PlayerClose(&p), 0);
+        QVERIFY(!p);
+        QCOMPARE(MediaHelper::PlayTaskClose(&task), 0);
+        QVERIFY(!task);
+        // A widget that dies before its player does no harm.
+        auto* gone = new QWidget;
+        KEL_PLAYER q = OpenFilePlayer(m_h264, nullptr, KelPlayerWindow(gone));
+        KelPlayerStart(q);
+        QTest::qWait(200);
+        delete gone;
+        QTest::qWait(200);
+        KelPlayerDelete(q);
+        QCoreApplication::processEvents();
+    }
+
+    void targetAddresses_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("uri");
+        const QString rec = Platform::LocalFolder(QStringLiteral("c:/Record/Download"));
+        const QString cut = Platform::LocalFolder(QStringLiteral("c:/Record/Cut"));
+        const QString pic = Platform::LocalFolder(QStringLiteral("c:/Picture/Download"));
+        const QString base = m_dir.filePath(QStringLiteral("base"));
+        QTest::newRow("download, default folder") << 0 << 2 << 3 << "NVR" << "Cam 1" << QString() << 0
+            << "filew://local/type=rec&format=mp4&pathname=" + rec + "/NVR/Cam 1";
+        QTest::newRow("clip, default folder") << 2 << 2 << 1 << "NVR" << "Cam 1" << QString() << 0
+            << "filew://local/type=rec&format=dav&merge=true&pathname=" + cut;
+        QTest::newRow("picture keeps no channel") << 0 << 3 << 4 << "NVR" << "Cam 1" << QString() << 0
+            << "filew://local/type=pic&format=jpg&pathname=" + pic + "/NVR";
+        QTest::newRow("base folder, avi") << 0 << 0 << 2 << "D" << QString() << base << 0
+            << "filew://local/type=rec&format=avi&pathname=" + base + "/Download/D";
+        QTest::newRow("other type keeps the base") << 0 << 7 << 1 << "D" << "C" << base << 0
+            << "filew://local/type=rec&format=dav&pathname=" + base;
+        QTest::newRow("special characters") << 0 << 1 << 1 << "a/b:c" << "x*y?" << base << 0
+            << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/a_b_c/x_y_";
+        QTest::newRow("dots cannot leave the folder") << 0 << 1 << 1 << ".." << "." << base << 0
+            << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/_/_";
+        QTest::newRow("ampersand stays in the name") << 0 << 1 << 1 << "a&format=avi" << QString() << base << 0
+            << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/a%26format%3Davi";
+        QTest::newRow("bad format") << 0 << 1 << 5 << "D" << "C" << base << -4 << QString();
+        QTest::newRow("format 0") << 0 << 1 << 0 << "D" << "C" << base << -4 << QString();
+    }
+    void targetAddresses()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, type);
+        QFETCH(int, format);
+        QFETCH(QString, device);
+        QFETCH(QString, channel);
+        QFETCH(QString, base);
+        QFETCH(int, result);
+        QFETCH(QString, uri);
+        DownloadTarget t;
+        t.kind = kind;
+        t.type = type;
+        t.format = format;
+        t.deviceName = device;
+        t.channelName = channel;
+        t.baseFolder = base;
+        CKelString out;
+        QCOMPARE(t.BuildUri(out), result);
+        if (result == 0) {
+            QCOMPARE(out.ToQString(), uri);
+            const KelLocalTarget parsed = KelLocalTarget::Parse(out.GetBuffer());
+            QVERIFY(QFileInfo(parsed.pathname.ToQString()).isDir());
+        }
+    }
+
+    void defaultFoldersLiveInTheUsersFolders_data()
+    {
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<QString>("expected");
+        const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QTest::newRow("record") << "c:/Record/Download" << videos + "/SightSuite/Record/Download";
+        QTest::newRow("backslashes") << "C:\\Record\\Cut" << videos + "/SightSuite/Record/Cut";
+        QTest::newRow("picture") << "c:/Picture/Snap" << data + "/SightSuite/Picture/Snap";
+        QTest::newRow("dots dropped") << "d:/Record/../../etc" << videos + "/SightSuite/Record/etc";
+        QTest::newRow("not a drive") << "/tmp/x" << "/tmp/x";
+    }
+    void defaultFoldersLiveInTheUsersFolders()
+    {
+        QFETCH(QString, windows);
+        QFETCH(QString, expected);
+        QCOMPARE(Platform::LocalFolder(windows), expected);
+        QVERIFY(!Platform::LocalFolder(windows).startsWith(QStringLiteral("c:")));
+    }
+
+    void smartStreamAddresses_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("loopback gets ap=2") << "vesk://admin:pw@127.0.0.1:9000/idc=3" << 0 << "vesk://127.0.0.1:9000/mode=smart&idc=3&ap=2" << "admin";
+        QTest::newRow("no idc gives 1") << "vesk://10.1.2.3:9000/" << 0 << "vesk://10.1.2.3:9000/mode=smart&idc=1" << "";
+        QTest::newRow("idc not a number") << "vesk://10.1.2.3:9000/idc=x" << -4 << QString() << QString();
+        QTest::newRow("other scheme") << "rtsp://10.1.2.3/live" << -10 << QString() << QString();
+        QTest::newRow("empty") << "" << -1 << QString() << QString();
+    }
+    void smartStreamAddresses()
+    {
+        QFETCH(QString, device);
+        QFETCH(int, result);
+        QFETCH(QString, url);
+        QFETCH(QString, user);
+        SmartStreamSpec spec;
+        QCOMPARE(MediaHelper::BuildSmartStreamUrl(device.toUtf8().constData(), &spec), result);
+        if (result == 0) {
+            QCOMPARE(spec.url.ToQString(), url);
+            QCOMPARE(spec.user.ToQString(), user);
+        }
+    }
+
+    void localFileAddresses_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("backslashes, DAV") << "D:\\rec\\a.DAV" << 0 << "filer://local/type=rec&format=dav&filename=D:/rec/a.DAV";
+        QTest::newRow("mp4") << "/v/b.mp4" << 0 << "filer://local/type=rec&format=mp4&filename=/v/b.mp4";
+        QTest::newRow("ampersand escaped") << "/v/a&b.avi" << 0 << "filer://local/type=rec&format=avi&filename=/v/a%26b.avi";
+        QTest::newRow("not playable") << "/v/c.txt" << -10 << QString();
+        QTest::newRow("too long") << "/" + QString(300, 'x') + ".mp4" << -4 << QString();
+    }
+    void localFileAddresses()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, result);
+        QFETCH(QString, uri);
+        CKelString out;
+        QCOMPARE(MediaHelper::LocalFileUri(path, &out), result);
+        if (result == 0)
+            QCOMPARE(out.ToQString(), uri);
+        QCOMPARE(MediaHelper::IsPlayableFile(QStringLiteral("KELFS")), true);
+    }
+
+    void cloudAuthen_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("inserted before cloud id") << "vesk://h/mode=file/cloudid=9&x" << "vesk://h/mode=file/authen=u&p/cloudid=9&x";
+        QTest::newRow("replaced before cloud id") << "vesk://h/authen=a&b/cloudid=9" << "vesk://h/authen=u&p/cloudid=9";
+        QTest::newRow("after cloud id untouched") << "vesk://h/cloudid=9/authen=a&b" << "vesk://h/cloudid=9/authen=a&b";
+        QTest::newRow("no cloud id untouched") << "vesk://h/mode=file" << "vesk://h/mode=file";
+    }
+    void cloudAuthen()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        CKelFileDescList list(true);
+        auto* d = new CKelFileDesc;
+        d->SetUri(CKelString(in));
+        list.Add(d);
+        QCOMPARE(MediaHelper::AddCloudAuthen(&list, "u", "p"), 0);
+        QCOMPARE(list.GetHead()->GetUri().ToQString(), out);
+        QCOMPARE(MediaHelper::AddCloudAuthen(nullptr, "u", "p"), -4);
+    }
+
+    void recordFileUriPutsThePasswordBack()
+    {
+        const CKelString uri = MediaHelper::RecordFileUri("vesk://admin:*****@10.0.0.5:9000", "admin", "p@ss", "ch01_0001.dav");
+        QCOMPARE(uri.ToQString(), QStringLiteral("vesk://admin:p%40ss@10.0.0.5:9000/mode=file&type=rec&filename=ch01_0001.dav"));
+    }
+
+    void fisheyeSnapSizes_data()
+    {
+        QTest::addColumn<int>("stream");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("17 main") << 1 << 17 << 0 << QList<int>{1488, 247, 1488, 617, 1488, 864};
+        QTest::newRow("20 main") << 1 << 20 << 0 << QList<int>{534, 534, 476, 267, 1488, 534};
+        QTest::newRow("24 main") << 1 << 24 << 0 << QList<int>{496, 288, 496, 288, 1488, 864};
+        QTest::newRow("18 sub") << 2 << 18 << 0 << QList<int>{832, 480, 0, 0, 832, 480};
+        QTest::newRow("19 main") << 1 << 51 << 0 << QList<int>{744, 432, 744, 432, 1488, 864};
+        QTest::newRow("22 sub") << 2 << 54 << 0 << QList<int>{831, 138, 277, 171, 832, 480};
+        QTest::newRow("23 unknown") << 1 << 23 << -10 << QList<int>{0, 0, 0, 0, 0, 0};
+    }
+    void fisheyeSnapSizes()
+    {
+        QFETCH(int, stream);
+        QFETCH(int, mode);
+        QFETCH(int, result);
+        QFETCH(QList<int>, sizes);
+        FisheyeSnapSizes s;
+        QCOMPARE(MediaHelper::GetFisheyeSnapSizes(stream, mode, &s), result);
+        QCOMPARE((QList<int>{s.mainWidth, s.mainHeight, s.subWidth, s.subHeight, s.picWidth, s.picHeight}), sizes);
+    }
+
+    void fisheyeSnapshotPlans()
+    {
+        // Records the joins the snapshot asks for.
+        struct Recorder : CKelFishEyeDewarper
+        {
+            Recorder() : CKelFishEyeDewarper(0, 0, 0, 0, 0, 0, 0) {}
+            QStringList joins;
+            int SnapHorconcat(const std::vector<int>& v) override { joins << "H" + Text(v); return CKelFishEyeDewarper::SnapHorconcat(v); }
+            int SnapVerconcat(const std::vector<int>& v) override { joins << "V" + Text(v); return CKelFishEyeDewarper::SnapVerconcat(v); }
+            static QString Text(const std::vector<int>& v)
+            {
+                QStringList s;
+                for (int i : v)
+                    s << QString::number(i);
+                return s.join(',');
+            }
+        };
+        QImage src(640, 640, QImage::Format_RGB32);
+        src.fill(Qt::gray);
+        FisheyeSnapSizes sizes;
+        QCOMPARE(MediaHelper::GetFisheyeSnapSizes(1, 17, &sizes), 0);
+        sizes.path = Path(QStringLiteral("fe9.bmp"));
+        sizes.format = 1;
+        Recorder nine;
+        nine.SetSubViewNum(8);
+        nine.ProcessFrame(src);
+        QCOMPARE(MediaHelper::SnapFisheyePicture(&nine, sizes), 0);
+        QCOMPARE(nine.joins, (QStringList{"H1,2,3", "H4,0,5", "H6,7,8", "V9,10,11"}));
+        QCOMPARE(QImage(sizes.path).size(), QSize(1488, 864));
+        Recorder six;
+        six.SetSubViewNum(5);
+        six.ProcessFrame(src);
+        sizes.path = Path(QStringLiteral("fe6.bmp"));
+        QCOMPARE(MediaHelper::SnapFisheyePicture(&six, sizes), -1);
+        QVERIFY(!QFileInfo::exists(sizes.path));
+        QCOMPARE(MediaHelper::SnapFisheyePicture(nullptr, sizes), -4);
+        // Main view type 0, 1488 x 864: a square with black borders of 312 pixels.
+        Recorder one;
+        one.ProcessFrame(src);
+        FisheyeSnapSizes whole;
+        MediaHelper::GetFisheyeSnapSizes(1, 18, &whole);
+        whole.path = Path(QStringLiteral("fe1.bmp"));
+        whole.format = 1;
+        QCOMPARE(MediaHelper::SnapFisheyePicture(&one, whole), 0);
+        const QImage pic(whole.path);
+        QCOMPARE(pic.size(), QSize(1488, 864));
+        QCOMPARE(qGray(pic.pixel(100, 432)), 0);
+        QVERIFY(qGray(pic.pixel(744, 432)) > 100);
+    }
+
+    void fisheyeViewsAreRemapped()
+    {
+        // Top half red, bottom half blue: a view turned towards the bottom sees blue.
+        QImage src(640, 640, QImage::Format_RGB32);
+        src.fill(Qt::red);
+        QPainter(&src).fillRect(0, 320, 640, 320, Qt::blue);
+        CKelFishEyeDewarper d(0, 0, 0, 0, 0, 0, 0);
+        QCOMPARE(d.SetSubViewNum(2), 0);
+        d.SetNormalY(45, 0);
+        d.SetNormalZ(0, 0);
+        d.SetNormalY(45, 1);
+        d.SetNormalZ(180, 1);
+        d.ProcessFrame(src);
+        const QImage down = d.ViewPicture(1), up = d.ViewPicture(2);
+        QVERIFY(!down.isNull());
+        QCOMPARE(QColor(down.pixel(down.width() / 2, down.height() / 2)), QColor(Qt::blue));
+        QCOMPARE(QColor(up.pixel(up.width() / 2, up.height() / 2)), QColor(Qt::red));
+        // Pointing a view at a place of the main view centres it there.
+        KelFEPoint p;
+        p.x = 320;
+        p.y = 160; // above the centre: red
+        QCOMPARE(d.MoveNormalView(p, 0), 0);
+        d.ProcessFrame(src);
+        const QImage moved = d.ViewPicture(1);
+        QCOMPARE(QColor(moved.pixel(moved.width() / 2, moved.height() / 2)), QColor(Qt::red));
+        // Arrangement of ceiling sub views.
+        CKelFishEyeDewarper ring(0, 0, 0, 0, 0, 0, 0);
+        ring.SetSubViewNum(3);
+        QCOMPARE(MediaHelper::ArrangeDewarpViews(&ring), 0);
+        for (int i = 0; i < 3; ++i) {
+            KelFENormalParam n;
+            ring.GetNormalParam(i, &n);
+            QCOMPARE(n.y, 80.0f);
+            QCOMPARE(n.z, float(i * 120));
+        }
+        DewarpControl c;
+        c.view = -1;
+        c.groundOrWall = 50;
+        ring.SetMainViewType(1, false);
+        MediaHelper::ApplyDewarpControl(&ring, c);
+        int ground = 0;
+        ring.GetGroundParam(&ground);
+        QCOMPARE(ground, 50);
+        QCOMPARE(MediaHelper::ApplyDewarpControl(nullptr, c), -1);
+        QCOMPARE(MediaHelper::DewarperZoomView(nullptr, 2, 0), -4);
+    }
+
+    void dewarperAttachedToAPlayer()
+    {
+        QWidget main, sub;
+        main.resize(200, 200);
+        sub.resize(160, 90);
+        CKelFishEyeDewarper* d = nullptr;
+        DewarpSetup setup;
+        setup.mainWindow = &main;
+        setup.subWindows[0] = &sub;
+        setup.subViewCount = 1;
+        QCOMPARE(MediaHelper::CreateDewarper(&d, setup), 0);
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        QCOMPARE(MediaHelper::PlayerOpenDewarp(p, d), 0);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(d->ViewPicture(1).size() == QSize(160, 90), 10000);
+        QCOMPARE(MediaHelper::PlayerCloseDewarp(p, d), 0);
+        QCOMPARE(MediaHelper::PlayerOpenDewarp(p, nullptr), -1);
+        KelPlayerDelete(p);
+        QCOMPARE(MediaHelper::DeleteDewarper(&d), 0);
+        QVERIFY(!d);
+        QCOMPARE(MediaHelper::DeleteDewarper(&d), -1);
+    }
+};
+
+QTEST_MAIN(TestKelCoreMedia)
+#include "tst_KelCoreMedia.moc"
