@@ -574,14 +574,22 @@ int RunSize(int n, const QString& styleSheet)
     f.rssBase = (rssBaseRows - rssStart) + rssBaseTree + rssBaseTable;
     Row("resident memory added", f.rss / 1024.0, f.rssBase / 1024.0, "MB");
 
-    // 6. The link checks the devices every 100 ms meanwhile; a cheap call must not wait long.
+    // 6. A third connection logs in: its link's first check of every device, then checks every
+    // 100 ms. A cheap call (one device by id) must not wait long behind them meanwhile.
     KelDeviceNetSettings net = KelDeviceGetNetSettings();
     const KelDeviceNetSettings saved = net;
     net.heartbeatMs = 100;
     KelDeviceSetNetSettings(net);
-    MeasureWaits(h, n, 3000, &f.waitMax, &f.waitBase);
+    {
+        DORN_HANDLE h3 = nullptr;
+        KelRefPtr<IVMSDataUSR> user;
+        if (DornCreateServer(store.path.constData(), &h3) != 0 || DornUserLogin(h3, "admin", StorePassword, user.Out()) != 0)
+            return 1;
+        MeasureWaits(h3, n, 4000, &f.waitMax, &f.waitBase);
+        DornDeleteServer(h3);
+    }
     KelDeviceSetNetSettings(saved);
-    Row("longest call wait while the link checks", f.waitMax, f.waitBase);
+    Row("longest call wait after login (link checks)", f.waitMax, f.waitBase);
 
     if (app)
         app->SetServerHandle(nullptr);

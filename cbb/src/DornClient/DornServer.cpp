@@ -92,6 +92,34 @@ bool Items(IVMSData* objOrList, QVector<IVMSData*>* out)
     return true;
 }
 
+// The lookups of the endpoint check (EndpointTaken gives the rules they follow).
+bool ReachedByAddress(const IVMSDataDEV* dev)
+{
+    return dev->GetType() != IVMSDataDEV::CloudIdDevice && !dev->GetAddress().trimmed().isEmpty();
+}
+
+bool ReachedByCloudId(const IVMSDataDEV* dev)
+{
+    return (dev->GetAddress().trimmed().isEmpty() || dev->GetType() == IVMSDataDEV::CloudIdDevice) &&
+           !dev->GetCloudID().trimmed().isEmpty();
+}
+
+QString AddressKey(const QString& address, int port)
+{
+    return address.trimmed().toCaseFolded() + QLatin1Char('|') + QString::number(port);
+}
+
+QString CloudKey(const QString& cloudId)
+{
+    return cloudId.trimmed().toCaseFolded();
+}
+
+// Object types kept per owning device.
+bool OwnedByDevice(int type)
+{
+    return type == VMSType::Channel || type == VMSType::AlarmIn || type == VMSType::IpsChannel;
+}
+
 QString NormalisedMac(QString mac)
 {
     mac.remove(QLatin1Char(':')).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
@@ -503,7 +531,7 @@ void DornServer::EnsureLoaded(int category)
         if (auto* dev = VMSDataCast<IVMSDataDEV>(obj.Get()))
             dev->SetUpgState(NoUpgradeState);
         if (obj)
-            m_cache[row.type].insert(row.id, std::move(obj));
+            CachePut(row.type, row.id, obj);
     }
     m_loaded.insert(category);
 }
@@ -512,11 +540,104 @@ void DornServer::Invalidate(int category)
 {
     m_loaded.remove(category);
     for (auto it = m_cache.begin(); it != m_cache.end();) {
-        if ((it.key() >> 8) == category)
+        if ((it.key() >> 8) == category) {
+            m_byDevice.remove(it.key());
+            if (it.key() == VMSType::Device) {
+                m_devByAddress.clear();
+                m_devByCloudId.clear();
+            }
             it = m_cache.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+}
+
+void DornServer::CachePut(int type, unsigned id, const KelRefPtr<IVMSData>& obj)
+{
+    auto& objects = m_cache[type];
+    const auto it = objects.find(id);
+    if (it != objects.end()) {
+        Unindex(type, it->Get());
+        *it = obj;
+    } else {
+        objects.insert(id, obj);
+    }
+    Index(type, obj);
+}
+
+void DornServer::CacheRemove(int type, unsigned id)
+{
+    auto& objects = m_cache[type];
+    const auto it = objects.find(id);
+    if (it == objects.end())
+        return;
+    Unindex(type, it->Get());
+    objects.erase(it);
+}
+
+void DornServer::Index(int type, const KelRefPtr<IVMSData>& obj)
+{
+    if (OwnedByDevice(type)) {
+        m_byDevice[type][obj->GetRelateDataID(VMSType::Device)].insert(obj->GetID(), obj);
+    } else if (const auto* dev = VMSDataCast<IVMSDataDEV>(obj.Get())) {
+        if (ReachedByAddress(dev))
+            m_devByAddress[AddressKey(dev->GetAddress(), dev->GetIPPort())].insert(dev->GetID());
+        if (ReachedByCloudId(dev))
+            m_devByCloudId[CloudKey(dev->GetCloudID())].insert(dev->GetID());
+    }
+}
+
+void DornServer::Unindex(int type, const IVMSData* obj)
+{
+    auto dropFrom = [](auto& hash, const auto& key, unsigned id) {
+        const auto it = hash.find(key);
+        if (it == hash.end())
+            return;
+        it->remove(id);
+        if (it->isEmpty())
+            hash.erase(it);
+    };
+    if (OwnedByDevice(type)) {
+        auto& owners = m_byDevice[type];
+        dropFrom(owners, obj->GetRelateDataID(VMSType::Device), obj->GetID());
+    } else if (const auto* dev = VMSDataCast<IVMSDataDEV>(obj)) {
+        if (ReachedByAddress(dev))
+            dropFrom(m_devByAddress, AddressKey(dev->GetAddress(), dev->GetIPPort()), dev->GetID());
+        if (ReachedByCloudId(dev))
+            dropFrom(m_devByCloudId, CloudKey(dev->GetCloudID()), dev->GetID());
+    }
+}
+
+bool DornServer::Has(int type, unsigned id)
+{
+    EnsureLoaded(type >> 8);
+    const auto it = m_cache.constFind(type);
+    return it != m_cache.constEnd() && it->contains(id);
+}
+
+QVector<KelRefPtr<IVMSDataDEV>> DornServer::DeviceSnapshot()
+{
+    QVector<KelRefPtr<IVMSDataDEV>> devices;
+    EnsureLoaded(VMSCategory::Device);
+    const auto it = m_cache.constFind(VMSType::Device);
+    if (it == m_cache.constEnd())
+        return devices;
+    devices.reserve(it->size());
+    for (const KelRefPtr<IVMSData>& obj : *it) {
+        if (auto* dev = VMSDataCast<IVMSDataDEV>(obj.Get()))
+            devices.append(KelRefPtr<IVMSDataDEV>::Retain(dev));
+    }
+    return devices;
+}
+
+KelRefPtr<IVMSDataDEV> DornServer::StoredDevice(unsigned id)
+{
+    EnsureLoaded(VMSCategory::Device);
+    const auto it = m_cache.constFind(VMSType::Device);
+    if (it == m_cache.constEnd())
+        return nullptr;
+    return KelRefPtr<IVMSDataDEV>::Retain(VMSDataCast<IVMSDataDEV>(it->value(id).Get()));
 }
 
 void DornServer::ForEach(int type, const std::function<void(const IVMSData*)>& f)
@@ -598,6 +719,20 @@ int DornServer::GetBatch(int type, const QVector<unsigned>& ids, IVMSList* list)
 int DornServer::QueryByOwner(int resultType, IVMSList* list, int ownerType, unsigned ownerId)
 {
     int count = 0;
+    if (ownerType == VMSType::Device && OwnedByDevice(resultType)) {
+        EnsureLoaded(resultType >> 8);
+        const auto owners = m_byDevice.constFind(resultType);
+        if (owners == m_byDevice.constEnd())
+            return 0;
+        const auto objects = owners->constFind(ownerId);
+        if (objects == owners->constEnd())
+            return 0;
+        for (const KelRefPtr<IVMSData>& obj : *objects) {
+            list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+            ++count;
+        }
+        return count;
+    }
     ForEach(resultType, [&](const IVMSData* obj) {
         if (obj->GetRelateDataID(ownerType) == ownerId) {
             list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
@@ -622,7 +757,16 @@ int DornServer::QueryByKey(int type, IVMSList* list, int keyKind, const QString&
         return 0;
     int count = 0;
     ForEach(type, [&](const IVMSData* obj) {
-        const QString value = obj->ToJson().value(field).toString();
+        QString value;
+        if (const auto* dev = VMSDataCast<IVMSDataDEV>(obj)) {
+            // The device's own fields of those keys, without building its JSON.
+            value = keyKind == DornKey::Guid ? dev->GetGUID()
+                    : keyKind == DornKey::Mac ? dev->GetMAC()
+                    : keyKind == DornKey::Ip  ? dev->GetAddress()
+                                              : dev->GetCloudID();
+        } else {
+            value = obj->ToJson().value(field).toString();
+        }
         const bool match = keyKind == DornKey::Mac ? NormalisedMac(value) == wanted : value.trimmed() == wanted;
         if (match) {
             list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
@@ -635,11 +779,15 @@ int DornServer::QueryByKey(int type, IVMSList* list, int keyKind, const QString&
 int DornServer::QueryChannel(unsigned devId, int chnIndex, IVMSDataCHN** out)
 {
     IVMSDataCHN* found = nullptr;
-    ForEach(VMSType::Channel, [&](const IVMSData* obj) {
-        const auto* chn = static_cast<const IVMSDataCHN*>(obj);
-        if (!found && chn->GetDeviceId() == devId && chn->GetChnIndex() == chnIndex)
+    EnsureLoaded(VMSCategory::Channel);
+    const auto objects = m_byDevice.value(VMSType::Channel).value(devId);
+    for (const KelRefPtr<IVMSData>& obj : objects) {
+        const auto* chn = static_cast<const IVMSDataCHN*>(obj.Get());
+        if (chn->GetChnIndex() == chnIndex) {
             found = static_cast<IVMSDataCHN*>(chn->Duplicate());
-    });
+            break;
+        }
+    }
     if (!found)
         return DornResult::NotFound;
     *out = found;
@@ -683,22 +831,16 @@ int DornServer::EndpointTaken(const IVMSData* item)
     const QString cloudId = dev->GetCloudID().trimmed();
     if (!byAddress && cloudId.isEmpty())
         return DornResult::Ok;
-    int rc = DornResult::Ok;
-    ForEach(VMSType::Device, [&](const IVMSData* obj) {
-        const auto* other = static_cast<const IVMSDataDEV*>(obj);
-        if (rc != DornResult::Ok || other->GetID() == dev->GetID())
-            return;
-        const QString otherAddress = other->GetAddress().trimmed();
-        if (byAddress) {
-            if (other->GetType() != IVMSDataDEV::CloudIdDevice && other->GetIPPort() == dev->GetIPPort() &&
-                otherAddress.compare(address, Qt::CaseInsensitive) == 0)
-                rc = int(DornDeviceResult::IpExists);
-        } else if ((otherAddress.isEmpty() || other->GetType() == IVMSDataDEV::CloudIdDevice) &&
-                   other->GetCloudID().trimmed().compare(cloudId, Qt::CaseInsensitive) == 0) {
-            rc = int(DornDeviceResult::CloudExists);
-        }
-    });
-    return rc;
+    EnsureLoaded(VMSCategory::Device);
+    // A device reached by address meets the others reached at the same address and port; one
+    // reached by cloud id those reached by the same cloud id (both ignoring case).
+    const QSet<unsigned> holders =
+        byAddress ? m_devByAddress.value(AddressKey(address, dev->GetIPPort())) : m_devByCloudId.value(CloudKey(cloudId));
+    for (unsigned id : holders) {
+        if (id != dev->GetID())
+            return byAddress ? int(DornDeviceResult::IpExists) : int(DornDeviceResult::CloudExists);
+    }
+    return DornResult::Ok;
 }
 
 int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
@@ -732,7 +874,7 @@ int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
     const QByteArray json = ToJsonBytes(stored.Get(), m_store.SecretKey());
     if (json.isEmpty() || !m_store.PutObject(type, id, category, json))
         return DornResult::StoreError;
-    m_cache[type].insert(id, stored);
+    CachePut(type, id, stored);
     item->SetID(id);
     changes.append({VMSNotice::Added, std::move(stored), nullptr});
     return DornResult::Ok;
@@ -775,7 +917,7 @@ int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
     if (json.isEmpty() || !m_store.PutObject(type, item->GetID(), category, json))
         return DornResult::StoreError;
     KelRefPtr<IVMSData> before = *it;
-    *it = stored;
+    CachePut(type, item->GetID(), stored);
     changes.append({VMSNotice::Changed, std::move(stored), std::move(before)});
     return DornResult::Ok;
 }
@@ -793,7 +935,7 @@ int DornServer::DeleteOne(IVMSData* item, QVector<Change>& changes)
     if (!m_store.RemoveObject(type, item->GetID()))
         return DornResult::StoreError;
     KelRefPtr<IVMSData> before = *it;
-    objects.erase(it);
+    CacheRemove(type, item->GetID());
     changes.append({VMSNotice::Removed, std::move(before), nullptr});
     if (type == VMSType::Device)
         return DeleteDeviceObjects(item->GetID(), changes);
@@ -804,16 +946,13 @@ int DornServer::DeleteDeviceObjects(unsigned devId, QVector<Change>& changes)
 {
     for (int type : {int(VMSType::Channel), int(VMSType::AlarmIn), int(VMSType::IpsChannel)}) {
         EnsureLoaded(type >> 8);
-        auto& objects = m_cache[type];
-        for (auto it = objects.begin(); it != objects.end();) {
-            if ((*it)->GetRelateDataID(VMSType::Device) != devId) {
-                ++it;
-                continue;
-            }
+        // A copy: the removals change the lookup.
+        const QMap<unsigned, KelRefPtr<IVMSData>> owned = m_byDevice.value(type).value(devId);
+        for (auto it = owned.constBegin(); it != owned.constEnd(); ++it) {
             if (!m_store.RemoveObject(type, it.key()))
                 return DornResult::StoreError;
             changes.append({VMSNotice::Removed, *it, nullptr});
-            it = objects.erase(it);
+            CacheRemove(type, it.key());
         }
     }
     return DornResult::Ok;
@@ -859,15 +998,26 @@ int DornServer::Apply(Op op, IVMSData* objOrList)
 
 void DornServer::Announce(const QVector<Change>& changes)
 {
+    // The link hears of a call's devices once: created, forgotten, or only woken.
+    QVector<unsigned> created, removed;
+    bool changed = false;
     for (const Change& c : changes) {
-        if (c.now->GetObjectID() == VMSType::Device && !m_linkWriting) {
-            if (c.kind == VMSNotice::Added)
-                m_link->NoteCreated(c.now->GetID());
-            else if (c.kind == VMSNotice::Removed)
-                m_link->Forget(c.now->GetID());
-            else
-                m_link->Wake();
-        }
+        if (c.now->GetObjectID() != VMSType::Device || m_linkWriting)
+            continue;
+        if (c.kind == VMSNotice::Added)
+            created.append(c.now->GetID());
+        else if (c.kind == VMSNotice::Removed)
+            removed.append(c.now->GetID());
+        else
+            changed = true;
+    }
+    if (!removed.isEmpty())
+        m_link->Forget(removed);
+    if (!created.isEmpty())
+        m_link->NoteCreated(created);
+    else if (changed)
+        m_link->Wake();
+    for (const Change& c : changes) {
         // Receivers get their own copies: the cached objects stay with this thread.
         KelRefPtr<IVMSData> now = KelRefPtr<IVMSData>::Adopt(c.now->Duplicate());
         KelRefPtr<IVMSData> before = c.before ? KelRefPtr<IVMSData>::Adopt(c.before->Duplicate()) : nullptr;

@@ -54,6 +54,14 @@ struct DornServer
     int QueryByOwner(int resultType, IVMSList* list, int ownerType, unsigned ownerId);
     int QueryByKey(int type, IVMSList* list, int keyKind, const QString& key);
     int QueryChannel(unsigned devId, int chnIndex, IVMSDataCHN** out);
+    // Whether the object is stored (no copy made).
+    bool Has(int type, unsigned id);
+    // The stored devices themselves, retained, in id order: the device link's snapshot of one
+    // cycle. Stored objects are never changed in place (an update stores a new object), so the
+    // snapshot may be read (never written) on any thread after the handle lock is let go.
+    QVector<KelRefPtr<IVMSDataDEV>> DeviceSnapshot();
+    // The stored device itself (retained, read only), or null.
+    KelRefPtr<IVMSDataDEV> StoredDevice(unsigned id);
     int Create(IVMSData* objOrList);
     int Update(IVMSData* objOrList);
     int Delete(IVMSData* objOrList);
@@ -101,6 +109,11 @@ private:
 
     void EnsureLoaded(int category);
     void Invalidate(int category);
+    // Every change of the cache goes through these two, which keep the lookups below in step.
+    void CachePut(int type, unsigned id, const KelRefPtr<IVMSData>& obj);
+    void CacheRemove(int type, unsigned id);
+    void Index(int type, const KelRefPtr<IVMSData>& obj);
+    void Unindex(int type, const IVMSData* obj);
     // Calls f for every stored object of the type (accounts included), in id order.
     void ForEach(int type, const std::function<void(const IVMSData*)>& f);
     static KelRefPtr<IVMSDataUSR> UserFromRow(const DornStore::UserRow& row);
@@ -110,6 +123,13 @@ private:
     QSet<int> m_loaded;
     QSet<int> m_announced; // categories synchronised at least once on this handle
     QHash<int, QMap<unsigned, KelRefPtr<IVMSData>>> m_cache; // type -> id -> object
+    // Lookups derived from m_cache. The channels, alarm inputs and audio channels of a device:
+    // type -> device id -> id -> object (id order, as a scan of the cache gives them).
+    QHash<int, QHash<unsigned, QMap<unsigned, KelRefPtr<IVMSData>>>> m_byDevice;
+    // Devices by endpoint, for the one-device-per-endpoint check: case-folded "address|port" of
+    // devices reached by address, case-folded cloud id of devices reached by cloud id.
+    QHash<QString, QSet<unsigned>> m_devByAddress;
+    QHash<QString, QSet<unsigned>> m_devByCloudId;
     unsigned m_userId = 0;
     int m_userType = 0;
     bool m_linkWriting = false;

@@ -43,6 +43,11 @@ bool DornStore::Open(const QString& path)
     }
     // Account hashes live in this file: readable by its owner only.
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A write-ahead log, synced at checkpoints: a commit costs no disk flush of its own (adding
+    // devices one by one took a flush each), and a crash still leaves a consistent file. SQLite
+    // gives the log files the permissions of the store file.
+    Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    Exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     if (!Exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !CreateSchema() || !LoadKey()) {
         Close();
         return false;
