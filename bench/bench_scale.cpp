@@ -427,11 +427,16 @@ int RunSize(int n, const QString& styleSheet)
         t.start();
         KelRefPtr<IVMSDataUSR> user;
         if (DornCreateServer(store.path.constData(), &h) != 0 ||
-            DornUserLogin(h, "admin", StorePassword, user.Out()) != 0 || DornSyncronizeData(h, -1, true) != 0)
+            DornUserLogin(h, "admin", StorePassword, user.Out()) != 0)
             return 1;
+        const double login = Ms(t);
+        if (DornSyncronizeData(h, -1, true) != 0)
+            return 1;
+        const double sync = Ms(t) - login;
         DornBatchGetDev(h, devices.Get());
         DornGetVMSObjectAll(h, VMSType::Channel, channels.Get());
         f.load = Ms(t);
+        std::printf("  (open + login %.1f ms, sync %.1f ms, fetch %.1f ms)\n", login, sync, f.load - login - sync);
     }
     if (devices->GetCount() != n || channels->GetCount() != n * ChannelsPerDevice) {
         std::printf("store holds %d devices and %d channels\n", devices->GetCount(), channels->GetCount());

@@ -7,8 +7,11 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -526,12 +529,34 @@ void DornServer::EnsureLoaded(int category)
 {
     if (category == VMSCategory::User || m_loaded.contains(category))
         return;
-    for (const DornStore::ObjectRow& row : m_store.LoadCategory(category)) {
-        KelRefPtr<IVMSData> obj = FromJsonBytes(row.type, row.id, row.json, m_store.SecretKey());
-        if (auto* dev = VMSDataCast<IVMSDataDEV>(obj.Get()))
-            dev->SetUpgState(NoUpgradeState);
-        if (obj)
-            CachePut(row.type, row.id, obj);
+    m_loadedVersion.insert(category, m_store.DataVersion());
+    const QVector<DornStore::ObjectRow> rows = m_store.LoadCategory(category);
+    // The rows are read apart from each other: a large category is parsed on a few threads.
+    QVector<KelRefPtr<IVMSData>> objects(rows.size());
+    const QByteArray& key = m_store.SecretKey();
+    auto parse = [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            objects[i] = FromJsonBytes(rows[i].type, rows[i].id, rows[i].json, key);
+            if (auto* dev = VMSDataCast<IVMSDataDEV>(objects[i].Get()))
+                dev->SetUpgState(NoUpgradeState);
+        }
+    };
+    constexpr int RowsPerThread = 1000;
+    const int threads = qBound(1, rows.size() / RowsPerThread, qMax(1, std::min(8, QThread::idealThreadCount())));
+    if (threads == 1) {
+        parse(0, rows.size());
+    } else {
+        std::vector<std::thread> workers;
+        const int per = (rows.size() + threads - 1) / threads;
+        for (int t = 1; t < threads; ++t)
+            workers.emplace_back(parse, t * per, qMin(rows.size(), (t + 1) * per));
+        parse(0, qMin(rows.size(), per));
+        for (std::thread& w : workers)
+            w.join();
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        if (objects[i])
+            CachePut(rows[i].type, rows[i].id, objects[i]);
     }
     m_loaded.insert(category);
 }
@@ -671,8 +696,14 @@ int DornServer::Synchronise(int category)
         // load it again when the synchronised notice follows.
         if (m_announced.contains(c))
             notifier.PostNotice(VMSNotice::Code(unsigned(c), VMSNotice::Reset), nullptr, nullptr);
-        Invalidate(c);
-        EnsureLoaded(c);
+        // What this handle holds is read again unless the file is as it was read: every change
+        // made through this handle is in the cache already, and another connection's commits
+        // change the data version.
+        if (!m_loaded.contains(c) || m_loadedVersion.value(c, -1) == -1 ||
+            m_loadedVersion.value(c) != m_store.DataVersion()) {
+            Invalidate(c);
+            EnsureLoaded(c);
+        }
         notifier.PostNotice(VMSNotice::Code(unsigned(c), VMSNotice::Synchronised), nullptr, nullptr);
         m_announced.insert(c);
     }

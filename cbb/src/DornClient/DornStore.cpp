@@ -48,6 +48,8 @@ bool DornStore::Open(const QString& path)
     // gives the log files the permissions of the store file.
     Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     Exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    Exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    StartCheckpoints();
     if (!Exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !CreateSchema() || !LoadKey()) {
         Close();
         return false;
@@ -74,11 +76,66 @@ bool DornStore::LoadKey()
 void DornStore::Close()
 {
     DornCrypto::Wipe(m_key);
+    StopCheckpoints();
+    m_prepared.clear();
     if (!m_db.isValid())
         return;
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
+}
+
+void DornStore::StartCheckpoints()
+{
+    StopCheckpoints();
+    m_checkpointStop = false;
+    const QString path = m_path;
+    const QString name = m_connection + QStringLiteral("-checkpoint");
+    m_checkpointer = std::thread([this, path, name] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            if (db.open()) {
+                std::unique_lock<std::mutex> lock(m_checkpointMutex);
+                while (!m_checkpointStop) {
+                    m_checkpointWake.wait_for(lock, std::chrono::milliseconds(500));
+                    lock.unlock();
+                    // Passive: copies what no reader still needs, and never blocks a writer.
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+                    lock.lock();
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+}
+
+void DornStore::StopCheckpoints()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_checkpointMutex);
+        m_checkpointStop = true;
+        m_checkpointWake.notify_all();
+    }
+    if (m_checkpointer.joinable())
+        m_checkpointer.join();
+}
+
+QSqlQuery& DornStore::Prepared(Statement which, const char* sql)
+{
+    auto it = m_prepared.find(which);
+    if (it == m_prepared.end()) {
+        it = m_prepared.insert(which, QSqlQuery(m_db));
+        it->prepare(QString::fromLatin1(sql));
+    }
+    return *it;
+}
+
+int DornStore::DataVersion()
+{
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("PRAGMA data_version")) && q.next() ? q.value(0).toInt() : -1;
 }
 
 bool DornStore::Exec(const QString& sql)
@@ -128,12 +185,12 @@ void DornStore::Rollback()
 unsigned DornStore::NextId(int type)
 {
     const QString key = QStringLiteral("seq:%1").arg(type);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT value FROM meta WHERE key = ?"));
+    QSqlQuery& q = Prepared(SeqGet, "SELECT value FROM meta WHERE key = ?");
     q.addBindValue(key);
     if (!q.exec())
         return 0;
     unsigned last = q.next() ? q.value(0).toUInt() : 0;
+    q.finish();
     if (type == 513) {
         // Accounts keep their ids in their own table.
         QSqlQuery m(m_db);
@@ -141,8 +198,7 @@ unsigned DornStore::NextId(int type)
             last = qMax(last, m.value(0).toUInt());
     }
     const unsigned next = last + 1;
-    QSqlQuery w(m_db);
-    w.prepare(QStringLiteral("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)"));
+    QSqlQuery& w = Prepared(SeqPut, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
     w.addBindValue(key);
     w.addBindValue(QString::number(next));
     return w.exec() ? next : 0;
@@ -163,8 +219,7 @@ QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category)
 
 bool DornStore::PutObject(int type, unsigned id, int category, const QByteArray& json)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO objects(type, id, category, json) VALUES(?, ?, ?, ?)"));
+    QSqlQuery& q = Prepared(ObjectPut, "INSERT OR REPLACE INTO objects(type, id, category, json) VALUES(?, ?, ?, ?)");
     q.addBindValue(type);
     q.addBindValue(id);
     q.addBindValue(category);
@@ -174,8 +229,7 @@ bool DornStore::PutObject(int type, unsigned id, int category, const QByteArray&
 
 bool DornStore::RemoveObject(int type, unsigned id)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM objects WHERE type = ? AND id = ?"));
+    QSqlQuery& q = Prepared(ObjectRemove, "DELETE FROM objects WHERE type = ? AND id = ?");
     q.addBindValue(type);
     q.addBindValue(id);
     return q.exec();

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 // The SQLite file of the embedded management server: data objects as JSON, accounts with
 // salted password hashes, remember-me token hashes and a small key/value table. Every
@@ -51,6 +57,9 @@ public:
     unsigned NextId(int type);
 
     QVector<ObjectRow> LoadCategory(int category);
+    // Changes whenever another connection (another handle on the same file) has committed;
+    // -1 when it cannot be read.
+    int DataVersion();
     bool PutObject(int type, unsigned id, int category, const QByteArray& json);
     bool RemoveObject(int type, unsigned id);
 
@@ -75,6 +84,21 @@ private:
     bool LoadKey();
     QVector<UserRow> SelectUsers(const QString& where, const QVariant& value);
 
+    // The statements of the frequent calls, prepared once (a batch of thousands of objects
+    // otherwise spent most of its time compiling them).
+    enum Statement { SeqGet, SeqPut, ObjectPut, ObjectRemove };
+    QSqlQuery& Prepared(Statement which, const char* sql);
+
+    // Copies the write-ahead log into the file on a connection and thread of its own, so that
+    // the disk flushes this takes never happen inside a call (and under its handle's lock).
+    void StartCheckpoints();
+    void StopCheckpoints();
+
+    QHash<int, QSqlQuery> m_prepared;
+    std::thread m_checkpointer;
+    std::mutex m_checkpointMutex;
+    std::condition_variable m_checkpointWake;
+    bool m_checkpointStop = false;
     QString m_connection;
     QString m_path;
     QSqlDatabase m_db;
