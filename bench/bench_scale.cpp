@@ -349,16 +349,22 @@ void MeasureWaits(DORN_HANDLE h, int devices, int ms, double* worst, double* typ
     QElapsedTimer total;
     total.start();
     unsigned id = 1;
+    double worstAt = 0, worstMs = 0;
     while (total.elapsed() < ms) {
         QElapsedTimer t;
         t.start();
         IVMSData* d = DornGetVMSObject(h, VMSType::Device, id);
         times.push_back(Ms(t));
+        if (times.back() > worstMs) {
+            worstMs = times.back();
+            worstAt = Ms(total) - worstMs;
+        }
         if (d)
             d->Release();
         id = id % unsigned(devices) + 1;
         QThread::usleep(200);
     }
+    std::printf("  (longest wait began %.0f ms after login; %zu calls)\n", worstAt, times.size());
     std::sort(times.begin(), times.end());
     *worst = times.empty() ? 0 : times.back();
     *typical = times.empty() ? 0 : times[times.size() / 2];
@@ -579,6 +585,13 @@ int RunSize(int n, const QString& styleSheet)
     f.rssBase = (rssBaseRows - rssStart) + rssBaseTree + rssBaseTable;
     Row("resident memory added", f.rss / 1024.0, f.rssBase / 1024.0, "MB");
 
+    // The other connections log out first: their links would write the same file meanwhile.
+    if (app)
+        app->SetServerHandle(nullptr);
+    DornDeleteServer(h);
+    h = nullptr;
+    DornUserLogout(store.h, "admin", StorePassword);
+
     // 6. A third connection logs in: its link's first check of every device, then checks every
     // 100 ms. A cheap call (one device by id) must not wait long behind them meanwhile.
     KelDeviceNetSettings net = KelDeviceGetNetSettings();
@@ -590,17 +603,17 @@ int RunSize(int n, const QString& styleSheet)
         KelRefPtr<IVMSDataUSR> user;
         if (DornCreateServer(store.path.constData(), &h3) != 0 || DornUserLogin(h3, "admin", StorePassword, user.Out()) != 0)
             return 1;
+        // As the client does: synchronise at once (the call that loads the store), then work
+        // while the link makes its first check of every device and the checks that follow.
+        DornSyncronizeData(h3, -1, true);
         MeasureWaits(h3, n, 4000, &f.waitMax, &f.waitBase);
         DornDeleteServer(h3);
     }
     KelDeviceSetNetSettings(saved);
     Row("longest call wait after login (link checks)", f.waitMax, f.waitBase);
 
-    if (app)
-        app->SetServerHandle(nullptr);
     tree.hide();
     table.hide();
-    DornDeleteServer(h);
     DeviceWorldTest::Clear();
     std::printf("  per channel: tree %.2f us, import %.2f us, login %.2f us, table sorted %.3f us\n",
                 f.tree * 1000 / (n * ChannelsPerDevice), f.import * 1000 / (n * ChannelsPerDevice),

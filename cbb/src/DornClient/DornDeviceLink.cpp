@@ -185,6 +185,9 @@ void DornDeviceLink::Run()
 
 void DornDeviceLink::Cycle()
 {
+    // What a cycle reads, loaded without holding up the calls.
+    for (int category : {int(VMSCategory::Device), VMSType::Channel >> 8, VMSType::AlarmIn >> 8, VMSType::IpsChannel >> 8})
+        m_server->Preload(category);
     QVector<KelRefPtr<IVMSDataDEV>> devices;
     {
         QMutexLocker lock(&m_server->mutex);

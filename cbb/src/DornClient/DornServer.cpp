@@ -531,9 +531,14 @@ void DornServer::EnsureLoaded(int category)
         return;
     m_loadedVersion.insert(category, m_store.DataVersion());
     const QVector<DornStore::ObjectRow> rows = m_store.LoadCategory(category);
+    File(rows, Parse(rows, m_store.SecretKey()));
+    m_loaded.insert(category);
+}
+
+QVector<KelRefPtr<IVMSData>> DornServer::Parse(const QVector<DornStore::ObjectRow>& rows, const QByteArray& key)
+{
     // The rows are read apart from each other: a large category is parsed on a few threads.
     QVector<KelRefPtr<IVMSData>> objects(rows.size());
-    const QByteArray& key = m_store.SecretKey();
     auto parse = [&](int first, int end) {
         for (int i = first; i < end; ++i) {
             objects[i] = FromJsonBytes(rows[i].type, rows[i].id, rows[i].json, key);
@@ -541,24 +546,64 @@ void DornServer::EnsureLoaded(int category)
                 dev->SetUpgState(NoUpgradeState);
         }
     };
-    constexpr int RowsPerThread = 1000;
+    constexpr int RowsPerThread = 250;
     const int threads = qBound(1, rows.size() / RowsPerThread, qMax(1, std::min(8, QThread::idealThreadCount())));
     if (threads == 1) {
         parse(0, rows.size());
-    } else {
-        std::vector<std::thread> workers;
-        const int per = (rows.size() + threads - 1) / threads;
-        for (int t = 1; t < threads; ++t)
-            workers.emplace_back(parse, t * per, qMin(rows.size(), (t + 1) * per));
-        parse(0, qMin(rows.size(), per));
-        for (std::thread& w : workers)
-            w.join();
+        return objects;
     }
+    std::vector<std::thread> workers;
+    const int per = (rows.size() + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(parse, t * per, qMin(rows.size(), (t + 1) * per));
+    parse(0, qMin(rows.size(), per));
+    for (std::thread& w : workers)
+        w.join();
+    return objects;
+}
+
+void DornServer::File(const QVector<DornStore::ObjectRow>& rows, const QVector<KelRefPtr<IVMSData>>& objects)
+{
     for (int i = 0; i < rows.size(); ++i) {
         if (objects[i])
             CachePut(rows[i].type, rows[i].id, objects[i]);
     }
+}
+
+void DornServer::Preload(int category)
+{
+    QVector<DornStore::ObjectRow> rows;
+    int version = -1;
+    QByteArray key;
+    // In pages, each under a short hold of the lock; a change of the file meanwhile ends it.
+    constexpr int PageRows = 2000;
+    for (;;) {
+        QMutexLocker lock(&mutex);
+        if (!LoggedIn() || category == VMSCategory::User || m_loaded.contains(category))
+            return;
+        const int now = m_store.DataVersion();
+        if (version == -1)
+            version = now;
+        if (now == -1 || now != version)
+            return;
+        const QVector<DornStore::ObjectRow> page =
+            m_store.LoadCategory(category, rows.isEmpty() ? DornStore::ObjectRow() : rows.last(), PageRows);
+        rows += page;
+        if (page.size() < PageRows) {
+            key = m_store.SecretKey();
+            break;
+        }
+    }
+    const QVector<KelRefPtr<IVMSData>> objects = Parse(rows, key);
+    DornCrypto::Wipe(key);
+    QMutexLocker lock(&mutex);
+    // Every write of this handle loads its category first, and another connection's commit
+    // changes the version: either way the rows read are not what the store holds now.
+    if (m_loaded.contains(category) || version == -1 || m_store.DataVersion() != version)
+        return;
+    File(rows, objects);
     m_loaded.insert(category);
+    m_loadedVersion.insert(category, version);
 }
 
 void DornServer::Invalidate(int category)

@@ -71,6 +71,10 @@ struct DornServer
     int WriteLinkState(IVMSData* objOrList);
     DornDeviceLink& Link() { return *m_link; }
     DornProbe& Probe() { return m_probe; }
+    // Without the handle lock: reads a category that is not loaded yet, taking the lock only to
+    // read its rows and to file the objects, not while they are parsed (the device link's first
+    // look at a large store would otherwise hold up every call).
+    void Preload(int category);
     // Ends the device threads; without the handle lock.
     void StopDeviceSide();
 
@@ -108,6 +112,8 @@ private:
     int EndpointTaken(const IVMSData* item);
 
     void EnsureLoaded(int category);
+    static QVector<KelRefPtr<IVMSData>> Parse(const QVector<DornStore::ObjectRow>& rows, const QByteArray& key);
+    void File(const QVector<DornStore::ObjectRow>& rows, const QVector<KelRefPtr<IVMSData>>& objects);
     void Invalidate(int category);
     // Every change of the cache goes through these two, which keep the lookups below in step.
     void CachePut(int type, unsigned id, const KelRefPtr<IVMSData>& obj);

@@ -206,14 +206,26 @@ unsigned DornStore::NextId(int type)
 
 QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category)
 {
+    return LoadCategory(category, ObjectRow(), -1);
+}
+
+QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category, const ObjectRow& after, int limit)
+{
     QVector<ObjectRow> rows;
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT type, id, json FROM objects WHERE category = ? ORDER BY type, id"));
+    // Read once, front to back, the text as its bytes: no row cache and no UTF-16 copy.
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT type, id, CAST(json AS BLOB) FROM objects WHERE category = ? AND "
+                             "(type > ? OR (type = ? AND id > ?)) ORDER BY type, id LIMIT ?"));
     q.addBindValue(category);
+    q.addBindValue(after.type);
+    q.addBindValue(after.type);
+    q.addBindValue(after.id);
+    q.addBindValue(limit);
     if (!q.exec())
         return rows;
     while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toUInt(), q.value(2).toString().toUtf8()});
+        rows.append({q.value(0).toInt(), q.value(1).toUInt(), q.value(2).toByteArray()});
     return rows;
 }
 

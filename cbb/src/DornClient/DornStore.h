@@ -57,6 +57,8 @@ public:
     unsigned NextId(int type);
 
     QVector<ObjectRow> LoadCategory(int category);
+    // At most limit rows (all when negative) that follow after in (type, id) order.
+    QVector<ObjectRow> LoadCategory(int category, const ObjectRow& after, int limit);
     // Changes whenever another connection (another handle on the same file) has committed;
     // -1 when it cannot be read.
     int DataVersion();
