@@ -19,8 +19,18 @@ void VMSPagedFilterModel::DropSortKeys() const
     m_addressKeys.clear();
 }
 
+void VMSPagedFilterModel::FollowLocale() const
+{
+    // The program's language may change after this model was made; names sort by it.
+    if (m_collator.locale() != QLocale()) {
+        m_collator.setLocale(QLocale());
+        m_nameKeys.clear();
+    }
+}
+
 const QCollatorSortKey& VMSPagedFilterModel::NameKey(const QModelIndex& index) const
 {
+    FollowLocale();
     const size_t rows = size_t(qMax(0, sourceModel()->rowCount()));
     if (m_keyedRole != sortRole()) {
         DropSortKeys();
@@ -267,6 +277,7 @@ bool VMSPagedFilterModel::lessThan(const QModelIndex& left, const QModelIndex& r
     if (left.column() == m_nameColumn && m_nameColumn >= 0) {
         if (keyed)
             return NameKey(left).compare(NameKey(right)) < 0;
+        FollowLocale();
         return m_collator.compare(left.data(sortRole()).toString(), right.data(sortRole()).toString()) < 0;
     }
     return QSortFilterProxyModel::lessThan(left, right);

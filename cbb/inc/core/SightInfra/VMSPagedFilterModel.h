@@ -74,6 +74,7 @@ private:
     // Sort keys of the name and address columns, one per source row, made when first compared
     // and dropped on any change of the source (a collator key compares as the collator does).
     void DropSortKeys() const;
+    void FollowLocale() const;
     const QCollatorSortKey& NameKey(const QModelIndex& index) const;
     quint32 AddressKey(const QModelIndex& index) const;
 
@@ -90,7 +91,7 @@ private:
     mutable QSet<int> m_pageRows;     // source rows of the current page
     mutable int m_lastTotal = -1;
     bool m_refilterPending = false;
-    QCollator m_collator; // one collator for every comparison: natural numbers, any case
+    mutable QCollator m_collator; // one collator for every comparison: natural numbers, any case
     mutable std::vector<std::optional<QCollatorSortKey>> m_nameKeys;
     mutable std::vector<qint64> m_addressKeys; // -1: not made yet
     mutable int m_keyedRole = -1;
