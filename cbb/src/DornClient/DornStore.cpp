@@ -169,21 +169,50 @@ bool DornStore::CreateSchema()
 
 bool DornStore::Begin()
 {
-    return m_db.transaction();
+    m_seq.clear();
+    m_seqDirty.clear();
+    m_inTransaction = m_db.transaction();
+    return m_inTransaction;
 }
 
 bool DornStore::Commit()
 {
-    return m_db.commit();
+    // The ids handed out in memory go to the file with the rest of the transaction.
+    for (int type : qAsConst(m_seqDirty)) {
+        QSqlQuery& w = Prepared(SeqPut, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+        w.addBindValue(QStringLiteral("seq:%1").arg(type));
+        w.addBindValue(QString::number(m_seq.value(type)));
+        if (!w.exec())
+            return false; // the caller rolls back
+    }
+    m_seqDirty.clear();
+    const bool ok = m_db.commit();
+    if (ok) {
+        m_inTransaction = false;
+        m_seq.clear();
+    }
+    return ok;
 }
 
 void DornStore::Rollback()
 {
     m_db.rollback();
+    m_inTransaction = false;
+    m_seq.clear();
+    m_seqDirty.clear();
 }
 
 unsigned DornStore::NextId(int type)
 {
+    // Inside a transaction this connection holds the write lock once it has written the
+    // sequence: nobody else can move it until the commit, so the next ids count in memory.
+    if (m_inTransaction && type != 513) {
+        const auto it = m_seq.find(type);
+        if (it != m_seq.end()) {
+            m_seqDirty.insert(type);
+            return ++*it;
+        }
+    }
     const QString key = QStringLiteral("seq:%1").arg(type);
     QSqlQuery& q = Prepared(SeqGet, "SELECT value FROM meta WHERE key = ?");
     q.addBindValue(key);
@@ -201,7 +230,11 @@ unsigned DornStore::NextId(int type)
     QSqlQuery& w = Prepared(SeqPut, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
     w.addBindValue(key);
     w.addBindValue(QString::number(next));
-    return w.exec() ? next : 0;
+    if (!w.exec())
+        return 0;
+    if (m_inTransaction && type != 513)
+        m_seq.insert(type, next);
+    return next;
 }
 
 QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -97,6 +98,9 @@ private:
     void StopCheckpoints();
 
     QHash<int, QSqlQuery> m_prepared;
+    bool m_inTransaction = false;
+    QHash<int, unsigned> m_seq; // type -> last id handed out in this transaction
+    QSet<int> m_seqDirty;       // types whose last id is not written yet
     std::thread m_checkpointer;
     std::mutex m_checkpointMutex;
     std::condition_variable m_checkpointWake;
