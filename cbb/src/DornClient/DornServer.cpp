@@ -574,6 +574,7 @@ void DornServer::Preload(int category)
 {
     QVector<DornStore::ObjectRow> rows;
     int version = -1;
+    quint64 epoch = 0;
     QByteArray key;
     // In pages, each under a short hold of the lock; a change of the file meanwhile ends it.
     constexpr int PageRows = 2000;
@@ -582,9 +583,11 @@ void DornServer::Preload(int category)
         if (!LoggedIn() || category == VMSCategory::User || m_loaded.contains(category))
             return;
         const int now = m_store.DataVersion();
-        if (version == -1)
+        if (version == -1) {
             version = now;
-        if (now == -1 || now != version)
+            epoch = m_epoch;
+        }
+        if (now == -1 || now != version || epoch != m_epoch)
             return;
         const QVector<DornStore::ObjectRow> page =
             m_store.LoadCategory(category, rows.isEmpty() ? DornStore::ObjectRow() : rows.last(), PageRows);
@@ -597,9 +600,10 @@ void DornServer::Preload(int category)
     const QVector<KelRefPtr<IVMSData>> objects = Parse(rows, key);
     DornCrypto::Wipe(key);
     QMutexLocker lock(&mutex);
-    // Every write of this handle loads its category first, and another connection's commit
-    // changes the version: either way the rows read are not what the store holds now.
-    if (m_loaded.contains(category) || version == -1 || m_store.DataVersion() != version)
+    // A change of this handle's cache (a write, or a category dropped after a failed batch)
+    // moves the epoch, another connection's commit the version: either way the rows read may
+    // not be what the store holds now.
+    if (m_loaded.contains(category) || version == -1 || m_store.DataVersion() != version || epoch != m_epoch)
         return;
     File(rows, objects);
     m_loaded.insert(category);
@@ -608,6 +612,7 @@ void DornServer::Preload(int category)
 
 void DornServer::Invalidate(int category)
 {
+    ++m_epoch;
     m_loaded.remove(category);
     for (auto it = m_cache.begin(); it != m_cache.end();) {
         if ((it.key() >> 8) == category) {
@@ -625,6 +630,7 @@ void DornServer::Invalidate(int category)
 
 void DornServer::CachePut(int type, unsigned id, const KelRefPtr<IVMSData>& obj)
 {
+    ++m_epoch;
     auto& objects = m_cache[type];
     const auto it = objects.find(id);
     if (it != objects.end()) {
@@ -638,6 +644,7 @@ void DornServer::CachePut(int type, unsigned id, const KelRefPtr<IVMSData>& obj)
 
 void DornServer::CacheRemove(int type, unsigned id)
 {
+    ++m_epoch;
     auto& objects = m_cache[type];
     const auto it = objects.find(id);
     if (it == objects.end())

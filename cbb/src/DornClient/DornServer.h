@@ -128,6 +128,7 @@ private:
     DornStore m_store;
     QSet<int> m_loaded;
     QHash<int, int> m_loadedVersion; // category -> store data version when it was read
+    quint64 m_epoch = 0;             // moves with every change of the cache
     QSet<int> m_announced; // categories synchronised at least once on this handle
     QHash<int, QMap<unsigned, KelRefPtr<IVMSData>>> m_cache; // type -> id -> object
     // Lookups derived from m_cache. The channels, alarm inputs and audio channels of a device:
