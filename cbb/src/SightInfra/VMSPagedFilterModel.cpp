@@ -16,6 +16,7 @@ VMSPagedFilterModel::VMSPagedFilterModel(QObject* parent)
 void VMSPagedFilterModel::DropSortKeys() const
 {
     m_nameKeys.clear();
+    m_foldedKeys.clear();
     m_addressKeys.clear();
 }
 
@@ -41,6 +42,21 @@ const QCollatorSortKey& VMSPagedFilterModel::NameKey(const QModelIndex& index) c
     std::optional<QCollatorSortKey>& key = m_nameKeys[size_t(index.row())];
     if (!key)
         key.emplace(m_collator.sortKey(index.data(sortRole()).toString()));
+    return *key;
+}
+
+const QString& VMSPagedFilterModel::FoldedKey(const QModelIndex& index) const
+{
+    const size_t rows = size_t(qMax(0, sourceModel()->rowCount()));
+    if (m_keyedRole != sortRole()) {
+        DropSortKeys();
+        m_keyedRole = sortRole();
+    }
+    if (m_foldedKeys.size() != rows)
+        m_foldedKeys.assign(rows, std::nullopt);
+    std::optional<QString>& key = m_foldedKeys[size_t(index.row())];
+    if (!key)
+        key.emplace(index.data(sortRole()).toString().toCaseFolded());
     return *key;
 }
 
@@ -275,8 +291,14 @@ bool VMSPagedFilterModel::lessThan(const QModelIndex& left, const QModelIndex& r
         return a < b;
     }
     if (left.column() == m_nameColumn && m_nameColumn >= 0) {
-        if (keyed)
+        if (keyed) {
+            FollowLocale();
+            // The C locale's collator keys are the plain bytes, case and all, while its compare
+            // ignores case: there the key is the case-folded text.
+            if (m_collator.locale().language() == QLocale::C)
+                return FoldedKey(left) < FoldedKey(right);
             return NameKey(left).compare(NameKey(right)) < 0;
+        }
         FollowLocale();
         return m_collator.compare(left.data(sortRole()).toString(), right.data(sortRole()).toString()) < 0;
     }

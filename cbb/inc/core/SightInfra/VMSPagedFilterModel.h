@@ -76,6 +76,7 @@ private:
     void DropSortKeys() const;
     void FollowLocale() const;
     const QCollatorSortKey& NameKey(const QModelIndex& index) const;
+    const QString& FoldedKey(const QModelIndex& index) const;
     quint32 AddressKey(const QModelIndex& index) const;
 
     FilterFunc m_func;
@@ -93,6 +94,7 @@ private:
     bool m_refilterPending = false;
     mutable QCollator m_collator; // one collator for every comparison: natural numbers, any case
     mutable std::vector<std::optional<QCollatorSortKey>> m_nameKeys;
+    mutable std::vector<std::optional<QString>> m_foldedKeys;
     mutable std::vector<qint64> m_addressKeys; // -1: not made yet
     mutable int m_keyedRole = -1;
 };
