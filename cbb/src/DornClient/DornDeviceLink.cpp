@@ -275,7 +275,7 @@ void DornDeviceLink::Cycle()
     for (std::thread& t : threads)
         t.join();
     // In slices, so that a call of the client library waits at most for one slice.
-    constexpr int Slice = 32;
+    constexpr int Slice = 16;
     for (int first = 0; first < attempts.size(); first += Slice)
         Apply(attempts, first, qMin(first + Slice, attempts.size()));
 }

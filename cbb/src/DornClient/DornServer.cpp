@@ -529,6 +529,8 @@ void DornServer::EnsureLoaded(int category)
 {
     if (category == VMSCategory::User || m_loaded.contains(category))
         return;
+    // Whatever a background read (Preload) filed before it gave up goes first.
+    Invalidate(category);
     m_loadedVersion.insert(category, m_store.DataVersion());
     const QVector<DornStore::ObjectRow> rows = m_store.LoadCategory(category);
     File(rows, Parse(rows, m_store.SecretKey()));
@@ -584,6 +586,8 @@ void DornServer::Preload(int category)
             return;
         const int now = m_store.DataVersion();
         if (version == -1) {
+            // What an earlier read left filed half way goes first.
+            Invalidate(category);
             version = now;
             epoch = m_epoch;
         }
@@ -599,15 +603,27 @@ void DornServer::Preload(int category)
     }
     const QVector<KelRefPtr<IVMSData>> objects = Parse(rows, key);
     DornCrypto::Wipe(key);
-    QMutexLocker lock(&mutex);
-    // A change of this handle's cache (a write, or a category dropped after a failed batch)
-    // moves the epoch, another connection's commit the version: either way the rows read may
-    // not be what the store holds now.
-    if (m_loaded.contains(category) || version == -1 || m_store.DataVersion() != version || epoch != m_epoch)
-        return;
-    File(rows, objects);
-    m_loaded.insert(category);
-    m_loadedVersion.insert(category, version);
+    // Filed in pages too. Until the last one the category does not count as loaded, so every
+    // call still loads it whole first (over what is filed, with the same objects).
+    for (int first = 0;; first += PageRows) {
+        QMutexLocker lock(&mutex);
+        // A change of this handle's cache (a write, or a category dropped after a failed batch)
+        // moves the epoch, another connection's commit the version: either way the rows read
+        // may not be what the store holds now.
+        if (m_loaded.contains(category) || version == -1 || m_store.DataVersion() != version || epoch != m_epoch)
+            return;
+        const int end = qMin(first + PageRows, rows.size());
+        for (int i = first; i < end; ++i) {
+            if (objects[i])
+                CachePut(rows[i].type, rows[i].id, objects[i]);
+        }
+        epoch = m_epoch; // this handle's own filing
+        if (end == rows.size()) {
+            m_loaded.insert(category);
+            m_loadedVersion.insert(category, version);
+            return;
+        }
+    }
 }
 
 void DornServer::Invalidate(int category)
