@@ -541,10 +541,13 @@ QVector<KelRefPtr<IVMSData>> DornServer::Parse(const QVector<DornStore::ObjectRo
 {
     // The rows are read apart from each other: a large category is parsed on a few threads.
     QVector<KelRefPtr<IVMSData>> objects(rows.size());
-    auto parse = [&](int first, int end) {
+    // Each thread writes its own elements through the bare array (no container call on it).
+    KelRefPtr<IVMSData>* out = objects.data();
+    const DornStore::ObjectRow* in = rows.constData();
+    auto parse = [out, in, &key](int first, int end) {
         for (int i = first; i < end; ++i) {
-            objects[i] = FromJsonBytes(rows[i].type, rows[i].id, rows[i].json, key);
-            if (auto* dev = VMSDataCast<IVMSDataDEV>(objects[i].Get()))
+            out[i] = FromJsonBytes(in[i].type, in[i].id, in[i].json, key);
+            if (auto* dev = VMSDataCast<IVMSDataDEV>(out[i].Get()))
                 dev->SetUpgState(NoUpgradeState);
         }
     };
