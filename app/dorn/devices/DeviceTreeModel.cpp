@@ -4,6 +4,7 @@
 
 #include <SightCore/VMSDataTypes.h>
 
+#include <QHash>
 #include <QIcon>
 
 namespace {
@@ -38,6 +39,17 @@ QString IconPath(IVMSDataDevNode* node)
     default:
         return {};
     }
+}
+
+// One icon per picture, made on first use: building an icon from its PNG on every paint of a
+// row was most of the cost of showing a large tree.
+QIcon CachedIcon(const QString& path)
+{
+    static QHash<QString, QIcon> icons;
+    auto it = icons.constFind(path);
+    if (it == icons.constEnd())
+        it = icons.insert(path, QIcon(path));
+    return *it;
 }
 
 } // namespace
@@ -117,12 +129,12 @@ QVariant DeviceTreeModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return QString::fromUtf8(node->GetName());
+        return node->GetText();
     case Qt::UserRole:
         return qlonglong(reinterpret_cast<quintptr>(node->GetData()));
     case Qt::DecorationRole: {
         const QString path = IconPath(node);
-        return path.isEmpty() ? QVariant() : QVariant(QIcon(path));
+        return path.isEmpty() ? QVariant() : QVariant(CachedIcon(path));
     }
     default:
         return {};

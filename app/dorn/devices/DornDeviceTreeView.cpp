@@ -10,7 +10,6 @@
 #include <SightInfra/DevTreeDragMsg.h>
 
 #include <QHeaderView>
-#include <QRegularExpression>
 
 DornDeviceTreeView::DornDeviceTreeView(QWidget* parent) : INFRA::DragableTreeView(parent)
 {
@@ -28,6 +27,9 @@ DornDeviceTreeView::DornDeviceTreeView(QWidget* parent) : INFRA::DragableTreeVie
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHeaderHidden(true);
     setDragEnabled(true);
+    // Every row is one line of text beside a 16-pixel icon: the view then measures one row
+    // instead of every visible row on each layout (the size-to-contents policy asks for it).
+    setUniformRowHeights(true);
 
     m_creator = new DevNodeCreator;
     KelRefPtr<IVMSDataDevNode> root = KelRefPtr<IVMSDataDevNode>::Adopt(IVMSDataDevNode::CreateObject());
@@ -142,33 +144,31 @@ bool DornDeviceTreeView::Clear()
 void DornDeviceTreeView::Filter(const QString& text)
 {
     const QString t = text.trimmed();
-    const int devices = m_model->rowCount();
-    if (devices == 0)
+    IVMSDataDevNode* root = m_model->GetRootNode();
+    if (!root || root->ChildCount() == 0)
         return;
-    const QModelIndex first = m_model->index(0, 0);
-
-    auto showChildren = [this, &t](const QModelIndex& device) {
+    // One pass over the devices and their children, with what the two matches of the model
+    // would find: a device stays when its name holds the text ignoring case, or when one of
+    // its children's names holds it with case taken into account; those children are shown.
+    // Only rows whose state changes are told to the view.
+    auto setHidden = [this](IVMSDataDevNode* node, int row, const QModelIndex& parent, bool hidden) {
+        if (node->IsFilteredOut() == hidden)
+            return;
+        node->SetFilteredOut(hidden);
+        setRowHidden(row, parent, hidden);
+    };
+    for (int d = 0; d < root->ChildCount(); ++d) {
+        IVMSDataDevNode* device = root->ChildAt(d);
+        const QModelIndex deviceIndex = m_model->index(d, 0);
         bool anyShown = false;
-        const int children = m_model->rowCount(device);
-        for (int row = 0; row < children; ++row) {
-            const QString name = m_model->index(row, 0, device).data(Qt::DisplayRole).toString();
-            const bool shown = name.contains(t, Qt::CaseSensitive);
-            setRowHidden(row, device, !shown);
+        for (int c = 0; c < device->ChildCount(); ++c) {
+            IVMSDataDevNode* child = device->ChildAt(c);
+            const bool shown = child->GetText().contains(t, Qt::CaseSensitive);
+            setHidden(child, c, deviceIndex, !shown);
             anyShown |= shown;
         }
-        return anyShown;
-    };
-
-    // Devices whose name lacks the text (ignoring case) stay only for a matching child.
-    const QString notContaining = QStringLiteral("^((?!%1).)*$").arg(QRegularExpression::escape(t));
-    for (const QModelIndex& device : m_model->match(first, Qt::DisplayRole, notContaining, -1, Qt::MatchRegularExpression)) {
-        const bool anyShown = showChildren(device);
-        setRowHidden(device.row(), device.parent(), !anyShown);
-    }
-    // Devices whose name holds the text stay, with their matching children.
-    for (const QModelIndex& device : m_model->match(first, Qt::DisplayRole, t, -1, Qt::MatchContains)) {
-        showChildren(device);
-        setRowHidden(device.row(), device.parent(), false);
+        const bool deviceMatches = device->GetText().contains(t, Qt::CaseInsensitive);
+        setHidden(device, d, QModelIndex(), !(deviceMatches || anyShown));
     }
 }
 

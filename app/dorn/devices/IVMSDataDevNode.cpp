@@ -30,6 +30,19 @@ QByteArray IVMSDataDevNode::GetVMSDataName(IVMSData* data)
     return {};
 }
 
+QString IVMSDataDevNode::GetVMSDataText(IVMSData* data)
+{
+    if (auto* dev = VMSDataCast<IVMSDataDEV>(data))
+        return dev->GetName();
+    if (auto* chn = VMSDataCast<IVMSDataCHN>(data))
+        return chn->GetChnName();
+    if (auto* port = VMSDataCast<IVMSDataPORT>(data))
+        return port->GetPortName();
+    if (auto* ips = VMSDataCast<IVMSDataIPS>(data))
+        return ips->GetChnName();
+    return {};
+}
+
 int IVMSDataDevNode::GetVMSDataStatus(IVMSData* data)
 {
     if (auto* dev = VMSDataCast<IVMSDataDEV>(data))
@@ -66,9 +79,14 @@ IVMSDataDevNode* IVMSDataDevNode::ChildAt(int row) const
 
 int IVMSDataDevNode::RowInParent() const
 {
-    if (!m_parent)
-        return -1;
-    return m_parent->m_children->GetTable().indexOf(const_cast<IVMSDataDevNode*>(this));
+    return m_parent ? m_row : -1;
+}
+
+void IVMSDataDevNode::Renumber(int from)
+{
+    const int count = m_children->GetCount();
+    for (int row = qMax(0, from); row < count; ++row)
+        static_cast<IVMSDataDevNode*>(m_children->Get(row))->m_row = row;
 }
 
 void IVMSDataDevNode::AppendChild(IVMSDataDevNode* child)
@@ -77,6 +95,7 @@ void IVMSDataDevNode::AppendChild(IVMSDataDevNode* child)
         return;
     m_children->Add(child);
     child->SetParent(this);
+    child->m_row = m_children->GetCount() - 1;
 }
 
 void IVMSDataDevNode::InsertChild(int row, IVMSDataDevNode* child)
@@ -94,6 +113,7 @@ void IVMSDataDevNode::InsertChild(int row, IVMSDataDevNode* child)
     for (const KelRefPtr<IVMSData>& item : items)
         m_children->Add(item.Get());
     child->SetParent(this);
+    Renumber(row);
 }
 
 bool IVMSDataDevNode::RemoveChild(IVMSDataDevNode* child)
@@ -102,8 +122,11 @@ bool IVMSDataDevNode::RemoveChild(IVMSDataDevNode* child)
         return false;
     // Keep the child alive until it has let go of this node.
     KelRefPtr<IVMSDataDevNode> hold = KelRefPtr<IVMSDataDevNode>::Retain(child);
+    const int row = child->m_parent == this ? child->m_row : 0;
     m_children->Delete(child);
     child->SetParent(nullptr);
+    child->m_row = -1;
+    Renumber(row);
     return true;
 }
 

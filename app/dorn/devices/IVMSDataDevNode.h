@@ -17,6 +17,8 @@ public:
     // Name (UTF-8) and status of an object as the tree shows them: devices 2 online, 1 offline;
     // channels and audio channels their own status; anything else 0.
     static QByteArray GetVMSDataName(IVMSData* data);
+    // The same name as text, as the tree shows it.
+    static QString GetVMSDataText(IVMSData* data);
     static int GetVMSDataStatus(IVMSData* data);
 
     IVMSDataDevNode* GetParent() const { return m_parent; }
@@ -37,6 +39,11 @@ public:
     bool RemoveChild(IVMSDataDevNode* child);
 
     QByteArray GetName() const { return GetVMSDataName(m_data); }
+    QString GetText() const { return GetVMSDataText(m_data); }
+    // Whether the tree's filter hid this row last (what the view was told, kept beside the row
+    // so that a keystroke only touches the rows whose state changes).
+    bool IsFilteredOut() const { return m_filteredOut; }
+    void SetFilteredOut(bool hidden) { m_filteredOut = hidden; }
     int GetStatus() const { return GetVMSDataStatus(m_data); }
     int GetChannelIndex() const;
     unsigned GetDeviceId() const;
@@ -50,7 +57,12 @@ protected:
     IVMSData* CreateEmpty() const override { return new IVMSDataDevNode(nullptr); }
 
 private:
+    // Renumbers the children from row on (their m_row).
+    void Renumber(int from);
+
     IVMSDataDevNode* m_parent = nullptr;
+    int m_row = -1; // position among the parent's children
+    bool m_filteredOut = false;
     IVMSData* m_data = nullptr;
     IVMSArray* m_children;
 };

@@ -369,9 +369,7 @@ int DornBatchAddChn(DORN_HANDLE h, IVMSList* channels, bool)
         return DornResult::BadArgument;
     // Every channel needs its device.
     for (IVMSData* d : channels->GetTable()) {
-        KelRefPtr<IVMSData> dev = KelRefPtr<IVMSData>::Adopt(
-            h->GetObject(VMSType::Device, static_cast<IVMSDataCHN*>(d)->GetDeviceId()));
-        if (!dev)
+        if (!h->Has(VMSType::Device, static_cast<IVMSDataCHN*>(d)->GetDeviceId()))
             return DornResult::NotFound;
     }
     return h->Create(channels);

@@ -129,21 +129,25 @@ void DornDeviceLink::Wake()
     m_wake.notify_all();
 }
 
-void DornDeviceLink::NoteCreated(unsigned devId)
+void DornDeviceLink::NoteCreated(const QVector<unsigned>& devIds)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    State st;
-    st.report = true;
-    m_states.insert(devId, st);
+    for (unsigned devId : devIds) {
+        State st;
+        st.report = true;
+        m_states.insert(devId, st);
+    }
     m_woken = true;
     m_wake.notify_all();
 }
 
-void DornDeviceLink::Forget(unsigned devId)
+void DornDeviceLink::Forget(const QVector<unsigned>& devIds)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_states.remove(devId);
-    KelDeviceClose(m_sessions.take(devId));
+    for (unsigned devId : devIds) {
+        m_states.remove(devId);
+        KelDeviceClose(m_sessions.take(devId));
+    }
 }
 
 QByteArray DornDeviceLink::CredentialDigest(const IVMSDataDEV* dev)
@@ -181,17 +185,22 @@ void DornDeviceLink::Run()
 
 void DornDeviceLink::Cycle()
 {
+    // What a cycle reads, loaded without holding up the calls.
+    for (int category : {int(VMSCategory::Device), VMSType::Channel >> 8, VMSType::AlarmIn >> 8, VMSType::IpsChannel >> 8})
+        m_server->Preload(category);
     QVector<KelRefPtr<IVMSDataDEV>> devices;
     {
         QMutexLocker lock(&m_server->mutex);
         if (!m_server->LoggedIn())
             return;
-        KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        m_server->GetAll(VMSType::Device, list.Get());
-        for (IVMSData* d : list->GetTable()) {
-            if (auto* dev = VMSDataCast<IVMSDataDEV>(d))
-                devices.append(KelRefPtr<IVMSDataDEV>::Retain(dev));
-        }
+        devices = m_server->DeviceSnapshot();
+    }
+    // The digests outside both locks: they are the costly part of looking at every device.
+    QVector<QByteArray> digests(devices.size());
+    for (int i = 0; i < devices.size(); ++i) {
+        const IVMSDataDEV* dev = devices[i].Get();
+        if (!IsServerType(dev->GetType()) && !Unaddressed(dev))
+            digests[i] = CredentialDigest(dev);
     }
 
     QVector<Attempt> attempts;
@@ -199,14 +208,15 @@ void DornDeviceLink::Cycle()
         std::lock_guard<std::mutex> lock(m_mutex);
         const qint64 now = NowMs();
         QHash<unsigned, State> kept;
-        for (const KelRefPtr<IVMSDataDEV>& dev : devices) {
+        for (int i = 0; i < devices.size(); ++i) {
+            const KelRefPtr<IVMSDataDEV>& dev = devices[i];
             if (IsServerType(dev->GetType()) || Unaddressed(dev.Get()))
                 continue;
             const unsigned id = dev->GetID();
             State st = m_states.value(id);
             if (!m_states.contains(id))
                 st.forInit = m_firstCycle;
-            const QByteArray credentials = CredentialDigest(dev.Get());
+            const QByteArray& credentials = digests[i];
             const bool same = credentials == st.credentials;
             if (!same) {
                 // New connection data: try at once and say what came of it.
@@ -264,7 +274,10 @@ void DornDeviceLink::Cycle()
     work();
     for (std::thread& t : threads)
         t.join();
-    Apply(attempts);
+    // In slices, so that a call of the client library waits at most for one slice.
+    constexpr int Slice = 16;
+    for (int first = 0; first < attempts.size(); first += Slice)
+        Apply(attempts, first, qMin(first + Slice, attempts.size()));
 }
 
 void DornDeviceLink::Try(Attempt& a)
@@ -332,22 +345,28 @@ void DornDeviceLink::Try(Attempt& a)
     }
 }
 
-void DornDeviceLink::Apply(QVector<Attempt>& attempts)
+void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
 {
+    const auto attempts = [&] {
+        QVector<Attempt*> slice;
+        for (int i = first; i < end; ++i)
+            slice.append(&all[i]);
+        return slice;
+    }();
     KelRefPtr<IVMSList> updates = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> created = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     QMutexLocker serverLock(&m_server->mutex);
     if (!m_server->LoggedIn()) {
-        for (Attempt& a : attempts)
-            KelDeviceClose(a.session); // logged out meanwhile: nothing is kept
+        for (Attempt* a : attempts)
+            KelDeviceClose(a->session); // logged out meanwhile: nothing is kept
         return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     const qint64 now = NowMs();
-    for (Attempt& a : attempts) {
-        KelRefPtr<IVMSDataDEV> cached =
-            KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(m_server->GetObject(VMSType::Device, a.id)));
+    for (Attempt* attempt : attempts) {
+        Attempt& a = *attempt;
+        const KelRefPtr<IVMSDataDEV> cached = m_server->StoredDevice(a.id);
         auto st = m_states.find(a.id);
         // Deleted meanwhile, or changed since the attempt began: the next cycle starts afresh.
         if (!cached || st == m_states.end() || CredentialDigest(cached.Get()) != a.credentials) {

@@ -17,9 +17,15 @@ class IVMSDataDEV;
 // Logs in to the stored devices over the network and keeps their state: one worker thread per
 // server handle. A session stays open per online device and is checked every heartbeat
 // (RecheckInterval); a device that cannot be reached is tried again with a growing back-off; a
-// refused password is not tried again until the device's connection data change. The worker takes the handle lock only to read the devices and to
-// write what it found, never while it talks to a device; callers that hold the handle lock may
-// call Wake / NoteCreated (lock order: handle, then link).
+// refused password is not tried again until the device's connection data change.
+//
+// Locks: the handle lock (DornServer::mutex) and this link's m_mutex, always taken in that order
+// (handle, then link) and never the other way round; callers that hold the handle lock may call
+// Wake / NoteCreated / Forget / PostStatus. A cycle takes the handle lock only briefly: once to
+// retain the stored devices (a snapshot: the stored objects are never changed in place, and the
+// references keep each one alive until the cycle is done with it, so no worker reads a freed
+// device), and then once per slice of results to write them. It never holds the handle lock
+// while it talks to a device, nor across a whole cycle.
 class DornDeviceLink
 {
 public:
@@ -35,9 +41,12 @@ public:
     // Look at the devices again now (a device was created or its connection data changed).
     void Wake();
     // A device created at run time: its first result is not part of the initial status.
-    void NoteCreated(unsigned devId);
+    void NoteCreated(unsigned devId) { NoteCreated(QVector<unsigned>{devId}); }
+    // The devices created by one call: one wake for all of them.
+    void NoteCreated(const QVector<unsigned>& devIds);
     // A deleted device: nothing more is reported for it.
-    void Forget(unsigned devId);
+    void Forget(unsigned devId) { Forget(QVector<unsigned>{devId}); }
+    void Forget(const QVector<unsigned>& devIds);
     // With the handle lock held: state events of the devices (all when ids is empty) from what the
     // link last found, for DornQueryDeviceStatus. Devices not tried yet are left out: their first
     // result follows on its own.
@@ -68,7 +77,8 @@ private:
     void Run();
     void Cycle();
     void Try(Attempt& a);
-    void Apply(QVector<Attempt>& attempts);
+    // Writes the results of attempts [first, end) under one hold of the handle lock.
+    void Apply(QVector<Attempt>& attempts, int first, int end);
 
     static QByteArray CredentialDigest(const IVMSDataDEV* dev);
 

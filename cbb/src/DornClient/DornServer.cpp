@@ -7,8 +7,11 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -90,6 +93,34 @@ bool Items(IVMSData* objOrList, QVector<IVMSData*>* out)
             return false;
     }
     return true;
+}
+
+// The lookups of the endpoint check (EndpointTaken gives the rules they follow).
+bool ReachedByAddress(const IVMSDataDEV* dev)
+{
+    return dev->GetType() != IVMSDataDEV::CloudIdDevice && !dev->GetAddress().trimmed().isEmpty();
+}
+
+bool ReachedByCloudId(const IVMSDataDEV* dev)
+{
+    return (dev->GetAddress().trimmed().isEmpty() || dev->GetType() == IVMSDataDEV::CloudIdDevice) &&
+           !dev->GetCloudID().trimmed().isEmpty();
+}
+
+QString AddressKey(const QString& address, int port)
+{
+    return address.trimmed().toCaseFolded() + QLatin1Char('|') + QString::number(port);
+}
+
+QString CloudKey(const QString& cloudId)
+{
+    return cloudId.trimmed().toCaseFolded();
+}
+
+// Object types kept per owning device.
+bool OwnedByDevice(int type)
+{
+    return type == VMSType::Channel || type == VMSType::AlarmIn || type == VMSType::IpsChannel;
 }
 
 QString NormalisedMac(QString mac)
@@ -498,25 +529,211 @@ void DornServer::EnsureLoaded(int category)
 {
     if (category == VMSCategory::User || m_loaded.contains(category))
         return;
-    for (const DornStore::ObjectRow& row : m_store.LoadCategory(category)) {
-        KelRefPtr<IVMSData> obj = FromJsonBytes(row.type, row.id, row.json, m_store.SecretKey());
-        if (auto* dev = VMSDataCast<IVMSDataDEV>(obj.Get()))
-            dev->SetUpgState(NoUpgradeState);
-        if (obj)
-            m_cache[row.type].insert(row.id, std::move(obj));
-    }
+    // Whatever a background read (Preload) filed before it gave up goes first.
+    Invalidate(category);
+    m_loadedVersion.insert(category, m_store.DataVersion());
+    const QVector<DornStore::ObjectRow> rows = m_store.LoadCategory(category);
+    File(rows, Parse(rows, m_store.SecretKey()));
     m_loaded.insert(category);
+}
+
+QVector<KelRefPtr<IVMSData>> DornServer::Parse(const QVector<DornStore::ObjectRow>& rows, const QByteArray& key)
+{
+    // The rows are read apart from each other: a large category is parsed on a few threads.
+    QVector<KelRefPtr<IVMSData>> objects(rows.size());
+    // Each thread writes its own elements through the bare array (no container call on it).
+    KelRefPtr<IVMSData>* out = objects.data();
+    const DornStore::ObjectRow* in = rows.constData();
+    auto parse = [out, in, &key](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            out[i] = FromJsonBytes(in[i].type, in[i].id, in[i].json, key);
+            if (auto* dev = VMSDataCast<IVMSDataDEV>(out[i].Get()))
+                dev->SetUpgState(NoUpgradeState);
+        }
+    };
+    constexpr int RowsPerThread = 250;
+    const int threads = qBound(1, rows.size() / RowsPerThread, qMax(1, std::min(8, QThread::idealThreadCount())));
+    if (threads == 1) {
+        parse(0, rows.size());
+        return objects;
+    }
+    std::vector<std::thread> workers;
+    const int per = (rows.size() + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(parse, t * per, qMin(rows.size(), (t + 1) * per));
+    parse(0, qMin(rows.size(), per));
+    for (std::thread& w : workers)
+        w.join();
+    return objects;
+}
+
+void DornServer::File(const QVector<DornStore::ObjectRow>& rows, const QVector<KelRefPtr<IVMSData>>& objects)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (objects[i])
+            CachePut(rows[i].type, rows[i].id, objects[i]);
+    }
+}
+
+void DornServer::Preload(int category)
+{
+    QVector<DornStore::ObjectRow> rows;
+    int version = -1;
+    quint64 epoch = 0;
+    QByteArray key;
+    // In pages, each under a short hold of the lock; a change of the file meanwhile ends it.
+    constexpr int PageRows = 2000;
+    for (;;) {
+        QMutexLocker lock(&mutex);
+        if (!LoggedIn() || category == VMSCategory::User || m_loaded.contains(category))
+            return;
+        const int now = m_store.DataVersion();
+        if (version == -1) {
+            // What an earlier read left filed half way goes first.
+            Invalidate(category);
+            version = now;
+            epoch = m_epoch;
+        }
+        if (now == -1 || now != version || epoch != m_epoch)
+            return;
+        const QVector<DornStore::ObjectRow> page =
+            m_store.LoadCategory(category, rows.isEmpty() ? DornStore::ObjectRow() : rows.last(), PageRows);
+        rows += page;
+        if (page.size() < PageRows) {
+            key = m_store.SecretKey();
+            break;
+        }
+    }
+    const QVector<KelRefPtr<IVMSData>> objects = Parse(rows, key);
+    DornCrypto::Wipe(key);
+    // Filed in pages too. Until the last one the category does not count as loaded, so every
+    // call still loads it whole first (over what is filed, with the same objects).
+    for (int first = 0;; first += PageRows) {
+        QMutexLocker lock(&mutex);
+        // A change of this handle's cache (a write, or a category dropped after a failed batch)
+        // moves the epoch, another connection's commit the version: either way the rows read
+        // may not be what the store holds now.
+        if (m_loaded.contains(category) || version == -1 || m_store.DataVersion() != version || epoch != m_epoch)
+            return;
+        const int end = qMin(first + PageRows, rows.size());
+        for (int i = first; i < end; ++i) {
+            if (objects[i])
+                CachePut(rows[i].type, rows[i].id, objects[i]);
+        }
+        epoch = m_epoch; // this handle's own filing
+        if (end == rows.size()) {
+            m_loaded.insert(category);
+            m_loadedVersion.insert(category, version);
+            return;
+        }
+    }
 }
 
 void DornServer::Invalidate(int category)
 {
+    ++m_epoch;
     m_loaded.remove(category);
     for (auto it = m_cache.begin(); it != m_cache.end();) {
-        if ((it.key() >> 8) == category)
+        if ((it.key() >> 8) == category) {
+            m_byDevice.remove(it.key());
+            if (it.key() == VMSType::Device) {
+                m_devByAddress.clear();
+                m_devByCloudId.clear();
+            }
             it = m_cache.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+}
+
+void DornServer::CachePut(int type, unsigned id, const KelRefPtr<IVMSData>& obj)
+{
+    ++m_epoch;
+    auto& objects = m_cache[type];
+    const auto it = objects.find(id);
+    if (it != objects.end()) {
+        Unindex(type, it->Get());
+        *it = obj;
+    } else {
+        objects.insert(id, obj);
+    }
+    Index(type, obj);
+}
+
+void DornServer::CacheRemove(int type, unsigned id)
+{
+    ++m_epoch;
+    auto& objects = m_cache[type];
+    const auto it = objects.find(id);
+    if (it == objects.end())
+        return;
+    Unindex(type, it->Get());
+    objects.erase(it);
+}
+
+void DornServer::Index(int type, const KelRefPtr<IVMSData>& obj)
+{
+    if (OwnedByDevice(type)) {
+        m_byDevice[type][obj->GetRelateDataID(VMSType::Device)].insert(obj->GetID(), obj);
+    } else if (const auto* dev = VMSDataCast<IVMSDataDEV>(obj.Get())) {
+        if (ReachedByAddress(dev))
+            m_devByAddress[AddressKey(dev->GetAddress(), dev->GetIPPort())].insert(dev->GetID());
+        if (ReachedByCloudId(dev))
+            m_devByCloudId[CloudKey(dev->GetCloudID())].insert(dev->GetID());
+    }
+}
+
+void DornServer::Unindex(int type, const IVMSData* obj)
+{
+    auto dropFrom = [](auto& hash, const auto& key, unsigned id) {
+        const auto it = hash.find(key);
+        if (it == hash.end())
+            return;
+        it->remove(id);
+        if (it->isEmpty())
+            hash.erase(it);
+    };
+    if (OwnedByDevice(type)) {
+        auto& owners = m_byDevice[type];
+        dropFrom(owners, obj->GetRelateDataID(VMSType::Device), obj->GetID());
+    } else if (const auto* dev = VMSDataCast<IVMSDataDEV>(obj)) {
+        if (ReachedByAddress(dev))
+            dropFrom(m_devByAddress, AddressKey(dev->GetAddress(), dev->GetIPPort()), dev->GetID());
+        if (ReachedByCloudId(dev))
+            dropFrom(m_devByCloudId, CloudKey(dev->GetCloudID()), dev->GetID());
+    }
+}
+
+bool DornServer::Has(int type, unsigned id)
+{
+    EnsureLoaded(type >> 8);
+    const auto it = m_cache.constFind(type);
+    return it != m_cache.constEnd() && it->contains(id);
+}
+
+QVector<KelRefPtr<IVMSDataDEV>> DornServer::DeviceSnapshot()
+{
+    QVector<KelRefPtr<IVMSDataDEV>> devices;
+    EnsureLoaded(VMSCategory::Device);
+    const auto it = m_cache.constFind(VMSType::Device);
+    if (it == m_cache.constEnd())
+        return devices;
+    devices.reserve(it->size());
+    for (const KelRefPtr<IVMSData>& obj : *it) {
+        if (auto* dev = VMSDataCast<IVMSDataDEV>(obj.Get()))
+            devices.append(KelRefPtr<IVMSDataDEV>::Retain(dev));
+    }
+    return devices;
+}
+
+KelRefPtr<IVMSDataDEV> DornServer::StoredDevice(unsigned id)
+{
+    EnsureLoaded(VMSCategory::Device);
+    const auto it = m_cache.constFind(VMSType::Device);
+    if (it == m_cache.constEnd())
+        return nullptr;
+    return KelRefPtr<IVMSDataDEV>::Retain(VMSDataCast<IVMSDataDEV>(it->value(id).Get()));
 }
 
 void DornServer::ForEach(int type, const std::function<void(const IVMSData*)>& f)
@@ -550,8 +767,14 @@ int DornServer::Synchronise(int category)
         // load it again when the synchronised notice follows.
         if (m_announced.contains(c))
             notifier.PostNotice(VMSNotice::Code(unsigned(c), VMSNotice::Reset), nullptr, nullptr);
-        Invalidate(c);
-        EnsureLoaded(c);
+        // What this handle holds is read again unless the file is as it was read: every change
+        // made through this handle is in the cache already, and another connection's commits
+        // change the data version.
+        if (!m_loaded.contains(c) || m_loadedVersion.value(c, -1) == -1 ||
+            m_loadedVersion.value(c) != m_store.DataVersion()) {
+            Invalidate(c);
+            EnsureLoaded(c);
+        }
         notifier.PostNotice(VMSNotice::Code(unsigned(c), VMSNotice::Synchronised), nullptr, nullptr);
         m_announced.insert(c);
     }
@@ -598,6 +821,20 @@ int DornServer::GetBatch(int type, const QVector<unsigned>& ids, IVMSList* list)
 int DornServer::QueryByOwner(int resultType, IVMSList* list, int ownerType, unsigned ownerId)
 {
     int count = 0;
+    if (ownerType == VMSType::Device && OwnedByDevice(resultType)) {
+        EnsureLoaded(resultType >> 8);
+        const auto owners = m_byDevice.constFind(resultType);
+        if (owners == m_byDevice.constEnd())
+            return 0;
+        const auto objects = owners->constFind(ownerId);
+        if (objects == owners->constEnd())
+            return 0;
+        for (const KelRefPtr<IVMSData>& obj : *objects) {
+            list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+            ++count;
+        }
+        return count;
+    }
     ForEach(resultType, [&](const IVMSData* obj) {
         if (obj->GetRelateDataID(ownerType) == ownerId) {
             list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
@@ -622,7 +859,16 @@ int DornServer::QueryByKey(int type, IVMSList* list, int keyKind, const QString&
         return 0;
     int count = 0;
     ForEach(type, [&](const IVMSData* obj) {
-        const QString value = obj->ToJson().value(field).toString();
+        QString value;
+        if (const auto* dev = VMSDataCast<IVMSDataDEV>(obj)) {
+            // The device's own fields of those keys, without building its JSON.
+            value = keyKind == DornKey::Guid ? dev->GetGUID()
+                    : keyKind == DornKey::Mac ? dev->GetMAC()
+                    : keyKind == DornKey::Ip  ? dev->GetAddress()
+                                              : dev->GetCloudID();
+        } else {
+            value = obj->ToJson().value(field).toString();
+        }
         const bool match = keyKind == DornKey::Mac ? NormalisedMac(value) == wanted : value.trimmed() == wanted;
         if (match) {
             list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
@@ -635,11 +881,15 @@ int DornServer::QueryByKey(int type, IVMSList* list, int keyKind, const QString&
 int DornServer::QueryChannel(unsigned devId, int chnIndex, IVMSDataCHN** out)
 {
     IVMSDataCHN* found = nullptr;
-    ForEach(VMSType::Channel, [&](const IVMSData* obj) {
-        const auto* chn = static_cast<const IVMSDataCHN*>(obj);
-        if (!found && chn->GetDeviceId() == devId && chn->GetChnIndex() == chnIndex)
+    EnsureLoaded(VMSCategory::Channel);
+    const auto objects = m_byDevice.value(VMSType::Channel).value(devId);
+    for (const KelRefPtr<IVMSData>& obj : objects) {
+        const auto* chn = static_cast<const IVMSDataCHN*>(obj.Get());
+        if (chn->GetChnIndex() == chnIndex) {
             found = static_cast<IVMSDataCHN*>(chn->Duplicate());
-    });
+            break;
+        }
+    }
     if (!found)
         return DornResult::NotFound;
     *out = found;
@@ -683,22 +933,16 @@ int DornServer::EndpointTaken(const IVMSData* item)
     const QString cloudId = dev->GetCloudID().trimmed();
     if (!byAddress && cloudId.isEmpty())
         return DornResult::Ok;
-    int rc = DornResult::Ok;
-    ForEach(VMSType::Device, [&](const IVMSData* obj) {
-        const auto* other = static_cast<const IVMSDataDEV*>(obj);
-        if (rc != DornResult::Ok || other->GetID() == dev->GetID())
-            return;
-        const QString otherAddress = other->GetAddress().trimmed();
-        if (byAddress) {
-            if (other->GetType() != IVMSDataDEV::CloudIdDevice && other->GetIPPort() == dev->GetIPPort() &&
-                otherAddress.compare(address, Qt::CaseInsensitive) == 0)
-                rc = int(DornDeviceResult::IpExists);
-        } else if ((otherAddress.isEmpty() || other->GetType() == IVMSDataDEV::CloudIdDevice) &&
-                   other->GetCloudID().trimmed().compare(cloudId, Qt::CaseInsensitive) == 0) {
-            rc = int(DornDeviceResult::CloudExists);
-        }
-    });
-    return rc;
+    EnsureLoaded(VMSCategory::Device);
+    // A device reached by address meets the others reached at the same address and port; one
+    // reached by cloud id those reached by the same cloud id (both ignoring case).
+    const QSet<unsigned> holders =
+        byAddress ? m_devByAddress.value(AddressKey(address, dev->GetIPPort())) : m_devByCloudId.value(CloudKey(cloudId));
+    for (unsigned id : holders) {
+        if (id != dev->GetID())
+            return byAddress ? int(DornDeviceResult::IpExists) : int(DornDeviceResult::CloudExists);
+    }
+    return DornResult::Ok;
 }
 
 int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
@@ -732,7 +976,7 @@ int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
     const QByteArray json = ToJsonBytes(stored.Get(), m_store.SecretKey());
     if (json.isEmpty() || !m_store.PutObject(type, id, category, json))
         return DornResult::StoreError;
-    m_cache[type].insert(id, stored);
+    CachePut(type, id, stored);
     item->SetID(id);
     changes.append({VMSNotice::Added, std::move(stored), nullptr});
     return DornResult::Ok;
@@ -775,7 +1019,7 @@ int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
     if (json.isEmpty() || !m_store.PutObject(type, item->GetID(), category, json))
         return DornResult::StoreError;
     KelRefPtr<IVMSData> before = *it;
-    *it = stored;
+    CachePut(type, item->GetID(), stored);
     changes.append({VMSNotice::Changed, std::move(stored), std::move(before)});
     return DornResult::Ok;
 }
@@ -793,7 +1037,7 @@ int DornServer::DeleteOne(IVMSData* item, QVector<Change>& changes)
     if (!m_store.RemoveObject(type, item->GetID()))
         return DornResult::StoreError;
     KelRefPtr<IVMSData> before = *it;
-    objects.erase(it);
+    CacheRemove(type, item->GetID());
     changes.append({VMSNotice::Removed, std::move(before), nullptr});
     if (type == VMSType::Device)
         return DeleteDeviceObjects(item->GetID(), changes);
@@ -804,16 +1048,13 @@ int DornServer::DeleteDeviceObjects(unsigned devId, QVector<Change>& changes)
 {
     for (int type : {int(VMSType::Channel), int(VMSType::AlarmIn), int(VMSType::IpsChannel)}) {
         EnsureLoaded(type >> 8);
-        auto& objects = m_cache[type];
-        for (auto it = objects.begin(); it != objects.end();) {
-            if ((*it)->GetRelateDataID(VMSType::Device) != devId) {
-                ++it;
-                continue;
-            }
+        // A copy: the removals change the lookup.
+        const QMap<unsigned, KelRefPtr<IVMSData>> owned = m_byDevice.value(type).value(devId);
+        for (auto it = owned.constBegin(); it != owned.constEnd(); ++it) {
             if (!m_store.RemoveObject(type, it.key()))
                 return DornResult::StoreError;
             changes.append({VMSNotice::Removed, *it, nullptr});
-            it = objects.erase(it);
+            CacheRemove(type, it.key());
         }
     }
     return DornResult::Ok;
@@ -859,15 +1100,26 @@ int DornServer::Apply(Op op, IVMSData* objOrList)
 
 void DornServer::Announce(const QVector<Change>& changes)
 {
+    // The link hears of a call's devices once: created, forgotten, or only woken.
+    QVector<unsigned> created, removed;
+    bool changed = false;
     for (const Change& c : changes) {
-        if (c.now->GetObjectID() == VMSType::Device && !m_linkWriting) {
-            if (c.kind == VMSNotice::Added)
-                m_link->NoteCreated(c.now->GetID());
-            else if (c.kind == VMSNotice::Removed)
-                m_link->Forget(c.now->GetID());
-            else
-                m_link->Wake();
-        }
+        if (c.now->GetObjectID() != VMSType::Device || m_linkWriting)
+            continue;
+        if (c.kind == VMSNotice::Added)
+            created.append(c.now->GetID());
+        else if (c.kind == VMSNotice::Removed)
+            removed.append(c.now->GetID());
+        else
+            changed = true;
+    }
+    if (!removed.isEmpty())
+        m_link->Forget(removed);
+    if (!created.isEmpty())
+        m_link->NoteCreated(created);
+    else if (changed)
+        m_link->Wake();
+    for (const Change& c : changes) {
         // Receivers get their own copies: the cached objects stay with this thread.
         KelRefPtr<IVMSData> now = KelRefPtr<IVMSData>::Adopt(c.now->Duplicate());
         KelRefPtr<IVMSData> before = c.before ? KelRefPtr<IVMSData>::Adopt(c.before->Duplicate()) : nullptr;

@@ -54,6 +54,14 @@ struct DornServer
     int QueryByOwner(int resultType, IVMSList* list, int ownerType, unsigned ownerId);
     int QueryByKey(int type, IVMSList* list, int keyKind, const QString& key);
     int QueryChannel(unsigned devId, int chnIndex, IVMSDataCHN** out);
+    // Whether the object is stored (no copy made).
+    bool Has(int type, unsigned id);
+    // The stored devices themselves, retained, in id order: the device link's snapshot of one
+    // cycle. Stored objects are never changed in place (an update stores a new object), so the
+    // snapshot may be read (never written) on any thread after the handle lock is let go.
+    QVector<KelRefPtr<IVMSDataDEV>> DeviceSnapshot();
+    // The stored device itself (retained, read only), or null.
+    KelRefPtr<IVMSDataDEV> StoredDevice(unsigned id);
     int Create(IVMSData* objOrList);
     int Update(IVMSData* objOrList);
     int Delete(IVMSData* objOrList);
@@ -63,6 +71,10 @@ struct DornServer
     int WriteLinkState(IVMSData* objOrList);
     DornDeviceLink& Link() { return *m_link; }
     DornProbe& Probe() { return m_probe; }
+    // Without the handle lock: reads a category that is not loaded yet, taking the lock only to
+    // read its rows and to file the objects, not while they are parsed (the device link's first
+    // look at a large store would otherwise hold up every call).
+    void Preload(int category);
     // Ends the device threads; without the handle lock.
     void StopDeviceSide();
 
@@ -100,7 +112,14 @@ private:
     int EndpointTaken(const IVMSData* item);
 
     void EnsureLoaded(int category);
+    static QVector<KelRefPtr<IVMSData>> Parse(const QVector<DornStore::ObjectRow>& rows, const QByteArray& key);
+    void File(const QVector<DornStore::ObjectRow>& rows, const QVector<KelRefPtr<IVMSData>>& objects);
     void Invalidate(int category);
+    // Every change of the cache goes through these two, which keep the lookups below in step.
+    void CachePut(int type, unsigned id, const KelRefPtr<IVMSData>& obj);
+    void CacheRemove(int type, unsigned id);
+    void Index(int type, const KelRefPtr<IVMSData>& obj);
+    void Unindex(int type, const IVMSData* obj);
     // Calls f for every stored object of the type (accounts included), in id order.
     void ForEach(int type, const std::function<void(const IVMSData*)>& f);
     static KelRefPtr<IVMSDataUSR> UserFromRow(const DornStore::UserRow& row);
@@ -108,8 +127,17 @@ private:
 
     DornStore m_store;
     QSet<int> m_loaded;
+    QHash<int, int> m_loadedVersion; // category -> store data version when it was read
+    quint64 m_epoch = 0;             // moves with every change of the cache
     QSet<int> m_announced; // categories synchronised at least once on this handle
     QHash<int, QMap<unsigned, KelRefPtr<IVMSData>>> m_cache; // type -> id -> object
+    // Lookups derived from m_cache. The channels, alarm inputs and audio channels of a device:
+    // type -> device id -> id -> object (id order, as a scan of the cache gives them).
+    QHash<int, QHash<unsigned, QMap<unsigned, KelRefPtr<IVMSData>>>> m_byDevice;
+    // Devices by endpoint, for the one-device-per-endpoint check: case-folded "address|port" of
+    // devices reached by address, case-folded cloud id of devices reached by cloud id.
+    QHash<QString, QSet<unsigned>> m_devByAddress;
+    QHash<QString, QSet<unsigned>> m_devByCloudId;
     unsigned m_userId = 0;
     int m_userType = 0;
     bool m_linkWriting = false;

@@ -43,6 +43,13 @@ bool DornStore::Open(const QString& path)
     }
     // Account hashes live in this file: readable by its owner only.
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A write-ahead log, synced at checkpoints: a commit costs no disk flush of its own (adding
+    // devices one by one took a flush each), and a crash still leaves a consistent file. SQLite
+    // gives the log files the permissions of the store file.
+    Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    Exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    Exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    StartCheckpoints();
     if (!Exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !CreateSchema() || !LoadKey()) {
         Close();
         return false;
@@ -69,11 +76,66 @@ bool DornStore::LoadKey()
 void DornStore::Close()
 {
     DornCrypto::Wipe(m_key);
+    StopCheckpoints();
+    m_prepared.clear();
     if (!m_db.isValid())
         return;
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
+}
+
+void DornStore::StartCheckpoints()
+{
+    StopCheckpoints();
+    m_checkpointStop = false;
+    const QString path = m_path;
+    const QString name = m_connection + QStringLiteral("-checkpoint");
+    m_checkpointer = std::thread([this, path, name] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            if (db.open()) {
+                std::unique_lock<std::mutex> lock(m_checkpointMutex);
+                while (!m_checkpointStop) {
+                    m_checkpointWake.wait_for(lock, std::chrono::milliseconds(500));
+                    lock.unlock();
+                    // Passive: copies what no reader still needs, and never blocks a writer.
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+                    lock.lock();
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+}
+
+void DornStore::StopCheckpoints()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_checkpointMutex);
+        m_checkpointStop = true;
+        m_checkpointWake.notify_all();
+    }
+    if (m_checkpointer.joinable())
+        m_checkpointer.join();
+}
+
+QSqlQuery& DornStore::Prepared(Statement which, const char* sql)
+{
+    auto it = m_prepared.find(which);
+    if (it == m_prepared.end()) {
+        it = m_prepared.insert(which, QSqlQuery(m_db));
+        it->prepare(QString::fromLatin1(sql));
+    }
+    return *it;
+}
+
+int DornStore::DataVersion()
+{
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("PRAGMA data_version")) && q.next() ? q.value(0).toInt() : -1;
 }
 
 bool DornStore::Exec(const QString& sql)
@@ -107,28 +169,57 @@ bool DornStore::CreateSchema()
 
 bool DornStore::Begin()
 {
-    return m_db.transaction();
+    m_seq.clear();
+    m_seqDirty.clear();
+    m_inTransaction = m_db.transaction();
+    return m_inTransaction;
 }
 
 bool DornStore::Commit()
 {
-    return m_db.commit();
+    // The ids handed out in memory go to the file with the rest of the transaction.
+    for (int type : qAsConst(m_seqDirty)) {
+        QSqlQuery& w = Prepared(SeqPut, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+        w.addBindValue(QStringLiteral("seq:%1").arg(type));
+        w.addBindValue(QString::number(m_seq.value(type)));
+        if (!w.exec())
+            return false; // the caller rolls back
+    }
+    m_seqDirty.clear();
+    const bool ok = m_db.commit();
+    if (ok) {
+        m_inTransaction = false;
+        m_seq.clear();
+    }
+    return ok;
 }
 
 void DornStore::Rollback()
 {
     m_db.rollback();
+    m_inTransaction = false;
+    m_seq.clear();
+    m_seqDirty.clear();
 }
 
 unsigned DornStore::NextId(int type)
 {
+    // Inside a transaction this connection holds the write lock once it has written the
+    // sequence: nobody else can move it until the commit, so the next ids count in memory.
+    if (m_inTransaction && type != 513) {
+        const auto it = m_seq.find(type);
+        if (it != m_seq.end()) {
+            m_seqDirty.insert(type);
+            return ++*it;
+        }
+    }
     const QString key = QStringLiteral("seq:%1").arg(type);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT value FROM meta WHERE key = ?"));
+    QSqlQuery& q = Prepared(SeqGet, "SELECT value FROM meta WHERE key = ?");
     q.addBindValue(key);
     if (!q.exec())
         return 0;
     unsigned last = q.next() ? q.value(0).toUInt() : 0;
+    q.finish();
     if (type == 513) {
         // Accounts keep their ids in their own table.
         QSqlQuery m(m_db);
@@ -136,30 +227,44 @@ unsigned DornStore::NextId(int type)
             last = qMax(last, m.value(0).toUInt());
     }
     const unsigned next = last + 1;
-    QSqlQuery w(m_db);
-    w.prepare(QStringLiteral("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)"));
+    QSqlQuery& w = Prepared(SeqPut, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
     w.addBindValue(key);
     w.addBindValue(QString::number(next));
-    return w.exec() ? next : 0;
+    if (!w.exec())
+        return 0;
+    if (m_inTransaction && type != 513)
+        m_seq.insert(type, next);
+    return next;
 }
 
 QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category)
 {
+    return LoadCategory(category, ObjectRow(), -1);
+}
+
+QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category, const ObjectRow& after, int limit)
+{
     QVector<ObjectRow> rows;
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT type, id, json FROM objects WHERE category = ? ORDER BY type, id"));
+    // Read once, front to back, the text as its bytes: no row cache and no UTF-16 copy.
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT type, id, CAST(json AS BLOB) FROM objects WHERE category = ? AND "
+                             "(type > ? OR (type = ? AND id > ?)) ORDER BY type, id LIMIT ?"));
     q.addBindValue(category);
+    q.addBindValue(after.type);
+    q.addBindValue(after.type);
+    q.addBindValue(after.id);
+    q.addBindValue(limit);
     if (!q.exec())
         return rows;
     while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toUInt(), q.value(2).toString().toUtf8()});
+        rows.append({q.value(0).toInt(), q.value(1).toUInt(), q.value(2).toByteArray()});
     return rows;
 }
 
 bool DornStore::PutObject(int type, unsigned id, int category, const QByteArray& json)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO objects(type, id, category, json) VALUES(?, ?, ?, ?)"));
+    QSqlQuery& q = Prepared(ObjectPut, "INSERT OR REPLACE INTO objects(type, id, category, json) VALUES(?, ?, ?, ?)");
     q.addBindValue(type);
     q.addBindValue(id);
     q.addBindValue(category);
@@ -169,8 +274,7 @@ bool DornStore::PutObject(int type, unsigned id, int category, const QByteArray&
 
 bool DornStore::RemoveObject(int type, unsigned id)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM objects WHERE type = ? AND id = ?"));
+    QSqlQuery& q = Prepared(ObjectRemove, "DELETE FROM objects WHERE type = ? AND id = ?");
     q.addBindValue(type);
     q.addBindValue(id);
     return q.exec();

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 // The SQLite file of the embedded management server: data objects as JSON, accounts with
 // salted password hashes, remember-me token hashes and a small key/value table. Every
@@ -51,6 +58,11 @@ public:
     unsigned NextId(int type);
 
     QVector<ObjectRow> LoadCategory(int category);
+    // At most limit rows (all when negative) that follow after in (type, id) order.
+    QVector<ObjectRow> LoadCategory(int category, const ObjectRow& after, int limit);
+    // Changes whenever another connection (another handle on the same file) has committed;
+    // -1 when it cannot be read.
+    int DataVersion();
     bool PutObject(int type, unsigned id, int category, const QByteArray& json);
     bool RemoveObject(int type, unsigned id);
 
@@ -75,6 +87,24 @@ private:
     bool LoadKey();
     QVector<UserRow> SelectUsers(const QString& where, const QVariant& value);
 
+    // The statements of the frequent calls, prepared once (a batch of thousands of objects
+    // otherwise spent most of its time compiling them).
+    enum Statement { SeqGet, SeqPut, ObjectPut, ObjectRemove };
+    QSqlQuery& Prepared(Statement which, const char* sql);
+
+    // Copies the write-ahead log into the file on a connection and thread of its own, so that
+    // the disk flushes this takes never happen inside a call (and under its handle's lock).
+    void StartCheckpoints();
+    void StopCheckpoints();
+
+    QHash<int, QSqlQuery> m_prepared;
+    bool m_inTransaction = false;
+    QHash<int, unsigned> m_seq; // type -> last id handed out in this transaction
+    QSet<int> m_seqDirty;       // types whose last id is not written yet
+    std::thread m_checkpointer;
+    std::mutex m_checkpointMutex;
+    std::condition_variable m_checkpointWake;
+    bool m_checkpointStop = false;
     QString m_connection;
     QString m_path;
     QSqlDatabase m_db;

@@ -9,6 +9,70 @@
 VMSPagedFilterModel::VMSPagedFilterModel(QObject* parent)
     : QSortFilterProxyModel(parent)
 {
+    m_collator.setNumericMode(true);
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void VMSPagedFilterModel::DropSortKeys() const
+{
+    m_nameKeys.clear();
+    m_foldedKeys.clear();
+    m_addressKeys.clear();
+}
+
+void VMSPagedFilterModel::FollowLocale() const
+{
+    // The program's language may change after this model was made; names sort by it.
+    if (m_collator.locale() != QLocale()) {
+        m_collator.setLocale(QLocale());
+        m_nameKeys.clear();
+    }
+}
+
+const QCollatorSortKey& VMSPagedFilterModel::NameKey(const QModelIndex& index) const
+{
+    FollowLocale();
+    const size_t rows = size_t(qMax(0, sourceModel()->rowCount()));
+    if (m_keyedRole != sortRole()) {
+        DropSortKeys();
+        m_keyedRole = sortRole();
+    }
+    if (m_nameKeys.size() != rows)
+        m_nameKeys.assign(rows, std::nullopt);
+    std::optional<QCollatorSortKey>& key = m_nameKeys[size_t(index.row())];
+    if (!key)
+        key.emplace(m_collator.sortKey(index.data(sortRole()).toString()));
+    return *key;
+}
+
+const QString& VMSPagedFilterModel::FoldedKey(const QModelIndex& index) const
+{
+    const size_t rows = size_t(qMax(0, sourceModel()->rowCount()));
+    if (m_keyedRole != sortRole()) {
+        DropSortKeys();
+        m_keyedRole = sortRole();
+    }
+    if (m_foldedKeys.size() != rows)
+        m_foldedKeys.assign(rows, std::nullopt);
+    std::optional<QString>& key = m_foldedKeys[size_t(index.row())];
+    if (!key)
+        key.emplace(index.data(sortRole()).toString().toCaseFolded());
+    return *key;
+}
+
+quint32 VMSPagedFilterModel::AddressKey(const QModelIndex& index) const
+{
+    const size_t rows = size_t(qMax(0, sourceModel()->rowCount()));
+    if (m_keyedRole != sortRole()) {
+        DropSortKeys();
+        m_keyedRole = sortRole();
+    }
+    if (m_addressKeys.size() != rows)
+        m_addressKeys.assign(rows, -1);
+    qint64& key = m_addressKeys[size_t(index.row())];
+    if (key < 0)
+        key = QHostAddress(index.data(sortRole()).toString()).toIPv4Address();
+    return quint32(key);
 }
 
 void VMSPagedFilterModel::setSourceModel(QAbstractItemModel* model)
@@ -26,12 +90,14 @@ void VMSPagedFilterModel::setSourceModel(QAbstractItemModel* model)
         connect(model, &QAbstractItemModel::dataChanged, this, &VMSPagedFilterModel::OnSourceChanged);
     }
     m_dirty = true;
+    DropSortKeys();
     QSortFilterProxyModel::setSourceModel(model);
 }
 
 void VMSPagedFilterModel::OnSourceChanged()
 {
     m_dirty = true;
+    DropSortKeys();
     if (m_refilterPending)
         return;
     m_refilterPending = true;
@@ -60,9 +126,12 @@ void VMSPagedFilterModel::Rebuild() const
             if (PassesFilter(r, QModelIndex()))
                 m_passing.append(r);
         }
-        // Pages follow the shown order, so sort the passing rows as the view will.
+        // Pages follow the shown order, so sort the passing rows as the view will; when one page
+        // holds them all, which rows it shows does not depend on the order, and the base class
+        // sorts them for the view.
         const int col = sortColumn();
-        if (col >= 0 && col < src->columnCount()) {
+        const bool onePage = m_page <= 1 && m_passing.size() <= m_capacity;
+        if (!onePage && col >= 0 && col < src->columnCount()) {
             const Qt::SortOrder order = sortOrder();
             std::stable_sort(m_passing.begin(), m_passing.end(), [&](int a, int b) {
                 const QModelIndex ia = src->index(a, col), ib = src->index(b, col);
@@ -147,6 +216,11 @@ void VMSPagedFilterModel::invalidate()
 {
     m_dirty = true;
     QSortFilterProxyModel::invalidate();
+    NoteTotal();
+}
+
+void VMSPagedFilterModel::NoteTotal()
+{
     const int total = GetTotalItems();
     if (total != m_lastTotal) {
         m_lastTotal = total;
@@ -158,8 +232,9 @@ void VMSPagedFilterModel::setFilterRegExp(const QRegExp& regExp)
 {
     m_page = 1;
     m_dirty = true;
+    // The base filters and sorts again here; the count follows without a second pass.
     QSortFilterProxyModel::setFilterRegExp(regExp);
-    invalidate();
+    NoteTotal();
 }
 
 void VMSPagedFilterModel::setFilterRegExp(const QString& pattern)
@@ -205,16 +280,27 @@ bool VMSPagedFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sou
 
 bool VMSPagedFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
+    // Keys are kept for top-level rows of the source only (the rows this model pages).
+    const bool keyed = sourceModel() && !left.parent().isValid() && !right.parent().isValid() &&
+                       left.model() == sourceModel() && right.model() == sourceModel();
     if (left.column() == m_ipColumn && m_ipColumn >= 0) {
+        if (keyed)
+            return AddressKey(left) < AddressKey(right);
         const quint32 a = QHostAddress(left.data(sortRole()).toString()).toIPv4Address();
         const quint32 b = QHostAddress(right.data(sortRole()).toString()).toIPv4Address();
         return a < b;
     }
     if (left.column() == m_nameColumn && m_nameColumn >= 0) {
-        QCollator collator;
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        return collator.compare(left.data(sortRole()).toString(), right.data(sortRole()).toString()) < 0;
+        if (keyed) {
+            FollowLocale();
+            // The C locale's collator keys are the plain bytes, case and all, while its compare
+            // ignores case: there the key is the case-folded text.
+            if (m_collator.locale().language() == QLocale::C)
+                return FoldedKey(left) < FoldedKey(right);
+            return NameKey(left).compare(NameKey(right)) < 0;
+        }
+        FollowLocale();
+        return m_collator.compare(left.data(sortRole()).toString(), right.data(sortRole()).toString()) < 0;
     }
     return QSortFilterProxyModel::lessThan(left, right);
 }

@@ -111,6 +111,11 @@ private slots:
     void oneDevicePerEndpoint_data();
     void oneDevicePerEndpoint();
     void listSkipsTakenEndpoints();
+    void batchRefusesDuplicateEndpoints_data();
+    void batchRefusesDuplicateEndpoints();
+    void lookupsFollowChanges();
+    void lookupsAfterFailedBatch();
+    void resyncShowsWhatTheStoreHolds();
     void syncAnnouncesCategories();
     void queryByOwner();
     void previewScreens();
@@ -657,6 +662,211 @@ void TestDornClient::listSkipsTakenEndpoints()
     QCOMPARE(created, (QVector<bool>{false, true, false, true}));
     KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     QCOMPARE(DornBatchGetDev(s.h, all.Get()), 3);
+}
+
+void TestDornClient::batchRefusesDuplicateEndpoints_data()
+{
+    QTest::addColumn<QStringList>("endpoints"); // "address:port" or "#cloud id"
+    QTest::addColumn<QVector<bool>>("created");
+    QTest::newRow("host name in two cases") << QStringList{"Cam.example.test:80", "cam.EXAMPLE.test:80", "cam.example.test:81"}
+                                            << QVector<bool>{true, false, true};
+    QTest::newRow("blanks around the address") << QStringList{"127.0.0.1:90", " 127.0.0.1 :90"} << QVector<bool>{true, false};
+    QTest::newRow("cloud ids in two cases") << QStringList{"#ab12", "#AB12", "#ab13"} << QVector<bool>{true, false, true};
+    QTest::newRow("address and cloud id apart") << QStringList{"127.0.0.1:91", "#127.0.0.1"} << QVector<bool>{true, true};
+}
+
+void TestDornClient::batchRefusesDuplicateEndpoints()
+{
+    QFETCH(QStringList, endpoints);
+    QFETCH(QVector<bool>, created);
+    Session s;
+    KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    for (const QString& e : endpoints) {
+        KelRefPtr<IVMSDataDEV> d = MakeDevice(e);
+        if (e.startsWith(QLatin1Char('#'))) {
+            d->SetCloudID(e.mid(1));
+            d->SetType(IVMSDataDEV::CloudIdDevice);
+        } else {
+            d->SetAddress(e.section(QLatin1Char(':'), 0, 0));
+            d->SetIPPort(e.section(QLatin1Char(':'), 1).toInt());
+        }
+        list->Add(d.Get());
+    }
+    QCOMPARE(DornCreateData(s.h, 1, list.Get()), int(DornResult::Ok));
+    QVector<bool> got;
+    for (IVMSData* d : list->GetTable())
+        got << (d->GetID() != 0);
+    QCOMPARE(got, created);
+    // The same list again: every endpoint is taken now.
+    for (IVMSData* d : list->GetTable())
+        d->SetID(0);
+    QCOMPARE(DornCreateData(s.h, 1, list.Get()), int(DornResult::Ok));
+    for (IVMSData* d : list->GetTable())
+        QCOMPARE(d->GetID(), 0u);
+    KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornBatchGetDev(s.h, all.Get()), int(std::count(created.begin(), created.end(), true)));
+}
+
+namespace {
+
+KelRefPtr<IVMSDataDEV> DeviceAt(DORN_HANDLE h, const QString& name, const QString& address, int port)
+{
+    KelRefPtr<IVMSDataDEV> d = MakeDevice(name);
+    d->SetAddress(address);
+    d->SetIPPort(port);
+    return DornCreateData(h, 1, d.Get()) == DornResult::Ok ? d : nullptr;
+}
+
+QStringList ChannelsOf(DORN_HANDLE h, unsigned devId)
+{
+    KelRefPtr<IVMSList> out = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetVideoChnList(h, devId, out.Get());
+    return Names(out.Get());
+}
+
+// Every object of the handle, as JSON, by type and id: what a client sees.
+QMap<QString, QJsonObject> Contents(DORN_HANDLE h)
+{
+    QMap<QString, QJsonObject> all;
+    for (int type : {int(VMSType::Device), int(VMSType::Channel), int(VMSType::AlarmIn), int(VMSType::IpsChannel)}) {
+        KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornGetVMSObjectAll(h, type, list.Get());
+        for (IVMSData* d : list->GetTable())
+            all.insert(QStringLiteral("%1/%2").arg(type).arg(d->GetID(), 6, 10, QLatin1Char('0')), d->ToJson());
+    }
+    return all;
+}
+
+} // namespace
+
+void TestDornClient::lookupsFollowChanges()
+{
+    Session s;
+    KelRefPtr<IVMSDataDEV> a = DeviceAt(s.h, "a", "127.0.0.1", 7001);
+    KelRefPtr<IVMSDataDEV> b = DeviceAt(s.h, "b", "127.0.0.1", 7002);
+    QVERIFY(a && b);
+    KelRefPtr<IVMSList> chans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    chans->Add(MakeChannel(a->GetID(), 1, "a1").Get());
+    chans->Add(MakeChannel(a->GetID(), 2, "a2").Get());
+    chans->Add(MakeChannel(b->GetID(), 1, "b1").Get());
+    QCOMPARE(DornBatchAddChn(s.h, chans.Get(), false), int(DornResult::Ok));
+
+    // A channel moved to the other device is found there, under its index there, and only there.
+    auto* a2 = static_cast<IVMSDataCHN*>(chans->GetDataByIndex(1));
+    a2->SetDeviceId(b->GetID());
+    a2->SetChnIndex(2);
+    KelRefPtr<IVMSList> moved = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    moved->Add(a2);
+    QCOMPARE(DornBatchUpdateChn(s.h, moved.Get()), int(DornResult::Ok));
+    QCOMPARE(ChannelsOf(s.h, a->GetID()), QStringList{"a1"});
+    // In id order, as a device's list always is: a2 was stored before b1.
+    QCOMPARE(ChannelsOf(s.h, b->GetID()), QStringList({"a2", "b1"}));
+    QCOMPARE(DornQueryChanByIDX(s.h, a->GetID(), 2, nullptr), int(DornResult::BadArgument));
+    KelRefPtr<IVMSDataCHN> found;
+    QCOMPARE(DornQueryChanByIDX(s.h, a->GetID(), 2, found.Out()), int(DornResult::NotFound));
+    QCOMPARE(DornQueryChanByIDX(s.h, b->GetID(), 2, found.Out()), int(DornResult::Ok));
+    QCOMPARE(found->GetChnName(), QStringLiteral("a2"));
+
+    // A device moved to another port frees its old endpoint and takes the new one.
+    b->SetIPPort(7003);
+    QCOMPARE(DornUpdateDev(s.h, b.Get()), int(DornResult::Ok));
+    QVERIFY(DeviceAt(s.h, "c", "127.0.0.1", 7002));
+    QVERIFY(!DeviceAt(s.h, "d", "127.0.0.1", 7003));
+
+    // A deleted device takes its channels with it and frees its endpoint.
+    QCOMPARE(DornDeleteDev(s.h, b->GetID()), int(DornResult::Ok));
+    QCOMPARE(ChannelsOf(s.h, b->GetID()), QStringList());
+    QCOMPARE(DornQueryChanByIDX(s.h, b->GetID(), 1, found.Out()), int(DornResult::NotFound));
+    QVERIFY(DeviceAt(s.h, "e", "127.0.0.1", 7003));
+    KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornGetVMSObjectAll(s.h, VMSType::Channel, all.Get()), 1);
+}
+
+void TestDornClient::lookupsAfterFailedBatch()
+{
+    Session s;
+    KelRefPtr<IVMSDataDEV> a = DeviceAt(s.h, "a", "127.0.0.1", 7101);
+    KelRefPtr<IVMSDataDEV> b = DeviceAt(s.h, "b", "127.0.0.1", 7102);
+    QVERIFY(a && b);
+    KelRefPtr<IVMSDataCHN> chn = MakeChannel(a->GetID(), 1, "a1");
+    QCOMPARE(DornCreateData(s.h, 5, chn.Get()), int(DornResult::Ok));
+
+    // A batch that fails half way changes nothing: neither the move of the channel nor the
+    // move of device a onto a free port before the failing element.
+    chn->SetDeviceId(b->GetID());
+    a->SetIPPort(7103);
+    KelRefPtr<IVMSDataDEV> ghost = MakeDevice(QStringLiteral("ghost"));
+    ghost->SetID(4242);
+    KelRefPtr<IVMSList> devs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    devs->Add(a.Get());
+    devs->Add(ghost.Get());
+    QCOMPARE(DornUpdateData(s.h, 1, devs.Get()), int(DornResult::NotFound));
+    KelRefPtr<IVMSList> chans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    chans->Add(chn.Get());
+    KelRefPtr<IVMSDataCHN> other = MakeChannel(b->GetID(), 1, "nowhere");
+    other->SetID(4242);
+    chans->Add(other.Get());
+    QCOMPARE(DornBatchUpdateChn(s.h, chans.Get()), int(DornResult::NotFound));
+
+    QCOMPARE(ChannelsOf(s.h, a->GetID()), QStringList{"a1"});
+    QCOMPARE(ChannelsOf(s.h, b->GetID()), QStringList());
+    QVERIFY(!DeviceAt(s.h, "on a's port", "127.0.0.1", 7101));
+    QVERIFY(DeviceAt(s.h, "on the port a did not get", "127.0.0.1", 7103));
+}
+
+void TestDornClient::resyncShowsWhatTheStoreHolds()
+{
+    Session s;
+    KelRefPtr<IVMSDataDEV> a = DeviceAt(s.h, "a", "127.0.0.1", 7201);
+    QVERIFY(a);
+    QCOMPARE(DornCreateData(s.h, 5, MakeChannel(a->GetID(), 1, "a1").Get()), int(DornResult::Ok));
+    QCOMPARE(DornSyncronizeData(s.h, -1, true), int(DornResult::Ok));
+
+    // A second connection to the same file adds, renames, moves and deletes meanwhile.
+    DORN_HANDLE other = nullptr;
+    QCOMPARE(DornCreateServer(s.path.toUtf8().constData(), &other), int(DornResult::Ok));
+    QCOMPARE(DornUserLogin(other, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+    KelRefPtr<IVMSDataDEV> b = DeviceAt(other, "b", "127.0.0.1", 7202);
+    QVERIFY(b);
+    KelRefPtr<IVMSList> chans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetVideoChnList(other, a->GetID(), chans.Get());
+    QCOMPARE(chans->GetCount(), 1);
+    auto* a1 = static_cast<IVMSDataCHN*>(chans->GetDataByIndex(0));
+    a1->SetDeviceId(b->GetID());
+    a1->SetChnName(QStringLiteral("b1"));
+    QCOMPARE(DornBatchUpdateChn(other, chans.Get()), int(DornResult::Ok));
+    KelRefPtr<IVMSDataDEV> renamed = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    QCOMPARE(DornGetDev(other, a->GetID(), renamed.Get()), int(DornResult::Ok));
+    renamed->SetName(QStringLiteral("a renamed"));
+    QCOMPARE(DornUpdateDev(other, renamed.Get()), int(DornResult::Ok));
+    const QMap<QString, QJsonObject> written = Contents(other);
+    DornDeleteServer(other);
+
+    // Before a sync the first connection still holds its own view; after it, the store's.
+    QCOMPARE(ChannelsOf(s.h, a->GetID()), QStringList{"a1"});
+    QCOMPARE(DornSyncronizeData(s.h, -1, true), int(DornResult::Ok));
+    QCOMPARE(ChannelsOf(s.h, a->GetID()), QStringList());
+    QCOMPARE(ChannelsOf(s.h, b->GetID()), QStringList{"b1"});
+    QVERIFY(!DeviceAt(s.h, "on b's port", "127.0.0.1", 7202));
+    const QMap<QString, QJsonObject> seen = Contents(s.h);
+    QCOMPARE(seen.keys(), written.keys());
+    for (const QString& key : seen.keys()) {
+        QJsonObject x = seen.value(key), y = written.value(key);
+        // The link of each connection writes its own view of the devices: whether one answered
+        // and how many channels it has.
+        for (const char* state : {"online", "loginerr", "status", "upgstate", "upgpercent", "accesskey", "chans"}) {
+            x.remove(QLatin1String(state));
+            y.remove(QLatin1String(state));
+        }
+        QCOMPARE(x, y);
+    }
+    // A sync with nothing changed elsewhere keeps every change made through this handle.
+    KelRefPtr<IVMSDataDEV> c = DeviceAt(s.h, "c", "127.0.0.1", 7203);
+    QVERIFY(c);
+    QCOMPARE(DornSyncronizeData(s.h, 1, false), int(DornResult::Ok));
+    KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    QCOMPARE(DornBatchGetDev(s.h, all.Get()), 3);
+    QVERIFY(!DeviceAt(s.h, "on c's port", "127.0.0.1", 7203));
 }
 
 void TestDornClient::syncAnnouncesCategories()

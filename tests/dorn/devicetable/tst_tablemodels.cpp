@@ -3,6 +3,8 @@
 #include "devices/DeviceDataModel.h"
 #include "devices/SearchDataModel.h"
 
+#include <SightInfra/VMSPagedFilterModel.h>
+
 #include <SightCore/IVMSArray.h>
 #include <SightCore/IVMSList.h>
 
@@ -39,6 +41,44 @@ QVariantMap With(QVariantMap base, const QVariantMap& changes)
     return base;
 }
 
+// The name column of the rows a filter model shows, in the order it shows them.
+QStringList Shown(const QAbstractItemModel& model, int column = DeviceDataModel::ColName)
+{
+    QStringList names;
+    for (int r = 0; r < model.rowCount(); ++r)
+        names << model.index(r, column).data().toString();
+    return names;
+}
+
+KelRefPtr<IVMSDataDEV> Named(unsigned id, const QString& name, const QString& address)
+{
+    return MakeDevice({{"id", id}, {"name", name}, {"addr", address}, {"port", 37777}});
+}
+
+// The device page's table: a text filter on the name and an order by name or address.
+struct DeviceTable
+{
+    explicit DeviceTable(IVMSList* rows) : model(rows)
+    {
+        filter.setSourceModel(&model);
+        filter.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        filter.SetPageInfo(1, INT_MAX);
+        filter.setFilterFunc([this](int row, const QModelIndex&) {
+            return text.isEmpty() || model.index(row, DeviceDataModel::ColName).data().toString().contains(text, Qt::CaseInsensitive);
+        });
+        filter.setIpColumn(DeviceDataModel::ColAddress);
+        filter.setDevNameColumn(DeviceDataModel::ColName);
+    }
+    void Type(const QString& t)
+    {
+        text = t;
+        filter.invalidate();
+    }
+    DeviceDataModel model;
+    VMSPagedFilterModel filter;
+    QString text;
+};
+
 } // namespace
 
 class TableModelTest : public QObject
@@ -59,6 +99,8 @@ private slots:
     void referencesHeldAndReleased();
     void checkStatesAndSorting();
     void insertUpdateDelete();
+    void filteredSortedTableFollowsChanges();
+    void pagedSortedTable();
 };
 
 void TableModelTest::deviceHeaders()
@@ -420,3 +462,72 @@ QObject* NewTableModelTest()
 }
 
 #include "tst_tablemodels.moc"
+
+void TableModelTest::filteredSortedTableFollowsChanges()
+{
+    QList<KelRefPtr<IVMSDataDEV>> devices{Named(1, "Cam 10", "127.0.0.10"), Named(2, "cam 9", "127.0.0.9"),
+                                          Named(3, "Cam 2", "127.0.0.2"), Named(4, "Door", "127.0.0.4")};
+    QList<IVMSData*> rows;
+    for (const auto& d : devices)
+        rows << d.Get();
+    // Numbers sort by value in a real language (the C locale compares plain text).
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    DeviceTable table(ListOf(rows).Get());
+    table.filter.sort(DeviceDataModel::ColName);
+    table.Type("cam");
+    // Numbers in their natural order, case aside.
+    QCOMPARE(Shown(table.filter), (QStringList{"Cam 2", "cam 9", "Cam 10"}));
+
+    KelRefPtr<IVMSDataDEV> added = Named(5, "CAM 1", "127.0.0.1");
+    table.model.OnInsert(added.Get());
+    QTRY_COMPARE(Shown(table.filter), (QStringList{"CAM 1", "Cam 2", "cam 9", "Cam 10"}));
+
+    // Renamed into the filter, to another place in the order, and out of the filter.
+    KelRefPtr<IVMSDataDEV> door = Named(4, "Cam 3", "127.0.0.4");
+    table.model.OnUpdate(devices[3].Get(), door.Get());
+    QTRY_COMPARE(Shown(table.filter), (QStringList{"CAM 1", "Cam 2", "Cam 3", "cam 9", "Cam 10"}));
+    KelRefPtr<IVMSDataDEV> moved = Named(1, "cam 0", "127.0.0.10");
+    table.model.OnUpdate(devices[0].Get(), moved.Get());
+    QTRY_COMPARE(Shown(table.filter), (QStringList{"cam 0", "CAM 1", "Cam 2", "Cam 3", "cam 9"}));
+    KelRefPtr<IVMSDataDEV> gone = Named(2, "Gate", "127.0.0.9");
+    table.model.OnUpdate(devices[1].Get(), gone.Get());
+    QTRY_COMPARE(Shown(table.filter), (QStringList{"cam 0", "CAM 1", "Cam 2", "Cam 3"}));
+
+    table.model.OnDelete(added.Get());
+    QTRY_COMPARE(Shown(table.filter), (QStringList{"cam 0", "Cam 2", "Cam 3"}));
+
+    // Addresses by number, descending; then every row again.
+    table.filter.sort(DeviceDataModel::ColAddress, Qt::DescendingOrder);
+    table.Type(QString());
+    QCOMPARE(Shown(table.filter, DeviceDataModel::ColAddress),
+             (QStringList{"127.0.0.10", "127.0.0.9", "127.0.0.4", "127.0.0.2"}));
+    QCOMPARE(Shown(table.filter), (QStringList{"cam 0", "Gate", "Cam 3", "Cam 2"}));
+    QLocale::setDefault(QLocale::c());
+}
+
+void TableModelTest::pagedSortedTable()
+{
+    QList<KelRefPtr<IVMSDataDEV>> devices;
+    QList<IVMSData*> rows;
+    for (int i : {7, 12, 3, 1, 10}) {
+        devices << Named(unsigned(i), QStringLiteral("dev %1").arg(i), QStringLiteral("127.0.0.%1").arg(i));
+        rows << devices.last().Get();
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    DeviceTable table(ListOf(rows).Get());
+    // Pages of two rows: which rows a page holds follows the order.
+    table.filter.SetPageInfo(1, 2);
+    table.filter.sort(DeviceDataModel::ColName);
+    QCOMPARE(Shown(table.filter), (QStringList{"dev 1", "dev 3"}));
+    table.filter.SetPageInfo(3, 2);
+    table.filter.invalidate();
+    QCOMPARE(Shown(table.filter), QStringList{"dev 12"});
+    // A rename moves a row to another page.
+    KelRefPtr<IVMSDataDEV> renamed = Named(12, "dev 2", "127.0.0.12");
+    table.model.OnUpdate(devices[1].Get(), renamed.Get());
+    QTRY_COMPARE(Shown(table.filter), QStringList{"dev 10"});
+    table.filter.SetPageInfo(1, 2);
+    table.filter.invalidate();
+    QCOMPARE(Shown(table.filter), (QStringList{"dev 1", "dev 2"}));
+    QLocale::setDefault(QLocale::c());
+}

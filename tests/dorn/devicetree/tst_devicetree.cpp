@@ -447,6 +447,55 @@ private slots:
         QCOMPARE(visibleRows(view), QStringList{"Gate:gate cam,x"});
     }
 
+    // Rows removed, renamed and inserted while the tree is filtered: every row keeps the state
+    // the filter gave it (rows after a removed or inserted one move), and the filter applied
+    // again answers from the tree as it is now.
+    void filterFollowsTreeChanges()
+    {
+        DornDeviceTreeView view;
+        view.SetNodeFlags(0x04);
+        view.AddDevices(store.Cameras().Get());
+        auto* model = static_cast<DeviceTreeModel*>(view.model());
+        view.Filter("cam");
+        QCOMPARE(visibleRows(view), (QStringList{"Cam-A:cam1", "Gate:gate cam"}));
+
+        KelRefPtr<IVMSDataDEV> camA = store.Device("Cam-A");
+        view.RemoveDevice(camA.Get());
+        QCOMPARE(visibleRows(view), QStringList{"Gate:gate cam"});
+        // The rows below moved up: their numbers in the model follow.
+        const QModelIndex gate = model->index(0, 0);
+        QCOMPARE(model->parent(model->index(1, 0, gate)), gate);
+        QCOMPARE(model->parent(model->index(0, 0, model->index(1, 0))).row(), 1);
+
+        KelRefPtr<IVMSDataDEV> gateDev = store.Device("Gate");
+        KelRefPtr<IVMSDataDEV> renamed = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(gateDev->Duplicate()));
+        renamed->SetName(QStringLiteral("Door"));
+        QCOMPARE(view.UpdateDevice(renamed.Get(), gateDev.Get()), 0);
+        view.Filter("cam");
+        QCOMPARE(visibleRows(view), QStringList{"Door:gate cam"});
+        view.Filter("DOOR");
+        QCOMPARE(visibleRows(view), QStringList{"Door:"});
+        view.Filter("GATE");
+        QCOMPARE(visibleRows(view), QStringList{});
+
+        // A channel inserted before a hidden one is shown; the hidden one stays hidden.
+        view.Filter("gate");
+        QCOMPARE(visibleRows(view), QStringList{"Door:gate cam"});
+        model->InsertNodeSorted(model->index(0, 0), channelNode(gateDev->GetID(), 1).Get());
+        QCOMPARE(visibleRows(view), QStringList{"Door:gate cam,ch1"});
+        QCOMPARE(model->parent(model->index(2, 0, model->index(0, 0))).row(), 0);
+        view.Filter("x");
+        QCOMPARE(visibleRows(view), QStringList{"Door:x"});
+
+        // The device added back comes in shown, and the filter then treats it as any other.
+        view.AddDevice(camA.Get());
+        QCOMPARE(visibleRows(view), (QStringList{"Door:x", "Cam-A:cam1,door"}));
+        view.Filter("door");
+        QCOMPARE(visibleRows(view), (QStringList{"Door:", "Cam-A:door"}));
+        view.Filter(QString());
+        QCOMPARE(visibleRows(view), allRows(model));
+    }
+
     // --- drag message ---
     void dragMessage_data()
     {

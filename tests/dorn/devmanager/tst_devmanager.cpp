@@ -700,6 +700,82 @@ private slots:
 
     // Refresh through the client library and the dispatcher, as the running program does: the
     // re-sync resets the devices and loads them again, which ends the refresh.
+    // The rows the table shows (name column), top to bottom.
+    QStringList shownNames()
+    {
+        auto* table = child<QTableView>("m_TblDevTable");
+        QStringList names;
+        for (int r = 0; r < table->model()->rowCount(); ++r) {
+            if (!table->isRowHidden(r))
+                names << table->model()->index(r, DeviceDataModel::ColName).data().toString();
+        }
+        return names;
+    }
+
+    // The names of the stored devices that hold text, in the table's order by name.
+    QStringList storedNames(const QString& text)
+    {
+        KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornBatchGetDev(m_store->h, all.Get());
+        QStringList names;
+        for (IVMSData* d : all->GetTable()) {
+            const QString name = static_cast<IVMSDataDEV*>(d)->GetName();
+            if (name.contains(text, Qt::CaseInsensitive))
+                names << name;
+        }
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        return names;
+    }
+
+    // Filtered and sorted by name while devices are added, edited, deleted, imported and the
+    // store is read again: the table shows exactly what the store holds.
+    void filteredSortedTableShowsWhatTheStoreHolds()
+    {
+        addStored({{"name", "cam Yard"}});
+        const unsigned gate = addStored({{"name", "Cam Gate"}});
+        addStored({{"name", "Door"}});
+        QCOMPARE(app()->LoadMeta(), 0);
+        QTRY_VERIFY(page().IsInitialised());
+        auto* table = child<QTableView>("m_TblDevTable");
+        table->sortByColumn(DeviceDataModel::ColName, Qt::AscendingOrder);
+        child<QLineEdit>("edtDevFilter")->setText(QStringLiteral("cam"));
+        QTRY_COMPARE(shownNames(), storedNames("cam"));
+        QCOMPARE(shownNames(), (QStringList{"Cam Gate", "cam Yard"}));
+
+        KelRefPtr<IVMSDataDEV> added = makeDevice({{"name", "Cam Alley"}});
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, added.Get()), 0);
+        QTRY_COMPARE(shownNames(), storedNames("cam"));
+
+        KelRefPtr<IVMSDataDEV> edited = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(m_store->h, gate, edited.Get()), 0);
+        edited->SetName(QStringLiteral("Camera Zoo"));
+        QCOMPARE(DornUpdateDev(m_store->h, edited.Get()), 0);
+        QTRY_COMPARE(shownNames(), storedNames("cam"));
+        QCOMPARE(shownNames().last(), QStringLiteral("Camera Zoo"));
+
+        QCOMPARE(DornDeleteDev(m_store->h, added->GetID()), 0);
+        QTRY_COMPARE(shownNames(), storedNames("cam"));
+
+        KelRefPtr<IVMSList> imported = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        for (const char* name : {"cam B", "Cam a", "door cam"})
+            imported->Add(makeDevice({{"name", name}}).Get());
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, imported.Get()), 0);
+        QTRY_COMPARE(shownNames(), storedNames("cam"));
+
+        child<QPushButton>("m_BtnRfresh")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("m_BtnRfresh")->isEnabled() &&
+                                     page().findChildren<INFRA::BusyLoading*>().isEmpty(), 5000);
+        QTRY_COMPARE(shownNames(), storedNames("cam"));
+        child<QLineEdit>("edtDevFilter")->clear();
+        QTRY_COMPARE(shownNames(), storedNames(QString()));
+
+        QVERIFY(DornTest::WaitIdle(m_store->h, 5000));
+        DornAttachServer(m_store->h, nullptr);
+        QTest::qWait(50);
+    }
+
     void refreshEndsWithTheReload()
     {
         const unsigned first = addStored({{"name", "Gate"}});

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QCollator>
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QVector>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 // Filter proxy that also pages: of the top-level source rows that pass the filter (regular
 // expression of the base class and an optional filter function), only those of the current page
@@ -42,8 +45,8 @@ public:
     void setFilterRegExp(const QString& pattern);
     void setFilterFunc(FilterFunc func);
     // Columns compared as IPv4 addresses / as names with numbers in natural order.
-    void setIpColumn(int column) { m_ipColumn = column; }
-    void setDevNameColumn(int column) { m_nameColumn = column; }
+    void setIpColumn(int column) { m_ipColumn = column; DropSortKeys(); }
+    void setDevNameColumn(int column) { m_nameColumn = column; DropSortKeys(); }
     // Only these of count columns sort when sortable is true; sorting on others is ignored.
     void setSortableColumns(const QSet<int>& columns, int count, bool sortable);
     void SetFilterSortModelType(int type) { m_sortType = type; }
@@ -66,6 +69,15 @@ private:
     void OnSourceChanged();
     void Rebuild() const;
     void ClampPage() const;
+    // Announces the number of passing rows when it changed.
+    void NoteTotal();
+    // Sort keys of the name and address columns, one per source row, made when first compared
+    // and dropped on any change of the source (a collator key compares as the collator does).
+    void DropSortKeys() const;
+    void FollowLocale() const;
+    const QCollatorSortKey& NameKey(const QModelIndex& index) const;
+    const QString& FoldedKey(const QModelIndex& index) const;
+    quint32 AddressKey(const QModelIndex& index) const;
 
     FilterFunc m_func;
     int m_capacity = 20;
@@ -80,4 +92,9 @@ private:
     mutable QSet<int> m_pageRows;     // source rows of the current page
     mutable int m_lastTotal = -1;
     bool m_refilterPending = false;
+    mutable QCollator m_collator; // one collator for every comparison: natural numbers, any case
+    mutable std::vector<std::optional<QCollatorSortKey>> m_nameKeys;
+    mutable std::vector<std::optional<QString>> m_foldedKeys;
+    mutable std::vector<qint64> m_addressKeys; // -1: not made yet
+    mutable int m_keyedRole = -1;
 };
