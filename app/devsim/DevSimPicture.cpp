@@ -111,7 +111,8 @@ void DevSimDrawFrame(const DevSimFrame& f, uchar* data, int width, int height, i
     // The mark crosses the picture every four seconds.
     const int m = qMax(4, width / 40);
     const int mx = int((f.timeMs % 4000) * (width - m) / 4000);
-    c.Fill(mx, height - 2 * m, m, m, 255, 0, 0);
+    c.Fill(mx, height - 2 * m, m, m, 255, 255, 255);
+    c.Fill(mx + m / 4, height - 2 * m + m / 4, m / 2, m / 2, 255, 0, 0);
     // The stamp, white and black in every colour.
     FrameStamp::Stamp s;
     s.devicePort = f.devicePort;

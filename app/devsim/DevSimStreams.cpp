@@ -178,6 +178,15 @@ G_DEFINE_TYPE(DevSimFactory, devsim_factory, GST_TYPE_RTSP_MEDIA_FACTORY)
 
 namespace {
 
+// True when a playback address names recorded time of the channel.
+bool HasRecording(const FactoryData* fd, const GstRTSPUrl* url)
+{
+    const QUrlQuery q(QString::fromUtf8(url && url->query ? url->query : ""));
+    const qint64 start = q.queryItemValue(QStringLiteral("start")).toLongLong();
+    const qint64 end = q.queryItemValue(QStringLiteral("end")).toLongLong();
+    return end > start && RecordedFrames(fd->ch->spans, start * 1000, end * 1000, 1000) > 0;
+}
+
 GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
 {
     auto* fd = static_cast<FactoryData*>(g_object_get_data(G_OBJECT(factory), "devsim"));
@@ -292,9 +301,29 @@ static GstRTSPStatusCode AdjustPlayMode(GstRTSPClient* client, GstRTSPContext* c
     return GST_RTSP_STS_OK;
 }
 
+// A playback address with no recording in its span is not found, rather than an empty stream.
+static GstRTSPStatusCode PreDescribe(GstRTSPClient* client, GstRTSPContext* ctx)
+{
+    if (!ctx || !ctx->uri || !ctx->uri->abspath || !g_str_has_suffix(ctx->uri->abspath, "/playback"))
+        return GST_RTSP_STS_OK;
+    GstRTSPMountPoints* mounts = gst_rtsp_client_get_mount_points(client);
+    GstRTSPMediaFactory* factory = mounts ? gst_rtsp_mount_points_match(mounts, ctx->uri->abspath, nullptr) : nullptr;
+    GstRTSPStatusCode code = GST_RTSP_STS_OK;
+    if (factory) {
+        auto* fd = static_cast<FactoryData*>(g_object_get_data(G_OBJECT(factory), "devsim"));
+        if (fd && !HasRecording(fd, ctx->uri))
+            code = GST_RTSP_STS_NOT_FOUND;
+        g_object_unref(factory);
+    }
+    if (mounts)
+        g_object_unref(mounts);
+    return code;
+}
+
 static void devsim_client_class_init(DevSimClientClass* klass)
 {
     GST_RTSP_CLIENT_CLASS(klass)->adjust_play_mode = AdjustPlayMode;
+    GST_RTSP_CLIENT_CLASS(klass)->pre_describe_request = PreDescribe;
 }
 
 static void devsim_client_init(DevSimClient*) {}

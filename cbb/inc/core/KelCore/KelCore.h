@@ -2,3 +2,4 @@
 
 // The device-facing part of the media engine.
 #include <KelCore/KelDevice.h>
+#include <KelCore/KelSearch.h>
