@@ -57,6 +57,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.name = c.value(QLatin1String("name")).toString();
         ch.streams = Texts(c.value(QLatin1String("streams")));
         ch.recording = c.value(QLatin1String("recording")).toBool();
+        ch.image = c.value(QLatin1String("image")).toObject();
         const QJsonValue rec = c.value(QLatin1String("recordings"));
         if (rec.isDouble())
             ch.recordDays = qBound(0, rec.toInt(), 366);
@@ -170,6 +171,34 @@ int RecordTypeFromName(const QString& name)
     if (n == QLatin1String("manual"))
         return KelWorldRecordType::Manual;
     return 0;
+}
+
+QJsonObject CameraImage(const KelWorldChannel& c, int channel)
+{
+    const QJsonObject profile{{QStringLiteral("funcs"), QJsonArray{22}}, {QStringLiteral("iris"), 0}};
+    QJsonObject o{{QStringLiteral("channel"), channel},
+                  {QStringLiteral("imageMode"), 1},
+                  {QStringLiteral("dayNightMode"), 0},
+                  {QStringLiteral("dayBegin"), 6 * 3600},
+                  {QStringLiteral("dayEnd"), 18 * 3600},
+                  {QStringLiteral("autoFocus"), 0},
+                  {QStringLiteral("autoFocusMask"), 3},
+                  {QStringLiteral("smartLight"), QJsonObject{{QStringLiteral("mode"), 0},
+                                                             {QStringLiteral("modes"), QJsonArray{0, 1, 2}},
+                                                             {QStringLiteral("abilities"), QJsonArray{0}}}},
+                  {QStringLiteral("profiles"), QJsonArray{profile, profile, profile}}};
+    for (auto it = c.image.constBegin(); it != c.image.constEnd(); ++it) {
+        if (it.key() == QLatin1String("smartLight")) {
+            QJsonObject light = o.value(it.key()).toObject();
+            const QJsonObject given = it.value().toObject();
+            for (auto l = given.constBegin(); l != given.constEnd(); ++l)
+                light.insert(l.key(), l.value());
+            o.insert(it.key(), light);
+        } else if (it.key() != QLatin1String("channel")) {
+            o.insert(it.key(), it.value());
+        }
+    }
+    return o;
 }
 
 QList<KelWorldSpan> GeneratedSpans(int days, qint64 nowSecs)

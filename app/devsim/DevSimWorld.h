@@ -29,6 +29,8 @@
 //                                     (seconds since the epoch; type schedule, motion, alarm
 //                                     or manual), or a number of past days to generate (default
 //                                     3: today and the two days before, with gaps; 0 none)
+//                       "image": { "imageMode": 1, "smartLight": { "mode": 0, "modes": [0, 2] } }
+//                                     camera image settings (see DevSimWorld::CameraImage)
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
 //       "audioChannels": ["Mic"], "audioOutputs": 1,
 //       "disks": [ { "name": "HDD1", "capacityMB": 1048576, "usedMB": 524288,
@@ -73,6 +75,9 @@ struct KelWorldChannel
     bool recording = false;
     QList<KelWorldSpan> recordings; // sorted by start, not overlapping
     int recordDays = 3; // days generated when recordings is empty
+    // Camera image settings (IO-control 105), keys as DevSimWorld::CameraImage gives them; what
+    // is not given keeps the default.
+    QJsonObject image;
 };
 
 struct KelWorldDisk
@@ -142,6 +147,13 @@ void FillDefaults(KelWorldDevice& d, qint64 nowSecs = 0);
 // each cut at nowSecs.
 QList<KelWorldSpan> GeneratedSpans(int days, qint64 nowSecs);
 QString RecordTypeName(int type);
+// The camera image part of a channel (0-based) as the device answers IO-control 105:
+// {"channel","imageMode","dayNightMode","dayBegin","dayEnd" (seconds of the day),"autoFocus",
+//  "autoFocusMask","smartLight":{"mode","modes":[...],"abilities":[...]},
+//  "profiles":[{"funcs":[...],"iris"} x 3, or null for a profile without information]}
+// Defaults: image mode 1, day 06:00-18:00, smart light off with modes 0, 1, 2 and ability 0,
+// every profile with function 22 and auto iris.
+QJsonObject CameraImage(const KelWorldChannel& c, int channel);
 int RecordTypeFromName(const QString& name); // 0 when unknown
 bool SameDevice(const KelWorldDevice& a, const KelWorldDevice& b);
 // Parses a world; the devices that can be used go to out (with defaults filled), every problem to

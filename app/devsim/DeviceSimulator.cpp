@@ -760,6 +760,42 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
         out.insert(QStringLiteral("names"), names);
         break;
     }
+    case 105: {
+        // Camera image settings of one channel, or of all (-1).
+        const int channel = body.value(QLatin1String("in")).toObject().value(QLatin1String("channel")).toInt(-1);
+        if (channel < -1 || channel >= d.channels.size())
+            return QJsonObject{{QStringLiteral("code"), -6}};
+        QJsonArray parts;
+        for (int i = 0; i < d.channels.size(); ++i) {
+            if (channel < 0 || i == channel)
+                parts.append(DevSimWorld::CameraImage(d.channels[i], i));
+        }
+        out.insert(QStringLiteral("channels"), parts);
+        break;
+    }
+    case 0x6A000F:
+    case 0x6A0011: {
+        // A channel's part written back: the smart light mode (it must be one the camera has) or
+        // the auto focus; the rest is the camera's own.
+        const QJsonObject in = body.value(QLatin1String("in")).toObject();
+        const int channel = in.value(QLatin1String("channel")).toInt(-1);
+        if (channel < 0 || channel >= d.channels.size())
+            return QJsonObject{{QStringLiteral("code"), -6}};
+        KelWorldChannel& ch = d.channels[channel];
+        const QJsonObject current = DevSimWorld::CameraImage(ch, channel);
+        if (code == 0x6A000F) {
+            const QJsonObject light = current.value(QLatin1String("smartLight")).toObject();
+            const int mode = in.value(QLatin1String("smartLight")).toObject().value(QLatin1String("mode")).toInt(-1);
+            if (!light.value(QLatin1String("modes")).toArray().contains(mode))
+                return QJsonObject{{QStringLiteral("code"), -6}};
+            QJsonObject given = ch.image.value(QLatin1String("smartLight")).toObject();
+            given.insert(QStringLiteral("mode"), mode);
+            ch.image.insert(QStringLiteral("smartLight"), given);
+        } else {
+            ch.image.insert(QStringLiteral("autoFocus"), qBound(0, in.value(QLatin1String("autoFocus")).toInt(), 255));
+        }
+        return QJsonObject{{QStringLiteral("code"), 0}};
+    }
     case 0xAF0001:
     case 0xAF0002: {
         const QJsonObject in = body.value(QLatin1String("in")).toObject();

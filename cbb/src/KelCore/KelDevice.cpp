@@ -97,9 +97,62 @@ QByteArray Utf8(const QJsonValue& v)
     return v.toString().toUtf8();
 }
 
+QSet<int> IntSet(const QJsonValue& v)
+{
+    QSet<int> out;
+    for (const QJsonValue& x : v.toArray())
+        out.insert(x.toInt());
+    return out;
+}
+
+CKelTime TimeOfDay(int seconds)
+{
+    CKelTime t;
+    t.SetHour(seconds / 3600);
+    t.SetMinute(seconds / 60 % 60);
+    t.SetSecond(seconds % 60);
+    return t;
+}
+
+CKelCameraImageChnCfg ImagePartFromJson(const QJsonObject& o)
+{
+    CKelCameraImageChnCfg part;
+    part.SetChannelNo(o.value(QLatin1String("channel")).toInt());
+    part.SetImageMode(o.value(QLatin1String("imageMode")).toInt());
+    part.SetDayNightMode(o.value(QLatin1String("dayNightMode")).toInt());
+    part.GetDayPeriod()->GetBeginTime() = TimeOfDay(o.value(QLatin1String("dayBegin")).toInt());
+    part.GetDayPeriod()->GetEndtime() = TimeOfDay(o.value(QLatin1String("dayEnd")).toInt());
+    part.SetAutoFocus(uint8_t(o.value(QLatin1String("autoFocus")).toInt()));
+    part.SetAutoFocusMask(uint32_t(o.value(QLatin1String("autoFocusMask")).toDouble()));
+    const QJsonObject light = o.value(QLatin1String("smartLight")).toObject();
+    CKelSmartLightCfg* sl = part.GetSmartLightCfg();
+    sl->SetCurSmartLightMode(light.value(QLatin1String("mode")).toInt());
+    for (int m : IntSet(light.value(QLatin1String("modes"))))
+        sl->SetSupportSmartLightMode(m, true);
+    for (int a : IntSet(light.value(QLatin1String("abilities"))))
+        sl->SetSupportSmartLightAbility(a, true);
+    const QJsonArray profiles = o.value(QLatin1String("profiles")).toArray();
+    for (int i = 0; i < 3 && i < profiles.size(); ++i) {
+        if (!profiles[i].isObject())
+            continue;
+        CKelImageInfo* info = part.SetImageInfo(i, true);
+        for (int f : IntSet(profiles[i].toObject().value(QLatin1String("funcs"))))
+            info->SetSupportFunc(f, true);
+        info->GetIrisCfg()->SetCurIRISType(profiles[i].toObject().value(QLatin1String("iris")).toInt());
+    }
+    return part;
+}
+
 int FillRecord(int code, const QJsonObject& out, void* record)
 {
     switch (code) {
+    case KelIoCode::CameraImageCfg: {
+        auto* cfg = static_cast<CKelCameraImageCfg*>(record);
+        cfg->RemoveAll();
+        for (const QJsonValue& v : out.value(QLatin1String("channels")).toArray())
+            cfg->AddChannel(ImagePartFromJson(v.toObject()));
+        return 0;
+    }
     case KelIoCode::OnlineUserCfg: {
         auto* cfg = static_cast<CKelOnlineUserCfg*>(record);
         cfg->RemoveAllOnlineUser();
@@ -215,18 +268,34 @@ int KelDeviceLoginTo(KEL_DEVICE* dev, const QString& host, int port, const QStri
 
 int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs)
 {
-    Q_UNUSED(in) // no record written by IO-control is supported yet
     auto* c = static_cast<DeviceConnection*>(dev);
     if (!c)
         return KelDeviceError::NoHandle;
-    if (code != KelIoCode::OnlineUserCfg && code != KelIoCode::HddCfg && code != KelIoCode::ChannelsName)
+    if (timeoutMs <= 0)
+        timeoutMs = KelDeviceGetNetSettings().ioTimeoutMs;
+    QJsonObject request{{QStringLiteral("code"), code}};
+    QJsonObject answer;
+    // Writes of a camera image part: what the device takes of it.
+    if (code == KelIoCode::WriteSmartLight || code == KelIoCode::WriteAutoFocus) {
+        if (!in)
+            return KelDeviceError::BadArgument;
+        auto* part = static_cast<CKelCameraImageChnCfg*>(const_cast<void*>(in));
+        QJsonObject o{{QStringLiteral("channel"), part->GetChannelNo()}};
+        if (code == KelIoCode::WriteSmartLight)
+            o.insert(QStringLiteral("smartLight"), QJsonObject{{QStringLiteral("mode"), part->GetSmartLightCfg()->GetCurSmartLightMode()}});
+        else
+            o.insert(QStringLiteral("autoFocus"), int(part->GetAutoFocus()));
+        request.insert(QStringLiteral("in"), o);
+        return Call(c, Vesk::IoControl, request, timeoutMs, &answer);
+    }
+    if (code != KelIoCode::OnlineUserCfg && code != KelIoCode::HddCfg && code != KelIoCode::ChannelsName &&
+        code != KelIoCode::CameraImageCfg)
         return KelDeviceError::NotSupported;
     if (!out)
         return KelDeviceError::BadArgument;
-    if (timeoutMs <= 0)
-        timeoutMs = KelDeviceGetNetSettings().ioTimeoutMs;
-    QJsonObject answer;
-    const int rc = Call(c, Vesk::IoControl, QJsonObject{{QStringLiteral("code"), code}}, timeoutMs, &answer);
+    if (code == KelIoCode::CameraImageCfg)
+        request.insert(QStringLiteral("in"), QJsonObject{{QStringLiteral("channel"), static_cast<CKelCameraImageCfg*>(out)->GetDoChannelNo()}});
+    const int rc = Call(c, Vesk::IoControl, request, timeoutMs, &answer);
     if (rc != 0)
         return rc;
     return FillRecord(code, answer.value(QLatin1String("out")).toObject(), out);

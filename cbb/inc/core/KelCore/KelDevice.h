@@ -34,6 +34,9 @@ enum : int {
     HddCfg = 57,          // out: CKelHDDCfg
     OnlineUserCfg = 126,  // out: CKelOnlineUserCfg
     ChannelsName = 196,   // out: CKelChannelsName
+    CameraImageCfg = 105, // out: CKelCameraImageCfg (the channel of its SetDoChannelNo, -1 every one)
+    WriteSmartLight = 0x6A000F, // in: CKelCameraImageChnCfg (its smart light mode)
+    WriteAutoFocus = 0x6A0011,  // in: CKelCameraImageChnCfg (its auto focus)
 };
 }
 
@@ -87,7 +90,8 @@ int KelDeviceOpen(KEL_DEVICE* dev, const char* url, const char* user, const char
 // an access key. login (may be null) gets the whole result.
 int KelDeviceLoginTo(KEL_DEVICE* dev, const QString& host, int port, const QString& user, const QString& secret,
                      bool accessKey, KelDeviceLogin* login);
-// Reads (or writes) the record of that code. in may be null; out is the record of the code.
+// Reads (or writes) the record of that code. in may be null for reads; out is the record of the
+// code (null for writes).
 // timeoutMs <= 0: the settings' IO-control time-out. A connection the device closed is opened
 // again once with the same credentials.
 int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs);

@@ -1,7 +1,9 @@
-// Searches over a device's recordings and events, the days of a month, stream addresses and
-// the resolution of live "vesk://" addresses, against the in-process simulator.
+// Device calls against the in-process simulator: searches over a device's recordings and
+// events, the days of a month, stream addresses, the resolution of live "vesk://" addresses and
+// the camera image settings (smart light, auto focus).
 #include <DeviceSimulator.h>
 #include <KelCore/KelDevice.h>
+#include <KelConfig/KelConfig.h>
 #include <KelCore/KelSearch.h>
 #include <test/DeviceWorldTest.h>
 
@@ -23,7 +25,7 @@ qint64 Base()
 
 } // namespace
 
-class TestKelSearch : public QObject
+class TestKelDeviceCalls : public QObject
 {
     Q_OBJECT
 
@@ -43,6 +45,9 @@ private slots:
     void resolveLiveUrl();
     void playbackUrl_data();
     void playbackUrl();
+    void cameraImage();
+    void smartLightWrite_data();
+    void smartLightWrite();
     // The engine's searches; they need the descriptors of KelFSBase (skipped without it).
     void mediaSearch_data();
     void mediaSearch();
@@ -56,7 +61,7 @@ private:
     QByteArray m_url;
 };
 
-void TestKelSearch::initTestCase()
+void TestKelDeviceCalls::initTestCase()
 {
     const qint64 b = Base();
     m_device.name = QStringLiteral("NVR");
@@ -76,19 +81,26 @@ void TestKelSearch::initTestCase()
         two.recordings.append({b + 40000 + i * 20, b + 40000 + i * 20 + 10, KelWorldRecordType::Schedule});
     KelWorldChannel three(QStringLiteral("Three"));
     three.recordDays = 0; // none
+    three.image = QJsonObject{{QStringLiteral("imageMode"), 2},
+                              {QStringLiteral("smartLight"), QJsonObject{{QStringLiteral("mode"), 2},
+                                                                         {QStringLiteral("modes"), QJsonArray{0, 2}},
+                                                                         {QStringLiteral("abilities"), QJsonArray{0, 1}}}},
+                              {QStringLiteral("profiles"), QJsonArray{QJsonObject{{QStringLiteral("funcs"), QJsonArray{22}},
+                                                                                  {QStringLiteral("iris"), 1}},
+                                                                      QJsonValue(), QJsonValue()}}};
     m_device.channels = {one, two, three};
     QCOMPARE(DeviceWorldTest::AddDevice(m_device), 0);
     m_url = "vesk://127.0.0.1:" + QByteArray::number(m_device.port);
     QCOMPARE(KelDeviceOpen(&m_dev, m_url.constData(), "admin", "pw-4"), 0);
 }
 
-void TestKelSearch::cleanupTestCase()
+void TestKelDeviceCalls::cleanupTestCase()
 {
     KelDeviceClose(m_dev);
     DeviceWorldTest::RemoveDevice(m_device.address, m_device.port);
 }
 
-void TestKelSearch::searchRecords_data()
+void TestKelDeviceCalls::searchRecords_data()
 {
     QTest::addColumn<int>("channel");
     QTest::addColumn<qint64>("from");
@@ -121,7 +133,7 @@ void TestKelSearch::searchRecords_data()
     QTest::newRow("page too large") << 0 << qint64(0) << qint64(86400) << all << 0 << 257 << -6 << 0 << qint64(0) << qint64(0) << false;
 }
 
-void TestKelSearch::searchRecords()
+void TestKelDeviceCalls::searchRecords()
 {
     QFETCH(int, channel);
     QFETCH(qint64, from);
@@ -149,7 +161,7 @@ void TestKelSearch::searchRecords()
     }
 }
 
-void TestKelSearch::recordFilesPlayTheirSpan()
+void TestKelDeviceCalls::recordFilesPlayTheirSpan()
 {
     QList<KelDeviceRecordFile> files;
     QCOMPARE(KelDeviceSearchRecords(m_dev, 0, Base() + 10000, Base() + 10600, KelRecordType::All, 1, 0, 256, &files, nullptr), 0);
@@ -161,7 +173,7 @@ void TestKelSearch::recordFilesPlayTheirSpan()
     QVERIFY(!files[0].url.contains(QLatin1String("pw-4")));
 }
 
-void TestKelSearch::recordDays_data()
+void TestKelDeviceCalls::recordDays_data()
 {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
@@ -175,7 +187,7 @@ void TestKelSearch::recordDays_data()
     QTest::newRow("month 0") << 2025 << 0 << int(KelRecordType::All) << -6 << quint32(7);
 }
 
-void TestKelSearch::recordDays()
+void TestKelDeviceCalls::recordDays()
 {
     QFETCH(int, year);
     QFETCH(int, month);
@@ -187,7 +199,7 @@ void TestKelSearch::recordDays()
     QCOMPARE(got, mask);
 }
 
-void TestKelSearch::searchEvents_data()
+void TestKelDeviceCalls::searchEvents_data()
 {
     QTest::addColumn<int>("channel");
     QTest::addColumn<qint64>("from");
@@ -205,7 +217,7 @@ void TestKelSearch::searchEvents_data()
     QTest::newRow("no such channel") << 9 << qint64(0) << qint64(86400) << 0xFFFFFFFFu << -6 << QList<int>{};
 }
 
-void TestKelSearch::searchEvents()
+void TestKelDeviceCalls::searchEvents()
 {
     QFETCH(int, channel);
     QFETCH(qint64, from);
@@ -225,7 +237,7 @@ void TestKelSearch::searchEvents()
     }
 }
 
-void TestKelSearch::firedEventsAreFound()
+void TestKelDeviceCalls::firedEventsAreFound()
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QVERIFY(DeviceWorldTest::Simulator()->FireEvent(m_device.address, m_device.port, QStringLiteral("motion"), 3, QString()) >= 0);
@@ -240,7 +252,7 @@ void TestKelSearch::firedEventsAreFound()
     QVERIFY(qAbs(events[0].time - now) <= 5);
 }
 
-void TestKelSearch::packEvent()
+void TestKelDeviceCalls::packEvent()
 {
     KelDeviceRecordEvent e;
     e.kind = 1;
@@ -271,7 +283,7 @@ void TestKelSearch::packEvent()
         QCOMPARE(int(b[i]), 0);
 }
 
-void TestKelSearch::resolveLiveUrl_data()
+void TestKelDeviceCalls::resolveLiveUrl_data()
 {
     QTest::addColumn<QString>("url"); // %1 the device's port
     QTest::addColumn<QByteArray>("user");
@@ -290,7 +302,7 @@ void TestKelSearch::resolveLiveUrl_data()
     QTest::newRow("no port") << "vesk://127.0.0.1/mode=real&idc=1" << QByteArray("admin") << QByteArray("pw-4") << -6 << "";
 }
 
-void TestKelSearch::resolveLiveUrl()
+void TestKelDeviceCalls::resolveLiveUrl()
 {
     QFETCH(QString, url);
     QFETCH(QByteArray, user);
@@ -305,7 +317,7 @@ void TestKelSearch::resolveLiveUrl()
     QCOMPARE(out, rtsp.isEmpty() ? QString() : rtsp.arg(m_device.port + 2000));
 }
 
-void TestKelSearch::playbackUrl_data()
+void TestKelDeviceCalls::playbackUrl_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("rate");
@@ -317,7 +329,7 @@ void TestKelSearch::playbackUrl_data()
     QTest::newRow("live address untouched") << "rtsp://127.0.0.1:9/ch1/main" << 4 << "rtsp://127.0.0.1:9/ch1/main";
 }
 
-void TestKelSearch::playbackUrl()
+void TestKelDeviceCalls::playbackUrl()
 {
     QFETCH(QString, url);
     QFETCH(int, rate);
@@ -325,9 +337,89 @@ void TestKelSearch::playbackUrl()
     QCOMPARE(KelDevicePlaybackUrl(url, 100, 200, rate), expected);
 }
 
+void TestKelDeviceCalls::cameraImage()
+{
+    // One channel asked for: its part only, with the defaults of a camera that gives none.
+    CKelCameraImageCfg cfg;
+    cfg.SetDoChannelNo(0);
+    QCOMPARE(KelDeviceIoControl(m_dev, KelIoCode::CameraImageCfg, nullptr, &cfg, 5000), 0);
+    QCOMPARE(cfg.GetChannelCount(), 1);
+    QVERIFY(!cfg.GetCameraImageChnCfgByChannelNo(1));
+    CKelCameraImageChnCfg* part = cfg.GetCameraImageChnCfgByChannelNo(0);
+    QVERIFY(part);
+    QCOMPARE(part->GetImageMode(), 1);
+    QCOMPARE(part->GetDayPeriod()->GetBeginTime().GetHour(), 6);
+    QCOMPARE(part->GetDayPeriod()->GetEndtime().GetHour(), 18);
+    CKelImageInfo* day = cfg.GetImageInfo(part, part->GetImageMode(), 1);
+    QVERIFY(day);
+    QVERIFY(day->IsSupportFunc(22));
+    QCOMPARE(day->GetIrisCfg()->GetCurIRISType(), 0);
+    QCOMPARE(day->GetSmartLightCfg()->GetCurSmartLightMode(), 0);
+    QVERIFY(day->GetSmartLightCfg()->GetIsSupportSmartLightMode(1));
+    QVERIFY(!day->GetSmartLightCfg()->GetIsSupportSmartLightAbility(1));
+    QCOMPARE(int(part->GetAutoFocusMask()), 3);
+
+    // Every channel, and one whose world gives its own settings.
+    CKelCameraImageCfg all;
+    QCOMPARE(KelDeviceIoControl(m_dev, KelIoCode::CameraImageCfg, nullptr, &all, 5000), 0);
+    QCOMPARE(all.GetChannelCount(), 3);
+    CKelCameraImageChnCfg* three = all.GetCameraImageChnCfgByChannelNo(2);
+    QVERIFY(three);
+    QCOMPARE(three->GetImageMode(), 2);
+    QVERIFY(three->GetImageInfo(2, 0));
+    QVERIFY(!three->GetImageInfo(2, 1)); // a profile without information
+    QCOMPARE(three->GetImageInfo(2, 0)->GetIrisCfg()->GetCurIRISType(), 1);
+    QVERIFY(three->GetSmartLightCfg()->GetIsSupportSmartLightAbility(0));
+    QVERIFY(three->GetSmartLightCfg()->GetIsSupportSmartLightAbility(1));
+    // No such channel; and no record to read into.
+    CKelCameraImageCfg none;
+    none.SetDoChannelNo(7);
+    QCOMPARE(KelDeviceIoControl(m_dev, KelIoCode::CameraImageCfg, nullptr, &none, 5000), int(KelDeviceError::BadArgument));
+    QCOMPARE(KelDeviceIoControl(m_dev, KelIoCode::CameraImageCfg, nullptr, nullptr, 5000), int(KelDeviceError::BadArgument));
+}
+
+void TestKelDeviceCalls::smartLightWrite_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("after");
+    QTest::newRow("manual") << 0 << 1 << 0 << 1;
+    QTest::newRow("auto") << 0 << 2 << 0 << 2;
+    QTest::newRow("mode the camera lacks") << 2 << 1 << -6 << 2;
+    QTest::newRow("close") << 2 << 0 << 0 << 0;
+    QTest::newRow("no such mode") << 0 << 9 << -6 << 2;
+}
+
+void TestKelDeviceCalls::smartLightWrite()
+{
+    QFETCH(int, channel);
+    QFETCH(int, mode);
+    QFETCH(int, code);
+    QFETCH(int, after);
+    CKelCameraImageCfg cfg;
+    cfg.SetDoChannelNo(channel);
+    QCOMPARE(KelDeviceIoControl(m_dev, KelIoCode::CameraImageCfg, nullptr, &cfg, 5000), 0);
+    CKelCameraImageChnCfg* part = cfg.GetCameraImageChnCfgByChannelNo(channel);
+    QVERIFY(part);
+    part->GetSmartLightCfg()->SetCurSmartLightMode(mode);
+    QCOMPARE(KelDeviceIoControl(m_dev, KelIoCode::WriteSmartLight, part, nullptr, 5000), code);
+    // Read back: the device's setting as it now stands.
+    CKelCameraImageCfg again;
+    again.SetDoChannelNo(channel);
+    QCOMPARE(KelDeviceIoControl(m_dev, KelIoCode::CameraImageCfg, nullptr, &again, 5000), 0);
+    QCOMPARE(again.GetCameraImageChnCfgByChannelNo(channel)->GetSmartLightCfg()->GetCurSmartLightMode(), after);
+    // The auto focus is written alone.
+    part->SetAutoFocus(uint8_t(mode + 1));
+    QCOMPARE(KelDeviceIoControl(m_dev, KelIoCode::WriteAutoFocus, part, nullptr, 5000), 0);
+    QCOMPARE(KelDeviceIoControl(m_dev, KelIoCode::CameraImageCfg, nullptr, &again, 5000), 0);
+    QCOMPARE(int(again.GetCameraImageChnCfgByChannelNo(channel)->GetAutoFocus()), mode + 1);
+    QCOMPARE(KelDeviceIoControl(m_dev, KelIoCode::WriteSmartLight, nullptr, nullptr, 5000), int(KelDeviceError::BadArgument));
+}
+
 #ifdef HAVE_FSBASE
 
-void TestKelSearch::mediaSearch_data()
+void TestKelDeviceCalls::mediaSearch_data()
 {
     QTest::addColumn<QList<int>>("channels"); // 1-based
     QTest::addColumn<qint64>("from");
@@ -344,7 +436,7 @@ void TestKelSearch::mediaSearch_data()
     QTest::newRow("end before start") << QList<int>{1} << qint64(500) << qint64(100) << 0xFFFF << -9 << 0;
 }
 
-void TestKelSearch::mediaSearch()
+void TestKelDeviceCalls::mediaSearch()
 {
     QFETCH(QList<int>, channels);
     QFETCH(qint64, from);
@@ -375,7 +467,7 @@ void TestKelSearch::mediaSearch()
     }
 }
 
-void TestKelSearch::mediaSearchPages()
+void TestKelDeviceCalls::mediaSearchPages()
 {
     IKelFSSearchParam param(1);
     param.AddChannel(0, 2);
@@ -405,7 +497,7 @@ void TestKelSearch::mediaSearchPages()
     QCOMPARE(KelMediaSearchDelete(nullptr), 0);
 }
 
-void TestKelSearch::mediaSearchDays()
+void TestKelDeviceCalls::mediaSearchDays()
 {
     IKelFSSearchParam param(1);
     param.AddChannel(0, 1);
@@ -425,7 +517,7 @@ void TestKelSearch::mediaSearchDays()
     KelMediaSearchDelete(search);
 }
 
-void TestKelSearch::eventSearch()
+void TestKelDeviceCalls::eventSearch()
 {
     IFSSearchEvtParam param(6);
     CKelTime s, e;
@@ -450,13 +542,13 @@ void TestKelSearch::eventSearch()
 
 #else
 
-void TestKelSearch::mediaSearch_data() {}
-void TestKelSearch::mediaSearch() { QSKIP("no KelFSBase in this build"); }
-void TestKelSearch::mediaSearchPages() { QSKIP("no KelFSBase in this build"); }
-void TestKelSearch::mediaSearchDays() { QSKIP("no KelFSBase in this build"); }
-void TestKelSearch::eventSearch() { QSKIP("no KelFSBase in this build"); }
+void TestKelDeviceCalls::mediaSearch_data() {}
+void TestKelDeviceCalls::mediaSearch() { QSKIP("no KelFSBase in this build"); }
+void TestKelDeviceCalls::mediaSearchPages() { QSKIP("no KelFSBase in this build"); }
+void TestKelDeviceCalls::mediaSearchDays() { QSKIP("no KelFSBase in this build"); }
+void TestKelDeviceCalls::eventSearch() { QSKIP("no KelFSBase in this build"); }
 
 #endif
 
-QTEST_GUILESS_MAIN(TestKelSearch)
-#include "tst_KelSearch.moc"
+QTEST_GUILESS_MAIN(TestKelDeviceCalls)
+#include "tst_KelDeviceCalls.moc"
