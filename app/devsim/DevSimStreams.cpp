@@ -1,5 +1,7 @@
 // GLib's headers come before Qt's, whose "signals" keyword they would otherwise meet.
 #include <gst/gst.h>
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/rtsp-server/rtsp-server.h>
 
 #include "DevSimStreams.h"
@@ -83,6 +85,7 @@ struct Generator
     int span = 0;
     int rate = 1;
     qint64 frames = 0;
+    int loopFps = 0; // bench loop: the stamp's time is the frame's place in the loop
     std::chrono::steady_clock::time_point t0;
 
     // Moves to the first frame time at or after t (within [.., endMs)); false when none.
@@ -123,6 +126,8 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
     GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
     qint64 timeMs = NowMs();
+    if (g->loopFps > 0)
+        timeMs = g->frames++ * 1000 / g->loopFps;
     if (g->recorded) {
         if (g->frames == 0)
             g->t0 = std::chrono::steady_clock::now();
@@ -155,12 +160,108 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
+// Encoded loops of bench mode, one per picture size and rate, made at first use.
+class ClipCache
+{
+public:
+    struct Clip
+    {
+        std::vector<GstBuffer*> frames; // H.264 access units, byte-stream; the first is a key frame
+        ~Clip()
+        {
+            for (GstBuffer* b : frames)
+                gst_buffer_unref(b);
+        }
+    };
+
+    std::shared_ptr<const Clip> Get(int width, int height, int fps, int seconds)
+    {
+        const QString key = QStringLiteral("%1x%2@%3/%4").arg(width).arg(height).arg(fps).arg(seconds);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_clips.find(key);
+        if (it != m_clips.end())
+            return it->second;
+        auto clip = Encode(width, height, fps, seconds);
+        if (clip && !clip->frames.empty())
+            m_clips[key] = clip;
+        return clip;
+    }
+
+private:
+    static std::shared_ptr<Clip> Encode(int width, int height, int fps, int seconds)
+    {
+        auto ch = std::make_shared<ChannelInfo>();
+        ch->deviceName = QStringLiteral("BENCH");
+        ch->channelName = QStringLiteral("LOOP %1X%2").arg(width).arg(height);
+        ch->port = 0;
+        ch->channel1 = 0;
+        const QString launch = QStringLiteral("videotestsrc name=src is-live=false pattern=black num-buffers=%1 ! "
+                                              "video/x-raw,format=BGRx,width=%2,height=%3,framerate=%4/1 ! videoconvert ! "
+                                              "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%4 bitrate=%5 ! "
+                                              "video/x-h264,profile=constrained-baseline,stream-format=byte-stream,alignment=au ! "
+                                              "appsink name=sink sync=false max-buffers=0")
+                                   .arg(fps * seconds)
+                                   .arg(width)
+                                   .arg(height)
+                                   .arg(fps)
+                                   .arg(qMax(256, width * height / 500));
+        GstElement* pipeline = gst_parse_launch(launch.toUtf8().constData(), nullptr);
+        if (!pipeline)
+            return nullptr;
+        // The loop's frames: the time within the loop on the stamp.
+        auto* g = new Generator;
+        g->ch = ch;
+        g->width = width;
+        g->height = height;
+        g->loopFps = fps;
+        GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
+        GstPad* pad = gst_element_get_static_pad(src, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnFrame, g, [](gpointer p) { delete static_cast<Generator*>(p); });
+        gst_object_unref(pad);
+        gst_object_unref(src);
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+        auto clip = std::make_shared<Clip>();
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        while (GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink))) {
+            clip->frames.push_back(gst_buffer_ref(gst_sample_get_buffer(sample)));
+            gst_sample_unref(sample);
+        }
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(sink);
+        gst_object_unref(pipeline);
+        return clip;
+    }
+
+    std::mutex m_mutex;
+    std::map<QString, std::shared_ptr<Clip>> m_clips;
+};
+
 // What a mount point serves.
 struct FactoryData
 {
     std::shared_ptr<ChannelInfo> ch;
     int kind = 0; // 0 main, 1 sub, 2 playback
+    int preEncodedSeconds = 0;
+    std::shared_ptr<ClipCache> clips;
 };
+
+// Feeds a bench loop into an appsrc, frame after frame with running timestamps.
+struct LoopFeeder
+{
+    std::shared_ptr<const ClipCache::Clip> clip;
+    qint64 periodNs = 40000000;
+    quint64 next = 0;
+};
+
+void FeedLoop(GstAppSrc* src, guint, gpointer data)
+{
+    auto* f = static_cast<LoopFeeder*>(data);
+    GstBuffer* b = gst_buffer_copy(f->clip->frames[size_t(f->next % f->clip->frames.size())]);
+    GST_BUFFER_PTS(b) = GST_BUFFER_DTS(b) = GstClockTime(f->next * quint64(f->periodNs));
+    GST_BUFFER_DURATION(b) = GstClockTime(f->periodNs);
+    ++f->next;
+    gst_app_src_push_buffer(src, b);
+}
 
 } // namespace
 
@@ -217,6 +318,27 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
     const int s = g->sub ? 1 : 0;
     g->width = fd->ch->width[s];
     g->height = fd->ch->height[s];
+    if (!g->recorded && fd->preEncodedSeconds > 0 && fd->clips) {
+        std::shared_ptr<const ClipCache::Clip> clip = fd->clips->Get(g->width, g->height, fps, fd->preEncodedSeconds);
+        delete g;
+        if (!clip)
+            return nullptr;
+        GstElement* bin = gst_parse_launch("( appsrc name=src is-live=true format=time do-timestamp=false max-bytes=1000000 ! "
+                                           "h264parse ! rtph264pay name=pay0 pt=96 config-interval=-1 )",
+                                           nullptr);
+        if (!bin)
+            return nullptr;
+        GstElement* src = gst_bin_get_by_name(GST_BIN(bin), "src");
+        GstCaps* caps = gst_caps_from_string("video/x-h264,stream-format=byte-stream,alignment=au");
+        g_object_set(src, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+        auto* feeder = new LoopFeeder{clip, 1000000000LL / fps, 0};
+        GstAppSrcCallbacks callbacks{};
+        callbacks.need_data = FeedLoop;
+        gst_app_src_set_callbacks(GST_APP_SRC(src), &callbacks, feeder, [](gpointer p) { delete static_cast<LoopFeeder*>(p); });
+        gst_object_unref(src);
+        return bin;
+    }
     const int bitrate = qMax(256, g->width * g->height / 500);
     const QString launch =
         QStringLiteral("( videotestsrc name=src is-live=%1 pattern=black num-buffers=%2 ! "
@@ -543,7 +665,7 @@ public:
                 for (const auto& p : m.second) {
                     GstRTSPMediaFactory* f = GST_RTSP_MEDIA_FACTORY(g_object_new(devsim_factory_get_type(), nullptr));
                     gst_rtsp_media_factory_set_shared(f, FALSE);
-                    auto* fd = new FactoryData{e.channels[size_t(p.second.first)], p.second.second};
+                    auto* fd = new FactoryData{e.channels[size_t(p.second.first)], p.second.second, o.preEncodedSeconds, clips};
                     g_object_set_data_full(G_OBJECT(f), "devsim", fd, [](gpointer x) { delete static_cast<FactoryData*>(x); });
                     gst_rtsp_mount_points_add_factory(points, p.first.toUtf8().constData(), f); // takes f
                 }
@@ -588,6 +710,7 @@ public:
     mutable std::mutex mutex;
     DevSimVideoOptions defaults;
     std::map<QString, DeviceEntry> devices;
+    std::shared_ptr<ClipCache> clips = std::make_shared<ClipCache>();
 };
 
 DevSimStreams::DevSimStreams() : m_impl(new Impl) {}

@@ -32,6 +32,11 @@ struct DevSimVideoOptions
     int mainWidth = 1920, mainHeight = 1080;
     int subWidth = 640, subHeight = 360;
     int fps = 25;
+    // Bench mode: live streams play a loop of this many seconds encoded once per picture size
+    // (0: every client gets its own encoder). The loop's stamp names device port 0, channel 0 and
+    // the time within the loop, so the simulator's cost does not weigh on what is measured. The
+    // first client of each size waits while its loop is encoded.
+    int preEncodedSeconds = 0;
 };
 
 class DevSimStreams

@@ -46,6 +46,10 @@ int main(int argc, char* argv[])
                                        QStringLiteral("WxH"), QStringLiteral("640x360"));
     const QCommandLineOption fpsOption(QStringLiteral("fps"), QStringLiteral("Frames per second of devices that give none (default 25)."),
                                        QStringLiteral("n"), QStringLiteral("25"));
+    const QCommandLineOption benchOption(QStringLiteral("bench"),
+                                         QStringLiteral("Live streams play a loop of this many seconds encoded once per picture size (default 0: encoded for each client)."),
+                                         QStringLiteral("seconds"), QStringLiteral("0"));
+    parser.addOption(benchOption);
     parser.addOption(worldOption);
     parser.addOption(mainOption);
     parser.addOption(subOption);
@@ -76,6 +80,7 @@ int main(int argc, char* argv[])
         !size(subOption, &options.video.subWidth, &options.video.subHeight))
         return 1;
     options.video.fps = qBound(1, parser.value(fpsOption).toInt(), 60);
+    options.video.preEncodedSeconds = qBound(0, parser.value(benchOption).toInt(), 60);
     DeviceSimulator sim;
     QString error;
     if (!sim.Start(options, &error)) {

@@ -51,6 +51,7 @@ private slots:
     void ptzMovesTheView();
     void offlineEndsTheStream();
     void rtspDeviceServedAtItsUrls();
+    void benchLoop();
 };
 
 void TestDevSimStreams::stampRoundTrip_data()
@@ -316,6 +317,37 @@ void TestDevSimStreams::rtspDeviceServedAtItsUrls()
         QCOMPARE(s.channel, 1);
     }
     QVERIFY(DeviceWorldTest::RemoveDevice(d.address, d.port));
+}
+
+void TestDevSimStreams::benchLoop()
+{
+    // A simulator of its own, in bench mode: live streams replay a loop encoded once.
+    DeviceSimulator sim;
+    DeviceSimulatorOptions options;
+    options.probePort = options.relayPort = options.controlPort = -1;
+    options.video.preEncodedSeconds = 1;
+    QString why;
+    QVERIFY2(sim.Start(options, &why), qPrintable(why));
+    const KelWorldDevice d = Camera(1);
+    QVERIFY2(sim.AddDevice(d, &why), qPrintable(why));
+    for (int client = 0; client < 2; ++client) {
+        StreamReader reader(sim.StreamUrls(d.address, d.port).value(1));
+        DecodedFrame f;
+        FrameStamp::Stamp s;
+        QVERIFY(reader.NextStamped(&f, &s, WaitMs));
+        QCOMPARE(f.width, 320);
+        QCOMPARE(s.devicePort, 0);
+        // Frames go on round the loop of one second.
+        QList<qint64> times;
+        for (int i = 0; i < 2 * Fps && reader.NextStamped(&f, &s, WaitMs); ++i) {
+            QVERIFY(s.timeMs >= 0 && s.timeMs < 1000);
+            times << s.timeMs;
+        }
+        QCOMPARE(times.size(), 2 * Fps);
+        QVERIFY(times.contains(0));
+        QVERIFY(times.contains(1000 - 1000 / Fps));
+    }
+    sim.Stop();
 }
 
 QTEST_GUILESS_MAIN(TestDevSimStreams)
