@@ -630,7 +630,7 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
         // Commands the camera does not know are taken and change nothing, as before.
         const bool known = streams.Ptz(e->d.address, e->d.port, channel, command, body.value(QLatin1String("p1")).toInt(),
                                        body.value(QLatin1String("p2")).toInt(), body.value(QLatin1String("stop")).toBool());
-        Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), known || command != 10 ? 0 : -6}});
+        Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), (known || command != 10) ? 0 : -6}});
         return true;
     }
     case Vesk::RecordSearch:

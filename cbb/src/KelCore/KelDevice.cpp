@@ -515,6 +515,9 @@ int KelDeviceResolveLiveUrl(const char* veskUrl, const char* user, const char* p
     const bool given = user && *user;
     const QString u = given ? QString::fromUtf8(user) : url.GetUser().ToQString();
     const QString p = given ? QString::fromUtf8(password ? password : "") : url.GetPassword().ToQString();
+    // The data model's masked password is no password: trying it would only count toward a lock.
+    if (p == QLatin1String("*****"))
+        return KelDeviceError::BadArgument;
     int rc = 0;
     DeviceConnection* c = OpenDevice(url.GetHost().ToQString(), url.GetPort(), u, p, &rc, nullptr);
     if (!c)

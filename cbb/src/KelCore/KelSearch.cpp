@@ -40,6 +40,9 @@ int OpenFor(const char* url, const char* key1, const char* key2, KEL_DEVICE* dev
     const bool key = key1 && *key1;
     const QByteArray user = key ? QByteArray(key1) : u.GetUser().ToByteArray();
     const QByteArray password = key ? QByteArray(key2 && *key2 ? key2 : key1) : u.GetPassword().ToByteArray();
+    // The data model's masked password is no password: trying it would only count toward a lock.
+    if (password == "*****")
+        return BadParameter;
     return KelDeviceOpen(dev, &u, user.constData(), password.constData());
 }
 

@@ -295,6 +295,7 @@ void TestKelDeviceCalls::resolveLiveUrl_data()
     QTest::newRow("stream 0 is main") << "vesk://admin:pw-4@127.0.0.1:%1/mode=real&idc=3&ids=0" << QByteArray() << QByteArray() << 0 << "rtsp://127.0.0.1:%1/ch3/main";
     QTest::newRow("no idc: channel 1") << "vesk://127.0.0.1:%1/mode=real" << QByteArray("admin") << QByteArray("pw-4") << 0 << "rtsp://127.0.0.1:%1/ch1/main";
     QTest::newRow("given account wins") << "vesk://admin:*****@127.0.0.1:%1/mode=real&idc=1&ids=1" << QByteArray("admin") << QByteArray("pw-4") << 0 << "rtsp://127.0.0.1:%1/ch1/main";
+    QTest::newRow("masked password, none given") << "vesk://admin:*****@127.0.0.1:%1/mode=real&idc=1&ids=1" << QByteArray() << QByteArray() << -6 << "";
     QTest::newRow("wrong password") << "vesk://admin:nope@127.0.0.1:%1/mode=real&idc=1&ids=1" << QByteArray() << QByteArray() << -29 << "";
     QTest::newRow("no such channel") << "vesk://admin:pw-4@127.0.0.1:%1/mode=real&idc=9&ids=1" << QByteArray() << QByteArray() << -6 << "";
     QTest::newRow("channel 0") << "vesk://admin:pw-4@127.0.0.1:%1/mode=real&idc=0&ids=1" << QByteArray() << QByteArray() << -6 << "";

@@ -170,7 +170,8 @@ int KelDeviceStreamUrl(KEL_DEVICE dev, int channel, int stream, QString* url);
 //   "vesk://[user[:password]@]host:port/mode=real&idc=<channel, 1-based>&ids=<stream>"
 // ids 0 or 1 (or none) is the main stream, 2 and above the sub stream; no idc is channel 1. The
 // device is opened with user and password when given, else with those of the address (a key
-// passed as user and password opens it as KelDeviceOpen does), asked once, and closed.
+// passed as user and password opens it as KelDeviceOpen does), asked once, and closed. The
+// data model's masked password "*****" is refused (BadArgument) before the device is asked.
 // 0 with *rtspUrl set; BadArgument for an address of another form; the device's codes.
 int KelDeviceResolveLiveUrl(const char* veskUrl, const char* user, const char* password, QString* rtspUrl);
 

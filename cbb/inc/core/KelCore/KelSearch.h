@@ -4,7 +4,8 @@
 //
 // url: the device's address "vesk://[user[:password]@]host:port[/...]". key1/key2: the device's
 // access key (the same twice) opens the device in place of the address's user and password;
-// null or "" uses the address's. The fourth argument (flags) is accepted and not read.
+// null or "" uses the address's (the masked "*****" of the data model is refused with -9 before
+// the device is asked). The fourth argument (flags) is accepted and not read.
 //
 // Results: 0; -3 nothing (more) found; -9 a bad parameter (null list or parameter, no channel in
 // the masks, a span that ends before it starts, an address that is not "vesk://"); the device
