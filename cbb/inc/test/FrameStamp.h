@@ -120,7 +120,10 @@ inline void Encode(const Stamp& s, uint8_t* data, int width, int height, int str
     }
 }
 
-// Reads the stamp from one plane (as Encode); false when there is none or it is damaged.
+// Reads the stamp from one plane (as Encode); false when there is none or it is damaged. For a
+// decoded picture pass its luma plane (step 1), or one colour byte of packed RGB / RGBx (data + 1
+// and step 3 or 4: the stamp is white and black, so any colour reads the same). The picture must
+// be at the stream's own size (the cell size follows the width).
 inline bool Decode(const uint8_t* data, int width, int height, int stride, int step, Stamp* s)
 {
     const int cell = Cell(width);

@@ -16,7 +16,9 @@
 // of KelRecordType bits (0xFFFF every type), SetTimeS/SetTimeE the span (local time), media type
 // 1 recordings (2 pictures: the devices keep none, -3). Each found file becomes one descriptor:
 // URI the file's playback address (KelDevice.h: KelDevicePlaybackUrl), times, channel (0-based),
-// length in bytes, record type, kind 2 (a device file), video codec 1 (H.264).
+// length in bytes, record type, kind 2 (a device file), video codec 1 (H.264). Record types are
+// always flags (bit 0 schedule, bit 1 motion event, bit 2 alarm, bit 4 manual), here and in the
+// parameter, never the numbers 0, 1, 4: one encoding for every search of the suite.
 //
 // Event search parameters (IFSSearchEvtParam): span, SetEventMask a mask of event kinds (bit
 // kind - 1: 1 alarm input, 2 motion; 0 every kind), SetSourceMask the channel (the one bit of
