@@ -68,8 +68,25 @@ struct ChannelInfo
     QString deviceName, channelName;
     int width[2] = {0, 0}, height[2] = {0, 0};
     int fps = 25;
-    QList<KelWorldSpan> spans;
     std::shared_ptr<PtzState> ptz = std::make_shared<PtzState>();
+
+    // The recorded spans now (the running recording grows until now).
+    QList<KelWorldSpan> Spans() const
+    {
+        std::lock_guard<std::mutex> lock(spanMutex);
+        return DevSimWorld::Spans(spans, since, NowMs() / 1000);
+    }
+    void SetSpans(const QList<KelWorldSpan>& s, qint64 recordingSince)
+    {
+        std::lock_guard<std::mutex> lock(spanMutex);
+        spans = s;
+        since = recordingSince;
+    }
+
+private:
+    mutable std::mutex spanMutex;
+    QList<KelWorldSpan> spans;
+    qint64 since = 0;
 };
 
 // What one client's stream draws: live (wall clock) or recorded (span times).
@@ -79,6 +96,7 @@ struct Generator
     bool sub = false;
     bool recorded = false;
     int width = 0, height = 0;
+    QList<KelWorldSpan> spans; // recorded: as they stood when the client came
     // Recorded: the frame times, walked span by span.
     qint64 periodMs = 40;
     qint64 nextMs = 0, endMs = 0, firstMs = 0;
@@ -91,8 +109,8 @@ struct Generator
     // Moves to the first frame time at or after t (within [.., endMs)); false when none.
     bool Seek(qint64 t)
     {
-        while (span < ch->spans.size()) {
-            const KelWorldSpan& s = ch->spans[span];
+        while (span < spans.size()) {
+            const KelWorldSpan& s = spans[span];
             const qint64 from = qMax(t, s.start * 1000);
             if (from < s.end * 1000 && from < endMs) {
                 nextMs = from;
@@ -285,7 +303,7 @@ bool HasRecording(const FactoryData* fd, const GstRTSPUrl* url)
     const QUrlQuery q(QString::fromUtf8(url && url->query ? url->query : ""));
     const qint64 start = q.queryItemValue(QStringLiteral("start")).toLongLong();
     const qint64 end = q.queryItemValue(QStringLiteral("end")).toLongLong();
-    return end > start && RecordedFrames(fd->ch->spans, start * 1000, end * 1000, 1000) > 0;
+    return end > start && RecordedFrames(fd->ch->Spans(), start * 1000, end * 1000, 1000) > 0;
 }
 
 GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
@@ -307,7 +325,8 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
         g->rate = qBound(1, q.queryItemValue(QStringLiteral("rate")).toInt(), 64);
         g->periodMs = 1000 / fps;
         g->endMs = end * 1000;
-        frames = end > start ? RecordedFrames(g->ch->spans, start * 1000, g->endMs, g->periodMs) : 0;
+        g->spans = g->ch->Spans();
+        frames = end > start ? RecordedFrames(g->spans, start * 1000, g->endMs, g->periodMs) : 0;
         // Nothing recorded there: the request fails rather than play an empty stream.
         if (frames <= 0 || !g->Seek(start * 1000)) {
             delete g;
@@ -622,7 +641,7 @@ public:
             ch->width[1] = d.subWidth > 0 ? d.subWidth : o.subWidth;
             ch->height[1] = d.subHeight > 0 ? d.subHeight : o.subHeight;
             ch->fps = d.fps > 0 ? d.fps : o.fps;
-            ch->spans = d.channels[i].recordings;
+            ch->SetSpans(d.channels[i].recordings, d.channels[i].recording ? d.channels[i].recordingSince : 0);
             e.channels.push_back(ch);
             const QString base = QStringLiteral("/ch%1/").arg(i + 1);
             QStringList live;
@@ -808,6 +827,12 @@ bool DevSimStreams::Ptz(const QString& address, int port, int channel, int comma
         s.vZoom = vz;
     }
     return true;
+}
+
+void DevSimStreams::SetRecording(const QString& address, int port, int channel, const QList<KelWorldSpan>& spans, qint64 since)
+{
+    if (const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel))
+        ch->SetSpans(spans, since);
 }
 
 bool DevSimStreams::SetPreset(const QString& address, int port, int channel, int preset)

@@ -60,6 +60,10 @@ public:
     // The playback URL of a channel (0-based) for [start, end).
     QString PlaybackUrl(const QString& address, int port, int channel, int stream, qint64 start, qint64 end) const;
 
+    // The recordings of a channel (0-based) changed: its spans, and since when it records now
+    // (0: not recording).
+    void SetRecording(const QString& address, int port, int channel, const QList<KelWorldSpan>& spans, qint64 since);
+
     // PTZ of a channel (0-based). Commands: 0 up, 1 down, 2 left, 3 right (speed p2), 32 left-up,
     // 33 right-up, 34 left-down, 35 right-down (pan speed p1, tilt speed p2), 4 zoom in, 5 zoom
     // out (speed p1), 10 go to preset p2; speeds 1..8 (0: 5). A move lasts until stop. false when

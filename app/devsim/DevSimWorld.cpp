@@ -173,6 +173,34 @@ int RecordTypeFromName(const QString& name)
     return 0;
 }
 
+QList<KelWorldSpan> Spans(const QList<KelWorldSpan>& recordings, qint64 since, qint64 nowSecs)
+{
+    QList<KelWorldSpan> out = recordings;
+    if (since > 0 && nowSecs > since) {
+        // A span that ends where the running one begins goes on in it.
+        if (!out.isEmpty() && out.last().end >= since && out.last().type == KelWorldRecordType::Schedule)
+            out.last().end = qMax(out.last().end, nowSecs);
+        else
+            out.append({since, nowSecs, KelWorldRecordType::Schedule});
+    }
+    return out;
+}
+
+QList<KelWorldSpan> Spans(const KelWorldChannel& c, qint64 nowSecs)
+{
+    return Spans(c.recordings, c.recording ? c.recordingSince : 0, nowSecs);
+}
+
+void SetRecording(KelWorldChannel& c, bool on, qint64 nowSecs)
+{
+    if (on == c.recording)
+        return;
+    if (!on)
+        c.recordings = Spans(c, nowSecs);
+    c.recording = on;
+    c.recordingSince = on ? nowSecs : 0;
+}
+
 QJsonObject CameraImage(const KelWorldChannel& c, int channel)
 {
     const QJsonObject profile{{QStringLiteral("funcs"), QJsonArray{22}}, {QStringLiteral("iris"), 0}};
@@ -246,6 +274,8 @@ void FillDefaults(KelWorldDevice& d, qint64 nowSecs)
         }
         if (c.recordings.isEmpty() && c.recordDays > 0)
             c.recordings = GeneratedSpans(c.recordDays, nowSecs);
+        if (c.recording && c.recordingSince <= 0)
+            c.recordingSince = nowSecs;
         std::sort(c.recordings.begin(), c.recordings.end(),
                   [](const KelWorldSpan& a, const KelWorldSpan& b) { return a.start < b.start; });
     }

@@ -22,7 +22,8 @@
 //       "mainSize": "1920x1080", "subSize": "640x360", "fps": 25,
 //                                     picture of the streams (default: the simulator's options)
 //       "channels": [ { "name": "Front", "streams": ["rtsp://127.0.0.1:39001/ch1/main"],
-//                       "recording": true,
+//                       "recording": true,      records now: a span from the load (or from
+//                                               "recording ... on") that grows until now
 //                       "recordings": [ { "start": 1700000000, "end": 1700003600,
 //                                         "type": "schedule" } ] } ],
 //                                     or a number of channels. "recordings": recorded spans
@@ -75,6 +76,7 @@ struct KelWorldChannel
     bool recording = false;
     QList<KelWorldSpan> recordings; // sorted by start, not overlapping
     int recordDays = 3; // days generated when recordings is empty
+    qint64 recordingSince = 0; // while recording: since when (the span grows until now)
     // Camera image settings (IO-control 105), keys as DevSimWorld::CameraImage gives them; what
     // is not given keeps the default.
     QJsonObject image;
@@ -147,6 +149,12 @@ void FillDefaults(KelWorldDevice& d, qint64 nowSecs = 0);
 // each cut at nowSecs.
 QList<KelWorldSpan> GeneratedSpans(int days, qint64 nowSecs);
 QString RecordTypeName(int type);
+// The recorded spans of a channel at nowSecs: its recordings and, while it records, the span
+// from recordingSince to now.
+QList<KelWorldSpan> Spans(const KelWorldChannel& c, qint64 nowSecs);
+QList<KelWorldSpan> Spans(const QList<KelWorldSpan>& recordings, qint64 since, qint64 nowSecs);
+// Turns recording on (from nowSecs) or off (the running span joins the recordings).
+void SetRecording(KelWorldChannel& c, bool on, qint64 nowSecs);
 // The camera image part of a channel (0-based) as the device answers IO-control 105:
 // {"channel","imageMode","dayNightMode","dayBegin","dayEnd" (seconds of the day),"autoFocus",
 //  "autoFocusMask","smartLight":{"mode","modes":[...],"abilities":[...]},

@@ -872,7 +872,7 @@ QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject&
     QJsonArray files;
     int index = 0;
     bool more = false;
-    for (const KelWorldSpan& span : d.channels[channel].recordings) {
+    for (const KelWorldSpan& span : DevSimWorld::Spans(d.channels[channel], NowMs() / 1000)) {
         if (!(span.type & types))
             continue;
         // A recording is cut into files of at most an hour, on the hour.
@@ -906,10 +906,11 @@ QJsonObject DeviceSimulator::Core::RecordDays(SimDevice* e, const QJsonObject& b
     if (channel < 0 || channel >= d.channels.size() || !first.isValid())
         return QJsonObject{{QStringLiteral("code"), -6}};
     quint32 mask = 0;
+    const QList<KelWorldSpan> spans = DevSimWorld::Spans(d.channels[channel], NowMs() / 1000);
     for (int day = 1; day <= first.daysInMonth(); ++day) {
         const qint64 from = QDateTime(first.addDays(day - 1), QTime(0, 0)).toSecsSinceEpoch();
         const qint64 to = QDateTime(first.addDays(day), QTime(0, 0)).toSecsSinceEpoch();
-        for (const KelWorldSpan& span : d.channels[channel].recordings) {
+        for (const KelWorldSpan& span : spans) {
             if ((span.type & types) && span.start < to && span.end > from) {
                 mask |= 1u << (day - 1);
                 break;
@@ -1225,7 +1226,9 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         const int channel = words.value(2).toInt();
         if (channel < 1 || channel > e->d.channels.size())
             return QStringLiteral("error: no channel %1").arg(words.value(2));
-        e->d.channels[channel - 1].recording = words.value(3).toLower() == QLatin1String("on");
+        DevSimWorld::SetRecording(e->d.channels[channel - 1], words.value(3).toLower() == QLatin1String("on"), NowMs() / 1000);
+        streams.SetRecording(e->d.address, e->d.port, channel - 1, e->d.channels[channel - 1].recordings,
+                             e->d.channels[channel - 1].recordingSince);
         return QStringLiteral("ok %1 channel %2 recording %3").arg(where).arg(channel).arg(e->d.channels[channel - 1].recording ? "on" : "off");
     }
     if (verb == QLatin1String("event")) {
@@ -1372,7 +1375,9 @@ bool DeviceSimulator::SetRecording(const QString& address, int port, int channel
         SimDevice* e = m_core->Find(address, port);
         if (!e || channelIndex1 < 1 || channelIndex1 > e->d.channels.size())
             return false;
-        e->d.channels[channelIndex1 - 1].recording = recording;
+        KelWorldChannel& c = e->d.channels[channelIndex1 - 1];
+        DevSimWorld::SetRecording(c, recording, NowMs() / 1000);
+        m_core->streams.SetRecording(e->d.address, e->d.port, channelIndex1 - 1, c.recordings, c.recordingSince);
         return true;
     });
 }

@@ -52,6 +52,7 @@ private slots:
     void offlineEndsTheStream();
     void rtspDeviceServedAtItsUrls();
     void benchLoop();
+    void recordingChannelPlaysTheLastSeconds();
 };
 
 void TestDevSimStreams::stampRoundTrip_data()
@@ -348,6 +349,43 @@ void TestDevSimStreams::benchLoop()
         QVERIFY(times.contains(1000 - 1000 / Fps));
     }
     sim.Stop();
+}
+
+void TestDevSimStreams::recordingChannelPlaysTheLastSeconds()
+{
+    KelWorldDevice d = Camera(1);
+    d.channels[0].recording = true;
+    d.channels[0].recordDays = 0; // only what it records from now on
+    const qint64 since = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+    KEL_DEVICE dev = nullptr;
+    QCOMPARE(KelDeviceOpen(&dev, QStringLiteral("vesk://127.0.0.1:%1").arg(d.port).toUtf8().constData(), "admin", "secret-1"), 0);
+    // The running recording grows with the clock.
+    QList<KelDeviceRecordFile> files;
+    QTRY_VERIFY_WITH_TIMEOUT((files.clear(), KelDeviceSearchRecords(dev, 0, since - 60, since + 3600, KelRecordType::All, 0, 0, 256, &files, nullptr) == 0 &&
+                              files.size() == 1 && files[0].end >= since + 2),
+                             WaitMs);
+    QVERIFY(qAbs(files[0].start - since) <= 2);
+    // Instant playback of the last seconds: recorded time, up to now.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    StreamReader reader(DeviceWorldTest::Simulator()->PlaybackUrl(d.address, d.port, 0, 0, now - 2, now));
+    DecodedFrame f;
+    FrameStamp::Stamp s;
+    QVERIFY(reader.NextStamped(&f, &s, WaitMs));
+    QVERIFY(s.recorded);
+    QVERIFY2(s.timeMs >= (now - 2) * 1000 - 1000 / Fps && s.timeMs < now * 1000, qPrintable(QString::number(s.timeMs - now * 1000)));
+    // Recording off: the span ends and stays.
+    QVERIFY(DeviceWorldTest::SetRecording(d.address, d.port, 1, false));
+    files.clear();
+    QCOMPARE(KelDeviceSearchRecords(dev, 0, since - 60, since + 3600, KelRecordType::All, 0, 0, 256, &files, nullptr), 0);
+    QCOMPARE(files.size(), 1);
+    const qint64 end = files[0].end;
+    QTest::qWait(1200);
+    files.clear();
+    QCOMPARE(KelDeviceSearchRecords(dev, 0, since - 60, since + 3600, KelRecordType::All, 0, 0, 256, &files, nullptr), 0);
+    QCOMPARE(files[0].end, end);
+    KelDeviceClose(dev);
+    QVERIFY(DeviceWorldTest::RemoveDevice(d.address, d.port));
 }
 
 QTEST_GUILESS_MAIN(TestDevSimStreams)
