@@ -32,6 +32,10 @@
 //                 57 disks      out {"disks":[{"name","capacityMB","usedMB","backup","status"}]}
 //                 126 users     out {"users":[{"name","ip","loginType","loginTime"}]}
 //                 196 channels  out {"names":["..."]}
+//                 105 camera image  in {"channel"(0-based, -1 every)} out {"channels":[part]}, a
+//                               part as the simulator's DevSimWorld::CameraImage gives it
+//                 0x6A000F smart light  in {"channel","smartLight":{"mode"}} (a mode the camera has)
+//                 0x6A0011 auto focus   in {"channel","autoFocus"}
 //                 other codes   the device's record of that code as it stands; a write code
 //                               (8 network, 100 recording) with "in" replaces the record its
 //                               read code (7, 99) gives; else code -10 (not supported)
