@@ -3,6 +3,9 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDateTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,17 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     d.port = o.value(QLatin1String("port")).toInt();
     d.httpPort = o.value(QLatin1String("httpPort")).toInt();
     d.onvifPort = o.value(QLatin1String("onvifPort")).toInt();
+    d.rtspPort = o.value(QLatin1String("rtspPort")).toInt();
+    auto size = [&](const char* key, int* w, int* h) {
+        const QStringList parts = o.value(QLatin1String(key)).toString().split(QLatin1Char('x'));
+        if (parts.size() == 2) {
+            *w = qBound(0, parts[0].toInt(), 7680) & ~1;
+            *h = qBound(0, parts[1].toInt(), 4320) & ~1;
+        }
+    };
+    size("mainSize", &d.mainWidth, &d.mainHeight);
+    size("subSize", &d.subWidth, &d.subHeight);
+    d.fps = qBound(0, o.value(QLatin1String("fps")).toInt(), 60);
     d.httpAuth = o.value(QLatin1String("httpAuth")).toString(d.httpAuth).toLower();
     d.type = o.value(QLatin1String("type")).toInt();
     d.protocol = o.value(QLatin1String("protocol")).toString(d.protocol).toLower();
@@ -43,6 +57,21 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.name = c.value(QLatin1String("name")).toString();
         ch.streams = Texts(c.value(QLatin1String("streams")));
         ch.recording = c.value(QLatin1String("recording")).toBool();
+        ch.image = c.value(QLatin1String("image")).toObject();
+        const QJsonValue rec = c.value(QLatin1String("recordings"));
+        if (rec.isDouble())
+            ch.recordDays = qBound(0, rec.toInt(), 366);
+        for (const QJsonValue& r : rec.toArray()) {
+            const QJsonObject o = r.toObject();
+            KelWorldSpan span;
+            span.start = qint64(o.value(QLatin1String("start")).toDouble());
+            span.end = qint64(o.value(QLatin1String("end")).toDouble());
+            span.type = DevSimWorld::RecordTypeFromName(o.value(QLatin1String("type")).toString(QStringLiteral("schedule")));
+            if (span.end > span.start && span.type != 0)
+                ch.recordings.append(span);
+        }
+        if (rec.isArray())
+            ch.recordDays = 0;
         d.channels.append(ch);
     }
     d.alarmInputs = Texts(o.value(QLatin1String("alarmInputs")));
@@ -111,25 +140,144 @@ QString Refusal(const KelWorldDevice& d)
         return QStringLiteral("address %1 is not a loopback address").arg(d.address);
     if (d.httpPort < 0 || d.httpPort > 65535 || d.httpPort == d.port)
         return QStringLiteral("HTTP port out of range or equal to the service port");
+    if (d.rtspPort < 0 || d.rtspPort > 65535 || (d.rtspPort > 0 && (d.rtspPort == d.port || d.rtspPort == d.httpPort)))
+        return QStringLiteral("RTSP port out of range or equal to another port of the device");
     return QString();
 }
 
-void FillDefaults(KelWorldDevice& d)
+QString RecordTypeName(int type)
 {
+    switch (type) {
+    case KelWorldRecordType::Motion:
+        return QStringLiteral("motion");
+    case KelWorldRecordType::Alarm:
+        return QStringLiteral("alarm");
+    case KelWorldRecordType::Manual:
+        return QStringLiteral("manual");
+    default:
+        return QStringLiteral("schedule");
+    }
+}
+
+int RecordTypeFromName(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("schedule"))
+        return KelWorldRecordType::Schedule;
+    if (n == QLatin1String("motion"))
+        return KelWorldRecordType::Motion;
+    if (n == QLatin1String("alarm"))
+        return KelWorldRecordType::Alarm;
+    if (n == QLatin1String("manual"))
+        return KelWorldRecordType::Manual;
+    return 0;
+}
+
+QList<KelWorldSpan> Spans(const QList<KelWorldSpan>& recordings, qint64 since, qint64 nowSecs)
+{
+    QList<KelWorldSpan> out = recordings;
+    if (since > 0 && nowSecs > since) {
+        // A span that ends where the running one begins goes on in it.
+        if (!out.isEmpty() && out.last().end >= since && out.last().type == KelWorldRecordType::Schedule)
+            out.last().end = qMax(out.last().end, nowSecs);
+        else
+            out.append({since, nowSecs, KelWorldRecordType::Schedule});
+    }
+    return out;
+}
+
+QList<KelWorldSpan> Spans(const KelWorldChannel& c, qint64 nowSecs)
+{
+    return Spans(c.recordings, c.recording ? c.recordingSince : 0, nowSecs);
+}
+
+void SetRecording(KelWorldChannel& c, bool on, qint64 nowSecs)
+{
+    if (on == c.recording)
+        return;
+    if (!on)
+        c.recordings = Spans(c, nowSecs);
+    c.recording = on;
+    c.recordingSince = on ? nowSecs : 0;
+}
+
+QJsonObject CameraImage(const KelWorldChannel& c, int channel)
+{
+    const QJsonObject profile{{QStringLiteral("funcs"), QJsonArray{22}}, {QStringLiteral("iris"), 0}};
+    QJsonObject o{{QStringLiteral("channel"), channel},
+                  {QStringLiteral("imageMode"), 1},
+                  {QStringLiteral("dayNightMode"), 0},
+                  {QStringLiteral("dayBegin"), 6 * 3600},
+                  {QStringLiteral("dayEnd"), 18 * 3600},
+                  {QStringLiteral("autoFocus"), 0},
+                  {QStringLiteral("autoFocusMask"), 3},
+                  {QStringLiteral("smartLight"), QJsonObject{{QStringLiteral("mode"), 0},
+                                                             {QStringLiteral("modes"), QJsonArray{0, 1, 2}},
+                                                             {QStringLiteral("abilities"), QJsonArray{0}}}},
+                  {QStringLiteral("profiles"), QJsonArray{profile, profile, profile}}};
+    for (auto it = c.image.constBegin(); it != c.image.constEnd(); ++it) {
+        if (it.key() == QLatin1String("smartLight")) {
+            QJsonObject light = o.value(it.key()).toObject();
+            const QJsonObject given = it.value().toObject();
+            for (auto l = given.constBegin(); l != given.constEnd(); ++l)
+                light.insert(l.key(), l.value());
+            o.insert(it.key(), light);
+        } else if (it.key() != QLatin1String("channel")) {
+            o.insert(it.key(), it.value());
+        }
+    }
+    return o;
+}
+
+QList<KelWorldSpan> GeneratedSpans(int days, qint64 nowSecs)
+{
+    struct Piece { int from, to, type; };
+    static const Piece pieces[] = {
+        {0, 6 * 3600, KelWorldRecordType::Schedule},
+        {6 * 3600 + 600, 6 * 3600 + 1200, KelWorldRecordType::Motion},
+        {7 * 3600, 12 * 3600, KelWorldRecordType::Schedule},
+        {12 * 3600, 12 * 3600 + 300, KelWorldRecordType::Alarm},
+        {13 * 3600, 24 * 3600, KelWorldRecordType::Schedule},
+    };
+    QList<KelWorldSpan> out;
+    const QDate today = QDateTime::fromSecsSinceEpoch(nowSecs).date();
+    for (int back = days - 1; back >= 0; --back) {
+        const qint64 midnight = QDateTime(today.addDays(-back), QTime(0, 0)).toSecsSinceEpoch();
+        for (const Piece& p : pieces) {
+            KelWorldSpan s{midnight + p.from, qMin(midnight + p.to, nowSecs), p.type};
+            if (s.end > s.start)
+                out.append(s);
+        }
+    }
+    return out;
+}
+
+void FillDefaults(KelWorldDevice& d, qint64 nowSecs)
+{
+    if (nowSecs <= 0)
+        nowSecs = QDateTime::currentSecsSinceEpoch();
     if (d.address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         d.address = QStringLiteral("127.0.0.1");
     if (d.httpPort <= 0)
         d.httpPort = d.port + 1000 < 65536 ? d.port + 1000 : 0;
     if (d.onvifPort <= 0 && d.protocol == QLatin1String("onvif"))
         d.onvifPort = d.httpPort;
+    if (d.rtspPort <= 0)
+        d.rtspPort = d.port + 2000 < 65536 ? d.port + 2000 : 0;
     for (int i = 0; i < d.channels.size(); ++i) {
         KelWorldChannel& c = d.channels[i];
         if (c.name.isEmpty())
             c.name = QStringLiteral("CH%1").arg(i + 1, 2, 10, QLatin1Char('0'));
         if (c.streams.isEmpty()) {
-            const QString base = QStringLiteral("rtsp://%1:%2/ch%3/").arg(d.address).arg(d.port).arg(i + 1);
+            const QString base = QStringLiteral("rtsp://%1:%2/ch%3/").arg(d.address).arg(d.rtspPort).arg(i + 1);
             c.streams = QStringList{base + QStringLiteral("main"), base + QStringLiteral("sub")};
         }
+        if (c.recordings.isEmpty() && c.recordDays > 0)
+            c.recordings = GeneratedSpans(c.recordDays, nowSecs);
+        if (c.recording && c.recordingSince <= 0)
+            c.recordingSince = nowSecs;
+        std::sort(c.recordings.begin(), c.recordings.end(),
+                  [](const KelWorldSpan& a, const KelWorldSpan& b) { return a.start < b.start; });
     }
 }
 
@@ -184,7 +332,8 @@ QJsonObject Identity(const KelWorldDevice& d, bool withChannels)
 {
     QJsonObject o{{QStringLiteral("name"), d.name},       {QStringLiteral("address"), d.address},
                   {QStringLiteral("port"), d.port},       {QStringLiteral("httpPort"), d.httpPort},
-                  {QStringLiteral("onvifPort"), d.onvifPort}, {QStringLiteral("type"), d.type},
+                  {QStringLiteral("onvifPort"), d.onvifPort}, {QStringLiteral("rtspPort"), d.rtspPort},
+                  {QStringLiteral("type"), d.type},
                   {QStringLiteral("protocol"), d.protocol}, {QStringLiteral("mac"), d.mac},
                   {QStringLiteral("guid"), d.guid},       {QStringLiteral("cloudId"), d.cloudId},
                   {QStringLiteral("model"), d.model},     {QStringLiteral("version"), d.version},

@@ -18,8 +18,20 @@
 //       "user": "admin", "password": "...",
 //       "mac": "00:11:22:33:44:55", "guid": "...", "cloudId": "...",
 //       "model": "N4", "version": "V1.2 Build:2020-01-02",
-//       "channels": [ { "name": "Front", "streams": ["rtsp://127.0.0.1:37001/ch1/main"],
-//                       "recording": true } ],      or a number of channels
+//       "rtspPort": 39001,            RTSP port of the channels' streams (default: port + 2000)
+//       "mainSize": "1920x1080", "subSize": "640x360", "fps": 25,
+//                                     picture of the streams (default: the simulator's options)
+//       "channels": [ { "name": "Front", "streams": ["rtsp://127.0.0.1:39001/ch1/main"],
+//                       "recording": true,      records now: a span from the load (or from
+//                                               "recording ... on") that grows until now
+//                       "recordings": [ { "start": 1700000000, "end": 1700003600,
+//                                         "type": "schedule" } ] } ],
+//                                     or a number of channels. "recordings": recorded spans
+//                                     (seconds since the epoch; type schedule, motion, alarm
+//                                     or manual), or a number of past days to generate (default
+//                                     3: today and the two days before, with gaps; 0 none)
+//                       "image": { "imageMode": 1, "smartLight": { "mode": 0, "modes": [0, 2] } }
+//                                     camera image settings (see DevSimWorld::CameraImage)
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
 //       "audioChannels": ["Mic"], "audioOutputs": 1,
 //       "disks": [ { "name": "HDD1", "capacityMB": 1048576, "usedMB": 524288,
@@ -35,18 +47,39 @@
 //     }
 //   ]
 // }
-// A channel without "streams" gets "rtsp://<address>:<port>/ch<n>/main" and ".../sub".
+// A channel without "streams" gets "rtsp://<address>:<rtspPort>/ch<n>/main" and ".../sub".
 
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+// Record types of recorded spans, as bits of a search's type mask.
+namespace KelWorldRecordType {
+enum : int { Schedule = 0x01, Motion = 0x02, Alarm = 0x04, Manual = 0x10 };
+}
+
+// A recorded span of a channel: [start, end) in seconds since the epoch.
+struct KelWorldSpan
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    int type = KelWorldRecordType::Schedule;
+};
+
 struct KelWorldChannel
 {
+    KelWorldChannel() = default;
+    KelWorldChannel(const QString& n, const QStringList& s = {}, bool r = false) : name(n), streams(s), recording(r) {}
     QString name;
     QStringList streams;
     bool recording = false;
+    QList<KelWorldSpan> recordings; // sorted by start, not overlapping
+    int recordDays = 3; // days generated when recordings is empty
+    qint64 recordingSince = 0; // while recording: since when (the span grows until now)
+    // Camera image settings (IO-control 105), keys as DevSimWorld::CameraImage gives them; what
+    // is not given keeps the default.
+    QJsonObject image;
 };
 
 struct KelWorldDisk
@@ -81,6 +114,8 @@ struct KelWorldDevice
     int port = 0;
     int httpPort = 0;
     int onvifPort = 0;
+    int rtspPort = 0;
+    int mainWidth = 0, mainHeight = 0, subWidth = 0, subHeight = 0, fps = 0; // 0: the simulator's
     QString httpAuth = QStringLiteral("digest");
     int type = 0;
     QString protocol = QStringLiteral("vesk");
@@ -106,8 +141,28 @@ namespace DevSimWorld {
 bool IsLoopback(const QString& address);
 // Why a device cannot be part of the world; empty when it can.
 QString Refusal(const KelWorldDevice& d);
-// Default HTTP/ONVIF ports, channel names and streams.
-void FillDefaults(KelWorldDevice& d);
+// Default HTTP/ONVIF/RTSP ports, channel names, streams and recordings (generated relative to
+// nowSecs, local days).
+void FillDefaults(KelWorldDevice& d, qint64 nowSecs = 0);
+// The generated recordings of the days before nowSecs (today included): per day 00:00-06:00
+// schedule, 06:10-06:20 motion, 07:00-12:00 schedule, 12:00-12:05 alarm, 13:00-24:00 schedule,
+// each cut at nowSecs.
+QList<KelWorldSpan> GeneratedSpans(int days, qint64 nowSecs);
+QString RecordTypeName(int type);
+// The recorded spans of a channel at nowSecs: its recordings and, while it records, the span
+// from recordingSince to now.
+QList<KelWorldSpan> Spans(const KelWorldChannel& c, qint64 nowSecs);
+QList<KelWorldSpan> Spans(const QList<KelWorldSpan>& recordings, qint64 since, qint64 nowSecs);
+// Turns recording on (from nowSecs) or off (the running span joins the recordings).
+void SetRecording(KelWorldChannel& c, bool on, qint64 nowSecs);
+// The camera image part of a channel (0-based) as the device answers IO-control 105:
+// {"channel","imageMode","dayNightMode","dayBegin","dayEnd" (seconds of the day),"autoFocus",
+//  "autoFocusMask","smartLight":{"mode","modes":[...],"abilities":[...]},
+//  "profiles":[{"funcs":[...],"iris"} x 3, or null for a profile without information]}
+// Defaults: image mode 1, day 06:00-18:00, smart light off with modes 0, 1, 2 and ability 0,
+// every profile with function 22 and auto iris.
+QJsonObject CameraImage(const KelWorldChannel& c, int channel);
+int RecordTypeFromName(const QString& name); // 0 when unknown
 bool SameDevice(const KelWorldDevice& a, const KelWorldDevice& b);
 // Parses a world; the devices that can be used go to out (with defaults filled), every problem to
 // the error text. false when there was any problem; a text that is not a world gives no devices.

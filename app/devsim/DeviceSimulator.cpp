@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -111,7 +112,7 @@ int DevSimFreePort()
     for (int attempt = 0; attempt < 200; ++attempt) {
         // Below the usual range of ephemeral ports, so that no outgoing connection takes it.
         const int port = 20000 + int(QRandomGenerator::global()->bounded(10000));
-        if (PortBindable(port) && PortBindable(port + 1000))
+        if (PortBindable(port) && PortBindable(port + 1000) && PortBindable(port + 2000))
             return port;
     }
     return 0;
@@ -148,6 +149,13 @@ struct SimDevice
     QHash<QByteArray, qint64> digestNonces;
     QHash<int, QPair<int, int>> ptz; // channel -> command, p1
     QVector<qint64> nextEventMs;
+    struct PastEvent
+    {
+        int kind, channel; // channel 0-based
+        qint64 timeMs;
+        int duration;
+    };
+    QList<PastEvent> fired; // events raised while the simulator ran, for the event search
 };
 
 class DeviceSimulator::Core
@@ -198,6 +206,10 @@ public:
     void Send(VeskConn* c, quint16 kind, quint16 tag, const QJsonObject& body);
     QJsonObject Login(VeskConn* c, const QJsonObject& body);
     QJsonObject IoControl(SimDevice* e, const QJsonObject& body);
+    QJsonObject RecordSearch(SimDevice* e, const QJsonObject& body);
+    QJsonObject RecordDays(SimDevice* e, const QJsonObject& body);
+    QJsonObject EventSearch(SimDevice* e, const QJsonObject& body);
+    QJsonObject StreamUrl(SimDevice* e, const QJsonObject& body);
     // Account check with the lock rules; matches tells whether a secret fits what the client proved.
     int CheckAccount(SimDevice* e, const QByteArray& user, bool key, const std::function<bool(const QByteArray&)>& matches,
                      int* triesLeft, int* lockSeconds, QByteArray* secret);
@@ -220,6 +232,7 @@ public:
     QTimer* eventTimer = nullptr;
     QList<SimDevice*> devices;
     QList<VeskConn*> relayConns; // relay sessions before their hello
+    DevSimStreams streams;
     std::atomic<int> probePort{0}, relayPort{0}, controlPort{0};
 };
 
@@ -227,6 +240,7 @@ bool DeviceSimulator::Core::Start(const DeviceSimulatorOptions& o, QString* erro
 {
     RaiseDescriptorLimit();
     options = o;
+    streams.SetDefaults(o.video);
     if (!thread.isRunning()) {
         thread.setObjectName(QStringLiteral("devsim"));
         thread.start();
@@ -377,6 +391,10 @@ bool DeviceSimulator::Core::Listen(SimDevice* e, QString* error)
                 AcceptHttp(e, s);
         });
     }
+    // A device whose RTSP port is taken still answers on its other ports, without video.
+    QString why;
+    if (!streams.Serve(e->d, &why))
+        qWarning("devsim: %s", qPrintable(why));
     return true;
 }
 
@@ -395,6 +413,7 @@ void DeviceSimulator::Core::Unlisten(SimDevice* e)
     e->service = nullptr;
     e->http = nullptr;
     CloseSessions(e);
+    streams.Unserve(e->d.address, e->d.port); // its players see their streams end
 }
 
 bool DeviceSimulator::Core::Add(const KelWorldDevice& device, QString* error)
@@ -606,10 +625,26 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
             Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), -6}});
             return true;
         }
-        e->ptz.insert(channel, qMakePair(body.value(QLatin1String("command")).toInt(), body.value(QLatin1String("p1")).toInt()));
-        Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), 0}});
+        const int command = body.value(QLatin1String("command")).toInt();
+        e->ptz.insert(channel, qMakePair(command, body.value(QLatin1String("p1")).toInt()));
+        // Commands the camera does not know are taken and change nothing, as before.
+        const bool known = streams.Ptz(e->d.address, e->d.port, channel, command, body.value(QLatin1String("p1")).toInt(),
+                                       body.value(QLatin1String("p2")).toInt(), body.value(QLatin1String("stop")).toBool());
+        Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), (known || command != 10) ? 0 : -6}});
         return true;
     }
+    case Vesk::RecordSearch:
+        Send(c, answer, tag, RecordSearch(e, body));
+        return true;
+    case Vesk::RecordDays:
+        Send(c, answer, tag, RecordDays(e, body));
+        return true;
+    case Vesk::EventSearch:
+        Send(c, answer, tag, EventSearch(e, body));
+        return true;
+    case Vesk::StreamUrl:
+        Send(c, answer, tag, StreamUrl(e, body));
+        return true;
     case Vesk::Subscribe:
         c->subscribed = true;
         Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), 0}});
@@ -725,6 +760,50 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
         out.insert(QStringLiteral("names"), names);
         break;
     }
+    case 105: {
+        // Camera image settings of one channel, or of all (-1).
+        const int channel = body.value(QLatin1String("in")).toObject().value(QLatin1String("channel")).toInt(-1);
+        if (channel < -1 || channel >= d.channels.size())
+            return QJsonObject{{QStringLiteral("code"), -6}};
+        QJsonArray parts;
+        for (int i = 0; i < d.channels.size(); ++i) {
+            if (channel < 0 || i == channel)
+                parts.append(DevSimWorld::CameraImage(d.channels[i], i));
+        }
+        out.insert(QStringLiteral("channels"), parts);
+        break;
+    }
+    case 0x6A000F:
+    case 0x6A0011: {
+        // A channel's part written back: the smart light mode (it must be one the camera has) or
+        // the auto focus; the rest is the camera's own.
+        const QJsonObject in = body.value(QLatin1String("in")).toObject();
+        const int channel = in.value(QLatin1String("channel")).toInt(-1);
+        if (channel < 0 || channel >= d.channels.size())
+            return QJsonObject{{QStringLiteral("code"), -6}};
+        KelWorldChannel& ch = d.channels[channel];
+        const QJsonObject current = DevSimWorld::CameraImage(ch, channel);
+        if (code == 0x6A000F) {
+            const QJsonObject light = current.value(QLatin1String("smartLight")).toObject();
+            const int mode = in.value(QLatin1String("smartLight")).toObject().value(QLatin1String("mode")).toInt(-1);
+            if (!light.value(QLatin1String("modes")).toArray().contains(mode))
+                return QJsonObject{{QStringLiteral("code"), -6}};
+            QJsonObject given = ch.image.value(QLatin1String("smartLight")).toObject();
+            given.insert(QStringLiteral("mode"), mode);
+            ch.image.insert(QStringLiteral("smartLight"), given);
+        } else {
+            ch.image.insert(QStringLiteral("autoFocus"), qBound(0, in.value(QLatin1String("autoFocus")).toInt(), 255));
+        }
+        return QJsonObject{{QStringLiteral("code"), 0}};
+    }
+    case 0xAF0001:
+    case 0xAF0002: {
+        const QJsonObject in = body.value(QLatin1String("in")).toObject();
+        const int channel = in.value(QLatin1String("channel")).toInt(-1), preset = in.value(QLatin1String("preset")).toInt();
+        const bool ok = code == 0xAF0001 ? streams.SetPreset(d.address, d.port, channel, preset)
+                                         : streams.DeletePreset(d.address, d.port, channel, preset);
+        return QJsonObject{{QStringLiteral("code"), ok ? 0 : -6}};
+    }
     default: {
         // Records of the world file: read as they stand, replaced by their write code.
         static const QHash<int, int> writes{{8, 7}, {100, 99}};
@@ -744,6 +823,11 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
 
 int DeviceSimulator::Core::Fire(SimDevice* e, const QString& type, int channel, const QString& data)
 {
+    if (type == QLatin1String("alarm") || type == QLatin1String("motion")) {
+        if (e->fired.size() >= 10000)
+            e->fired.removeFirst();
+        e->fired.append({type == QLatin1String("alarm") ? 1 : 2, channel - 1, NowMs(), 0});
+    }
     const QJsonObject event{{QStringLiteral("type"), type},
                             {QStringLiteral("channel"), channel},
                             {QStringLiteral("time"), double(QDateTime::currentSecsSinceEpoch())},
@@ -756,6 +840,152 @@ int DeviceSimulator::Core::Fire(SimDevice* e, const QString& type, int channel, 
         }
     }
     return reached;
+}
+
+// --- recordings ----------------------------------------------------------------------------------
+
+namespace {
+
+int PageSize(const QJsonObject& body)
+{
+    return qBound(1, body.value(QLatin1String("pageSize")).toInt(Vesk::MaxPage), Vesk::MaxPage);
+}
+
+} // namespace
+
+QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject& body)
+{
+    const KelWorldDevice& d = e->d;
+    const int channel = body.value(QLatin1String("channel")).toInt(-1);
+    const qint64 start = qint64(body.value(QLatin1String("start")).toDouble());
+    const qint64 end = qint64(body.value(QLatin1String("end")).toDouble());
+    const int types = body.value(QLatin1String("types")).toInt(0xFFFF);
+    const int stream = body.value(QLatin1String("stream")).toInt() == 1 ? 1 : 0;
+    const int page = body.value(QLatin1String("page")).toInt();
+    const int pageSize = PageSize(body);
+    if (channel < 0 || channel >= d.channels.size() || end <= start || page < 0)
+        return QJsonObject{{QStringLiteral("code"), -6}};
+    // Bytes per second of the stream, for the file sizes.
+    const int w = stream ? (d.subWidth > 0 ? d.subWidth : options.video.subWidth) : (d.mainWidth > 0 ? d.mainWidth : options.video.mainWidth);
+    const int h = stream ? (d.subHeight > 0 ? d.subHeight : options.video.subHeight) : (d.mainHeight > 0 ? d.mainHeight : options.video.mainHeight);
+    const qint64 bytesPerSecond = qint64(qMax(256, w * h / 500)) * 1000 / 8;
+    QJsonArray files;
+    int index = 0;
+    bool more = false;
+    for (const KelWorldSpan& span : DevSimWorld::Spans(d.channels[channel], NowMs() / 1000)) {
+        if (!(span.type & types))
+            continue;
+        // A recording is cut into files of at most an hour, on the hour.
+        for (qint64 t = qMax(span.start, start); t < qMin(span.end, end);) {
+            const qint64 to = qMin(qMin(span.end, end), (t / 3600 + 1) * 3600);
+            if (index >= page * pageSize && files.size() < pageSize) {
+                files.append(QJsonObject{{QStringLiteral("channel"), channel},
+                                         {QStringLiteral("start"), double(t)},
+                                         {QStringLiteral("end"), double(to)},
+                                         {QStringLiteral("type"), span.type},
+                                         {QStringLiteral("size"), double((to - t) * bytesPerSecond)},
+                                         {QStringLiteral("url"), streams.PlaybackUrl(d.address, d.port, channel, stream, t, to)}});
+            } else if (files.size() >= pageSize) {
+                more = true;
+            }
+            ++index;
+            t = to;
+        }
+    }
+    if (files.isEmpty())
+        return QJsonObject{{QStringLiteral("code"), -3}};
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("files"), files}, {QStringLiteral("more"), more}};
+}
+
+QJsonObject DeviceSimulator::Core::RecordDays(SimDevice* e, const QJsonObject& body)
+{
+    const KelWorldDevice& d = e->d;
+    const int channel = body.value(QLatin1String("channel")).toInt(-1);
+    const int types = body.value(QLatin1String("types")).toInt(0xFFFF);
+    const QDate first(body.value(QLatin1String("year")).toInt(), body.value(QLatin1String("month")).toInt(), 1);
+    if (channel < 0 || channel >= d.channels.size() || !first.isValid())
+        return QJsonObject{{QStringLiteral("code"), -6}};
+    quint32 mask = 0;
+    const QList<KelWorldSpan> spans = DevSimWorld::Spans(d.channels[channel], NowMs() / 1000);
+    for (int day = 1; day <= first.daysInMonth(); ++day) {
+        const qint64 from = QDateTime(first.addDays(day - 1), QTime(0, 0)).toSecsSinceEpoch();
+        const qint64 to = QDateTime(first.addDays(day), QTime(0, 0)).toSecsSinceEpoch();
+        for (const KelWorldSpan& span : spans) {
+            if ((span.type & types) && span.start < to && span.end > from) {
+                mask |= 1u << (day - 1);
+                break;
+            }
+        }
+    }
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("mask"), double(mask)}};
+}
+
+QJsonObject DeviceSimulator::Core::EventSearch(SimDevice* e, const QJsonObject& body)
+{
+    const KelWorldDevice& d = e->d;
+    const int channel = body.value(QLatin1String("channel")).toInt(-1);
+    const qint64 startMs = qint64(body.value(QLatin1String("start")).toDouble()) * 1000;
+    const qint64 endMs = qint64(body.value(QLatin1String("end")).toDouble()) * 1000;
+    const quint32 kinds = quint32(body.value(QLatin1String("kinds")).toDouble(0xFFFFFFFF));
+    const int page = body.value(QLatin1String("page")).toInt();
+    const int pageSize = PageSize(body);
+    if (channel < -1 || channel >= d.channels.size() || endMs <= startMs || page < 0)
+        return QJsonObject{{QStringLiteral("code"), -6}};
+    // Recorded motion and alarm spans began with their event; events fired since come after.
+    QList<SimDevice::PastEvent> all;
+    for (int c = 0; c < d.channels.size(); ++c) {
+        if (channel >= 0 && c != channel)
+            continue;
+        for (const KelWorldSpan& span : d.channels[c].recordings) {
+            if (span.type == KelWorldRecordType::Motion || span.type == KelWorldRecordType::Alarm)
+                all.append({span.type == KelWorldRecordType::Alarm ? 1 : 2, c, span.start * 1000, int(span.end - span.start)});
+        }
+    }
+    for (const SimDevice::PastEvent& p : e->fired) {
+        if (channel < 0 || p.channel == channel)
+            all.append(p);
+    }
+    std::stable_sort(all.begin(), all.end(), [](const SimDevice::PastEvent& a, const SimDevice::PastEvent& b) { return a.timeMs < b.timeMs; });
+    QJsonArray events;
+    int index = 0;
+    bool more = false;
+    for (const SimDevice::PastEvent& p : all) {
+        if (p.timeMs < startMs || p.timeMs >= endMs || p.kind < 1 || p.kind > 32 || !(kinds & (1u << (p.kind - 1))))
+            continue;
+        if (index++ < page * pageSize)
+            continue;
+        if (events.size() >= pageSize) {
+            more = true;
+            break;
+        }
+        events.append(QJsonObject{{QStringLiteral("kind"), p.kind},
+                                  {QStringLiteral("channel"), p.channel},
+                                  {QStringLiteral("time"), double(p.timeMs / 1000)},
+                                  {QStringLiteral("ms"), int(p.timeMs % 1000)},
+                                  {QStringLiteral("duration"), p.duration},
+                                  {QStringLiteral("alarmInput"), p.kind == 1 ? p.channel + 1 : 0}});
+    }
+    if (events.isEmpty())
+        return QJsonObject{{QStringLiteral("code"), -3}};
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("events"), events}, {QStringLiteral("more"), more}};
+}
+
+QJsonObject DeviceSimulator::Core::StreamUrl(SimDevice* e, const QJsonObject& body)
+{
+    const int channel = body.value(QLatin1String("channel")).toInt(-1);
+    const int stream = body.value(QLatin1String("stream")).toInt() == 1 ? 1 : 0;
+    if (channel < 0 || channel >= e->d.channels.size())
+        return QJsonObject{{QStringLiteral("code"), -6}};
+    QString url;
+    if (body.contains(QLatin1String("start"))) {
+        url = streams.PlaybackUrl(e->d.address, e->d.port, channel, stream, qint64(body.value(QLatin1String("start")).toDouble()),
+                                  qint64(body.value(QLatin1String("end")).toDouble()));
+    } else {
+        url = streams.LiveUrl(e->d.address, e->d.port, channel, stream);
+    }
+    if (url.isEmpty())
+        return QJsonObject{{QStringLiteral("code"), -10}};
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("url"), url}};
 }
 
 // --- http -----------------------------------------------------------------------------------------
@@ -996,7 +1226,9 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         const int channel = words.value(2).toInt();
         if (channel < 1 || channel > e->d.channels.size())
             return QStringLiteral("error: no channel %1").arg(words.value(2));
-        e->d.channels[channel - 1].recording = words.value(3).toLower() == QLatin1String("on");
+        DevSimWorld::SetRecording(e->d.channels[channel - 1], words.value(3).toLower() == QLatin1String("on"), NowMs() / 1000);
+        streams.SetRecording(e->d.address, e->d.port, channel - 1, e->d.channels[channel - 1].recordings,
+                             e->d.channels[channel - 1].recordingSince);
         return QStringLiteral("ok %1 channel %2 recording %3").arg(where).arg(channel).arg(e->d.channels[channel - 1].recording ? "on" : "off");
     }
     if (verb == QLatin1String("event")) {
@@ -1143,7 +1375,9 @@ bool DeviceSimulator::SetRecording(const QString& address, int port, int channel
         SimDevice* e = m_core->Find(address, port);
         if (!e || channelIndex1 < 1 || channelIndex1 > e->d.channels.size())
             return false;
-        e->d.channels[channelIndex1 - 1].recording = recording;
+        KelWorldChannel& c = e->d.channels[channelIndex1 - 1];
+        DevSimWorld::SetRecording(c, recording, NowMs() / 1000);
+        m_core->streams.SetRecording(e->d.address, e->d.port, channelIndex1 - 1, c.recordings, c.recordingSince);
         return true;
     });
 }
@@ -1178,6 +1412,8 @@ QStringList DeviceSimulator::Serving() const
             out << QStringLiteral("%1 %2:%3 %4%5").arg(e->d.name, e->d.address).arg(e->d.port).arg(e->d.protocol, state);
             if (e->d.httpPort > 0)
                 out << QStringLiteral("%1 %2:%3 http (%4)%5").arg(e->d.name, e->d.address).arg(e->d.httpPort).arg(e->d.httpAuth, state);
+            for (const QString& url : m_core->streams.Urls(e->d.address, e->d.port))
+                out << url;
         }
         return out;
     });
@@ -1193,6 +1429,21 @@ bool DeviceSimulator::LastPtz(const QString& address, int port, int channel, int
         *p1 = e->ptz.value(channel).second;
         return true;
     });
+}
+
+bool DeviceSimulator::PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const
+{
+    return m_core->streams.PtzPosition(address, port, channel, pan, tilt, zoom);
+}
+
+QStringList DeviceSimulator::StreamUrls(const QString& address, int port) const
+{
+    return m_core->streams.Urls(address, port);
+}
+
+QString DeviceSimulator::PlaybackUrl(const QString& address, int port, int channel, int stream, qint64 start, qint64 end) const
+{
+    return m_core->streams.PlaybackUrl(address, port, channel, stream, start, end);
 }
 
 QString DeviceSimulator::Command(const QString& line)

@@ -8,6 +8,7 @@
 // Everything runs on a thread of its own; the calls below may come from any other thread (and
 // from the simulator's thread, for control commands).
 
+#include "DevSimStreams.h"
 #include "DevSimWorld.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ struct DeviceSimulatorOptions
     int relayPort = 0;   // TCP, vesk for devices known by cloud id
     int controlPort = 0; // TCP, one command a line
     int frameTimeoutMs = 10000; // a frame begun must arrive whole within this
+    DevSimVideoOptions video;   // picture size and rate of devices that give none
 };
 
 class DeviceSimulator
@@ -62,6 +64,12 @@ public:
     QStringList Serving() const;
     // Last PTZ command of a channel (0-based): command, p1; false when none.
     bool LastPtz(const QString& address, int port, int channel, int* command, int* p1) const;
+    // PTZ position of a channel (0-based) now (see DevSimStreams::PtzPosition).
+    bool PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const;
+    // The RTSP URLs served for a device (live, a main and a sub stream per channel).
+    QStringList StreamUrls(const QString& address, int port) const;
+    // The playback URL of a channel (0-based) for [start, end) (seconds since the epoch).
+    QString PlaybackUrl(const QString& address, int port, int channel, int stream, qint64 start, qint64 end) const;
 
     // A control command; the answer text ("ok ..." or "error: ..."). Commands:
     //   list | offline <port> | online <port> | password <port> <new> | lock <port> |
@@ -75,6 +83,6 @@ private:
     std::unique_ptr<Core> m_core;
 };
 
-// A port that is free on 127.0.0.1 now, together with port + 1000 (the default HTTP port); 0
-// when none was found.
+// A port that is free on 127.0.0.1 now, together with port + 1000 and port + 2000 (the default
+// HTTP and RTSP ports); 0 when none was found.
 int DevSimFreePort();

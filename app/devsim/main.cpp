@@ -40,7 +40,20 @@ int main(int argc, char* argv[])
                                          QStringLiteral("port"), QStringLiteral("37000"));
     const QCommandLineOption controlOption(QStringLiteral("control-port"), QStringLiteral("TCP port of the control commands (default 36999)."),
                                            QStringLiteral("port"), QStringLiteral("36999"));
+    const QCommandLineOption mainOption(QStringLiteral("main-size"), QStringLiteral("Main stream picture of devices that give none (default 1920x1080)."),
+                                        QStringLiteral("WxH"), QStringLiteral("1920x1080"));
+    const QCommandLineOption subOption(QStringLiteral("sub-size"), QStringLiteral("Sub stream picture of devices that give none (default 640x360)."),
+                                       QStringLiteral("WxH"), QStringLiteral("640x360"));
+    const QCommandLineOption fpsOption(QStringLiteral("fps"), QStringLiteral("Frames per second of devices that give none (default 25)."),
+                                       QStringLiteral("n"), QStringLiteral("25"));
+    const QCommandLineOption benchOption(QStringLiteral("bench"),
+                                         QStringLiteral("Live streams play a loop of this many seconds encoded once per picture size (default 0: encoded for each client)."),
+                                         QStringLiteral("seconds"), QStringLiteral("0"));
+    parser.addOption(benchOption);
     parser.addOption(worldOption);
+    parser.addOption(mainOption);
+    parser.addOption(subOption);
+    parser.addOption(fpsOption);
     parser.addOption(probeOption);
     parser.addOption(relayOption);
     parser.addOption(controlOption);
@@ -52,6 +65,22 @@ int main(int argc, char* argv[])
     options.probePort = parser.value(probeOption).toInt();
     options.relayPort = parser.value(relayOption).toInt();
     options.controlPort = parser.value(controlOption).toInt();
+    auto size = [&](const QCommandLineOption& o, int* w, int* h) {
+        const QStringList parts = parser.value(o).split(QLatin1Char('x'));
+        const int pw = parts.value(0).toInt() & ~1, ph = parts.value(1).toInt() & ~1;
+        if (parts.size() != 2 || pw < 176 || ph < 96 || pw > 7680 || ph > 4320) {
+            err << "devsim: " << o.names().constFirst() << ": a size from 176x96 to 7680x4320 is needed" << Qt::endl;
+            return false;
+        }
+        *w = pw;
+        *h = ph;
+        return true;
+    };
+    if (!size(mainOption, &options.video.mainWidth, &options.video.mainHeight) ||
+        !size(subOption, &options.video.subWidth, &options.video.subHeight))
+        return 1;
+    options.video.fps = qBound(1, parser.value(fpsOption).toInt(), 60);
+    options.video.preEncodedSeconds = qBound(0, parser.value(benchOption).toInt(), 60);
     DeviceSimulator sim;
     QString error;
     if (!sim.Start(options, &error)) {

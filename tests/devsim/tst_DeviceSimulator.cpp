@@ -373,7 +373,7 @@ void TestDeviceSimulator::loadFile()
         QVERIFY(http.waitForConnected(WaitMs));
         QVERIFY(served[0].password.isEmpty()); // read access hands out no password
         if (!served[0].channels.isEmpty())
-            QCOMPARE(served[0].channels[0].streams.value(0), QStringLiteral("rtsp://127.0.0.1:%1/ch1/main").arg(first));
+            QCOMPARE(served[0].channels[0].streams.value(0), QStringLiteral("rtsp://127.0.0.1:%1/ch1/main").arg(first + 2000)); // default RTSP port
     }
     // A missing file is an error too, and an empty world.
     QVERIFY(!m_sim.LoadFile(dir.filePath(QStringLiteral("missing.json")), &why));

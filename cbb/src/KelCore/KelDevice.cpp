@@ -7,8 +7,14 @@
 #include <KelCore/VeskProtocol.h>
 #include <SightCore/VMSDataTypes.h>
 
-#include <QJsonArray>
+#include <KelBase/CKelTime.h>
 
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -91,9 +97,62 @@ QByteArray Utf8(const QJsonValue& v)
     return v.toString().toUtf8();
 }
 
+QSet<int> IntSet(const QJsonValue& v)
+{
+    QSet<int> out;
+    for (const QJsonValue& x : v.toArray())
+        out.insert(x.toInt());
+    return out;
+}
+
+CKelTime TimeOfDay(int seconds)
+{
+    CKelTime t;
+    t.SetHour(seconds / 3600);
+    t.SetMinute(seconds / 60 % 60);
+    t.SetSecond(seconds % 60);
+    return t;
+}
+
+CKelCameraImageChnCfg ImagePartFromJson(const QJsonObject& o)
+{
+    CKelCameraImageChnCfg part;
+    part.SetChannelNo(o.value(QLatin1String("channel")).toInt());
+    part.SetImageMode(o.value(QLatin1String("imageMode")).toInt());
+    part.SetDayNightMode(o.value(QLatin1String("dayNightMode")).toInt());
+    part.GetDayPeriod()->GetBeginTime() = TimeOfDay(o.value(QLatin1String("dayBegin")).toInt());
+    part.GetDayPeriod()->GetEndtime() = TimeOfDay(o.value(QLatin1String("dayEnd")).toInt());
+    part.SetAutoFocus(uint8_t(o.value(QLatin1String("autoFocus")).toInt()));
+    part.SetAutoFocusMask(uint32_t(o.value(QLatin1String("autoFocusMask")).toDouble()));
+    const QJsonObject light = o.value(QLatin1String("smartLight")).toObject();
+    CKelSmartLightCfg* sl = part.GetSmartLightCfg();
+    sl->SetCurSmartLightMode(light.value(QLatin1String("mode")).toInt());
+    for (int m : IntSet(light.value(QLatin1String("modes"))))
+        sl->SetSupportSmartLightMode(m, true);
+    for (int a : IntSet(light.value(QLatin1String("abilities"))))
+        sl->SetSupportSmartLightAbility(a, true);
+    const QJsonArray profiles = o.value(QLatin1String("profiles")).toArray();
+    for (int i = 0; i < 3 && i < profiles.size(); ++i) {
+        if (!profiles[i].isObject())
+            continue;
+        CKelImageInfo* info = part.SetImageInfo(i, true);
+        for (int f : IntSet(profiles[i].toObject().value(QLatin1String("funcs"))))
+            info->SetSupportFunc(f, true);
+        info->GetIrisCfg()->SetCurIRISType(profiles[i].toObject().value(QLatin1String("iris")).toInt());
+    }
+    return part;
+}
+
 int FillRecord(int code, const QJsonObject& out, void* record)
 {
     switch (code) {
+    case KelIoCode::CameraImageCfg: {
+        auto* cfg = static_cast<CKelCameraImageCfg*>(record);
+        cfg->RemoveAll();
+        for (const QJsonValue& v : out.value(QLatin1String("channels")).toArray())
+            cfg->AddChannel(ImagePartFromJson(v.toObject()));
+        return 0;
+    }
     case KelIoCode::OnlineUserCfg: {
         auto* cfg = static_cast<CKelOnlineUserCfg*>(record);
         cfg->RemoveAllOnlineUser();
@@ -209,18 +268,34 @@ int KelDeviceLoginTo(KEL_DEVICE* dev, const QString& host, int port, const QStri
 
 int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs)
 {
-    Q_UNUSED(in) // no record written by IO-control is supported yet
     auto* c = static_cast<DeviceConnection*>(dev);
     if (!c)
         return KelDeviceError::NoHandle;
-    if (code != KelIoCode::OnlineUserCfg && code != KelIoCode::HddCfg && code != KelIoCode::ChannelsName)
+    if (timeoutMs <= 0)
+        timeoutMs = KelDeviceGetNetSettings().ioTimeoutMs;
+    QJsonObject request{{QStringLiteral("code"), code}};
+    QJsonObject answer;
+    // Writes of a camera image part: what the device takes of it.
+    if (code == KelIoCode::WriteSmartLight || code == KelIoCode::WriteAutoFocus) {
+        if (!in)
+            return KelDeviceError::BadArgument;
+        auto* part = static_cast<CKelCameraImageChnCfg*>(const_cast<void*>(in));
+        QJsonObject o{{QStringLiteral("channel"), part->GetChannelNo()}};
+        if (code == KelIoCode::WriteSmartLight)
+            o.insert(QStringLiteral("smartLight"), QJsonObject{{QStringLiteral("mode"), part->GetSmartLightCfg()->GetCurSmartLightMode()}});
+        else
+            o.insert(QStringLiteral("autoFocus"), int(part->GetAutoFocus()));
+        request.insert(QStringLiteral("in"), o);
+        return Call(c, Vesk::IoControl, request, timeoutMs, &answer);
+    }
+    if (code != KelIoCode::OnlineUserCfg && code != KelIoCode::HddCfg && code != KelIoCode::ChannelsName &&
+        code != KelIoCode::CameraImageCfg)
         return KelDeviceError::NotSupported;
     if (!out)
         return KelDeviceError::BadArgument;
-    if (timeoutMs <= 0)
-        timeoutMs = KelDeviceGetNetSettings().ioTimeoutMs;
-    QJsonObject answer;
-    const int rc = Call(c, Vesk::IoControl, QJsonObject{{QStringLiteral("code"), code}}, timeoutMs, &answer);
+    if (code == KelIoCode::CameraImageCfg)
+        request.insert(QStringLiteral("in"), QJsonObject{{QStringLiteral("channel"), static_cast<CKelCameraImageCfg*>(out)->GetDoChannelNo()}});
+    const int rc = Call(c, Vesk::IoControl, request, timeoutMs, &answer);
     if (rc != 0)
         return rc;
     return FillRecord(code, answer.value(QLatin1String("out")).toObject(), out);
@@ -283,6 +358,190 @@ int KelDeviceClose(KEL_DEVICE dev)
 {
     delete static_cast<DeviceConnection*>(dev);
     return 0;
+}
+
+namespace {
+
+int PagedCall(KEL_DEVICE dev, quint16 kind, QJsonObject body, int page, int pageSize, const char* listKey,
+              QJsonArray* items, bool* more)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    if (!items || page < 0 || pageSize < 1 || pageSize > Vesk::MaxPage)
+        return KelDeviceError::BadArgument;
+    body.insert(QStringLiteral("page"), page);
+    body.insert(QStringLiteral("pageSize"), pageSize);
+    QJsonObject answer;
+    const int rc = Call(c, kind, body, KelDeviceGetNetSettings().ioTimeoutMs, &answer);
+    if (more)
+        *more = rc == 0 && answer.value(QLatin1String("more")).toBool();
+    if (rc != 0)
+        return rc;
+    *items = answer.value(QLatin1String(listKey)).toArray();
+    return items->isEmpty() ? KelDeviceError::NotFound : 0;
+}
+
+void Put16(unsigned char* p, unsigned v)
+{
+    p[0] = uchar(v);
+    p[1] = uchar(v >> 8);
+}
+
+void Put32(unsigned char* p, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uchar(v >> (8 * i));
+}
+
+} // namespace
+
+int KelDeviceSearchRecords(KEL_DEVICE dev, int channel, qint64 start, qint64 end, int typeMask, int stream, int page,
+                           int pageSize, QList<KelDeviceRecordFile>* out, bool* more)
+{
+    if (more)
+        *more = false;
+    if (!out || end <= start || channel < 0)
+        return dev ? KelDeviceError::BadArgument : KelDeviceError::NoHandle;
+    const QJsonObject body{{QStringLiteral("channel"), channel}, {QStringLiteral("start"), double(start)},
+                           {QStringLiteral("end"), double(end)},   {QStringLiteral("types"), typeMask},
+                           {QStringLiteral("stream"), stream == 1 ? 1 : 0}};
+    QJsonArray files;
+    const int rc = PagedCall(dev, Vesk::RecordSearch, body, page, pageSize, "files", &files, more);
+    if (rc != 0)
+        return rc;
+    for (const QJsonValue& v : files) {
+        const QJsonObject o = v.toObject();
+        KelDeviceRecordFile f;
+        f.channel = o.value(QLatin1String("channel")).toInt();
+        f.start = qint64(o.value(QLatin1String("start")).toDouble());
+        f.end = qint64(o.value(QLatin1String("end")).toDouble());
+        f.type = o.value(QLatin1String("type")).toInt();
+        f.size = qint64(o.value(QLatin1String("size")).toDouble());
+        f.url = o.value(QLatin1String("url")).toString();
+        out->append(f);
+    }
+    return 0;
+}
+
+int KelDeviceRecordDays(KEL_DEVICE dev, int channel, int year, int month, int typeMask, quint32* mask)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    if (!mask || channel < 0 || month < 1 || month > 12)
+        return KelDeviceError::BadArgument;
+    const QJsonObject body{{QStringLiteral("channel"), channel}, {QStringLiteral("year"), year},
+                           {QStringLiteral("month"), month}, {QStringLiteral("types"), typeMask}};
+    QJsonObject answer;
+    const int rc = Call(c, Vesk::RecordDays, body, KelDeviceGetNetSettings().ioTimeoutMs, &answer);
+    if (rc == 0)
+        *mask = quint32(answer.value(QLatin1String("mask")).toDouble());
+    return rc;
+}
+
+int KelDeviceSearchEvents(KEL_DEVICE dev, int channel, qint64 start, qint64 end, quint32 kindMask, int page,
+                          int pageSize, QList<KelDeviceRecordEvent>* out, bool* more)
+{
+    if (more)
+        *more = false;
+    if (!out || end <= start || channel < -1)
+        return dev ? KelDeviceError::BadArgument : KelDeviceError::NoHandle;
+    const QJsonObject body{{QStringLiteral("channel"), channel}, {QStringLiteral("start"), double(start)},
+                           {QStringLiteral("end"), double(end)},   {QStringLiteral("kinds"), double(kindMask)}};
+    QJsonArray events;
+    const int rc = PagedCall(dev, Vesk::EventSearch, body, page, pageSize, "events", &events, more);
+    if (rc != 0)
+        return rc;
+    for (const QJsonValue& v : events) {
+        const QJsonObject o = v.toObject();
+        KelDeviceRecordEvent e;
+        e.kind = o.value(QLatin1String("kind")).toInt();
+        e.channel = o.value(QLatin1String("channel")).toInt();
+        e.alarmInput = o.value(QLatin1String("alarmInput")).toInt();
+        e.time = qint64(o.value(QLatin1String("time")).toDouble());
+        e.ms = o.value(QLatin1String("ms")).toInt();
+        e.duration = o.value(QLatin1String("duration")).toInt();
+        out->append(e);
+    }
+    return 0;
+}
+
+void KelDevicePackEvent(const KelDeviceRecordEvent& event, unsigned char out[28])
+{
+    memset(out, 0, 28);
+    Put16(out, unsigned(event.alarmInput));
+    out[5] = uchar(event.kind);
+    out[6] = uchar(event.channel);
+    Put32(out + 8, quint32(qMax(0, event.duration)));
+    CKelTime t;
+    t.SetTimeMS(event.time * 1000, false);
+    Put32(out + 12, t.ToPacked());
+    Put16(out + 16, unsigned(event.ms));
+}
+
+int KelDeviceStreamUrl(KEL_DEVICE dev, int channel, int stream, QString* url)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    if (!url || channel < 0)
+        return KelDeviceError::BadArgument;
+    QJsonObject answer;
+    const int rc = Call(c, Vesk::StreamUrl, QJsonObject{{QStringLiteral("channel"), channel}, {QStringLiteral("stream"), stream == 1 ? 1 : 0}},
+                        KelDeviceGetNetSettings().ioTimeoutMs, &answer);
+    if (rc == 0)
+        *url = answer.value(QLatin1String("url")).toString();
+    return rc;
+}
+
+int KelDeviceResolveLiveUrl(const char* veskUrl, const char* user, const char* password, QString* rtspUrl)
+{
+    if (!veskUrl || !rtspUrl)
+        return KelDeviceError::BadArgument;
+    const CKelUrl url(veskUrl);
+    if (!url.IsValid() || url.GetProtocol().ToQString() != QLatin1String("vesk") || !url.HasPort())
+        return KelDeviceError::BadArgument;
+    // Items of the address: "idc=" channel (1-based), "ids=" stream.
+    const QString text = QString::fromUtf8(veskUrl);
+    auto item = [&](const char* name, int fallback) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("[/&?]%1=(\\d+)").arg(QLatin1String(name))).match(text);
+        return m.hasMatch() ? m.captured(1).toInt() : fallback;
+    };
+    const int channel = item("idc", 1);
+    const int stream = item("ids", 1) >= 2 ? 1 : 0;
+    if (channel < 1 || channel > 256)
+        return KelDeviceError::BadArgument;
+    const bool given = user && *user;
+    const QString u = given ? QString::fromUtf8(user) : url.GetUser().ToQString();
+    const QString p = given ? QString::fromUtf8(password ? password : "") : url.GetPassword().ToQString();
+    // The data model's masked password is no password: trying it would only count toward a lock.
+    if (p == QLatin1String("*****"))
+        return KelDeviceError::BadArgument;
+    int rc = 0;
+    DeviceConnection* c = OpenDevice(url.GetHost().ToQString(), url.GetPort(), u, p, &rc, nullptr);
+    if (!c)
+        return rc;
+    rc = KelDeviceStreamUrl(c, channel - 1, stream, rtspUrl);
+    KelDeviceClose(c);
+    return rc;
+}
+
+QString KelDevicePlaybackUrl(const QString& url, qint64 start, qint64 end, int rate)
+{
+    QUrl u(url);
+    if (u.scheme() != QLatin1String("rtsp") || !u.path().endsWith(QLatin1String("/playback")))
+        return url;
+    QUrlQuery q(u);
+    const QString stream = q.queryItemValue(QStringLiteral("stream"));
+    QUrlQuery n;
+    n.addQueryItem(QStringLiteral("start"), QString::number(start));
+    n.addQueryItem(QStringLiteral("end"), QString::number(end));
+    n.addQueryItem(QStringLiteral("stream"), stream == QLatin1String("sub") ? stream : QStringLiteral("main"));
+    if (rate > 1)
+        n.addQueryItem(QStringLiteral("rate"), QString::number(qMin(rate, 64)));
+    u.setQuery(n);
+    return u.toString();
 }
 
 void* IVMSDataDEV::Open(const QString& user, const QString& pwd) const

@@ -12,6 +12,8 @@ extern "C" {
 
 #include <KelBase/CKelString.h>
 
+#include <KelCore/KelDevice.h>
+
 #include <cerrno>
 #include <algorithm>
 #include <map>
@@ -25,8 +27,18 @@ struct Resolver
     KelUrlResolver fn = nullptr;
     void* context = nullptr;
 };
+// Live addresses of the device protocol open as the RTSP address the device gives for them.
+int ResolveVeskLive(void*, const char* url, CKelString* resolved)
+{
+    QString rtsp;
+    const int rc = KelDeviceResolveLiveUrl(url, nullptr, nullptr, &rtsp);
+    if (rc == 0)
+        *resolved = CKelString(rtsp);
+    return rc;
+}
+
 QMutex g_resolverMutex;
-std::map<std::string, Resolver> g_resolvers;
+std::map<std::string, Resolver> g_resolvers{{"vesk", Resolver{&ResolveVeskLive, nullptr}}};
 
 // FFmpeg's own messages: errors only, with credentials and keys masked as the debug log masks them.
 void LogLine(void* avcl, int level, const char* fmt, va_list vl)

@@ -4,3 +4,4 @@
 #include <KelConfig/CKelChannelsName.h>
 #include <KelConfig/CKelHDDCfg.h>
 #include <KelConfig/CKelOnlineUserCfg.h>
+#include <KelConfig/CKelCameraImageCfg.h>

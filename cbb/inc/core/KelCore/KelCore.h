@@ -2,6 +2,7 @@
 
 // The device-facing part of the media engine.
 #include <KelCore/KelDevice.h>
+#include <KelCore/KelSearch.h>
 // The media engine: players, play tasks, downloads.
 #include <KelCore/KelMedia.h>
 #include <KelCore/KelPlayer.h>

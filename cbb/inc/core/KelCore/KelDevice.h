@@ -19,6 +19,7 @@ namespace KelDeviceError {
 enum : int {
     Unreachable = -1,      // no device at that address, the device is offline or closed the connection
     TimedOut = -2,         // the device accepted the connection but did not answer in time
+    NotFound = -3,         // a search found nothing (more), or the page is past the end
     NoHandle = -4,
     BadArgument = -6,
     NotSupported = -10,    // IO-control code the device does not answer
@@ -33,6 +34,9 @@ enum : int {
     HddCfg = 57,          // out: CKelHDDCfg
     OnlineUserCfg = 126,  // out: CKelOnlineUserCfg
     ChannelsName = 196,   // out: CKelChannelsName
+    CameraImageCfg = 105, // out: CKelCameraImageCfg (the channel of its SetDoChannelNo, -1 every one)
+    WriteSmartLight = 0x6A000F, // in: CKelCameraImageChnCfg (its smart light mode)
+    WriteAutoFocus = 0x6A0011,  // in: CKelCameraImageChnCfg (its auto focus)
 };
 }
 
@@ -86,7 +90,8 @@ int KelDeviceOpen(KEL_DEVICE* dev, const char* url, const char* user, const char
 // an access key. login (may be null) gets the whole result.
 int KelDeviceLoginTo(KEL_DEVICE* dev, const QString& host, int port, const QString& user, const QString& secret,
                      bool accessKey, KelDeviceLogin* login);
-// Reads (or writes) the record of that code. in may be null; out is the record of the code.
+// Reads (or writes) the record of that code. in may be null for reads; out is the record of the
+// code (null for writes).
 // timeoutMs <= 0: the settings' IO-control time-out. A connection the device closed is opened
 // again once with the same credentials.
 int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs);
@@ -108,3 +113,74 @@ int KelDeviceWaitEvent(KEL_DEVICE dev, int timeoutMs, KelDeviceEvent* event);
 int KelDevicePing(KEL_DEVICE dev, int timeoutMs);
 // Null is accepted and ignored.
 int KelDeviceClose(KEL_DEVICE dev);
+
+// --- Recordings, events, stream addresses ---------------------------------------------------------
+//
+// Record types (bits of a type mask; 0xFFFF every type): 0x01 schedule, 0x02 motion, 0x04 alarm,
+// 0x10 manual. Times are seconds since the epoch; a span is [start, end).
+namespace KelRecordType {
+enum : int { Schedule = 0x01, Motion = 0x02, Alarm = 0x04, Manual = 0x10, All = 0xFFFF };
+}
+
+// One record file of a channel: at most an hour of one recording. url is its playback address
+// (see KelDevicePlaybackUrl), without credentials.
+struct KelDeviceRecordFile
+{
+    int channel = 0; // 0-based
+    qint64 start = 0, end = 0;
+    int type = KelRecordType::Schedule;
+    qint64 size = 0; // bytes
+    QString url;
+};
+
+// Event kinds (bit kind - 1 of a kind mask): 1 alarm input, 2 motion.
+struct KelDeviceRecordEvent
+{
+    int kind = 0;
+    int channel = 0;    // 0-based
+    int alarmInput = 0; // 1-based alarm input of kind 1, else 0
+    qint64 time = 0;    // seconds
+    int ms = 0;
+    int duration = 0;   // seconds, 0 when not known
+};
+
+// Record files of a channel (0-based) within [start, end), of the types of typeMask, on stream 0
+// (main) or 1 (sub), in time order; page (0-based) of pageSize (1..256) files. 0 with the files
+// appended (more: another page follows), NotFound when the page holds none, BadArgument for a
+// channel the device does not have or an empty span.
+int KelDeviceSearchRecords(KEL_DEVICE dev, int channel, qint64 start, qint64 end, int typeMask, int stream, int page,
+                           int pageSize, QList<KelDeviceRecordFile>* out, bool* more);
+// Days of a month (local time) that hold recordings of the channel: bit d - 1 for day d.
+int KelDeviceRecordDays(KEL_DEVICE dev, int channel, int year, int month, int typeMask, quint32* mask);
+// Events of a channel (0-based; -1 every channel) within [start, end) whose kinds are in kindMask;
+// paged as KelDeviceSearchRecords.
+int KelDeviceSearchEvents(KEL_DEVICE dev, int channel, qint64 start, qint64 end, quint32 kindMask, int page,
+                          int pageSize, QList<KelDeviceRecordEvent>* out, bool* more);
+// The 28-byte event record of the searches: bytes 0-1 alarm input (u16 little-endian), 5 kind,
+// 6 channel on the main stream (0-based), 7 sub-stream flag (0), 8-11 duration in seconds (u32
+// little-endian), 12-15 the time as PackedDeviceTime (local time; little-endian), 16-17 ms; the
+// other bytes zero.
+void KelDevicePackEvent(const KelDeviceRecordEvent& event, unsigned char out[28]);
+
+// The RTSP address of a channel's (0-based) live stream (stream 0 main, 1 sub), as the device
+// gives it. No credentials in it.
+int KelDeviceStreamUrl(KEL_DEVICE dev, int channel, int stream, QString* url);
+
+// Resolves a live address of the device protocol to the RTSP address the engine plays:
+//   "vesk://[user[:password]@]host:port/mode=real&idc=<channel, 1-based>&ids=<stream>"
+// ids 0 or 1 (or none) is the main stream, 2 and above the sub stream; no idc is channel 1. The
+// device is opened with user and password when given, else with those of the address (a key
+// passed as user and password opens it as KelDeviceOpen does), asked once, and closed. The
+// data model's masked password "*****" is refused (BadArgument) before the device is asked.
+// 0 with *rtspUrl set; BadArgument for an address of another form; the device's codes.
+int KelDeviceResolveLiveUrl(const char* veskUrl, const char* user, const char* password, QString* rtspUrl);
+
+// Playback addresses of recordings:
+//   "rtsp://host:port/ch<n>/playback?start=<s>&end=<e>&stream=main|sub[&rate=<r>]"
+// serve the recorded video of channel n within [s, e): the first frame is that of second s (or
+// of the first recording after s), gaps are left out (the timestamps jump over them), the
+// stream ends at e. rate 2..64 sends it that many times faster than real time for downloads
+// (timestamps unchanged). To seek, open the address again with another start.
+// KelDevicePlaybackUrl gives url (such an address) with start, end and rate replaced; rate <= 1
+// drops the rate item; an address of another form is returned unchanged.
+QString KelDevicePlaybackUrl(const QString& url, qint64 start, qint64 end, int rate = 1);

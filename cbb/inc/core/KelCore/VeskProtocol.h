@@ -32,12 +32,30 @@
 //                 57 disks      out {"disks":[{"name","capacityMB","usedMB","backup","status"}]}
 //                 126 users     out {"users":[{"name","ip","loginType","loginTime"}]}
 //                 196 channels  out {"names":["..."]}
+//                 105 camera image  in {"channel"(0-based, -1 every)} out {"channels":[part]}, a
+//                               part as the simulator's DevSimWorld::CameraImage gives it
+//                 0x6A000F smart light  in {"channel","smartLight":{"mode"}} (a mode the camera has)
+//                 0x6A0011 auto focus   in {"channel","autoFocus"}
 //                 other codes   the device's record of that code as it stands; a write code
 //                               (8 network, 100 recording) with "in" replaces the record its
 //                               read code (7, 99) gives; else code -10 (not supported)
 //      Ptz        {"command","channel"(0-based),"p1","p2","p3","stop"} -> {"code"}
 //      Subscribe  {}  -> {"code"}; afterwards the device sends Event frames
 //                 {"type":"alarm"|"motion"|"smart", "channel": 1-based, "time": seconds, "data"}
+//      RecordSearch {"channel"(0-based),"start","end"(seconds),"types"(record type bits),
+//                    "stream"(0 main, 1 sub),"page"(0-based),"pageSize"(1..256)}
+//                 -> {"code", "files":[{"channel","start","end","type","size","url"}], "more"}
+//                 files of the recorded spans within [start, end), cut to it, at most one hour
+//                 each, in time order; code -3 when the page holds none
+//      RecordDays {"channel","year","month","stream","types"} -> {"code","mask"}: bit d - 1 set
+//                 when day d (local time) holds a recording
+//      EventSearch {"channel"(0-based, -1 every),"start","end","kinds"(bit kind - 1),"page",
+//                   "pageSize"} -> {"code","events":[{"kind","channel","time","ms","duration",
+//                   "alarmInput"}],"more"}; kinds: 1 alarm input, 2 motion; -3 when none
+//      StreamUrl  {"channel"(0-based),"stream"(0 main, 1 sub)[,"start","end"]} -> {"code","url"}:
+//                 the channel's live RTSP URL, or its playback URL for [start, end)
+//      Ptz        also command 10: go to preset p2; IoControl 0xAF0001 / 0xAF0002 with
+//                 "in" {"channel"(0-based),"preset"} set / delete a preset at the current view
 //   A device that goes offline, changes its password or leaves the world closes its sessions.
 //
 // Identity (login answer and LAN search):
@@ -61,6 +79,7 @@ constexpr quint32 MaxFrame = 1u << 20; // bytes after the length field
 constexpr quint32 MinFrame = 4;
 constexpr int HeaderSize = 8;
 constexpr int ProbeBatch = 8;
+constexpr int MaxPage = 256; // files or events per search answer
 
 enum Kind : quint16 {
     Hello = 1,
@@ -69,13 +88,17 @@ enum Kind : quint16 {
     IoControl = 4,
     Ptz = 5,
     Subscribe = 6,
+    RecordSearch = 7,
+    RecordDays = 8,
+    EventSearch = 9,
+    StreamUrl = 10,
     Event = 0x4001,
     AnswerBit = 0x8000,
 };
 
 inline bool IsRequestKind(quint32 kind)
 {
-    return kind >= Hello && kind <= Subscribe;
+    return kind >= Hello && kind <= StreamUrl;
 }
 
 // A whole frame: header and body.

@@ -1,0 +1,22 @@
+#pragma once
+
+// The picture of a simulated camera: a scene seen through the channel's PTZ view (posts every
+// 30 degrees on a horizon, wider or narrower with the zoom), the device and channel name, the
+// clock, a mark that moves across the bottom, and the stamp of test/FrameStamp.h.
+
+#include <QString>
+#include <QtGlobal>
+
+struct DevSimFrame
+{
+    QString deviceName, channelName;
+    bool sub = false;
+    bool recorded = false;
+    qint64 timeMs = 0;
+    int devicePort = 0;
+    int channel = 1;
+    int pan = 0, tilt = 0, zoom = 10; // tenths
+};
+
+// Draws into 32-bit pixels in B, G, R, x byte order.
+void DevSimDrawFrame(const DevSimFrame& f, uchar* data, int width, int height, int stride);

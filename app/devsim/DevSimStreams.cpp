@@ -1,0 +1,865 @@
+// GLib's headers come before Qt's, whose "signals" keyword they would otherwise meet.
+#include <gst/gst.h>
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/rtsp-server/rtsp-server.h>
+
+#include "DevSimStreams.h"
+
+#include "DevSimPicture.h"
+
+#include <test/FrameStamp.h>
+
+#include <QDateTime>
+#include <QHash>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+qint64 NowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// PTZ position of one channel, moved by continuous commands until they stop.
+struct PtzState
+{
+    std::mutex mutex;
+    double pan = 0, tilt = 0, zoom = 10;   // tenths
+    double vPan = 0, vTilt = 0, vZoom = 0; // tenths per second
+    qint64 lastMs = 0;
+    QHash<int, std::array<double, 3>> presets;
+
+    void AdvanceLocked(qint64 now)
+    {
+        const double dt = lastMs > 0 ? double(now - lastMs) / 1000.0 : 0.0;
+        lastMs = now;
+        pan = std::fmod(pan + vPan * dt, 3600.0);
+        if (pan < 0)
+            pan += 3600.0;
+        tilt = qBound(-900.0, tilt + vTilt * dt, 900.0);
+        zoom = qBound(10.0, zoom + vZoom * dt, 200.0);
+    }
+    void Get(int* p, int* t, int* z)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        AdvanceLocked(NowMs());
+        *p = int(pan) % 3600;
+        *t = int(tilt);
+        *z = int(zoom);
+    }
+};
+
+struct ChannelInfo
+{
+    QString address;
+    int port = 0;     // service port: the device's identity in the stamp
+    int channel1 = 1; // 1-based
+    QString deviceName, channelName;
+    int width[2] = {0, 0}, height[2] = {0, 0};
+    int fps = 25;
+    std::shared_ptr<PtzState> ptz = std::make_shared<PtzState>();
+
+    // The recorded spans now (the running recording grows until now).
+    QList<KelWorldSpan> Spans() const
+    {
+        std::lock_guard<std::mutex> lock(spanMutex);
+        return DevSimWorld::Spans(spans, since, NowMs() / 1000);
+    }
+    void SetSpans(const QList<KelWorldSpan>& s, qint64 recordingSince)
+    {
+        std::lock_guard<std::mutex> lock(spanMutex);
+        spans = s;
+        since = recordingSince;
+    }
+
+private:
+    mutable std::mutex spanMutex;
+    QList<KelWorldSpan> spans;
+    qint64 since = 0;
+};
+
+// What one client's stream draws: live (wall clock) or recorded (span times).
+struct Generator
+{
+    std::shared_ptr<ChannelInfo> ch;
+    bool sub = false;
+    bool recorded = false;
+    int width = 0, height = 0;
+    QList<KelWorldSpan> spans; // recorded: as they stood when the client came
+    // Recorded: the frame times, walked span by span.
+    qint64 periodMs = 40;
+    qint64 nextMs = 0, endMs = 0, firstMs = 0;
+    int span = 0;
+    int rate = 1;
+    qint64 frames = 0;
+    int loopFps = 0; // bench loop: the stamp's time is the frame's place in the loop
+    std::chrono::steady_clock::time_point t0;
+
+    // Moves to the first frame time at or after t (within [.., endMs)); false when none.
+    bool Seek(qint64 t)
+    {
+        while (span < spans.size()) {
+            const KelWorldSpan& s = spans[span];
+            const qint64 from = qMax(t, s.start * 1000);
+            if (from < s.end * 1000 && from < endMs) {
+                nextMs = from;
+                return true;
+            }
+            if (s.start * 1000 >= endMs)
+                return false;
+            ++span;
+        }
+        return false;
+    }
+};
+
+// The number of frames of [startMs, endMs) that the recorded spans cover.
+qint64 RecordedFrames(const QList<KelWorldSpan>& spans, qint64 startMs, qint64 endMs, qint64 periodMs)
+{
+    qint64 n = 0;
+    for (const KelWorldSpan& s : spans) {
+        const qint64 from = qMax(startMs, s.start * 1000), to = qMin(endMs, s.end * 1000);
+        if (to > from)
+            n += (to - from + periodMs - 1) / periodMs;
+    }
+    return n;
+}
+
+GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    auto* g = static_cast<Generator*>(data);
+    if (!(GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER))
+        return GST_PAD_PROBE_OK;
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    qint64 timeMs = NowMs();
+    if (g->loopFps > 0)
+        timeMs = g->frames++ * 1000 / g->loopFps;
+    if (g->recorded) {
+        if (g->frames == 0)
+            g->t0 = std::chrono::steady_clock::now();
+        timeMs = g->nextMs;
+        // Timestamps follow the recorded time (a gap is a jump); sending is paced by the count of
+        // frames, rate times faster than real time.
+        GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = GstClockTime(timeMs - g->firstMs) * GST_MSECOND;
+        GST_BUFFER_DURATION(buffer) = GstClockTime(g->periodMs) * GST_MSECOND;
+        const auto due = g->t0 + std::chrono::microseconds(g->frames * g->periodMs * 1000 / qMax(1, g->rate));
+        std::this_thread::sleep_until(due);
+        ++g->frames;
+        if (!g->Seek(g->nextMs + g->periodMs))
+            g->nextMs = g->endMs;
+    }
+    DevSimFrame frame;
+    frame.deviceName = g->ch->deviceName;
+    frame.channelName = g->ch->channelName;
+    frame.sub = g->sub;
+    frame.recorded = g->recorded;
+    frame.timeMs = timeMs;
+    frame.devicePort = g->ch->port;
+    frame.channel = g->ch->channel1;
+    g->ch->ptz->Get(&frame.pan, &frame.tilt, &frame.zoom);
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        if (map.size >= gsize(g->width) * gsize(g->height) * 4)
+            DevSimDrawFrame(frame, map.data, g->width, g->height, g->width * 4);
+        gst_buffer_unmap(buffer, &map);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// Encoded loops of bench mode, one per picture size and rate, made at first use.
+class ClipCache
+{
+public:
+    struct Clip
+    {
+        std::vector<GstBuffer*> frames; // H.264 access units, byte-stream; the first is a key frame
+        ~Clip()
+        {
+            for (GstBuffer* b : frames)
+                gst_buffer_unref(b);
+        }
+    };
+
+    std::shared_ptr<const Clip> Get(int width, int height, int fps, int seconds)
+    {
+        const QString key = QStringLiteral("%1x%2@%3/%4").arg(width).arg(height).arg(fps).arg(seconds);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_clips.find(key);
+        if (it != m_clips.end())
+            return it->second;
+        auto clip = Encode(width, height, fps, seconds);
+        if (clip && !clip->frames.empty())
+            m_clips[key] = clip;
+        return clip;
+    }
+
+private:
+    static std::shared_ptr<Clip> Encode(int width, int height, int fps, int seconds)
+    {
+        auto ch = std::make_shared<ChannelInfo>();
+        ch->deviceName = QStringLiteral("BENCH");
+        ch->channelName = QStringLiteral("LOOP %1X%2").arg(width).arg(height);
+        ch->port = 0;
+        ch->channel1 = 0;
+        const QString launch = QStringLiteral("videotestsrc name=src is-live=false pattern=black num-buffers=%1 ! "
+                                              "video/x-raw,format=BGRx,width=%2,height=%3,framerate=%4/1 ! videoconvert ! "
+                                              "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%4 bitrate=%5 ! "
+                                              "video/x-h264,profile=constrained-baseline,stream-format=byte-stream,alignment=au ! "
+                                              "appsink name=sink sync=false max-buffers=0")
+                                   .arg(fps * seconds)
+                                   .arg(width)
+                                   .arg(height)
+                                   .arg(fps)
+                                   .arg(qMax(256, width * height / 500));
+        GstElement* pipeline = gst_parse_launch(launch.toUtf8().constData(), nullptr);
+        if (!pipeline)
+            return nullptr;
+        // The loop's frames: the time within the loop on the stamp.
+        auto* g = new Generator;
+        g->ch = ch;
+        g->width = width;
+        g->height = height;
+        g->loopFps = fps;
+        GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
+        GstPad* pad = gst_element_get_static_pad(src, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnFrame, g, [](gpointer p) { delete static_cast<Generator*>(p); });
+        gst_object_unref(pad);
+        gst_object_unref(src);
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+        auto clip = std::make_shared<Clip>();
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        while (GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink))) {
+            clip->frames.push_back(gst_buffer_ref(gst_sample_get_buffer(sample)));
+            gst_sample_unref(sample);
+        }
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(sink);
+        gst_object_unref(pipeline);
+        return clip;
+    }
+
+    std::mutex m_mutex;
+    std::map<QString, std::shared_ptr<Clip>> m_clips;
+};
+
+// What a mount point serves.
+struct FactoryData
+{
+    std::shared_ptr<ChannelInfo> ch;
+    int kind = 0; // 0 main, 1 sub, 2 playback
+    int preEncodedSeconds = 0;
+    std::shared_ptr<ClipCache> clips;
+};
+
+// Feeds a bench loop into an appsrc, frame after frame with running timestamps.
+struct LoopFeeder
+{
+    std::shared_ptr<const ClipCache::Clip> clip;
+    qint64 periodNs = 40000000;
+    quint64 next = 0;
+};
+
+void FeedLoop(GstAppSrc* src, guint, gpointer data)
+{
+    auto* f = static_cast<LoopFeeder*>(data);
+    GstBuffer* b = gst_buffer_copy(f->clip->frames[size_t(f->next % f->clip->frames.size())]);
+    GST_BUFFER_PTS(b) = GST_BUFFER_DTS(b) = GstClockTime(f->next * quint64(f->periodNs));
+    GST_BUFFER_DURATION(b) = GstClockTime(f->periodNs);
+    ++f->next;
+    gst_app_src_push_buffer(src, b);
+}
+
+} // namespace
+
+// A media factory whose pipeline depends on the URL (the playback span).
+typedef struct
+{
+    GstRTSPMediaFactory parent;
+} DevSimFactory;
+typedef struct
+{
+    GstRTSPMediaFactoryClass parent_class;
+} DevSimFactoryClass;
+
+G_DEFINE_TYPE(DevSimFactory, devsim_factory, GST_TYPE_RTSP_MEDIA_FACTORY)
+
+namespace {
+
+// True when a playback address names recorded time of the channel.
+bool HasRecording(const FactoryData* fd, const GstRTSPUrl* url)
+{
+    const QUrlQuery q(QString::fromUtf8(url && url->query ? url->query : ""));
+    const qint64 start = q.queryItemValue(QStringLiteral("start")).toLongLong();
+    const qint64 end = q.queryItemValue(QStringLiteral("end")).toLongLong();
+    return end > start && RecordedFrames(fd->ch->Spans(), start * 1000, end * 1000, 1000) > 0;
+}
+
+GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
+{
+    auto* fd = static_cast<FactoryData*>(g_object_get_data(G_OBJECT(factory), "devsim"));
+    if (!fd)
+        return nullptr;
+    auto* g = new Generator;
+    g->ch = fd->ch;
+    g->sub = fd->kind == 1;
+    g->recorded = fd->kind == 2;
+    qint64 frames = -1;
+    const int fps = qMax(1, fd->ch->fps);
+    if (g->recorded) {
+        const QUrlQuery q(QString::fromUtf8(url && url->query ? url->query : ""));
+        const qint64 start = q.queryItemValue(QStringLiteral("start")).toLongLong();
+        const qint64 end = q.queryItemValue(QStringLiteral("end")).toLongLong();
+        g->sub = q.queryItemValue(QStringLiteral("stream")) == QLatin1String("sub");
+        g->rate = qBound(1, q.queryItemValue(QStringLiteral("rate")).toInt(), 64);
+        g->periodMs = 1000 / fps;
+        g->endMs = end * 1000;
+        g->spans = g->ch->Spans();
+        frames = end > start ? RecordedFrames(g->spans, start * 1000, g->endMs, g->periodMs) : 0;
+        // Nothing recorded there: the request fails rather than play an empty stream.
+        if (frames <= 0 || !g->Seek(start * 1000)) {
+            delete g;
+            return nullptr;
+        }
+        g->firstMs = g->nextMs;
+    }
+    const int s = g->sub ? 1 : 0;
+    g->width = fd->ch->width[s];
+    g->height = fd->ch->height[s];
+    if (!g->recorded && fd->preEncodedSeconds > 0 && fd->clips) {
+        std::shared_ptr<const ClipCache::Clip> clip = fd->clips->Get(g->width, g->height, fps, fd->preEncodedSeconds);
+        delete g;
+        if (!clip)
+            return nullptr;
+        GstElement* bin = gst_parse_launch("( appsrc name=src is-live=true format=time do-timestamp=false max-bytes=1000000 ! "
+                                           "h264parse ! rtph264pay name=pay0 pt=96 config-interval=-1 )",
+                                           nullptr);
+        if (!bin)
+            return nullptr;
+        GstElement* src = gst_bin_get_by_name(GST_BIN(bin), "src");
+        GstCaps* caps = gst_caps_from_string("video/x-h264,stream-format=byte-stream,alignment=au");
+        g_object_set(src, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+        auto* feeder = new LoopFeeder{clip, 1000000000LL / fps, 0};
+        GstAppSrcCallbacks callbacks{};
+        callbacks.need_data = FeedLoop;
+        gst_app_src_set_callbacks(GST_APP_SRC(src), &callbacks, feeder, [](gpointer p) { delete static_cast<LoopFeeder*>(p); });
+        gst_object_unref(src);
+        return bin;
+    }
+    const int bitrate = qMax(256, g->width * g->height / 500);
+    const QString launch =
+        QStringLiteral("( videotestsrc name=src is-live=%1 pattern=black num-buffers=%2 ! "
+                       "video/x-raw,format=BGRx,width=%3,height=%4,framerate=%5/1 ! videoconvert ! video/x-raw,format=I420 ! "
+                       "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%5 bitrate=%6 threads=2 ! "
+                       "video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=-1 )")
+            .arg(g->recorded ? "false" : "true")
+            .arg(frames)
+            .arg(g->width)
+            .arg(g->height)
+            .arg(fps)
+            .arg(bitrate);
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_launch(launch.toUtf8().constData(), &error);
+    if (error) {
+        g_warning("devsim: %s", error->message);
+        g_error_free(error);
+    }
+    if (!bin) {
+        delete g;
+        return nullptr;
+    }
+    GstElement* src = gst_bin_get_by_name(GST_BIN(bin), "src");
+    GstPad* pad = src ? gst_element_get_static_pad(src, "src") : nullptr;
+    if (!pad) {
+        if (src)
+            gst_object_unref(src);
+        gst_object_unref(bin);
+        delete g;
+        return nullptr;
+    }
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnFrame, g, [](gpointer p) { delete static_cast<Generator*>(p); });
+    gst_object_unref(pad);
+    gst_object_unref(src);
+    return bin;
+}
+
+void Configure(GstRTSPMediaFactory* factory, GstRTSPMedia* media)
+{
+    GST_RTSP_MEDIA_FACTORY_CLASS(devsim_factory_parent_class)->configure(factory, media);
+    auto* fd = static_cast<FactoryData*>(g_object_get_data(G_OBJECT(factory), "devsim"));
+    // Recorded video is paced by its generator, so that a download may go faster than real time.
+    if (fd && fd->kind == 2)
+        gst_rtsp_media_set_rate_control(media, FALSE);
+}
+
+} // namespace
+
+static void devsim_factory_class_init(DevSimFactoryClass* klass)
+{
+    GstRTSPMediaFactoryClass* f = GST_RTSP_MEDIA_FACTORY_CLASS(klass);
+    f->create_element = CreateElement;
+    f->configure = Configure;
+}
+
+static void devsim_factory_init(DevSimFactory*) {}
+
+// Clients whose PLAY of a recording is not held to real time by the server (the generator paces
+// it), and a server that makes them.
+typedef struct
+{
+    GstRTSPClient parent;
+} DevSimClient;
+typedef struct
+{
+    GstRTSPClientClass parent_class;
+} DevSimClientClass;
+
+G_DEFINE_TYPE(DevSimClient, devsim_client, GST_TYPE_RTSP_CLIENT)
+
+static GstRTSPStatusCode AdjustPlayMode(GstRTSPClient* client, GstRTSPContext* ctx, GstRTSPTimeRange** range, GstSeekFlags* flags,
+                                        gdouble* rate, GstClockTime* interval, gboolean* rateControl)
+{
+    GstRTSPClientClass* parent = GST_RTSP_CLIENT_CLASS(devsim_client_parent_class);
+    if (parent->adjust_play_mode) {
+        const GstRTSPStatusCode code = parent->adjust_play_mode(client, ctx, range, flags, rate, interval, rateControl);
+        if (code != GST_RTSP_STS_OK)
+            return code;
+    }
+    if (ctx && ctx->uri && ctx->uri->abspath && g_str_has_suffix(ctx->uri->abspath, "/playback"))
+        *rateControl = FALSE;
+    return GST_RTSP_STS_OK;
+}
+
+// A playback address with no recording in its span is not found, rather than an empty stream.
+static GstRTSPStatusCode PreDescribe(GstRTSPClient* client, GstRTSPContext* ctx)
+{
+    if (!ctx || !ctx->uri || !ctx->uri->abspath || !g_str_has_suffix(ctx->uri->abspath, "/playback"))
+        return GST_RTSP_STS_OK;
+    GstRTSPMountPoints* mounts = gst_rtsp_client_get_mount_points(client);
+    GstRTSPMediaFactory* factory = mounts ? gst_rtsp_mount_points_match(mounts, ctx->uri->abspath, nullptr) : nullptr;
+    GstRTSPStatusCode code = GST_RTSP_STS_OK;
+    if (factory) {
+        auto* fd = static_cast<FactoryData*>(g_object_get_data(G_OBJECT(factory), "devsim"));
+        if (fd && !HasRecording(fd, ctx->uri))
+            code = GST_RTSP_STS_NOT_FOUND;
+        g_object_unref(factory);
+    }
+    if (mounts)
+        g_object_unref(mounts);
+    return code;
+}
+
+static void devsim_client_class_init(DevSimClientClass* klass)
+{
+    GST_RTSP_CLIENT_CLASS(klass)->adjust_play_mode = AdjustPlayMode;
+    GST_RTSP_CLIENT_CLASS(klass)->pre_describe_request = PreDescribe;
+}
+
+static void devsim_client_init(DevSimClient*) {}
+
+typedef struct
+{
+    GstRTSPServer parent;
+} DevSimServer;
+typedef struct
+{
+    GstRTSPServerClass parent_class;
+} DevSimServerClass;
+
+G_DEFINE_TYPE(DevSimServer, devsim_server, GST_TYPE_RTSP_SERVER)
+
+static GstRTSPClient* CreateClient(GstRTSPServer* server)
+{
+    // As the default, with our client class.
+    GstRTSPClient* client = GST_RTSP_CLIENT(g_object_new(devsim_client_get_type(), nullptr));
+    GstRTSPSessionPool* sessions = gst_rtsp_server_get_session_pool(server);
+    GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(server);
+    GstRTSPThreadPool* threads = gst_rtsp_server_get_thread_pool(server);
+    gst_rtsp_client_set_session_pool(client, sessions);
+    gst_rtsp_client_set_mount_points(client, mounts);
+    gst_rtsp_client_set_thread_pool(client, threads);
+    g_object_unref(sessions);
+    g_object_unref(mounts);
+    g_object_unref(threads);
+    return client;
+}
+
+static void devsim_server_class_init(DevSimServerClass* klass)
+{
+    GST_RTSP_SERVER_CLASS(klass)->create_client = CreateClient;
+}
+
+static void devsim_server_init(DevSimServer*) {}
+
+// --- the servers ----------------------------------------------------------------------------------
+
+class DevSimStreams::Impl
+{
+public:
+    struct PortServer
+    {
+        GstRTSPServer* server = nullptr;
+        GSource* source = nullptr;
+    };
+    struct DeviceEntry
+    {
+        QString address;
+        int port = 0;
+        int rtspPort = 0;
+        std::vector<PortServer> servers;
+        std::vector<std::shared_ptr<ChannelInfo>> channels;
+        QStringList urls;
+        QHash<int, QStringList> liveUrls; // channel -> main, sub
+    };
+
+    Impl()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { gst_init(nullptr, nullptr); });
+        context = g_main_context_new();
+        loop = g_main_loop_new(context, FALSE);
+        thread = std::thread([this] {
+            g_main_context_push_thread_default(context);
+            g_main_loop_run(loop);
+            g_main_context_pop_thread_default(context);
+        });
+    }
+    ~Impl()
+    {
+        std::vector<QString> keys;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto& kv : devices)
+                keys.push_back(kv.first);
+        }
+        for (const QString& k : keys)
+            RemoveEntry(k);
+        InLoop([this] { g_main_loop_quit(loop); });
+        thread.join();
+        g_main_loop_unref(loop);
+        g_main_context_unref(context);
+    }
+
+    static QString Key(const QString& address, int port)
+    {
+        const QString a = address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1") : address;
+        return a.toLower() + QLatin1Char(':') + QString::number(port);
+    }
+
+    // Runs f on the loop's thread and waits for it.
+    void InLoop(const std::function<void()>& f)
+    {
+        struct Call
+        {
+            std::function<void()> f;
+            std::promise<void> done;
+        } call{f, {}};
+        std::future<void> done = call.done.get_future();
+        g_main_context_invoke_full(
+            context, G_PRIORITY_DEFAULT,
+            [](gpointer p) -> gboolean {
+                auto* c = static_cast<Call*>(p);
+                c->f();
+                c->done.set_value();
+                return G_SOURCE_REMOVE;
+            },
+            &call, nullptr);
+        done.wait();
+    }
+
+    static GstRTSPFilterResult RemoveClient(GstRTSPServer*, GstRTSPClient*, gpointer)
+    {
+        return GST_RTSP_FILTER_REMOVE;
+    }
+
+    void CloseServers(std::vector<PortServer>& servers)
+    {
+        InLoop([&] {
+            for (PortServer& s : servers) {
+                if (s.source) {
+                    g_source_destroy(s.source);
+                    g_source_unref(s.source);
+                }
+                // Closing the clients ends their sessions: players see the stream end.
+                gst_rtsp_server_client_filter(s.server, RemoveClient, nullptr);
+                g_object_unref(s.server);
+            }
+        });
+        servers.clear();
+    }
+
+    void RemoveEntry(const QString& key)
+    {
+        std::vector<PortServer> servers;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto it = devices.find(key);
+            if (it == devices.end())
+                return;
+            servers.swap(it->second.servers);
+            devices.erase(it);
+        }
+        CloseServers(servers);
+    }
+
+    bool Serve(const KelWorldDevice& d, QString* error)
+    {
+        const QString key = Key(d.address, d.port);
+        RemoveEntry(key);
+        DevSimVideoOptions o;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            o = defaults;
+        }
+        DeviceEntry e;
+        e.address = d.address;
+        e.port = d.port;
+        e.rtspPort = d.rtspPort;
+        // mount path per port
+        std::map<int, std::vector<std::pair<QString, std::pair<int, int>>>> mounts; // port -> (path, (channel, kind))
+        for (int i = 0; i < d.channels.size(); ++i) {
+            auto ch = std::make_shared<ChannelInfo>();
+            ch->address = d.address;
+            ch->port = d.port;
+            ch->channel1 = i + 1;
+            ch->deviceName = d.name;
+            ch->channelName = d.channels[i].name;
+            ch->width[0] = d.mainWidth > 0 ? d.mainWidth : o.mainWidth;
+            ch->height[0] = d.mainHeight > 0 ? d.mainHeight : o.mainHeight;
+            ch->width[1] = d.subWidth > 0 ? d.subWidth : o.subWidth;
+            ch->height[1] = d.subHeight > 0 ? d.subHeight : o.subHeight;
+            ch->fps = d.fps > 0 ? d.fps : o.fps;
+            ch->SetSpans(d.channels[i].recordings, d.channels[i].recording ? d.channels[i].recordingSince : 0);
+            e.channels.push_back(ch);
+            const QString base = QStringLiteral("/ch%1/").arg(i + 1);
+            QStringList live;
+            if (d.rtspPort > 0) {
+                mounts[d.rtspPort].push_back({base + QStringLiteral("main"), {i, 0}});
+                mounts[d.rtspPort].push_back({base + QStringLiteral("sub"), {i, 1}});
+                mounts[d.rtspPort].push_back({base + QStringLiteral("playback"), {i, 2}});
+                const QString root = QStringLiteral("rtsp://%1:%2").arg(d.address).arg(d.rtspPort);
+                live << root + base + QStringLiteral("main") << root + base + QStringLiteral("sub");
+            }
+            // An "rtsp" device answers at the addresses its channels list.
+            if (d.protocol == QLatin1String("rtsp")) {
+                const QStringList& streams = d.channels[i].streams;
+                for (int k = 0; k < streams.size() && k < 2; ++k) {
+                    const QUrl u(streams[k]);
+                    if (u.scheme() != QLatin1String("rtsp") || !DevSimWorld::IsLoopback(u.host()) || u.port() <= 0 ||
+                        u.path().isEmpty() || u.port() == d.port || u.port() == d.httpPort)
+                        continue;
+                    if (u.port() == d.rtspPort && u.path().startsWith(base))
+                        continue; // already there
+                    mounts[u.port()].push_back({u.path(), {i, k}});
+                    if (live.size() > k)
+                        live[k] = streams[k];
+                    else
+                        live << streams[k];
+                }
+            }
+            e.liveUrls.insert(i, live);
+            e.urls << live;
+        }
+        bool ok = true;
+        QString why;
+        InLoop([&] {
+            for (const auto& m : mounts) {
+                PortServer ps;
+                ps.server = GST_RTSP_SERVER(g_object_new(devsim_server_get_type(), nullptr));
+                gst_rtsp_server_set_address(ps.server, d.address == QLatin1String("localhost") ? "127.0.0.1" : d.address.toUtf8().constData());
+                gst_rtsp_server_set_service(ps.server, QByteArray::number(m.first).constData());
+                GstRTSPMountPoints* points = gst_rtsp_server_get_mount_points(ps.server);
+                for (const auto& p : m.second) {
+                    GstRTSPMediaFactory* f = GST_RTSP_MEDIA_FACTORY(g_object_new(devsim_factory_get_type(), nullptr));
+                    gst_rtsp_media_factory_set_shared(f, FALSE);
+                    auto* fd = new FactoryData{e.channels[size_t(p.second.first)], p.second.second, o.preEncodedSeconds, clips};
+                    g_object_set_data_full(G_OBJECT(f), "devsim", fd, [](gpointer x) { delete static_cast<FactoryData*>(x); });
+                    gst_rtsp_mount_points_add_factory(points, p.first.toUtf8().constData(), f); // takes f
+                }
+                g_object_unref(points);
+                GError* err = nullptr;
+                ps.source = gst_rtsp_server_create_source(ps.server, nullptr, &err);
+                if (!ps.source) {
+                    why = QStringLiteral("%1:%2 rtsp: %3").arg(d.address).arg(m.first).arg(err ? err->message : "cannot listen");
+                    if (err)
+                        g_error_free(err);
+                    g_object_unref(ps.server);
+                    ok = false;
+                    break;
+                }
+                g_source_attach(ps.source, context);
+                e.servers.push_back(ps);
+            }
+        });
+        if (!ok) {
+            CloseServers(e.servers);
+            if (error)
+                *error = why;
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        devices[key] = std::move(e);
+        return true;
+    }
+
+    std::shared_ptr<ChannelInfo> Channel(const QString& address, int port, int channel) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = devices.find(Key(address, port));
+        if (it == devices.end() || channel < 0 || channel >= int(it->second.channels.size()))
+            return nullptr;
+        return it->second.channels[size_t(channel)];
+    }
+
+    GMainContext* context = nullptr;
+    GMainLoop* loop = nullptr;
+    std::thread thread;
+    mutable std::mutex mutex;
+    DevSimVideoOptions defaults;
+    std::map<QString, DeviceEntry> devices;
+    std::shared_ptr<ClipCache> clips = std::make_shared<ClipCache>();
+};
+
+DevSimStreams::DevSimStreams() : m_impl(new Impl) {}
+
+DevSimStreams::~DevSimStreams() = default;
+
+void DevSimStreams::SetDefaults(const DevSimVideoOptions& options)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->defaults = options;
+}
+
+bool DevSimStreams::Serve(const KelWorldDevice& device, QString* error)
+{
+    return m_impl->Serve(device, error);
+}
+
+void DevSimStreams::Unserve(const QString& address, int port)
+{
+    m_impl->RemoveEntry(Impl::Key(address, port));
+}
+
+QStringList DevSimStreams::Urls(const QString& address, int port) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    auto it = m_impl->devices.find(Impl::Key(address, port));
+    return it == m_impl->devices.end() ? QStringList() : it->second.urls;
+}
+
+QString DevSimStreams::LiveUrl(const QString& address, int port, int channel, int stream) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    auto it = m_impl->devices.find(Impl::Key(address, port));
+    if (it == m_impl->devices.end())
+        return QString();
+    return it->second.liveUrls.value(channel).value(stream == 1 ? 1 : 0);
+}
+
+QString DevSimStreams::PlaybackUrl(const QString& address, int port, int channel, int stream, qint64 start, qint64 end) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    auto it = m_impl->devices.find(Impl::Key(address, port));
+    if (it == m_impl->devices.end() || it->second.rtspPort <= 0 || channel < 0 || channel >= int(it->second.channels.size()))
+        return QString();
+    return QStringLiteral("rtsp://%1:%2/ch%3/playback?start=%4&end=%5&stream=%6")
+        .arg(it->second.address)
+        .arg(it->second.rtspPort)
+        .arg(channel + 1)
+        .arg(start)
+        .arg(end)
+        .arg(stream == 1 ? "sub" : "main");
+}
+
+bool DevSimStreams::Ptz(const QString& address, int port, int channel, int command, int p1, int p2, bool stop)
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (!ch)
+        return false;
+    PtzState& s = *ch->ptz;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.AdvanceLocked(NowMs());
+    auto speed = [](int v) { return double(v > 0 ? qMin(v, 8) : 5); };
+    // Tenths of a degree (or of zoom) per second at speed 1.
+    constexpr double Turn = 100.0, Zoom = 5.0;
+    double vp = 0, vt = 0, vz = 0;
+    switch (command) {
+    case 0: vt = speed(p2) * Turn; break;
+    case 1: vt = -speed(p2) * Turn; break;
+    case 2: vp = -speed(p2) * Turn; break;
+    case 3: vp = speed(p2) * Turn; break;
+    case 32: vp = -speed(p1) * Turn; vt = speed(p2) * Turn; break;
+    case 33: vp = speed(p1) * Turn; vt = speed(p2) * Turn; break;
+    case 34: vp = -speed(p1) * Turn; vt = -speed(p2) * Turn; break;
+    case 35: vp = speed(p1) * Turn; vt = -speed(p2) * Turn; break;
+    case 4: vz = speed(p1) * Zoom; break;
+    case 5: vz = -speed(p1) * Zoom; break;
+    case 10: {
+        const auto it = s.presets.constFind(p2);
+        if (it == s.presets.constEnd())
+            return false;
+        s.pan = (*it)[0];
+        s.tilt = (*it)[1];
+        s.zoom = (*it)[2];
+        s.vPan = s.vTilt = s.vZoom = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+    if (stop) {
+        s.vPan = s.vTilt = s.vZoom = 0;
+    } else {
+        s.vPan = vp;
+        s.vTilt = vt;
+        s.vZoom = vz;
+    }
+    return true;
+}
+
+void DevSimStreams::SetRecording(const QString& address, int port, int channel, const QList<KelWorldSpan>& spans, qint64 since)
+{
+    if (const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel))
+        ch->SetSpans(spans, since);
+}
+
+bool DevSimStreams::SetPreset(const QString& address, int port, int channel, int preset)
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (!ch || preset < 1 || preset > 255)
+        return false;
+    std::lock_guard<std::mutex> lock(ch->ptz->mutex);
+    ch->ptz->AdvanceLocked(NowMs());
+    ch->ptz->presets.insert(preset, {ch->ptz->pan, ch->ptz->tilt, ch->ptz->zoom});
+    return true;
+}
+
+bool DevSimStreams::DeletePreset(const QString& address, int port, int channel, int preset)
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (!ch)
+        return false;
+    std::lock_guard<std::mutex> lock(ch->ptz->mutex);
+    return ch->ptz->presets.remove(preset) > 0;
+}
+
+bool DevSimStreams::PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (!ch)
+        return false;
+    ch->ptz->Get(pan, tilt, zoom);
+    return true;
+}

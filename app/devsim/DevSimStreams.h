@@ -1,0 +1,82 @@
+#pragma once
+
+// Video of the simulated devices: every channel served as H.264 over RTSP on loopback (GStreamer's
+// RTSP server and x264), live and recorded, with a picture that shows the device and channel name,
+// the clock, a moving mark, a view that follows the channel's PTZ position, and the machine-readable
+// stamp of test/FrameStamp.h.
+//
+// URLs (rtsp://<address>:<rtspPort>...):
+//   /ch<n>/main, /ch<n>/sub                 live; the stamp's time is the wall clock
+//   /ch<n>/playback?start=<s>&end=<e>[&stream=main|sub][&rate=<r>]
+//                                           the recorded spans of channel n within [s, e) (seconds
+//                                           since the epoch): the first frame carries second s (or
+//                                           the start of the first span after s), gaps are left
+//                                           out, the stream ends after e. rate 1..64 sends that
+//                                           many times faster than real time (timestamps stay
+//                                           those of the recorded time), for downloads.
+// An "rtsp" device is also served at the paths its channels list ("streams", first main, then
+// sub), on their ports. Each client gets its own encoder, so its first frame is a key frame; the
+// key frame interval is one second.
+//
+// Thread-safe; GStreamer runs on a thread of its own.
+
+#include "DevSimWorld.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct DevSimVideoOptions
+{
+    int mainWidth = 1920, mainHeight = 1080;
+    int subWidth = 640, subHeight = 360;
+    int fps = 25;
+    // Bench mode: live streams play a loop of this many seconds encoded once per picture size
+    // (0: every client gets its own encoder). The loop's stamp names device port 0, channel 0 and
+    // the time within the loop, so the simulator's cost does not weigh on what is measured. The
+    // first client of each size waits while its loop is encoded.
+    int preEncodedSeconds = 0;
+};
+
+class DevSimStreams
+{
+public:
+    DevSimStreams();
+    ~DevSimStreams();
+    DevSimStreams(const DevSimStreams&) = delete;
+    DevSimStreams& operator=(const DevSimStreams&) = delete;
+
+    void SetDefaults(const DevSimVideoOptions& options);
+    // Serves the device's channels (replacing what it served); false with the reason when a port
+    // cannot be bound (nothing of the device is served then).
+    bool Serve(const KelWorldDevice& device, QString* error);
+    // Ends every session of the device's streams and closes its ports.
+    void Unserve(const QString& address, int port);
+    // The live URLs served for the device, one per channel and stream.
+    QStringList Urls(const QString& address, int port) const;
+    // The live URL of a channel (0-based) and stream (0 main, 1 sub); empty when none.
+    QString LiveUrl(const QString& address, int port, int channel, int stream) const;
+    // The playback URL of a channel (0-based) for [start, end).
+    QString PlaybackUrl(const QString& address, int port, int channel, int stream, qint64 start, qint64 end) const;
+
+    // The recordings of a channel (0-based) changed: its spans, and since when it records now
+    // (0: not recording).
+    void SetRecording(const QString& address, int port, int channel, const QList<KelWorldSpan>& spans, qint64 since);
+
+    // PTZ of a channel (0-based). Commands: 0 up, 1 down, 2 left, 3 right (speed p2), 32 left-up,
+    // 33 right-up, 34 left-down, 35 right-down (pan speed p1, tilt speed p2), 4 zoom in, 5 zoom
+    // out (speed p1), 10 go to preset p2; speeds 1..8 (0: 5). A move lasts until stop. false when
+    // the channel or command is unknown.
+    bool Ptz(const QString& address, int port, int channel, int command, int p1, int p2, bool stop);
+    // Stores the current position as preset number (1..255).
+    bool SetPreset(const QString& address, int port, int channel, int preset);
+    bool DeletePreset(const QString& address, int port, int channel, int preset);
+    // Position now: pan 0..3599 and tilt -900..900 in tenths of a degree, zoom in tenths (10..200).
+    bool PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};

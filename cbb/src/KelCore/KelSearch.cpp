@@ -1,0 +1,214 @@
+// Record, day and event searches over the device protocol. The descriptors and parameters come
+// from KelFSBase.
+#include <KelCore/KelSearch.h>
+
+#include <KelBase/CKelUrl.h>
+#include <KelCore/VeskProtocol.h>
+#include <KelFSBase/KelFSBase.h>
+
+#include <QDateTime>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int BadParameter = -9;
+constexpr int NotFound = -3;
+
+struct SearchState
+{
+    KEL_DEVICE dev = nullptr;
+    std::vector<int> channels; // 0-based
+    qint64 start = 0, end = 0;
+    int types = KelRecordType::All, stream = 0, mediaType = 1;
+    size_t channel = 0; // cursor of KelMediaSearchNext
+    int page = 0;
+    QList<KelDeviceRecordFile> pending;
+    ~SearchState() { KelDeviceClose(dev); }
+};
+
+// Opens the device of a "vesk://" address with the key, or with the address's account.
+int OpenFor(const char* url, const char* key1, const char* key2, KEL_DEVICE* dev)
+{
+    *dev = nullptr;
+    const CKelUrl u(url ? url : "");
+    if (!u.IsValid() || u.GetProtocol().ToQString() != QLatin1String("vesk") || !u.HasPort())
+        return BadParameter;
+    const bool key = key1 && *key1;
+    const QByteArray user = key ? QByteArray(key1) : u.GetUser().ToByteArray();
+    const QByteArray password = key ? QByteArray(key2 && *key2 ? key2 : key1) : u.GetPassword().ToByteArray();
+    // The data model's masked password is no password: trying it would only count toward a lock.
+    if (password == "*****")
+        return BadParameter;
+    return KelDeviceOpen(dev, &u, user.constData(), password.constData());
+}
+
+int Fill(SearchState* s, IKelFSSearchParam* param)
+{
+    for (int word = 0; word < 4; ++word) {
+        const uint64_t mask = param->GetChannelMask(word);
+        for (int bit = 0; bit < 64; ++bit) {
+            if (mask & (uint64_t(1) << bit))
+                s->channels.push_back(word * 64 + bit);
+        }
+    }
+    s->start = param->GetTimeS().GetTime();
+    s->end = param->GetTimeE().GetTime();
+    s->types = param->GetRecordType() ? param->GetRecordType() : KelRecordType::All;
+    s->stream = param->GetStreamType() == 1 ? 1 : 0;
+    s->mediaType = param->GetMediaType();
+    if (s->channels.empty() || s->end <= s->start)
+        return BadParameter;
+    return 0;
+}
+
+CKelFileDesc* Descriptor(const KelDeviceRecordFile& f)
+{
+    auto* d = new CKelFileDesc;
+    d->SetUri(CKelString(f.url.toUtf8().constData()));
+    CKelTime s, e;
+    s.SetTimeMS(f.start * 1000);
+    e.SetTimeMS(f.end * 1000);
+    d->SetTimeS(s);
+    d->SetTimeE(e);
+    d->SetChannelNum(f.channel);
+    d->SetLength(uint64_t(qMax<qint64>(0, f.size)));
+    d->SetRecordType(f.type);
+    d->SetKind(2);
+    d->SetVideoCodec(1);
+    return d;
+}
+
+// The next page of the search: up to max files, over the channels in turn.
+int NextPage(SearchState* s, int max, QList<KelDeviceRecordFile>* out)
+{
+    if (s->mediaType != 1)
+        return NotFound; // the devices keep no pictures
+    while (out->size() < max) {
+        if (s->pending.isEmpty()) {
+            if (s->channel >= s->channels.size())
+                break;
+            bool more = false;
+            const int rc = KelDeviceSearchRecords(s->dev, s->channels[s->channel], s->start, s->end, s->types, s->stream,
+                                                  s->page, Vesk::MaxPage, &s->pending, &more);
+            if (rc != 0 && rc != KelDeviceError::NotFound && rc != KelDeviceError::BadArgument)
+                return rc;
+            if (more) {
+                ++s->page;
+            } else {
+                ++s->channel;
+                s->page = 0;
+            }
+            continue;
+        }
+        out->append(s->pending.takeFirst());
+    }
+    return out->isEmpty() ? NotFound : 0;
+}
+
+} // namespace
+
+int KelMediaSearch(const char* url, IKelFSSearchParam* param, CKelFileDescList* out, int, const char* key1, const char* key2)
+{
+    KEL_MEDIASEARCH s = nullptr;
+    if (!out)
+        return BadParameter;
+    int rc = KelMediaSearchCreate(&s, url, param, key1, key2);
+    if (rc != 0)
+        return rc;
+    bool found = false;
+    while ((rc = KelMediaSearchNext(s, out, Vesk::MaxPage)) == 0)
+        found = true;
+    KelMediaSearchDelete(s);
+    return rc == NotFound ? (found ? 0 : NotFound) : rc;
+}
+
+int KelMediaSearchCreate(KEL_MEDIASEARCH* search, const char* url, IKelFSSearchParam* param, const char* key1, const char* key2)
+{
+    if (!search)
+        return BadParameter;
+    *search = nullptr;
+    if (!param)
+        return BadParameter;
+    auto s = std::make_unique<SearchState>();
+    int rc = Fill(s.get(), param);
+    if (rc == 0)
+        rc = OpenFor(url, key1, key2, &s->dev);
+    if (rc != 0)
+        return rc;
+    *search = s.release();
+    return 0;
+}
+
+int KelMediaSearchNext(KEL_MEDIASEARCH search, CKelFileDescList* out, int max)
+{
+    auto* s = static_cast<SearchState*>(search);
+    if (!s || !out || max < 1 || max > Vesk::MaxPage)
+        return BadParameter;
+    QList<KelDeviceRecordFile> files;
+    const int rc = NextPage(s, max, &files);
+    for (const KelDeviceRecordFile& f : files)
+        out->Add(Descriptor(f));
+    return rc;
+}
+
+int KelMediaSearchAVDays(KEL_MEDIASEARCH search, uint32_t* mask)
+{
+    auto* s = static_cast<SearchState*>(search);
+    if (!s || !mask)
+        return BadParameter;
+    const QDate day = QDateTime::fromSecsSinceEpoch(s->start).date();
+    quint32 days = 0;
+    const int rc = KelDeviceRecordDays(s->dev, s->channels.front(), day.year(), day.month(), s->types, &days);
+    if (rc == 0)
+        *mask = days;
+    return rc;
+}
+
+int KelMediaSearchDelete(KEL_MEDIASEARCH search)
+{
+    delete static_cast<SearchState*>(search);
+    return 0;
+}
+
+int KelEventSearch(const char* url, IFSSearchEvtParam* param, IKelEventList* out, int, const char* key1, const char* key2)
+{
+    if (!param || !out)
+        return BadParameter;
+    const qint64 start = param->GetTimeS().GetTime(), end = param->GetTimeE().GetTime();
+    if (end <= start)
+        return BadParameter;
+    const uint64_t source = param->GetSourceMask();
+    int channel = -1;
+    if (source != 0 && (source & (source - 1)) == 0) {
+        channel = 0;
+        while (!(source & (uint64_t(1) << channel)))
+            ++channel;
+    }
+    const quint32 kinds = param->GetEventMask() ? param->GetEventMask() : 0xFFFFFFFFu;
+    KEL_DEVICE dev = nullptr;
+    int rc = OpenFor(url, key1, key2, &dev);
+    if (rc != 0)
+        return rc;
+    bool found = false, more = true;
+    for (int page = 0; more; ++page) {
+        QList<KelDeviceRecordEvent> events;
+        rc = KelDeviceSearchEvents(dev, channel, start, end, kinds, page, Vesk::MaxPage, &events, &more);
+        if (rc != 0)
+            break;
+        for (const KelDeviceRecordEvent& e : events) {
+            static_assert(sizeof(tag_KelEVT) == 28, "event records are 28 bytes");
+            unsigned char bytes[28];
+            KelDevicePackEvent(e, bytes);
+            tag_KelEVT record;
+            memcpy(&record, bytes, sizeof(record));
+            out->Add(record);
+            found = true;
+        }
+    }
+    KelDeviceClose(dev);
+    if (rc == KelDeviceError::NotFound || rc == 0)
+        return found ? 0 : NotFound;
+    return rc;
+}
