@@ -538,8 +538,14 @@ void TestDeviceWorld::manyDevices()
     constexpr int Count = 300;
     KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     for (int i = 0; i < Count; ++i) {
-        const KelWorldDevice w = WorldDevice(10000 + i, QStringLiteral("vesk"), 1);
-        QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+        KelWorldDevice w = WorldDevice(10000 + i, QStringLiteral("vesk"), 1);
+        // A port found free can be taken by another test program before it is bound: try again.
+        int added = DeviceWorldTest::AddDevice(w);
+        for (int retry = 0; added != 0 && retry < 3; ++retry) {
+            w.port = DeviceWorldTest::FreePort();
+            added = DeviceWorldTest::AddDevice(w);
+        }
+        QCOMPARE(added, 0);
         list->Add(Session::MakeDevice(w, i % 10 == 9 ? QStringLiteral("wrong") : DevicePassword,
                                       QStringLiteral("admin")).Get());
     }
