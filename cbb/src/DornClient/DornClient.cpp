@@ -11,7 +11,6 @@
 #include <SightCore/VMSDataTypes.h>
 
 #include <QDir>
-#include <QMutexLocker>
 #include <QStandardPaths>
 
 #include <memory>
@@ -30,7 +29,7 @@
 #define DORN_SESSION(h)                      \
     if (!(h))                                \
         return DornResult::NoHandle;         \
-    QMutexLocker locker(&(h)->mutex);        \
+    std::unique_lock<std::mutex> locker((h)->mutex);        \
     if (!(h)->LoggedIn())                    \
         return DornResult::NotLoggedIn
 
@@ -98,7 +97,7 @@ int DornNeedsFirstAdmin(DORN_HANDLE h)
     DORN_FAIL_RESULT();
     if (!h)
         return DornResult::NoHandle;
-    QMutexLocker locker(&h->mutex);
+    std::unique_lock<std::mutex> locker(h->mutex);
     return h->NeedsFirstAdmin();
 }
 
@@ -109,7 +108,7 @@ int DornCreateFirstAdmin(DORN_HANDLE h, const char* password)
         return DornResult::NoHandle;
     if (!password)
         return DornResult::BadArgument;
-    QMutexLocker locker(&h->mutex);
+    std::unique_lock<std::mutex> locker(h->mutex);
     QByteArray secret(password);
     const int rc = h->CreateFirstAdmin(secret);
     DornCrypto::Wipe(secret);
@@ -125,7 +124,7 @@ int DornUserLogin(DORN_HANDLE h, const char* user, const char* password, IVMSDat
         return DornResult::NoHandle;
     if (!user || !password)
         return DornResult::BadArgument;
-    QMutexLocker locker(&h->mutex);
+    std::unique_lock<std::mutex> locker(h->mutex);
     QByteArray secret(password);
     const int rc = h->Login(Text(user), secret, outUser);
     DornCrypto::Wipe(secret);
@@ -152,7 +151,7 @@ int DornUserLoginToken(DORN_HANDLE h, const char* user, const char* token, IVMSD
         return DornResult::NoHandle;
     if (!user || !token)
         return DornResult::BadArgument;
-    QMutexLocker locker(&h->mutex);
+    std::unique_lock<std::mutex> locker(h->mutex);
     return h->LoginToken(Text(user), QByteArray(token), outUser);
 }
 
@@ -169,7 +168,7 @@ int DornAttachServer(DORN_HANDLE h, IKelCallback* callback)
     if (!h)
         return DornResult::NoHandle;
     if (callback) {
-        QMutexLocker locker(&h->mutex);
+        std::unique_lock<std::mutex> locker(h->mutex);
         if (!h->LoggedIn())
             return DornResult::NotLoggedIn;
     }
@@ -193,7 +192,7 @@ IVMSData* DornGetVMSObject(DORN_HANDLE h, int objectType, unsigned id)
     DORN_FAIL_POINT(nullptr);
     if (!h)
         return nullptr;
-    QMutexLocker locker(&h->mutex);
+    std::unique_lock<std::mutex> locker(h->mutex);
     return h->LoggedIn() ? h->GetObject(objectType, id) : nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include <SightCore/VMSDataTypes.h>
 
 #include <QDateTime>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <atomic>
@@ -190,7 +189,7 @@ void DornDeviceLink::Cycle()
         m_server->Preload(category);
     QVector<KelRefPtr<IVMSDataDEV>> devices;
     {
-        QMutexLocker lock(&m_server->mutex);
+        std::unique_lock<std::mutex> lock(m_server->mutex);
         if (!m_server->LoggedIn())
             return;
         devices = m_server->DeviceSnapshot();
@@ -356,7 +355,7 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
     KelRefPtr<IVMSList> updates = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> created = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    QMutexLocker serverLock(&m_server->mutex);
+    std::unique_lock<std::mutex> serverLock(m_server->mutex);
     if (!m_server->LoggedIn()) {
         for (Attempt* a : attempts)
             KelDeviceClose(a->session); // logged out meanwhile: nothing is kept

@@ -144,7 +144,7 @@ namespace {
 
 struct CloudDefaults
 {
-    QMutex mutex;
+    std::mutex mutex;
     DornCloudDefaults platforms[2] = {
         {QStringLiteral("127.0.0.1"), 7100, QStringLiteral("http"), QString()},
         {QStringLiteral("127.0.0.1"), 7200, QStringLiteral("http"), QString()},
@@ -186,7 +186,7 @@ int DornSetCloudDefaults(int platformType, const DornCloudDefaults& defaults)
         checked.port < 1 || checked.port > 65535)
         return DornResult::BadArgument;
     CloudDefaults& d = TheCloudDefaults();
-    QMutexLocker lock(&d.mutex);
+    std::lock_guard<std::mutex> lock(d.mutex);
     d.platforms[platformType - 1] = checked;
     return DornResult::Ok;
 }
@@ -196,7 +196,7 @@ DornCloudDefaults DornGetCloudDefaults(int platformType)
     if (!IsCloudPlatform(platformType))
         return DornCloudDefaults();
     CloudDefaults& d = TheCloudDefaults();
-    QMutexLocker lock(&d.mutex);
+    std::lock_guard<std::mutex> lock(d.mutex);
     return d.platforms[platformType - 1];
 }
 
@@ -584,7 +584,7 @@ void DornServer::Preload(int category)
     // In pages, each under a short hold of the lock; a change of the file meanwhile ends it.
     constexpr int PageRows = 2000;
     for (;;) {
-        QMutexLocker lock(&mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         if (!LoggedIn() || category == VMSCategory::User || m_loaded.contains(category))
             return;
         const int now = m_store.DataVersion();
@@ -609,7 +609,7 @@ void DornServer::Preload(int category)
     // Filed in pages too. Until the last one the category does not count as loaded, so every
     // call still loads it whole first (over what is filed, with the same objects).
     for (int first = 0;; first += PageRows) {
-        QMutexLocker lock(&mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         // A change of this handle's cache (a write, or a category dropped after a failed batch)
         // moves the epoch, another connection's commit the version: either way the rows read
         // may not be what the store holds now.

@@ -11,11 +11,11 @@
 
 #include <QHash>
 #include <QMap>
-#include <QMutex>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <mutex>
 #include <memory>
 
 class IVMSList;
@@ -78,7 +78,8 @@ struct DornServer
     // Ends the device threads; without the handle lock.
     void StopDeviceSide();
 
-    QMutex mutex;
+    // The handle lock; a standard mutex so that thread checkers see it.
+    std::mutex mutex;
     DornNotifier notifier;
 
 private:

@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QMutexLocker>
 #include <QThread>
 #include <QList>
 
@@ -98,7 +97,7 @@ bool WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms)
         int t = 0, c = 0;
         if (h->Link().LastResult(devId, &t, &c) && t == type && c == code) {
             // The link posts its events before it lets go of the handle.
-            { QMutexLocker lock(&h->mutex); }
+            { std::lock_guard<std::mutex> lock(h->mutex); }
             return h->notifier.WaitIdle(int(qMax<qint64>(1, ms - timer.elapsed())));
         }
         if (timer.elapsed() >= ms)
