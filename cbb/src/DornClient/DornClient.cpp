@@ -183,6 +183,8 @@ int DornSyncronizeData(DORN_HANDLE h, int category, bool)
     DORN_FAIL_RESULT();
     DORN_SESSION(h);
     // -1 is every category; the flag adds nothing to the category number.
+    if (category == -1 || category == VMSCategory::Group)
+        h->EnsureDefaultGroup();
     return h->Synchronise(category);
 }
 

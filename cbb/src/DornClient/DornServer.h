@@ -66,6 +66,10 @@ struct DornServer
     // Ends the device threads; without the handle lock.
     void StopDeviceSide();
 
+    // Channel groups (DornGroups.cpp): stores the default group when the store lacks it.
+    void EnsureDefaultGroup();
+    unsigned CurrentUserId() const { return m_userId; }
+
     QMutex mutex;
     DornNotifier notifier;
 
