@@ -141,7 +141,10 @@ KelRefPtr<IVMSDataGRP> Merged(DornServer* s, const IVMSDataGRP* group)
         static_cast<IVMSDataGRP*>(VMSDataCast<IVMSDataGRP>(s->GetObject(VMSType::Group, group->GetID()))));
     if (!stored)
         return stored;
-    stored->SetName(group->GetName());
+    // The default group's name is the store's own: pages show it under a text of their own
+    // language and must not store that text as its name.
+    if (!stored->IsDefault())
+        stored->SetName(group->GetName());
     stored->SetEMapBinderID(group->GetEMapBinderID());
     for (int i = 0; i < stored->GetVideoItemCount(); ++i) {
         IVMSDataGRPVideoItem* mine = stored->GetVideoItemByIndex(i);

@@ -40,15 +40,22 @@ void IVMSDataGRPItem::ClearDeviceDetails()
     m_State = 0;
 }
 
+namespace {
+int UrlIndex(int stream)
+{
+    return stream <= 1 ? 0 : stream - 1;
+}
+} // namespace
+
 QString IVMSDataGRPVideoItem::GetURL(int stream) const
 {
-    return m_StreamURLs.value(stream);
+    return m_StreamURLs.value(UrlIndex(stream));
 }
 
 bool IVMSDataGRPVideoItem::GetURL(int stream, CKelString& url, const char* user, const char* password) const
 {
     url = QString();
-    const QString text = m_StreamURLs.value(stream);
+    const QString text = m_StreamURLs.value(UrlIndex(stream));
     if (text.isEmpty())
         return false;
     QUrl u(text);

@@ -167,6 +167,17 @@ void TestDornGroups::defaultGroupAlwaysThere()
     QCOMPARE(DornDeleteDataBatch(s.h, 3, 769, {IVMSDataGRP::DefaultGroupId}), 0);
     QVERIFY(s.Group(IVMSDataGRP::DefaultGroupId));
 
+    // Its items change, its name does not (pages store it under their translated text).
+    KelRefPtr<IVMSDataGRP> shown = s.Group(IVMSDataGRP::DefaultGroupId);
+    const QString storedName = shown->GetName();
+    shown->SetName(QStringLiteral("Translated default"));
+    auto chn = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::Channel, s.chn1));
+    shown->InsertItem(s.Device(s.devId).Get(), chn.Get());
+    shown->AddChangeItems(IVMSDataGRP::ChangeAdded, IVMSDataGRP::ChangeItem(770, s.chn1));
+    QCOMPARE(DornModifyGroup(s.h, shown.Get()), 0);
+    QCOMPARE(s.Group(IVMSDataGRP::DefaultGroupId)->GetName(), storedName);
+    QCOMPARE(s.Group(IVMSDataGRP::DefaultGroupId)->GetVideoItemCount(), 1);
+
     // Also when someone deletes it through the generic call: it is back for the next reader.
     KelRefPtr<IVMSDataGRP> def = s.Group(IVMSDataGRP::DefaultGroupId);
     QCOMPARE(DornDeleteData(s.h, 3, def.Get()), 0);
@@ -452,10 +463,10 @@ void TestDornGroups::groupTypes()
     QVERIFY(!IVMSDataGRP::FilterZeroChannel(nullptr, true));
 
     CKelString url;
-    QVERIFY(c->GetVideoItem(11)->GetURL(0, url, "u", "p@ss"));
+    QVERIFY(c->GetVideoItem(11)->GetURL(1, url, "u", "p@ss"));
     QCOMPARE(url.ToQString(), QStringLiteral("rtsp://u:p%40ss@127.0.0.1:554/ch1/main"));
     QCOMPARE(c->GetVideoItem(11)->GetURL(0), QStringLiteral("rtsp://127.0.0.1:554/ch1/main"));
-    QVERIFY(!c->GetVideoItem(11)->GetURL(1, url, nullptr, nullptr));
+    QVERIFY(!c->GetVideoItem(11)->GetURL(2, url, nullptr, nullptr));
     QVERIFY(url.IsEmpty());
 }
 

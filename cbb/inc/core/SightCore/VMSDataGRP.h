@@ -49,8 +49,9 @@ protected:
     IVMSDataGRPItem_FIELDS(VMS_DECLARE_FIELD)
 };
 
-// StreamType: 0 main, 1 sub. ProtocolType: 3 RTSP, anything else the device's own protocol.
-// TransProtocol: 0 TCP, 1 UDP. StreamURLs: the channel's stream addresses (main, sub).
+// StreamType: 0 automatic (the main stream), 1 main, 2 sub, 3 third. ProtocolType: 1 the
+// device's own protocol, 2 ONVIF, 3 RTSP. TransProtocol: 1 TCP, 2 UDP, 3 multicast.
+// StreamURLs: the channel's stream addresses (main, sub, ...).
 #define IVMSDataGRPVideoItem_FIELDS(F)     \
     F(int, StreamType, "stream")           \
     F(int, ProtocolType, "prototype")      \
@@ -64,8 +65,9 @@ class IVMSDataGRPVideoItem : public IVMSDataGRPItem
 public:
     // Both forms are in use. The text form answers the stream address without credentials; the
     // second fills url with the address of that stream and, when user is given, with the user
-    // and password put in (for handing to the media engine only, never for a log). Stream 0 is
-    // the main stream, 1 the sub stream; a stream the channel lacks gives an empty text (false).
+    // and password put in (for handing to the media engine only, never for a log). Streams are
+    // numbered as StreamType (0 and 1 the main stream, 2 the sub stream); a stream the channel
+    // lacks gives an empty text (false).
     QString GetURL(int stream) const;
     bool GetURL(int stream, CKelString& url, const char* user, const char* password) const;
 };
