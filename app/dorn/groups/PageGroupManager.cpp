@@ -341,11 +341,9 @@ void PageGroupManager::CommitRename()
         return;
     QStandardItem* node = tree->itemModel()->itemFromIndex(cur);
     const QString text = node->text().trimmed();
-    if (text.isEmpty()) {
+    // Blank, unchanged (after trimming) and refused names all leave the stored name shown.
+    if (text.isEmpty() || text == m_pendingRename || RenameGroup(text) != 0)
         node->setText(m_pendingRename);
-    } else if (text != m_pendingRename && RenameGroup(text) != 0) {
-        node->setText(m_pendingRename);
-    }
     m_pendingRename.clear();
 }
 

@@ -145,8 +145,8 @@ void PageGroupManager::InitItemTable()
     ui->treeViewGroup->SetFolderTexts(tr("K0049_EncodeChannel"), tr("K0050_AlarmIn"));
     connect(treeDelegate, &VMSDelegate::SignalActionTriggered, this, &PageGroupManager::OnTreeAction);
     // The inline editor writes its text into the node when it closes: then the rename is due.
-    connect(treeDelegate, &QAbstractItemDelegate::closeEditor, this, &PageGroupManager::CommitRename,
-            Qt::QueuedConnection);
+    connect(treeDelegate, &QAbstractItemDelegate::closeEditor, this,
+            [this] { QTimer::singleShot(0, this, &PageGroupManager::CommitRename); });
     connect(ui->treeViewAvailable, &QWidget::customContextMenuRequested, this,
             &PageGroupManager::OntreeAvailableCustomContextMenuRequested);
     UpdateTotal();

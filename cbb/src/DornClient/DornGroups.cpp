@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 #define DORN_GROUP_FAIL()                          \
     do {                                           \
         int injected_ = 0;                         \
@@ -182,7 +184,11 @@ int ListGroups(DornServer* s, IVMSList* list, bool withoutOrphans)
     s->GetAll(VMSType::Group, all.Get());
     DeviceCache devices(s);
     int n = 0;
-    for (IVMSData* d : all->GetTable()) {
+    // The default group leads the list; the others follow in id order.
+    QVector<IVMSData*> ordered = all->GetTable();
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](IVMSData* d) { return d->GetID() == IVMSDataGRP::DefaultGroupId; });
+    for (IVMSData* d : ordered) {
         auto* group = VMSDataCast<IVMSDataGRP>(d);
         if (!group)
             continue;

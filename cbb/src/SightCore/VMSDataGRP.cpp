@@ -148,8 +148,12 @@ IVMSDataGRPItem* IVMSDataGRP::InsertItem(const IVMSDataDEV* device, const IVMSDa
         item->SetChnIndex(chn->GetChnIndex());
         item->SetName(chn->GetChnName());
         item->SetStreamURLs(chn->GetStreamURLs());
-        if (device)
+        if (device) {
             item->SetProtocol(device->GetProtocal());
+            const QString p = device->GetProtocal().toLower();
+            item->SetProtocolType(p == QLatin1String("onvif") ? 2 : p == QLatin1String("rtsp") ? 3 : 1);
+        }
+        item->SetTransProtocol(1);
         item->SetGroupId(GetID());
         item->TakeDeviceDetails(device);
         m_video.append(item);

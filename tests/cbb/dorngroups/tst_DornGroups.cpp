@@ -329,10 +329,11 @@ void TestDornGroups::batchesAllOrNothing()
     list->Add(s.NewGroup(QStringLiteral("A"), {1}).Get());
     list->Add(s.NewGroup(QStringLiteral("B"), {2, 3}).Get());
     QCOMPARE(DornAddGroupBatch(s.h, list.Get()), 0);
-    QCOMPARE(s.GroupIds().size(), 3);
     const unsigned a = list->GetDataByIndex(0)->GetID();
     const unsigned b = list->GetDataByIndex(1)->GetID();
     QVERIFY(a && b && a != b);
+    // The default group leads the list.
+    QCOMPARE(s.GroupIds(), (QVector<unsigned>{IVMSDataGRP::DefaultGroupId, a, b}));
 
     // One bad group in a batch stores none of it.
     auto bad = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());

@@ -250,7 +250,7 @@ class IVMSDataGRP;
 class IVMSDataPORT;
 class IVMSDataEMAPBinder;
 
-// Every group, in id order (the default group among them); the count.
+// Every group, the default group first and the others in id order; the count.
 int DornGetGroupList(DORN_HANDLE h, IVMSList* list, int flag = 0);
 // The same, but without the items whose device is no longer stored (an item outlives its
 // device until someone removes it; this form is for the pages that open items).
