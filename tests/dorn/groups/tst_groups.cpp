@@ -7,6 +7,8 @@
 #include "groups/AlarmInItemEdit.h"
 #include "groups/CreateGroupByDeviceDlg.h"
 #include "groups/DevDlgDataModel.h"
+#include "groups/DornGroupTreeView.h"
+#include "groups/DornGroupTreeViewEmap.h"
 #include "groups/GroupCopyTo.h"
 #include "groups/GroupDataModel.h"
 #include "groups/GroupFilterPattern.h"
@@ -18,7 +20,10 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataHIR.h>
 #include <SightInfra/DeviceTreeView.h>
+#include <SightInfra/PreviewDragDropMSg.h>
+#include <SightInfra/VMSTreeModel.h>
 #include <SightInfra/GroupTreeView.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/MultiMessageBox.h>
@@ -822,6 +827,136 @@ private slots:
         KelRefPtr<IVMSDataGRP> after = stored(a);
         QCOMPARE(after->GetVideoItemByIndex(0)->GetName(), storeFails ? QStringLiteral("Gate") : QStringLiteral("Front gate"));
         QCOMPARE(after->GetVideoItemByIndex(0)->GetStreamType(), storeFails ? 0 : changeStream ? 2 : 1);
+    }
+
+
+    void groupTreeOrder_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("ascending") << 1 << QStringList{"C", "a", "b"};
+        QTest::newRow("descending") << 2 << QStringList{"b", "a", "C"};
+        QTest::newRow("as given") << 0 << QStringList{"b", "a", "C"};
+    }
+    void groupTreeOrder()
+    {
+        QFETCH(int, order);
+        QFETCH(QStringList, shown);
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        unsigned id = 1;
+        for (const char* n : {"b", "a", "C"}) {
+            auto g = Make<IVMSDataGRP>();
+            g->SetID(id++);
+            g->SetName(QString::fromLatin1(n));
+            list->Add(g.Get());
+        }
+        DornGroupTreeView view;
+        view.SetOrder(order);
+        view.InitData(list.Get());
+        QStringList names;
+        for (int r = 0; r < view.model()->rowCount(view.RootIndex()); ++r)
+            names << view.model()->index(r, 0, view.RootIndex()).data().toString();
+        QCOMPARE(names, shown);
+        // The root node follows the rows.
+        QCOMPARE(view.TreeModel()->HierarchyNode(view.model()->index(0, 0))->GetSafeData()->GetID(),
+                 order == 1 ? 3u : 1u);
+        QCOMPARE(view.TreeModel()->HierarchyNode(view.model()->index(0, 0))->Parent()->GetChildrenCount(), 3);
+        // A group shown already is not added twice.
+        QCOMPARE(view.AddGroup(list->GetDataByIndex(0)), -1);
+        QCOMPARE(view.model()->rowCount(), 3);
+    }
+
+    void groupTreeItemsAndDefaultName()
+    {
+        auto g = Make<IVMSDataGRP>();
+        g->SetID(IVMSDataGRP::DefaultGroupId);
+        g->SetName(QStringLiteral("stored name"));
+        auto dev = Make<IVMSDataDEV>();
+        for (unsigned i : {1u, 2u}) {
+            auto chn = Make<IVMSDataCHN>();
+            chn->SetID(i);
+            chn->SetChnIndex(int(i));
+            g->InsertItem(dev.Get(), chn.Get());
+        }
+        auto port = Make<IVMSDataPORT>();
+        port->SetID(7);
+        g->InsertItem(dev.Get(), port.Get());
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        list->Add(g.Get());
+
+        DornGroupTreeView view;
+        view.SetOrder(0);
+        view.InitData(list.Get());
+        const QModelIndex top = view.model()->index(0, 0);
+        QCOMPARE(top.data().toString(), QStringLiteral("stored name")); // InitData renames nothing
+        QCOMPARE(view.model()->rowCount(top), 3);
+        QCOMPARE(view.GetItemObjectType(view.model()->index(2, 0, top)), 771);
+        QVERIFY(view.ContainsGroup(g.Get()));
+        QCOMPARE(view.RemoveGroup(g.Get()), 0);
+        QVERIFY(!view.ContainsGroup(g.Get()));
+
+        view.SetItemTypes(DornGroupTreeView::VideoItems);
+        QCOMPARE(view.AddGroup(g.Get()), 0);
+        const QModelIndex added = view.model()->index(0, 0);
+        QCOMPARE(added.data().toString(), QStringLiteral("K6927_DefaultGroup"));
+        QCOMPARE(view.model()->rowCount(added), 2);
+    }
+
+    void dragMessages_data()
+    {
+        QTest::addColumn<bool>("emap");
+        QTest::addColumn<int>("row");     // -1: the group row, else the child row
+        QTest::addColumn<int>("source");  // -1: an empty message
+        QTest::addColumn<unsigned>("groupId");
+        QTest::addColumn<unsigned>("id");
+        QTest::newRow("group") << false << -1 << 0 << 5u << 5u;
+        QTest::newRow("video item") << false << 0 << 1 << 5u << 11u;
+        QTest::newRow("alarm input") << false << 1 << -1 << 0u << 0u;
+        QTest::newRow("e-map group") << true << -1 << -1 << 0u << 0u;
+        QTest::newRow("e-map binder") << true << 0 << 3 << 5u << 0u;
+        QTest::newRow("e-map video item") << true << 1 << 1 << 5u << 11u;
+        QTest::newRow("e-map alarm input") << true << 2 << 2 << 5u << 7u;
+    }
+    void dragMessages()
+    {
+        QFETCH(bool, emap);
+        QFETCH(int, row);
+        QFETCH(int, source);
+        QFETCH(unsigned, groupId);
+        QFETCH(unsigned, id);
+        auto binder = Make<IVMSDataEMAPBinder>();
+        binder->SetGroupId(5);
+        QCOMPARE(DornCreateData(h(), VMSCategory::Map, binder.Get()), 0);
+        auto g = Make<IVMSDataGRP>();
+        g->SetID(5);
+        g->SetEMapBinderID(binder->GetID());
+        auto chn = Make<IVMSDataCHN>();
+        chn->SetID(11);
+        chn->SetChnIndex(1);
+        g->InsertItem(nullptr, chn.Get());
+        auto port = Make<IVMSDataPORT>();
+        port->SetID(7);
+        g->InsertItem(nullptr, port.Get());
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        list->Add(g.Get());
+        std::unique_ptr<DornGroupTreeView> view(emap ? new DornGroupTreeViewEmap : new DornGroupTreeView);
+        view->InitData(list.Get());
+        const QModelIndex top = view->model()->index(0, 0);
+        const QModelIndex at = row < 0 ? top : view->model()->index(row, 0, top);
+        QVERIFY(at.isValid());
+        auto msg = KelRefPtr<PreviewDragDropMSg>::Adopt(view->GenerateDragMessage(at));
+        QVERIFY(msg);
+        QCOMPARE(msg->GetSoruceType(), source);
+        QCOMPARE(msg->IsValid(), source >= 0);
+        if (source >= 0) {
+            QCOMPARE(msg->GetGroupId(), groupId);
+            QCOMPARE(msg->GetIDs(), QList<unsigned>{id ? id : binder->GetID()});
+            // The JSON form carries the same.
+            auto back = KelRefPtr<PreviewDragDropMSg>::Adopt(new PreviewDragDropMSg);
+            QCOMPARE(back->LoadJsonString(msg->ToJsonString()), 0);
+            QCOMPARE(back->GetGroupId(), groupId);
+        }
+        QVERIFY(!view->GenerateDragMessage(QModelIndex()));
     }
 
     void screenshotTwoGroups()
