@@ -907,6 +907,120 @@
     </message>
 </context>
 <context>
+    <name>DornGroupTreeView</name>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+</context>
+<context>
+    <name>GroupChanWidget</name>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>Error code</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0613_GroupNameExist</source>
+        <translation>The group name already exists</translation>
+    </message>
+    <message>
+        <source>K0634_ModifyGroupSuccess</source>
+        <translation>The group was saved</translation>
+    </message>
+    <message>
+        <source>K0635_ModifyGroupFailed</source>
+        <translation>saving the group failed</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K0642_ThirdStream</source>
+        <translation>Third Stream</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0856_SingleWindowCruise</source>
+        <translation>Single-Window Tour</translation>
+    </message>
+    <message>
+        <source>K0857_Multi-windowCruise</source>
+        <translation>Multi-Window Tour</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6920_AutoSelectStream</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K6928_DefaultGroupNotSupport</source>
+        <translation>Not supported for the default group</translation>
+    </message>
+    <message>
+        <source>K8688_NameLength</source>
+        <translation>The name may have at most %1 characters</translation>
+    </message>
+    <message>
+        <source>K9386_FR_ShowOnline</source>
+        <translation>Show Online Only</translation>
+    </message>
+    <message>
+        <source>K9387_FR_ShowAll</source>
+        <translation>Show All</translation>
+    </message>
+    <message>
+        <source>K9389_Preview_ModifyGroupName</source>
+        <translation>Rename Group</translation>
+    </message>
+    <message>
+        <source>K9390_Preview_ModifyChannelName</source>
+        <translation>Rename Channel</translation>
+    </message>
+</context>
+<context>
     <name>GroupCopyTo</name>
     <message>
         <source>GroupCopyTo</source>

@@ -271,7 +271,15 @@ Qt::ItemFlags VMSTreeModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled;
+    Qt::ItemFlags f = QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled;
+    if (m_editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool VMSTreeModel::setData(const QModelIndex&, const QVariant&, int)
+{
+    return false;
 }
 
 QString VMSTreeModel::NodeText(IVMSData* object) const

@@ -1,12 +1,14 @@
 // The group manager page and its dialogs over a temporary store, with notices delivered through
 // the application's dispatcher as in the running program.
 #include "core/CVMSApplication.h"
+#include "core/ModuleRegistry.h"
 #include "core/VMSAppEvent.h"
 #include "dorn/RegisterModules.h"
 #include "dorn/ShippedStyleSheet.h"
 #include "groups/AlarmInItemEdit.h"
 #include "groups/CreateGroupByDeviceDlg.h"
 #include "groups/DevDlgDataModel.h"
+#include "groups/GroupChanWidget.h"
 #include "groups/DornGroupTreeView.h"
 #include "groups/DornGroupTreeViewEmap.h"
 #include "groups/GroupCopyTo.h"
@@ -26,6 +28,7 @@
 #include <SightInfra/VMSTreeModel.h>
 #include <SightInfra/GroupTreeView.h>
 #include <SightInfra/MessageBox.h>
+#include <SightInfra/PageBase.h>
 #include <SightInfra/MultiMessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/ToastLabel.h>
@@ -39,6 +42,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -957,6 +962,244 @@ private slots:
             QCOMPARE(back->GetGroupId(), groupId);
         }
         QVERIFY(!view->GenerateDragMessage(QModelIndex()));
+    }
+
+
+    // --- The group and channel picker ------------------------------------------------------
+
+    // Devices with abilities: NVR-1 (17 and 20), IPC-2 (none), a decoder, a counter (21).
+    unsigned pickerGroup()
+    {
+        auto setAbility = [this](unsigned id, quint64 bits) {
+            auto dev = Make<IVMSDataDEV>();
+            DornGetDev(h(), id, dev.Get());
+            dev->SetAblity(bits);
+            DornUpdateDev(h(), dev.Get());
+        };
+        setAbility(m_dev1, (1ull << 17) | (1ull << 20));
+        const unsigned decoder = addDevice(QStringLiteral("Decoder"), 39010, IVMSDataDEV::Decoder);
+        const unsigned counter = addDevice(QStringLiteral("Counter"), 39011, 0);
+        setAbility(counter, 1ull << 21);
+        const unsigned d1 = addChannel(decoder, 1, QStringLiteral("Wall 1"));
+        const unsigned d2 = addChannel(decoder, 2, QStringLiteral("Wall 2"));
+        const unsigned c1 = addChannel(counter, 1, QStringLiteral("Entrance"));
+        return addGroup(QStringLiteral("Mixed"), {m_chn1[0], m_chn2[0], d1, d2, c1});
+    }
+    QStringList pickerChildren(GroupChanWidget& w, int row)
+    {
+        QAbstractItemModel* m = w.Tree()->model();
+        const QModelIndex g = m->index(row, 0);
+        QStringList out;
+        for (int c = 0; c < m->rowCount(g); ++c)
+            out << m->index(c, 0, g).data().toString();
+        return out;
+    }
+
+    void pickerFeatureTypes_data()
+    {
+        QTest::addColumn<int>("feature");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("0: all but the decoder") << 0 << QStringList{"Gate", "Back", "Entrance"};
+        QTest::newRow("1: ability 20") << 1 << QStringList{"Gate"};
+        QTest::newRow("19: ability 17") << 19 << QStringList{"Gate"};
+        QTest::newRow("33: ability 21") << 33 << QStringList{"Entrance"};
+    }
+    void pickerFeatureTypes()
+    {
+        QFETCH(int, feature);
+        QFETCH(QStringList, shown);
+        const unsigned mixed = pickerGroup();
+        const unsigned wall = addGroup(QStringLiteral("Wall"), {m_chn1[0]});
+        Q_UNUSED(wall);
+        GroupChanWidget w(nullptr, nullptr);
+        w.SetFeatureType(feature);
+        QCOMPARE(w.ReloadGroups(), 0);
+        QVERIFY(w.IsLoaded());
+        QCOMPARE(w.Tree()->model()->index(0, 0).data().toString(), QStringLiteral("K6927_DefaultGroup"));
+        QCOMPARE(pickerChildren(w, 1), shown);
+        // The store keeps the group whole.
+        QCOMPARE(stored(mixed)->GetVideoItemCount(), 5);
+    }
+
+    void pickerRegistered()
+    {
+        INFRA::PageBase page(1);
+        auto* w = ModuleRegistry::CreateAs<GroupChanWidget>(ModuleId::GroupChanWidget, 0, &page);
+        QVERIFY(w);
+        QCOMPARE(w->parent(), &page);
+        QCOMPARE(w->GroupMenu()->actions().at(0)->text(), QStringLiteral("K0856_SingleWindowCruise"));
+        std::unique_ptr<QObject> groups(ModuleRegistry::Create(ModuleId::PageGroupManager));
+        QVERIFY(qobject_cast<PageGroupManager*>(groups.get()));
+    }
+
+    void pickerDecoderGroupOpensNothing()
+    {
+        const unsigned decoder = addDevice(QStringLiteral("Decoder"), 39010, IVMSDataDEV::Decoder);
+        addGroup(QStringLiteral("Walls"), {addChannel(decoder, 1, QStringLiteral("W1")), addChannel(decoder, 2, QStringLiteral("W2"))});
+        GroupChanWidget w(nullptr, nullptr);
+        w.SetGroupActivatable(true);
+        w.ReloadGroups();
+        QCOMPARE(pickerChildren(w, 1), QStringList{});
+        QSignalSpy added(&w, &GroupChanWidget::OnAddChannel);
+        w.OpenNode(w.Tree()->model()->index(1, 0));
+        QCOMPARE(added.count(), 0);
+    }
+
+    void pickerFilter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("lobbyShown");
+        QTest::addColumn<QStringList>("lobbyItems");
+        QTest::newRow("group name ignoring case") << "LOBBY" << true << QStringList{};
+        QTest::newRow("channel with case") << "Yard" << true << QStringList{"Yard"};
+        QTest::newRow("channel in other case") << "yard" << false << QStringList{};
+        QTest::newRow("bracket is literal") << "(" << true << QStringList{"Dock (2)"};
+        QTest::newRow("cleared") << "" << true << QStringList{"Gate", "Yard", "Dock (2)"};
+    }
+    void pickerFilter()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, lobbyShown);
+        QFETCH(QStringList, lobbyItems);
+        const unsigned id = addGroup(QStringLiteral("Lobby"), m_chn1);
+        KelRefPtr<IVMSDataGRP> g = stored(id);
+        g->GetVideoItemByIndex(2)->SetName(QStringLiteral("Dock (2)"));
+        QCOMPARE(DornModifyGroup(h(), g.Get()), 0);
+        GroupChanWidget w(nullptr, nullptr);
+        w.ReloadGroups();
+        w.findChild<QLineEdit*>("edtSearch")->setText(QStringLiteral("zz"));
+        w.findChild<QLineEdit*>("edtSearch")->setText(text);
+        QAbstractItemModel* m = w.Tree()->model();
+        const QModelIndex lobby = m->index(1, 0);
+        QCOMPARE(!w.Tree()->isRowHidden(1, QModelIndex()), lobbyShown);
+        QStringList visible;
+        for (int c = 0; c < m->rowCount(lobby); ++c)
+            if (!w.Tree()->isRowHidden(c, lobby))
+                visible << m->index(c, 0, lobby).data().toString();
+        QCOMPARE(visible, lobbyItems);
+    }
+
+    void pickerOnlineFilterStopsAtAnUnreadableChannel()
+    {
+        auto setStatus = [this](unsigned id, int status) {
+            auto chn = Make<IVMSDataCHN>();
+            DornGetChn(h(), id, chn.Get());
+            chn->SetChnStatus(status);
+            auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            list->Add(chn.Get());
+            DornBatchUpdateChn(h(), list.Get());
+        };
+        setStatus(m_chn1[0], 1);
+        setStatus(m_chn1[2], 1);
+        addGroup(QStringLiteral("Lobby"), m_chn1);
+        GroupChanWidget w(nullptr, nullptr);
+        w.ReloadGroups();
+        QAction* online = w.findChild<QMenu*>()->actions().value(0);
+        QCOMPARE(online->text(), QStringLiteral("K9386_FR_ShowOnline"));
+        // The second channel goes from the store: the pass ends there.
+        QCOMPARE(DornDeleteChn(h(), m_chn1[1]), 1);
+        w.OnShowOnlineActionTriger();
+        const QModelIndex lobby = w.Tree()->model()->index(1, 0);
+        QVERIFY(w.IsOnlineOnly());
+        QVERIFY(w.Tree()->isRowHidden(0, lobby));
+        QVERIFY(!w.Tree()->isRowHidden(2, lobby)); // after the unreadable one: untouched
+        QCOMPARE(online->text(), QStringLiteral("K9386_FR_ShowOnline"));
+    }
+
+    void pickerDoubleClickOrder()
+    {
+        addGroup(QStringLiteral("Lobby"), {m_chn1[0]});
+        GroupChanWidget w(nullptr, nullptr);
+        w.ReloadGroups();
+        QStringList order;
+        connect(&w, QOverload<IVMSData*>::of(&GroupChanWidget::on_treeViewGroup_doubleClicked), this,
+                [&](IVMSData*) { order << "doubleClicked"; });
+        connect(&w, &GroupChanWidget::SigDevChnSelected, this, [&](int, int, int) { order << "selected"; });
+        QString info;
+        connect(&w, &GroupChanWidget::OnAddChannel, this, [&](const QString& text) { order << "add"; info = text; });
+        const QModelIndex lobby = w.Tree()->model()->index(1, 0);
+        w.on_treeViewGroup_doubleClicked(w.Tree()->model()->index(0, 0, lobby));
+        QCOMPARE(order, (QStringList{"doubleClicked", "selected", "add"}));
+        auto msg = KelRefPtr<PreviewDragDropMSg>::Adopt(new PreviewDragDropMSg);
+        QCOMPARE(msg->LoadJsonString(info.toStdString()), 0);
+        QCOMPARE(msg->GetSoruceType(), 1);
+        QCOMPARE(msg->GetIDs(), QList<unsigned>{m_chn1[0]});
+        // A group opens only when activatable.
+        order.clear();
+        w.on_treeViewGroup_doubleClicked(lobby);
+        QCOMPARE(order, QStringList{"doubleClicked"});
+        w.SetGroupActivatable(true);
+        w.on_treeViewGroup_doubleClicked(lobby);
+        QCOMPARE(order, (QStringList{"doubleClicked", "doubleClicked", "add"}));
+    }
+
+    void pickerStreamsAndTourEntries()
+    {
+        const unsigned id = addGroup(QStringLiteral("Lobby"), {m_chn1[0]});
+        INFRA::PageBase live(1);
+        GroupChanWidget w(nullptr, &live);
+        w.ReloadGroups();
+        QSignalSpy channelStream(&w, &GroupChanWidget::onSwitchChannelStream);
+        QSignalSpy groupStream(&w, &GroupChanWidget::onSwitchGroupStream);
+        const QModelIndex lobby = w.Tree()->model()->index(1, 0);
+        w.OnTreeAction(w.Tree(), w.Tree()->model()->index(0, 0, lobby), 0);
+        w.ChannelMenu()->hide();
+        QMenu* streams = w.ChannelMenu()->actions().at(1)->menu();
+        QVERIFY(streams->isEnabled());
+        w.onMenuTriggered(streams->actions().at(1));
+        QCOMPARE(channelStream.count(), 1);
+        QCOMPARE(channelStream.at(0).at(0).toInt(), int(id));
+        QCOMPARE(channelStream.at(0).at(1).toUInt(), m_chn1[0]);
+        QCOMPARE(channelStream.at(0).at(2).toInt(), 1);
+        QCOMPARE(channelStream.at(0).at(3).toInt(), -1);
+        w.OnTreeAction(w.Tree(), lobby, 0);
+        w.GroupMenu()->hide();
+        QCOMPARE(w.GroupMenu()->actions().at(0)->text(), QStringLiteral("K0856_SingleWindowCruise"));
+        w.onMenuTriggeredGroup(w.GroupMenu()->actions().at(2)->menu()->actions().at(1));
+        QCOMPARE(groupStream.count(), 1);
+        QCOMPARE(groupStream.at(0).at(1).toInt(), 1);
+        // Pages 110 and 113 and a widget without owner have no tour entries.
+        INFRA::PageBase plates(113);
+        GroupChanWidget other(nullptr, &plates);
+        QCOMPARE(other.GroupMenu()->actions().at(0)->menu() != nullptr, true);
+    }
+
+    void pickerRenameKeepsLeftOutItemsAndNeedsTheRight()
+    {
+        const unsigned decoder = addDevice(QStringLiteral("Decoder"), 39010, IVMSDataDEV::Decoder);
+        const unsigned wall = addChannel(decoder, 1, QStringLiteral("Wall"));
+        const unsigned id = addGroup(QStringLiteral("Lobby"), {m_chn1[0], wall});
+        GroupChanWidget w(nullptr, nullptr);
+        w.ReloadGroups();
+        const QModelIndex lobby = w.Tree()->model()->index(1, 0);
+        QCOMPARE(w.Tree()->model()->rowCount(lobby), 1);
+        notices()->ResetLast();
+        w.OnUpdateGroupOrGroupItemName(QStringLiteral("Hall"), lobby);
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K0634_ModifyGroupSuccess"));
+        KelRefPtr<IVMSDataGRP> g = stored(id);
+        QCOMPARE(g->GetName(), QStringLiteral("Hall"));
+        QVERIFY(g->GetVideoItem(wall)); // the item the tree leaves out stays
+        // 33 characters are refused; 32 are stored.
+        w.OnUpdateGroupOrGroupItemName(QString(33, QLatin1Char('x')), lobby);
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K8688_NameLength[32]"));
+        QCOMPARE(stored(id)->GetName(), QStringLiteral("Hall"));
+
+        // A channel rename stores the group: refused without right 15 on the item.
+        operatorRights({itemAct(4242, id, 0)});
+        const QModelIndex gate = w.Tree()->model()->index(0, 0, lobby);
+        w.OnUpdateGroupOrGroupItemName(QStringLiteral("Front"), gate);
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K4755_ErrNoPri"));
+        QCOMPARE(stored(id)->GetVideoItem(m_chn1[0])->GetName(), QStringLiteral("Gate"));
+        operatorRights({itemAct(m_chn1[0], id, 0)});
+        w.OnUpdateGroupOrGroupItemName(QStringLiteral("Front"), gate);
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"));
+        QCOMPARE(stored(id)->GetVideoItem(m_chn1[0])->GetName(), QStringLiteral("Front"));
+        QVERIFY(stored(id)->GetVideoItem(wall));
+        // A group's name is refused for a channel.
+        addGroup(QStringLiteral("Yard"), {});
+        w.OnUpdateGroupOrGroupItemName(QStringLiteral("Yard"), gate);
+        QCOMPARE(notices()->LastNotice().text,
+                 QStringLiteral("Yard K0635_ModifyGroupFailed K0613_GroupNameExist K0074_ErrorCode=1"));
     }
 
     void screenshotTwoGroups()

@@ -64,6 +64,10 @@ public:
     // Display and edit: NodeText; decoration: NodeIcon; Qt::UserRole: the object's address.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Rows open an inline editor when asked (edit()); the edited text is not written into the
+    // row: owners store it and the row follows the stored object.
+    void SetEditable(bool editable) { m_editable = editable; }
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 protected:
     // The row text of an object: its "name" field by default.
@@ -79,6 +83,7 @@ private:
     IVMSDataHIR* ParentHierarchy(Node* owner) const;
 
     std::unique_ptr<Node> m_root;
+    bool m_editable = false;
 };
 
 } // namespace INFRA
