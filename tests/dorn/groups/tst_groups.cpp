@@ -34,6 +34,7 @@
 #include <SightInfra/ToastLabel.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
@@ -1200,6 +1201,84 @@ private slots:
         w.OnUpdateGroupOrGroupItemName(QStringLiteral("Yard"), gate);
         QCOMPARE(notices()->LastNotice().text,
                  QStringLiteral("Yard K0635_ModifyGroupFailed K0613_GroupNameExist K0074_ErrorCode=1"));
+    }
+
+
+    // Item names after their channels as the devices report them, and their devices.
+    void refreshChannelNames_data()
+    {
+        QTest::addColumn<bool>("refuseOne");
+        QTest::newRow("all allowed") << false;
+        QTest::newRow("one item refused") << true;
+    }
+    void refreshChannelNames()
+    {
+        QFETCH(bool, refuseOne);
+        DeviceWorldTest::Clear();
+        KelWorldDevice nvr;
+        nvr.name = QStringLiteral("NVR-1 in the world");
+        nvr.port = DeviceWorldTest::FreePort();
+        nvr.password = QStringLiteral("nvr-secret-1");
+        nvr.channels = {KelWorldChannel{QStringLiteral("Gate"), {}, true}, KelWorldChannel{QStringLiteral("Yard"), {}, true}};
+        KelWorldDevice cam;
+        cam.name = QStringLiteral("CAM-2 in the world");
+        cam.port = DeviceWorldTest::FreePort();
+        cam.password = QStringLiteral("cam-secret-2");
+        cam.channels = {KelWorldChannel{QStringLiteral("Back"), {}, true}};
+        QCOMPARE(DeviceWorldTest::AddDevice(nvr), 0);
+        QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+        auto store = [this](const QString& name, const KelWorldDevice& w) {
+            auto dev = Make<IVMSDataDEV>();
+            dev->SetName(name);
+            dev->SetAddress(QStringLiteral("127.0.0.1"));
+            dev->SetIPPort(w.port);
+            dev->SetUser(QStringLiteral("admin"));
+            dev->SetPwd(w.password);
+            dev->SetProtocal(QStringLiteral("vesk"));
+            dev->SetEnabled(true);
+            dev->SetAddressMode(1);
+            DornCreateData(h(), VMSCategory::Device, dev.Get());
+            return dev->GetID();
+        };
+        const unsigned a = store(QStringLiteral("NVR-1"), nvr);
+        const unsigned b = store(QStringLiteral("CAM-2"), cam);
+        QVERIFY(DornTest::WaitDeviceState(h(), a, 28, 0, 10000));
+        QVERIFY(DornTest::WaitDeviceState(h(), b, 28, 0, 10000));
+        // The stored channel names have gone stale.
+        QVector<unsigned> channels;
+        for (unsigned dev : {a, b}) {
+            auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            QVERIFY(DornGetVideoChnList(h(), dev, list.Get()) > 0);
+            for (IVMSData* d : list->GetTable()) {
+                static_cast<IVMSDataCHN*>(d)->SetChnName(QStringLiteral("stale"));
+                channels << d->GetID();
+            }
+            QCOMPARE(DornBatchUpdateChn(h(), list.Get()), 0);
+        }
+        QCOMPARE(channels.size(), 3);
+        const unsigned decoder = addDevice(QStringLiteral("Decoder"), 39010, IVMSDataDEV::Decoder);
+        const unsigned wall = addChannel(decoder, 1, QStringLiteral("Wall"));
+        const unsigned id = addGroup(QStringLiteral("Lobby"), channels + QVector<unsigned>{wall});
+        if (refuseOne)
+            operatorRights({itemAct(channels[0], id, 0), itemAct(channels[2], id, 0), itemAct(wall, id, 0)});
+        loadPage();
+        press(tree()->model()->index(0, 0, groupIndex("Lobby")));
+        QCOMPARE(page().ItemModel()->GetRowCount(), 4);
+        notices()->ResetLast();
+        page().RefreshChannelNames(1, true);
+        settle();
+        KelRefPtr<IVMSDataGRP> g = stored(id);
+        QCOMPARE(g->GetVideoItem(channels[0])->GetName(), QStringLiteral("Gate_NVR-1"));
+        QCOMPARE(g->GetVideoItem(channels[1])->GetName(), refuseOne ? QStringLiteral("stale") : QStringLiteral("Yard_NVR-1"));
+        QCOMPARE(g->GetVideoItem(channels[2])->GetName(), QStringLiteral("Back_CAM-2"));
+        QCOMPARE(g->GetVideoItem(wall)->GetName(), QStringLiteral("Wall_Decoder"));
+        QCOMPARE(notices()->LastNotice().text, refuseOne ? QStringLiteral("K0215_TheresChannelNoAuth") : QString());
+        auto chn = Make<IVMSDataCHN>();
+        QCOMPARE(DornGetChn(h(), channels[0], chn.Get()), 0);
+        QCOMPARE(chn->GetChnName(), QStringLiteral("Gate"));
+        QCOMPARE(DornGetChn(h(), wall, chn.Get()), 0);
+        QCOMPARE(chn->GetChnName(), QStringLiteral("Wall"));
+        DeviceWorldTest::Clear();
     }
 
     void screenshotTwoGroups()
