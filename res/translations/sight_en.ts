@@ -312,6 +312,33 @@
     </message>
 </context>
 <context>
+    <name>AlarmInItemEdit</name>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K0406_GUID</source>
+        <translation>GUID</translation>
+    </message>
+    <message>
+        <source>K0442_CloudIDAdd</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K0644_ModifyAlarmIn</source>
+        <translation>Edit Alarm Input</translation>
+    </message>
+    <message>
+        <source>K0648_NameCanNotBeEmpty</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+</context>
+<context>
     <name>BindScreenWidget</name>
     <message>
         <source>K0864_Seq</source>
@@ -520,6 +547,80 @@
     <message>
         <source>Persian calendar</source>
         <translation>Persian calendar</translation>
+    </message>
+</context>
+<context>
+    <name>CreateGroupByDeviceDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0446_TotalSelection</source>
+        <translation>Shown %1 of %2</translation>
+    </message>
+    <message>
+        <source>K0603_CreateGroupByDevice</source>
+        <translation>Create Groups by Device</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0629_PleaseSelectOneDevice</source>
+        <translation>Please select at least one device</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>DevDlgDataModel</name>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0503_DevTypeIPC</source>
+        <translation>IP Camera</translation>
+    </message>
+    <message>
+        <source>K0504_DevTypeNVR</source>
+        <translation>NVR</translation>
+    </message>
+    <message>
+        <source>K0505_DevTypeUVR</source>
+        <translation>DVR</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeBrisk</source>
+        <translation>Event Server</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K0508_DevTypeUNK</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>K8741_DeviceTypeIOT</source>
+        <translation>IoT Device</translation>
     </message>
 </context>
 <context>
@@ -803,6 +904,158 @@
     <message>
         <source>K0510_DevAlarm</source>
         <translation>Alarm In/Out</translation>
+    </message>
+</context>
+<context>
+    <name>DornGroupTreeView</name>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+</context>
+<context>
+    <name>GroupChanWidget</name>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>Error code</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0613_GroupNameExist</source>
+        <translation>The group name already exists</translation>
+    </message>
+    <message>
+        <source>K0634_ModifyGroupSuccess</source>
+        <translation>The group was saved</translation>
+    </message>
+    <message>
+        <source>K0635_ModifyGroupFailed</source>
+        <translation>saving the group failed</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K0642_ThirdStream</source>
+        <translation>Third Stream</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0856_SingleWindowCruise</source>
+        <translation>Single-Window Tour</translation>
+    </message>
+    <message>
+        <source>K0857_Multi-windowCruise</source>
+        <translation>Multi-Window Tour</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6920_AutoSelectStream</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K6928_DefaultGroupNotSupport</source>
+        <translation>Not supported for the default group</translation>
+    </message>
+    <message>
+        <source>K8688_NameLength</source>
+        <translation>The name may have at most %1 characters</translation>
+    </message>
+    <message>
+        <source>K9386_FR_ShowOnline</source>
+        <translation>Show Online Only</translation>
+    </message>
+    <message>
+        <source>K9387_FR_ShowAll</source>
+        <translation>Show All</translation>
+    </message>
+    <message>
+        <source>K9389_Preview_ModifyGroupName</source>
+        <translation>Rename Group</translation>
+    </message>
+    <message>
+        <source>K9390_Preview_ModifyChannelName</source>
+        <translation>Rename Channel</translation>
+    </message>
+</context>
+<context>
+    <name>GroupCopyTo</name>
+    <message>
+        <source>GroupCopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0640_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+</context>
+<context>
+    <name>GroupDataModel</name>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K0442_CloudIDAdd</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K6060_ChannelZero</source>
+        <translation>Zero Channel</translation>
     </message>
 </context>
 <context>
@@ -1215,6 +1468,230 @@
     <message>
         <source>K0624_Filter</source>
         <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0049_EncodeChannel</source>
+        <translation>Encoding Channels</translation>
+    </message>
+    <message>
+        <source>K0050_AlarmIn</source>
+        <translation>Alarm Inputs</translation>
+    </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>Error code</translation>
+    </message>
+    <message>
+        <source>K0092_TipPreview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K0093_TipEdit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K0094_TipConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0216_TheresGroupNoAuth</source>
+        <translation>You have no permission for some groups</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0446_TotalSelection</source>
+        <translation>Shown %1 of %2</translation>
+    </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K0601_AddGroup</source>
+        <translation>Add Group</translation>
+    </message>
+    <message>
+        <source>K0602_DeleteGroup</source>
+        <translation>Delete Group</translation>
+    </message>
+    <message>
+        <source>K0603_CreateGroupByDevice</source>
+        <translation>Create Groups by Device</translation>
+    </message>
+    <message>
+        <source>K0604_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K0605_UpdateCameraName</source>
+        <translation>Update Camera Names</translation>
+    </message>
+    <message>
+        <source>K0606_UpdateAlarmInName</source>
+        <translation>Update Alarm Input Names</translation>
+    </message>
+    <message>
+        <source>K0609_DeleteDevGroup</source>
+        <translation>Delete the selected group?</translation>
+    </message>
+    <message>
+        <source>K0610_ModifyGroup</source>
+        <translation>Rename Group</translation>
+    </message>
+    <message>
+        <source>K0613_GroupNameExist</source>
+        <translation>The group name already exists</translation>
+    </message>
+    <message>
+        <source>K0614_ImportSelect</source>
+        <translation>Import Selected</translation>
+    </message>
+    <message>
+        <source>K0618_ImportedResource</source>
+        <translation>Imported Resources</translation>
+    </message>
+    <message>
+        <source>K0619_ImportedEncodeChn</source>
+        <translation>Imported Channels</translation>
+    </message>
+    <message>
+        <source>K0620_ImportedAlarmInChn</source>
+        <translation>Imported Alarm Inputs</translation>
+    </message>
+    <message>
+        <source>K0621_AvailableImport</source>
+        <translation>Available to Import</translation>
+    </message>
+    <message>
+        <source>K0622_NoData</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>K0627_NewGroup</source>
+        <translation>New Group</translation>
+    </message>
+    <message>
+        <source>K0628_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>K0632_CreateGroupFailed</source>
+        <translation>creating the group failed</translation>
+    </message>
+    <message>
+        <source>K0633_DeleteGroupFailed</source>
+        <translation>deleting the group failed</translation>
+    </message>
+    <message>
+        <source>K0634_ModifyGroupSuccess</source>
+        <translation>The group was saved</translation>
+    </message>
+    <message>
+        <source>K0635_ModifyGroupFailed</source>
+        <translation>saving the group failed</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0649_PleaseSelectChannels</source>
+        <translation>Please select channels</translation>
+    </message>
+    <message>
+        <source>K0650_PleaseSelectOneAlarmin</source>
+        <translation>Please select an alarm input</translation>
+    </message>
+    <message>
+        <source>K0651_DelAllGroups</source>
+        <translation>Delete All Groups</translation>
+    </message>
+    <message>
+        <source>K0652_DelAllGroupInfo</source>
+        <translation>Delete all groups?</translation>
+    </message>
+    <message>
+        <source>K0653_DeleteGroupItem</source>
+        <translation>Delete Group Items</translation>
+    </message>
+    <message>
+        <source>K0655_DeleteGroupItemInfo</source>
+        <translation>Delete the selected items from the group?</translation>
+    </message>
+    <message>
+        <source>K0656_UnselectAll</source>
+        <translation>Unselect All</translation>
+    </message>
+    <message>
+        <source>K1005_DevOffline</source>
+        <translation>The device is offline</translation>
+    </message>
+    <message>
+        <source>K10976_Partial</source>
+        <translation>Some groups could not be saved</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K3758_DrawAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K6928_DefaultGroupNotSupport</source>
+        <translation>Not supported for the default group</translation>
+    </message>
+    <message>
+        <source>K7043_ZeroChannelNotModify</source>
+        <translation>The zero channel cannot be edited</translation>
+    </message>
+    <message>
+        <source>K8688_NameLength</source>
+        <translation>The name may have at most %1 characters</translation>
     </message>
 </context>
 <context>
@@ -1866,6 +2343,77 @@
     <message>
         <source>K0459_NotAdded</source>
         <translation>Not added</translation>
+    </message>
+</context>
+<context>
+    <name>VideoItemEdit</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>K0051_UsernameIsEmpty</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K0638_ProtocoType</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>K0639_TransProtocol</source>
+        <translation>Transport</translation>
+    </message>
+    <message>
+        <source>K0642_ThirdStream</source>
+        <translation>Third Stream</translation>
+    </message>
+    <message>
+        <source>K0643_ModifyMonitor</source>
+        <translation>Edit Channel</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0647_EffectiveAfterReopenStream</source>
+        <translation> (takes effect when the stream is opened again)</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,8 @@ constexpr char PageLogManager[] = "PageLogManager";
 constexpr char DownLoadDialog[] = "DownLoadDialog";
 constexpr char CloudAccountDialog[] = "CloudAccountDialog";
 constexpr char Facility[] = "VMSFacility";
+// Widgets pages embed.
+constexpr char GroupChanWidget[] = "GroupChanWidget"; // (parent) -> the group and channel picker, owned by parent
 // Hooks: module calls that take and give an object.
 constexpr char EventQuickAccessDock[] = "EventQuickAccessDock";    // () -> the dock, or null
 constexpr char AlarmPopupGet[] = "AlarmPopup.Get";                  // () -> the popup, or null

@@ -3,7 +3,7 @@
 #include <DornClient/DornClient.h>
 
 #include "DornCrypto.h"
-#include "DornFailPoint.h"
+#include "DornSession.h"
 #include "DornServer.h"
 
 #include <KelBase/CKelString.h>
@@ -15,23 +15,6 @@
 
 #include <memory>
 
-// Test entry: a failure injected for this call returns at once.
-#define DORN_FAIL_POINT(failValue)                 \
-    do {                                           \
-        int injected_ = 0;                         \
-        if (DornTakeFailure(__func__, &injected_)) \
-            return failValue;                      \
-    } while (0)
-
-#define DORN_FAIL_RESULT() DORN_FAIL_POINT(injected_)
-
-// Handle check, lock and login check of every call that needs a session.
-#define DORN_SESSION(h)                      \
-    if (!(h))                                \
-        return DornResult::NoHandle;         \
-    std::unique_lock<std::mutex> locker((h)->mutex);        \
-    if (!(h)->LoggedIn())                    \
-        return DornResult::NotLoggedIn
 
 namespace {
 
@@ -182,6 +165,8 @@ int DornSyncronizeData(DORN_HANDLE h, int category, bool)
     DORN_FAIL_RESULT();
     DORN_SESSION(h);
     // -1 is every category; the flag adds nothing to the category number.
+    if (category == -1 || category == VMSCategory::Group)
+        h->EnsureDefaultGroup();
     return h->Synchronise(category);
 }
 

@@ -78,6 +78,10 @@ struct DornServer
     // Ends the device threads; without the handle lock.
     void StopDeviceSide();
 
+    // Channel groups (DornGroups.cpp): stores the default group when the store lacks it.
+    void EnsureDefaultGroup();
+    unsigned CurrentUserId() const { return m_userId; }
+
     // The handle lock; a standard mutex so that thread checkers see it.
     std::mutex mutex;
     DornNotifier notifier;

@@ -246,7 +246,8 @@ int IVMSData::Copy(const IVMSData* src, int)
         return -1;
     if (src == this)
         return 0;
-    const bool copied = VisitPairs(this, src, [](const char*, auto& mine, const auto& theirs) { mine = theirs; });
+    const bool copied = !HasDataBeyondFields() &&
+                        VisitPairs(this, src, [](const char*, auto& mine, const auto& theirs) { mine = theirs; });
     if (!copied) {
         Clear();
         FromJson(src->ToJson());
@@ -261,7 +262,8 @@ bool IVMSData::Equals(const IVMSData* other) const
     if (!other || other->GetObjectID() != GetObjectID())
         return false;
     bool same = true;
-    if (VisitPairs(const_cast<IVMSData*>(this), other,
+    if (!HasDataBeyondFields() &&
+        VisitPairs(const_cast<IVMSData*>(this), other,
                    [&](const char*, const auto& mine, const auto& theirs) { same = same && mine == theirs; }))
         return same;
     return other->ToJson() == ToJson();
@@ -273,7 +275,8 @@ bool IVMSData::EqualsNoState(const IVMSData* other) const
         return false;
     const QStringList stateKeys = StateKeys();
     bool same = true;
-    if (VisitPairs(const_cast<IVMSData*>(this), other, [&](const char* key, const auto& mine, const auto& theirs) {
+    if (!HasDataBeyondFields() &&
+        VisitPairs(const_cast<IVMSData*>(this), other, [&](const char* key, const auto& mine, const auto& theirs) {
             if (same && !(mine == theirs))
                 same = stateKeys.contains(QLatin1String(key));
         }))

@@ -1,6 +1,7 @@
 #include <SightCore/IVMSArray.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataGRP.h>
 
 #include <QHash>
 #include <QReadWriteLock>
@@ -32,6 +33,10 @@ struct Factory
         Add<VMSCloudConfig>();
         Add<IVMSList>();
         Add<IVMSArray>();
+        Add<IVMSDataGRP>();
+        Add<IVMSDataGRPVideoItem>();
+        Add<IVMSDataGRPAlarmInItem>();
+        Add<IVMSDataEMAPBinder>();
     }
 
     template <class T>

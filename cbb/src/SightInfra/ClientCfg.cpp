@@ -68,6 +68,8 @@ void ClientCfg::Reload()
         p.scheme = s.value(group + QStringLiteral("Scheme")).toString().trimmed();
         p.account = s.value(group + QStringLiteral("Account")).toString();
     }
+    m_cloudPreviewUser = s.value(QStringLiteral("Preview/CloudUser"), QStringLiteral("pluvora")).toString();
+    m_cloudPreviewPassword = s.value(QStringLiteral("Preview/CloudPassword"), QStringLiteral("pluvora")).toString();
     m_deviceOptions.clear();
     s.beginGroup(QStringLiteral("Devices"));
     for (const QString& key : s.childKeys())
@@ -165,6 +167,18 @@ QString ClientCfg::GetDeviceWorld() const
 {
     QMutexLocker lock(&m_mutex);
     return m_deviceWorld;
+}
+
+QString ClientCfg::GetCloudPreviewUser() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cloudPreviewUser;
+}
+
+QString ClientCfg::GetCloudPreviewPassword() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cloudPreviewPassword;
 }
 
 ClientCfg::CloudPlatform ClientCfg::GetCloudPlatform(int platformType) const

@@ -2,6 +2,7 @@
 
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSData.h>
+#include <SightCore/VMSDataHIR.h>
 
 #include <QJsonObject>
 
@@ -10,6 +11,7 @@ namespace INFRA {
 struct VMSTreeModel::Node
 {
     KelRefPtr<IVMSData> object;
+    KelRefPtr<IVMSDataHIR> hir; // the node the row was made from, if any
     Node* parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;
 
@@ -37,14 +39,79 @@ VMSTreeModel::VMSTreeModel(QObject* parent) : QAbstractItemModel(parent), m_root
 
 VMSTreeModel::~VMSTreeModel() = default;
 
-void VMSTreeModel::SetRoot(IVMSData* root, bool notify)
+std::unique_ptr<VMSTreeModel::Node> VMSTreeModel::MakeNode(IVMSDataHIR* hir, Node* parent)
+{
+    auto node = std::make_unique<Node>();
+    node->hir = KelRefPtr<IVMSDataHIR>::Retain(hir);
+    node->object = KelRefPtr<IVMSData>::Retain(hir->GetSafeData());
+    node->parent = parent;
+    for (const KelRefPtr<IVMSDataHIR>& child : hir->Children())
+        if (child && child->GetSafeData())
+            node->children.push_back(MakeNode(child.Get(), node.get()));
+    return node;
+}
+
+IVMSDataHIR* VMSTreeModel::ParentHierarchy(Node* owner) const
+{
+    if (owner == m_root.get())
+        return VMSDataCast<IVMSDataHIR>(m_root->object.Get());
+    return owner ? owner->hir.Get() : nullptr;
+}
+
+QModelIndex VMSTreeModel::SetRoot(IVMSData* root, bool notify)
 {
     if (notify)
         beginResetModel();
     m_root.reset(new Node);
     m_root->object = KelRefPtr<IVMSData>::Retain(root);
+    if (auto* hir = VMSDataCast<IVMSDataHIR>(root)) {
+        for (const KelRefPtr<IVMSDataHIR>& child : hir->Children())
+            if (child && child->GetSafeData())
+                m_root->children.push_back(MakeNode(child.Get(), m_root.get()));
+    }
     if (notify)
         endResetModel();
+    return QModelIndex();
+}
+
+QModelIndex VMSTreeModel::AppendNode(const QModelIndex& parent, IVMSDataHIR* hir)
+{
+    Node* owner = NodeOf(parent);
+    if (!hir || !hir->GetSafeData() || !owner)
+        return {};
+    const int row = int(owner->children.size());
+    beginInsertRows(parent, row, row);
+    owner->children.push_back(MakeNode(hir, owner));
+    if (IVMSDataHIR* up = ParentHierarchy(owner))
+        up->AppendChild(hir, false);
+    endInsertRows();
+    return createIndex(row, 0, owner->children.back().get());
+}
+
+bool VMSTreeModel::ReplaceNodeAt(const QModelIndex& parent, int row, IVMSDataHIR* hir)
+{
+    Node* owner = NodeOf(parent);
+    if (!hir || !hir->GetSafeData() || !owner || row < 0 || row >= int(owner->children.size()))
+        return false;
+    if (IVMSDataHIR* up = ParentHierarchy(owner)) {
+        // The rows mirror the node's children, position by position.
+        QVector<KelRefPtr<IVMSDataHIR>> kids = up->Children();
+        if (row < kids.size())
+            kids[row] = KelRefPtr<IVMSDataHIR>::Retain(hir);
+        up->SetChildren(kids);
+    }
+    beginRemoveRows(parent, row, row);
+    owner->children.erase(owner->children.begin() + row);
+    endRemoveRows();
+    beginInsertRows(parent, row, row);
+    owner->children.insert(owner->children.begin() + row, MakeNode(hir, owner));
+    endInsertRows();
+    return true;
+}
+
+IVMSDataHIR* VMSTreeModel::HierarchyNode(const QModelIndex& index) const
+{
+    return index.isValid() ? NodeOf(index)->hir.Get() : nullptr;
 }
 
 IVMSData* VMSTreeModel::GetRoot(bool addRef) const
@@ -113,6 +180,8 @@ bool VMSTreeModel::RemoveNode(IVMSData* object, const QModelIndex& parent)
     if (!node)
         return false;
     const int row = node->Row();
+    if (IVMSDataHIR* up = ParentHierarchy(node->parent))
+        up->RemoveChild(node->object.Get());
     beginRemoveRows(IndexOfNode(node->parent), row, row);
     node->parent->children.erase(node->parent->children.begin() + row);
     endRemoveRows();
@@ -121,6 +190,8 @@ bool VMSTreeModel::RemoveNode(IVMSData* object, const QModelIndex& parent)
 
 void VMSTreeModel::Clear()
 {
+    if (auto* hir = VMSDataCast<IVMSDataHIR>(m_root->object.Get()))
+        hir->SetChildren({});
     if (m_root->children.empty())
         return;
     beginRemoveRows(QModelIndex(), 0, int(m_root->children.size()) - 1);
@@ -187,6 +258,10 @@ QVariant VMSTreeModel::data(const QModelIndex& index, int role) const
         return NodeIcon(object);
     case Qt::UserRole:
         return qlonglong(reinterpret_cast<quintptr>(object));
+    case ChnStatusRole: {
+        IVMSDataHIR* hir = NodeOf(index)->hir.Get();
+        return hir ? QVariant(hir->GetChnStatus()) : QVariant();
+    }
     default:
         return {};
     }
@@ -196,7 +271,15 @@ Qt::ItemFlags VMSTreeModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled;
+    Qt::ItemFlags f = QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled;
+    if (m_editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool VMSTreeModel::setData(const QModelIndex&, const QVariant&, int)
+{
+    return false;
 }
 
 QString VMSTreeModel::NodeText(IVMSData* object) const

@@ -26,6 +26,12 @@ QString ObjectText(IVMSData* object)
         return port->GetPortName();
     if (auto* ips = VMSDataCast<IVMSDataIPS>(object))
         return ips->GetChnName();
+    if (auto* grp = VMSDataCast<IVMSDataGRP>(object))
+        return grp->GetName();
+    if (auto* v = VMSDataCast<IVMSDataGRPVideoItem>(object))
+        return v->GetName();
+    if (auto* a = VMSDataCast<IVMSDataGRPAlarmInItem>(object))
+        return a->GetName();
     return {};
 }
 
@@ -42,6 +48,26 @@ VMSTreeView::VMSTreeView(QWidget* parent) : DragableTreeView(parent), m_model(ne
 }
 
 VMSTreeView::~VMSTreeView() = default;
+
+DORN_HANDLE VMSTreeView::ServerHandle() const
+{
+    Applicatioin* app = Applicatioin::GetApp();
+    return app ? app->GetServerHandle() : nullptr;
+}
+
+void VMSTreeView::HoldObject(IVMSData* object)
+{
+    if (object)
+        m_objects.append(KelRefPtr<IVMSData>::Retain(object));
+}
+
+bool VMSTreeView::IsExcluded(IVMSData* object) const
+{
+    for (const KelRefPtr<IVMSData>& e : m_excluded)
+        if (SameObject(e.Get(), object))
+            return true;
+    return false;
+}
 
 QStandardItem* VMSTreeView::MakeItem(IVMSData* object)
 {
@@ -62,8 +88,7 @@ void VMSTreeView::create(IVMSList* devices)
     clearModel();
     if (!devices)
         return;
-    Applicatioin* app = Applicatioin::GetApp();
-    DORN_HANDLE h = app ? app->GetServerHandle() : nullptr;
+    DORN_HANDLE h = ServerHandle();
     auto excluded = [this](IVMSData* object) {
         for (const KelRefPtr<IVMSData>& e : m_excluded)
             if (SameObject(e.Get(), object))

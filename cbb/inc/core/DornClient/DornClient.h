@@ -238,3 +238,43 @@ int DornEVTAttach(DORN_HANDLE h, IKelCallback* callback);
 // Several holders may be attached; each event goes to each of them. Detach answers NotFound for
 // a holder that is not attached.
 int DornEVTDetach(DORN_HANDLE h, IKelCallback* callback);
+
+// --- Channel groups (category 3) --------------------------------------------------------------
+// A group (IVMSDataGRP, 769) holds video items (770) and alarm-in items (771); see
+// SightCore/VMSDataGRP.h. Every store holds the default group (id 99999999), which cannot be
+// deleted. Items are read with their device's address (its cloud id when it has none), port,
+// user, password and GUID, and with their state (2 online, 1 offline); the store keeps none of
+// these details, they always come from the device. Changes return as change notices of
+// category 3: 0 added, 1 removed, 2 changed (with the group as it was as second object).
+class IVMSDataGRP;
+class IVMSDataPORT;
+class IVMSDataEMAPBinder;
+
+// Every group, the default group first and the others in id order; the count.
+int DornGetGroupList(DORN_HANDLE h, IVMSList* list, int flag = 0);
+// The same, but without the items whose device is no longer stored (an item outlives its
+// device until someone removes it; this form is for the pages that open items).
+int DornGetGroupList2(DORN_HANDLE h, IVMSList* list, int flag = 0);
+// Copies one group into a caller-made object: 0, NotFound (the object left as it was).
+int DornGetGroup(DORN_HANDLE h, unsigned groupId, IVMSDataGRP* out);
+// Stores a new group with its items (the change items are not needed); the group gets its id
+// and belongs to the logged-in account. BadArgument for an empty name.
+int DornAddGroup(DORN_HANDLE h, IVMSDataGRP* group);
+// Stores a changed group: its name, map binder and the fields of the items it shares with the
+// stored group; then applies its change items: kind 1 ("770,15") adds that item of the given
+// group, kind 0 removes it. Items the stored group holds that the given group lacks stay unless
+// a kind-0 change item names them, so a caller working on an older copy loses nobody's items.
+// NotFound for a group that is not stored; BadArgument for an empty name.
+int DornModifyGroup(DORN_HANDLE h, IVMSDataGRP* group);
+// Both batches store every group of the list in one step, or none (the first failure's code).
+int DornAddGroupBatch(DORN_HANDLE h, IVMSList* groups);
+int DornModifyGroupBatch(DORN_HANDLE h, IVMSList* groups);
+// 0 on success; negative on failure: BadArgument for the default group, NotFound.
+int DornDeleteGroup(DORN_HANDLE h, unsigned groupId);
+// Deletes the objects of one type of a category by id in one step (an empty list does nothing;
+// ids not stored are skipped). The default group is never deleted. BadArgument when the type is
+// not of the category.
+int DornDeleteDataBatch(DORN_HANDLE h, int category, int objectType, const QVector<unsigned>& ids);
+// One alarm input (1282) / map binder (3074) copied into a caller-made object: 0, NotFound.
+int DornGetPort(DORN_HANDLE h, unsigned portId, IVMSDataPORT* out);
+int DornGetEMapBinder(DORN_HANDLE h, unsigned binderId, IVMSDataEMAPBinder* out);

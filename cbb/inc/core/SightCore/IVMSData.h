@@ -53,6 +53,10 @@ public:
     unsigned GetFlags() const { return m_flags; }
     void SetFlags(unsigned flags) { m_flags = flags; }
 
+    // True for a type that keeps data beyond its field list (in its own ToJson/FromJson): its
+    // copies and comparisons then go through the JSON form instead of field by field.
+    virtual bool HasDataBeyondFields() const { return false; }
+
     // Containers add their elements (each with its "objtype").
     virtual QJsonObject ToJson() const;
     // Fields missing from the object keep their value; 0, or -1 when obj is not usable.

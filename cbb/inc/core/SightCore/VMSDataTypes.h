@@ -441,3 +441,6 @@ public:
     static bool GetCloudidUrl(const VMSCloudConfig* config, const IVMSDataDEV* device, CKelString& url,
                               const char* userName);
 };
+
+// Channel groups and their items.
+#include <SightCore/VMSDataGRP.h>

@@ -52,6 +52,7 @@ enum : int {
     CloudShare = 3590,
     List = 256002,
     Array = 256003,
+    Hierarchy = 256004,
 };
 }
 

@@ -58,6 +58,12 @@ public:
     };
     CloudPlatform GetCloudPlatform(int platformType) const;
 
+    // The account put on the stream addresses of cloud devices previewed in the item editor and
+    // the quick preview: "Preview/CloudUser" and "Preview/CloudPassword", both "pluvora" unless
+    // the file sets them. Read only; never written or logged.
+    QString GetCloudPreviewUser() const;
+    QString GetCloudPreviewPassword() const;
+
 private:
     ClientCfg();
 
@@ -71,5 +77,7 @@ private:
     QString m_language;
     QString m_deviceWorld;
     CloudPlatform m_cloud[2];
+    QString m_cloudPreviewUser;
+    QString m_cloudPreviewPassword;
     QVariantMap m_deviceOptions;
 };

@@ -2,6 +2,7 @@
 
 #include <SightInfra/DragableTreeView.h>
 
+#include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 
 #include <QSet>
@@ -30,8 +31,9 @@ public:
     explicit VMSTreeView(QWidget* parent = nullptr);
     ~VMSTreeView() override;
 
-    // Rebuilds the tree from devices (IVMSDataDEV entries, in list order).
-    void create(IVMSList* devices);
+    // Rebuilds the tree from devices (IVMSDataDEV entries, in list order); subclasses build
+    // trees of other objects.
+    virtual void create(IVMSList* devices);
     void clearModel();
     // Devices added by the "rtsp" protocol are left out of the next create.
     void hideRtsp(bool hide) { m_hideRtsp = hide; }
@@ -65,8 +67,17 @@ signals:
     void itemClicked(int type, uint devId, uint chnId, int state);
     void sigMaxChecked();
 
-private:
+protected:
+    // The connection the tree reads devices' children through: the application's by default.
+    virtual DORN_HANDLE ServerHandle() const;
+    // A row of object (the view keeps a reference on it), checkable as the view is set up.
     QStandardItem* MakeItem(IVMSData* object);
+    // Keeps a reference on an object a row points to.
+    void HoldObject(IVMSData* object);
+    bool IsExcluded(IVMSData* object) const;
+    bool m_updating = false;
+
+private:
     void OnItemChanged(QStandardItem* item);
     void Report(QStandardItem* item, bool clicked);
     int CheckedChildCount() const;
@@ -78,7 +89,6 @@ private:
     int m_maxChecked = 0;
     bool m_hideRtsp = false;
     bool m_checkable = false;
-    bool m_updating = false;
     Qt::CheckState m_defaultState = Qt::Unchecked;
 };
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <SightInfra/VMSTreeView.h>
+
+namespace INFRA {
+
+// Device tree that reads through the connection its owner hands out (setServer); without one,
+// through the application's.
+class DeviceTreeView : public VMSTreeView
+{
+    Q_OBJECT
+public:
+    using ServerCallback = DORN_HANDLE (*)(void* context);
+
+    explicit DeviceTreeView(QWidget* parent = nullptr) : VMSTreeView(parent) {}
+
+    void setServer(ServerCallback callback, void* context)
+    {
+        m_callback = callback;
+        m_context = context;
+    }
+
+protected:
+    DORN_HANDLE ServerHandle() const override
+    {
+        return m_callback ? m_callback(m_context) : VMSTreeView::ServerHandle();
+    }
+
+private:
+    ServerCallback m_callback = nullptr;
+    void* m_context = nullptr;
+};
+
+} // namespace INFRA
+
+using INFRA::DeviceTreeView;

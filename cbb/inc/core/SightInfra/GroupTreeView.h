@@ -1,0 +1,62 @@
+#pragma once
+
+#include <SightInfra/VMSTreeView.h>
+
+class IVMSDataGRP;
+
+namespace INFRA {
+
+// Tree of channel groups: one top-level row per group and, under it, what the item types ask
+// for. Item types (setItemType, bits):
+//   0x04 a video-items folder row, 0x08 an alarm-inputs folder row (both bound to the group);
+//   0x10 the video items, 0x20 the alarm-in items: under their folder when it is shown,
+//        otherwise directly under the group (video items first).
+// So 12 gives a group with its two folders, 16 a group with its video items, 48 a group with
+// both kinds of items. Group rows are editable (inline rename through edit()). UI thread only.
+class GroupTreeView : public VMSTreeView
+{
+    Q_OBJECT
+public:
+    enum ItemBits : int { VideoFolder = 0x04, AlarmInFolder = 0x08, VideoItems = 0x10, AlarmInItems = 0x20 };
+    // Row kinds of getItemType.
+    enum RowKind : int { KindNone = 0, KindGroup = 1, KindVideoFolder = 2, KindAlarmInFolder = 3,
+                         KindVideoItem = 4, KindAlarmInItem = 5 };
+    static constexpr int KindRole = Qt::UserRole + 2;
+
+    explicit GroupTreeView(QWidget* parent = nullptr);
+
+    // Rebuilds the tree from groups (IVMSDataGRP entries, in list order).
+    void create(IVMSList* groups) override;
+    int getItemType(const QModelIndex& index) const;
+    // Appends a group row (with the rows the item types give); null for null or a non-group.
+    QStandardItem* addItem(IVMSData* group);
+    // Removes the top-level row of the group (same type and id); false when there is none.
+    bool deleteItem(IVMSData* group);
+    // The row (and the rows under it) is bound to group from now on; its children are built
+    // again from it. The row's text stays.
+    void setItemData(QStandardItem* item, IVMSData* group);
+    // The object a row is bound to (the group for group and folder rows), or null.
+    IVMSData* GetItemBindingData(const QModelIndex& index) const;
+    // Shows, under every group, only the rows whose kind bit is in mask (0x10 video items, 0x20
+    // alarm-in items, 0x04 / 0x08 the folders); group rows stay shown.
+    void setVisible(int mask);
+    using QWidget::setVisible;
+
+    // An inline editor is open.
+    bool IsEditing() const { return state() == EditingState; }
+
+    // Folder texts (translated by the caller's context when set; the defaults are the keys).
+    void SetFolderTexts(const QString& video, const QString& alarmIn);
+
+private:
+    QStandardItem* MakeGroupRow(IVMSDataGRP* group);
+    void AddChildren(QStandardItem* row, IVMSDataGRP* group);
+    QStandardItem* MakeFolder(IVMSDataGRP* group, int kind);
+
+    QString m_videoFolderText;
+    QString m_alarmFolderText;
+};
+
+} // namespace INFRA
+
+using INFRA::GroupTreeView;
