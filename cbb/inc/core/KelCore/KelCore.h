@@ -6,3 +6,5 @@
 #include <KelCore/KelMedia.h>
 #include <KelCore/KelPlayer.h>
 #include <KelCore/KelDownload.h>
+// Smart-metadata streams.
+#include <KelCore/KelSmart.h>
