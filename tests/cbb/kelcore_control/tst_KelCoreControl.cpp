@@ -8,6 +8,7 @@
 #include <KelBase/CKelMsg.h>
 #include <KelCore/KelCore.h>
 #include <KelFSBase/IKelSmartFrame.h>
+#include <MediaHelper.h>
 
 #include <QBuffer>
 #include <QMutex>
@@ -307,6 +308,23 @@ private slots:
         QCOMPARE(log.Count(), stopped);
         QCOMPARE(KelCoreSmartDelete(s), 0);
         QCOMPARE(KelCoreSmartDelete(s), int(KelMediaError::BadHandle));
+        // The cells' wrappers: the same stream through the address builder.
+        SmartStreamSpec spec;
+        const QByteArray deviceUrl = QStringLiteral("vesk://admin:cam-pass-1@127.0.0.1:%1/mode=real&idc=2&ids=1").arg(d.port).toLatin1();
+        QCOMPARE(MediaHelper::BuildSmartStreamUrl(deviceUrl.constData(), &spec), 0);
+        spec.context = &log;
+        spec.function = &SmartLog::Callback;
+        KEL_SMART h = nullptr;
+        QCOMPARE(MediaHelper::OpenSmartStream(&h, spec), 0);
+        const int viaHelper = log.Count();
+        QTRY_VERIFY_WITH_TIMEOUT((sim.FireEvent(QStringLiteral("127.0.0.1"), d.port, QStringLiteral("smart"), 2, faceText), log.Count() > viaHelper), 15000);
+        QCOMPARE(MediaHelper::SmartStreamClose(&h), 0);
+        QVERIFY(!h);
+        QCOMPARE(MediaHelper::SmartStreamClose(&h), 0);
+        SmartStreamSpec empty;
+        QCOMPARE(MediaHelper::OpenSmartStream(&h, empty), -4);
+        empty.url = "rtsp://127.0.0.1/x";
+        QCOMPARE(MediaHelper::OpenSmartStream(&h, empty), -12);
         QCOMPARE(KelCoreSmartDelete(nullptr), int(KelMediaError::BadHandle));
         sim.Stop();
     }

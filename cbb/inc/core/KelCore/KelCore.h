@@ -8,3 +8,5 @@
 #include <KelCore/KelDownload.h>
 // Smart-metadata streams.
 #include <KelCore/KelSmart.h>
+// Two-way talk and broadcast.
+#include <KelCore/KelTalk.h>
