@@ -114,6 +114,12 @@ std::unique_ptr<INFRA::IVideoCellPlayer> CreateEngineCellPlayer()
 void InstallVideoPanelEngine()
 {
     INFRA::SetVideoPlayerFactory(&CreateEngineCellPlayer);
+    INFRA::TalkEngine talk;
+    talk.start = [](const QByteArray& url, const QByteArray& key) {
+        return KelTalkStart(url.constData(), key.constData(), key.constData(), key.constData());
+    };
+    talk.stop = [](const QByteArray& url) { return KelTalkStop(url.constData()); };
+    INFRA::SetTalkEngine(talk);
 }
 
 } // namespace MediaHelper

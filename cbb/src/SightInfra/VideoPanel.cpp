@@ -28,6 +28,134 @@ enum : unsigned {
 };
 } // namespace
 
+std::mutex g_talkEngineMutex;
+TalkEngine g_talkEngine;
+
+void SetTalkEngine(const TalkEngine& engine)
+{
+    std::lock_guard<std::mutex> l(g_talkEngineMutex);
+    g_talkEngine = engine;
+}
+
+TalkEngine GetTalkEngine()
+{
+    std::lock_guard<std::mutex> l(g_talkEngineMutex);
+    return g_talkEngine;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TalkThread
+
+namespace {
+std::mutex g_talkThreadMutex;
+TalkThread* g_talkThread = nullptr;
+constexpr int kNoTalkEngine = -10;
+} // namespace
+
+TalkThread* TalkThread::Instance()
+{
+    std::lock_guard<std::mutex> l(g_talkThreadMutex);
+    if (!g_talkThread) {
+        g_talkThread = new TalkThread;
+        g_talkThread->start();
+    }
+    return g_talkThread;
+}
+
+void TalkThread::Release()
+{
+    TalkThread* t;
+    {
+        std::lock_guard<std::mutex> l(g_talkThreadMutex);
+        t = g_talkThread;
+        g_talkThread = nullptr;
+    }
+    delete t;
+}
+
+TalkThread::~TalkThread()
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_quit = true;
+    }
+    m_cv.notify_all();
+    wait();
+}
+
+void TalkThread::StartTalk(const QByteArray& url, const QByteArray& k1, const QByteArray&, const QByteArray&)
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_jobs.push_back({true, url, k1});
+    }
+    m_cv.notify_all();
+}
+
+void TalkThread::StopTalk(const QByteArray& url)
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_jobs.push_back({false, url, QByteArray()});
+    }
+    m_cv.notify_all();
+}
+
+QByteArray TalkThread::TalkUrl() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_current;
+}
+
+void TalkThread::run()
+{
+    for (;;) {
+        Job job;
+        QByteArray current;
+        {
+            std::unique_lock<std::mutex> l(m_mutex);
+            m_cv.wait(l, [this] { return m_quit || !m_jobs.empty(); });
+            if (m_quit)
+                break;
+            job = m_jobs.front();
+            m_jobs.pop_front();
+            current = m_current;
+        }
+        const TalkEngine e = GetTalkEngine();
+        if (job.start) {
+            // One talk at a time: the one before ends first.
+            if (!current.isEmpty() && current != job.url) {
+                const int rc = e.stop ? e.stop(current) : kNoTalkEngine;
+                emit talkStopped(current, rc);
+            }
+            const int rc = e.start ? e.start(job.url, job.key) : kNoTalkEngine;
+            {
+                std::lock_guard<std::mutex> l(m_mutex);
+                m_current = rc == 0 ? job.url : QByteArray();
+            }
+            emit talkStarted(job.url, rc);
+        } else {
+            const int rc = e.stop ? e.stop(job.url) : kNoTalkEngine;
+            {
+                std::lock_guard<std::mutex> l(m_mutex);
+                if (m_current == job.url)
+                    m_current.clear();
+            }
+            emit talkStopped(job.url, rc);
+        }
+    }
+    // The thread goes: so does its talk.
+    QByteArray current;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        current = m_current;
+        m_current.clear();
+    }
+    const TalkEngine e = GetTalkEngine();
+    if (!current.isEmpty() && e.stop)
+        e.stop(current);
+}
+
 void SetVideoPlayerFactory(VideoPlayerFactory factory)
 {
     std::lock_guard<std::mutex> l(g_factoryMutex);
@@ -199,10 +327,62 @@ VideoGrid::VideoGrid(VideoPanel* panel, int index, QWidget* parent)
         m_view->SetLostLogo(panel->VideoLostLogo());
 }
 
+void VideoGrid::StartTalk(const QByteArray& url)
+{
+    if (url.isEmpty() || m_talkState != 0)
+        return;
+    TalkThread* t = TalkThread::Instance();
+    if (!m_talkConnected) {
+        m_talkConnected = true;
+        connect(t, &TalkThread::talkStarted, this, [this](const QByteArray& u, int code) {
+            if (u != m_talkUrl || m_talkState != 1)
+                return;
+            m_talkState = 0;
+            if (code != 0)
+                m_talkUrl.clear();
+            emit signalTalkChanged(m_index, code == 0, code);
+        });
+        connect(t, &TalkThread::talkStopped, this, [this](const QByteArray& u, int code) {
+            if (u != m_talkUrl)
+                return;
+            m_talkState = 0;
+            m_talkUrl.clear();
+            emit signalTalkChanged(m_index, false, code);
+        });
+        connect(t, &QObject::destroyed, this, [this] { m_talkConnected = false; m_talkState = 0; m_talkUrl.clear(); });
+    }
+    m_talkUrl = url;
+    m_talkState = 1;
+    t->StartTalk(url, m_data ? m_data->GetAccessKey() : QByteArray());
+}
+
+void VideoGrid::StopTalk(const QByteArray& url)
+{
+    if (url.isEmpty() || url != m_talkUrl || m_talkState == 2)
+        return;
+    m_talkState = 2;
+    TalkThread::Instance()->StopTalk(url);
+}
+
+void VideoGrid::StopTalkForce(const QByteArray& url)
+{
+    if (url.isEmpty())
+        return;
+    const TalkEngine e = GetTalkEngine();
+    if (e.stop)
+        e.stop(url);
+    if (url == m_talkUrl) {
+        m_talkUrl.clear();
+        m_talkState = 0;
+    }
+}
+
 VideoGrid::~VideoGrid()
 {
     // Joins the engine's threads: no notice reaches this cell afterwards.
     StopPlay(false);
+    if (!m_talkUrl.isEmpty() && m_talkConnected)
+        TalkThread::Instance()->StopTalk(m_talkUrl);
 }
 
 void VideoGrid::SetGridData(const IVMSDataPanelGrid* data)

@@ -9,6 +9,7 @@
 #include <VideoPanelEngine.h>
 
 #include <QDir>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -247,6 +248,88 @@ private slots:
         // A plain file has no stream choice.
         QCOMPARE(g->PlayLive(m_main.toLocal8Bit()), 0);
         QCOMPARE(g->SwitchStream(2), int(KelMediaError::NotSupported));
+    }
+
+    void talkThroughTheTalkThread()
+    {
+        // A recording engine: the talk thread calls it in order, off the UI thread.
+        struct Calls
+        {
+            QMutex mutex;
+            QStringList log;
+            QThread* thread = nullptr;
+        };
+        static Calls calls;
+        INFRA::TalkEngine fake;
+        fake.start = [](const QByteArray& url, const QByteArray& key) {
+            QMutexLocker l(&calls.mutex);
+            calls.thread = QThread::currentThread();
+            calls.log << QStringLiteral("start %1 %2").arg(QString::fromLatin1(url), QString::fromLatin1(key));
+            return url.contains("bad") ? -29 : 0;
+        };
+        fake.stop = [](const QByteArray& url) {
+            QMutexLocker l(&calls.mutex);
+            calls.log << QStringLiteral("stop %1").arg(QString::fromLatin1(url));
+            return 0;
+        };
+        INFRA::SetTalkEngine(fake);
+        {
+            VideoPanel panel;
+            panel.SetGridLayout(1, 2);
+            VideoGrid* a = panel.GetIndexGrid(0);
+            VideoGrid* b = panel.GetIndexGrid(1);
+            IVMSDataPanelGrid rec;
+            rec.SetAccessKey("k1");
+            a->SetGridData(&rec);
+            QSignalSpy talkA(a, &VideoGrid::signalTalkChanged);
+            a->StartTalk("vesk://h:1/mode=talk&idc=1");
+            QCOMPARE(a->GetTalkState(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(talkA.count(), 1, 15000);
+            QCOMPARE(talkA.first().at(1).toBool(), true);
+            QVERIFY(a->IsTalking());
+            QVERIFY(calls.thread != QThread::currentThread());
+            // The second cell's talk ends the first one's.
+            QSignalSpy talkB(b, &VideoGrid::signalTalkChanged);
+            b->StartTalk("vesk://h:2/mode=talk&idc=0");
+            QTRY_COMPARE_WITH_TIMEOUT(talkB.count(), 1, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(talkA.count(), 2, 15000);
+            QVERIFY(!a->IsTalking());
+            QVERIFY(b->IsTalking());
+            QCOMPARE(INFRA::VideoGrid::GetTalkThread()->TalkUrl(), QByteArray("vesk://h:2/mode=talk&idc=0"));
+            b->StopTalk("vesk://h:2/mode=talk&idc=0");
+            QCOMPARE(b->GetTalkState(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(talkB.count(), 2, 15000);
+            QCOMPARE(b->GetTalkState(), 0);
+            // A refused talk leaves the cell idle with the code.
+            a->StartTalk("vesk://h:3/mode=talk&bad");
+            QTRY_COMPARE_WITH_TIMEOUT(talkA.count(), 3, 15000);
+            QCOMPARE(talkA.last().at(2).toInt(), -29);
+            QVERIFY(!a->IsTalking());
+            QCOMPARE(INFRA::VideoGrid::GetTalkThread()->TalkUrl(), QByteArray());
+        }
+        INFRA::VideoGrid::ReleaseTalkThread();
+        QMutexLocker l(&calls.mutex);
+        QCOMPARE(calls.log, QStringList({"start vesk://h:1/mode=talk&idc=1 k1", "stop vesk://h:1/mode=talk&idc=1",
+                                         "start vesk://h:2/mode=talk&idc=0 ", "stop vesk://h:2/mode=talk&idc=0",
+                                         "start vesk://h:3/mode=talk&bad k1"}));
+    }
+
+    void talkOnTheEngine()
+    {
+        // The engine's talk behind the thread: nobody listens at the address, the code comes back.
+        MediaHelper::InstallVideoPanelEngine();
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = server.serverPort();
+        server.close();
+        VideoPanel panel;
+        VideoGrid* g = panel.GetIndexGrid(0);
+        QSignalSpy talk(g, &VideoGrid::signalTalkChanged);
+        g->StartTalk(QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=0").arg(port).toLatin1());
+        QTRY_COMPARE_WITH_TIMEOUT(talk.count(), 1, 15000);
+        QCOMPARE(talk.first().at(1).toBool(), false);
+        QVERIFY(talk.first().at(2).toInt() < 0);
+        INFRA::VideoGrid::ReleaseTalkThread();
     }
 
     void noEngineNoPicture()

@@ -24,7 +24,12 @@
 #include <QVector>
 #include <QWidget>
 
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 class QMenu;
 class QPainter;
@@ -38,9 +43,18 @@ public:
 
     int GetDevID() const { return m_devId; }
     void SetDevID(int id) { m_devId = id; }
-    int GetChannelIndex() const { return m_channel; }
-    void SetChannelIndex(int index) { m_channel = index; }
+    int GetGroupID() const { return m_groupId; }
+    void SetGroupID(int id) { m_groupId = id; }
+    int GetChanID() const { return m_chanId; }
+    void SetChanID(int id) { m_chanId = id; }
+    // 1-based channel of the device.
+    int GetChanIndex() const { return m_channel; }
+    void SetChanIndex(int index) { m_channel = index; }
+    // Cell index from 0 across pages.
+    int GetIndex() const { return m_index; }
+    void SetIndex(int index) { m_index = index; }
     // Full stream address (with credentials: never log it).
+    QByteArray StreamURL() const { return m_url; }
     QByteArray GetStreamURL() const { return m_url; }
     void SetStreamURL(const QByteArray& url) { m_url = url; }
     QByteArray GetStreamPwd() const { return m_pwd; }
@@ -54,10 +68,17 @@ public:
     void SetRealStream(int s) { m_realStream = s; }
     QString GetName() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }
+    QByteArray DeviceURI() const { return m_deviceUri; }
+    void SetDeviceURI(const QByteArray& uri) { m_deviceUri = uri; }
+    // Talk addresses of the device and of the channel.
+    QByteArray TalkURLDev() const { return m_talkDev; }
+    void SetTalkURLDev(const QByteArray& url) { m_talkDev = url; }
+    QByteArray TalkURLChn() const { return m_talkChn; }
+    void SetTalkURLChn(const QByteArray& url) { m_talkChn = url; }
 
 private:
-    int m_devId = 0, m_channel = 0, m_stream = 1, m_realStream = 1;
-    QByteArray m_url, m_pwd, m_key;
+    int m_groupId = 0, m_devId = 0, m_chanId = 0, m_channel = 0, m_index = 0, m_stream = 1, m_realStream = 1;
+    QByteArray m_url, m_pwd, m_key, m_deviceUri, m_talkDev, m_talkChn;
     QString m_name;
 };
 
@@ -65,6 +86,43 @@ namespace INFRA {
 
 class VideoPanel;
 class VideoGrid;
+
+// The one talk thread of the cells: starts and stops talks in order, off the UI thread (a start
+// waits for the device). At most one talk at a time: a start ends the talk before it. Results
+// come as signals (queued to the receivers' threads).
+class TalkThread : public QThread
+{
+    Q_OBJECT
+public:
+    static TalkThread* Instance();
+    // Ends the talk, joins and frees the thread (page teardown); Instance makes a new one.
+    static void Release();
+    void StartTalk(const QByteArray& url, const QByteArray& k1, const QByteArray& k2 = QByteArray(), const QByteArray& k3 = QByteArray());
+    void StopTalk(const QByteArray& url);
+    // The talk that runs (or is being opened); empty when none.
+    QByteArray TalkUrl() const;
+
+signals:
+    void talkStarted(const QByteArray& url, int code);
+    void talkStopped(const QByteArray& url, int code);
+
+protected:
+    void run() override;
+
+private:
+    TalkThread() = default;
+    ~TalkThread() override;
+    struct Job
+    {
+        bool start;
+        QByteArray url, key;
+    };
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Job> m_jobs;
+    QByteArray m_current;
+    bool m_quit = false;
+};
 
 // Render view of a cell. The player paints the picture in its paint events; the view paints the
 // "no video" look only while it has no video.
@@ -180,8 +238,20 @@ public:
     void RefreshGrid() { update(); }
     void UpdateGrid() { update(); }
 
+    // Talk of the cell through the shared talk thread. State: 0 idle or talking, 1 opening,
+    // 2 stopping. IsTalking: a talk of this cell runs.
+    int GetTalkState() const { return m_talkState; }
+    bool IsTalking() const { return !m_talkUrl.isEmpty() && m_talkState == 0; }
+    static TalkThread* GetTalkThread() { return TalkThread::Instance(); }
+    static void ReleaseTalkThread() { TalkThread::Release(); }
+    void StartTalk(const QByteArray& url);
+    void StopTalk(const QByteArray& url);
+    // Ends the talk at once on this thread (the cell goes away).
+    void StopTalkForce(const QByteArray& url);
+
 signals:
     void signalPlayStatusChanged(int index, unsigned state, int code);
+    void signalTalkChanged(int index, bool talking, int code);
 
 private:
     int Reopen();
@@ -192,6 +262,9 @@ private:
     QByteArray m_url;
     int m_stream = 1;
     int m_err = 0;
+    int m_talkState = 0;
+    QByteArray m_talkUrl;
+    bool m_talkConnected = false;
     bool m_restart = false, m_pwdChanged = false, m_locked = false, m_playback = false;
 };
 

@@ -44,4 +44,14 @@ using VideoPlayerFactory = std::function<std::unique_ptr<IVideoCellPlayer>()>;
 void SetVideoPlayerFactory(VideoPlayerFactory factory);
 std::unique_ptr<IVideoCellPlayer> CreateVideoCellPlayer();
 
+// Two-way talk of the cells (TalkThread): start (URL, key) and stop (URL) of the engine, each
+// answering 0 or the engine's code. Called on the talk thread; they may block.
+struct TalkEngine
+{
+    std::function<int(const QByteArray& url, const QByteArray& key)> start;
+    std::function<int(const QByteArray& url)> stop;
+};
+void SetTalkEngine(const TalkEngine& engine);
+TalkEngine GetTalkEngine();
+
 } // namespace INFRA
