@@ -516,8 +516,10 @@ void VideoGrid::OnStreamInfo(void*, unsigned code, const QString& message, int s
             text = tr("K1005_DevOffline");
         break;
     case kStreamStatus:
-        if (status <= 0 && text.isEmpty())
+        if (text.isEmpty() && status == 0)
             text = tr("K1008_NoStream");
+        else if (text.isEmpty() && status < 0)
+            text = StreamErrorText(status);
         break;
     default:
         break;
@@ -529,6 +531,26 @@ void VideoGrid::OnStreamInfo(void*, unsigned code, const QString& message, int s
         SetErrMsg(text);
     }
     emit signalPlayStatusChanged(m_index, m_player ? m_player->State() : 0x01, status);
+}
+
+QString VideoGrid::StreamErrorText(int code)
+{
+    switch (code) {
+    case -122: return tr("K8691_DigitalChannelNoVideoSrc");
+    case -121: return tr("K8690_DigitalChannelConnecting");
+    case -120: return tr("K8985_PasswordIncorrecCamera");
+    case -46: return tr("K8687_ShareNoPeriod");
+    case -45: return tr("K8686_ShareNoPermission");
+    case -43:
+    case -42: return tr("K4720_ChannelStreamInfo");
+    case -34:
+    case -28: return tr("K0468_NotFoundHostErr");
+    case -32: return tr("K0465_LockErr");
+    case -30: return tr("K0469_InactiveErr");
+    case -29: return tr("K0461_PasswordErr");
+    case -2: return tr("K8689_ConnectTimeout");
+    default: return tr("K3564_Unknown");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

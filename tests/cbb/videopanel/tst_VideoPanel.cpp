@@ -15,6 +15,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 extern "C" {
 #include <libavutil/log.h>
 }
@@ -181,6 +189,9 @@ private slots:
         QTest::newRow("message given") << 4101u << QStringLiteral("K2356_Fail") << 0 << QStringLiteral("K2356_Fail");
         QTest::newRow("offline") << 4102u << QString() << -121 << QStringLiteral("K1005_DevOffline");
         QTest::newRow("no stream") << 2104u << QString() << 0 << QStringLiteral("K1008_NoStream");
+        QTest::newRow("stream time-out") << 2104u << QString() << -2 << QStringLiteral("K8689_ConnectTimeout");
+        QTest::newRow("stream lost") << 2104u << QString() << -121 << QStringLiteral("K8690_DigitalChannelConnecting");
+        QTest::newRow("unknown stream error") << 2104u << QString() << -77 << QStringLiteral("K3564_Unknown");
     }
     void streamErrorsShowInTheCell()
     {
@@ -213,6 +224,64 @@ private slots:
         QCOMPARE(rc, int(KelMediaError::HostNotFound));
         QVERIFY(!g->GetPlayer());
         QCOMPARE(g->GetErrMsg(), QStringLiteral("K0460_LoginFail"));
+    }
+
+    void lostStreamShowsInTheCell()
+    {
+        // A loopback HTTP source sends part of a recording, then goes silent with the connection
+        // open: the engine's loss notices reach the cell, which says so.
+        TestVideoSpec spec;
+        spec.codec = H264OrFallback();
+        spec.container = QStringLiteral("matroska");
+        spec.path = m_dir.filePath(QStringLiteral("served.mkv"));
+        QCOMPARE(WriteTestVideo(spec), 0);
+        QFile f(spec.path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray body = f.read(f.size() / 2);
+        const int ls = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(ls, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        QCOMPARE(::listen(ls, 4), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(ls, reinterpret_cast<sockaddr*>(&addr), &len);
+        std::atomic<bool> done{false};
+        std::thread server([&] {
+            const int c = ::accept(ls, nullptr, nullptr);
+            if (c < 0)
+                return;
+            char req[2048];
+            (void)::recv(c, req, sizeof req, 0);
+            const QByteArray head("HTTP/1.1 200 OK\r\nContent-Type: video/x-matroska\r\n\r\n");
+            (void)::send(c, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+            (void)::send(c, body.constData(), size_t(body.size()), MSG_NOSIGNAL);
+            while (!done)
+                QThread::msleep(20);
+            ::close(c);
+        });
+        KelCoreSettings saved = KelCoreGetSettings();
+        KelCoreSettings s = saved;
+        s.readTimeoutMs = 1500;
+        KelCoreSetSettings(s);
+        {
+            VideoPanel panel;
+            panel.resize(320, 240);
+            panel.show();
+            VideoGrid* g = panel.GetIndexGrid(0);
+            QSignalSpy status(&panel, &VideoPanel::signalPlayStatusChanged);
+            QCOMPARE(g->PlayLive(QStringLiteral("http://127.0.0.1:%1/rec.mkv").arg(ntohs(addr.sin_port)).toLatin1()), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(g->GetPlayView()->HaveVideo(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!g->GetErrMsg().isEmpty(), 30000);
+            QVERIFY(!g->GetPlayView()->HaveVideo());
+            QVERIFY(g->GetErr() < 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!g->IsPlaying(), 15000);
+            QVERIFY(status.count() >= 2);
+        }
+        KelCoreSetSettings(saved);
+        done = true;
+        server.join();
+        ::close(ls);
     }
 
     void switchStreamChangesThePicture()

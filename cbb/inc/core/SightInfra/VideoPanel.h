@@ -234,7 +234,10 @@ public:
     void SetIsPlayback(bool on) { m_playback = on; }
     // Shows a stream notice: 4101 login result, 4102 offline, 2104 stream status (status 0
     // "no stream"), 2106 the first picture came, 2118 the end.
+    // A stream status < 0 (2104) is shown by StreamErrorText.
     void OnStreamInfo(void* sender, unsigned code, const QString& message, int status);
+    // The text of a stream error code (the engine's codes; "K3564_Unknown" for others).
+    static QString StreamErrorText(int code);
     void RefreshGrid() { update(); }
     void UpdateGrid() { update(); }
 
