@@ -198,3 +198,14 @@ int GetFisheyeSnapSizes(int streamKind, int modeCode, FisheyeSnapSizes* sizes);
 int SnapFisheyePicture(CKelFishEyeDewarper* dewarper, const FisheyeSnapSizes& sizes);
 
 } // namespace MediaHelper
+
+// Smart-metadata streams and talk (MediaHelperSmartTalk.cpp).
+typedef void* KEL_SMART;
+namespace MediaHelper {
+// -4 empty URL or no slot, -12 not created; else the start's result (the handle stays set when
+// the start fails; close it with SmartStreamClose).
+int OpenSmartStream(KEL_SMART* smart, const SmartStreamSpec& spec);
+int SmartStreamClose(KEL_SMART* smart);
+int TalkStart(const char* talkUrl, const char* key);
+int TalkStop(const char* talkUrl);
+} // namespace MediaHelper

@@ -142,6 +142,8 @@ int PlayerImpl::OpenUrl(const std::string& url, int flags)
 {
     Stop();
     CloseSource();
+    // The stop of an earlier run leaves the abort flag set; it would end this open at once.
+    m_abort = false;
     {
         std::lock_guard<std::mutex> l(m_mutex);
         m_list.RemoveAll();
@@ -160,6 +162,8 @@ int PlayerImpl::OpenList(const CKelFileDescList* list)
 {
     Stop();
     CloseSource();
+    // The stop of an earlier run leaves the abort flag set; it would end this open at once.
+    m_abort = false;
     {
         std::lock_guard<std::mutex> l(m_mutex);
         m_list = *list;
@@ -1145,9 +1149,10 @@ int KelPlayerEnableShowSmart(KEL_PLAYER player, bool show)
     return 0;
 }
 
-int KelPlayerSwitchStream(KEL_PLAYER player, int)
+int KelPlayerSwitchStream(KEL_PLAYER player, int stream)
 {
-    return P(player) ? KelMediaError::NotSupported : KelMediaError::BadHandle;
+    PlayerImpl* p = P(player);
+    return p ? p->SwitchStream(stream) : KelMediaError::BadHandle;
 }
 
 int KelPlayerGetBitrate(KEL_PLAYER player, int64_t* bps)
@@ -1294,9 +1299,10 @@ int KelPlayerCloseFishEyeDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper
     return 0;
 }
 
-int KelPlayerTransparent(KEL_PLAYER player, int, const void*, int, int, int)
+int KelPlayerTransparent(KEL_PLAYER player, int, const void* data, int length, int, int)
 {
-    return P(player) ? KelMediaError::NotSupported : KelMediaError::BadHandle;
+    PlayerImpl* p = P(player);
+    return p ? p->Transparent(data, length) : KelMediaError::BadHandle;
 }
 
 // ---------------------------------------------------------------------------------------------

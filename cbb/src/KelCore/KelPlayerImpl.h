@@ -76,6 +76,9 @@ public:
     unsigned State();
     QImage LastPicture();
     void Command(const std::function<void()>& fn);
+    // Main / sub stream and control bytes (KelPlayerControl.cpp).
+    int SwitchStream(int stream);
+    int Transparent(const void* data, int length);
 
     // Guarded by m_mutex unless atomic.
     std::mutex m_mutex;
@@ -105,6 +108,7 @@ public:
     std::recursive_mutex m_cbMutex;
     std::vector<std::pair<void*, KelCallbackFn>> m_callbacks;
     std::pair<void*, KelCallbackFn> m_draw{nullptr, nullptr};
+    int m_lastPtzCommand = 0; // the move a stop message ends (guarded by m_mutex)
 
 private:
     PlayClock& Clock();

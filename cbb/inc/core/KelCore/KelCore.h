@@ -7,3 +7,7 @@
 #include <KelCore/KelMedia.h>
 #include <KelCore/KelPlayer.h>
 #include <KelCore/KelDownload.h>
+// Smart-metadata streams.
+#include <KelCore/KelSmart.h>
+// Two-way talk and broadcast.
+#include <KelCore/KelTalk.h>

@@ -94,8 +94,16 @@ int KelPlayerSetVolume(KEL_PLAYER player, int volume);
 // aspect ratio, 3 the source's size centred (never larger than the window).
 int KelPlayerSetDisplayScale(KEL_PLAYER player, int mode, float ratio);
 int KelPlayerEnableShowSmart(KEL_PLAYER player, bool show);
-// Main / sub stream: -10 for a source that has no stream choice.
+// Main / sub stream of a live stream. stream: 0 automatic (= main), 1 main, 2 sub, 3 third, the
+// numbers of the stream addresses' "ids=" item. The rule: the player's URL must hold "&ids="
+// (or "?ids="); the digits after it become the stream's number and the player opens that URL
+// in place (same handle, window, callbacks, running state). The same stream again: 0, nothing
+// done. A URL without the item, a file list: -10. A failed open of the new stream reopens the
+// old one and returns the failure. -9 for a stream outside 0..3 or from the player's own
+// notice (it cannot wait for itself).
 int KelPlayerSwitchStream(KEL_PLAYER player, int stream);
+// The URL of another stream of a stream URL by that rule: 0 and out, or -10 without "ids=".
+int KelStreamUrlOf(const char* url, int stream, CKelString* out);
 // Bits per second of the source over the last second.
 int KelPlayerGetBitrate(KEL_PLAYER player, int64_t* bps);
 int KelPlayerGetState(KEL_PLAYER player, unsigned* state);
@@ -116,8 +124,12 @@ int KelPlayerSnapshot(KEL_PLAYER player, int flags, const char* target, CKelStri
 int KelPlayerSnapshot(KEL_PLAYER player, int flags, const char* target, CKelString* savedName, int format);
 int KelPlayerOpenFishEyeDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper);
 int KelPlayerCloseFishEyeDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper);
-// Control bytes through the stream to the device (PTZ of IoT devices): -10 for sources that are
-// not device streams.
+// Control bytes through the stream to the device (PTZ of IoT devices). The message is two
+// 32-bit words in host order: word 0 the PTZ command, or 4 to stop the move started last;
+// word 1 reserved (0). The player's "vesk://" URL names the device (host, port, channel
+// "idc=", its user and password; without them the stream key is used as access key) and the
+// command goes to it as a device PTZ call. -10 for sources that are not device streams, -9 for
+// a message shorter than 8 bytes, else the device's code.
 int KelPlayerTransparent(KEL_PLAYER player, int channel, const void* data, int length, int p1, int p2);
 
 // Play tasks keep their players in step. Players created with a task follow its pause, resume,

@@ -1,0 +1,125 @@
+#include "VideoPanelEngine.h"
+
+#include <KelBase/CKelMsg.h>
+#include <KelBase/CPacket.h>
+#include <KelCore/KelCore.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// One KelCore player behind a video cell. Of the frame notices only the first after an open is
+// passed on (the cell learns that the picture came); the others stay on the engine thread.
+class EngineCellPlayer : public INFRA::IVideoCellPlayer
+{
+public:
+    ~EngineCellPlayer() override { Close(); }
+
+    void SetNotice(Notice notice) override
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_notice = std::move(notice);
+    }
+
+    int Open(const QByteArray& url, QWidget* window, const QByteArray& key) override
+    {
+        Close();
+        KEL_PLAYER p = nullptr;
+        int rc = KelPlayerCreate(&p, KelPlayerWindow(window), nullptr);
+        if (rc)
+            return rc;
+        m_firstFrame = true;
+        KelPlayerAttachStream(p, this, &EngineCellPlayer::OnStream);
+        rc = KelPlayerOpen(p, url.constData(), 0);
+        if (rc == 0) {
+            KelPlayerSetKey(p, key.constData(), key.constData(), key.constData());
+            rc = KelPlayerStart(p);
+        }
+        if (rc) {
+            KelPlayerDetachStream(p, this, &EngineCellPlayer::OnStream);
+            KelPlayerDelete(p);
+            return rc;
+        }
+        m_player = p;
+        return 0;
+    }
+
+    int SwitchStream(int stream) override
+    {
+        if (!m_player)
+            return KelMediaError::BadHandle;
+        m_firstFrame = true;
+        return KelPlayerSwitchStream(m_player, stream);
+    }
+
+    void Close() override
+    {
+        if (!m_player)
+            return;
+        // Detach first: once it returned no notice reaches the cell.
+        KelPlayerDetachStream(m_player, this, &EngineCellPlayer::OnStream);
+        KelPlayerStop(m_player);
+        KelPlayerDelete(m_player);
+        m_player = nullptr;
+    }
+
+    void* Handle() const override { return m_player; }
+
+    unsigned State() const override
+    {
+        unsigned s = 0x01;
+        if (m_player)
+            KelPlayerGetState(m_player, &s);
+        return s;
+    }
+
+private:
+    static int OnStream(void* ctx, unsigned code, void*, void* packet, void* msg)
+    {
+        auto* self = static_cast<EngineCellPlayer*>(ctx);
+        auto* pkt = static_cast<CPacket*>(packet);
+        int status = pkt ? pkt->GetStatus() : 0;
+        if (msg && code != KelNotice::Frame)
+            status = static_cast<CKelMsg*>(msg)->GetError();
+        if (pkt)
+            pkt->Release();
+        if (code == KelNotice::Frame && !self->m_firstFrame.exchange(false))
+            return 0;
+        Notice n;
+        {
+            std::lock_guard<std::mutex> l(self->m_mutex);
+            n = self->m_notice;
+        }
+        if (n)
+            n(code, status);
+        return 0;
+    }
+
+    KEL_PLAYER m_player = nullptr;
+    std::atomic<bool> m_firstFrame{true};
+    std::mutex m_mutex;
+    Notice m_notice;
+};
+
+} // namespace
+
+namespace MediaHelper {
+
+std::unique_ptr<INFRA::IVideoCellPlayer> CreateEngineCellPlayer()
+{
+    return std::unique_ptr<INFRA::IVideoCellPlayer>(new EngineCellPlayer);
+}
+
+void InstallVideoPanelEngine()
+{
+    INFRA::SetVideoPlayerFactory(&CreateEngineCellPlayer);
+    INFRA::TalkEngine talk;
+    talk.start = [](const QByteArray& url, const QByteArray& key) {
+        return KelTalkStart(url.constData(), key.constData(), key.constData(), key.constData());
+    };
+    talk.stop = [](const QByteArray& url) { return KelTalkStop(url.constData()); };
+    INFRA::SetTalkEngine(talk);
+}
+
+} // namespace MediaHelper

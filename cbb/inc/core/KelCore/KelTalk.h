@@ -1,0 +1,85 @@
+#pragma once
+
+// Two-way talk and broadcast: the computer's microphone sent to devices.
+//
+// Addresses (8-bit strings):
+//   talk       "vesk://[user:password@]host:port/mode=talk&idc=<channel, 0 = the device>"
+//   broadcast  "vesk://[user:password@]host:port/mode=broadcast&ipc=<1-based channels, comma
+//              separated>&ips=<IPS channels, likewise>" (either list may be empty)
+// Credentials: those of the URL; without them the key (the device's access key) logs in.
+//
+// Transport: the device protocol (VeskProtocol.h) on the device's service port, after the
+// login, with the request kinds of KelAudioProtocol (below). Audio: 16-bit signed little-endian
+// PCM, mono, 8000 Hz, in chunks of 40 ms, each one request with its answer (so that a device
+// that stops listening is noticed at once).
+//
+// Audio source (KelAudioSettings): the default input device through Qt Multimedia; with none
+// (servers, offscreen CI) or on request, a test tone or silence paced in real time.
+//
+// Notices, on the session's engine thread:
+//   talk (KelTalkAttach): 2104 when a talk fails or ends by the device: p1 = an IKelTalkResult*,
+//     p3 = a CKelMsg* (error = the code, url = the talk URL; lent, never log it).
+//   broadcast (KelBroadcastAttach): 6101 with every device report: p1 = a CKelMsg* whose param0
+//     is a CKelString* with the result text and whose url names the device. Result text:
+//     "IPC(<code>=<mask word>[&<mask word>...][&&<code>=...])" then, when IPS channels are named,
+//     ";IPS(...)" likewise; a mask word is 32 channel bits in decimal, least significant first
+//     (bit p-1 of the words = channel p).
+// No notice runs after the matching Detach returned. Stop calls join the session threads.
+
+#include <KelCore/KelMedia.h>
+
+#include <QByteArray>
+
+// The first data of a failed talk. Its operations in order: the talk URL, the channel, the code
+// (the third one: the failure code, < 0).
+class IKelTalkResult
+{
+public:
+    virtual const char* GetTalkUrl() const = 0;
+    virtual int GetChannel() const = 0;
+    virtual int GetErrorCode() const = 0;
+
+protected:
+    ~IKelTalkResult() = default;
+};
+
+// Starts a talk to the URL (one talk per URL; a second start of the same URL answers 0). The
+// connection is made before the call returns: 0, or the device's code (-1 unreachable, -29 wrong
+// password, -10 the device cannot talk ...).
+int KelTalkStart(const char* talkUrl, const char* k1, const char* k2, const char* k3);
+// Null or an unknown URL: -9.
+int KelTalkStop(const char* talkUrl);
+int KelTalkAttach(void* context, KelCallbackFn fn);
+int KelTalkDetach(void* context, KelCallbackFn fn);
+
+int KelBroadcastAttach(void* context, KelCallbackFn fn);
+int KelBroadcastDetach(void* context, KelCallbackFn fn);
+// Connects to the device of the URL and starts its broadcast; the device's per-channel report
+// comes as notice 6101. 0 or the code of the connection.
+int KelBroadcastStart(const char* url, const char* k1, const char* k2, const char* k3);
+int KelBroadcastStop(const char* url);
+int KelBroadcastStopAll();
+
+namespace KelAudioProtocol {
+// Request kinds of the device protocol for audio (answers carry kind | AnswerBit, "code").
+enum : quint16 {
+    TalkOpen = 0x0101,      // {"channel", "format":"s16le", "rate":8000, "channels":1} -> {"code"}
+    BroadcastOpen = 0x0102, // {"ipc":[...], "ips":[...], format as above}
+                            //   -> {"code", "ipc":[{"code","channels":[...]}], "ips":[...]}
+    AudioData = 0x0103,     // {"seq": n, "pcm": base64} -> {"code"}; code != 0 ends the session
+    AudioClose = 0x0104,    // {} -> {"code"}
+};
+constexpr int SampleRate = 8000;
+constexpr int ChunkMs = 40;
+constexpr int ChunkBytes = SampleRate * 2 * ChunkMs / 1000;
+}
+
+struct KelAudioSettings
+{
+    int source = 0;       // 0 input device when there is one, else the tone; 1 tone; 2 silence
+    int toneHz = 440;
+    int connectTimeoutMs = 3000;
+    int answerTimeoutMs = 3000; // a device that does not answer an audio chunk in time: -2
+};
+void KelAudioSetSettings(const KelAudioSettings& settings);
+KelAudioSettings KelAudioGetSettings();

@@ -1,0 +1,395 @@
+#pragma once
+
+// The toolkit's video panel: a grid of self-playing cells in pages.
+//
+//   VideoPanel / VideoDisplayPanel   the panel: layout (rows x columns per page, cell count),
+//                                    pages, the current cell, close and exchange of cells
+//   VideoPanelGrid                   the frame of one cell: index, selection border, state bits
+//   VideoGrid                        a cell that plays: record, PlayLive, stream switch, the
+//                                    error text of a stream notice
+//   GridView                         the cell's render view: the player paints into it
+//
+// Players come through the seam of VideoPlayerSeam.h, so the toolkit does not link an engine.
+// Every call is for the UI thread; stream notices arrive on engine threads and are passed on to
+// the cell's thread, where OnStreamInfo shows them.
+
+#include <SightInfra/VideoPlayerSeam.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class QMenu;
+class QPainter;
+
+// The record bound to one cell: which device channel it plays and how.
+class IVMSDataPanelGrid
+{
+public:
+    static IVMSDataPanelGrid* CreateObject() { return new IVMSDataPanelGrid; }
+    void Release() { delete this; }
+
+    int GetDevID() const { return m_devId; }
+    void SetDevID(int id) { m_devId = id; }
+    int GetGroupID() const { return m_groupId; }
+    void SetGroupID(int id) { m_groupId = id; }
+    int GetChanID() const { return m_chanId; }
+    void SetChanID(int id) { m_chanId = id; }
+    // 1-based channel of the device.
+    int GetChanIndex() const { return m_channel; }
+    void SetChanIndex(int index) { m_channel = index; }
+    // Cell index from 0 across pages.
+    int GetIndex() const { return m_index; }
+    void SetIndex(int index) { m_index = index; }
+    // Full stream address (with credentials: never log it).
+    QByteArray StreamURL() const { return m_url; }
+    QByteArray GetStreamURL() const { return m_url; }
+    void SetStreamURL(const QByteArray& url) { m_url = url; }
+    QByteArray GetStreamPwd() const { return m_pwd; }
+    void SetStreamPwd(const QByteArray& pwd) { m_pwd = pwd; }
+    QByteArray GetAccessKey() const { return m_key; }
+    void SetAccessKey(const QByteArray& key) { m_key = key; }
+    // Stream asked (0 automatic, 1 main, 2 sub, 3 third) and the one that plays.
+    int GetStream() const { return m_stream; }
+    void SetStream(int s) { m_stream = s; }
+    int GetRealStream() const { return m_realStream; }
+    void SetRealStream(int s) { m_realStream = s; }
+    QString GetName() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+    QByteArray DeviceURI() const { return m_deviceUri; }
+    void SetDeviceURI(const QByteArray& uri) { m_deviceUri = uri; }
+    // Talk addresses of the device and of the channel.
+    QByteArray TalkURLDev() const { return m_talkDev; }
+    void SetTalkURLDev(const QByteArray& url) { m_talkDev = url; }
+    QByteArray TalkURLChn() const { return m_talkChn; }
+    void SetTalkURLChn(const QByteArray& url) { m_talkChn = url; }
+
+private:
+    int m_groupId = 0, m_devId = 0, m_chanId = 0, m_channel = 0, m_index = 0, m_stream = 1, m_realStream = 1;
+    QByteArray m_url, m_pwd, m_key, m_deviceUri, m_talkDev, m_talkChn;
+    QString m_name;
+};
+
+namespace INFRA {
+
+class VideoPanel;
+class VideoGrid;
+
+// The one talk thread of the cells: starts and stops talks in order, off the UI thread (a start
+// waits for the device). At most one talk at a time: a start ends the talk before it. Results
+// come as signals (queued to the receivers' threads).
+class TalkThread : public QThread
+{
+    Q_OBJECT
+public:
+    static TalkThread* Instance();
+    // Ends the talk, joins and frees the thread (page teardown); Instance makes a new one.
+    static void Release();
+    void StartTalk(const QByteArray& url, const QByteArray& k1, const QByteArray& k2 = QByteArray(), const QByteArray& k3 = QByteArray());
+    void StopTalk(const QByteArray& url);
+    // The talk that runs (or is being opened); empty when none.
+    QByteArray TalkUrl() const;
+
+signals:
+    void talkStarted(const QByteArray& url, int code);
+    void talkStopped(const QByteArray& url, int code);
+
+protected:
+    void run() override;
+
+private:
+    TalkThread() = default;
+    ~TalkThread() override;
+    struct Job
+    {
+        bool start;
+        QByteArray url, key;
+    };
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Job> m_jobs;
+    QByteArray m_current;
+    bool m_quit = false;
+};
+
+// Render view of a cell. The player paints the picture in its paint events; the view paints the
+// "no video" look only while it has no video.
+class GridView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+    void SetHaveVideo(bool have);
+    bool HaveVideo() const { return m_haveVideo; }
+    void SetStop(bool stop);
+    bool IsStopped() const { return m_stop; }
+    void UpdateLostPaint();
+    void SetLostText(const QString& text);
+    QString LostText() const { return m_lostText; }
+    void SetLostLogo(const QPixmap& logo);
+    // Drawn geometry (notice 1101) is not drawn by this engine; kept for the callers.
+    void onDraw(void* sender, unsigned code, void* a, void* b);
+    void startDrawGeometry(int kind, bool whole);
+    void stopDrawGeometry();
+    bool getGeometryPos(int kind, QVector<QPoint>* out) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_haveVideo = false, m_stop = false;
+    int m_drawKind = -1;
+    QString m_lostText;
+    QPixmap m_logo;
+};
+
+// Frame of one cell. State bits: 0x01 selected, 0x02 bound to a record, 0x08 loading,
+// 0x10 playing, 0x400 enlarged.
+class VideoPanelGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    VideoPanelGrid(VideoPanel* panel, int index, QWidget* parent = nullptr);
+    int Index() const { return m_index; }
+    VideoPanel* GetPanel() const { return m_panel; }
+    bool IsEnlarged() const { return m_enlarged; }
+    void SetEnlarged(bool on);
+    bool GetBinded() const { return m_binded; }
+    void SetLoading(bool on);
+    bool IsLoading() const { return m_loading; }
+    unsigned GetState() const;
+    QRect GetBorderRect() const { return rect().adjusted(0, 0, -1, -1); }
+    void SetFullScreenAble(bool able) { m_fullScreenAble = able; }
+    void SetEnable3DPTZ(bool on) { m_ptz3d = on; }
+    bool GetEnable3DPTZ() const { return m_ptz3d; }
+    void FullScreen();
+    void ExitFullScreen();
+    void RefreshGrid() { update(); }
+    void OnRefresh(bool) { update(); }
+    virtual int SwitchStream(int stream);
+
+signals:
+    void SignalSelected(int index);
+
+protected:
+    friend class VideoPanel;
+    void setIndex(int index) { m_index = index; }
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    VideoPanel* m_panel;
+    int m_index;
+    bool m_enlarged = false, m_binded = false, m_loading = false, m_fullScreenAble = true, m_ptz3d = false;
+};
+
+// A cell that plays. PlayLive opens a stream URL (or a local file) through the installed player
+// factory; errors of the open and later stream notices show as text in the cell.
+class VideoGrid : public VideoPanelGrid
+{
+    Q_OBJECT
+public:
+    VideoGrid(VideoPanel* panel, int index, QWidget* parent = nullptr);
+    ~VideoGrid() override;
+
+    // The record stays the caller's; the cell keeps a copy. Null unbinds.
+    void SetGridData(const IVMSDataPanelGrid* data);
+    IVMSDataPanelGrid* GetGridData() { return m_data.get(); }
+    // url: the stream address; an empty one plays the bound record's. The two pointers are the
+    // callers' callback slots and are not used (stream notices come through OnStreamInfo);
+    // replay true opens again even when that URL plays already (after a device change).
+    // 0, -9 no URL, -10 no player factory, or the engine's code.
+    int PlayLive(const QByteArray& url, void* callback = nullptr, void* context = nullptr, bool replay = false);
+    void StopPlay(bool keepPicture = false);
+    bool IsPlaying() const;
+    QByteArray GetUrl() const { return m_url; }
+    int GetStream() const;
+    // stream 0 automatic (main), 1 main, 2 sub, 3 third.
+    int SwitchStream(int stream) override;
+    void* GetPlayer() const;
+    QWidget* GetPlayerWnd() const;
+    GridView* GetPlayView() const { return m_view; }
+    void SetRestartStream(bool on) { m_restart = on; }
+    void ShowVideo() { m_view->show(); }
+    void StopVideo() { StopPlay(false); }
+    void SetStop(bool stop) { m_view->SetStop(stop); }
+    void SetErr(int err) { m_err = err; }
+    int GetErr() const { return m_err; }
+    void SetErrMsg(const QString& text);
+    QString GetErrMsg() const { return m_view->LostText(); }
+    void SetPwdChange(bool on) { m_pwdChanged = on; }
+    void SetLockState(bool on) { m_locked = on; }
+    bool IsPlayback() const { return m_playback; }
+    void SetIsPlayback(bool on) { m_playback = on; }
+    // Shows a stream notice: 4101 login result, 4102 offline, 2104 stream status (status 0
+    // "no stream"), 2106 the first picture came, 2118 the end.
+    // A stream status < 0 (2104) is shown by StreamErrorText.
+    void OnStreamInfo(void* sender, unsigned code, const QString& message, int status);
+    // The text of a stream error code (the engine's codes; "K3564_Unknown" for others).
+    static QString StreamErrorText(int code);
+    void RefreshGrid() { update(); }
+    void UpdateGrid() { update(); }
+
+    // Talk of the cell through the shared talk thread. State: 0 idle or talking, 1 opening,
+    // 2 stopping. IsTalking: a talk of this cell runs.
+    int GetTalkState() const { return m_talkState; }
+    bool IsTalking() const { return !m_talkUrl.isEmpty() && m_talkState == 0; }
+    static TalkThread* GetTalkThread() { return TalkThread::Instance(); }
+    static void ReleaseTalkThread() { TalkThread::Release(); }
+    void StartTalk(const QByteArray& url);
+    void StopTalk(const QByteArray& url);
+    // Ends the talk at once on this thread (the cell goes away).
+    void StopTalkForce(const QByteArray& url);
+
+signals:
+    void signalPlayStatusChanged(int index, unsigned state, int code);
+    void signalTalkChanged(int index, bool talking, int code);
+
+private:
+    int Reopen();
+
+    std::unique_ptr<IVMSDataPanelGrid> m_data;
+    std::unique_ptr<IVideoCellPlayer> m_player;
+    GridView* m_view;
+    QByteArray m_url;
+    int m_stream = 1;
+    int m_err = 0;
+    int m_talkState = 0;
+    QByteArray m_talkUrl;
+    bool m_talkConnected = false;
+    bool m_restart = false, m_pwdChanged = false, m_locked = false, m_playback = false;
+};
+
+// Layouts: rows x columns of equal cells per page.
+class VideoPanelLayout
+{
+public:
+    VideoPanelLayout() = default;
+    VideoPanelLayout(int rows, int cols) : m_rows(rows), m_cols(cols) {}
+    // Built-in layouts by cell count: 1, 4, 6 (shown as 3 x 3 without merging), 9, 16, 25, 36,
+    // 64; an unknown id gives the empty layout.
+    static VideoPanelLayout GetPredefinedLayout(int id);
+    static bool IsValidDefaultLayoutId(int id);
+    bool IsValidLayout() const { return m_rows > 0 && m_cols > 0; }
+    int GetGridCount() const { return m_rows * m_cols; }
+    int Rows() const { return m_rows; }
+    int Cols() const { return m_cols; }
+    int GetLayoutID() const { return m_id; }
+    void SetLayoutId(int id) { m_id = id; }
+    bool IsSysLayout() const { return m_sys; }
+    void SetSysLayout(bool on) { m_sys = on; }
+    bool IdenticalTo(const VideoPanelLayout& other) const { return m_rows == other.m_rows && m_cols == other.m_cols; }
+
+private:
+    int m_rows = 0, m_cols = 0, m_id = 0;
+    bool m_sys = false;
+};
+
+class VideoPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VideoPanel(QWidget* parent = nullptr);
+    ~VideoPanel() override;
+
+    // rows x cols cells a page; count = all cells (-1: one page); page = the page to show (-1 the
+    // first). A smaller layout closes the cells beyond it.
+    void SetGridLayout(int rows, int cols, int page = -1, int count = -1);
+    void SetGridLayout(const VideoPanelLayout& layout, int page = -1, int count = -1);
+    VideoPanelLayout GetGridLayout() const { return m_layout; }
+    VideoPanelLayout GetGridPageLayout(int page) const;
+    int GetCurrentPage() const { return m_page; }
+    int GetPageCount() const;
+    void SetCurrentPage(int page);
+    int GridCount() const { return m_cells.size(); }
+    void RefreshPages();
+    // The cell of index i (created on demand when alloc is true); null outside the layout.
+    VideoGrid* GetIndexGrid(int i, bool alloc = true);
+    VideoGrid* AllocIndexVideoGrid(int i) { return GetIndexGrid(i, true); }
+    int GetCurrentGrid() const { return m_current; }
+    void SetCurrentGrid(int i);
+    VideoGrid* GetCurrentVideoGrid() { return GetIndexGrid(m_current, false); }
+    QWidget* GetCurrentView();
+    // Render views of every cell, in cell order.
+    QList<QWidget*> GetAllViews();
+    // Swaps what two cells show (records and players move with their cells' positions).
+    bool ExchangeGrid(int a, int b);
+    QWidget* CreatePlayerWnd(int i);
+    QWidget* GetPlayerWnd(int i);
+    virtual void CloseGrid(int i, bool clearData = true);
+    void ClosePanel();
+    void CloseAllPanel() { ClosePanel(); }
+    void SetUsingMenu(bool on) { m_usingMenu = on; }
+    void SetSupportListen(bool on) { m_supportListen = on; }
+    void SetShowErrInfo(bool on) { m_showErr = on; }
+    bool ShowErrInfo() const { return m_showErr; }
+    void SetHideAllThings(bool on) { m_hideAll = on; }
+    void SetVideoLostLogoJPG(const QString& path) { m_lostLogo = QPixmap(path); }
+    void SetVideoLostLogoPNG(const QString& path) { m_lostLogo = QPixmap(path); }
+    QPixmap VideoLostLogo() const { return m_lostLogo; }
+    QMenu* GetMenu();
+    void FullScreen();
+    void ExitFullScreen();
+
+signals:
+    void SignalMenuPopup();
+    void SignalGridExchanged(int a, int b);
+    void SignalDataDroped(int index, const QString& data);
+    void SignalPanelFullScreen();
+    void SignalPanelExitFullScreen();
+    void signalPlayStatusChanged(uint index, uint state, int code);
+    void SignalGridSelected(int index);
+    void SignalGridSizeChanged(int index, const QSize& size);
+
+protected:
+    virtual void OnSelectGrid(int index);
+    virtual void OnDropGridData(int, QString) {}
+    virtual void OnDrawInstantMessage(QPainter*, QRect, VideoPanelGrid*, int) {}
+    virtual VideoGrid* CreateGrid(int index);
+    virtual void InitGridWidget(VideoGrid*) {}
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Relayout();
+
+    VideoPanelLayout m_layout{1, 1};
+    QVector<VideoGrid*> m_cells;
+    int m_page = 0, m_current = 0;
+    bool m_usingMenu = false, m_supportListen = false, m_showErr = true, m_hideAll = false;
+    QPixmap m_lostLogo;
+    QMenu* m_menu = nullptr;
+    Qt::WindowStates m_savedState;
+};
+
+// The self-playing panel of the pages.
+class VideoDisplayPanel : public VideoPanel
+{
+    Q_OBJECT
+public:
+    explicit VideoDisplayPanel(QWidget* parent = nullptr) : VideoPanel(parent) {}
+};
+
+class VideoDisplayPanel2 : public VideoDisplayPanel
+{
+    Q_OBJECT
+public:
+    explicit VideoDisplayPanel2(QWidget* parent = nullptr) : VideoDisplayPanel(parent) {}
+    void SetGridAnimationPix(const QList<QPixmap>& frames) { m_animation = frames; }
+    QList<QPixmap> GridAnimationPix() const { return m_animation; }
+
+private:
+    QList<QPixmap> m_animation;
+};
+
+} // namespace INFRA

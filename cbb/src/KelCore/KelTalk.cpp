@@ -1,0 +1,561 @@
+// Two-way talk and broadcast: one audio source shared by every session, one engine thread per
+// device session that sends the audio over the device protocol.
+
+#include <KelCore/KelTalk.h>
+
+#include "VeskClient.h"
+
+#include <KelBase/CKelMsg.h>
+#include <KelBase/CKelString.h>
+#include <KelBase/CKelUrl.h>
+#include <KelCore/VeskProtocol.h>
+
+#include <QAudioDeviceInfo>
+#include <QAudioFormat>
+#include <QAudioInput>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::mutex g_settingsMutex;
+KelAudioSettings g_settings;
+
+// ---------------------------------------------------------------------------------------------
+// The audio every session sends: chunks of KelAudioProtocol::ChunkBytes.
+
+class AudioQueue
+{
+public:
+    void Push(const QByteArray& chunk)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            // A session that cannot keep up loses the oldest audio, not the newest.
+            if (m_chunks.size() >= 25)
+                m_chunks.pop_front();
+            m_chunks.push_back(chunk);
+        }
+        m_cv.notify_all();
+    }
+    bool Pop(int waitMs, QByteArray* chunk)
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        if (!m_cv.wait_for(l, std::chrono::milliseconds(waitMs), [this] { return !m_chunks.empty(); }))
+            return false;
+        *chunk = m_chunks.front();
+        m_chunks.pop_front();
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<QByteArray> m_chunks;
+};
+
+class AudioHub
+{
+public:
+    // Never destroyed: sessions still open at exit stop after the statics have gone.
+    static AudioHub& Instance()
+    {
+        static AudioHub* hub = new AudioHub;
+        return *hub;
+    }
+
+    std::shared_ptr<AudioQueue> Subscribe()
+    {
+        auto q = std::make_shared<AudioQueue>();
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_queues.insert(q);
+        if (!m_thread) {
+            m_abort = false;
+            m_thread = QThread::create([this] { Run(); });
+            m_thread->start();
+        }
+        return q;
+    }
+
+    void Unsubscribe(const std::shared_ptr<AudioQueue>& q)
+    {
+        QThread* done = nullptr;
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_queues.erase(q);
+            if (m_queues.empty() && m_thread) {
+                m_abort = true;
+                done = m_thread;
+                m_thread = nullptr;
+            }
+        }
+        if (done) {
+            done->wait();
+            delete done;
+        }
+    }
+
+private:
+    void Deliver(const QByteArray& chunk)
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        for (const auto& q : m_queues)
+            q->Push(chunk);
+    }
+
+    // The input device when there is one and it takes the format; false to fall back.
+    bool RunDevice()
+    {
+        if (!QCoreApplication::instance())
+            return false;
+        const QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
+        if (info.isNull())
+            return false;
+        QAudioFormat f;
+        f.setSampleRate(KelAudioProtocol::SampleRate);
+        f.setChannelCount(1);
+        f.setSampleSize(16);
+        f.setCodec(QStringLiteral("audio/pcm"));
+        f.setByteOrder(QAudioFormat::LittleEndian);
+        f.setSampleType(QAudioFormat::SignedInt);
+        if (!info.isFormatSupported(f))
+            return false;
+        QAudioInput input(info, f);
+        QIODevice* io = input.start();
+        if (!io || input.error() != QAudio::NoError)
+            return false;
+        QByteArray pending;
+        while (!m_abort) {
+            // This thread's own event loop drives the capture.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            pending += io->readAll();
+            while (pending.size() >= KelAudioProtocol::ChunkBytes) {
+                Deliver(pending.left(KelAudioProtocol::ChunkBytes));
+                pending.remove(0, KelAudioProtocol::ChunkBytes);
+            }
+            if (input.error() != QAudio::NoError)
+                break;
+            QThread::msleep(5);
+        }
+        input.stop();
+        return true;
+    }
+
+    void Run()
+    {
+        const KelAudioSettings s = KelAudioGetSettings();
+        if (s.source == 0 && RunDevice())
+            return;
+        // Tone or silence, paced like a microphone.
+        const int samples = KelAudioProtocol::ChunkBytes / 2;
+        double phase = 0;
+        const double step = 2 * M_PI * s.toneHz / KelAudioProtocol::SampleRate;
+        auto next = std::chrono::steady_clock::now();
+        while (!m_abort) {
+            QByteArray chunk(KelAudioProtocol::ChunkBytes, '\0');
+            if (s.source != 2) {
+                auto* out = reinterpret_cast<int16_t*>(chunk.data());
+                for (int i = 0; i < samples; ++i, phase += step)
+                    out[i] = int16_t(std::lround(8000 * std::sin(phase)));
+                phase = std::fmod(phase, 2 * M_PI);
+            }
+            Deliver(chunk);
+            next += std::chrono::milliseconds(KelAudioProtocol::ChunkMs);
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::set<std::shared_ptr<AudioQueue>> m_queues;
+    QThread* m_thread = nullptr;
+    std::atomic<bool> m_abort{false};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Receivers
+
+struct Receivers
+{
+    std::recursive_mutex mutex;
+    std::vector<std::pair<void*, KelCallbackFn>> list;
+
+    int Attach(void* ctx, KelCallbackFn fn)
+    {
+        if (!fn)
+            return KelMediaError::BadParameter;
+        std::lock_guard<std::recursive_mutex> l(mutex);
+        list.emplace_back(ctx, fn);
+        return 0;
+    }
+    int Detach(void* ctx, KelCallbackFn fn)
+    {
+        // Taking the lock waits for a notice being delivered now.
+        std::lock_guard<std::recursive_mutex> l(mutex);
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (it->first == ctx && it->second == fn) {
+                list.erase(it);
+                return 0;
+            }
+        }
+        return KelMediaError::BadParameter;
+    }
+    void Notify(unsigned code, void* p1, void* p3)
+    {
+        std::lock_guard<std::recursive_mutex> l(mutex);
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i].second(list[i].first, code, p1, nullptr, p3);
+    }
+};
+
+Receivers g_talkReceivers, g_broadcastReceivers;
+
+// ---------------------------------------------------------------------------------------------
+// Sessions
+
+class TalkResult final : public IKelTalkResult
+{
+public:
+    TalkResult(const std::string& url, int channel, int code) : m_url(url), m_channel(channel), m_code(code) {}
+    const char* GetTalkUrl() const override { return m_url.c_str(); }
+    int GetChannel() const override { return m_channel; }
+    int GetErrorCode() const override { return m_code; }
+
+private:
+    std::string m_url;
+    int m_channel, m_code;
+};
+
+QList<int> Numbers(const std::string& url, const char* item)
+{
+    QList<int> out;
+    const std::string key = std::string("&") + item + "=";
+    const size_t at = url.find(key);
+    if (at == std::string::npos)
+        return out;
+    const size_t from = at + key.size();
+    const size_t end = url.find('&', from);
+    const QString list = QString::fromStdString(url.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    for (const QString& n : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int v = n.toInt(&ok);
+        if (ok && v >= 1 && v <= 256)
+            out.append(v);
+    }
+    return out;
+}
+
+// "code=word[&word...]" of each code, the groups joined by "&&".
+QByteArray Section(const QJsonArray& groups)
+{
+    QByteArray out;
+    for (const QJsonValue& g : groups) {
+        const QJsonObject o = g.toObject();
+        uint32_t words[8] = {};
+        int used = 0;
+        for (const QJsonValue& c : o.value(QLatin1String("channels")).toArray()) {
+            const int p = c.toInt();
+            if (p < 1 || p > 256)
+                continue;
+            words[(p - 1) / 32] |= 1u << ((p - 1) % 32);
+            used = std::max(used, (p - 1) / 32 + 1);
+        }
+        if (!used)
+            continue;
+        if (!out.isEmpty())
+            out += "&&";
+        out += QByteArray::number(o.value(QLatin1String("code")).toInt()) + "=";
+        for (int i = 0; i < used; ++i)
+            out += (i ? "&" : "") + QByteArray::number(words[i]);
+    }
+    return out;
+}
+
+QJsonArray Failed(const QList<int>& channels, int code)
+{
+    QJsonArray list;
+    for (int c : channels)
+        list.append(c);
+    return QJsonArray{QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("channels"), list}}};
+}
+
+class Session
+{
+public:
+    Session(bool broadcast, const std::string& url) : m_broadcast(broadcast), m_url(url), m_parsed(url.c_str())
+    {
+        const size_t at = url.find("idc=");
+        m_channel = at == std::string::npos ? 0 : std::max(0, std::atoi(url.c_str() + at + 4));
+        m_ipc = Numbers(url, "ipc");
+        m_ips = Numbers(url, "ips");
+    }
+
+    ~Session() { Stop(); }
+
+    // Connects and opens the audio channel on the calling thread, then starts sending.
+    int Start(const std::string& key)
+    {
+        if (std::string(m_parsed.GetProtocol().GetBuffer()) != "vesk" || m_parsed.GetHost().IsEmpty() || m_parsed.GetPort() <= 0)
+            return KelMediaError::BadParameter;
+        if (m_broadcast && m_ipc.isEmpty() && m_ips.isEmpty())
+            return KelMediaError::BadParameter;
+        const KelAudioSettings s = KelAudioGetSettings();
+        const bool account = !m_parsed.GetUser().IsEmpty();
+        KelDeviceLogin login;
+        int rc = m_client.Open(QString::fromLatin1(m_parsed.GetHost().GetBuffer()), m_parsed.GetPort(), QString(),
+                               account ? QString::fromUtf8(m_parsed.GetUser().GetBuffer()) : QString(),
+                               account ? QByteArray(m_parsed.GetPassword().GetBuffer()) : QByteArray(key.c_str()),
+                               !account, s.connectTimeoutMs, &login);
+        if (rc != 0)
+            return rc;
+        QJsonObject open{{QStringLiteral("format"), QStringLiteral("s16le")},
+                         {QStringLiteral("rate"), KelAudioProtocol::SampleRate},
+                         {QStringLiteral("channels"), 1}};
+        if (m_broadcast) {
+            QJsonArray ipc, ips;
+            for (int c : m_ipc)
+                ipc.append(c);
+            for (int c : m_ips)
+                ips.append(c);
+            open.insert(QStringLiteral("ipc"), ipc);
+            open.insert(QStringLiteral("ips"), ips);
+        } else {
+            open.insert(QStringLiteral("channel"), m_channel);
+        }
+        QJsonObject answer;
+        rc = m_client.Request(m_broadcast ? KelAudioProtocol::BroadcastOpen : KelAudioProtocol::TalkOpen, open,
+                              s.answerTimeoutMs, &answer);
+        if (rc == 0)
+            rc = answer.value(QLatin1String("code")).toInt(KelMediaError::NotSupported);
+        if (rc != 0) {
+            m_client.Close();
+            return rc;
+        }
+        m_report = answer;
+        m_queue = AudioHub::Instance().Subscribe();
+        m_thread = std::thread([this] { Run(); });
+        return 0;
+    }
+
+    void Stop()
+    {
+        if (m_thread.joinable()) {
+            m_abort = true;
+            m_thread.join();
+        }
+        if (m_queue) {
+            AudioHub::Instance().Unsubscribe(m_queue);
+            m_queue.reset();
+        }
+        m_client.Close();
+    }
+
+    bool OnOwnThread() const { return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id(); }
+    // The device ended it or it failed: a new start of the URL opens it again.
+    bool Ended() const { return m_ended; }
+
+private:
+    void Report(const QJsonObject& answer)
+    {
+        QByteArray text = "IPC(" + Section(answer.value(QLatin1String("ipc")).toArray()) + ")";
+        const QByteArray ips = Section(answer.value(QLatin1String("ips")).toArray());
+        if (!ips.isEmpty())
+            text += ";IPS(" + ips + ")";
+        CKelString result(text.constData());
+        CKelMsg msg(0, &result, nullptr);
+        msg.SetUrl(m_parsed);
+        g_broadcastReceivers.Notify(6101, &msg, nullptr);
+    }
+
+    void Fail(int code)
+    {
+        if (m_broadcast) {
+            QJsonObject report{{QStringLiteral("ipc"), Failed(m_ipc, code)}, {QStringLiteral("ips"), Failed(m_ips, code)}};
+            Report(report);
+        } else {
+            TalkResult result(m_url, m_channel, code);
+            CKelMsg msg(code, nullptr, nullptr);
+            msg.SetUrl(m_parsed);
+            g_talkReceivers.Notify(2104, &result, &msg);
+        }
+    }
+
+    void Run()
+    {
+        if (m_broadcast)
+            Report(m_report);
+        const int answerMs = KelAudioGetSettings().answerTimeoutMs;
+        int seq = 0;
+        while (!m_abort) {
+            QByteArray chunk;
+            if (!m_queue->Pop(100, &chunk))
+                continue;
+            QJsonObject answer;
+            int rc = m_client.Request(KelAudioProtocol::AudioData,
+                                      QJsonObject{{QStringLiteral("seq"), seq++},
+                                                  {QStringLiteral("pcm"), QString::fromLatin1(chunk.toBase64())}},
+                                      answerMs, &answer);
+            if (rc == 0)
+                rc = answer.value(QLatin1String("code")).toInt(KelMediaError::StreamLost);
+            if (rc != 0) {
+                m_ended = true;
+                if (!m_abort)
+                    Fail(rc);
+                return;
+            }
+        }
+        QJsonObject answer;
+        m_client.Request(KelAudioProtocol::AudioClose, QJsonObject(), answerMs, &answer);
+    }
+
+    const bool m_broadcast;
+    const std::string m_url;
+    const CKelUrl m_parsed;
+    int m_channel = 0;
+    QList<int> m_ipc, m_ips;
+    VeskClient m_client;
+    QJsonObject m_report;
+    std::shared_ptr<AudioQueue> m_queue;
+    std::atomic<bool> m_abort{false}, m_ended{false};
+    std::thread m_thread;
+};
+
+// Sessions by URL. Stopping takes the session out under the lock and joins it outside.
+std::mutex g_sessionsMutex;
+std::map<std::string, std::unique_ptr<Session>> g_talks, g_broadcasts;
+
+int StartSession(std::map<std::string, std::unique_ptr<Session>>& sessions, bool broadcast, const char* url, const char* key)
+{
+    if (!url || !*url)
+        return KelMediaError::BadParameter;
+    std::unique_ptr<Session> old;
+    {
+        std::lock_guard<std::mutex> l(g_sessionsMutex);
+        const auto it = sessions.find(url);
+        if (it != sessions.end()) {
+            if (!it->second->Ended())
+                return 0;
+            if (it->second->OnOwnThread())
+                return KelMediaError::BadParameter;
+            old = std::move(it->second);
+            sessions.erase(it);
+        }
+    }
+    if (old)
+        old->Stop();
+    std::unique_ptr<Session> s(new Session(broadcast, url));
+    const int rc = s->Start(key ? key : "");
+    if (rc != 0)
+        return rc;
+    std::lock_guard<std::mutex> l(g_sessionsMutex);
+    // Two starts of one URL at once: the first one in stays.
+    sessions.emplace(url, std::move(s));
+    return 0;
+}
+
+int StopSession(std::map<std::string, std::unique_ptr<Session>>& sessions, const char* url)
+{
+    if (!url)
+        return KelMediaError::BadParameter;
+    std::unique_ptr<Session> s;
+    {
+        std::lock_guard<std::mutex> l(g_sessionsMutex);
+        const auto it = sessions.find(url);
+        if (it == sessions.end())
+            return KelMediaError::BadParameter;
+        // A session's own notice cannot wait for its thread.
+        if (it->second->OnOwnThread())
+            return KelMediaError::BadParameter;
+        s = std::move(it->second);
+        sessions.erase(it);
+    }
+    s->Stop();
+    return 0;
+}
+
+} // namespace
+
+void KelAudioSetSettings(const KelAudioSettings& settings)
+{
+    std::lock_guard<std::mutex> l(g_settingsMutex);
+    g_settings = settings;
+}
+
+KelAudioSettings KelAudioGetSettings()
+{
+    std::lock_guard<std::mutex> l(g_settingsMutex);
+    return g_settings;
+}
+
+int KelTalkStart(const char* talkUrl, const char* k1, const char*, const char*)
+{
+    return StartSession(g_talks, false, talkUrl, k1);
+}
+
+int KelTalkStop(const char* talkUrl)
+{
+    return StopSession(g_talks, talkUrl);
+}
+
+int KelTalkAttach(void* context, KelCallbackFn fn)
+{
+    return g_talkReceivers.Attach(context, fn);
+}
+
+int KelTalkDetach(void* context, KelCallbackFn fn)
+{
+    return g_talkReceivers.Detach(context, fn);
+}
+
+int KelBroadcastAttach(void* context, KelCallbackFn fn)
+{
+    return g_broadcastReceivers.Attach(context, fn);
+}
+
+int KelBroadcastDetach(void* context, KelCallbackFn fn)
+{
+    return g_broadcastReceivers.Detach(context, fn);
+}
+
+int KelBroadcastStart(const char* url, const char* k1, const char*, const char*)
+{
+    return StartSession(g_broadcasts, true, url, k1);
+}
+
+int KelBroadcastStop(const char* url)
+{
+    return StopSession(g_broadcasts, url);
+}
+
+int KelBroadcastStopAll()
+{
+    std::map<std::string, std::unique_ptr<Session>> all;
+    {
+        std::lock_guard<std::mutex> l(g_sessionsMutex);
+        for (auto it = g_broadcasts.begin(); it != g_broadcasts.end();) {
+            if (it->second->OnOwnThread()) {
+                ++it;
+                continue;
+            }
+            all.emplace(it->first, std::move(it->second));
+            it = g_broadcasts.erase(it);
+        }
+    }
+    for (auto& s : all)
+        s.second->Stop();
+    return 0;
+}

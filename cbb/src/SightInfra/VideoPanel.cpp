@@ -1,0 +1,814 @@
+#include <SightInfra/VideoPanel.h>
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+namespace INFRA {
+
+// ---------------------------------------------------------------------------------------------
+// The player seam
+
+namespace {
+std::mutex g_factoryMutex;
+VideoPlayerFactory g_factory;
+
+// Notice codes of the engine that the cells read.
+enum : unsigned {
+    kStreamStatus = 2104,
+    kFrame = 2106,
+    kPlayEnd = 2118,
+    kLogin = 4101,
+    kOffline = 4102,
+};
+} // namespace
+
+std::mutex g_talkEngineMutex;
+TalkEngine g_talkEngine;
+
+void SetTalkEngine(const TalkEngine& engine)
+{
+    std::lock_guard<std::mutex> l(g_talkEngineMutex);
+    g_talkEngine = engine;
+}
+
+TalkEngine GetTalkEngine()
+{
+    std::lock_guard<std::mutex> l(g_talkEngineMutex);
+    return g_talkEngine;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TalkThread
+
+namespace {
+std::mutex g_talkThreadMutex;
+TalkThread* g_talkThread = nullptr;
+constexpr int kNoTalkEngine = -10;
+} // namespace
+
+TalkThread* TalkThread::Instance()
+{
+    std::lock_guard<std::mutex> l(g_talkThreadMutex);
+    if (!g_talkThread) {
+        g_talkThread = new TalkThread;
+        g_talkThread->start();
+    }
+    return g_talkThread;
+}
+
+void TalkThread::Release()
+{
+    TalkThread* t;
+    {
+        std::lock_guard<std::mutex> l(g_talkThreadMutex);
+        t = g_talkThread;
+        g_talkThread = nullptr;
+    }
+    delete t;
+}
+
+TalkThread::~TalkThread()
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_quit = true;
+    }
+    m_cv.notify_all();
+    wait();
+}
+
+void TalkThread::StartTalk(const QByteArray& url, const QByteArray& k1, const QByteArray&, const QByteArray&)
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_jobs.push_back({true, url, k1});
+    }
+    m_cv.notify_all();
+}
+
+void TalkThread::StopTalk(const QByteArray& url)
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_jobs.push_back({false, url, QByteArray()});
+    }
+    m_cv.notify_all();
+}
+
+QByteArray TalkThread::TalkUrl() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_current;
+}
+
+void TalkThread::run()
+{
+    for (;;) {
+        Job job;
+        QByteArray current;
+        {
+            std::unique_lock<std::mutex> l(m_mutex);
+            m_cv.wait(l, [this] { return m_quit || !m_jobs.empty(); });
+            if (m_quit)
+                break;
+            job = m_jobs.front();
+            m_jobs.pop_front();
+            current = m_current;
+        }
+        const TalkEngine e = GetTalkEngine();
+        if (job.start) {
+            // One talk at a time: the one before ends first.
+            if (!current.isEmpty() && current != job.url) {
+                const int rc = e.stop ? e.stop(current) : kNoTalkEngine;
+                emit talkStopped(current, rc);
+            }
+            const int rc = e.start ? e.start(job.url, job.key) : kNoTalkEngine;
+            {
+                std::lock_guard<std::mutex> l(m_mutex);
+                m_current = rc == 0 ? job.url : QByteArray();
+            }
+            emit talkStarted(job.url, rc);
+        } else {
+            const int rc = e.stop ? e.stop(job.url) : kNoTalkEngine;
+            {
+                std::lock_guard<std::mutex> l(m_mutex);
+                if (m_current == job.url)
+                    m_current.clear();
+            }
+            emit talkStopped(job.url, rc);
+        }
+    }
+    // The thread goes: so does its talk.
+    QByteArray current;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        current = m_current;
+        m_current.clear();
+    }
+    const TalkEngine e = GetTalkEngine();
+    if (!current.isEmpty() && e.stop)
+        e.stop(current);
+}
+
+void SetVideoPlayerFactory(VideoPlayerFactory factory)
+{
+    std::lock_guard<std::mutex> l(g_factoryMutex);
+    g_factory = std::move(factory);
+}
+
+std::unique_ptr<IVideoCellPlayer> CreateVideoCellPlayer()
+{
+    VideoPlayerFactory f;
+    {
+        std::lock_guard<std::mutex> l(g_factoryMutex);
+        f = g_factory;
+    }
+    return f ? f() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// GridView
+
+GridView::GridView(QWidget* parent) : QWidget(parent)
+{
+    // The player paints the picture first; the view only fills while it has none.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMouseTracking(true);
+}
+
+void GridView::SetHaveVideo(bool have)
+{
+    if (m_haveVideo != have) {
+        m_haveVideo = have;
+        update();
+    }
+}
+
+void GridView::SetStop(bool stop)
+{
+    m_stop = stop;
+    update();
+}
+
+void GridView::UpdateLostPaint()
+{
+    update();
+}
+
+void GridView::SetLostText(const QString& text)
+{
+    m_lostText = text;
+    update();
+}
+
+void GridView::SetLostLogo(const QPixmap& logo)
+{
+    m_logo = logo;
+    update();
+}
+
+void GridView::onDraw(void*, unsigned, void*, void*)
+{
+}
+
+void GridView::startDrawGeometry(int kind, bool)
+{
+    m_drawKind = kind;
+}
+
+void GridView::stopDrawGeometry()
+{
+    m_drawKind = -1;
+}
+
+bool GridView::getGeometryPos(int, QVector<QPoint>* out) const
+{
+    if (out)
+        out->clear();
+    return false;
+}
+
+void GridView::paintEvent(QPaintEvent*)
+{
+    if (m_haveVideo && !m_stop)
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x1e, 0x1e, 0x1e));
+    if (!m_logo.isNull()) {
+        const QPixmap s = m_logo.scaled(size() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p.drawPixmap((width() - s.width()) / 2, (height() - s.height()) / 2, s);
+    }
+    if (!m_lostText.isEmpty()) {
+        p.setPen(QColor(0xd0, 0xd0, 0xd0));
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_lostText);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// VideoPanelGrid
+
+VideoPanelGrid::VideoPanelGrid(VideoPanel* panel, int index, QWidget* parent)
+    : QWidget(parent), m_panel(panel), m_index(index)
+{
+}
+
+void VideoPanelGrid::SetEnlarged(bool on)
+{
+    m_enlarged = on;
+}
+
+void VideoPanelGrid::SetLoading(bool on)
+{
+    m_loading = on;
+    update();
+}
+
+unsigned VideoPanelGrid::GetState() const
+{
+    unsigned s = 0;
+    if (m_panel && m_panel->GetCurrentGrid() == m_index)
+        s |= 0x01;
+    if (m_binded)
+        s |= 0x02;
+    if (m_loading)
+        s |= 0x08;
+    if (m_enlarged)
+        s |= 0x400;
+    return s;
+}
+
+void VideoPanelGrid::FullScreen()
+{
+    if (m_fullScreenAble && m_panel)
+        m_panel->FullScreen();
+}
+
+void VideoPanelGrid::ExitFullScreen()
+{
+    if (m_panel)
+        m_panel->ExitFullScreen();
+}
+
+int VideoPanelGrid::SwitchStream(int)
+{
+    return -10;
+}
+
+void VideoPanelGrid::mousePressEvent(QMouseEvent* event)
+{
+    emit SignalSelected(m_index);
+    QWidget::mousePressEvent(event);
+}
+
+void VideoPanelGrid::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const bool selected = m_panel && m_panel->GetCurrentGrid() == m_index;
+    p.setPen(selected ? QColor(0x2e, 0x8b, 0xff) : QColor(0x40, 0x40, 0x40));
+    p.drawRect(GetBorderRect());
+}
+
+// ---------------------------------------------------------------------------------------------
+// VideoGrid
+
+VideoGrid::VideoGrid(VideoPanel* panel, int index, QWidget* parent)
+    : VideoPanelGrid(panel, index, parent), m_view(new GridView(this))
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(1, 1, 1, 1);
+    l->addWidget(m_view);
+    if (panel)
+        m_view->SetLostLogo(panel->VideoLostLogo());
+}
+
+void VideoGrid::StartTalk(const QByteArray& url)
+{
+    if (url.isEmpty() || m_talkState != 0)
+        return;
+    TalkThread* t = TalkThread::Instance();
+    if (!m_talkConnected) {
+        m_talkConnected = true;
+        connect(t, &TalkThread::talkStarted, this, [this](const QByteArray& u, int code) {
+            if (u != m_talkUrl || m_talkState != 1)
+                return;
+            m_talkState = 0;
+            if (code != 0)
+                m_talkUrl.clear();
+            emit signalTalkChanged(m_index, code == 0, code);
+        });
+        connect(t, &TalkThread::talkStopped, this, [this](const QByteArray& u, int code) {
+            if (u != m_talkUrl)
+                return;
+            m_talkState = 0;
+            m_talkUrl.clear();
+            emit signalTalkChanged(m_index, false, code);
+        });
+        connect(t, &QObject::destroyed, this, [this] { m_talkConnected = false; m_talkState = 0; m_talkUrl.clear(); });
+    }
+    m_talkUrl = url;
+    m_talkState = 1;
+    t->StartTalk(url, m_data ? m_data->GetAccessKey() : QByteArray());
+}
+
+void VideoGrid::StopTalk(const QByteArray& url)
+{
+    if (url.isEmpty() || url != m_talkUrl || m_talkState == 2)
+        return;
+    m_talkState = 2;
+    TalkThread::Instance()->StopTalk(url);
+}
+
+void VideoGrid::StopTalkForce(const QByteArray& url)
+{
+    if (url.isEmpty())
+        return;
+    const TalkEngine e = GetTalkEngine();
+    if (e.stop)
+        e.stop(url);
+    if (url == m_talkUrl) {
+        m_talkUrl.clear();
+        m_talkState = 0;
+    }
+}
+
+VideoGrid::~VideoGrid()
+{
+    // Joins the engine's threads: no notice reaches this cell afterwards.
+    StopPlay(false);
+    if (!m_talkUrl.isEmpty() && m_talkConnected)
+        TalkThread::Instance()->StopTalk(m_talkUrl);
+}
+
+void VideoGrid::SetGridData(const IVMSDataPanelGrid* data)
+{
+    if (data) {
+        m_data.reset(new IVMSDataPanelGrid(*data));
+        m_stream = data->GetStream() > 0 ? data->GetStream() : 1;
+    } else {
+        m_data.reset();
+    }
+    m_binded = data != nullptr;
+}
+
+int VideoGrid::PlayLive(const QByteArray& url, void*, void*, bool replay)
+{
+    const QByteArray target = url.isEmpty() && m_data ? m_data->GetStreamURL() : url;
+    if (target.isEmpty())
+        return -9;
+    if (!replay && m_player && target == m_url && IsPlaying())
+        return 0;
+    m_url = target;
+    return Reopen();
+}
+
+int VideoGrid::Reopen()
+{
+    StopPlay(false);
+    m_player = CreateVideoCellPlayer();
+    if (!m_player) {
+        SetErrMsg(tr("K1008_NoStream"));
+        return -10;
+    }
+    IVideoCellPlayer* player = m_player.get();
+    // On an engine thread: hand the notice to the cell's thread. The posted call carries the
+    // player it came from, so a notice of a player closed since then is dropped.
+    m_player->SetNotice([this, player](unsigned code, int status) {
+        QMetaObject::invokeMethod(this, [this, player, code, status] {
+            if (m_player.get() == player)
+                OnStreamInfo(player->Handle(), code, QString(), status);
+        }, Qt::QueuedConnection);
+    });
+    SetLoading(true);
+    m_err = 0;
+    m_view->SetLostText(QString());
+    const QByteArray key = m_data ? m_data->GetAccessKey() : QByteArray();
+    const int rc = m_player->Open(m_url, m_view, key);
+    if (rc != 0) {
+        m_player->Close();
+        m_player.reset();
+        SetLoading(false);
+        OnStreamInfo(nullptr, kLogin, QString(), rc);
+        return rc;
+    }
+    if (m_data)
+        m_data->SetRealStream(m_stream);
+    emit signalPlayStatusChanged(m_index, m_player->State(), 0);
+    return 0;
+}
+
+void VideoGrid::StopPlay(bool keepPicture)
+{
+    if (m_player) {
+        m_player->Close();
+        m_player.reset();
+        emit signalPlayStatusChanged(m_index, 0x01, 0);
+    }
+    SetLoading(false);
+    m_view->SetHaveVideo(keepPicture && m_view->HaveVideo());
+}
+
+bool VideoGrid::IsPlaying() const
+{
+    return m_player && (m_player->State() & 0x10);
+}
+
+int VideoGrid::GetStream() const
+{
+    return m_stream;
+}
+
+int VideoGrid::SwitchStream(int stream)
+{
+    if (stream < 0 || stream > 3)
+        return -9;
+    const int s = stream == 0 ? 1 : stream;
+    if (!m_player)
+        return -9;
+    const int rc = m_player->SwitchStream(s);
+    if (rc == 0) {
+        m_stream = s;
+        if (m_data) {
+            m_data->SetStream(s);
+            m_data->SetRealStream(s);
+        }
+    }
+    return rc;
+}
+
+void* VideoGrid::GetPlayer() const
+{
+    return m_player ? m_player->Handle() : nullptr;
+}
+
+QWidget* VideoGrid::GetPlayerWnd() const
+{
+    return m_view;
+}
+
+void VideoGrid::SetErrMsg(const QString& text)
+{
+    m_view->SetLostText(m_panel && !m_panel->ShowErrInfo() ? QString() : text);
+}
+
+void VideoGrid::OnStreamInfo(void*, unsigned code, const QString& message, int status)
+{
+    QString text = message;
+    switch (code) {
+    case kFrame:
+        SetLoading(false);
+        m_view->SetHaveVideo(true);
+        m_view->SetLostText(QString());
+        break;
+    case kLogin:
+        if (status < 0 && text.isEmpty())
+            text = tr("K0460_LoginFail");
+        else if (status == 0 && text.isEmpty())
+            text = tr("K1008_NoStream");
+        break;
+    case kOffline:
+        if (text.isEmpty())
+            text = tr("K1005_DevOffline");
+        break;
+    case kStreamStatus:
+        if (text.isEmpty() && status == 0)
+            text = tr("K1008_NoStream");
+        else if (text.isEmpty() && status < 0)
+            text = StreamErrorText(status);
+        break;
+    default:
+        break;
+    }
+    if (code != kFrame && code != kPlayEnd && !text.isEmpty()) {
+        m_err = status ? status : -1;
+        SetLoading(false);
+        m_view->SetHaveVideo(false);
+        SetErrMsg(text);
+    }
+    emit signalPlayStatusChanged(m_index, m_player ? m_player->State() : 0x01, status);
+}
+
+QString VideoGrid::StreamErrorText(int code)
+{
+    switch (code) {
+    case -122: return tr("K8691_DigitalChannelNoVideoSrc");
+    case -121: return tr("K8690_DigitalChannelConnecting");
+    case -120: return tr("K8985_PasswordIncorrecCamera");
+    case -46: return tr("K8687_ShareNoPeriod");
+    case -45: return tr("K8686_ShareNoPermission");
+    case -43:
+    case -42: return tr("K4720_ChannelStreamInfo");
+    case -34:
+    case -28: return tr("K0468_NotFoundHostErr");
+    case -32: return tr("K0465_LockErr");
+    case -30: return tr("K0469_InactiveErr");
+    case -29: return tr("K0461_PasswordErr");
+    case -2: return tr("K8689_ConnectTimeout");
+    default: return tr("K3564_Unknown");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// VideoPanelLayout
+
+VideoPanelLayout VideoPanelLayout::GetPredefinedLayout(int id)
+{
+    int side = 0;
+    switch (id) {
+    case 1: side = 1; break;
+    case 4: side = 2; break;
+    case 6:
+    case 9: side = 3; break;
+    case 16: side = 4; break;
+    case 25: side = 5; break;
+    case 36: side = 6; break;
+    case 64: side = 8; break;
+    default: return VideoPanelLayout();
+    }
+    VideoPanelLayout l(side, side);
+    l.SetLayoutId(id);
+    l.SetSysLayout(true);
+    return l;
+}
+
+bool VideoPanelLayout::IsValidDefaultLayoutId(int id)
+{
+    return GetPredefinedLayout(id).IsValidLayout();
+}
+
+// ---------------------------------------------------------------------------------------------
+// VideoPanel
+
+VideoPanel::VideoPanel(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x10, 0x10, 0x10));
+    setPalette(pal);
+    // The first cell is made on first use, so that a derived panel's CreateGrid makes it.
+    m_cells.append(nullptr);
+}
+
+VideoPanel::~VideoPanel()
+{
+    // Players go before the widgets they paint into.
+    ClosePanel();
+}
+
+void VideoPanel::SetGridLayout(int rows, int cols, int page, int count)
+{
+    SetGridLayout(VideoPanelLayout(rows, cols), page, count);
+}
+
+void VideoPanel::SetGridLayout(const VideoPanelLayout& layout, int page, int count)
+{
+    if (!layout.IsValidLayout())
+        return;
+    m_layout = layout;
+    const int total = count > 0 ? count : layout.GetGridCount();
+    // Cells beyond the new count close and go.
+    while (m_cells.size() > total) {
+        VideoGrid* g = m_cells.takeLast();
+        if (g) {
+            g->StopPlay(false);
+            delete g;
+        }
+    }
+    while (m_cells.size() < total)
+        m_cells.append(nullptr);
+    if (m_current >= total)
+        m_current = 0;
+    m_page = page >= 0 && page < GetPageCount() ? page : 0;
+    Relayout();
+}
+
+VideoPanelLayout VideoPanel::GetGridPageLayout(int page) const
+{
+    if (page < 0 || page >= GetPageCount())
+        return VideoPanelLayout();
+    return m_layout;
+}
+
+int VideoPanel::GetPageCount() const
+{
+    const int per = qMax(1, m_layout.GetGridCount());
+    return qMax(1, (m_cells.size() + per - 1) / per);
+}
+
+void VideoPanel::SetCurrentPage(int page)
+{
+    if (page >= 0 && page < GetPageCount() && page != m_page) {
+        m_page = page;
+        Relayout();
+    }
+}
+
+void VideoPanel::RefreshPages()
+{
+    Relayout();
+}
+
+VideoGrid* VideoPanel::GetIndexGrid(int i, bool alloc)
+{
+    if (i < 0 || i >= m_cells.size())
+        return nullptr;
+    if (!m_cells[i] && alloc) {
+        VideoGrid* g = CreateGrid(i);
+        m_cells[i] = g;
+        connect(g, &VideoPanelGrid::SignalSelected, this, [this, g] { SetCurrentGrid(g->Index()); });
+        connect(g, &VideoGrid::signalPlayStatusChanged, this,
+                [this](int index, unsigned state, int code) { emit signalPlayStatusChanged(uint(index), state, code); });
+        InitGridWidget(g);
+        Relayout();
+    }
+    return m_cells[i];
+}
+
+VideoGrid* VideoPanel::CreateGrid(int index)
+{
+    return new VideoGrid(this, index, this);
+}
+
+void VideoPanel::SetCurrentGrid(int i)
+{
+    if (i < 0 || i >= m_cells.size())
+        return;
+    const int old = m_current;
+    m_current = i;
+    if (old != i) {
+        if (VideoGrid* g = GetIndexGrid(old, false))
+            g->update();
+    }
+    if (VideoGrid* g = GetIndexGrid(i, false))
+        g->update();
+    OnSelectGrid(i);
+}
+
+void VideoPanel::OnSelectGrid(int index)
+{
+    emit SignalGridSelected(index);
+}
+
+QWidget* VideoPanel::GetCurrentView()
+{
+    VideoGrid* g = GetIndexGrid(m_current, false);
+    return g ? g->GetPlayView() : nullptr;
+}
+
+QList<QWidget*> VideoPanel::GetAllViews()
+{
+    QList<QWidget*> views;
+    for (int i = 0; i < m_cells.size(); ++i)
+        views.append(GetIndexGrid(i, true)->GetPlayView());
+    return views;
+}
+
+bool VideoPanel::ExchangeGrid(int a, int b)
+{
+    if (a < 0 || b < 0 || a >= m_cells.size() || b >= m_cells.size() || a == b)
+        return false;
+    std::swap(m_cells[a], m_cells[b]);
+    if (m_cells[a])
+        m_cells[a]->setIndex(a);
+    if (m_cells[b])
+        m_cells[b]->setIndex(b);
+    Relayout();
+    emit SignalGridExchanged(a, b);
+    return true;
+}
+
+QWidget* VideoPanel::CreatePlayerWnd(int i)
+{
+    VideoGrid* g = GetIndexGrid(i, true);
+    return g ? g->GetPlayerWnd() : nullptr;
+}
+
+QWidget* VideoPanel::GetPlayerWnd(int i)
+{
+    VideoGrid* g = GetIndexGrid(i, false);
+    return g ? g->GetPlayerWnd() : nullptr;
+}
+
+void VideoPanel::CloseGrid(int i, bool clearData)
+{
+    VideoGrid* g = GetIndexGrid(i, false);
+    if (!g)
+        return;
+    g->StopPlay(false);
+    g->SetErrMsg(QString());
+    if (clearData)
+        g->SetGridData(nullptr);
+}
+
+void VideoPanel::ClosePanel()
+{
+    for (int i = 0; i < m_cells.size(); ++i)
+        CloseGrid(i, true);
+}
+
+QMenu* VideoPanel::GetMenu()
+{
+    if (!m_menu)
+        m_menu = new QMenu(this);
+    return m_menu;
+}
+
+void VideoPanel::FullScreen()
+{
+    QWidget* w = window();
+    m_savedState = w->windowState();
+    w->setWindowState(m_savedState | Qt::WindowFullScreen);
+    emit SignalPanelFullScreen();
+}
+
+void VideoPanel::ExitFullScreen()
+{
+    QWidget* w = window();
+    if (w->windowState() & Qt::WindowFullScreen) {
+        w->setWindowState(m_savedState & ~Qt::WindowFullScreen);
+        emit SignalPanelExitFullScreen();
+    }
+}
+
+void VideoPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+// Cells of the current page fill the panel in equal parts (rounding spread over the cells);
+// the others are hidden and keep playing.
+void VideoPanel::Relayout()
+{
+    const int per = qMax(1, m_layout.GetGridCount());
+    const int first = m_page * per;
+    const int rows = m_layout.Rows(), cols = m_layout.Cols();
+    for (int i = 0; i < m_cells.size(); ++i) {
+        if (i >= first && i < first + per && !m_cells[i])
+            GetIndexGrid(i, true);
+        VideoGrid* g = m_cells[i];
+        if (!g)
+            continue;
+        const int k = i - first;
+        if (k < 0 || k >= per) {
+            g->hide();
+            continue;
+        }
+        const int r = k / cols, c = k % cols;
+        const int x0 = width() * c / cols, x1 = width() * (c + 1) / cols;
+        const int y0 = height() * r / rows, y1 = height() * (r + 1) / rows;
+        const QRect geo(x0, y0, x1 - x0, y1 - y0);
+        if (g->geometry() != geo) {
+            g->setGeometry(geo);
+            emit SignalGridSizeChanged(i, geo.size());
+        }
+        g->show();
+    }
+}
+
+} // namespace INFRA

@@ -1,0 +1,429 @@
+// Two-way talk and broadcast against a loopback device that speaks the audio requests of the
+// device protocol.
+
+#include <KelBase/CKelMsg.h>
+#include <KelBase/CKelString.h>
+#include <KelCore/KelCore.h>
+#include <KelCore/VeskProtocol.h>
+
+#include <QJsonArray>
+#include <QMutex>
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A device on loopback: logs in one account or an access key, takes talk and broadcast
+// sessions and keeps what it was sent. fail* let it refuse or drop a session.
+class AudioDevice
+{
+public:
+    QByteArray user = "admin", password = "dev-pass", key = "0123456789012345";
+    std::atomic<int> failOpen{0};      // code answered to an open (0 = accept)
+    std::atomic<int> dropAfter{-1};    // chunks after which the device closes the session
+    std::atomic<int> refuseChannel{0}; // broadcast channel answered with code -15
+
+    AudioDevice()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listen, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { Accept(); });
+    }
+    ~AudioDevice()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (auto& t : m_sessions)
+            t.join();
+        ::close(m_listen);
+    }
+    int Port() const { return m_port; }
+
+    struct Stats
+    {
+        int opens = 0, chunks = 0, closes = 0, channel = -1, logins = 0;
+        QByteArray lastPcm;
+        QJsonArray ipc;
+    };
+    Stats Get()
+    {
+        QMutexLocker l(&m_mutex);
+        return m_stats;
+    }
+
+private:
+    void Accept()
+    {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int c = ::accept(m_listen, nullptr, nullptr);
+            if (c >= 0)
+                m_sessions.emplace_back([this, c] { Serve(c); });
+        }
+    }
+
+    bool ReadAll(int fd, char* data, int size)
+    {
+        int got = 0;
+        while (got < size && !m_stop) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const ssize_t n = ::recv(fd, data + got, size_t(size - got), 0);
+            if (n <= 0)
+                return false;
+            got += int(n);
+        }
+        return got == size;
+    }
+
+    void Send(int fd, quint16 kind, quint16 tag, const QJsonObject& body)
+    {
+        const QByteArray f = Vesk::EncodeFrame(kind | Vesk::AnswerBit, tag, body);
+        (void)::send(fd, f.constData(), size_t(f.size()), MSG_NOSIGNAL);
+    }
+
+    void Serve(int fd)
+    {
+        QByteArray nonce, secret;
+        bool in = false;
+        int chunks = 0;
+        while (!m_stop) {
+            char head[Vesk::HeaderSize];
+            if (!ReadAll(fd, head, sizeof head))
+                break;
+            quint32 length;
+            quint16 kind, tag;
+            if (!Vesk::DecodeHeader(head, &length, &kind, &tag))
+                break;
+            QByteArray body(int(length - 4), '\0');
+            if (!ReadAll(fd, body.data(), body.size()))
+                break;
+            QJsonObject o;
+            Vesk::DecodeBody(body, &o);
+            if (kind == Vesk::Hello) {
+                nonce = Vesk::RandomHex(16);
+                Send(fd, kind, tag, QJsonObject{{"code", 0}, {"nonce", QString::fromLatin1(nonce)}});
+            } else if (kind == Vesk::Login) {
+                const bool byKey = o.value("key").toBool();
+                const QByteArray name = o.value("user").toString().toUtf8();
+                secret = byKey ? key : password;
+                const QByteArray cnonce = o.value("cnonce").toString().toLatin1();
+                const bool ok = (byKey || name == user) &&
+                                Vesk::ConstantTimeEqual(o.value("proof").toString().toLatin1(), Vesk::LoginProof(secret, nonce, cnonce, name));
+                if (!ok) {
+                    Send(fd, kind, tag, QJsonObject{{"code", -29}, {"triesLeft", 3}});
+                    break;
+                }
+                in = true;
+                {
+                    QMutexLocker l(&m_mutex);
+                    ++m_stats.logins;
+                }
+                Send(fd, kind, tag, QJsonObject{{"code", 0}, {"proof", QString::fromLatin1(Vesk::DeviceProof(secret, nonce, cnonce))},
+                                                {"sealedKey", QString::fromLatin1(Vesk::SealKey(secret, nonce, cnonce, key).toHex())},
+                                                {"device", QJsonObject{{"name", "talker"}}}});
+            } else if (!in) {
+                break;
+            } else if (kind == KelAudioProtocol::TalkOpen || kind == KelAudioProtocol::BroadcastOpen) {
+                const int code = failOpen;
+                QJsonObject answer{{"code", code}};
+                {
+                    QMutexLocker l(&m_mutex);
+                    ++m_stats.opens;
+                    m_stats.channel = o.value("channel").toInt(-1);
+                    m_stats.ipc = o.value("ipc").toArray();
+                }
+                if (kind == KelAudioProtocol::BroadcastOpen) {
+                    QJsonArray good, bad;
+                    for (const QJsonValue& c : o.value("ipc").toArray())
+                        (c.toInt() == refuseChannel ? bad : good).append(c);
+                    QJsonArray groups{QJsonObject{{"code", 0}, {"channels", good}}};
+                    if (!bad.isEmpty())
+                        groups.append(QJsonObject{{"code", -15}, {"channels", bad}});
+                    answer.insert("ipc", groups);
+                }
+                Send(fd, kind, tag, answer);
+            } else if (kind == KelAudioProtocol::AudioData) {
+                if (dropAfter >= 0 && chunks >= dropAfter)
+                    break;
+                ++chunks;
+                {
+                    QMutexLocker l(&m_mutex);
+                    ++m_stats.chunks;
+                    m_stats.lastPcm = QByteArray::fromBase64(o.value("pcm").toString().toLatin1());
+                }
+                Send(fd, kind, tag, QJsonObject{{"code", 0}});
+            } else if (kind == KelAudioProtocol::AudioClose) {
+                {
+                    QMutexLocker l(&m_mutex);
+                    ++m_stats.closes;
+                }
+                Send(fd, kind, tag, QJsonObject{{"code", 0}});
+            } else {
+                break;
+            }
+        }
+        ::close(fd);
+    }
+
+    int m_listen = -1, m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::vector<std::thread> m_sessions;
+    QMutex m_mutex;
+    Stats m_stats;
+};
+
+struct TalkLog
+{
+    QMutex mutex;
+    QList<int> codes;
+    QStringList texts, ips;
+    std::atomic<bool> inCall{false};
+
+    static int OnTalk(void* ctx, unsigned code, void* p1, void*, void*)
+    {
+        auto* log = static_cast<TalkLog*>(ctx);
+        log->inCall = true;
+        if (code == 2104) {
+            QMutexLocker l(&log->mutex);
+            log->codes.append(static_cast<IKelTalkResult*>(p1)->GetErrorCode());
+        }
+        log->inCall = false;
+        return 0;
+    }
+    static int OnBroadcast(void* ctx, unsigned code, void* p1, void*, void*)
+    {
+        auto* log = static_cast<TalkLog*>(ctx);
+        if (code == 6101) {
+            auto* msg = static_cast<CKelMsg*>(p1);
+            QMutexLocker l(&log->mutex);
+            log->texts.append(QString::fromLatin1(static_cast<CKelString*>(msg->GetParam0())->GetBuffer()));
+            log->ips.append(QString::fromLatin1(msg->GetUrl().GetIP().GetBuffer()));
+        }
+        return 0;
+    }
+    int Count()
+    {
+        QMutexLocker l(&mutex);
+        return codes.size() + texts.size();
+    }
+};
+
+// Loudness of a chunk of 16-bit samples.
+double Rms(const QByteArray& pcm)
+{
+    const auto* s = reinterpret_cast<const int16_t*>(pcm.constData());
+    const int n = pcm.size() / 2;
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += double(s[i]) * s[i];
+    return n ? std::sqrt(sum / n) : 0;
+}
+
+} // namespace
+
+class TestKelCoreAudio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        KelAudioSettings s;
+        s.source = 1; // no microphone here
+        s.connectTimeoutMs = 3000;
+        KelAudioSetSettings(s);
+    }
+
+    void talkSendsTheTone_data()
+    {
+        QTest::addColumn<bool>("account");
+        QTest::newRow("account in the url") << true;
+        QTest::newRow("access key") << false;
+    }
+    void talkSendsTheTone()
+    {
+        QFETCH(bool, account);
+        AudioDevice dev;
+        TalkLog log;
+        QCOMPARE(KelTalkAttach(&log, &TalkLog::OnTalk), 0);
+        const QByteArray url = (account ? QStringLiteral("vesk://admin:dev-pass@127.0.0.1:%1/mode=talk&idc=3")
+                                        : QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=3")).arg(dev.Port()).toLatin1();
+        QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), dev.key.constData(), dev.key.constData()), 0);
+        QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), dev.key.constData(), dev.key.constData()), 0);
+        QCOMPARE(dev.Get().opens, 1);
+        QCOMPARE(dev.Get().channel, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= 5, 15000);
+        const AudioDevice::Stats st = dev.Get();
+        QCOMPARE(st.lastPcm.size(), KelAudioProtocol::ChunkBytes);
+        QVERIFY(Rms(st.lastPcm) > 1000);
+        QCOMPARE(KelTalkStop(url.constData()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(dev.Get().closes, 1, 15000);
+        const int sent = dev.Get().chunks;
+        QTest::qWait(200);
+        QCOMPARE(dev.Get().chunks, sent);
+        QCOMPARE(KelTalkStop(url.constData()), int(KelMediaError::BadParameter));
+        QCOMPARE(KelTalkStop(nullptr), int(KelMediaError::BadParameter));
+        QCOMPARE(KelTalkDetach(&log, &TalkLog::OnTalk), 0);
+        QCOMPARE(log.Count(), 0);
+    }
+
+    void silenceIsSilent()
+    {
+        KelAudioSettings s = KelAudioGetSettings();
+        s.source = 2;
+        KelAudioSetSettings(s);
+        AudioDevice dev;
+        const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=0").arg(dev.Port()).toLatin1();
+        QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), nullptr, nullptr), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= 2, 15000);
+        QCOMPARE(Rms(dev.Get().lastPcm), 0.0);
+        QCOMPARE(KelTalkStop(url.constData()), 0);
+        s.source = 1;
+        KelAudioSetSettings(s);
+    }
+
+    void defaultSourceSendsAudio()
+    {
+        // With an input device its audio, without one (offscreen CI) the tone: either way audio.
+        KelAudioSettings s = KelAudioGetSettings();
+        s.source = 0;
+        KelAudioSetSettings(s);
+        AudioDevice dev;
+        const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=0").arg(dev.Port()).toLatin1();
+        QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), nullptr, nullptr), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= 2, 15000);
+        QCOMPARE(dev.Get().lastPcm.size(), KelAudioProtocol::ChunkBytes);
+        QCOMPARE(KelTalkStop(url.constData()), 0);
+        s.source = 1;
+        KelAudioSetSettings(s);
+    }
+
+    void talkFailures_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("code");
+        QTest::newRow("wrong password") << "password" << -29;
+        QTest::newRow("device cannot talk") << "refuse" << -10;
+        QTest::newRow("nobody listens") << "dead" << -1;
+        QTest::newRow("not a device url") << "rtsp" << int(KelMediaError::BadParameter);
+    }
+    void talkFailures()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, code);
+        AudioDevice dev;
+        dev.failOpen = how == QLatin1String("refuse") ? -10 : 0;
+        int port = dev.Port();
+        if (how == QLatin1String("dead")) {
+            AudioDevice gone;
+            port = gone.Port();
+        }
+        QString url = QStringLiteral("vesk://admin:%1@127.0.0.1:%2/mode=talk&idc=1")
+                          .arg(how == QLatin1String("password") ? QStringLiteral("nope") : QStringLiteral("dev-pass")).arg(port);
+        if (how == QLatin1String("rtsp"))
+            url.replace(QLatin1String("vesk"), QLatin1String("rtsp"));
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(KelTalkStart(url.toLatin1().constData(), "", "", ""), code);
+        QVERIFY(t.elapsed() < 10000);
+        QCOMPARE(KelTalkStop(url.toLatin1().constData()), int(KelMediaError::BadParameter));
+    }
+
+    void deviceDropsTheTalk()
+    {
+        AudioDevice dev;
+        dev.dropAfter = 3;
+        TalkLog log;
+        KelTalkAttach(&log, &TalkLog::OnTalk);
+        const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=1").arg(dev.Port()).toLatin1();
+        QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), nullptr, nullptr), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.Count(), 1, 15000);
+        {
+            QMutexLocker l(&log.mutex);
+            QVERIFY(log.codes.first() < 0);
+        }
+        // The ended talk starts again on a new start.
+        dev.dropAfter = -1;
+        QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), nullptr, nullptr), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(dev.Get().opens, 2, 15000);
+        QCOMPARE(KelTalkDetach(&log, &TalkLog::OnTalk), 0);
+        QVERIFY(!log.inCall);
+        QCOMPARE(KelTalkStop(url.constData()), 0);
+        QCOMPARE(KelTalkDetach(&log, &TalkLog::OnTalk), int(KelMediaError::BadParameter));
+    }
+
+    void broadcastReportsPerChannel()
+    {
+        AudioDevice a, b;
+        b.refuseChannel = 2;
+        TalkLog log;
+        QCOMPARE(KelBroadcastAttach(&log, &TalkLog::OnBroadcast), 0);
+        const QByteArray ua = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=1,3&ips=").arg(a.Port()).toLatin1();
+        const QByteArray ub = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=1,2,33").arg(b.Port()).toLatin1();
+        QCOMPARE(KelBroadcastStart(ua.constData(), a.key.constData(), a.key.constData(), a.key.constData()), 0);
+        QCOMPARE(KelBroadcastStart(ub.constData(), b.key.constData(), b.key.constData(), b.key.constData()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.Count(), 2, 15000);
+        {
+            QMutexLocker l(&log.mutex);
+            QVERIFY(log.texts.contains(QStringLiteral("IPC(0=5)")));
+            // Channels 1 and 33: bit 0 of word 0 and of word 1.
+            QVERIFY(log.texts.contains(QStringLiteral("IPC(0=1&1&&-15=2)")));
+            QCOMPARE(log.ips.first(), QStringLiteral("127.0.0.1"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(a.Get().chunks >= 3 && b.Get().chunks >= 3, 15000);
+        QCOMPARE(a.Get().ipc, QJsonArray({1, 3}));
+        QCOMPARE(KelBroadcastStop(ua.constData()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(a.Get().closes, 1, 15000);
+        QCOMPARE(b.Get().closes, 0);
+        QCOMPARE(KelBroadcastDetach(&log, &TalkLog::OnBroadcast), 0);
+        QCOMPARE(KelBroadcastStopAll(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(b.Get().closes, 1, 15000);
+        // Nothing to broadcast to.
+        QCOMPARE(KelBroadcastStart(QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast").arg(a.Port()).toLatin1().constData(), "", "", ""),
+                 int(KelMediaError::BadParameter));
+    }
+
+    void broadcastLossIsReported()
+    {
+        AudioDevice dev;
+        dev.dropAfter = 2;
+        TalkLog log;
+        KelBroadcastAttach(&log, &TalkLog::OnBroadcast);
+        const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=2").arg(dev.Port()).toLatin1();
+        QCOMPARE(KelBroadcastStart(url.constData(), dev.key.constData(), nullptr, nullptr), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.Count(), 2, 15000);
+        {
+            QMutexLocker l(&log.mutex);
+            QCOMPARE(log.texts.first(), QStringLiteral("IPC(0=2)"));
+            QVERIFY(log.texts.last().startsWith(QStringLiteral("IPC(-")));
+            QVERIFY(log.texts.last().endsWith(QStringLiteral("=2)")));
+        }
+        KelBroadcastDetach(&log, &TalkLog::OnBroadcast);
+        QCOMPARE(KelBroadcastStopAll(), 0);
+    }
+};
+
+QTEST_MAIN(TestKelCoreAudio)
+#include "tst_KelCoreAudio.moc"

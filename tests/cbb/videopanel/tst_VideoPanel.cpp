@@ -1,0 +1,415 @@
+// The toolkit's video panel playing through the media engine: a 2 x 2 grid of generated files,
+// pages and cell operations, stream errors shown in the cell, stream switch of a cell.
+
+#include "TestVideo.h"
+
+#include <KelBase/CKelString.h>
+#include <KelCore/KelCore.h>
+#include <SightInfra/VideoPanel.h>
+#include <VideoPanelEngine.h>
+
+#include <QDir>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+using INFRA::VideoGrid;
+using INFRA::VideoPanel;
+
+namespace {
+// "tst://cam/mode=real&idc=1&ids=N" plays file N of the fixture (1 main, 2 sub).
+QString g_streams[4];
+int ResolveTest(void*, const char* url, CKelString* out)
+{
+    const QByteArray u(url);
+    const int at = u.indexOf("ids=");
+    const int n = at >= 0 ? u.mid(at + 4, 1).toInt() : 1;
+    if (n < 1 || n > 2)
+        return KelMediaError::NoSuchFile;
+    *out = CKelString(g_streams[n]);
+    return 0;
+}
+
+int StampOf(QWidget* view)
+{
+    return ReadStamp(view->grab().toImage());
+}
+} // namespace
+
+class TestVideoPanel : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_main, m_sub;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        av_log_set_level(AV_LOG_ERROR);
+        TestVideoSpec spec;
+        spec.codec = H264OrFallback();
+        spec.frames = 750; // 30 s: plays through every test
+        spec.path = m_main = m_dir.filePath(QStringLiteral("main.mp4"));
+        QCOMPARE(WriteTestVideo(spec), 0);
+        spec.width = 160;
+        spec.height = 120;
+        spec.path = m_sub = m_dir.filePath(QStringLiteral("sub.mp4"));
+        QCOMPARE(WriteTestVideo(spec), 0);
+        g_streams[1] = m_main;
+        g_streams[2] = m_sub;
+        KelCoreSettings s = KelCoreGetSettings();
+        s.openTimeoutMs = 2000;
+        KelCoreSetSettings(s);
+        KelCoreSetUrlResolver("tst", &ResolveTest, nullptr);
+        MediaHelper::InstallVideoPanelEngine();
+    }
+
+    void gridOfFourPlays()
+    {
+        VideoPanel panel;
+        panel.resize(640, 480);
+        panel.SetGridLayout(2, 2, -1, -1);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.GridCount(), 4);
+        QSignalSpy status(&panel, &VideoPanel::signalPlayStatusChanged);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(panel.GetIndexGrid(i)->PlayLive((i % 2 ? m_sub : m_main).toLocal8Bit(), nullptr, nullptr, false), 0);
+        const QList<QWidget*> views = panel.GetAllViews();
+        QCOMPARE(views.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(panel.GetIndexGrid(i)->GetPlayer());
+            QCOMPARE(panel.GetPlayerWnd(i), views[i]);
+            QTRY_VERIFY_WITH_TIMEOUT(StampOf(views[i]) > 0, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(panel.GetIndexGrid(i)->GetPlayView()->HaveVideo(), 15000);
+            QVERIFY(panel.GetIndexGrid(i)->IsPlaying());
+        }
+        QVERIFY(status.count() >= 4);
+        // Moving pictures: every cell's stamp advances.
+        int before[4];
+        for (int i = 0; i < 4; ++i)
+            before[i] = StampOf(views[i]);
+        for (int i = 0; i < 4; ++i)
+            QTRY_VERIFY_WITH_TIMEOUT(StampOf(views[i]) > before[i], 15000);
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        QVERIFY(panel.grab().save(QStringLiteral(SCREENSHOT_DIR "/videopanel_2x2.png")));
+        // Closing a cell stops its player and leaves the others playing.
+        panel.CloseGrid(1, true);
+        QVERIFY(!panel.GetIndexGrid(1)->GetPlayer());
+        QVERIFY(!panel.GetIndexGrid(1)->IsPlaying());
+        QVERIFY(panel.GetIndexGrid(0)->IsPlaying());
+        panel.ClosePanel();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!panel.GetIndexGrid(i)->GetPlayer());
+    }
+
+    void panelDiesWhilePlaying()
+    {
+        // The panel's players are joined before their windows go; nothing runs after.
+        auto* panel = new VideoPanel;
+        panel->resize(320, 240);
+        panel->SetGridLayout(2, 2);
+        panel->show();
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(panel->GetIndexGrid(i)->PlayLive(m_main.toLocal8Bit()), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->GetIndexGrid(3)->GetPlayView()->HaveVideo(), 15000);
+        delete panel;
+        QTest::qWait(200);
+    }
+
+    void pagesAndCells()
+    {
+        VideoPanel panel;
+        panel.resize(400, 400);
+        panel.SetGridLayout(2, 2, 1, 8);
+        panel.show();
+        QCOMPARE(panel.GridCount(), 8);
+        QCOMPARE(panel.GetPageCount(), 2);
+        QCOMPARE(panel.GetCurrentPage(), 1);
+        QVERIFY(panel.GetIndexGrid(4)->isVisible());
+        QVERIFY(!panel.GetIndexGrid(0)->isVisible());
+        QCOMPARE(panel.GetAllViews().size(), 8);
+        QVERIFY(!panel.GetIndexGrid(8));
+        QSignalSpy selected(&panel, &VideoPanel::SignalGridSelected);
+        QTest::mouseClick(panel.GetIndexGrid(5), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(panel.GetCurrentGrid(), 5);
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(panel.GetCurrentView(), panel.GetIndexGrid(5)->GetPlayView());
+        VideoGrid* a = panel.GetIndexGrid(4);
+        VideoGrid* b = panel.GetIndexGrid(6);
+        const QRect ra = a->geometry();
+        QVERIFY(panel.ExchangeGrid(4, 6));
+        QCOMPARE(panel.GetIndexGrid(4), b);
+        QCOMPARE(b->Index(), 4);
+        QCOMPARE(b->geometry(), ra);
+        QVERIFY(!panel.ExchangeGrid(4, 99));
+        // A smaller layout drops the cells beyond it and keeps the first ones.
+        IVMSDataPanelGrid rec;
+        rec.SetStream(2);
+        rec.SetStreamURL(m_main.toLocal8Bit());
+        panel.GetIndexGrid(0)->SetGridData(&rec);
+        panel.SetGridLayout(INFRA::VideoPanelLayout::GetPredefinedLayout(1));
+        QCOMPARE(panel.GridCount(), 1);
+        QCOMPARE(panel.GetPageCount(), 1);
+        QVERIFY(panel.GetIndexGrid(0)->GetBinded());
+        QCOMPARE(panel.GetIndexGrid(0)->GetStream(), 2);
+        // An empty URL plays the bound record's.
+        QCOMPARE(panel.GetIndexGrid(0)->PlayLive(QByteArray()), 0);
+        QVERIFY(panel.GetIndexGrid(0)->GetPlayer());
+        panel.CloseGrid(0, true);
+        QVERIFY(!panel.GetIndexGrid(0)->GetBinded());
+        QCOMPARE(panel.GetIndexGrid(0)->PlayLive(QByteArray()), -9);
+        QVERIFY(!INFRA::VideoPanelLayout::GetPredefinedLayout(7).IsValidLayout());
+        QCOMPARE(INFRA::VideoPanelLayout::GetPredefinedLayout(16).GetGridCount(), 16);
+    }
+
+    void streamErrorsShowInTheCell_data()
+    {
+        QTest::addColumn<unsigned>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("login failed") << 4101u << QString() << -29 << QStringLiteral("K0460_LoginFail");
+        QTest::newRow("message given") << 4101u << QStringLiteral("K2356_Fail") << 0 << QStringLiteral("K2356_Fail");
+        QTest::newRow("offline") << 4102u << QString() << -121 << QStringLiteral("K1005_DevOffline");
+        QTest::newRow("no stream") << 2104u << QString() << 0 << QStringLiteral("K1008_NoStream");
+        QTest::newRow("stream time-out") << 2104u << QString() << -2 << QStringLiteral("K8689_ConnectTimeout");
+        QTest::newRow("stream lost") << 2104u << QString() << -121 << QStringLiteral("K8690_DigitalChannelConnecting");
+        QTest::newRow("unknown stream error") << 2104u << QString() << -77 << QStringLiteral("K3564_Unknown");
+    }
+    void streamErrorsShowInTheCell()
+    {
+        QFETCH(unsigned, code);
+        QFETCH(QString, message);
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        VideoPanel panel;
+        VideoGrid* g = panel.GetIndexGrid(0);
+        g->OnStreamInfo(nullptr, code, message, status);
+        QCOMPARE(g->GetErrMsg(), shown);
+        QVERIFY(g->GetErr() != 0);
+        QVERIFY(!g->GetPlayView()->HaveVideo());
+        // Without error texts the cell stays blank.
+        panel.SetShowErrInfo(false);
+        g->OnStreamInfo(nullptr, code, message, status);
+        QCOMPARE(g->GetErrMsg(), QString());
+    }
+
+    void deadAddressFailsInTheCell()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = server.serverPort();
+        server.close();
+        VideoPanel panel;
+        panel.show();
+        VideoGrid* g = panel.GetIndexGrid(0);
+        const int rc = g->PlayLive(QStringLiteral("rtsp://127.0.0.1:%1/x").arg(port).toLatin1());
+        QCOMPARE(rc, int(KelMediaError::HostNotFound));
+        QVERIFY(!g->GetPlayer());
+        QCOMPARE(g->GetErrMsg(), QStringLiteral("K0460_LoginFail"));
+    }
+
+    void lostStreamShowsInTheCell()
+    {
+        // A loopback HTTP source sends part of a recording, then goes silent with the connection
+        // open: the engine's loss notices reach the cell, which says so.
+        TestVideoSpec spec;
+        spec.codec = H264OrFallback();
+        spec.container = QStringLiteral("matroska");
+        spec.path = m_dir.filePath(QStringLiteral("served.mkv"));
+        QCOMPARE(WriteTestVideo(spec), 0);
+        QFile f(spec.path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray body = f.read(f.size() / 2);
+        const int ls = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(ls, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        QCOMPARE(::listen(ls, 4), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(ls, reinterpret_cast<sockaddr*>(&addr), &len);
+        std::atomic<bool> done{false};
+        std::thread server([&] {
+            const int c = ::accept(ls, nullptr, nullptr);
+            if (c < 0)
+                return;
+            char req[2048];
+            (void)::recv(c, req, sizeof req, 0);
+            const QByteArray head("HTTP/1.1 200 OK\r\nContent-Type: video/x-matroska\r\n\r\n");
+            (void)::send(c, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+            (void)::send(c, body.constData(), size_t(body.size()), MSG_NOSIGNAL);
+            while (!done)
+                QThread::msleep(20);
+            ::close(c);
+        });
+        KelCoreSettings saved = KelCoreGetSettings();
+        KelCoreSettings s = saved;
+        s.readTimeoutMs = 1500;
+        KelCoreSetSettings(s);
+        {
+            VideoPanel panel;
+            panel.resize(320, 240);
+            panel.show();
+            VideoGrid* g = panel.GetIndexGrid(0);
+            QSignalSpy status(&panel, &VideoPanel::signalPlayStatusChanged);
+            QCOMPARE(g->PlayLive(QStringLiteral("http://127.0.0.1:%1/rec.mkv").arg(ntohs(addr.sin_port)).toLatin1()), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(g->GetPlayView()->HaveVideo(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!g->GetErrMsg().isEmpty(), 30000);
+            QVERIFY(!g->GetPlayView()->HaveVideo());
+            QVERIFY(g->GetErr() < 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!g->IsPlaying(), 15000);
+            QVERIFY(status.count() >= 2);
+        }
+        KelCoreSetSettings(saved);
+        done = true;
+        server.join();
+        ::close(ls);
+    }
+
+    void switchStreamChangesThePicture()
+    {
+        VideoPanel panel;
+        panel.resize(320, 240);
+        panel.show();
+        VideoGrid* g = panel.GetIndexGrid(0);
+        QCOMPARE(g->PlayLive("tst://cam/mode=real&idc=1&ids=1"), 0);
+        auto size = [&] {
+            CKelString saved;
+            const QString file = m_dir.filePath(QStringLiteral("switch.bmp"));
+            QFile::remove(file);
+            if (KelPlayerSnapshot(g->GetPlayer(), 0, file.toLocal8Bit().constData(), saved, 35) != 0)
+                return QSize();
+            return QImage(saved.ToQString()).size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(size(), QSize(320, 240), 15000);
+        KEL_PLAYER before = g->GetPlayer();
+        QCOMPARE(g->SwitchStream(2), 0);
+        QCOMPARE(g->GetPlayer(), before);
+        QCOMPARE(g->GetStream(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(size(), QSize(160, 120), 15000);
+        QVERIFY(g->IsPlaying());
+        // A stream the source does not have: the error, and the old stream plays on.
+        QCOMPARE(g->SwitchStream(3), int(KelMediaError::NoSuchFile));
+        QCOMPARE(g->GetStream(), 2);
+        QVERIFY(g->IsPlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(size(), QSize(160, 120), 15000);
+        QCOMPARE(g->SwitchStream(0), 0);
+        QCOMPARE(g->GetStream(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(size(), QSize(320, 240), 15000);
+        // A plain file has no stream choice.
+        QCOMPARE(g->PlayLive(m_main.toLocal8Bit()), 0);
+        QCOMPARE(g->SwitchStream(2), int(KelMediaError::NotSupported));
+    }
+
+    void talkThroughTheTalkThread()
+    {
+        // A recording engine: the talk thread calls it in order, off the UI thread.
+        struct Calls
+        {
+            QMutex mutex;
+            QStringList log;
+            QThread* thread = nullptr;
+        };
+        static Calls calls;
+        INFRA::TalkEngine fake;
+        fake.start = [](const QByteArray& url, const QByteArray& key) {
+            QMutexLocker l(&calls.mutex);
+            calls.thread = QThread::currentThread();
+            calls.log << QStringLiteral("start %1 %2").arg(QString::fromLatin1(url), QString::fromLatin1(key));
+            return url.contains("bad") ? -29 : 0;
+        };
+        fake.stop = [](const QByteArray& url) {
+            QMutexLocker l(&calls.mutex);
+            calls.log << QStringLiteral("stop %1").arg(QString::fromLatin1(url));
+            return 0;
+        };
+        INFRA::SetTalkEngine(fake);
+        {
+            VideoPanel panel;
+            panel.SetGridLayout(1, 2);
+            VideoGrid* a = panel.GetIndexGrid(0);
+            VideoGrid* b = panel.GetIndexGrid(1);
+            IVMSDataPanelGrid rec;
+            rec.SetAccessKey("k1");
+            a->SetGridData(&rec);
+            QSignalSpy talkA(a, &VideoGrid::signalTalkChanged);
+            a->StartTalk("vesk://h:1/mode=talk&idc=1");
+            QCOMPARE(a->GetTalkState(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(talkA.count(), 1, 15000);
+            QCOMPARE(talkA.first().at(1).toBool(), true);
+            QVERIFY(a->IsTalking());
+            QVERIFY(calls.thread != QThread::currentThread());
+            // The second cell's talk ends the first one's.
+            QSignalSpy talkB(b, &VideoGrid::signalTalkChanged);
+            b->StartTalk("vesk://h:2/mode=talk&idc=0");
+            QTRY_COMPARE_WITH_TIMEOUT(talkB.count(), 1, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(talkA.count(), 2, 15000);
+            QVERIFY(!a->IsTalking());
+            QVERIFY(b->IsTalking());
+            QCOMPARE(INFRA::VideoGrid::GetTalkThread()->TalkUrl(), QByteArray("vesk://h:2/mode=talk&idc=0"));
+            b->StopTalk("vesk://h:2/mode=talk&idc=0");
+            QCOMPARE(b->GetTalkState(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(talkB.count(), 2, 15000);
+            QCOMPARE(b->GetTalkState(), 0);
+            // A refused talk leaves the cell idle with the code.
+            a->StartTalk("vesk://h:3/mode=talk&bad");
+            QTRY_COMPARE_WITH_TIMEOUT(talkA.count(), 3, 15000);
+            QCOMPARE(talkA.last().at(2).toInt(), -29);
+            QVERIFY(!a->IsTalking());
+            QCOMPARE(INFRA::VideoGrid::GetTalkThread()->TalkUrl(), QByteArray());
+        }
+        INFRA::VideoGrid::ReleaseTalkThread();
+        QMutexLocker l(&calls.mutex);
+        QCOMPARE(calls.log, QStringList({"start vesk://h:1/mode=talk&idc=1 k1", "stop vesk://h:1/mode=talk&idc=1",
+                                         "start vesk://h:2/mode=talk&idc=0 ", "stop vesk://h:2/mode=talk&idc=0",
+                                         "start vesk://h:3/mode=talk&bad k1"}));
+    }
+
+    void talkOnTheEngine()
+    {
+        // The engine's talk behind the thread: nobody listens at the address, the code comes back.
+        MediaHelper::InstallVideoPanelEngine();
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = server.serverPort();
+        server.close();
+        VideoPanel panel;
+        VideoGrid* g = panel.GetIndexGrid(0);
+        QSignalSpy talk(g, &VideoGrid::signalTalkChanged);
+        g->StartTalk(QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=0").arg(port).toLatin1());
+        QTRY_COMPARE_WITH_TIMEOUT(talk.count(), 1, 15000);
+        QCOMPARE(talk.first().at(1).toBool(), false);
+        QVERIFY(talk.first().at(2).toInt() < 0);
+        INFRA::VideoGrid::ReleaseTalkThread();
+    }
+
+    void noEngineNoPicture()
+    {
+        INFRA::SetVideoPlayerFactory({});
+        VideoPanel panel;
+        QCOMPARE(panel.GetIndexGrid(0)->PlayLive(m_main.toLocal8Bit()), -10);
+        QCOMPARE(panel.GetIndexGrid(0)->GetErrMsg(), QStringLiteral("K1008_NoStream"));
+        MediaHelper::InstallVideoPanelEngine();
+    }
+};
+
+QTEST_MAIN(TestVideoPanel)
+#include "tst_VideoPanel.moc"
