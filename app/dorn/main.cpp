@@ -6,12 +6,14 @@
 #include "core/MyNativeFilter.h"
 
 #include "audio/AudioModule.h"
+#include "cells/VideoPanelEngine.h"
 #include "cloud/CloudModule.h"
 #include "devices/DevicesModule.h"
 #include "download/DownloadModule.h"
 #include "emap/EMapModule.h"
 #include "eventcenter/EventCenterModule.h"
 #include "groups/GroupsModule.h"
+#include "groups/VideoItemPanelPreview.h"
 #include "playback/PlaybackModule.h"
 #include "preview/PreviewModule.h"
 #include "ptz/PtzModule.h"
@@ -135,6 +137,9 @@ int main(int argc, char* argv[])
     RegisterSettingsModule();
     RegisterGroupsModule();
     RegisterDevicesModule();
+    // Video cells of the toolkit play through the media engine.
+    MediaHelper::InstallVideoPanelEngine();
+    VideoItemPanelPreview::Install();
 
     // The import of the previous run is applied before any settings file is read.
     ApplyConfigurationImport(ProgramFolderAtLaunch(argc > 0 ? argv[0] : nullptr));

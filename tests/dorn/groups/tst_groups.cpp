@@ -15,7 +15,9 @@
 #include "groups/GroupDataModel.h"
 #include "groups/GroupFilterPattern.h"
 #include "groups/PageGroupManager.h"
+#include "cells/VideoPanelEngine.h"
 #include "groups/VideoItemEdit.h"
+#include "groups/VideoItemPanelPreview.h"
 #include "groups/VideoItemPreview.h"
 
 #include <DornClient/DornClient.h>
@@ -34,6 +36,7 @@
 #include <SightInfra/ToastLabel.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <SightInfra/VideoPanel.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -782,6 +785,62 @@ private slots:
         // The third stream entry comes back with the protocol, after the stream was chosen.
         QCOMPARE(streams->currentData().toInt(), 1);
         QVERIFY(!edit.findChild<QComboBox*>("comboBoxProtocol")->isEnabled());
+    }
+
+    // The editor's preview plays the item's channel from the simulated device through the media
+    // engine, as the program sets it up.
+    void videoItemEditorPlaysTheChannel()
+    {
+        MediaHelper::InstallVideoPanelEngine();
+        VideoItemPanelPreview::Install();
+        DeviceWorldTest::Clear();
+        KelWorldDevice cam;
+        cam.name = QStringLiteral("Porch camera");
+        cam.port = DeviceWorldTest::FreePort();
+        cam.password = QStringLiteral("porch-secret-1");
+        cam.mainWidth = 480;
+        cam.mainHeight = 270;
+        cam.subWidth = 320;
+        cam.subHeight = 180;
+        cam.fps = 10;
+        cam.channels = {KelWorldChannel{QStringLiteral("Porch"), {}, true}};
+        QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+        auto dev = Make<IVMSDataDEV>();
+        dev->SetName(QStringLiteral("Porch"));
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(cam.port);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(cam.password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(true);
+        dev->SetAddressMode(1);
+        QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
+        QVERIFY(DornTest::WaitDeviceState(h(), dev->GetID(), 28, 0, 20000));
+        auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QTRY_VERIFY_WITH_TIMEOUT(DornGetVideoChnList(h(), dev->GetID(), channels.Get()) > 0, 10000);
+        const unsigned group = addGroup(QStringLiteral("Porch group"), {channels->GetDataByIndex(0)->GetID()});
+        KelRefPtr<IVMSDataGRP> g = stored(group);
+        QVERIFY(g && g->GetVideoItemCount() == 1);
+
+        VideoItemEdit edit;
+        edit.resize(900, 640);
+        edit.show();
+        QVERIFY(edit.HasPreviewPanel());
+        edit.SetItem(g.Get(), g->GetVideoItemByIndex(0));
+        auto* cell = edit.findChild<INFRA::VideoGrid*>();
+        QVERIFY(cell);
+        QTRY_VERIFY_WITH_TIMEOUT(cell->IsPlaying(), 20000);
+        // A moving picture: two looks at the cell a while apart differ, and neither is blank.
+        const auto look = [cell] { return cell->GetPlayView()->grab().toImage(); };
+        QImage first;
+        QTRY_VERIFY_WITH_TIMEOUT((first = look()).pixelColor(first.width() / 2, first.height() / 2) !=
+                                     first.pixelColor(1, 1) || first != look(),
+                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(look() != first, 20000);
+        const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+        QVERIFY(edit.grab().save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/videoitemedit.png")));
+        edit.reject();
+        DeviceWorldTest::Clear();
     }
 
     void videoItemEditorSaves_data()
