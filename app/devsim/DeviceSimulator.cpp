@@ -1,8 +1,8 @@
 #include "DeviceSimulator.h"
 
+#include <KelBase/KelHttpAuth.h>
 #include <KelCore/VeskProtocol.h>
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
@@ -68,42 +68,6 @@ bool PortBindable(int port)
     return ok;
 }
 
-QByteArray Md5Hex(const QByteArray& data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
-}
-
-// name="value" or name=value pairs of an authorization header.
-QHash<QByteArray, QByteArray> AuthParams(const QByteArray& text)
-{
-    QHash<QByteArray, QByteArray> out;
-    int i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == ','))
-            ++i;
-        const int eq = text.indexOf('=', i);
-        if (eq < 0)
-            break;
-        const QByteArray name = text.mid(i, eq - i).trimmed().toLower();
-        i = eq + 1;
-        QByteArray value;
-        if (i < text.size() && text[i] == '"') {
-            const int end = text.indexOf('"', i + 1);
-            if (end < 0)
-                break;
-            value = text.mid(i + 1, end - i - 1);
-            i = end + 1;
-        } else {
-            int end = text.indexOf(',', i);
-            if (end < 0)
-                end = text.size();
-            value = text.mid(i, end - i).trimmed();
-            i = end;
-        }
-        out.insert(name, value);
-    }
-    return out;
-}
 
 } // namespace
 
@@ -1078,7 +1042,7 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
         const QByteArray password = colon >= 0 ? pair.mid(colon + 1) : QByteArray();
         matches = [password](const QByteArray& secret) { return Vesk::ConstantTimeEqual(password, secret); };
     } else if (digest && authorization.startsWith("Digest ")) {
-        const QHash<QByteArray, QByteArray> p = AuthParams(authorization.mid(7));
+        const QHash<QByteArray, QByteArray> p = KelHttpAuthParams(authorization.mid(7));
         const QByteArray nonce = p.value("nonce");
         const auto issued = e->digestNonces.constFind(nonce);
         if (issued == e->digestNonces.constEnd() || *issued < NowMs() || p.value("uri") != uri ||
@@ -1088,12 +1052,12 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
         }
         e->digestNonces.remove(nonce); // one request per challenge
         user = p.value("username");
-        const QByteArray ha2 = Md5Hex(method + ':' + uri);
+        const QByteArray ha2 = KelHttpMd5Hex(method + ':' + uri);
         const QByteArray tail = ':' + nonce + ':' + p.value("nc") + ':' + p.value("cnonce") + ':' + p.value("qop") + ':' + ha2;
         const QByteArray response = p.value("response");
         matches = [=](const QByteArray& secret) {
-            const QByteArray ha1 = Md5Hex(user + ':' + realm + ':' + secret);
-            return Vesk::ConstantTimeEqual(response, Md5Hex(ha1 + tail));
+            const QByteArray ha1 = KelHttpMd5Hex(user + ':' + realm + ':' + secret);
+            return Vesk::ConstantTimeEqual(response, KelHttpMd5Hex(ha1 + tail));
         };
     } else {
         reply(401, QJsonObject{{QStringLiteral("code"), -30}}, true);

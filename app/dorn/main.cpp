@@ -1,26 +1,13 @@
 // SightClient: the operator console of the suite.
 
+#include "AllModules.h"
 #include "core/AppStartup.h"
 #include "core/CVMSApplication.h"
 #include "core/DornSplash.h"
 #include "core/MyNativeFilter.h"
 
-#include "audio/AudioModule.h"
 #include "cells/VideoPanelEngine.h"
-#include "cloud/CloudModule.h"
-#include "devices/DevicesModule.h"
-#include "download/DownloadModule.h"
-#include "emap/EMapModule.h"
-#include "eventcenter/EventCenterModule.h"
-#include "groups/GroupsModule.h"
 #include "groups/VideoItemPanelPreview.h"
-#include "playback/PlaybackModule.h"
-#include "preview/PreviewModule.h"
-#include "ptz/PtzModule.h"
-#include "record/RecordModule.h"
-#include "settings/SettingsModule.h"
-#include "smart/SmartModule.h"
-#include "videowall/VideoWallModule.h"
 
 #include <DornClient/DornClient.h>
 #include <KelCore/KelDevice.h>
@@ -123,20 +110,7 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(dorn_core);
 
     // The modules of the program register their pages and windows before the core builds any.
-    RegisterEventCenterModule();
-    RegisterPreviewModule();
-    RegisterPlaybackModule();
-    RegisterDownloadModule();
-    RegisterPtzModule();
-    RegisterRecordModule();
-    RegisterEMapModule();
-    RegisterSmartModule();
-    RegisterAudioModule();
-    RegisterVideoWallModule();
-    RegisterCloudModule();
-    RegisterSettingsModule();
-    RegisterGroupsModule();
-    RegisterDevicesModule();
+    RegisterAllModules();
     // Video cells of the toolkit play through the media engine.
     MediaHelper::InstallVideoPanelEngine();
     VideoItemPanelPreview::Install();

@@ -1359,28 +1359,29 @@ int KelPlayerTaskDelete(KEL_TASK task)
     return 0;
 }
 
-int KelPlayerTaskPause(KEL_TASK task)
+namespace {
+// Pauses or resumes a task's clock and every player bound to it.
+int SetTaskPaused(KEL_TASK task, bool paused)
 {
     const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
-    t->m_paused = true;
-    t->SharedClock().SetPaused(true);
+    t->m_paused = paused;
+    t->SharedClock().SetPaused(paused);
     for (PlayerImpl* p : t->Players())
-        p->SetPaused(true);
+        p->SetPaused(paused);
     return 0;
+}
+} // namespace
+
+int KelPlayerTaskPause(KEL_TASK task)
+{
+    return SetTaskPaused(task, true);
 }
 
 int KelPlayerTaskResume(KEL_TASK task)
 {
-    const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
-    if (!t)
-        return KelMediaError::BadHandle;
-    t->m_paused = false;
-    t->SharedClock().SetPaused(false);
-    for (PlayerImpl* p : t->Players())
-        p->SetPaused(false);
-    return 0;
+    return SetTaskPaused(task, false);
 }
 
 int KelPlayerTaskSync(KEL_TASK task, const CKelTime* time, bool on)

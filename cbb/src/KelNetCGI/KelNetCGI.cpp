@@ -1,10 +1,10 @@
 // CGI connections to devices: HTTP on the device's HTTP port with its digest or basic
 // authentication. Calls block on the caller's thread (a socket of the call, no event loop).
+#include <KelBase/KelHttpAuth.h>
 #include <KelBase/CKelUrl.h>
 #include <KelCore/KelDevice.h>
 #include <KelNetCGI/KelNetCGI.h>
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
@@ -35,41 +35,6 @@ struct HttpAnswer
     QByteArray body;
 };
 
-QHash<QByteArray, QByteArray> AuthParams(const QByteArray& text)
-{
-    QHash<QByteArray, QByteArray> out;
-    int i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == ','))
-            ++i;
-        const int eq = text.indexOf('=', i);
-        if (eq < 0)
-            break;
-        const QByteArray name = text.mid(i, eq - i).trimmed().toLower();
-        i = eq + 1;
-        QByteArray value;
-        if (i < text.size() && text[i] == '"') {
-            const int end = text.indexOf('"', i + 1);
-            if (end < 0)
-                break;
-            value = text.mid(i + 1, end - i - 1);
-            i = end + 1;
-        } else {
-            int end = text.indexOf(',', i);
-            if (end < 0)
-                end = text.size();
-            value = text.mid(i, end - i).trimmed();
-            i = end;
-        }
-        out.insert(name, value);
-    }
-    return out;
-}
-
-QByteArray Md5Hex(const QByteArray& data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
-}
 
 // One GET on a connection of its own; 0 or Unreachable / TimedOut.
 int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& authorization, HttpAnswer* answer)
@@ -117,14 +82,14 @@ int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& author
 QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const QByteArray& challenge)
 {
     if (challenge.startsWith("Digest ")) {
-        const QHash<QByteArray, QByteArray> p = AuthParams(challenge.mid(7));
+        const QHash<QByteArray, QByteArray> p = KelHttpAuthParams(challenge.mid(7));
         const QByteArray realm = p.value("realm");
         const QByteArray nonce = p.value("nonce");
         const QByteArray cnonce = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
         const QByteArray nc = "00000001";
-        const QByteArray ha1 = Md5Hex(c.user + ':' + realm + ':' + c.password);
-        const QByteArray ha2 = Md5Hex("GET:" + path);
-        const QByteArray response = Md5Hex(ha1 + ':' + nonce + ':' + nc + ':' + cnonce + ":auth:" + ha2);
+        const QByteArray ha1 = KelHttpMd5Hex(c.user + ':' + realm + ':' + c.password);
+        const QByteArray ha2 = KelHttpMd5Hex("GET:" + path);
+        const QByteArray response = KelHttpMd5Hex(ha1 + ':' + nonce + ':' + nc + ':' + cnonce + ":auth:" + ha2);
         return "Digest username=\"" + c.user + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" + path +
                "\", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\", response=\"" + response + "\", algorithm=MD5";
     }

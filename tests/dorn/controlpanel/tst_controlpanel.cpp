@@ -2,7 +2,7 @@
 // real embedded store in a temporary folder.
 
 #include "core/AppStartup.h"
-#include "dorn/RegisterModules.h"
+#include "AllModules.h"
 #include "dorn/ShippedStyleSheet.h"
 #include "core/PageCommonSettings.h"
 #include "core/PageControlPanel.h"

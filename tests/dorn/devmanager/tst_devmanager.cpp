@@ -2,7 +2,7 @@
 // and their notices, filters, tool bar states, the operations on checked rows, LAN search
 // results and the device URL services.
 #include "core/CVMSApplication.h"
-#include "dorn/RegisterModules.h"
+#include "AllModules.h"
 #include "core/VMSAppEvent.h"
 #include "core/VMSMainWindow.h"
 #include "download/DownLoadDialog.h"

@@ -3,7 +3,7 @@
 #include "core/CVMSApplication.h"
 #include "core/ModuleRegistry.h"
 #include "core/VMSAppEvent.h"
-#include "dorn/RegisterModules.h"
+#include "AllModules.h"
 #include "dorn/ShippedStyleSheet.h"
 #include "groups/AlarmInItemEdit.h"
 #include "groups/CreateGroupByDeviceDlg.h"

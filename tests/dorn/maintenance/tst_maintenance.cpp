@@ -2,7 +2,7 @@
 // the help centre (wizard pages, shortcuts, rights, the player button).
 
 #include "core/AppStartup.h"
-#include "dorn/RegisterModules.h"
+#include "AllModules.h"
 #include "dorn/ShippedStyleSheet.h"
 #include "core/PageCommonSettings.h"
 #include "core/PageHelpCenter.h"

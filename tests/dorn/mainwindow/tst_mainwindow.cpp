@@ -2,7 +2,7 @@
 // state, against the real control panel and a temporary embedded store.
 
 #include "core/CVMSApplication.h"
-#include "dorn/RegisterModules.h"
+#include "AllModules.h"
 #include "core/PageControlPanel.h"
 #include "core/VMSAppEvent.h"
 #include "core/VMSMainWindow.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// Registers every module of the client, as the program's start-up does; for tests that build
-// the control panel, the main window or the maintenance container whole.
+// Registers every module of the client: the program does so at start-up, before the core builds
+// any page; tests that build the control panel, main window or maintenance container do too.
 #include "audio/AudioModule.h"
 #include "cloud/CloudModule.h"
 #include "devices/DevicesModule.h"
