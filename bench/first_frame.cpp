@@ -2,8 +2,9 @@
 // of the same URL measured in the same run:
 //   engine    KelPlayerOpen + KelPlayerStart until the player's window has painted a picture
 //             (also printed: from KelPlayerStart alone);
-//   baseline  avformat_open_input + find_stream_info + reading and decoding until the first
-//             video frame comes out of the decoder.
+//   baseline  avformat_open_input + find_stream_info (FFmpeg's defaults, which wait for a
+//             frame-rate estimate) + reading and decoding until the first video frame comes out
+//             of the decoder; the bare RTSP DESCRIBE/SETUP/PLAY round trip is printed beside it.
 // The in-process simulator runs in bench mode (pre-encoded loops, key frame every second), so
 // its encoders cost nothing while this measures. Rounds alternate engine and baseline.
 // Usage: bench_first_frame [rounds]
@@ -45,8 +46,9 @@ protected:
     }
 };
 
-// ms until the first decoded frame; -1 on failure.
-double FfmpegFirstFrame(const QByteArray& url)
+// ms until the first decoded frame; -1 on failure. openMs: the RTSP handshake alone
+// (DESCRIBE, SETUP, PLAY), infoMs: until the stream facts are known.
+double FfmpegFirstFrame(const QByteArray& url, double* openMs = nullptr, double* infoMs = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
@@ -58,11 +60,15 @@ double FfmpegFirstFrame(const QByteArray& url)
     av_dict_free(&opts);
     if (rc < 0)
         return -1;
+    if (openMs)
+        *openMs = timer.nsecsElapsed() / 1e6;
     double ms = -1;
     AVCodecContext* dec = nullptr;
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     if (avformat_find_stream_info(fmt, nullptr) >= 0) {
+        if (infoMs)
+            *infoMs = timer.nsecsElapsed() / 1e6;
         const int vs = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         const AVCodec* codec = vs >= 0 ? avcodec_find_decoder(fmt->streams[vs]->codecpar->codec_id) : nullptr;
         if (codec && (dec = avcodec_alloc_context3(codec)) && avcodec_parameters_to_context(dec, fmt->streams[vs]->codecpar) >= 0 &&
@@ -157,10 +163,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> engine, fromStart, baseline;
+    std::vector<double> engine, fromStart, baseline, handshake, info;
     for (int i = 0; i < rounds; ++i) {
         const EngineTimes e = EngineFirstFrame(url);
-        const double b = FfmpegFirstFrame(url);
+        double open = -1, facts = -1;
+        const double b = FfmpegFirstFrame(url, &open, &facts);
         if (e.total < 0 || b < 0) {
             std::fprintf(stderr, "round %d failed (engine %.1f ms, baseline %.1f ms)\n", i, e.total, b);
             continue;
@@ -168,12 +175,15 @@ int main(int argc, char** argv)
         engine.push_back(e.total);
         fromStart.push_back(e.fromStart);
         baseline.push_back(b);
+        handshake.push_back(open);
+        info.push_back(facts);
     }
     if (engine.empty())
         return 1;
     const double me = Median(engine), ms = Median(fromStart), mb = Median(baseline);
     std::printf("engine open+start to first picture shown: median %.1f ms (from KelPlayerStart %.1f ms; goal <= 300 ms)\n", me, ms);
-    std::printf("baseline FFmpeg open to first decoded frame: median %.1f ms\n", mb);
+    std::printf("baseline FFmpeg open to first decoded frame: median %.1f ms (RTSP DESCRIBE/SETUP/PLAY %.1f ms, stream facts at %.1f ms)\n",
+                mb, Median(handshake), Median(info));
     std::printf("ratio engine / baseline: %.2f\n", me / mb);
     sim.Stop();
     return 0;
