@@ -1,5 +1,7 @@
 #include "DeviceSimulator.h"
 
+#include "DevSimAudio.h"
+
 #include <KelBase/KelHttpAuth.h>
 #include <KelCore/VeskProtocol.h>
 
@@ -197,6 +199,7 @@ public:
     QList<SimDevice*> devices;
     QList<VeskConn*> relayConns; // relay sessions before their hello
     DevSimStreams streams;
+    DevSimAudio audio;
     std::atomic<int> probePort{0}, relayPort{0}, controlPort{0};
 };
 
@@ -408,6 +411,7 @@ bool DeviceSimulator::Core::Add(const KelWorldDevice& device, QString* error)
 void DeviceSimulator::Core::Remove(SimDevice* e)
 {
     Unlisten(e);
+    audio.Forget(e->d.address, e->d.port);
     devices.removeAll(e);
     delete e;
 }
@@ -461,6 +465,7 @@ void DeviceSimulator::Core::Drop(VeskConn* c)
     if (c->device)
         c->device->conns.removeAll(c);
     relayConns.removeAll(c);
+    audio.End(c);
     QTcpSocket* s = c->socket;
     s->disconnect();
     c->frameTimer->stop();
@@ -524,7 +529,7 @@ void DeviceSimulator::Core::Read(VeskConn* c)
 
 bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const QJsonObject& body)
 {
-    if (!Vesk::IsRequestKind(kind)) {
+    if (!Vesk::IsRequestKind(kind) && !DevSimAudio::IsAudioKind(kind)) {
         Drop(c);
         return false;
     }
@@ -576,6 +581,10 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
         return false;
     }
     SimDevice* e = c->device;
+    if (DevSimAudio::IsAudioKind(kind)) {
+        Send(c, answer, tag, audio.Handle(c, e->d, kind, body));
+        return true;
+    }
     switch (kind) {
     case Vesk::Ping:
         Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), 0}});
@@ -1408,6 +1417,11 @@ QStringList DeviceSimulator::StreamUrls(const QString& address, int port) const
 QString DeviceSimulator::PlaybackUrl(const QString& address, int port, int channel, int stream, qint64 start, qint64 end) const
 {
     return m_core->streams.PlaybackUrl(address, port, channel, stream, start, end);
+}
+
+qint64 DeviceSimulator::AudioReceived(const QString& address, int port, int channelIndex1) const
+{
+    return m_core->audio.Received(address, port, channelIndex1);
 }
 
 QString DeviceSimulator::Command(const QString& line)

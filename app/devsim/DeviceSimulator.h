@@ -71,6 +71,10 @@ public:
     // The playback URL of a channel (0-based) for [start, end) (seconds since the epoch).
     QString PlaybackUrl(const QString& address, int port, int channel, int stream, qint64 start, qint64 end) const;
 
+    // Bytes of talk or broadcast audio the device took for a channel (1-based; 0 the device
+    // itself) since it joined the world.
+    qint64 AudioReceived(const QString& address, int port, int channelIndex1) const;
+
     // A control command; the answer text ("ok ..." or "error: ..."). Commands:
     //   list | offline <port> | online <port> | password <port> <new> | lock <port> |
     //   unlock <port> | recording <port> <channel> on|off | event <port> alarm|motion|smart [channel]

@@ -94,4 +94,9 @@ bool SetRecording(const QString& address, int port, int channelIndex1, bool reco
     return Simulator()->SetRecording(address, port, channelIndex1, recording);
 }
 
+qint64 AudioReceived(const QString& address, int port, int channelIndex1)
+{
+    return Simulator()->AudioReceived(address, port, channelIndex1);
+}
+
 } // namespace DeviceWorldTest

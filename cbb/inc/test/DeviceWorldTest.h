@@ -33,5 +33,7 @@ bool SetOnline(const QString& address, int port, bool online);
 // Locks for the device's lock time, or unlocks (and forgets wrong passwords).
 bool SetLocked(const QString& address, int port, bool locked);
 bool SetRecording(const QString& address, int port, int channelIndex1, bool recording);
+// Bytes of talk or broadcast audio the device took for a channel (1-based; 0 the device itself).
+qint64 AudioReceived(const QString& address, int port, int channelIndex1);
 
 } // namespace DeviceWorldTest

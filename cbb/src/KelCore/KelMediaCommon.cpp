@@ -169,7 +169,7 @@ int ResolveUrl(const std::string& url, std::string* resolved)
     return 0;
 }
 
-int OpenInput(AVFormatContext** out, const std::string& given, int flags, Interrupt* irq)
+int OpenInput(AVFormatContext** out, const std::string& given, int flags, Interrupt* irq, bool quickStart)
 {
     *out = nullptr;
     if (given.empty())
@@ -194,6 +194,8 @@ int OpenInput(AVFormatContext** out, const std::string& given, int flags, Interr
         const bool tcp = flags == 1 || (flags != 2 && s.rtspOverTcp);
         av_dict_set(&opts, "rtsp_transport", tcp ? "tcp" : "udp", 0);
         av_dict_set_int(&opts, "timeout", int64_t(s.readTimeoutMs) * 1000, 0);
+        if (quickStart)
+            av_dict_set_int(&opts, "fpsprobesize", 0, 0);
     }
     if (url.compare(0, 4, "http") == 0)
         av_dict_set_int(&opts, "rw_timeout", int64_t(s.readTimeoutMs) * 1000, 0);

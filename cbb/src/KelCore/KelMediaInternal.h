@@ -36,8 +36,10 @@ int MapError(int averr, const Interrupt* irq);
 int ResolveUrl(const std::string& url, std::string* resolved);
 
 // Opens a source: a URL or a plain path (resolved first). flags as KelPlayerOpen. On success *fmt is open with
-// its stream facts read; its interrupt callback stays bound to irq.
-int OpenInput(AVFormatContext** fmt, const std::string& url, int flags, Interrupt* irq);
+// its stream facts read; its interrupt callback stays bound to irq. quickStart (players): an RTSP
+// source does not wait for a frame-rate estimate (about a second of frames), pictures are paced
+// by their own time stamps; writers of files leave it off so that the rate is known.
+int OpenInput(AVFormatContext** fmt, const std::string& url, int flags, Interrupt* irq, bool quickStart = false);
 
 // The address of a descriptor for FFmpeg: "filer://" URIs give their path, others stay.
 std::string SourceOf(const CKelFileDesc& desc);

@@ -217,7 +217,7 @@ int PlayerImpl::OpenCurrent(const std::string& url)
 {
     AVFormatContext* fmt = nullptr;
     m_currentUrl = url;
-    int rc = OpenInput(&fmt, url, m_openFlags, &m_irq);
+    int rc = OpenInput(&fmt, url, m_openFlags, &m_irq, true);
     if (rc != 0) {
         NotifyStatus(KelNotice::LoginStatus, rc);
         return rc;

@@ -367,6 +367,7 @@ public:
     bool OnOwnThread() const { return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id(); }
     // The device ended it or it failed: a new start of the URL opens it again.
     bool Ended() const { return m_ended; }
+    qint64 Heard() const { return m_heard; }
 
 private:
     void Report(const QJsonObject& answer)
@@ -411,6 +412,8 @@ private:
                                       answerMs, &answer);
             if (rc == 0)
                 rc = answer.value(QLatin1String("code")).toInt(KelMediaError::StreamLost);
+            if (rc == 0)
+                m_heard += QByteArray::fromBase64(answer.value(QLatin1String("pcm")).toString().toLatin1()).size();
             if (rc != 0) {
                 m_ended = true;
                 if (!m_abort)
@@ -431,6 +434,7 @@ private:
     QJsonObject m_report;
     std::shared_ptr<AudioQueue> m_queue;
     std::atomic<bool> m_abort{false}, m_ended{false};
+    std::atomic<qint64> m_heard{0};
     std::thread m_thread;
 };
 
@@ -509,6 +513,15 @@ int KelTalkStart(const char* talkUrl, const char* k1, const char*, const char*)
 int KelTalkStop(const char* talkUrl)
 {
     return StopSession(g_talks, talkUrl);
+}
+
+long long KelTalkReceivedBytes(const char* talkUrl)
+{
+    if (!talkUrl)
+        return KelMediaError::BadParameter;
+    std::lock_guard<std::mutex> l(g_sessionsMutex);
+    const auto it = g_talks.find(talkUrl);
+    return it == g_talks.end() ? (long long)KelMediaError::BadParameter : it->second->Heard();
 }
 
 int KelTalkAttach(void* context, KelCallbackFn fn)

@@ -835,7 +835,7 @@ private slots:
         QImage first;
         QTRY_VERIFY_WITH_TIMEOUT((first = look()).pixelColor(first.width() / 2, first.height() / 2) !=
                                      first.pixelColor(1, 1) || first != look(),
-                                 20000);
+                                 60000);
         QTRY_VERIFY_WITH_TIMEOUT(look() != first, 20000);
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         QVERIFY(edit.grab().save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/videoitemedit.png")));

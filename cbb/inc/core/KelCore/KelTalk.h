@@ -49,6 +49,9 @@ protected:
 int KelTalkStart(const char* talkUrl, const char* k1, const char* k2, const char* k3);
 // Null or an unknown URL: -9.
 int KelTalkStop(const char* talkUrl);
+// Bytes of the device's own audio that came back on the talk so far; -9 for null or an unknown
+// URL.
+long long KelTalkReceivedBytes(const char* talkUrl);
 int KelTalkAttach(void* context, KelCallbackFn fn);
 int KelTalkDetach(void* context, KelCallbackFn fn);
 
@@ -66,7 +69,8 @@ enum : quint16 {
     TalkOpen = 0x0101,      // {"channel", "format":"s16le", "rate":8000, "channels":1} -> {"code"}
     BroadcastOpen = 0x0102, // {"ipc":[...], "ips":[...], format as above}
                             //   -> {"code", "ipc":[{"code","channels":[...]}], "ips":[...]}
-    AudioData = 0x0103,     // {"seq": n, "pcm": base64} -> {"code"}; code != 0 ends the session
+    AudioData = 0x0103,     // {"seq": n, "pcm": base64} -> {"code"[, "pcm"]}; code != 0 ends the
+                            //   session; in a talk the answer may carry the device's audio
     AudioClose = 0x0104,    // {} -> {"code"}
 };
 constexpr int SampleRate = 8000;
