@@ -215,7 +215,7 @@ private:
         ch->channel1 = 0;
         const QString launch = QStringLiteral("videotestsrc name=src is-live=false pattern=black num-buffers=%1 ! "
                                               "video/x-raw,format=BGRx,width=%2,height=%3,framerate=%4/1 ! videoconvert ! "
-                                              "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%4 bitrate=%5 ! "
+                                              "x264enc tune=zerolatency speed-preset=ultrafast sliced-threads=false key-int-max=%4 bitrate=%5 ! "
                                               "video/x-h264,profile=constrained-baseline,stream-format=byte-stream,alignment=au ! "
                                               "appsink name=sink sync=false max-buffers=0")
                                    .arg(fps * seconds)
@@ -362,7 +362,7 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
     const QString launch =
         QStringLiteral("( videotestsrc name=src is-live=%1 pattern=black num-buffers=%2 ! "
                        "video/x-raw,format=BGRx,width=%3,height=%4,framerate=%5/1 ! videoconvert ! video/x-raw,format=I420 ! "
-                       "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%5 bitrate=%6 threads=2 ! "
+                       "x264enc tune=zerolatency speed-preset=ultrafast sliced-threads=false key-int-max=%5 bitrate=%6 threads=2 ! "
                        "video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=-1 )")
             .arg(g->recorded ? "false" : "true")
             .arg(frames)

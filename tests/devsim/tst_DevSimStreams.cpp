@@ -58,6 +58,8 @@ private slots:
     void benchLoop();
     void recordingChannelPlaysTheLastSeconds();
     void engineOpensADeviceLiveAddress();
+    void accessUnitsAreWhole_data();
+    void accessUnitsAreWhole();
 };
 
 void TestDevSimStreams::stampRoundTrip_data()
@@ -431,6 +433,76 @@ void TestDevSimStreams::engineOpensADeviceLiveAddress()
     QCOMPARE(KelPlayerCreate(&p, nullptr, nullptr), 0);
     QVERIFY(KelPlayerOpen(p, wrong.constData(), 0) != 0);
     KelPlayerDelete(p);
+    QVERIFY(DeviceWorldTest::RemoveDevice(d.address, d.port));
+}
+
+void TestDevSimStreams::accessUnitsAreWhole_data()
+{
+    QTest::addColumn<int>("kind"); // 0 main, 1 sub, 2 recorded
+    QTest::newRow("live main") << 0;
+    QTest::newRow("live sub") << 1;
+    QTest::newRow("recorded") << 2;
+}
+
+// Each picture of a stream is one access unit: parameter sets come before its first slice and
+// never between its slices, or a decoder that splits units there shows half-concealed pictures.
+void TestDevSimStreams::accessUnitsAreWhole()
+{
+    QFETCH(int, kind);
+    KelWorldDevice d = Camera(1);
+    const qint64 base = QDateTime::currentSecsSinceEpoch() / 60 * 60 - 3600;
+    d.channels[0].recordings = {{base, base + 60, KelWorldRecordType::Schedule}};
+    QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+    const QString url = kind == 2 ? DeviceWorldTest::Simulator()->PlaybackUrl(d.address, d.port, 0, 0, base, base + 60)
+                                  : DeviceWorldTest::Simulator()->StreamUrls(d.address, d.port).value(kind);
+    // The depayloader hands out the units as they came, one NAL unit a buffer; a picture's units
+    // share its time.
+    const QString launch = QStringLiteral("rtspsrc location=\"%1\" protocols=tcp latency=100 ! rtph264depay ! "
+                                          "video/x-h264,stream-format=byte-stream,alignment=nal ! "
+                                          "appsink name=sink sync=false max-buffers=0")
+                               .arg(url);
+    GstElement* pipeline = gst_parse_launch(launch.toUtf8().constData(), nullptr);
+    QVERIFY(pipeline);
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    int units = 0, keyUnits = 0;
+    GstClockTime unitTime = GST_CLOCK_TIME_NONE;
+    bool sliceSeen = false;
+    QString fault;
+    while (units < 3 * Fps && fault.isEmpty()) {
+        GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), GstClockTime(WaitMs) * GST_MSECOND);
+        if (!sample)
+            break;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstMapInfo map;
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            if (GST_BUFFER_PTS(buffer) != unitTime) {
+                unitTime = GST_BUFFER_PTS(buffer);
+                sliceSeen = false;
+                ++units;
+            }
+            for (gsize i = 0; i + 3 < map.size; ++i) {
+                if (map.data[i] != 0 || map.data[i + 1] != 0 || map.data[i + 2] != 1)
+                    continue;
+                const int type = map.data[i + 3] & 0x1f;
+                if (type == 1 || type == 5) {
+                    keyUnits += type == 5 && !sliceSeen ? 1 : 0;
+                    sliceSeen = true;
+                } else if ((type == 7 || type == 8) && sliceSeen) {
+                    fault = QStringLiteral("unit %1: a parameter set (type %2) after a slice").arg(units).arg(type);
+                }
+                i += 3;
+            }
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(sink);
+    gst_object_unref(pipeline);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(units, 3 * Fps);
+    QVERIFY(keyUnits >= 2); // a key picture a second
     QVERIFY(DeviceWorldTest::RemoveDevice(d.address, d.port));
 }
 

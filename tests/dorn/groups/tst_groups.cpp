@@ -830,12 +830,16 @@ private slots:
         auto* cell = edit.findChild<INFRA::VideoGrid*>();
         QVERIFY(cell);
         QTRY_VERIFY_WITH_TIMEOUT(cell->IsPlaying(), 20000);
-        // A moving picture: two looks at the cell a while apart differ, and neither is blank.
-        const auto look = [cell] { return cell->GetPlayView()->grab().toImage(); };
+        // A moving picture: the simulated view has a sky above the ground, and its clock moves.
+        auto* panel = edit.findChild<INFRA::VideoDisplayPanel*>();
+        QVERIFY(panel);
+        const auto look = [panel] { return panel->grab().toImage(); };
+        const auto showsPicture = [](const QImage& img) {
+            return img.width() > 20 && img.height() > 20 &&
+                   img.pixelColor(img.width() / 2, img.height() / 4) != img.pixelColor(img.width() / 2, img.height() * 3 / 4);
+        };
         QImage first;
-        QTRY_VERIFY_WITH_TIMEOUT((first = look()).pixelColor(first.width() / 2, first.height() / 2) !=
-                                     first.pixelColor(1, 1) || first != look(),
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(first = look()), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(look() != first, 20000);
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         QVERIFY(edit.grab().save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/videoitemedit.png")));
