@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -122,6 +124,7 @@ private slots:
     void doubleClickWindow_data();
     void doubleClickWindow();
     void oneCellPanelFullScreen();
+    void pageControls();
     void dropExchangesCells();
     void foreignDropReachesSubclass();
     void commands_data();
@@ -500,6 +503,21 @@ void TestCells::oneCellPanelFullScreen()
     QVERIFY(cell->isVisible());
     QCOMPARE(cell->geometry(), QRect(2, 2, 636, 476));
 
+    // A second double click and a close request of the full-screen window bring it back as well.
+    now += 1000;
+    Send(cell, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    Send(cell, QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(cell->IsFullScreen());
+    Send(cell, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    Send(cell, QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!cell->IsFullScreen());
+    Send(cell, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    Send(cell, QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(cell->IsFullScreen());
+    QVERIFY(!cell->close());
+    QVERIFY(!cell->IsFullScreen());
+    QCOMPARE(cell->parentWidget(), panel);
+
     // With the panel itself full screen, Escape on its cell brings the panel home too.
     panel->ShowFullScreen(nullptr);
     QVERIFY(panel->IsFullScreen());
@@ -508,6 +526,53 @@ void TestCells::oneCellPanelFullScreen()
     QVERIFY(QApplication::sendEvent(cell, &esc));
     QVERIFY(!panel->IsFullScreen());
     QCOMPARE(panel->parentWidget(), &host);
+}
+
+void TestCells::pageControls()
+{
+    CellPanel panel;
+    panel.resize(800, 600);
+    panel.show();
+    panel.SetLayout(*GetCellLayoutById(4), 1, 4);
+    auto* prev = panel.findChild<QToolButton*>(QStringLiteral("m_btnPrevCell"));
+    auto* next = panel.findChild<QToolButton*>(QStringLiteral("m_btnNextCell"));
+    QVERIFY(prev && next);
+    QCOMPARE(prev->size(), QSize(60, 60));
+    auto moveTo = [&](int x) { Send(&panel, QEvent::MouseMove, QPoint(x, 300), Qt::NoButton, Qt::NoButton); };
+
+    moveTo(10);
+    QVERIFY(prev->isHidden()); // only over an enlarged cell
+    panel.ToggleEnlargeSelected();
+    moveTo(10);
+    QVERIFY(prev->isVisible() && next->isVisible());
+    QCOMPARE(prev->pos(), QPoint(3, 270));
+    QCOMPARE(next->pos(), QPoint(800 - 60 - 3, 270));
+    moveTo(400);
+    QVERIFY(prev->isHidden());
+    moveTo(790);
+    QVERIFY(next->isVisible());
+
+    // Stepping moves the enlargement to the next cell of the page and stops at its end.
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(panel.GetSelectedIndex(), 1);
+    QVERIFY(panel.GetCellByIndex(1)->IsEnlarged());
+    QVERIFY(!panel.GetCellByIndex(0)->IsEnlarged());
+    QCOMPARE(panel.GetPositionText(), QStringLiteral("2/4"));
+    panel.SelectCell(3);
+    panel.MoveEnlarged(2);
+    QCOMPARE(panel.GetSelectedIndex(), 3);
+    panel.MoveEnlarged(1);
+    QCOMPARE(panel.GetSelectedIndex(), 2);
+    QVERIFY(panel.IsEnlarged());
+
+    // Never on a one-cell page.
+    CellPanel single;
+    single.resize(800, 600);
+    single.show();
+    single.SetLayout(*GetCellLayoutById(1), 1, 1);
+    single.ToggleEnlargeSelected();
+    Send(&single, QEvent::MouseMove, QPoint(10, 300), Qt::NoButton, Qt::NoButton);
+    QVERIFY(single.findChild<QToolButton*>(QStringLiteral("m_btnPrevCell"))->isHidden());
 }
 
 void TestCells::dropExchangesCells()
@@ -653,6 +718,13 @@ void TestCells::screenshot()
         c->SetSplitterColor(QColor(128, 128, 128));
         c->SetFocusColor(QColor(255, 200, 0));
     }
+    // A cell hosts whatever its owner puts in it (here a stand-in for a render view).
+    auto* view = new QWidget(panel.GetCellByIndex(1));
+    view->setStyleSheet(QStringLiteral("background: rgb(200, 0, 0);"));
+    view->setAttribute(Qt::WA_StyledBackground);
+    auto* box = new QVBoxLayout(panel.GetCellByIndex(1));
+    box->setContentsMargins(1, 1, 1, 1);
+    box->addWidget(view);
     panel.show();
     panel.SelectCell(3);
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -674,6 +746,12 @@ void TestCells::screenshot()
     QCOMPARE(shot.pixel(900, 500), fill);           // cell 3, inside
     QCOMPARE(shot.pixel(639, 500), grey);           // cell 2, right frame
     QCOMPARE(shot.pixel(0, 0), qRgb(0x20, 0x20, 0x20)); // the panel's own background in the margin
+    QCOMPARE(shot.pixel(960, 180), qRgb(200, 0, 0));    // cell 1's hosted view
+    QCOMPARE(shot.pixel(640, 180), grey);               // cell 1, left frame around it
+
+    // The hosted view goes where its cell goes.
+    panel.ExchangeCells(panel.GetCellByIndex(1), panel.GetCellByIndex(2));
+    QCOMPARE(panel.grab().toImage().pixel(320, 540), qRgb(200, 0, 0));
 }
 
 void TestCells::pictureCommands()
