@@ -2,7 +2,13 @@
 
 PictureCellPanel::PictureCellPanel(QWidget* parent) : CellPanel(parent) {}
 
-PictureCellPanel::~PictureCellPanel() = default;
+PictureCellPanel::~PictureCellPanel()
+{
+    // The base disposes of the cells later; none may reach this panel after it is gone.
+    for (int i = 0; i < GetCellTotal(); ++i)
+        if (auto* picture = dynamic_cast<IPictureCell*>(GetCellByIndex(i)))
+            picture->SetCommandFunc(nullptr);
+}
 
 Cell* PictureCellPanel::CreateCell()
 {

@@ -13,7 +13,10 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <SightCore/VMSDebug.h>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -134,6 +137,7 @@ private slots:
 
     void pictureCommands();
     void pictureOperations();
+    void pictureCellsForgetAGonePanel();
 };
 
 void TestCells::layoutTable_data()
@@ -421,8 +425,16 @@ void TestCells::cellByIndex()
     panel.SetGridLayout(2, 2, 1, 4);
     QCOMPARE(panel.GetConfiguredLayout().id, CellLayout::GridId);
     QCOMPARE(panel.GetCellTotal(), 4);
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath(QStringLiteral("debug.log"));
+    VMSDBG_SetLogFile(log);
     QVERIFY(!panel.GetCellByIndex(-1));
     QVERIFY(!panel.GetCellByIndex(128, true));
+    VMSDBG_SetLogFile(QString());
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray lines = file.readAll();
+    QVERIFY2(lines.contains("bad grid index --1") && lines.contains("bad grid index -128"), lines.constData());
     QVERIFY(!panel.GetCellByIndex(5));
     Cell* created = panel.GetCellByIndex(5, true);
     QVERIFY(created);
@@ -811,6 +823,21 @@ void TestCells::pictureOperations()
     QVERIFY(cell->command);
     cell->command(3007, QVariant());
     QCOMPARE(fail.size(), 1);
+}
+
+void TestCells::pictureCellsForgetAGonePanel()
+{
+    FakePictureCell* cell = nullptr;
+    {
+        PictureCellPanel panel;
+        panel.SetCellFactory([](QWidget* parent) { return new FakePictureCell(parent); });
+        panel.SetLayout(*GetCellLayoutById(1), 1, 1);
+        cell = dynamic_cast<FakePictureCell*>(panel.GetCellByIndex(0));
+        QVERIFY(cell && cell->command);
+    }
+    // The panel disposes of its cells later; their command function must not outlive it.
+    QVERIFY(!cell->command);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestCells)
