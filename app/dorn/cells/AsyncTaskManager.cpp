@@ -58,21 +58,14 @@ void AsyncTaskManager::Body(const QString& name, quint64 id, const Work& work, c
             return;
         }
     }
-    // Always queued: a waiter may run a not yet started body on its own thread (a future's wait
-    // does that), and a callback must not run inside the waiter, typically a destructor. The
-    // context is checked again on its own thread; Qt also drops a queued functor whose context
-    // object was destroyed before it ran.
-    QObject* target = hasContext ? context.data() : this;
+    // Always queued to the manager, and the context checked there: the context lives on the UI
+    // thread and can only go between events there, so the check and the call cannot race with
+    // its destruction (a pointer to it would, on this thread). Queued also because a waiter may
+    // run a not yet started body on its own thread (a future's wait does that), and a callback
+    // must not run inside the waiter, typically a destructor.
     auto deliver = [&](std::function<void()> call) {
-        if (!target)
-            return;
-        if (!hasContext) {
-            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-            return;
-        }
-        QPointer<QObject> alive(context);
-        QMetaObject::invokeMethod(target, [alive, call] {
-            if (alive)
+        QMetaObject::invokeMethod(this, [context, hasContext, call] {
+            if (!hasContext || context)
                 call();
         }, Qt::QueuedConnection);
     };

@@ -2,15 +2,15 @@
 
 // Named background tasks of the video cells and their bars: the engine's blocking calls run on
 // Qt's global thread pool under a name, at most one task of a name at a time, and results come
-// back on the thread of the task's context (the UI thread).
+// back on the UI thread.
 //
 // Two rules beyond the obvious ones:
 // - A cancel mark belongs to the task that was registered when it was set. It stops that task
 //   (when it has not started its work yet) and is dropped when that task ends, so it can never
 //   swallow a later task of the same name.
-// - A task may name a context object. Its callbacks run on the context's thread and are dropped
-//   when the context is gone by then, so an owner that is destroyed while its task runs never
-//   sees a callback afterwards. Owners that pass pointers to themselves into the work still
+// - A task may name a context object (one of the UI thread, like the manager). Its callbacks are
+//   dropped when the context is gone by the time they would run, so an owner that is destroyed
+//   while its task runs never sees a callback afterwards. Owners that pass pointers to themselves into the work still
 //   cancel and wait for their tasks in their destructors.
 
 #include <QFuture>
@@ -36,7 +36,7 @@ public:
     ~AsyncTaskManager() override;
 
     // Starts the task unless a task of that name is registered; a refused task is dropped
-    // silently (its callbacks never run). context: where the callbacks run; null = the manager.
+    // silently (its callbacks never run). context: the owner whose end drops the callbacks.
     void Run(const QString& name, Work work, SuccessFn onSuccess = {}, ErrorFn onError = {},
              QObject* context = nullptr);
     // The same under a fresh unique name, which is returned so that its owner can wait for it.

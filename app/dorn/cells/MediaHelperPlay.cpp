@@ -36,10 +36,19 @@ int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const 
         KelPlayerSetKey(*player, r.key1.GetBuffer(), r.key1.GetBuffer(), r.key1.GetBuffer());
         rc = KelPlayerStart(*player);
     }
-    if (rc == 0)
+    // A device's found file is served from its own start, which the search already cut to the
+    // span: such a stream plays on without a seek, and is forward only.
+    const bool servedFromStart = list.GetHead()->GetTimeS().GetTimeMS() >= r.start.GetTimeMS() - 1000;
+    if (rc == 0) {
         rc = KelPlayerSeekTime(*player, r.start);
-    if (rc == 0)
+        if (rc == KelMediaError::NotSupported && servedFromStart)
+            rc = 0;
+    }
+    if (rc == 0) {
         rc = KelPlayerSetPlayBackMode(*player, 1);
+        if (rc == KelMediaError::NotSupported && servedFromStart)
+            rc = 0;
+    }
     if (rc) {
         if (*player)
             KelPlayerDelete(*player);

@@ -165,7 +165,7 @@ int PreviewActionCtrl::OpenLive()
         }
     }
     VMSDBG_Printf_f(VMSDBG_MODULE_ALL, 3, "PreviewActionCtrl", "open live %s: %d",
-                    VMSDBG_MaskSecrets(streamUrl).toUtf8().constData(), rc);
+                    VMSDBG_MaskSecrets(url.ToQString()).toUtf8().constData(), rc);
     if (rc)
         return rc;
     QString name;
@@ -224,8 +224,54 @@ int PreviewActionCtrl::SwitchStream(int stream)
     CKelGuard guard(lock);
     if (!player)
         return -1;
-    if (MediaHelper::PlayerSwitchStream(player, stream) == 0)
+    int rc = MediaHelper::PlayerSwitchStream(player, stream);
+    // The engine rewrites only addresses of the device protocol; a channel that gives plain
+    // stream addresses switches by opening the other address in the same window.
+    if (rc == KelMediaError::NotSupported && playState.liveOpen > 0 && playState.instantType == 0)
+        rc = ReopenLive(stream);
+    if (rc == 0)
         playState.liveStream = stream;
+    return 0;
+}
+
+int PreviewActionCtrl::ReopenLive(int stream)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
+    if (!dev || !chn)
+        return -4;
+    const QString streamUrl = chn->GetStreamURL(StreamUrlIndex(stream));
+    CKelString url;
+    if (streamUrl.isEmpty() ||
+        !CKelUrl::BuildURL(url, streamUrl.toUtf8().constData(), dev->GetUser().toUtf8().constData(), dev->GetPwd().toUtf8().constData()) ||
+        url.IsEmpty())
+        return -4;
+    if (QByteArray(url.GetBuffer()) == QByteArray(liveUrl.GetBuffer()))
+        return 0;
+    LiveOpenSpec spec;
+    spec.url = url;
+    spec.key1 = spec.key2 = spec.key3 = accessKey;
+    if (streamCallback) {
+        spec.context = streamCallback;
+        spec.function = &IKelCallback::OnSignal;
+    }
+    KEL_PLAYER next = nullptr;
+    const int rc = MediaHelper::OpenLiveStream(&next, renderWindow, spec);
+    if (rc)
+        return rc; // the old stream plays on
+    // Listening follows the picture; a running local recording keeps its own connection.
+    const bool listening = playState.listening > 0;
+    if (streamCallback)
+        MediaHelper::PlayerDetachStream(player, streamCallback, &IKelCallback::OnSignal);
+    MediaHelper::PlayerClose(&player);
+    player = next;
+    if (listening && MediaHelper::PlayerListenOn(player) != 0) {
+        playState.listening = 0;
+        AudioTalkState::Instance()->ClearSlot(AudioTalkState::listenSlot);
+    }
+    liveUrl = url;
+    playState.stream = stream;
+    playState.streamKind = stream >= 2 ? stream : 1;
     return 0;
 }
 

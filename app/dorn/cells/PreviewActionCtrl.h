@@ -121,6 +121,7 @@ signals:
 private:
     int Talk(bool device, bool on);
     int SendPtz(int command, bool stop, int speed);
+    int ReopenLive(int stream);
     void CancelAndWaitTasks();
 
     LiveAbilityFlags abilities;
