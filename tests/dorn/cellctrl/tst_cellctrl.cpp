@@ -555,11 +555,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(stillAfterAWhile(), 10000);
     }
 
-    void listeningIsExclusive()
+    // Listening and talk are exclusive across cells; the notice names the channel that blocks.
+    void audioUseIsExclusive()
     {
-        QWidget view;
-        view.resize(320, 180);
-        view.show();
         VideoChannelRef refA = Ref(1), refB = Ref(2);
         PreviewActionCtrl a(&refA, nullptr), b(&refB, nullptr);
         QCOMPARE(a.SetListen(true), -9); // no player
@@ -567,28 +565,39 @@ private slots:
         b.LiveState().liveStream = 2;
         QCOMPARE(a.OpenLive(), 0);
         QCOMPARE(b.OpenLive(), 0);
-        QSignalSpy actsA(&a, &VideoActionCtrl::sigActionCtrl), actsB(&b, &VideoActionCtrl::sigActionCtrl);
-        const int on = a.SetListen(true);
-        if (on != 0)
-            QSKIP(qPrintable(QStringLiteral("no audio from this simulated channel here (%1)").arg(on)));
-        QCOMPARE(Acts(actsA), QList<int>{VideoActionCtrl::ActListen});
-        QCOMPARE(a.SetListen(true), 0); // already: no engine call, no signal
-        QCOMPARE(actsA.count(), 1);
+        QSignalSpy actsB(&b, &VideoActionCtrl::sigActionCtrl);
+        AudioTalkState* audio = AudioTalkState::Instance();
+        TalkChannelRef gate;
+        gate.devId = m_devId;
+        gate.chnIndex = 1;
+
+        // Another cell talks on Gate: listening elsewhere is refused and changes nothing.
+        audio->SetSlot(AudioTalkState::talkSlot, AudioTalkState::KindTalkChannel, gate);
         QCOMPARE(b.SetListen(true), -27);
         QCOMPARE(b.GetPlayState()->listening, 0);
-        QCOMPARE(actsB.count(), 0);
-        // The notice names the listening channel.
-        MediaHelper::NotifyOperationResult(-27);
-        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K9851_Audioplaystopnow[Gate]"));
-        // Talk is blocked by the listening cell too and changes nothing.
+        QVERIFY(!audio->IsInUse(AudioTalkState::listenSlot));
         QCOMPARE(b.TalkToChannel(true), b.GetAbilities().talkChannel ? -27 : -10);
         QCOMPARE(b.LiveState().talkChannel, 0);
-        // Closing frees the slot for the other cell.
-        QCOMPARE(a.Close(), 0);
-        QVERIFY(!AudioTalkState::Instance()->IsInUse(AudioTalkState::listenSlot));
-        QCOMPARE(b.SetListen(true), 0);
-        QCOMPARE(b.SetListen(false), 0);
-        QCOMPARE(Acts(actsB), (QList<int>{VideoActionCtrl::ActListen, VideoActionCtrl::ActListen}));
+        QCOMPARE(actsB.count(), 0);
+        MediaHelper::NotifyOperationResult(-27);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().title, QStringLiteral("K6404_OperationFail"));
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K9849_TwoWayaudiouseStopNow[Gate]"));
+        // A listening cell is named first.
+        audio->SetSlot(AudioTalkState::listenSlot, AudioTalkState::KindListen, gate);
+        QString text;
+        QCOMPARE(MediaHelper::NotifyAudioBusy(text), 0);
+        QCOMPARE(text, QStringLiteral("K9851_Audioplaystopnow[Gate]"));
+        audio->ClearSlot(AudioTalkState::listenSlot);
+        audio->ClearSlot(AudioTalkState::talkSlot);
+        QCOMPARE(MediaHelper::NotifyAudioBusy(text), -1);
+
+        // With the slots free the engine decides: the simulated streams carry no sound (-10),
+        // which is passed on and takes no slot.
+        QCOMPARE(b.SetListen(true), -10);
+        QVERIFY(!audio->IsInUse(AudioTalkState::listenSlot));
+        QCOMPARE(b.SetListen(false), 0); // already off: no engine call, no signal
+        QCOMPARE(actsB.count(), 0);
+        a.Close();
         b.Close();
     }
 
