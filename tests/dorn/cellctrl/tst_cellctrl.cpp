@@ -319,14 +319,14 @@ private slots:
         QCOMPARE(ctrl.LocalRecord(true), -27);
         const QString folder = QFileInfo(ctrl.RecordPath()).absolutePath();
         const auto files = [folder] { return QDir(folder).entryInfoList({QStringLiteral("*.mp4")}, QDir::Files, QDir::Name); };
-        QTRY_VERIFY_WITH_TIMEOUT(files().size() >= 4, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(files().size() >= 3, 30000);
         QCOMPARE(ctrl.LocalRecord(false), 0);
         QCOMPARE(ctrl.LiveState().localRecording, 0);
         QCOMPARE(Acts(acts), (QList<int>{VideoActionCtrl::ActLocalRecord, VideoActionCtrl::ActLocalRecord}));
-        // The segments between the first and the last hold the set length of the picture (the
-        // engine's first file of a live recording comes out short, so it is not judged here).
+        // Every finished segment, the first included, holds the set length of the picture; the
+        // last one ended with the stop.
         const QFileInfoList written = files(); // "x.mp4" sorts before "x_1.mp4", "x_2.mp4" ...
-        for (int i = 1; i < written.size() - 1; ++i) {
+        for (int i = 0; i < written.size() - 1; ++i) {
             const double seconds = DurationOf(written.at(i).absoluteFilePath());
             QVERIFY2(seconds >= 1.4 && seconds <= 3.2, qPrintable(QStringLiteral("%1: %2 s").arg(written.at(i).fileName()).arg(seconds)));
         }
