@@ -15,8 +15,18 @@ AsyncTaskManager* AsyncTaskManager::Instance()
 
 AsyncTaskManager::AsyncTaskManager() = default;
 
+// At process exit a task may still run; its last step takes the mutex and the registry, so
+// they must outlive it: wait (outside the lock) for what is left, then clear.
 AsyncTaskManager::~AsyncTaskManager()
 {
+    QList<QFuture<void>> running;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const Entry& e : qAsConst(m_registry))
+            running.append(e.future);
+    }
+    for (QFuture<void>& f : running)
+        f.waitForFinished();
     QMutexLocker lock(&m_mutex);
     m_registry.clear();
     m_cancelled.clear();
