@@ -15,6 +15,7 @@
 #include <KelBase/IKelCallback.h>
 #include <KelCore/KelMedia.h>
 
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -134,6 +135,11 @@ struct VideoOptions
     bool hwDecoder = false;
     int displayScale = 0; // 0 fill, 1 source aspect, 2 original size, 3 4:3, 4 16:9
     bool showSmart = false;
+    int snapshotFormat = 0;            // 0 jpg, 1 bmp
+    int continuousSnapshotSeconds = 1; // interval of a continuous snapshot
+    int continuousSnapshotCount = 3;   // pictures of a continuous snapshot
+    int localRecordFormat = 1;         // 1 dav, 2 avi, 3 mp4
+    int recordSegmentSeconds = 30 * 60; // length of one local-record file (the setting is in minutes)
 };
 void SetVideoOptions(const VideoOptions& options);
 VideoOptions GetVideoOptions();
@@ -209,3 +215,66 @@ int SmartStreamClose(KEL_SMART* smart);
 int TalkStart(const char* talkUrl, const char* key);
 int TalkStop(const char* talkUrl);
 } // namespace MediaHelper
+
+// Saved-file names and folders, keys and disk space of the cell actions (MediaHelperFiles.cpp).
+class QDateTime;
+namespace MediaHelper {
+// The key of a device without one of its own: the client setting "Devices/DefaultDeviceKey"
+// (16 digits, "5274093816502947" unless set). Never logged.
+QString DefaultDeviceKey();
+// "<device>_<channel>_<stream>_<yyyyMMddHHmmss>" (a recording adds "_rec"), no suffix.
+QString SaveFileName(unsigned devId, int chnIndex, int stream, const QDateTime& time, bool record);
+// Folder of the snapshots of a channel below the picture folder: "<Live|Playback>/<dev>_<chn>".
+QString SnapshotSubFolder(bool playback, unsigned devId, int chnIndex);
+// Folder of a channel's local recordings: the record folder + "/<dev>_<chnObjectId>".
+QString LocalRecordFolder(unsigned devId, unsigned chnObjectId);
+// True when the folder's volume (or its nearest existing parent's) has at least bytes free.
+bool HasFreeSpace(const QString& folder, qint64 bytes);
+} // namespace MediaHelper
+
+// Result notices of the cell actions: toasts and the folder message (MediaHelperNotify.cpp).
+namespace MediaHelper {
+void NotifyOperationResult(int code);
+void NotifyFailCode(int code);
+void NotifyRecordResult(int code, const QString& savedFile);
+void NotifySnapshotResult(bool failed, const QString& savedFile);
+void NotifySnapshotSaved(bool failed, const QString& savedFile);
+void NotifyDownloadResult(bool failed, const QString& savedFile);
+void NotifyInstantPlaybackResult(bool failed, const QString& name);
+// Explains a -27: names the channel whose listening or talk blocks; 0, or -1 when no audio use
+// is active (nothing shown). text receives the shown text.
+int NotifyAudioBusy(QString& text);
+} // namespace MediaHelper
+
+// Instant playback and PTZ moves of the live cell (MediaHelperPlay.cpp).
+namespace MediaHelper {
+// One channel's recordings on its device over a span.
+struct InstantPlaybackRequest
+{
+    CKelString deviceUrl; // "vesk://host:port/", no credentials
+    CKelString key1, key2; // the access key twice, or the device user and password
+    int channelIndex = 0;  // 1-based
+    int stream = 0;        // 0 main, 1 sub
+    CKelTime start, end;
+};
+// Searches and plays the found files from the request's start in a new play task: -11 when the
+// search failed or found nothing; otherwise the engine's code. On success base gets the first
+// file's start and starts/ends each file's span in seconds from it; on failure nothing is left open.
+int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const InstantPlaybackRequest& request,
+                        CKelTime* base, QList<int>* starts, QList<int>* ends);
+} // namespace MediaHelper
+
+// A PTZ move of a channel: through the open stream for devices of the internet-of-things kind,
+// else over a short device connection.
+struct PtzControlRequest
+{
+    int command = 0;
+    bool stop = false;
+    bool throughStream = false;
+    int channelIndex = 0; // 1-based
+    int speed1 = 0, speed2 = 0;
+    KEL_PLAYER player = nullptr;
+    CKelString deviceUrl;
+    CKelString key1, key2;
+    int Send() const;
+};

@@ -559,8 +559,9 @@ void DownloadImpl::RunLive()
                 break;
         }
         if (!out) {
-            // Every file starts on a key frame.
-            if (!key) {
+            // Every file starts on a key frame with a time: the times of the file count from it
+            // (a live stream's first packet may carry none).
+            if (!key || ts == AV_NOPTS_VALUE) {
                 av_packet_unref(pkt);
                 continue;
             }

@@ -1,0 +1,172 @@
+#include "AsyncTaskManager.h"
+
+#include <QMutexLocker>
+#include <QThreadPool>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+AsyncTaskManager* AsyncTaskManager::Instance()
+{
+    static AsyncTaskManager instance;
+    return &instance;
+}
+
+AsyncTaskManager::AsyncTaskManager() = default;
+
+// At process exit a task may still run; its last step takes the mutex and the registry, so
+// they must outlive it: wait (outside the lock) for what is left, then clear.
+AsyncTaskManager::~AsyncTaskManager()
+{
+    QList<QFuture<void>> running;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const Entry& e : qAsConst(m_registry))
+            running.append(e.future);
+    }
+    for (QFuture<void>& f : running)
+        f.waitForFinished();
+    QMutexLocker lock(&m_mutex);
+    m_registry.clear();
+    m_cancelled.clear();
+}
+
+void AsyncTaskManager::Run(const QString& name, Work work, SuccessFn onSuccess, ErrorFn onError, QObject* context)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_registry.contains(name))
+        return;
+    const quint64 id = m_nextId++;
+    const QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    // Registered before the lock is released: the body's first step waits for it.
+    Entry entry;
+    entry.id = id;
+    entry.future = QtConcurrent::run(QThreadPool::globalInstance(), [=] {
+        Body(name, id, work, onSuccess, onError, guard, hasContext);
+    });
+    m_registry.insert(name, entry);
+}
+
+QString AsyncTaskManager::RunAnonymous(Work work, SuccessFn onSuccess, ErrorFn onError, QObject* context)
+{
+    const QString name = QUuid::createUuid().toString();
+    Run(name, std::move(work), std::move(onSuccess), std::move(onError), context);
+    return name;
+}
+
+void AsyncTaskManager::Body(const QString& name, quint64 id, const Work& work, const SuccessFn& onSuccess,
+                            const ErrorFn& onError, const QPointer<QObject>& context, bool hasContext)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto mark = m_cancelled.constFind(name);
+        if (mark != m_cancelled.constEnd() && mark.value() == id) {
+            lock.unlock();
+            Finish(name, id);
+            return;
+        }
+    }
+    // Always queued to the manager, and the context checked there: the context lives on the UI
+    // thread and can only go between events there, so the check and the call cannot race with
+    // its destruction (a pointer to it would, on this thread). Queued also because a waiter may
+    // run a not yet started body on its own thread (a future's wait does that), and a callback
+    // must not run inside the waiter, typically a destructor.
+    auto deliver = [&](std::function<void()> call) {
+        QMetaObject::invokeMethod(this, [context, hasContext, call] {
+            if (!hasContext || context)
+                call();
+        }, Qt::QueuedConnection);
+    };
+    try {
+        QVariant result = work ? work() : QVariant();
+        if (onSuccess)
+            deliver([onSuccess, result] { onSuccess(result); });
+    } catch (const std::exception& e) {
+        const QString text = QString::fromStdString(e.what());
+        if (onError)
+            deliver([onError, text] { onError(text); });
+    }
+    Finish(name, id);
+}
+
+void AsyncTaskManager::Finish(const QString& name, quint64 id)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_registry.find(name);
+    if (it != m_registry.end() && it->id == id)
+        m_registry.erase(it);
+    // A mark set for this task ends with it; one set for another task stays.
+    const auto mark = m_cancelled.find(name);
+    if (mark != m_cancelled.end() && mark.value() == id)
+        m_cancelled.erase(mark);
+}
+
+void AsyncTaskManager::CancelLocked(const QString& name)
+{
+    const auto it = m_registry.constFind(name);
+    if (it != m_registry.constEnd())
+        m_cancelled.insert(name, it->id);
+}
+
+void AsyncTaskManager::Cancel(const QString& name)
+{
+    QMutexLocker lock(&m_mutex);
+    CancelLocked(name);
+}
+
+void AsyncTaskManager::CancelList(const QStringList& names)
+{
+    QMutexLocker lock(&m_mutex);
+    for (const QString& name : names)
+        CancelLocked(name);
+}
+
+void AsyncTaskManager::CancelByPrefix(const QString& prefix)
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_registry.constBegin(); it != m_registry.constEnd(); ++it) {
+        if (it.key().startsWith(prefix, Qt::CaseSensitive))
+            m_cancelled.insert(it.key(), it->id);
+    }
+}
+
+void AsyncTaskManager::Wait(const QString& name)
+{
+    QFuture<void> future;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_registry.constFind(name);
+        if (it == m_registry.constEnd())
+            return;
+        future = it->future;
+    }
+    future.waitForFinished();
+}
+
+void AsyncTaskManager::WaitList(const QStringList& names)
+{
+    for (const QString& name : names)
+        Wait(name);
+}
+
+void AsyncTaskManager::WaitByPrefix(const QString& prefix)
+{
+    QList<QFuture<void>> futures;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_registry.constBegin(); it != m_registry.constEnd(); ++it) {
+            if (it.key().startsWith(prefix, Qt::CaseSensitive))
+                futures.append(it->future);
+        }
+    }
+    for (QFuture<void>& f : futures)
+        f.waitForFinished();
+}
+
+bool AsyncTaskManager::Contains(const QString& name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_registry.contains(name);
+}

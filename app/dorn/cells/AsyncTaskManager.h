@@ -1,0 +1,75 @@
+#pragma once
+
+// Named background tasks of the video cells and their bars: the engine's blocking calls run on
+// Qt's global thread pool under a name, at most one task of a name at a time, and results come
+// back on the UI thread.
+//
+// Two rules beyond the obvious ones:
+// - A cancel mark belongs to the task that was registered when it was set. It stops that task
+//   (when it has not started its work yet) and is dropped when that task ends, so it can never
+//   swallow a later task of the same name.
+// - A task may name a context object (one of the UI thread, like the manager). Its callbacks are
+//   dropped when the context is gone by the time they would run, so an owner that is destroyed
+//   while its task runs never sees a callback afterwards. Owners that pass pointers to themselves into the work still
+//   cancel and wait for their tasks in their destructors.
+
+#include <QFuture>
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class AsyncTaskManager : public QObject
+{
+    Q_OBJECT
+public:
+    using Work = std::function<QVariant()>;
+    using SuccessFn = std::function<void(const QVariant&)>;
+    using ErrorFn = std::function<void(const QString&)>;
+
+    static AsyncTaskManager* Instance();
+    ~AsyncTaskManager() override;
+
+    // Starts the task unless a task of that name is registered; a refused task is dropped
+    // silently (its callbacks never run). context: the owner whose end drops the callbacks.
+    void Run(const QString& name, Work work, SuccessFn onSuccess = {}, ErrorFn onError = {},
+             QObject* context = nullptr);
+    // The same under a fresh unique name, which is returned so that its owner can wait for it.
+    QString RunAnonymous(Work work, SuccessFn onSuccess = {}, ErrorFn onError = {}, QObject* context = nullptr);
+
+    void Cancel(const QString& name);
+    void CancelList(const QStringList& names);
+    void CancelByPrefix(const QString& prefix);
+
+    // Blocks until the task registered under the name has ended; at once when there is none.
+    // Never called from a pool task on itself.
+    void Wait(const QString& name);
+    void WaitList(const QStringList& names);
+    void WaitByPrefix(const QString& prefix);
+
+    bool Contains(const QString& name) const;
+
+private:
+    AsyncTaskManager();
+
+    struct Entry
+    {
+        QFuture<void> future;
+        quint64 id = 0;
+    };
+    void Body(const QString& name, quint64 id, const Work& work, const SuccessFn& onSuccess,
+              const ErrorFn& onError, const QPointer<QObject>& context, bool hasContext);
+    void Finish(const QString& name, quint64 id);
+    void CancelLocked(const QString& name);
+
+    mutable QMutex m_mutex;
+    QHash<QString, Entry> m_registry;
+    // name -> id of the registered task the mark was set for
+    QHash<QString, quint64> m_cancelled;
+    quint64 m_nextId = 1;
+};

@@ -1,0 +1,54 @@
+#include "MediaHelper.h"
+
+#include <SightInfra/ClientCfg.h>
+#include <SightInfra/DornConfiguration.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace MediaHelper {
+
+QString DefaultDeviceKey()
+{
+    const QVariant v = ClientCfg::GetInstance()->GetDeviceOption(QStringLiteral("DefaultDeviceKey"));
+    const QString key = v.isValid() ? v.toString().trimmed() : QString();
+    return key.isEmpty() ? QStringLiteral("5274093816502947") : key;
+}
+
+QString SaveFileName(unsigned devId, int chnIndex, int stream, const QDateTime& time, bool record)
+{
+    QString name = QStringLiteral("%1_%2_%3_%4").arg(devId).arg(chnIndex).arg(stream).arg(time.toString(QStringLiteral("yyyyMMddHHmmsszzz")));
+    if (record)
+        name += QStringLiteral("_rec");
+    return name;
+}
+
+QString SnapshotSubFolder(bool playback, unsigned devId, int chnIndex)
+{
+    return QStringLiteral("%1/%2_%3").arg(playback ? QStringLiteral("Playback") : QStringLiteral("Live")).arg(devId).arg(chnIndex);
+}
+
+QString LocalRecordFolder(unsigned devId, unsigned chnObjectId)
+{
+    const QString base = DornConfiguration::GetDornConfig()->GetFileOption().GetRecordPath();
+    return QDir::cleanPath(base + QStringLiteral("/%1_%2").arg(devId).arg(chnObjectId));
+}
+
+bool HasFreeSpace(const QString& folder, qint64 bytes)
+{
+    // The folder may not exist yet: its nearest existing parent tells the volume.
+    QFileInfo info(folder);
+    QString path = info.absoluteFilePath();
+    while (!path.isEmpty() && !QFileInfo::exists(path)) {
+        const QString up = QFileInfo(path).absolutePath();
+        if (up == path)
+            break;
+        path = up;
+    }
+    QStorageInfo storage(path);
+    return storage.isValid() && storage.bytesAvailable() >= bytes;
+}
+
+} // namespace MediaHelper

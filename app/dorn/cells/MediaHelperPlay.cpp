@@ -1,0 +1,96 @@
+#include "MediaHelper.h"
+
+#include <KelBase/CKelUrl.h>
+#include <KelCore/KelCore.h>
+#include <KelFSBase/KelFSBase.h>
+
+#include <cstdint>
+
+namespace MediaHelper {
+
+int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const InstantPlaybackRequest& r,
+                        CKelTime* base, QList<int>* starts, QList<int>* ends)
+{
+    if (!player || !task || r.channelIndex <= 0)
+        return -4;
+    CKelFileDescList list(true);
+    IKelFSSearchParam param(1);
+    param.SetMediaType(1);
+    param.SetRecordType(0xFFFF);
+    param.AddChannel(r.stream, r.channelIndex);
+    param.SetStreamType(r.stream);
+    param.SetTimeS(r.start);
+    param.SetTimeE(r.end);
+    const int found = KelMediaSearch(r.deviceUrl.GetBuffer(), &param, &list, 0, r.key1.GetBuffer(), r.key2.GetBuffer());
+    if (found != 0 || list.GetCount() == 0)
+        return -11;
+    *task = nullptr;
+    *player = nullptr;
+    int rc = KelPlayerTaskCreate(task, 1);
+    if (rc == 0)
+        rc = KelPlayerCreate(player, window, *task);
+    if (rc == 0)
+        rc = KelPlayerOpenFile(*player, &list);
+    if (rc == 0) {
+        KelPlayerEnableHWDecoder(*player, GetVideoOptions().hwDecoder);
+        KelPlayerSetKey(*player, r.key1.GetBuffer(), r.key1.GetBuffer(), r.key1.GetBuffer());
+        rc = KelPlayerStart(*player);
+    }
+    // A device's found file is served from its own start, which the search already cut to the
+    // span: such a stream plays on without a seek, and is forward only.
+    const bool servedFromStart = list.GetHead()->GetTimeS().GetTimeMS() >= r.start.GetTimeMS() - 1000;
+    if (rc == 0) {
+        rc = KelPlayerSeekTime(*player, r.start);
+        if (rc == KelMediaError::NotSupported && servedFromStart)
+            rc = 0;
+    }
+    if (rc == 0) {
+        rc = KelPlayerSetPlayBackMode(*player, 1);
+        if (rc == KelMediaError::NotSupported && servedFromStart)
+            rc = 0;
+    }
+    if (rc) {
+        if (*player)
+            KelPlayerDelete(*player);
+        if (*task)
+            KelPlayerTaskDelete(*task);
+        *player = nullptr;
+        *task = nullptr;
+        return rc;
+    }
+    const CKelFileDesc* first = list.GetHead();
+    if (base)
+        *base = first->GetTimeS();
+    for (const CKelFileDesc* d = first; d; d = list.GetNext(d)) {
+        if (starts)
+            starts->append(int(d->GetTimeS() - first->GetTimeS()));
+        if (ends)
+            ends->append(int(d->GetTimeE() - first->GetTimeS()));
+    }
+    return 0;
+}
+
+} // namespace MediaHelper
+
+int PtzControlRequest::Send() const
+{
+    int p1 = 0, p2 = 0;
+    if (command >= 0 && command <= 3)
+        p2 = speed1;
+    else if (command >= 32 && command <= 35) {
+        p1 = speed1;
+        p2 = speed2;
+    }
+    if (throughStream) {
+        const int32_t message[2] = {stop ? 4 : command, 0};
+        return KelPlayerTransparent(player, 0, message, 8, 0, 0);
+    }
+    const CKelUrl url(deviceUrl);
+    KEL_DEVICE device = nullptr;
+    int rc = KelDeviceOpen(&device, &url, key1.GetBuffer(), key2.GetBuffer());
+    if (rc == 0) {
+        rc = KelDevicePTZControl(device, command, channelIndex - 1, p1, p2, 0, stop);
+        KelDeviceClose(device);
+    }
+    return rc;
+}

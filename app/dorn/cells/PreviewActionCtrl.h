@@ -1,0 +1,139 @@
+#pragma once
+
+// The controller of a live cell: opens the channel's live stream in the cell's render window
+// and closes it, switches the stream, records it locally, plays the last minutes of the
+// channel's recordings in place of the live picture, plays a local file, talks, and moves the
+// PTZ. Every change is told by sigActionCtrl with the act codes of VideoActionCtrl.
+//
+// The blocking opens run as named tasks (RunTask); the controller cancels and waits for every
+// task it was given before it goes, so no task outlives it and no callback reaches it after.
+// A PTZ move started here is remembered until stopped: a new direction, closing the live
+// stream and destruction stop it, so a move is never left running.
+
+#include "RecordTimePeriod.h"
+#include "VideoActionCtrl.h"
+
+#include <KelBase/CKelString.h>
+#include <KelCore/KelMedia.h>
+
+#include <QMutex>
+#include <QStringList>
+
+#include <functional>
+
+struct PreviewPlayState : VideoPlayState
+{
+    int liveOpen = 0;
+    int instantType = 0;
+    int localFile = 0;
+    int liveStream = 0;
+    int localRecording = 0;
+    int smartLightMode = -1;
+    int warningLight = 0;
+    int whistle = 0;
+    int stitchingView = 0;
+    int ptzPanel = 0;
+    int talkChannel = 0;
+    int talkDevice = 0;
+};
+
+struct LiveAbilityFlags
+{
+    bool thirdStream = false;
+    bool talkChannel = false;
+    bool talkDevice = false;
+    bool alarmOut = false;
+    bool warningLight = false;
+    bool smartLight = false;
+    bool whistle = false;
+    bool stitching = false;
+    bool ptz3D = false;
+};
+
+// What the cell's bars and menu may offer; the controller never changes them.
+struct FeatureSwitches
+{
+    bool localRecord = true;
+    bool snapshot = true;
+    bool listen = true;
+    bool talk = true;
+    bool instantPlay = true;
+    bool ptz = true;
+    bool zoom = true;
+};
+
+class PreviewActionCtrl : public VideoActionCtrl
+{
+    Q_OBJECT
+public:
+    PreviewActionCtrl(VideoChannelRef* channelRef, QObject* parent);
+    ~PreviewActionCtrl() override;
+
+    VideoPlayState* GetPlayState() override { return &playState; }
+    int Stop() override;
+    int IsPlayback() override { return 0; }
+
+    PreviewPlayState& LiveState() { return playState; }
+    const LiveAbilityFlags& GetAbilities() const { return abilities; }
+    const FeatureSwitches& GetFeatureSwitches() const { return switches; }
+
+    // Runs work as a named task of this controller (callbacks on the controller's thread, never
+    // after it is gone); the destructor cancels and waits for it.
+    void RunTask(const QString& name, std::function<QVariant()> work, std::function<void(const QVariant&)> onSuccess = {},
+                 std::function<void(const QString&)> onError = {});
+
+    int OpenLiveOn(void* window);
+    int OpenLive();
+    int Close();
+    int Reset();
+    int SwitchStream(int stream);
+    int ShowPicture(bool show);
+    int ShowPictureOn(void* window, bool show);
+    int LocalRecord(bool on);
+    int InstantPlayback(int type);
+    int PlayLocalFile(bool open);
+    int OpenLocalFile(void* window, const QString& path);
+    int TalkToChannel(bool on);
+    int TalkToDevice(bool on);
+    int QueryAbilities();
+    int ShowStitching(bool show);
+    int ShowPtzPanel(bool show);
+    int PtzControl(int direction, int stop, int speed);
+    // The command of a move that runs (-1 none).
+    int RunningPtzCommand() const { return ptzCommand; }
+    int ReLoginDevice();
+
+    int CloseLive();
+    int CloseFilePlay();
+
+    // Span of an instant playback type (1-5), 0 for another type.
+    static int InstantSpanSeconds(int type);
+    // Engine command of a border direction (1-8), -1 for another direction.
+    static int PtzCommandOf(int direction);
+
+signals:
+    void sigClearInMeta();
+    void sigInstantPlayStart(int type, CKelTime beginTime, RecordTimePeriods periods);
+    void sigInstantPlayStop();
+    void sigPlaybackFile(QString fileName);
+    void sigInstantPlayClicked();
+
+private:
+    int Talk(bool device, bool on);
+    int SendPtz(int command, bool stop, int speed);
+    int ReopenLive(int stream);
+    void CancelAndWaitTasks();
+
+    LiveAbilityFlags abilities;
+    PreviewPlayState playState;
+    FeatureSwitches switches;
+    KEL_DOWNLOAD recordDownload = nullptr;
+    bool iotDevice = false;
+    CKelString liveUrl;
+    CKelString accessKey;
+    int ptzCommand = -1;
+    int ptzSpeed = 0;
+    QMutex tasksMutex;
+    QStringList tasks;
+    bool dying = false;
+};
