@@ -134,6 +134,7 @@ struct VideoOptions
     bool hwDecoder = false;
     int displayScale = 0; // 0 fill, 1 source aspect, 2 original size, 3 4:3, 4 16:9
     bool showSmart = false;
+    int snapshotFormat = 0; // 0 jpg, 1 bmp
 };
 void SetVideoOptions(const VideoOptions& options);
 VideoOptions GetVideoOptions();

@@ -1,0 +1,65 @@
+#include "PicDownlodDlg.h"
+
+#include "DownloadDlgSupport.h"
+#include "IVMSDataPIC.h"
+#include "PicDownloadModel.h"
+
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightInfra/TableHeaderView.h>
+
+#include <QFrame>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+PicDownlodDlg::PicDownlodDlg(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
+{
+    QWidget* main = GetMainWidget();
+    main->setObjectName(QStringLiteral("PicDownloadDlg"));
+    auto* outer = new QVBoxLayout(main);
+    m_table = new QTableView(main);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    outer->addWidget(m_table, 1);
+    auto* line = new QFrame(main);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::HLine);
+    outer->addWidget(line);
+
+    m_model = new PicDownloadModel(this);
+    m_header = DownloadDlgSupport::SetupTable(m_table, m_model, this, {40, 180, 180, 180, 180});
+    SetDefaultButton(3);
+    if (QPushButton* confirm = GetDefaultButton(0))
+        confirm->setText(tr("K0069_strDownLoad"));
+    SetTitle(tr("K10553_DownloadPictures"));
+    setFixedSize(844, 486);
+}
+
+void PicDownlodDlg::SetFileMap(const PicChannelMap& map)
+{
+    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const CKelFileDescList* files = it->files;
+        for (int i = 0; files && i < files->GetCount(); ++i) {
+            auto row = KelRefPtr<IVMSDataPIC>::Adopt(IVMSDataPIC::CreateObject(*files->GetAt(i), it.key(), it->name));
+            list->Add(row.Get());
+        }
+    }
+    m_model->SetupModelData(list.Get());
+    m_header->setChecked(0);
+}
+
+void PicDownlodDlg::GetSelectedFiles(PicChannelMap& map) const
+{
+    for (int r = 0; r < m_model->GetRowCount(); ++r) {
+        if (!m_model->IsRowChecked(r))
+            continue;
+        const auto* row = dynamic_cast<const IVMSDataPIC*>(m_model->GetRowData(r));
+        if (!row)
+            continue;
+        PicChannelGroup& group = map[row->GetChannelKey()];
+        if (!group.files)
+            group.files = new CKelFileDescList(true);
+        group.files->Add(new CKelFileDesc(row->GetDesc()));
+    }
+}
