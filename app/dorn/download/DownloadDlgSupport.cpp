@@ -11,6 +11,10 @@
 
 namespace DownloadDlgSupport {
 
+namespace {
+QString g_customizationFile;
+}
+
 INFRA::TableHeaderView* SetupTable(QTableView* table, VMSTableDataModel* model, QObject* owner, const QVector<int>& widths)
 {
     auto* header = new INFRA::TableHeaderView(0, Qt::Horizontal, table);
@@ -29,8 +33,13 @@ INFRA::TableHeaderView* SetupTable(QTableView* table, VMSTableDataModel* model, 
     header->setStretchLastSection(true);
     table->verticalHeader()->setDefaultSectionSize(20);
     table->setAlternatingRowColors(true);
-    for (int i = 0; i < widths.size(); ++i)
-        table->setColumnWidth(i, widths[i]);
+    // The given widths, widened where the skin's font needs more room for a header text.
+    header->ensurePolished();
+    for (int i = 0; i < widths.size(); ++i) {
+        const QString text = model->headerData(i, Qt::Horizontal).toString();
+        const int need = text.isEmpty() ? 0 : header->fontMetrics().horizontalAdvance(text) + 24;
+        table->setColumnWidth(i, qMax(widths[i], need));
+    }
     header->setSectionResizeMode(0, QHeaderView::Fixed);
 
     // Every row change, by the row's box or by the header, reaches the header's box.
@@ -43,6 +52,16 @@ INFRA::TableHeaderView* SetupTable(QTableView* table, VMSTableDataModel* model, 
     return header;
 }
 
+void FitColumns(QTableView* table, const QVector<int>& widths)
+{
+    table->ensurePolished();
+    for (int i = 1; i < widths.size(); ++i) {
+        const int before = table->columnWidth(i);
+        table->resizeColumnToContents(i);
+        table->setColumnWidth(i, qMax(widths[i], qMax(before, table->columnWidth(i))));
+    }
+}
+
 QValidator* CreatePasswordValidator(QObject* parent)
 {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[\\x21-\\x7E]{0,32}$")), parent);
@@ -50,7 +69,12 @@ QValidator* CreatePasswordValidator(QObject* parent)
 
 bool VideoEncryptionOn()
 {
-    return INFRA::Customization().GetVideoEncryption() == 1;
+    return INFRA::Customization(g_customizationFile).GetVideoEncryption() == 1;
+}
+
+void SetCustomizationFile(const QString& path)
+{
+    g_customizationFile = path;
 }
 
 } // namespace DownloadDlgSupport

@@ -30,7 +30,7 @@ QVariant PicDownloadModel::GetColumnData(IVMSData* data, int column) const
     case 1:
         return row->GetChannelName();
     case 2:
-        return row->GetDesc().GetTimeS().ToString(true).ToQString();
+        return row->GetDesc().GetTimeS().ToString(false).ToQString();
     case 3:
         return SizeText(row->GetDesc().GetLength());
     case 4:

@@ -47,6 +47,7 @@ void PicDownlodDlg::SetFileMap(const PicChannelMap& map)
     }
     m_model->SetupModelData(list.Get());
     m_header->setChecked(0);
+    DownloadDlgSupport::FitColumns(m_table, {40, 180, 180, 180, 180});
 }
 
 void PicDownlodDlg::GetSelectedFiles(PicChannelMap& map) const
@@ -62,4 +63,11 @@ void PicDownlodDlg::GetSelectedFiles(PicChannelMap& map) const
             group.files = new CKelFileDescList(true);
         group.files->Add(new CKelFileDesc(row->GetDesc()));
     }
+}
+
+void PicDownlodDlg::showEvent(QShowEvent* event)
+{
+    INFRA::FrameLessDialog::showEvent(event);
+    // The skin's fonts are known once the dialog is shown.
+    DownloadDlgSupport::FitColumns(m_table, {40, 180, 180, 180, 180});
 }

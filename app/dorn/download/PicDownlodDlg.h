@@ -37,6 +37,9 @@ public:
     QTableView* Table() const { return m_table; }
     PicDownloadModel* Model() const { return m_model; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QTableView* m_table;
     PicDownloadModel* m_model;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
@@ -82,9 +83,9 @@ PlayerWidget::PlayerWidget(int windowStyle, QWidget* parent, PlayerEngine* engin
     for (const auto& b : buttons) {
         b.button->setToolTip(tr(b.tip));
         b.button->setToolTipDuration(10000);
-        // The skin's style sheet may replace these; without one the buttons still show what they do.
-        b.button->setIcon(style()->standardIcon(b.icon));
+        b.button->setProperty("standardIcon", int(b.icon));
     }
+    TintButtonIcons();
     connect(m_panel, &INFRA::VideoPanel::SignalPanelFullScreen, this, &PlayerWidget::SignalPanelFullScreen);
     connect(m_panel, &INFRA::VideoPanel::SignalPanelExitFullScreen, this, &PlayerWidget::SignalPanelExitFullScreen);
 }
@@ -105,6 +106,38 @@ PlayerWidget::~PlayerWidget()
     m_engine->TaskDelete(m_task);
     m_task = nullptr;
     m_files.RemoveAll();
+}
+
+void PlayerWidget::TintButtonIcons()
+{
+    // The skin's style sheet may give the buttons pictures of their own; without them the
+    // standard media symbols are drawn in the read-out's text colour, so they show on any skin.
+    ui->labelProgressS->ensurePolished();
+    const QColor colour = ui->labelProgressS->palette().color(QPalette::WindowText);
+    for (QToolButton* b : ui->widgetProgress->findChildren<QToolButton*>()) {
+        const QVariant which = b->property("standardIcon");
+        if (!which.isValid())
+            continue;
+        QPixmap pixmap = style()->standardIcon(QStyle::StandardPixmap(which.toInt())).pixmap(32, 32);
+        QPainter p(&pixmap);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(pixmap.rect(), colour);
+        p.end();
+        b->setIcon(QIcon(pixmap));
+    }
+}
+
+void PlayerWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    TintButtonIcons();
+}
+
+void PlayerWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        TintButtonIcons();
 }
 
 void PlayerWidget::SetKey(const char* key)
@@ -263,8 +296,11 @@ int PlayerWidget::Play()
     m_engine->Listen(player, 1);
     if (int rc = m_engine->SeekTime(player, m_files.GetHead()->GetTimeS()))
         return rc;
-    if (INFRA::VideoGrid* cell = m_panel->GetIndexGrid(0, false))
+    if (INFRA::VideoGrid* cell = m_panel->GetIndexGrid(0, false)) {
         cell->SetStop(false);
+        // The cell leaves its area to the player's picture.
+        cell->GetPlayView()->SetHaveVideo(true);
+    }
     OnUpdateState(StatePlaying);
     emit OnSignalStarted();
     return 0;
@@ -428,6 +464,8 @@ void PlayerWidget::OnStopPlay()
     ui->sliderProgress->setValue(0);
     ui->labelProgressS->setText(FormatDuration(0));
     ui->labelProgressE->setText(FormatDuration(0));
+    if (INFRA::VideoGrid* cell = m_panel->GetIndexGrid(0, false))
+        cell->GetPlayView()->SetHaveVideo(false);
     m_engine->Stop(player);
     m_engine->Close(player);
     OnUpdateState(StateStopped);

@@ -97,12 +97,15 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     static int OnStreamNotice(void* context, unsigned code, void* p1, void* p2, void* p3);
     static int OnConfigChanged(void* context, unsigned code, void* p1, void* p2, void* p3);
     void ShowProgress(int64_t elapsed, bool moveSlider);
     void* PlayWindow() const;
+    void TintButtonIcons();
 
     int m_playMode = 0;
     INFRA::VideoDisplayPanel* m_panel = nullptr;

@@ -100,6 +100,7 @@ void VideoDownloadDlg::SetFileList(const CKelFileDescList* files, const QString&
     }
     m_model->SetupModelData(list.Get());
     m_header->setChecked(0);
+    DownloadDlgSupport::FitColumns(m_table, {40, 120, 150, 150, 150, 120, 120});
 }
 
 void VideoDownloadDlg::GetSelectedFiles(CKelFileDescList* out, int* format, bool* encrypt, QString* password) const
@@ -129,4 +130,11 @@ void VideoDownloadDlg::OnConfirm()
         return;
     }
     INFRA::FrameLessDialog::OnConfirm();
+}
+
+void VideoDownloadDlg::showEvent(QShowEvent* event)
+{
+    INFRA::FrameLessDialog::showEvent(event);
+    // The skin's fonts are known once the dialog is shown.
+    DownloadDlgSupport::FitColumns(m_table, {40, 120, 150, 150, 150, 120, 120});
 }

@@ -34,6 +34,9 @@ public:
 public slots:
     void OnConfirm() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QTableView* m_table;
     VideoDownloadModel* m_model;

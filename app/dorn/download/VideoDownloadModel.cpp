@@ -36,9 +36,9 @@ QVariant VideoDownloadModel::GetColumnData(IVMSData* data, int column) const
     case 1:
         return row->GetChannelName();
     case 2:
-        return d.GetTimeS().ToString(true).ToQString();
+        return d.GetTimeS().ToString(false).ToQString();
     case 3:
-        return d.GetTimeE().ToString(true).ToQString();
+        return d.GetTimeE().ToString(false).ToQString();
     case 4:
         return DurationText(d.GetTimeE() - d.GetTimeS());
     case 5:
