@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -227,6 +228,23 @@ private slots:
         rig.widget.OnSliderReleased();
         QCOMPARE(rig.engine->lastSeek.GetTimeMS(), At(48000).GetTimeMS());
         QCOMPARE(rig.Elapsed()->text(), QString("00:00:48"));
+    }
+
+    // A click on the groove seeks to the clicked place.
+    void clickOnGrooveSeeks()
+    {
+        Rig rig;
+        rig.Load({{0, 60000}, {60, 60000}});
+        rig.widget.resize(900, 500);
+        rig.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.widget));
+        QCOMPARE(rig.widget.Play(), 0);
+        QSlider* slider = rig.Slider();
+        const int x = QStyle::sliderPositionFromValue(0, 100, 75, slider->width());
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(x, slider->height() / 2));
+        QVERIFY(rig.widget.IsSeeking());
+        QVERIFY(qAbs(rig.engine->lastSeek.GetTimeMS() - At(90000).GetTimeMS()) <= 1200);
+        QCOMPARE(slider->value(), 75);
     }
 
     void seekWindow_data()
