@@ -3,6 +3,7 @@
 #include "DownloadDlgSupport.h"
 #include "IVMSDataPIC.h"
 #include "PicDownloadModel.h"
+#include "ui_PicDownlodDlg.h"
 
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
@@ -13,18 +14,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-PicDownlodDlg::PicDownlodDlg(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
+PicDownlodDlg::PicDownlodDlg(QWidget* parent)
+    : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint), ui(new Ui::PicDownloadDlg)
 {
-    QWidget* main = GetMainWidget();
-    main->setObjectName(QStringLiteral("PicDownloadDlg"));
-    auto* outer = new QVBoxLayout(main);
-    m_table = new QTableView(main);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    outer->addWidget(m_table, 1);
-    auto* line = new QFrame(main);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    outer->addWidget(line);
+    ui->setupUi(GetMainWidget());
+    m_table = ui->tableView;
 
     m_model = new PicDownloadModel(this);
     m_header = DownloadDlgSupport::SetupTable(m_table, m_model, this, {40, 180, 180, 180, 180});
@@ -34,6 +28,8 @@ PicDownlodDlg::PicDownlodDlg(QWidget* parent) : INFRA::FrameLessDialog(parent, Q
     SetTitle(tr("K10553_DownloadPictures"));
     setFixedSize(844, 486);
 }
+
+PicDownlodDlg::~PicDownlodDlg() = default;
 
 void PicDownlodDlg::SetFileMap(const PicChannelMap& map)
 {

@@ -3,12 +3,17 @@
 #include <SightInfra/FrameLessDialog.h>
 
 #include <QMap>
+
+#include <memory>
 #include <QString>
 
 class CKelFileDescList;
 class PicDownloadModel;
 class QTableView;
 
+namespace Ui {
+class PicDownloadDlg;
+}
 namespace INFRA {
 class TableHeaderView;
 }
@@ -29,6 +34,7 @@ class PicDownlodDlg : public INFRA::FrameLessDialog
     Q_OBJECT
 public:
     explicit PicDownlodDlg(QWidget* parent = nullptr);
+    ~PicDownlodDlg() override;
 
     void SetFileMap(const PicChannelMap& map);
     // Groups missing from map are added; a group without a list gets a new owning one.
@@ -41,6 +47,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::PicDownloadDlg> ui;
     QTableView* m_table;
     PicDownloadModel* m_model;
     INFRA::TableHeaderView* m_header;

@@ -1,6 +1,7 @@
 #include "VideoClippingDlg.h"
 
 #include "DownloadDlgSupport.h"
+#include "ui_VideoClippingDlg.h"
 
 #include <KelBase/CKelTime.h>
 #include <SightInfra/MessageBox.h>
@@ -28,61 +29,22 @@ void SetTimeOfDay(CKelTime* t, const QTime& day)
 
 } // namespace
 
-VideoClippingDlg::VideoClippingDlg(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
+VideoClippingDlg::VideoClippingDlg(QWidget* parent)
+    : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint), ui(new Ui::VideoClippingDlg)
 {
-    QWidget* main = GetMainWidget();
-    main->setObjectName(QStringLiteral("VideoClippingDlg"));
-    auto* outer = new QVBoxLayout(main);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(9);
-    grid->setVerticalSpacing(30);
-    auto label = [main](const char* name, const QString& text) {
-        auto* l = new QLabel(text, main);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    m_name = new QLineEdit(main);
-    m_name->setObjectName(QStringLiteral("leditName"));
-    m_name->setReadOnly(true);
-    m_start = new QTimeEdit(main);
-    m_start->setObjectName(QStringLiteral("tEditS"));
-    m_start->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-    m_end = new QTimeEdit(main);
-    m_end->setObjectName(QStringLiteral("tEditE"));
-    m_end->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-    m_format = new QComboBox(main);
-    m_format->setObjectName(QStringLiteral("comboBox"));
+    ui->setupUi(GetMainWidget());
+    m_name = ui->leditName;
+    m_start = ui->tEditS;
+    m_end = ui->tEditE;
+    m_format = ui->comboBox;
     m_format->addItem(QStringLiteral("mp4"), 3);
     m_format->addItem(QStringLiteral("avi"), 2);
     m_format->addItem(QStringLiteral("dav"), 1);
-    m_encryptLabel = label("labVideoEncryption", tr("K11958_EncryptRecording"));
-    m_encrypt = new QCheckBox(main);
-    m_encrypt->setObjectName(QStringLiteral("chkVideoEncryption"));
-    m_passwordLabel = label("labVideoEncryptionPassword", tr("K0005_Password"));
-    m_password = new INFRA::PasswordEdit(main);
-    m_password->setObjectName(QStringLiteral("editVideoEncryptionPassword"));
-    m_password->setMaxLength(32);
-    m_password->setEchoMode(QLineEdit::Password);
+    m_encryptLabel = ui->labVideoEncryption;
+    m_encrypt = ui->chkVideoEncryption;
+    m_passwordLabel = ui->labVideoEncryptionPassword;
+    m_password = ui->editVideoEncryptionPassword;
     m_password->setValidator(DownloadDlgSupport::CreatePasswordValidator(m_password));
-
-    grid->addWidget(label("labChanel", tr("Video Channel")), 0, 0);
-    grid->addWidget(m_name, 0, 1);
-    grid->addWidget(label("labTimeS", tr("Start Time")), 1, 0);
-    grid->addWidget(m_start, 1, 1);
-    grid->addWidget(label("labTimeE", tr("End Time")), 2, 0);
-    grid->addWidget(m_end, 2, 1);
-    grid->addWidget(label("labFormat", tr("File Format")), 3, 0);
-    grid->addWidget(m_format, 3, 1);
-    grid->addWidget(m_encryptLabel, 4, 0);
-    grid->addWidget(m_encrypt, 4, 1);
-    grid->addWidget(m_passwordLabel, 5, 0);
-    grid->addWidget(m_password, 5, 1);
-    outer->addLayout(grid);
-    outer->addStretch(1);
-    auto* line = new QFrame(main);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    outer->addWidget(line);
 
     const bool on = DownloadDlgSupport::VideoEncryptionOn();
     for (QWidget* w : {static_cast<QWidget*>(m_encryptLabel), static_cast<QWidget*>(m_encrypt),
@@ -98,6 +60,8 @@ VideoClippingDlg::VideoClippingDlg(QWidget* parent) : INFRA::FrameLessDialog(par
     SetTitle(tr("K10551_Clip"));
     setFixedSize(425, 430);
 }
+
+VideoClippingDlg::~VideoClippingDlg() = default;
 
 void VideoClippingDlg::SetClipInfo(const QString& channelName, const CKelTime* start, const CKelTime* end)
 {

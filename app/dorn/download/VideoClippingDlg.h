@@ -2,6 +2,8 @@
 
 #include <SightInfra/FrameLessDialog.h>
 
+#include <memory>
+
 class CKelTime;
 class QCheckBox;
 class QComboBox;
@@ -9,6 +11,9 @@ class QLabel;
 class QLineEdit;
 class QTimeEdit;
 
+namespace Ui {
+class VideoClippingDlg;
+}
 namespace INFRA {
 class PasswordEdit;
 }
@@ -20,6 +25,7 @@ class VideoClippingDlg : public INFRA::FrameLessDialog
     Q_OBJECT
 public:
     explicit VideoClippingDlg(QWidget* parent = nullptr);
+    ~VideoClippingDlg() override;
 
     void SetClipInfo(const QString& channelName, const CKelTime* start, const CKelTime* end);
     // Only the hour, minute and second of start and end change.
@@ -29,6 +35,7 @@ public slots:
     void OnConfirm() override;
 
 private:
+    std::unique_ptr<Ui::VideoClippingDlg> ui;
     QLineEdit* m_name;
     QTimeEdit* m_start;
     QTimeEdit* m_end;

@@ -3,6 +3,7 @@
 #include "DownloadDlgSupport.h"
 #include "IVMSDataVID.h"
 #include "VideoDownloadModel.h"
+#include "ui_VideoDownloadDlg.h"
 
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
@@ -19,48 +20,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-VideoDownloadDlg::VideoDownloadDlg(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
+VideoDownloadDlg::VideoDownloadDlg(QWidget* parent)
+    : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint), ui(new Ui::VideoDownloadDlg)
 {
-    QWidget* main = GetMainWidget();
-    main->setObjectName(QStringLiteral("VideoDownloadDlg"));
-    auto* outer = new QVBoxLayout(main);
-    m_table = new QTableView(main);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    outer->addWidget(m_table, 1);
-
-    auto* row = new QHBoxLayout;
-    auto* formats = new QWidget(main);
-    formats->setObjectName(QStringLiteral("widget"));
-    formats->setMinimumWidth(186);
-    auto* formatRow = new QHBoxLayout(formats);
-    formatRow->setContentsMargins(0, 0, 0, 0);
-    m_mp4 = new QRadioButton(QStringLiteral("mp4"), formats);
-    m_mp4->setObjectName(QStringLiteral("rbtnMp4"));
-    m_dav = new QRadioButton(QStringLiteral("dav"), formats);
-    m_dav->setObjectName(QStringLiteral("rbtnDav"));
-    m_avi = new QRadioButton(QStringLiteral("avi"), formats);
-    m_avi->setObjectName(QStringLiteral("rbtnAvi"));
-    formatRow->addWidget(m_mp4);
-    formatRow->addWidget(m_dav);
-    formatRow->addWidget(m_avi);
-    row->addWidget(formats);
-    m_encrypt = new QCheckBox(tr("K11958_EncryptRecording"), main);
-    m_encrypt->setObjectName(QStringLiteral("chkVideoEncryption"));
-    row->addWidget(m_encrypt);
-    m_password = new INFRA::PasswordEdit(main);
-    m_password->setObjectName(QStringLiteral("editVideoEncryptionPassword"));
-    m_password->setMinimumWidth(180);
-    m_password->setPlaceholderText(tr("K0005_Password"));
-    m_password->setMaxLength(32);
-    m_password->setEchoMode(QLineEdit::Password);
+    ui->setupUi(GetMainWidget());
+    m_table = ui->tableView;
+    m_mp4 = ui->rbtnMp4;
+    m_dav = ui->rbtnDav;
+    m_avi = ui->rbtnAvi;
+    m_encrypt = ui->chkVideoEncryption;
+    m_password = ui->editVideoEncryptionPassword;
     m_password->setValidator(DownloadDlgSupport::CreatePasswordValidator(m_password));
-    row->addWidget(m_password);
-    row->addStretch(1);
-    outer->addLayout(row);
-    auto* line = new QFrame(main);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    outer->addWidget(line);
 
     m_model = new VideoDownloadModel(this);
     m_header = DownloadDlgSupport::SetupTable(m_table, m_model, this, {40, 120, 150, 150, 150, 120, 120});
@@ -90,6 +60,8 @@ VideoDownloadDlg::VideoDownloadDlg(QWidget* parent) : INFRA::FrameLessDialog(par
     });
     setFixedSize(844, 486);
 }
+
+VideoDownloadDlg::~VideoDownloadDlg() = default;
 
 void VideoDownloadDlg::SetFileList(const CKelFileDescList* files, const QString& channelName, int source)
 {

@@ -2,12 +2,17 @@
 
 #include <SightInfra/FrameLessDialog.h>
 
+#include <memory>
+
 class CKelFileDescList;
 class QCheckBox;
 class QRadioButton;
 class QTableView;
 class VideoDownloadModel;
 
+namespace Ui {
+class VideoDownloadDlg;
+}
 namespace INFRA {
 class PasswordEdit;
 class TableHeaderView;
@@ -22,6 +27,7 @@ public:
     enum Format { FormatDav = 1, FormatAvi = 2, FormatMp4 = 3 };
 
     explicit VideoDownloadDlg(QWidget* parent = nullptr);
+    ~VideoDownloadDlg() override;
 
     // Null: an empty table. source: IVMSDataVID source bits of every row.
     void SetFileList(const CKelFileDescList* files, const QString& channelName, int source);
@@ -38,6 +44,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::VideoDownloadDlg> ui;
     QTableView* m_table;
     VideoDownloadModel* m_model;
     INFRA::TableHeaderView* m_header;
