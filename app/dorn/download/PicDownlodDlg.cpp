@@ -9,10 +9,8 @@
 #include <SightCore/IVMSList.h>
 #include <SightInfra/TableHeaderView.h>
 
-#include <QFrame>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 PicDownlodDlg::PicDownlodDlg(QWidget* parent)
     : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint), ui(new Ui::PicDownloadDlg)

@@ -9,12 +9,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 
 namespace {
 

@@ -13,12 +13,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 VideoDownloadDlg::VideoDownloadDlg(QWidget* parent)
     : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint), ui(new Ui::VideoDownloadDlg)
