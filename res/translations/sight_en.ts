@@ -2594,4 +2594,182 @@
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>VideoDownloadModel</name>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3727_TotalTime</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K4758_Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K3504_Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>K3503_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K3510_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K0508_DevTypeUNK</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>PicDownloadModel</name>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K3701_FileSize</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>K6484_PictureFormat</source>
+        <translation>Picture Format</translation>
+    </message>
+</context>
+<context>
+    <name>VideoDownloadDlg</name>
+    <message>
+        <source>K11958_EncryptRecording</source>
+        <translation>Encrypt Recording</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K10552_DownloadRecording</source>
+        <translation>Download Recording</translation>
+    </message>
+    <message>
+        <source>K11990_EncryptRecording_PasswordCannotEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+</context>
+<context>
+    <name>PicDownlodDlg</name>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K10553_DownloadPictures</source>
+        <translation>Download Pictures</translation>
+    </message>
+</context>
+<context>
+    <name>VideoClippingDlg</name>
+    <message>
+        <source>K11958_EncryptRecording</source>
+        <translation>Encrypt Recording</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Video Channel</source>
+        <translation>Video Channel</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>End Time</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>File Format</source>
+        <translation>File Format</translation>
+    </message>
+    <message>
+        <source>K10551_Clip</source>
+        <translation>Clip</translation>
+    </message>
+    <message>
+        <source>K11990_EncryptRecording_PasswordCannotEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerWidget</name>
+    <message>
+        <source>K3540_Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K3531_Slow</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K3530_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>K3534_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>K3532_Fast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>K3706_FileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>K4781_CUID: </source>
+        <translation>CUID: </translation>
+    </message>
+    <message>
+        <source>K4782_---&gt;</source>
+        <translation> ---&gt; </translation>
+    </message>
+    <message>
+        <source>K0805_CaptureFailed</source>
+        <translation>Snapshot failed.</translation>
+    </message>
+</context>
 </TS>

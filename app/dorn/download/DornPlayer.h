@@ -1,0 +1,34 @@
+#pragma once
+
+#include <SightInfra/FrameLessDialog.h>
+
+class CKelFileDesc;
+class CKelFileDescList;
+class PlayerWidget;
+class PlayerEngine;
+
+// The clip player as a resizable frameless dialog of its own; its owner fills it, calls Play,
+// runs it modally and deletes it.
+class DornPlayer : public INFRA::FrameLessDialog
+{
+    Q_OBJECT
+public:
+    // engine: null for the media engine (tests pass a fake).
+    explicit DornPlayer(QWidget* parent = nullptr, PlayerEngine* engine = nullptr);
+
+    PlayerWidget* GetPlayerWidget() const { return m_player; }
+    int Play();
+    void SetKey(const char* key);
+    int AddFile(CKelFileDesc* file);
+    void SetFileList(const CKelFileDescList& files);
+    void SetFileTitle(const QString& title);
+    void SetPlayMode(int mode);
+    void HideSnapButton();
+
+public slots:
+    void OnStart();
+    void OnSigFullScreen(bool isfull);
+
+private:
+    PlayerWidget* m_player;
+};
