@@ -83,7 +83,8 @@ public:
     static QByteArray GetAESCode(const QByteArray& text);
     // Strength of a password under the client's password rule (PasswordEdit's levels).
     static int checkPasswordFormat(const QString& password);
-    // Replaces the characters that file names cannot hold by "_".
+    // Replaces the characters that file names cannot hold, path separators, "&", "=" and control
+    // characters by "_".
     static void ReplaceSpecialCharacters(QString& text);
     static bool ReadFile(const QString& path, QByteArray& data);
     static bool WriteFile(const QString& path, const QByteArray& data);
