@@ -1040,8 +1040,9 @@ private slots:
             << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/a_b_c/x_y_";
         QTest::newRow("dots cannot leave the folder") << 0 << 1 << 1 << ".." << "." << base << 0
             << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/_/_";
-        QTest::newRow("ampersand stays in the name") << 0 << 1 << 1 << "a&format=avi" << QString() << base << 0
-            << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/a%26format%3Davi";
+        // Names lose "&" and "=" (file-name cleaning); the address escapes what a folder keeps.
+        QTest::newRow("ampersand adds no item") << 0 << 1 << 1 << "a&format=avi" << QString() << base << 0
+            << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/a_format_avi";
         QTest::newRow("bad format") << 0 << 1 << 5 << "D" << "C" << base << -4 << QString();
         QTest::newRow("format 0") << 0 << 1 << 0 << "D" << "C" << base << -4 << QString();
     }
