@@ -664,6 +664,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QString::fromLocal8Bit(name))));
         QVERIFY(e->HasRunningTask()); // failed keeps the queue busy until retried or removed
 
+        // Started while the device is away: the transfer fails, it never ends clean.
+        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, name.constData()), 0);
+        QVERIFY(RunToEnd(e, name, &status) < 0);
+        QVERIFY(!(status & 0x20));
+        QCOMPARE(e->StopDown(0, 0, name.constData(), DownloadTask::Failed), 0);
+
         // Back online: downloading again under the same name writes a whole, sealed file.
         QVERIFY(DeviceWorldTest::SetOnline(d.address, d.port, true));
         QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, name.constData()), 0);
@@ -677,6 +683,26 @@ private slots:
         QVERIFY2(qAbs(p.seconds - 20.0) <= 1.0, qPrintable(QString::number(p.seconds)));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QString::fromLocal8Bit(name)});
         QVERIFY(DeviceWorldTest::RemoveDevice(d.address, d.port));
+    }
+
+    void diskFullEndsWithItsCode()
+    {
+        KelCoreSettings saved = KelCoreGetSettings();
+        KelCoreSettings s = saved;
+        s.maxRecordBytes = 20000; // the target's disk holds no more than this
+        KelCoreSetSettings(s);
+        DownloadRecManager* e = DownloadRecManager::GetInstance();
+        const QString folder = NewFolder();
+        const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
+        QCOMPARE(e->AddSingleTask(&list, 0, 0, 3, 0), 0);
+        const QByteArray name = e->GetTaskList()->front()->SaveName();
+        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, name.constData()), 0);
+        int status = 0;
+        const int result = RunToEnd(e, name, &status);
+        KelCoreSetSettings(saved);
+        QCOMPARE(result, -22);
+        QCOMPARE(e->StopDown(0, 0, name.constData(), DownloadTask::Failed), 0);
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QString::fromLocal8Bit(name))));
     }
 
     void existingFileGetsLowestFreeSuffix()
@@ -812,6 +838,39 @@ private slots:
         }
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text,
                  QStringLiteral("K11991_EncryptRecording_EncryptedRecordingZIPCreated"));
+    }
+
+    void archiveNamesNeverCollide()
+    {
+        DownloadRecManager* e = DownloadRecManager::GetInstance();
+        const QString folder = NewFolder();
+        // A partial archive of the next seconds is in the way: the name takes "_1".
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < 30; ++i) {
+            QFile f(QDir(folder).filePath(QStringLiteral("EncryptedRecording_%1.zip.part")
+                                              .arg(now.addSecs(i).toString(QStringLiteral("yyyyMMdd_HHmmss")))));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        // Two batches of one member each, packed one right after the other.
+        const int64_t b1 = e->AddEncryptGroup(Destination(folder, "mp4").constData(), QStringLiteral("pw1"));
+        const int64_t b2 = e->AddEncryptGroup(Destination(folder, "mp4").constData(), QStringLiteral("pw2"));
+        const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
+        const QList<QByteArray> first = Queue(e, list, 1, b1);
+        const QList<QByteArray> second = Queue(e, list, 1, b2);
+        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, first.value(0).constData()), 0);
+        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, second.value(0).constData()), 0);
+        QCOMPARE(RunToEnd(e, first.value(0)), 0);
+        QCOMPARE(RunToEnd(e, second.value(0)), 0);
+        QCOMPARE(e->StopDown(0, 0, first.value(0).constData(), DownloadTask::Finished), 0);
+        QCOMPARE(e->StopDown(0, 0, second.value(0).constData(), DownloadTask::Finished), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(folder).entryList({"*.zip"}, QDir::Files).size(), 2, WaitMs);
+        const QStringList archives = QDir(folder).entryList({"*.zip"}, QDir::Files);
+        QVERIFY2(archives[0].endsWith(QLatin1String("_1.zip")) || archives[0].endsWith(QLatin1String("_2.zip")),
+                 qPrintable(archives.join(' ')));
+        QVERIFY(ReadZip(QDir(folder).filePath(archives[0]), "pw1").value(0).readable
+                != ReadZip(QDir(folder).filePath(archives[1]), "pw1").value(0).readable);
+        // Only the reservations of the workers are gone.
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(folder).entryList({"*.part"}, QDir::Files).size(), 30, WaitMs);
     }
 
     void memberMissingBeforePacking()

@@ -27,8 +27,9 @@
 //
 // A record file streamed from a device (rtsp playback address) whose stream ends more than two
 // seconds before the span of its descriptor ends was cut short (device offline, connection
-// lost): the download ends with -121 and no finished file. A device that does not answer fails
-// the download's start with its open code (-2 time-out, -121 refused ...), never a clean end.
+// lost): the download ends with -121 and no finished file. A device that does not answer ends
+// the download (status 0x40) with its open code (-2 time-out, a refused connection ...) at the
+// first progress query after the attempt; it never ends clean.
 //
 // Without "&filename=" the file is named after the first descriptor's save name
 // (CKelFileDesc::SetSaveFileName), else after channel and times.
