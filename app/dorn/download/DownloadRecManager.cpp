@@ -306,10 +306,12 @@ int DownloadRecManager::AddTask(const CKelFileDescList* list, int devId, int chn
             return t && t->fileList && t->fileList->GetHead() && t->fileList->GetHead()->GetUri().ToByteArray() == uri;
         }));
         QByteArray name = task->SaveName();
-        if (n > 1 && name.size() >= 4) {
-            // Only before the extension: a device or channel name may hold ".mp4" as well.
-            const QByteArray tail = name.right(4);
-            name = name.left(name.size() - 4) + QStringLiteral("(%1)").arg(n - 1).toLocal8Bit() + tail;
+        if (n > 1 && !name.isEmpty()) {
+            // Only before the extension (the last dot): a device or channel name may hold ".mp4"
+            // as well, and a name without extension ends in its dot.
+            const int dot = name.lastIndexOf('.');
+            const int at = dot >= 0 ? dot : name.size();
+            name.insert(at, QStringLiteral("(%1)").arg(n - 1).toLocal8Bit());
             first->SetSaveFileName(CKelString(name));
             task->SetSaveName(name);
         }

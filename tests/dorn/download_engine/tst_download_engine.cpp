@@ -406,23 +406,27 @@ private slots:
     void repeatedRecordingsCount_data()
     {
         QTest::addColumn<int>("nameGiven");
+        QTest::addColumn<int>("type");
         QTest::addColumn<QStringList>("suffixes");
-        QTest::newRow("generated names") << 0 << QStringList{"", "(1)", "(2)"};
-        QTest::newRow("names given") << 1 << QStringList{"", "", ""};
+        QTest::newRow("generated names") << 0 << 3 << QStringList{"", "(1)", "(2)"};
+        QTest::newRow("names given") << 1 << 3 << QStringList{"", "", ""};
+        QTest::newRow("no extension: before the dot") << 0 << 5 << QStringList{"", "(1)", "(2)"};
     }
 
     void repeatedRecordingsCount()
     {
         QFETCH(int, nameGiven);
+        QFETCH(int, type);
         QFETCH(QStringList, suffixes);
         DownloadRecManager* e = DownloadRecManager::GetInstance();
         const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
         const QString base = QStringLiteral("Lobby_Door_20260102_030405_20260102_030409");
+        const QString ext = type == 3 ? QStringLiteral(".mp4") : QStringLiteral(".");
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(e->AddSingleTask(&list, int(m_lobby), 0, 3, nameGiven), 0);
+            QCOMPARE(e->AddSingleTask(&list, int(m_lobby), 0, type, nameGiven), 0);
         QCOMPARE(int(e->GetTaskList()->size()), 3);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(QString::fromLocal8Bit(e->GetTaskList()->at(size_t(i))->saveName), base + suffixes[i] + ".mp4");
+            QCOMPARE(QString::fromLocal8Bit(e->GetTaskList()->at(size_t(i))->saveName), base + suffixes[i] + ext);
         QCOMPARE(e->AddSingleTask(nullptr, 1, 0, 3, 0), -1);
         CKelFileDescList empty(true);
         QCOMPARE(e->AddSingleTask(&empty, 1, 0, 3, 0), -1);
@@ -564,6 +568,25 @@ private slots:
         QVERIFY(written.contains("Down local_path"));
         QVERIFY(!written.contains("p%26w") && !written.contains("cam2-pw") && !written.contains("authen=ad"));
         e->StopDown(0, 0, t->saveName, DownloadTask::Failed);
+    }
+
+    void subDevicePasswordsStoredSealed()
+    {
+        // The store keeps the cameras' own passwords like the device password: never as written.
+        QByteArray bytes;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+            QFile f(QString::fromUtf8(m_store->path) + suffix);
+            if (f.open(QIODevice::ReadOnly))
+                bytes += f.readAll();
+        }
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(!bytes.contains("cam2-pw"));
+        KelRefPtr<IVMSDataDEV> dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(m_store->h, m_subdev, dev.Get()), 0);
+        QString pwd;
+        QVERIFY(dev->CheckSubDevList(2, false, &pwd));
+        QCOMPARE(pwd, QStringLiteral("cam2-pw"));
+        QVERIFY(!dev->CheckSubDevList(1, false, &pwd));
     }
 
     void deviceNameAddsNoUriItem()
