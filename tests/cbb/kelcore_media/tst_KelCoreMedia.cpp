@@ -794,6 +794,37 @@ private slots:
         QCOMPARE(list->GetHead()->GetTimeS().GetTimeMS() / 1000, m_start.GetTimeMS() / 1000);
     }
 
+    void saveNameNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("saveName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("mp4 with its extension") << "mp4" << "Cam_1_a.mp4" << "Cam_1_a.mp4";
+        QTest::newRow("avi with its extension") << "avi" << "Cam_1_b.avi" << "Cam_1_b.avi";
+        QTest::newRow("name without extension") << "dav" << "Cam_1_c." << "Cam_1_c..dav";
+    }
+
+    void saveNameNamesTheFile()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, saveName);
+        QFETCH(QString, expected);
+        // Without "&filename=" the first descriptor's save name is the file's name.
+        std::unique_ptr<CKelFileDescList> list(ListOf(m_h264));
+        list->GetHead()->SetSaveFileName(CKelString(saveName));
+        const QString folder = Path(QStringLiteral("saved-") + format);
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray target = QStringLiteral("filew://local/type=rec&format=%1&pathname=%2").arg(format, folder).toLocal8Bit();
+        KEL_DOWNLOAD dl = nullptr;
+        QCOMPARE(KelDownloadOpenFile(&dl, target.constData(), list.get()), 0);
+        QCOMPARE(KelDownloadStart(dl), 0);
+        int status = 0, end = 0, progress = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(KelDownloadGetProgress(dl, &status, &end, &progress) == 0 && (end != 0 || (status & 0x20)), 60000);
+        QCOMPARE(end, 0);
+        KelDownloadClose(dl);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{expected});
+    }
+
     void listDownloadJoinsTheFiles()
     {
         CKelFileDescList list(true);
