@@ -37,7 +37,8 @@ qint64 NowMs()
 
 // Credentials inside objects (a device's "pwd" and its session key, the account passwords of
 // devices and cloud configurations) are stored sealed, never as written.
-const QString SecretFields[] = {QStringLiteral("pwd"), QStringLiteral("accesskey"), QStringLiteral("accountpwd")};
+const QString SecretFields[] = {QStringLiteral("pwd"), QStringLiteral("accesskey"), QStringLiteral("accountpwd"),
+                                QStringLiteral("subdevpwd")};
 const QString SealedPrefix = QStringLiteral("sealed:");
 
 QByteArray ToJsonBytes(const IVMSData* obj, const QByteArray& key)

@@ -1,4 +1,5 @@
 #include <KelCore/KelDownload.h>
+#include <test/KelDownloadTest.h>
 
 #include "KelMediaInternal.h"
 #include "KelPlayerImpl.h"
@@ -34,6 +35,10 @@ extern "C" {
 using namespace kelmedia;
 
 namespace {
+
+// How much of a streamed span may be missing at its end before the download counts as cut
+// short: a frame period or two, and the last incomplete group.
+constexpr int64_t kCutShortMarginMs = 2000;
 
 // The file sink of a muxer: plain writes, a full disk reported as such.
 struct Sink
@@ -287,6 +292,11 @@ public:
     CKelFileDesc pictureDesc;
     CPacket** pictureOut = nullptr;
     std::string keys[3];
+    std::string targetText;
+    // Test entry: fixed progress values in place of the transfer's own.
+    bool injected = false;
+    int injStatus = 0, injEnd = 0, injPercent = 0, injBitrate = 0;
+    int64_t injBytes = 0;
 
     std::mutex mutex;
     int status = 0x01;
@@ -358,7 +368,8 @@ public:
             d.SetTimeS(now);
             d.SetTimeE(now);
         }
-        KelFSFileNameBuildFile(&d, nullptr, nullptr, nullptr, &name);
+        // With the target, so that the descriptor's save name keeps the target's extension.
+        KelFSFileNameBuildFile(&d, targetText.empty() ? nullptr : targetText.c_str(), nullptr, nullptr, &name);
         QString file = target.filename.IsEmpty() ? name.ToQString() : target.filename.ToQString();
         file = QFileInfo(file).fileName();
         const QString ext = target.format.ToQString();
@@ -469,6 +480,11 @@ void DownloadImpl::RunFiles()
                 progress = int(std::min<int64_t>(99, (doneMs + fileEndMs) * 100 / total));
             }
         }
+        // A device stream that ends well before the span it was asked for was cut (the device
+        // went away, the connection dropped): that is a failed transfer, not a short file.
+        if (!rc && !abort && durations[size_t(i)] > 0 && IsLiveSource(in, SourceOf(*d))
+            && fileEndMs + kCutShortMarginMs < durations[size_t(i)])
+            rc = KelMediaError::StreamLost;
         avformat_close_input(&in);
         offsetMs += fileEndMs;
         doneMs += durations[size_t(i)] ? durations[size_t(i)] : fileEndMs;
@@ -713,6 +729,7 @@ int KelDownloadOpenFile(KEL_DOWNLOAD* dl, const char* target, const CKelFileDesc
     auto* d = new DownloadImpl;
     d->kind = KindFile;
     d->target = t;
+    d->targetText = target;
     d->list = *list;
     *dl = Register(d);
     return 0;
@@ -731,6 +748,7 @@ int KelDownloadOpenLive(KEL_DOWNLOAD* dl, const char* target, const char* url)
     auto* d = new DownloadImpl;
     d->kind = KindLive;
     d->target = t;
+    d->targetText = target;
     d->url = url;
     *dl = Register(d);
     return 0;
@@ -848,13 +866,13 @@ int KelDownloadGetProgressEx(KEL_DOWNLOAD dl, int* status, int* endCode, int* pe
         return KelMediaError::BadHandle;
     std::lock_guard<std::mutex> l(d->mutex);
     if (status)
-        *status = d->status;
+        *status = d->injected ? d->injStatus : d->status;
     if (endCode)
-        *endCode = d->endCode;
+        *endCode = d->injected ? d->injEnd : d->endCode;
     if (percent)
-        *percent = d->progress;
+        *percent = d->injected ? d->injPercent : d->progress;
     if (bytesWritten)
-        *bytesWritten = d->bytes;
+        *bytesWritten = d->injected ? d->injBytes : d->bytes;
     return 0;
 }
 
@@ -864,7 +882,7 @@ int KelDownloadGetBitrate(KEL_DOWNLOAD dl, int* bps)
     if (!d || !bps)
         return KelMediaError::BadHandle;
     std::lock_guard<std::mutex> l(d->mutex);
-    *bps = d->bitrate;
+    *bps = d->injected ? d->injBitrate : d->bitrate;
     return 0;
 }
 
@@ -880,3 +898,35 @@ int KelDownloadGetFileName(KEL_DOWNLOAD dl, char* path, int size)
     memcpy(path, p.constData(), size_t(p.size()) + 1);
     return 0;
 }
+
+namespace KelDownloadTest {
+
+QByteArray SourceUri(KEL_DOWNLOAD dl, int index)
+{
+    DownloadImpl* d = D(dl);
+    const CKelFileDesc* desc = d ? d->list.GetAt(index) : nullptr;
+    return desc ? desc->GetUri().ToByteArray() : QByteArray();
+}
+
+QByteArray Target(KEL_DOWNLOAD dl)
+{
+    DownloadImpl* d = D(dl);
+    return d ? QByteArray::fromStdString(d->targetText) : QByteArray();
+}
+
+bool SetProgress(KEL_DOWNLOAD dl, int status, int endCode, int percent, int64_t bytes, int bitrate)
+{
+    DownloadImpl* d = D(dl);
+    if (!d)
+        return false;
+    std::lock_guard<std::mutex> l(d->mutex);
+    d->injected = true;
+    d->injStatus = status;
+    d->injEnd = endCode;
+    d->injPercent = percent;
+    d->injBytes = bytes;
+    d->injBitrate = bitrate;
+    return true;
+}
+
+} // namespace KelDownloadTest

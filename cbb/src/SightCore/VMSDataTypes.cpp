@@ -1,6 +1,7 @@
 #include <SightCore/VMSDataTypes.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -111,7 +112,8 @@ bool IVMSDataDEV::IsAccessConfidentialEqual(const IVMSDataDEV* a, const IVMSData
 {
     if (!a || !b)
         return a == b;
-    return a->m_AccessKey == b->m_AccessKey && a->m_User == b->m_User && a->m_Pwd == b->m_Pwd;
+    return a->m_AccessKey == b->m_AccessKey && a->m_User == b->m_User && a->m_Pwd == b->m_Pwd &&
+           a->m_SubDevPwdText == b->m_SubDevPwdText;
 }
 
 bool IVMSDataDEV::IsAccessEqual(const IVMSDataDEV* a, const IVMSDataDEV* b)
@@ -124,6 +126,31 @@ bool IVMSDataDEV::IsAccessEqual(const IVMSDataDEV* a, const IVMSDataDEV* b)
            a->m_Tls == b->m_Tls && a->m_CloudID == b->m_CloudID && a->m_Cloud == b->m_Cloud &&
            a->m_CloudLoginType == b->m_CloudLoginType && a->m_AccessUrl == b->m_AccessUrl &&
            a->m_CgiUrl == b->m_CgiUrl;
+}
+
+void IVMSDataDEV::SetSubDevPwd(int channel1, const QString& password)
+{
+    QJsonObject obj = QJsonDocument::fromJson(m_SubDevPwdText.toUtf8()).object();
+    obj.insert(QString::number(channel1), password);
+    m_SubDevPwdText = QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact));
+}
+
+bool IVMSDataDEV::CheckSubDevList(int channel1, bool mode, QString* pwd) const
+{
+    if (pwd)
+        pwd->clear();
+    if (m_SubDevPwdText.isEmpty())
+        return false;
+    const QJsonObject obj = QJsonDocument::fromJson(m_SubDevPwdText.toUtf8()).object();
+    const QJsonValue v = obj.value(QString::number(channel1));
+    if (!v.isString())
+        return false;
+    const QString password = v.toString();
+    if (password.isEmpty() && !mode)
+        return false;
+    if (pwd)
+        *pwd = password;
+    return true;
 }
 
 int IVMSDataDEVSrh::GetData(IVMSDataDEV* dev) const

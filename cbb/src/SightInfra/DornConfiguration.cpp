@@ -177,6 +177,60 @@ void FileSaveOption::Write(QSettings& s) const
     s.endGroup();
 }
 
+void VideoOption::reset(bool withSave)
+{
+    recordFormat = 3;
+    pictureFormat = 0;
+    displayScale = 0;
+    playQuality = 0;
+    frameRate = 25;
+    recordFileMinutes = 30;
+    hardDecoder = 0;
+    showSmartRules = true;
+    playMode = 1;
+    playDelay = 5;
+    snapshotInterval = 1;
+    snapshotCount = 2;
+    if (withSave)
+        save();
+}
+
+void VideoOption::Read(QSettings& s)
+{
+    s.beginGroup(QStringLiteral("VideoOption"));
+    recordFormat = s.value(QStringLiteral("recordformat"), recordFormat).toInt();
+    pictureFormat = s.value(QStringLiteral("picformat"), pictureFormat).toInt();
+    displayScale = s.value(QStringLiteral("videoratio"), displayScale).toInt();
+    playQuality = s.value(QStringLiteral("quality"), playQuality).toInt();
+    frameRate = s.value(QStringLiteral("framerate"), frameRate).toInt();
+    recordFileMinutes = s.value(QStringLiteral("recfileduration"), recordFileMinutes).toInt();
+    hardDecoder = s.value(QStringLiteral("harddecoder"), hardDecoder).toInt();
+    showSmartRules = s.value(QStringLiteral("smartreg"), showSmartRules).toBool();
+    playMode = s.value(QStringLiteral("playmode"), playMode).toInt();
+    playDelay = s.value(QStringLiteral("playdelay"), playDelay).toInt();
+    snapshotInterval = s.value(QStringLiteral("snapshotinterval"), snapshotInterval).toInt();
+    snapshotCount = s.value(QStringLiteral("snapshots"), snapshotCount).toInt();
+    s.endGroup();
+}
+
+void VideoOption::Write(QSettings& s) const
+{
+    s.beginGroup(QStringLiteral("VideoOption"));
+    s.setValue(QStringLiteral("recordformat"), recordFormat);
+    s.setValue(QStringLiteral("picformat"), pictureFormat);
+    s.setValue(QStringLiteral("videoratio"), displayScale);
+    s.setValue(QStringLiteral("quality"), playQuality);
+    s.setValue(QStringLiteral("framerate"), frameRate);
+    s.setValue(QStringLiteral("recfileduration"), recordFileMinutes);
+    s.setValue(QStringLiteral("harddecoder"), hardDecoder);
+    s.setValue(QStringLiteral("smartreg"), showSmartRules);
+    s.setValue(QStringLiteral("playmode"), playMode);
+    s.setValue(QStringLiteral("playdelay"), playDelay);
+    s.setValue(QStringLiteral("snapshotinterval"), snapshotInterval);
+    s.setValue(QStringLiteral("snapshots"), snapshotCount);
+    s.endGroup();
+}
+
 } // namespace Dorn
 
 namespace {
@@ -209,6 +263,8 @@ DornConfiguration::DornConfiguration()
     const QString file = FilePath();
     m_common.SetFile(file);
     m_file.SetFile(file);
+    m_video.SetFile(file);
     m_common.load();
     m_file.load();
+    m_video.load();
 }

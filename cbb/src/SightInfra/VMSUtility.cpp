@@ -330,7 +330,9 @@ QByteArray VMSUtility::GetAESCode(const QByteArray& text)
 
 void VMSUtility::ReplaceSpecialCharacters(QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("[\\\\/:*?\"<>|]"));
+    // "&" and "=" too: names travel inside "&key=value" media-engine addresses. Control
+    // characters would end or garble the name there and in the file system.
+    static const QRegularExpression re(QStringLiteral("[\\\\/:*?\"<>|&=\\x00-\\x1f\\x7f]"));
     text.replace(re, QStringLiteral("_"));
 }
 

@@ -794,6 +794,37 @@ private slots:
         QCOMPARE(list->GetHead()->GetTimeS().GetTimeMS() / 1000, m_start.GetTimeMS() / 1000);
     }
 
+    void saveNameNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("saveName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("mp4 with its extension") << "mp4" << "Cam_1_a.mp4" << "Cam_1_a.mp4";
+        QTest::newRow("avi with its extension") << "avi" << "Cam_1_b.avi" << "Cam_1_b.avi";
+        QTest::newRow("name without extension") << "dav" << "Cam_1_c." << "Cam_1_c..dav";
+    }
+
+    void saveNameNamesTheFile()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, saveName);
+        QFETCH(QString, expected);
+        // Without "&filename=" the first descriptor's save name is the file's name.
+        std::unique_ptr<CKelFileDescList> list(ListOf(m_h264));
+        list->GetHead()->SetSaveFileName(CKelString(saveName));
+        const QString folder = Path(QStringLiteral("saved-") + format);
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray target = QStringLiteral("filew://local/type=rec&format=%1&pathname=%2").arg(format, folder).toLocal8Bit();
+        KEL_DOWNLOAD dl = nullptr;
+        QCOMPARE(KelDownloadOpenFile(&dl, target.constData(), list.get()), 0);
+        QCOMPARE(KelDownloadStart(dl), 0);
+        int status = 0, end = 0, progress = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(KelDownloadGetProgress(dl, &status, &end, &progress) == 0 && (end != 0 || (status & 0x20)), 60000);
+        QCOMPARE(end, 0);
+        KelDownloadClose(dl);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{expected});
+    }
+
     void listDownloadJoinsTheFiles()
     {
         CKelFileDescList list(true);
@@ -1040,8 +1071,9 @@ private slots:
             << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/a_b_c/x_y_";
         QTest::newRow("dots cannot leave the folder") << 0 << 1 << 1 << ".." << "." << base << 0
             << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/_/_";
-        QTest::newRow("ampersand stays in the name") << 0 << 1 << 1 << "a&format=avi" << QString() << base << 0
-            << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/a%26format%3Davi";
+        // Names lose "&" and "=" (file-name cleaning); the address escapes what a folder keeps.
+        QTest::newRow("ampersand adds no item") << 0 << 1 << 1 << "a&format=avi" << QString() << base << 0
+            << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/a_format_avi";
         QTest::newRow("bad format") << 0 << 1 << 5 << "D" << "C" << base << -4 << QString();
         QTest::newRow("format 0") << 0 << 1 << 0 << "D" << "C" << base << -4 << QString();
     }

@@ -91,6 +91,7 @@ private slots:
 
     void clientCfgRoundTrip();
     void dornConfigurationDefaultsAndSave();
+    void videoOptionsKeepTheDecoderLine();
 
     void customizationFromFile();
     void customizationDefaults();
@@ -529,6 +530,29 @@ void TestSightInfra::dornConfigurationDefaultsAndSave()
 
     cfg->GetFileOption().reset(false);
     QCOMPARE(cfg->GetFileOption().GetRecordPath(), Dorn::FileSaveOption::DefaultRecordPath());
+}
+
+void TestSightInfra::videoOptionsKeepTheDecoderLine()
+{
+    Dorn::VideoOption& video = DornConfiguration::GetDornConfig()->GetVideoOption();
+    QCOMPARE(video.GetSnapshotFormat(), 0);
+    QCOMPARE(video.hardDecoder, 0);
+    video.hardDecoder = 1;
+    video.pictureFormat = 1;
+    video.displayScale = 4;
+    QCOMPARE(video.save(), 0);
+    // The standalone player reads this very section and key.
+    QCOMPARE(QSettings(DornConfiguration::FilePath(), QSettings::IniFormat).value("VideoOption/harddecoder").toInt(), 1);
+    DornConfiguration::Teardown();
+    Dorn::VideoOption& again = DornConfiguration::GetDornConfig()->GetVideoOption();
+    QCOMPARE(again.GetSnapshotFormat(), 1);
+    QCOMPARE(again.displayScale, 4);
+    again.reset(true);
+    QCOMPARE(QSettings(DornConfiguration::FilePath(), QSettings::IniFormat).value("VideoOption/harddecoder").toInt(), 0);
+    // Players are refused before any option is read; snapshot folders by kind, device and channel.
+    QCOMPARE(VMSUtility::SetDisplayScale(nullptr), -4);
+    QCOMPARE(VMSUtility::GetSnapshotPath(2, 0, 0), QStringLiteral("Playback"));
+    QCOMPARE(VMSUtility::GetSnapshotPath(1, 7, 3), QStringLiteral("Live/7/3"));
 }
 
 // --- Customisation ---------------------------------------------------------------------------

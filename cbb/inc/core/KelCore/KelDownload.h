@@ -24,6 +24,15 @@
 //            until endCode != 0 or status has 0x20.
 //   progress 0..100 (a live recording stays at 0)
 // The call itself fails (-4) only for a null handle.
+//
+// A record file streamed from a device (rtsp playback address) whose stream ends more than two
+// seconds before the span of its descriptor ends was cut short (device offline, connection
+// lost): the download ends with -121 and no finished file. A device that does not answer ends
+// the download (status 0x40) with its open code (-2 time-out, a refused connection ...) at the
+// first progress query after the attempt; it never ends clean.
+//
+// Without "&filename=" the file is named after the first descriptor's save name
+// (CKelFileDesc::SetSaveFileName), else after channel and times.
 
 #include <KelCore/KelMedia.h>
 

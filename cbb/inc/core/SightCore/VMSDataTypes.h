@@ -172,7 +172,8 @@ public:
     F(bool, Synced, "synced")              \
     F(QString, Account, "account")         \
     F(QString, AccountPwd, "accountpwd")   \
-    F(bool, Binded, "binded")
+    F(bool, Binded, "binded")              \
+    F(QString, SubDevPwdText, "subdevpwd")
 
 class IVMSDataDEV : public IVMSData
 {
@@ -223,6 +224,15 @@ public:
     // Close accepts null.
     void* Open(const QString& user, const QString& pwd) const;
     static void Close(void* handle);
+
+    // Passwords of the cameras behind a recorder that are reached with their own password, by
+    // channel (1-based). Kept as one JSON object text {"<channel>": "<password>"} so that the
+    // store seals it like the device password. Null when the device has none.
+    const QString* GetSubDevPwd() const { return m_SubDevPwdText.isEmpty() ? nullptr : &m_SubDevPwdText; }
+    void SetSubDevPwd(int channel1, const QString& password);
+    // Is channel (1-based) a sub-device with a password of its own? pwd receives it. mode true
+    // also answers true for a listed channel whose password is empty.
+    bool CheckSubDevList(int channel1, bool mode, QString* pwd) const;
 };
 
 // Device state event of the system data notices. Type: 28 online, 29 offline or login error,

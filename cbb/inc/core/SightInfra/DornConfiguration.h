@@ -129,6 +129,34 @@ protected:
     void Write(QSettings& s) const override;
 };
 
+// How videos are shown, decoded, recorded and snapshotted (defaults in reset). The decoder choice lives in the
+// section "[VideoOption]" under "harddecoder" (1 hardware), which the standalone player reads too.
+class VideoOption : public OptionRecord
+{
+public:
+    VideoOption() { reset(false); }
+    void reset(bool withSave = true) override;
+
+    int recordFormat;            // 3 mp4, 1 dav, 2 avi
+    int pictureFormat;           // 0 JPEG, 1 BMP (also the snapshot format)
+    int displayScale;            // 0 adaptive, 1 original size, 2 cover, 3 4:3, 4 16:9
+    int playQuality;             // 0 smooth, 1 clear, 2 high definition
+    int frameRate;               // 1-144
+    int recordFileMinutes;       // 5-60
+    int hardDecoder;             // 0 software, 1 hardware
+    bool showSmartRules;
+    int playMode;                // 1 real time, 2 fluent
+    int playDelay;               // 5-50
+    int snapshotInterval;        // seconds, 1-10
+    int snapshotCount;           // 2-10
+
+    int GetSnapshotFormat() const { return pictureFormat; }
+
+protected:
+    void Read(QSettings& s) override;
+    void Write(QSettings& s) const override;
+};
+
 } // namespace Dorn
 
 // Option store of the client: one ini file ("PageConfig.ini") next to the client configuration.
@@ -142,10 +170,12 @@ public:
 
     Dorn::CommonOption& GetCommonOption() { return m_common; }
     Dorn::FileSaveOption& GetFileOption() { return m_file; }
+    Dorn::VideoOption& GetVideoOption() { return m_video; }
 
 private:
     DornConfiguration();
 
     Dorn::CommonOption m_common;
     Dorn::FileSaveOption m_file;
+    Dorn::VideoOption m_video;
 };

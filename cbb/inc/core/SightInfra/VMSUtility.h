@@ -83,8 +83,18 @@ public:
     static QByteArray GetAESCode(const QByteArray& text);
     // Strength of a password under the client's password rule (PasswordEdit's levels).
     static int checkPasswordFormat(const QString& password);
-    // Replaces the characters that file names cannot hold by "_".
+    // Replaces the characters that file names cannot hold, path separators, "&", "=" and control
+    // characters by "_".
     static void ReplaceSpecialCharacters(QString& text);
+    // Sub-folder of the picture folder for snapshots: "Live" (kind 1), "Playback" (kind 2) or
+    // "Snapshot" (other kinds), then "/<device id>" and "/<channel>" when they are not 0.
+    static QString GetSnapshotPath(int kind, unsigned devId, int channel);
+    // Apply the client's video options (DornConfiguration's video record) to a media-engine
+    // player (a KEL_PLAYER): display scale, smart-rule overlay, hardware decoding. The engine's
+    // code, or -4 for a null player.
+    static int SetDisplayScale(void* player);
+    static int SetShowSmart(void* player);
+    static int SetEnableHWDecoder(void* player);
     static bool ReadFile(const QString& path, QByteArray& data);
     static bool WriteFile(const QString& path, const QByteArray& data);
 };

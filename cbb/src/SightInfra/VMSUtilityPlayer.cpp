@@ -1,0 +1,53 @@
+#include <SightInfra/DornConfiguration.h>
+#include <SightInfra/VMSUtility.h>
+
+#include <KelCore/KelPlayer.h>
+
+namespace {
+
+Dorn::VideoOption& Options()
+{
+    return DornConfiguration::GetDornConfig()->GetVideoOption();
+}
+
+} // namespace
+
+QString VMSUtility::GetSnapshotPath(int kind, unsigned devId, int channel)
+{
+    QString path = kind == 1 ? QStringLiteral("Live") : kind == 2 ? QStringLiteral("Playback") : QStringLiteral("Snapshot");
+    if (devId != 0)
+        path += QStringLiteral("/%1").arg(devId);
+    if (channel != 0)
+        path += QStringLiteral("/%1").arg(channel);
+    return path;
+}
+
+int VMSUtility::SetDisplayScale(void* player)
+{
+    if (!player)
+        return -4;
+    int mode = 0;
+    float ratio = 1.0f;
+    switch (Options().displayScale) {
+    case 1: mode = 2; break;                  // original size
+    case 2: mode = 3; break;                  // cover
+    case 3: mode = 1; ratio = 4.0f / 3; break;
+    case 4: mode = 1; ratio = 16.0f / 9; break;
+    default: break;                           // adaptive
+    }
+    return KelPlayerSetDisplayScale(player, mode, ratio);
+}
+
+int VMSUtility::SetShowSmart(void* player)
+{
+    if (!player)
+        return -4;
+    return KelPlayerEnableShowSmart(player, Options().showSmartRules);
+}
+
+int VMSUtility::SetEnableHWDecoder(void* player)
+{
+    if (!player)
+        return -4;
+    return KelPlayerEnableHWDecoder(player, Options().hardDecoder == 1);
+}
