@@ -154,6 +154,7 @@ private slots:
     void menuEntries();
     void menuUpdateTexts();
     void menuReactions();
+    void menuOverPanel();
 
     void liveCellShowsChannel();
     void panelScreenshotAndExchange();
@@ -376,6 +377,11 @@ void TestVideoCell::popup()
     QCOMPARE(popup->wndFormat(), INFRA::FisheyeWnd::Popup);
     QCOMPARE(popup->pos(), QPoint(3, 450 - popup->height() - 27)); // near the left edge: pinned at 3
     QCOMPARE(popup->checkedMode(), 0);
+    cell.ToggleFisheyePopup();
+    QCursor::setPos(cell.mapToGlobal(QPoint(400, 100)));
+    cell.ToggleFisheyePopup();
+    popup = cell.GetFisheyePopup();
+    QCOMPARE(popup->x(), 400 - popup->width() / 2 - 1);
 
     // A second toggle closes it; so do a resize and the mouse leaving.
     cell.ToggleFisheyePopup();
@@ -570,6 +576,39 @@ void TestVideoCell::menuReactions()
     ctrl.GetFisheyeWidget()->buttonOf(51)->click();
     QCOMPARE(dewarp.size(), 1);
     QCOMPARE(cell.Live()->LiveState().fisheyeMode, 51);
+}
+
+// The menu on a real panel: the texts follow the panel's answers, the entries act on the panel.
+void TestVideoCell::menuOverPanel()
+{
+    LivePanel panel;
+    panel.resize(800, 450);
+    panel.SetGridLayout(2, 2, 1, 4);
+    VideoPanelMenu menu(&panel);
+    panel.ConnectPanelMenu(&menu);
+    menu.SetCommandFunction([&panel](unsigned code, QVariant arg) { return panel.OnCommand(code, arg); });
+    LiveMenuCtrl ctrl;
+    ctrl.BuildActionGroups();
+
+    panel.SelectCell(2);
+    panel.ToggleEnlargeSelected();
+    QVERIFY(panel.Live(2)->IsEnlarged());
+    ctrl.Attach(panel.Live(2)->Live(), &menu, false);
+    QCOMPARE(ctrl.Action("maximize")->text(), QStringLiteral("K10105_RestoreSize"));
+    QVERIFY(menu.actions().contains(ctrl.Action("maximize")));
+    ctrl.Action("maximize")->trigger();
+    QVERIFY(!panel.Live(2)->IsEnlarged());
+    ctrl.Attach(panel.Live(2)->Live(), &menu, false);
+    QCOMPARE(ctrl.Action("maximize")->text(), QStringLiteral("K0071_strMaximize"));
+
+    // A disabling lasts for one menu only.
+    ctrl.DisableActions({101, 102, 103});
+    QVERIFY(!ctrl.Action("closeAll")->isEnabled());
+    ctrl.Attach(panel.Live(1)->Live(), &menu, false);
+    QVERIFY(ctrl.Action("closeAll")->isEnabled() && ctrl.Action("maximize")->isEnabled() && ctrl.Action("snapshotAll")->isEnabled());
+    QSignalSpy closeAll(&panel, &CellPanel::sigCellCloseAll);
+    ctrl.Action("closeAll")->trigger();
+    QCOMPARE(closeAll.size(), 1);
 }
 
 void TestVideoCell::liveCellShowsChannel()
