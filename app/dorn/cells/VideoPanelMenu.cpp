@@ -1,0 +1,7 @@
+#include "VideoPanelMenu.h"
+
+VideoPanelMenu::VideoPanelMenu(QWidget* parent) : CellPanelMenu(parent)
+{
+}
+
+VideoPanelMenu::~VideoPanelMenu() = default;

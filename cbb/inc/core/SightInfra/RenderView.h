@@ -1,0 +1,78 @@
+#pragma once
+
+// A transparent widget the media engine paints a picture into (the engine filters its paint
+// events), with what a fisheye view needs on top: a view id, a border, and the mouse gestures of
+// a dewarped view reported through its RenderViewCtrl. View id 0 is a plain picture: it takes no
+// mouse input of its own, so presses, drags and double clicks reach the widget below.
+
+#include <QObject>
+#include <QPoint>
+#include <QWidget>
+
+namespace INFRA {
+
+class RenderViewCtrl : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RenderViewCtrl(QObject* parent) : QObject(parent) {}
+
+signals:
+    // A drag inside a dewarped view: from the press point to the current point (view pixels).
+    void sigFEDewarpMove(int viewId, const QPoint& from, const QPoint& to);
+    // A wheel turn: +1 per notch away from the user, -1 towards.
+    void sigFEDewarpZoom(int viewId, int delta);
+    // The mouse came into (flag true) a dewarped view.
+    void sigFEViewEnter(int viewId, bool flag);
+    // The mouse moved over the main dewarped view (view id 1) without a button.
+    void sigFEViewHover(const QPoint& pos);
+};
+
+class RenderView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RenderView(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~RenderView() override;
+
+    void SetStop(bool stop) { m_stopped = stop; }
+    bool IsStopped() const { return m_stopped; }
+    void SetZoom(bool zoom) { m_zoom = zoom; }
+    bool IsZoom() const { return m_zoom; }
+    void SetGeometry(const QRect& rect) { setGeometry(rect); }
+    // Whether the view follows the size of the picture area (plain views) or keeps the rectangle
+    // it was given (dewarped views).
+    void SetEnResize(bool on) { m_enResize = on; }
+    bool IsEnResize() const { return m_enResize; }
+    RenderViewCtrl* GetViewCtrl() const { return m_ctrl; }
+    void SetFEViewId(int id) { m_feViewId = id; }
+    int GetFEViewId() const { return m_feViewId; }
+    void SetFEDisplay(bool on) { m_feDisplay = on; }
+    bool IsFEDisplay() const { return m_feDisplay; }
+    void DisplayBorder(bool on);
+    bool IsBorderShown() const { return m_border; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEvent* event) override;
+
+private:
+    bool Gestures() const { return m_feViewId > 0; }
+
+    RenderViewCtrl* m_ctrl;
+    bool m_stopped = false;
+    bool m_zoom = false;
+    bool m_enResize = true;
+    bool m_feDisplay = false;
+    bool m_border = false;
+    bool m_pressed = false;
+    int m_feViewId = 0;
+    QPoint m_pressPos;
+};
+
+} // namespace INFRA
