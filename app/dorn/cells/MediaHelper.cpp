@@ -8,6 +8,7 @@
 #include <KelFishEye/CKelFishEyeDewarper.h>
 #include <KelRecord/KelRecord.h>
 #include <Platform/Platform.h>
+#include <SightInfra/DornConfiguration.h>
 #include <SightInfra/VMSUtility.h>
 
 #include <QDir>
@@ -18,8 +19,10 @@
 
 namespace {
 
+// The video options live in the client's option store; a record-file length that is not whole
+// minutes is kept here (only tests ask for one).
 QMutex g_optionsMutex;
-MediaHelper::VideoOptions g_options;
+int g_segmentSeconds = 0;
 
 // A folder or file name as an address value.
 QByteArray Escaped(const QString& text)
@@ -165,24 +168,37 @@ namespace MediaHelper {
 void SetVideoOptions(const VideoOptions& options)
 {
     QMutexLocker l(&g_optionsMutex);
-    g_options = options;
+    Dorn::VideoOption& o = DornConfiguration::GetDornConfig()->GetVideoOption();
+    o.hardDecoder = options.hwDecoder ? 1 : 0;
+    o.displayScale = options.displayScale;
+    o.showSmartRules = options.showSmart;
+    o.pictureFormat = options.snapshotFormat;
+    o.snapshotInterval = options.continuousSnapshotSeconds;
+    o.snapshotCount = options.continuousSnapshotCount;
+    o.recordFormat = options.localRecordFormat;
+    o.recordFileMinutes = qMax(1, options.recordSegmentSeconds / 60);
+    g_segmentSeconds = options.recordSegmentSeconds % 60 ? options.recordSegmentSeconds : 0;
 }
 
 VideoOptions GetVideoOptions()
 {
     QMutexLocker l(&g_optionsMutex);
-    return g_options;
+    const Dorn::VideoOption& o = DornConfiguration::GetDornConfig()->GetVideoOption();
+    VideoOptions v;
+    v.hwDecoder = o.hardDecoder == 1;
+    v.displayScale = o.displayScale;
+    v.showSmart = o.showSmartRules;
+    v.snapshotFormat = o.pictureFormat;
+    v.continuousSnapshotSeconds = o.snapshotInterval;
+    v.continuousSnapshotCount = o.snapshotCount;
+    v.localRecordFormat = o.recordFormat;
+    v.recordSegmentSeconds = g_segmentSeconds > 0 ? g_segmentSeconds : o.recordFileMinutes * 60;
+    return v;
 }
 
 void DisplayScaleOf(int choice, int* mode, float* ratio)
 {
-    switch (choice) {
-    case 1: *mode = 2; *ratio = 1.0f; break;
-    case 2: *mode = 3; *ratio = 1.0f; break;
-    case 3: *mode = 1; *ratio = 1.3333334f; break;
-    case 4: *mode = 1; *ratio = 1.7777778f; break;
-    default: *mode = 0; *ratio = 1.0f; break;
-    }
+    VMSUtility::DisplayScaleOf(choice, mode, ratio);
 }
 
 int ToLocal8Bit(const QString& text, int size, QByteArray* out)

@@ -129,11 +129,12 @@ struct FileDownloadRequest
 
 namespace MediaHelper {
 
-// Options of the video settings applied to every player opened here.
+// The video settings applied to every player opened here: a view of the client's stored video
+// options (DornConfiguration), which SetVideoOptions changes in memory.
 struct VideoOptions
 {
     bool hwDecoder = false;
-    int displayScale = 0; // 0 fill, 1 source aspect, 2 original size, 3 4:3, 4 16:9
+    int displayScale = 0; // 0 adaptive, 1 original size, 2 cover, 3 4:3, 4 16:9
     bool showSmart = false;
     int snapshotFormat = 0;            // 0 jpg, 1 bmp
     int continuousSnapshotSeconds = 1; // interval of a continuous snapshot

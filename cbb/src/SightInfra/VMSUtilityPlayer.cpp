@@ -22,19 +22,26 @@ QString VMSUtility::GetSnapshotPath(int kind, unsigned devId, int channel)
     return path;
 }
 
+void VMSUtility::DisplayScaleOf(int choice, int* mode, float* ratio)
+{
+    *mode = 0;
+    *ratio = 1.0f;
+    switch (choice) {
+    case 1: *mode = 2; break;                    // original size
+    case 2: *mode = 3; break;                    // cover
+    case 3: *mode = 1; *ratio = 4.0f / 3; break;
+    case 4: *mode = 1; *ratio = 16.0f / 9; break;
+    default: break;                              // adaptive
+    }
+}
+
 int VMSUtility::SetDisplayScale(void* player)
 {
     if (!player)
         return -4;
     int mode = 0;
     float ratio = 1.0f;
-    switch (Options().displayScale) {
-    case 1: mode = 2; break;                  // original size
-    case 2: mode = 3; break;                  // cover
-    case 3: mode = 1; ratio = 4.0f / 3; break;
-    case 4: mode = 1; ratio = 16.0f / 9; break;
-    default: break;                           // adaptive
-    }
+    DisplayScaleOf(Options().displayScale, &mode, &ratio);
     return KelPlayerSetDisplayScale(player, mode, ratio);
 }
 

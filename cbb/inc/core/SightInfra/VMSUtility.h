@@ -93,6 +93,9 @@ public:
     // player (a KEL_PLAYER): display scale, smart-rule overlay, hardware decoding. The engine's
     // code, or -4 for a null player.
     static int SetDisplayScale(void* player);
+    // A display-scale choice of the video options (0 adaptive, 1 original size, 2 cover, 3 4:3,
+    // 4 16:9) as the engine's scale mode and ratio.
+    static void DisplayScaleOf(int choice, int* mode, float* ratio);
     static int SetShowSmart(void* player);
     static int SetEnableHWDecoder(void* player);
     static bool ReadFile(const QString& path, QByteArray& data);
