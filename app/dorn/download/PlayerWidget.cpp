@@ -73,7 +73,7 @@ PlayerWidget::PlayerWidget(int windowStyle, QWidget* parent, PlayerEngine* engin
     SysConfigPage::AttachConfigSignal(m_configCallback.get(), &IKelCallback::OnSignal);
 
     const struct { QToolButton* button; const char* tip; QStyle::StandardPixmap icon; } buttons[] = {
-        {ui->playerbtnsnap, "K3540_Snapshot", QStyle::SP_DialogSaveButton},
+        {ui->playerbtnsnap, "K3540_Snapshot", QStyle::SP_CustomBase}, // the suite's own camera
         {ui->playerbtnslower, "K3531_Slow", QStyle::SP_MediaSeekBackward},
         {ui->playerbtnplay, "K3533_Play", QStyle::SP_MediaPlay},
         {ui->playerbtnpause, "K3530_Pause", QStyle::SP_MediaPause},
@@ -83,7 +83,10 @@ PlayerWidget::PlayerWidget(int windowStyle, QWidget* parent, PlayerEngine* engin
     for (const auto& b : buttons) {
         b.button->setToolTip(tr(b.tip));
         b.button->setToolTipDuration(10000);
-        b.button->setProperty("standardIcon", int(b.icon));
+        if (b.icon == QStyle::SP_CustomBase)
+            b.button->setProperty("iconFile", QStringLiteral(":res/default/image/player/snapshot.png"));
+        else
+            b.button->setProperty("standardIcon", int(b.icon));
     }
     TintButtonIcons();
     connect(m_panel, &INFRA::VideoPanel::SignalPanelFullScreen, this, &PlayerWidget::SignalPanelFullScreen);
@@ -116,9 +119,11 @@ void PlayerWidget::TintButtonIcons()
     const QColor colour = ui->labelProgressS->palette().color(QPalette::WindowText);
     for (QToolButton* b : ui->widgetProgress->findChildren<QToolButton*>()) {
         const QVariant which = b->property("standardIcon");
-        if (!which.isValid())
+        const QString file = b->property("iconFile").toString();
+        if (!which.isValid() && file.isEmpty())
             continue;
-        QPixmap pixmap = style()->standardIcon(QStyle::StandardPixmap(which.toInt())).pixmap(32, 32);
+        QPixmap pixmap = file.isEmpty() ? style()->standardIcon(QStyle::StandardPixmap(which.toInt())).pixmap(32, 32)
+                                        : QPixmap(file).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QPainter p(&pixmap);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(pixmap.rect(), colour);

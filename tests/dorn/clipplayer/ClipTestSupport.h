@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QResource>
 #include <QTranslator>
 
 #include <QAbstractButton>
@@ -36,12 +37,14 @@ inline CKelFileDesc* NewDesc(const QDateTime& start, qint64 spanMs, const QStrin
 struct ShippedLook
 {
     QTranslator translator;
-    QString oldSheet;
+    QString oldSheet, pictures;
     bool loaded = false;
     ShippedLook()
     {
         const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
-        loaded = translator.load(program.filePath(QStringLiteral("res/translations/sight_en.qm")));
+        pictures = program.filePath(QStringLiteral("vmsres.xdll"));
+        loaded = QResource::registerResource(pictures) &&
+                 translator.load(program.filePath(QStringLiteral("res/translations/sight_en.qm")));
         qApp->installTranslator(&translator);
         oldSheet = qApp->styleSheet();
         qApp->setStyleSheet(ShippedStyleSheet());
@@ -50,6 +53,7 @@ struct ShippedLook
     {
         qApp->setStyleSheet(oldSheet);
         qApp->removeTranslator(&translator);
+        QResource::unregisterResource(pictures);
     }
 };
 

@@ -540,6 +540,10 @@ private slots:
         QCOMPARE(w->GetState(), PlayerWidget::StatePlaying);
 
         QCOMPARE(player.size(), QSize(1280, 720));
+        // Every button of the bar shows a picture.
+        for (QToolButton* b : w->findChildren<QToolButton*>())
+            if (b->isVisible() && b->objectName().startsWith(QLatin1String("playerbtn")))
+                QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
         QStringList cut = CutTexts(&player);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
         const QImage shot = player.grab().toImage();
