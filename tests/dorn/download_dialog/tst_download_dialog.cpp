@@ -166,6 +166,53 @@ private:
         return dlg;
     }
 
+    // A channel's recording queued as a playback cell does: added, started, then announced.
+    struct Recording
+    {
+        KelWorldDevice device;
+        QString folder;
+        QByteArray dst;
+    };
+
+    Recording QueueRecording(DownLoadDialog& dlg, int seconds, int rate)
+    {
+        static int n = 0;
+        Recording r;
+        r.device.name = QStringLiteral("Cam");
+        r.device.port = DeviceWorldTest::FreePort();
+        r.device.password = QStringLiteral("secret-1");
+        r.device.subWidth = 320;
+        r.device.subHeight = 180;
+        const qint64 base = QDateTime::currentSecsSinceEpoch() / 60 * 60 - 3600 * (++n);
+        KelWorldChannel ch(QStringLiteral("Ch1"));
+        ch.recordings = {{base, base + seconds, KelWorldRecordType::Schedule}};
+        r.device.channels.append(ch);
+        if (DeviceWorldTest::AddDevice(r.device) != 0)
+            return r;
+        const QString url = KelDevicePlaybackUrl(
+            DeviceWorldTest::Simulator()->PlaybackUrl(r.device.address, r.device.port, 0, 1, base, base + seconds),
+            base, base + seconds, rate);
+        CKelFileDescList list(true);
+        auto* d = new CKelFileDesc;
+        d->SetUri(CKelString(url.toUtf8()));
+        CKelTime s, e;
+        s.SetTimeMS(base * 1000);
+        e.SetTimeMS((base + seconds) * 1000);
+        d->SetTimeS(s);
+        d->SetTimeE(e);
+        list.Add(d);
+        r.folder = m_dir.filePath(QStringLiteral("e2e%1").arg(n));
+        QDir().mkpath(r.folder);
+        r.dst = "filew://local/type=rec&format=mp4&pathname=" + r.folder.toLocal8Bit();
+        DownloadRecManager* engine = DownloadRecManager::GetInstance();
+        if (engine->AddTask(&list, 0, 0, 3, 0, 0) != 0)
+            return r;
+        if (!engine->HasRunningTask() && engine->StartDown(0, 0, r.dst.constData(), nullptr, "") != 0)
+            return r;
+        dlg.slotDownloadStar(0, 0, r.dst.constData(), "");
+        return r;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -176,6 +223,11 @@ private slots:
         DownloadRecManager::SetServerHandleProvider([h] { return h; });
         DownloadRecManager::SetCustomizationFile(m_dir.filePath(QStringLiteral("plain.ini")));
         INFRA::NotifierManager::instance()->SetShowMs(50);
+        // A device gone mid-transfer is noticed within seconds.
+        KelCoreSettings settings = KelCoreGetSettings();
+        settings.openTimeoutMs = 3000;
+        settings.readTimeoutMs = 3000;
+        KelCoreSetSettings(settings);
     }
 
     void cleanup()
@@ -719,6 +771,56 @@ private slots:
         emit dlg->Rows()[0]->signal_playfile();
         QVERIFY(!ran);
     }
+
+    void endToEndRowRisesToFinished()
+    {
+        DownLoadDialog dlg;
+        QSignalSpy percent(&dlg, &DownLoadDialog::signal_showwholeprogress);
+        const Recording r = QueueRecording(dlg, 12, 2);
+        QCOMPARE(dlg.Rows().size(), 1);
+        DownLoadItemWidget* row = dlg.Rows()[0];
+        QCOMPARE(row->GetState(), 1);
+        // While it runs the status line shows speed, sizes and time left.
+        const QString total = Tr("K3556_TotalFileSize");
+        QTRY_VERIFY_WITH_TIMEOUT(SpeedLabel(row).contains(QLatin1String("b/s - ")) && SpeedLabel(row).contains(total)
+                                     && SpeedLabel(row).contains(Tr("K3555_FileSizeLeft")),
+                                 WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(row->GetState(), 2, WaitMs);
+        QCOMPARE(row->findChild<QProgressBar*>()->value(), 100);
+        QVERIFY(Shown(row, "m_btnPlay") && Shown(row, "m_btnShowFile") && !Shown(row, "m_btnDownloadRetry"));
+        QVERIFY(!percent.isEmpty());
+        QCOMPARE(percent.last().at(0).toInt(), 100);
+        const QFileInfo file(QDir(r.folder).filePath(QString::fromLocal8Bit(row->GetTaskName())));
+        QVERIFY(file.isFile() && file.size() > 0);
+        QVERIFY(!dlg.IsDownloading());
+        QVERIFY(DeviceWorldTest::RemoveDevice(r.device.address, r.device.port));
+    }
+
+    void endToEndOfflineTurnsTheRowFailed()
+    {
+        DownLoadDialog dlg;
+        const Recording r = QueueRecording(dlg, 20, 2);
+        QCOMPARE(dlg.Rows().size(), 1);
+        DownLoadItemWidget* row = dlg.Rows()[0];
+        QTRY_VERIFY_WITH_TIMEOUT(row->findChild<QProgressBar*>()->value() > 0, WaitMs);
+        QVERIFY(DeviceWorldTest::SetOnline(r.device.address, r.device.port, false));
+        QTRY_COMPARE_WITH_TIMEOUT(row->GetState(), 3, WaitMs);
+        QVERIFY(Shown(row, "m_btnDownloadRetry") && !Shown(row, "m_btnPlay"));
+        QVERIFY(row->GetErrorCode() < 0);
+        QVERIFY(SpeedLabel(row).startsWith(QString::number(row->GetErrorCode()) + QLatin1Char(',')));
+        const QString path = QDir(r.folder).filePath(QString::fromLocal8Bit(row->GetTaskName()));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(dlg.IsDownloading()); // the failed task holds the queue until retried or removed
+
+        // Back online, the re-download finishes the file.
+        QVERIFY(DeviceWorldTest::SetOnline(r.device.address, r.device.port, true));
+        emit row->signal_downloadretry();
+        QCOMPARE(row->GetState(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(row->GetState(), 2, WaitMs);
+        QVERIFY(QFileInfo(path).size() > 0);
+        QVERIFY(DeviceWorldTest::RemoveDevice(r.device.address, r.device.port));
+    }
+
 };
 
 QTEST_MAIN(TestDownloadDialog)
