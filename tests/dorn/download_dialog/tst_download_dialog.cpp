@@ -2,6 +2,7 @@
 #include "download/DownLoadDialog.h"
 #include "download/DownLoadItemWidget.h"
 #include "download/DownloadRecManager.h"
+#include "../ShippedStyleSheet.h"
 
 #include <KelCore/KelDevice.h>
 #include <KelCore/KelDownload.h>
@@ -24,6 +25,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimerEvent>
+#include <QTranslator>
+#include <QResource>
+#include <QPainter>
 #include <QtTest>
 
 #include <map>
@@ -138,7 +142,8 @@ private:
 
     // Queues tasks named T1.. of sizes 1000 as a source does, the first started when started is
     // true (state 5), and hands them to the dialog.
-    void Queue(DownLoadDialog& dlg, int n, bool started, int devId = 0, const QByteArray& dst = "pathname=/tmp")
+    void Queue(DownLoadDialog& dlg, int n, bool started, int devId = 0, const QByteArray& dst = "pathname=/tmp",
+               const QList<QByteArray>& names = {})
     {
         DownloadRecManager* e = DownloadRecManager::GetInstance();
         static int uri = 0;
@@ -150,7 +155,8 @@ private:
             d->SetLength(1000);
             list.Add(d);
             QCOMPARE(e->AddTask(&list, devId, 0, 3, 0, 0), 0);
-            e->GetTaskList()->back()->SetSaveName("T" + QByteArray::number(first + i + 1) + ".mp4");
+            e->GetTaskList()->back()->SetSaveName(i < names.size() ? names[i]
+                                                                   : "T" + QByteArray::number(first + i + 1) + ".mp4");
         }
         if (started)
             e->GetTaskList()->at(size_t(first))->state = DownloadTask::AddedStarted;
@@ -819,6 +825,63 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(row->GetState(), 2, WaitMs);
         QVERIFY(QFileInfo(path).size() > 0);
         QVERIFY(DeviceWorldTest::RemoveDevice(r.device.address, r.device.port));
+    }
+
+
+    void screenshot()
+    {
+        QTranslator english;
+        QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"))
+                                 .filePath(QStringLiteral("res/translations/sight_en.qm"))));
+        qApp->installTranslator(&english);
+        const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        QVERIFY(QResource::registerResource(pictures));
+        const QString oldSheet = qApp->styleSheet();
+        qApp->setStyleSheet(ShippedStyleSheet());
+        {
+            auto dlg = NewDialog();
+            Queue(*dlg, 4, true, 0, "pathname=/tmp",
+                  {"Lobby_Door_20260102030405_20260102031005.mp4", "Lobby_Door_20260102031005_20260102032005.mp4",
+                   "Garage_Ch2_20260102040000_20260102041500.avi", "Yard_Ch3_20260102050000_20260102053000.dav"});
+            m_fake.answers["Lobby_Door_20260102030405_20260102031005.mp4"] = {0, 0x20, 100, 1000};
+            Poll(*dlg, dlg->Rows()[0]);
+            DownLoadItemWidget* running = dlg->Rows()[1];
+            running->SetProgress(37);
+            running->SetProgressInfo(26843546u, 41943040u, 113246208u, 754u);
+            QCOMPARE(States(dlg->Rows()), QStringLiteral("2100"));
+
+            // Where the main window puts it: under the download button at the top right.
+            dlg->resize(550, 680);
+            dlg->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+            QCoreApplication::processEvents();
+            QVERIFY(SpeedLabel(running).startsWith(QLatin1String("3.20Mb/s - 40.00Mb,")));
+            QImage shot(1280, 720, QImage::Format_RGB32);
+            shot.fill(qRgb(0x20, 0x24, 0x2c));
+            {
+                QPainter painter(&shot);
+                painter.drawImage(1280 - 550 - 8, 32, dlg->grab().toImage());
+            }
+            const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR")
+                                                                                : QDir::tempPath();
+            QDir().mkpath(dir);
+            QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("tst_dorn_download_dialog_tasks.png"))));
+            for (DownLoadItemWidget* row : dlg->Rows()) {
+                auto* title = row->findChild<autoFitLabel*>(QStringLiteral("label_downItemName"));
+                QCOMPARE(title->shownText(), title->text());
+                auto* speed = row->findChild<QLabel*>(QStringLiteral("label_speed"));
+                if (!speed->isHidden())
+                    QVERIFY2(speed->fontMetrics().horizontalAdvance(speed->text()) <= speed->contentsRect().width(),
+                             qPrintable(speed->text()));
+                auto* show = row->findChild<autoFitPushButton*>(QStringLiteral("m_btnShowFile"));
+                if (!show->isHidden())
+                    QCOMPARE(show->text(), show->fullText());
+            }
+            dlg->hide();
+        }
+        qApp->setStyleSheet(oldSheet);
+        qApp->removeTranslator(&english);
+        QResource::unregisterResource(pictures);
     }
 
 };
