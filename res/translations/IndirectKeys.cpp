@@ -4,6 +4,25 @@
 #include <QtGlobal>
 
 static const char* const kIndirectKeys[] = {
+    // DownLoadItemWidget: the time-left units and failure texts picked from tables
+    QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3584_Hours"),
+    QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3552_Hour"),
+    QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3583_Minutes"),
+    QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3553_Minute"),
+    QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3582_Seconds"),
+    QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3554_Second"),
+    QT_TRANSLATE_NOOP("DownLoadItemWidget", "K8687_ShareNoPeriod"),
+    QT_TRANSLATE_NOOP("DownLoadItemWidget", "K8686_ShareNoPermission"),
+    QT_TRANSLATE_NOOP("DownLoadItemWidget", "K8689_ConnectTimeout"),
+    QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3564_Unknown"),
+
+    // DownLoadDialog: notices shown through a helper
+    QT_TRANSLATE_NOOP("DownLoadDialog", "K4711_Fail"),
+    QT_TRANSLATE_NOOP("DownLoadDialog", "K4712_Success"),
+    QT_TRANSLATE_NOOP("DownLoadDialog", "K3588_StopDownloadSuccess"),
+    QT_TRANSLATE_NOOP("DownLoadDialog", "K3589_StopDownloadFail"),
+    QT_TRANSLATE_NOOP("DownLoadDialog", "Failed to apply recording integrity protection."),
+
     // PageCommonSettings: addSingleTab(icon, key, page)
     QT_TRANSLATE_NOOP("PageCommonSettings", "K0021_AccountManager"),
     QT_TRANSLATE_NOOP("PageCommonSettings", "K0023_Configuration"),

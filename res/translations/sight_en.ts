@@ -914,6 +914,128 @@
     </message>
 </context>
 <context>
+    <name>DownLoadDialog</name>
+    <message>
+        <source>Failed to apply recording integrity protection.</source>
+        <translation>Failed to apply recording integrity protection.</translation>
+    </message>
+    <message>
+        <source>K3515_NoTask</source>
+        <translation>No task</translation>
+    </message>
+    <message>
+        <source>K3581_PlayBackDownload</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>K3588_StopDownloadSuccess</source>
+        <translation>The download was stopped.</translation>
+    </message>
+    <message>
+        <source>K3589_StopDownloadFail</source>
+        <translation>The download could not be stopped.</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K6498_ClearAll</source>
+        <translation>Clear all</translation>
+    </message>
+</context>
+<context>
+    <name>DownLoadItemWidget</name>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K11959_EncryptRecording_CannotPlay</source>
+        <translation>An encrypted recording cannot be played here</translation>
+    </message>
+    <message>
+        <source>K3516_StopDownload</source>
+        <translation>Stop download</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K3552_Hour</source>
+        <translation>hour</translation>
+    </message>
+    <message>
+        <source>K3553_Minute</source>
+        <translation>minute</translation>
+    </message>
+    <message>
+        <source>K3554_Second</source>
+        <translation>second</translation>
+    </message>
+    <message>
+        <source>K3555_FileSizeLeft</source>
+        <translation> left</translation>
+    </message>
+    <message>
+        <source>K3556_TotalFileSize</source>
+        <translation> total</translation>
+    </message>
+    <message>
+        <source>K3557_Waiting</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>K3558_ShowInFolder</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>K3582_Seconds</source>
+        <translation>seconds</translation>
+    </message>
+    <message>
+        <source>K3583_Minutes</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>K3584_Hours</source>
+        <translation>hours</translation>
+    </message>
+    <message>
+        <source>K5326_QuickTop</source>
+        <translation>Download next</translation>
+    </message>
+    <message>
+        <source>K6498_ClearAll</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>K8617_ReDownload</source>
+        <translation>Download again</translation>
+    </message>
+    <message>
+        <source>K8686_ShareNoPermission</source>
+        <translation>No sharing permission</translation>
+    </message>
+    <message>
+        <source>K8687_ShareNoPeriod</source>
+        <translation>Sharing has expired</translation>
+    </message>
+    <message>
+        <source>K8689_ConnectTimeout</source>
+        <translation>Connection timed out</translation>
+    </message>
+</context>
+<context>
     <name>GroupChanWidget</name>
     <message>
         <source>K0033_RemoteConfig</source>

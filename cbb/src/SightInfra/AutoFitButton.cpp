@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -169,4 +170,42 @@ void autoFitCheckBox::Refit()
     if (AdoptText(this, m_fullText, m_shown))
         updateGeometry();
     ShowFitted(this, m_fullText, m_shown, width() - IndicatorRoom() - 2);
+}
+
+autoFitLabel::autoFitLabel(QWidget* parent)
+    : QLabel(parent)
+{
+}
+
+autoFitLabel::~autoFitLabel() = default;
+
+void autoFitLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_elide = mode;
+    update();
+}
+
+QString autoFitLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), m_elide, qMax(0, contentsRect().width()));
+}
+
+QSize autoFitLabel::minimumSizeHint() const
+{
+    const QSize hint = QLabel::minimumSizeHint();
+    return QSize(qMin(hint.width(), fontMetrics().horizontalAdvance(QStringLiteral("...")) * 2), hint.height());
+}
+
+void autoFitLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shownText(),
+                          foregroundRole());
+}
+
+void autoFitLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    const QString shown = shownText();
+    setToolTip(shown == text() ? QString() : text());
 }

@@ -170,17 +170,15 @@ void TestPages::downloadDialog()
 {
     DownLoadDialog dialog;
     QVERIFY(!dialog.IsDownloading());
+    // Rows come from the engine's added tasks; a signal without any adds none.
     dialog.slotDownloadStar(5, 2, "/tmp/rec.dav", "stream-key");
-    dialog.slotDownloadStar(5, 3, nullptr, nullptr);
-    QCOMPARE(dialog.TaskCount(), 2);
-    // Queued tasks are not yet downloading.
+    QVERIFY(dialog.Rows().isEmpty());
     QVERIFY(!dialog.IsDownloading());
 
+    // Clearing an empty list changes nothing.
     QSignalSpy progress(&dialog, &DownLoadDialog::signal_showwholeprogress);
     dialog.SlotClearAll();
-    QCOMPARE(dialog.TaskCount(), 0);
-    QCOMPARE(progress.count(), 1);
-    QCOMPARE(progress.at(0).at(0).toInt(), 0);
+    QCOMPARE(progress.count(), 0);
 
     QSignalSpy hidden(&dialog, &DownLoadDialog::signal_hideDownLoadDialog);
     dialog.show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
 // Buttons that keep their full text and show it elided to the width they get, with the full text
@@ -60,4 +61,29 @@ private:
 
     QString m_fullText;
     QString m_shown;
+};
+
+// A label that keeps its full text and draws it elided (elideMode) to the width it gets, with the
+// full text as tool tip when it does not fit. Its minimum width does not follow the text.
+class autoFitLabel : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(Qt::TextElideMode elideMode READ elideMode WRITE setElideMode)
+public:
+    explicit autoFitLabel(QWidget* parent = nullptr);
+    ~autoFitLabel() override;
+
+    Qt::TextElideMode elideMode() const { return m_elide; }
+    void setElideMode(Qt::TextElideMode mode);
+    // The text as the label draws it at its current width.
+    QString shownText() const;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Qt::TextElideMode m_elide = Qt::ElideRight;
 };
