@@ -231,6 +231,8 @@ int PreviewActionCtrl::QueryAbilities()
         request.words[0] = uint32_t(ch);
         KelCGIConfigGetChannelAbility(cgi, &request);
         flags.alarmOut = request.words[5] == 1;
+        // The same record tells 3D positioning: the live cell's box drag follows it.
+        flags.ptz3D = request.words[7] == 1;
     }
     KelCGIConfigDelete(cgi);
     abilities = flags;

@@ -608,12 +608,12 @@ private slots:
         QCOMPARE(f.whistle, equipped);
         QCOMPARE(f.stitching, equipped);
         QCOMPARE(f.alarmOut, equipped);
-        QVERIFY(!f.ptz3D);
+        QCOMPARE(f.ptz3D, equipped);
         // The states as the device reports them.
         QCOMPARE(ctrl.LiveState().whistle, equipped ? 1 : 0);
         QCOMPARE(ctrl.LiveState().warningLight, 0);
         ctrl.Reset();
-        QVERIFY(!ctrl.GetAbilities().warningLight && !ctrl.GetAbilities().thirdStream);
+        QVERIFY(!ctrl.GetAbilities().warningLight && !ctrl.GetAbilities().thirdStream && !ctrl.GetAbilities().ptz3D);
     }
 
     // Light and whistle toggle on the device; the controller follows and tells the cell.
