@@ -829,6 +829,30 @@ bool DevSimStreams::Ptz(const QString& address, int port, int channel, int comma
     return true;
 }
 
+bool DevSimStreams::Locate3D(const QString& address, int port, int channel, int fromX, int fromY, int toX, int toY)
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (!ch)
+        return false;
+    constexpr double Side = 8192.0;
+    // Field of view at zoom 1x, in tenths of a degree.
+    constexpr double ViewPan = 600.0, ViewTilt = 340.0;
+    PtzState& s = *ch->ptz;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.AdvanceLocked(NowMs());
+    s.vPan = s.vTilt = s.vZoom = 0;
+    const double factor = s.zoom / 10.0;
+    const double cx = qBound(0.0, (fromX + toX) / 2.0, Side), cy = qBound(0.0, (fromY + toY) / 2.0, Side);
+    s.pan = std::fmod(s.pan + (cx / Side - 0.5) * ViewPan / factor + 3600.0, 3600.0);
+    s.tilt = qBound(-900.0, s.tilt - (cy / Side - 0.5) * ViewTilt / factor, 900.0);
+    const double width = qAbs(toX - fromX);
+    if (width > 0 && width < Side) {
+        const double ratio = Side / width;
+        s.zoom = qBound(10.0, toX > fromX ? s.zoom * ratio : s.zoom / ratio, 200.0);
+    }
+    return true;
+}
+
 void DevSimStreams::SetRecording(const QString& address, int port, int channel, const QList<KelWorldSpan>& spans, qint64 since)
 {
     if (const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel))

@@ -69,6 +69,10 @@ public:
     // out (speed p1), 10 go to preset p2; speeds 1..8 (0: 5). A move lasts until stop. false when
     // the channel or command is unknown.
     bool Ptz(const QString& address, int port, int channel, int command, int p1, int p2, bool stop);
+    // 3D positioning: the view turns to the centre of the box (from, to) drawn on the picture,
+    // in a 0..8191 square of the picture; a box drawn left to right zooms in by the share of the
+    // picture it covers, right to left zooms out by it. Any move stops. false: unknown channel.
+    bool Locate3D(const QString& address, int port, int channel, int fromX, int fromY, int toX, int toY);
     // Stores the current position as preset number (1..255).
     bool SetPreset(const QString& address, int port, int channel, int preset);
     bool DeletePreset(const QString& address, int port, int channel, int preset);

@@ -58,6 +58,14 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.streams = Texts(c.value(QLatin1String("streams")));
         ch.recording = c.value(QLatin1String("recording")).toBool();
         ch.image = c.value(QLatin1String("image")).toObject();
+        ch.warningLight = c.value(QLatin1String("warningLight")).toBool();
+        ch.whistle = c.value(QLatin1String("whistle")).toBool();
+        ch.warningLightOn = c.value(QLatin1String("warningLightOn")).toBool();
+        ch.whistleOn = c.value(QLatin1String("whistleOn")).toBool();
+        ch.stitching = c.value(QLatin1String("stitching")).toBool();
+        ch.stitchingDistance = c.value(QLatin1String("stitchingDistance")).toInt();
+        ch.alarmOutput = qMax(0, c.value(QLatin1String("alarmOutput")).toInt());
+        ch.ptz3D = c.value(QLatin1String("ptz3D")).toBool();
         const QJsonValue rec = c.value(QLatin1String("recordings"));
         if (rec.isDouble())
             ch.recordDays = qBound(0, rec.toInt(), 366);
@@ -76,6 +84,12 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     }
     d.alarmInputs = Texts(o.value(QLatin1String("alarmInputs")));
     d.alarmOutputs = o.value(QLatin1String("alarmOutputs")).toInt();
+    for (const QJsonValue& v : o.value(QLatin1String("alarmOutputsOn")).toArray())
+        d.alarmOutputsOn.append(v.toInt());
+    for (const QJsonValue& v : o.value(QLatin1String("abilities")).toArray()) {
+        if (v.toInt(-1) >= 0 && v.toInt() < 64)
+            d.abilities.append(v.toInt());
+    }
     d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));
     d.audioOutputs = o.value(QLatin1String("audioOutputs")).toInt();
     for (const QJsonValue& v : o.value(QLatin1String("disks")).toArray()) {
@@ -254,6 +268,9 @@ QList<KelWorldSpan> GeneratedSpans(int days, qint64 nowSecs)
 
 void FillDefaults(KelWorldDevice& d, qint64 nowSecs)
 {
+    // An output a channel drives is one of the device's.
+    for (const KelWorldChannel& c : d.channels)
+        d.alarmOutputs = qMax(d.alarmOutputs, c.alarmOutput);
     if (nowSecs <= 0)
         nowSecs = QDateTime::currentSecsSinceEpoch();
     if (d.address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -338,6 +355,10 @@ QJsonObject Identity(const KelWorldDevice& d, bool withChannels)
                   {QStringLiteral("guid"), d.guid},       {QStringLiteral("cloudId"), d.cloudId},
                   {QStringLiteral("model"), d.model},     {QStringLiteral("version"), d.version},
                   {QStringLiteral("alarmOutputs"), d.alarmOutputs}, {QStringLiteral("audioOutputs"), d.audioOutputs}};
+    QJsonArray abilities;
+    for (int a : d.abilities)
+        abilities.append(a);
+    o.insert(QStringLiteral("abilities"), abilities);
     if (withChannels) {
         QJsonArray channels;
         for (const KelWorldChannel& c : d.channels)

@@ -32,7 +32,14 @@
 //                                     3: today and the two days before, with gaps; 0 none)
 //                       "image": { "imageMode": 1, "smartLight": { "mode": 0, "modes": [0, 2] } }
 //                                     camera image settings (see DevSimWorld::CameraImage)
+//                       "warningLight": false, "whistle": false,   the channel has them
+//                       "warningLightOn": false, "whistleOn": false, their state
+//                       "stitching": false, "stitchingDistance": 0, image stitching (metres)
+//                       "alarmOutput": 0,       alarm output (1-based) of the channel, 0 none
+//                       "ptz3D": false }        3D positioning
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
+//       "alarmOutputsOn": [1],        outputs (1-based) switched on
+//       "abilities": [8, 9, 15],      ability codes the device reports at login (IsSupport)
 //       "audioChannels": ["Mic"], "audioOutputs": 1,
 //       "disks": [ { "name": "HDD1", "capacityMB": 1048576, "usedMB": 524288,
 //                    "backup": false, "status": 0 } ],
@@ -80,6 +87,13 @@ struct KelWorldChannel
     // Camera image settings (IO-control 105), keys as DevSimWorld::CameraImage gives them; what
     // is not given keeps the default.
     QJsonObject image;
+    // CGI features of the channel.
+    bool warningLight = false, whistle = false;
+    bool warningLightOn = false, whistleOn = false;
+    bool stitching = false;
+    int stitchingDistance = 0;
+    int alarmOutput = 0; // 1-based output of the device, 0 none
+    bool ptz3D = false;
 };
 
 struct KelWorldDisk
@@ -125,6 +139,8 @@ struct KelWorldDevice
     QList<KelWorldChannel> channels;
     QStringList alarmInputs;
     int alarmOutputs = 0;
+    QList<int> alarmOutputsOn; // 1-based outputs that are on
+    QList<int> abilities;      // ability codes (bit numbers of the ability word)
     QStringList audioChannels;
     int audioOutputs = 0;
     QList<KelWorldDisk> disks;

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <atomic>
@@ -184,6 +185,7 @@ public:
     // --- http ---
     void AcceptHttp(SimDevice* e, QTcpSocket* socket);
     void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head);
+    QJsonObject CgiFeature(SimDevice* e, const QByteArray& path, const QUrlQuery& query);
 
     // --- probe, control ---
     void OnProbe();
@@ -1097,8 +1099,84 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
                                         {QStringLiteral("name"), e->d.channels[i].name}});
         reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), channels}}, false);
     } else {
-        reply(404, QJsonObject{{QStringLiteral("code"), -10}}, false);
+        const QJsonObject answer = CgiFeature(e, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
+        reply(answer.isEmpty() ? 404 : 200, answer.isEmpty() ? QJsonObject{{QStringLiteral("code"), -10}} : answer, false);
     }
+}
+
+// The device features of a channel over CGI; empty for a path that is none of them.
+QJsonObject DeviceSimulator::Core::CgiFeature(SimDevice* e, const QByteArray& path, const QUrlQuery& q)
+{
+    auto value = [&](const char* key, int fallback) {
+        bool ok = false;
+        const int v = q.queryItemValue(QLatin1String(key)).toInt(&ok);
+        return ok ? v : fallback;
+    };
+    auto code = [](int c) { return QJsonObject{{QStringLiteral("code"), c}}; };
+    const QList<QByteArray> known{"/cgi-bin/channelability", "/cgi-bin/lightwhistle", "/cgi-bin/stitching",
+                                  "/cgi-bin/alarmout", "/cgi-bin/ptz3d"};
+    if (!known.contains(path))
+        return QJsonObject();
+    const int channel = value("channel", 0); // 1-based
+    if (channel < 1 || channel > e->d.channels.size())
+        return code(-6);
+    KelWorldChannel& ch = e->d.channels[channel - 1];
+    if (path == "/cgi-bin/channelability") {
+        // Words 1..8 of the channel ability record: 5 alarm output, 7 3D positioning.
+        QJsonArray words;
+        for (int i = 1; i <= 8; ++i)
+            words.append(i == 5 ? (ch.alarmOutput > 0 ? 1 : 0) : i == 7 ? (ch.ptz3D ? 1 : 0) : 0);
+        return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("words"), words}};
+    }
+    if (path == "/cgi-bin/lightwhistle") {
+        const QString toggle = q.queryItemValue(QStringLiteral("toggle"));
+        if (toggle == QLatin1String("light") || toggle == QLatin1String("whistle")) {
+            const bool light = toggle == QLatin1String("light");
+            if (!(light ? ch.warningLight : ch.whistle))
+                return code(-10);
+            bool& on = light ? ch.warningLightOn : ch.whistleOn;
+            on = !on;
+            return code(0);
+        }
+        return QJsonObject{{QStringLiteral("code"), 0},
+                           {QStringLiteral("light"), ch.warningLightOn ? 1 : 0},
+                           {QStringLiteral("whistle"), ch.whistleOn ? 1 : 0},
+                           {QStringLiteral("lightPresent"), ch.warningLight ? 1 : 0},
+                           {QStringLiteral("whistlePresent"), ch.whistle ? 1 : 0}};
+    }
+    if (path == "/cgi-bin/stitching") {
+        if (q.hasQueryItem(QStringLiteral("distance"))) {
+            if (!ch.stitching)
+                return code(-10);
+            ch.stitchingDistance = qMax(0, value("distance", 0));
+            return code(0);
+        }
+        return QJsonObject{{QStringLiteral("code"), 0},
+                           {QStringLiteral("switch"), ch.stitching ? 1 : 0},
+                           {QStringLiteral("distance"), ch.stitching ? ch.stitchingDistance : 0}};
+    }
+    if (path == "/cgi-bin/alarmout") {
+        if (ch.alarmOutput <= 0)
+            return code(-10);
+        if (q.hasQueryItem(QStringLiteral("state"))) {
+            const int output = value("output", -1);
+            if (output < 1 || output > e->d.alarmOutputs)
+                return code(-6);
+            e->d.alarmOutputsOn.removeAll(output);
+            if (value("state", 0) != 0)
+                e->d.alarmOutputsOn.append(output);
+            return code(0);
+        }
+        return QJsonObject{{QStringLiteral("code"), 0},
+                           {QStringLiteral("output"), ch.alarmOutput},
+                           {QStringLiteral("state"), e->d.alarmOutputsOn.contains(ch.alarmOutput) ? "on" : "off"}};
+    }
+    // ptz3d
+    if (!ch.ptz3D)
+        return code(-10);
+    const bool moved = streams.Locate3D(e->d.address, e->d.port, channel - 1, value("fromX", 0), value("fromY", 0),
+                                        value("toX", 0), value("toY", 0));
+    return code(moved ? 0 : -6);
 }
 
 // --- probe, control -------------------------------------------------------------------------------

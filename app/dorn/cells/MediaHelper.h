@@ -279,3 +279,46 @@ struct PtzControlRequest
     CKelString key1, key2;
     int Send() const;
 };
+
+// Device features of a live channel (MediaHelperDevice.cpp): each opens a short connection, over
+// the device's CGI (url: its CGI base URL with credentials) or the device connection, and closes
+// it. channel is 1-based. A CGI connection that does not open returns the library's code.
+struct KelCGILightWhistle;
+namespace MediaHelper {
+// state -1 toggles: the output and its state are read first (the output of the channel, "on"
+// becomes 0, anything else 1). The code of the switch.
+int SetAlarmOut(const char* url, int channel, int output, int state);
+// out: switch, distance, 0, 0; zeros when the read fails, which still answers 0.
+int GetImageStitching(const char* url, int channel, int out[4]);
+int SetImageStitching(const char* url, int channel, int value);
+// out zero-filled, then the device's answer; 0 also when the read fails.
+int GetWarningLightWhistle(const char* url, int channel, KelCGILightWhistle* out);
+// The device toggles the light / whistle; 0 once the connection opened.
+int SetWarningLight(const char* url, int channel);
+int SetWhistle(const char* url, int channel);
+} // namespace MediaHelper
+
+// The smart light of a channel's camera image settings, over the device connection.
+struct SmartLightRequest
+{
+    int channelIndex = 0; // 1-based
+    CKelString deviceUrl;
+    CKelString key1, key2;
+    // mode: the current mode, or -1 when the light has both abilities 0 and 1. -1 without the
+    // device, the channel's settings or its image profile (mode kept).
+    int Query(int& mode) const;
+    // The next supported mode of 0, 1, 2 after the current one, written and read back; settings
+    // without function 22 or without any supported mode write nothing (mode kept).
+    int Cycle(int& mode) const;
+};
+
+// 3D positioning: the view goes to a box drawn on the picture (0..8191 square).
+struct Ptz3DLocateRequest
+{
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    int operation = 0;
+    int channelIndex = 0; // 1-based
+    CKelString cgiUrl;    // without credentials
+    CKelString user, password;
+    int Send() const;
+};

@@ -13,6 +13,12 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDebug.h>
 #include <SightInfra/Applicatioin.h>
+#include <KelNetCGI/KelNetCGI.h>
+
+#include "core/CVMSApplication.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -184,18 +190,199 @@ int PreviewActionCtrl::QueryAbilities()
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
     auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
-    if (!dev || !chn)
+    if (!dev || !chn || !channelRef)
         return -4;
     LiveAbilityFlags flags;
-    if (dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) != 0) {
-        flags.talkChannel = dev->IsSupport(9);
-        flags.talkDevice = dev->IsSupport(15);
-        flags.smartLight = dev->IsSupport(8);
-        // Third stream, alarm output, warning light, whistle and stitching are confirmed by the
-        // device's CGI configuration, which this client does not read: they stay off.
+    if (dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0) {
+        abilities = flags;
+        return 0;
     }
+    const int ch = int(channelRef->chnIndex);
+    flags.thirdStream = dev->IsThirdStreamSupported(ch);
+    flags.talkChannel = dev->IsSupport(9);
+    flags.talkDevice = dev->IsSupport(15);
+    flags.warningLight = dev->IsWarningLightSupported(ch);
+    flags.smartLight = dev->IsSupport(8);
+    flags.whistle = dev->IsWhistleSupported(ch);
+    flags.stitching = dev->IsSupport(16);
+    const QByteArray url = CgiUrl(dev.Get());
+    KEL_CGI cgi = nullptr;
+    if (!url.isEmpty() && KelCGIConfigCreate(&cgi, url.constData()) == 0 && cgi) {
+        if (flags.warningLight || flags.whistle) {
+            KelCGILightWhistle reply;
+            memset(&reply, 0, sizeof(reply));
+            KelCGIConfigGetWarnningLightWhistle(cgi, ch, &reply);
+            if (flags.warningLight) {
+                flags.warningLight = reply.lightPresent != 0;
+                playState.warningLight = reply.light;
+            }
+            if (flags.whistle) {
+                flags.whistle = reply.whistlePresent != 0;
+                playState.whistle = reply.whistle;
+            }
+        }
+        if (flags.stitching) {
+            int32_t config[4] = {0, 0, 0, 0};
+            KelCGIConfigGetImageStitchingConfig(cgi, ch, config);
+            flags.stitching = (config[0] & 0xFF) != 0;
+        }
+        KelCGIChannelAbility request;
+        memset(&request, 0, sizeof(request));
+        request.words[0] = uint32_t(ch);
+        KelCGIConfigGetChannelAbility(cgi, &request);
+        flags.alarmOut = request.words[5] == 1;
+        // The same record tells 3D positioning: the live cell's box drag follows it.
+        flags.ptz3D = request.words[7] == 1;
+    }
+    KelCGIConfigDelete(cgi);
     abilities = flags;
     return 0;
+}
+
+bool PreviewActionCtrl::HasLocation() const
+{
+    return channelRef && channelRef->devId != 0 && channelRef->chnIndex != 0;
+}
+
+QString PreviewActionCtrl::CgiBaseUrl(unsigned devId) const
+{
+    if (cgiUrlSource)
+        return cgiUrlSource(devId);
+    // The application's service walks its pages: only on their thread. Elsewhere the device
+    // record gives the same URL (cloud devices only through their tunnel).
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        CKelString url;
+        if (CVMSApplication* app = CVMSApplication::GetInstance())
+            app->GetDeviceCgiUrl(devId, url);
+        if (!url.IsEmpty())
+            return url.ToQString();
+    }
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    if (!dev || (dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4))
+        return QString();
+    return dev->GetCgiUrl();
+}
+
+QByteArray PreviewActionCtrl::CgiUrl(const IVMSDataDEV* dev) const
+{
+    if (!dev || !channelRef)
+        return QByteArray();
+    const QString base = CgiBaseUrl(channelRef->devId);
+    if (base.isEmpty())
+        return QByteArray();
+    const CKelUrl url{CKelString(base)};
+    if (!url.IsValid() || !url.GetUser().IsEmpty())
+        return base.toUtf8();
+    CKelString full;
+    if (!CKelUrl::BuildURL(full, CKelString(base).GetBuffer(), dev->GetUser().toUtf8().constData(),
+                           dev->GetPwd().toUtf8().constData()))
+        return QByteArray();
+    return full.ToByteArray();
+}
+
+int PreviewActionCtrl::QueryImageStitching(int& state)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    const QByteArray url = HasLocation() ? CgiUrl(dev.Get()) : QByteArray();
+    if (url.isEmpty())
+        return -4;
+    int config[4] = {0, 0, 0, 0};
+    const int rc = MediaHelper::GetImageStitching(url.constData(), int(channelRef->chnIndex), config);
+    if (rc == 0) {
+        state = config[1];
+        abilities.stitching = config[0] != 0;
+    }
+    return rc;
+}
+
+int PreviewActionCtrl::SetImageStitching(int value)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    const QByteArray url = dev && HasLocation() ? CgiUrl(dev.Get()) : QByteArray();
+    if (url.isEmpty())
+        return -4;
+    return MediaHelper::SetImageStitching(url.constData(), int(channelRef->chnIndex), value);
+}
+
+int PreviewActionCtrl::QueryWarningLightWhistle()
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    const QByteArray url = HasLocation() ? CgiUrl(dev.Get()) : QByteArray();
+    if (url.isEmpty())
+        return -4;
+    KelCGILightWhistle reply;
+    const int rc = MediaHelper::GetWarningLightWhistle(url.constData(), int(channelRef->chnIndex), &reply);
+    if (rc == 0) {
+        playState.warningLight = reply.light;
+        playState.whistle = reply.whistle;
+        emit sigActionCtrl(ActWarningLight);
+    }
+    return rc;
+}
+
+int PreviewActionCtrl::ToggleLightOrWhistle(bool light)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    const QByteArray url = HasLocation() ? CgiUrl(dev.Get()) : QByteArray();
+    if (url.isEmpty())
+        return -4;
+    const int ch = int(channelRef->chnIndex);
+    const int rc = light ? MediaHelper::SetWarningLight(url.constData(), ch) : MediaHelper::SetWhistle(url.constData(), ch);
+    if (rc == 0) {
+        int& state = light ? playState.warningLight : playState.whistle;
+        state = state ? 0 : 1;
+        emit sigActionCtrl(ActWarningLight);
+    }
+    return rc;
+}
+
+int PreviewActionCtrl::ToggleWarningLight() { return ToggleLightOrWhistle(true); }
+int PreviewActionCtrl::ToggleWhistle() { return ToggleLightOrWhistle(false); }
+
+int PreviewActionCtrl::SetAlarmOut(int output, int state)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    const QByteArray url = HasLocation() ? CgiUrl(dev.Get()) : QByteArray();
+    if (url.isEmpty())
+        return -4;
+    return MediaHelper::SetAlarmOut(url.constData(), int(channelRef->chnIndex), output, state);
+}
+
+int PreviewActionCtrl::SmartLight(bool cycle)
+{
+    if (!HasLocation())
+        return -4;
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    if (!player || !dev)
+        return -9;
+    SmartLightRequest r;
+    r.channelIndex = int(channelRef->chnIndex);
+    r.deviceUrl = CKelString(DeviceUrl(dev.Get()));
+    DeviceSecrets(dev.Get(), &r.key1, &r.key2);
+    int mode = playState.smartLightMode;
+    const int rc = cycle ? r.Cycle(mode) : r.Query(mode);
+    if (rc == 0)
+        playState.smartLightMode = mode;
+    emit sigActionCtrl(ActSmartLight);
+    return rc;
+}
+
+int PreviewActionCtrl::Ptz3DLocate(const QPoint& from, const QPoint& to, int value)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    if (!dev || !channelRef)
+        return -9;
+    Ptz3DLocateRequest r;
+    r.fromX = from.x();
+    r.fromY = from.y();
+    r.toX = to.x();
+    r.toY = to.y();
+    r.operation = value;
+    r.channelIndex = int(channelRef->chnIndex);
+    r.cgiUrl = CKelString(CgiBaseUrl(channelRef->devId));
+    r.user = CKelString(dev->GetUser());
+    r.password = CKelString(dev->GetPwd());
+    return r.Send();
 }
 
 int PreviewActionCtrl::Close()

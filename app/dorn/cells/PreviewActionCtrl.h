@@ -17,6 +17,7 @@
 #include <KelCore/KelMedia.h>
 
 #include <QMutex>
+#include <QPoint>
 #include <QStringList>
 
 #include <functional>
@@ -96,7 +97,20 @@ public:
     int TalkToChannel(bool on);
     int TalkToDevice(bool on);
     int QueryAbilities();
+    // Device features over the device's CGI (its URL from the application's device service).
+    int QueryImageStitching(int& state);
+    int SetImageStitching(int value);
     int ShowStitching(bool show);
+    int QueryWarningLightWhistle();
+    int ToggleWarningLight();
+    int ToggleWhistle();
+    // output, state -1, -1 toggles the channel's output.
+    int SetAlarmOut(int output, int state);
+    int SmartLight(bool cycle);
+    int Ptz3DLocate(const QPoint& from, const QPoint& to, int value);
+    // Where the CGI base URL of a device comes from (tests); by default the application's service.
+    using CgiUrlSource = std::function<QString(unsigned devId)>;
+    void SetCgiUrlSource(CgiUrlSource source) { cgiUrlSource = std::move(source); }
     int ShowPtzPanel(bool show);
     int PtzControl(int direction, int stop, int speed);
     // The command of a move that runs (-1 none).
@@ -122,6 +136,11 @@ private:
     int Talk(bool device, bool on);
     int SendPtz(int command, bool stop, int speed);
     int ReopenLive(int stream);
+    bool HasLocation() const;
+    // The device's CGI URL with its account; empty when there is none.
+    QByteArray CgiUrl(const IVMSDataDEV* dev) const;
+    QString CgiBaseUrl(unsigned devId) const;
+    int ToggleLightOrWhistle(bool light);
     void CancelAndWaitTasks();
 
     LiveAbilityFlags abilities;
@@ -136,4 +155,5 @@ private:
     QMutex tasksMutex;
     QStringList tasks;
     bool dying = false;
+    CgiUrlSource cgiUrlSource;
 };

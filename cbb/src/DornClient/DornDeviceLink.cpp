@@ -415,6 +415,9 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
                 next->SetGUID(w.guid);
             next->SetPortONumber(w.alarmOutputs);
             next->SetPortOAudioNumber(w.audioOutputs);
+            // A device that tells no abilities keeps those the store holds (set by hand).
+            if (w.abilities)
+                next->SetAblity(w.abilities);
         } else if (a.type != Online && a.login.code != KelDeviceError::Unreachable) {
             next->SetAccessKey(QString()); // the device refused us: the old session is worthless
         }

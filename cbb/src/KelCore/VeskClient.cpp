@@ -73,6 +73,11 @@ KelDeviceInfo VeskInfoFromJson(const QJsonObject& o)
     d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));
     d.alarmOutputs = o.value(QLatin1String("alarmOutputs")).toInt();
     d.audioOutputs = o.value(QLatin1String("audioOutputs")).toInt();
+    for (const QJsonValue& v : o.value(QLatin1String("abilities")).toArray()) {
+        const int n = v.toInt(-1);
+        if (n >= 0 && n < 64)
+            d.abilities |= quint64(1) << n;
+    }
     return d;
 }
 

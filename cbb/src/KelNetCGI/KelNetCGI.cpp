@@ -186,3 +186,135 @@ void KelCGIFreeRecordStatus(KelCGIRecordStatus* status)
     status->entries = nullptr;
     status->count = 0;
 }
+
+namespace {
+
+CgiConnection* Of(KEL_CGI cgi)
+{
+    return static_cast<CgiConnection*>(cgi);
+}
+
+QByteArray ChannelPath(const char* path, int ch)
+{
+    return QByteArray(path) + "?channel=" + QByteArray::number(ch);
+}
+
+int32_t IntOf(const QJsonObject& o, const char* key)
+{
+    return int32_t(o.value(QLatin1String(key)).toInt());
+}
+
+} // namespace
+
+int KelCGIConfigGetChannelAbility(KEL_CGI cgi, KelCGIChannelAbility* ability)
+{
+    if (!ability)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject body;
+    const int rc = Call(*Of(cgi), ChannelPath("/cgi-bin/channelability", int(ability->words[0])), &body);
+    if (rc != 0)
+        return rc;
+    const QJsonArray words = body.value(QLatin1String("words")).toArray();
+    for (int i = 1; i < 9; ++i)
+        ability->words[i] = uint32_t(words.at(i - 1).toInt());
+    return 0;
+}
+
+int KelCGIConfigGetWarnningLightWhistle(KEL_CGI cgi, int ch, KelCGILightWhistle* reply)
+{
+    if (!reply)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject body;
+    const int rc = Call(*Of(cgi), ChannelPath("/cgi-bin/lightwhistle", ch), &body);
+    if (rc != 0)
+        return rc;
+    reply->light = IntOf(body, "light");
+    reply->whistle = IntOf(body, "whistle");
+    reply->lightPresent = IntOf(body, "lightPresent") ? 1 : 0;
+    reply->whistlePresent = IntOf(body, "whistlePresent") ? 1 : 0;
+    return 0;
+}
+
+int KelCGIConfigSetWarnningLight(KEL_CGI cgi, int ch)
+{
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject body;
+    return Call(*Of(cgi), ChannelPath("/cgi-bin/lightwhistle", ch) + "&toggle=light", &body);
+}
+
+int KelCGIConfigSetWhistle(KEL_CGI cgi, int ch)
+{
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject body;
+    return Call(*Of(cgi), ChannelPath("/cgi-bin/lightwhistle", ch) + "&toggle=whistle", &body);
+}
+
+int KelCGIConfigGetImageStitchingConfig(KEL_CGI cgi, int ch, int32_t config[4])
+{
+    if (!config)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject body;
+    const int rc = Call(*Of(cgi), ChannelPath("/cgi-bin/stitching", ch), &body);
+    if (rc != 0)
+        return rc;
+    config[0] = IntOf(body, "switch");
+    config[1] = IntOf(body, "distance");
+    config[2] = config[3] = 0;
+    return 0;
+}
+
+int KelCGIConfigSetImageStitchingConfig(KEL_CGI cgi, int ch, const int32_t config[4])
+{
+    if (!config)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject body;
+    return Call(*Of(cgi), ChannelPath("/cgi-bin/stitching", ch) + "&distance=" + QByteArray::number(config[1]), &body);
+}
+
+int KelCGIGetAlarmStatus(KEL_CGI cgi, int ch, KelCGIAlarmStatus* status)
+{
+    if (!status)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject body;
+    const int rc = Call(*Of(cgi), ChannelPath("/cgi-bin/alarmout", ch), &body);
+    if (rc != 0)
+        return rc;
+    status->output = IntOf(body, "output");
+    const QByteArray state = body.value(QLatin1String("state")).toString().toLatin1().left(int(sizeof(status->state)) - 1);
+    memset(status->state, 0, sizeof(status->state));
+    memcpy(status->state, state.constData(), size_t(state.size()));
+    return 0;
+}
+
+int KelCGISetAlarmOutSwitch(KEL_CGI cgi, int ch, int output, int state)
+{
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject body;
+    return Call(*Of(cgi), ChannelPath("/cgi-bin/alarmout", ch) + "&output=" + QByteArray::number(output) +
+                              "&state=" + QByteArray::number(state ? 1 : 0),
+                &body);
+}
+
+int KelCGISetPTZ3DLocate(KEL_CGI cgi, int ch, int fromX, int fromY, int toX, int toY, int op)
+{
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject body;
+    return Call(*Of(cgi), ChannelPath("/cgi-bin/ptz3d", ch) + "&fromX=" + QByteArray::number(fromX) +
+                              "&fromY=" + QByteArray::number(fromY) + "&toX=" + QByteArray::number(toX) +
+                              "&toY=" + QByteArray::number(toY) + "&op=" + QByteArray::number(op),
+                &body);
+}

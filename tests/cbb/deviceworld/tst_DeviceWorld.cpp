@@ -9,6 +9,7 @@
 #include <KelNetCGI/KelNetCGI.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <DeviceSimulator.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 
@@ -250,6 +251,9 @@ private slots:
     void ioControl();
     void ioControlAfterDeviceLeaves();
     void recordStatus();
+    void channelFeatureAnswers_data();
+    void channelFeatureAnswers();
+    void channelFeaturesChangeTheDevice();
     void deleteChannelContract();
 };
 
@@ -775,6 +779,165 @@ void TestDeviceWorld::recordStatus()
     QVERIFY(!status.entries);
     KelCGIConfigDelete(cgi);
     KelCGIFreeRecordStatus(&status);
+}
+
+
+namespace {
+
+// A device with channel 1 equipped with every CGI feature and channel 2 with none.
+KelWorldDevice FeatureDevice(int tag)
+{
+    KelWorldDevice w = WorldDevice(tag);
+    KelWorldChannel& c = w.channels[0];
+    c.warningLight = c.whistle = true;
+    c.whistleOn = true;
+    c.stitching = true;
+    c.stitchingDistance = 12;
+    c.alarmOutput = 2;
+    c.ptz3D = true;
+    w.alarmOutputsOn = {2};
+    return w;
+}
+
+const KelWorldChannel* ChannelNow(const KelWorldDevice& w, int index0)
+{
+    static KelWorldChannel found;
+    for (const KelWorldDevice& d : DeviceWorldTest::Simulator()->Devices()) {
+        if (d.port == w.port) {
+            found = d.channels.value(index0);
+            return &found;
+        }
+    }
+    return nullptr;
+}
+
+// One CGI call by name on a fresh connection: its code and a text of what it read.
+int CgiCall(const QByteArray& url, const QString& call, int ch, QString* read)
+{
+    KEL_CGI cgi = nullptr;
+    const int created = KelCGIConfigCreate(&cgi, url.constData());
+    if (created != 0)
+        return created;
+    int rc = 0;
+    if (call == QLatin1String("ability")) {
+        KelCGIChannelAbility a{};
+        a.words[0] = uint32_t(ch);
+        rc = KelCGIConfigGetChannelAbility(cgi, &a);
+        *read = QStringLiteral("%1 %2 %3").arg(a.words[0]).arg(a.words[5]).arg(a.words[7]);
+    } else if (call == QLatin1String("lights")) {
+        KelCGILightWhistle r{};
+        rc = KelCGIConfigGetWarnningLightWhistle(cgi, ch, &r);
+        *read = QStringLiteral("%1 %2 %3 %4").arg(r.light).arg(r.whistle).arg(r.lightPresent).arg(r.whistlePresent);
+    } else if (call == QLatin1String("stitching")) {
+        int32_t cfg[4] = {};
+        rc = KelCGIConfigGetImageStitchingConfig(cgi, ch, cfg);
+        *read = QStringLiteral("%1 %2").arg(cfg[0]).arg(cfg[1]);
+    } else if (call == QLatin1String("alarm")) {
+        KelCGIAlarmStatus st{};
+        rc = KelCGIGetAlarmStatus(cgi, ch, &st);
+        *read = QStringLiteral("%1 %2").arg(st.output).arg(QString::fromLatin1(st.state));
+    } else if (call == QLatin1String("toggleLight")) {
+        rc = KelCGIConfigSetWarnningLight(cgi, ch);
+    } else if (call == QLatin1String("setDistance")) {
+        const int32_t cfg[4] = {0, 30, 0, 0};
+        rc = KelCGIConfigSetImageStitchingConfig(cgi, ch, cfg);
+    } else if (call == QLatin1String("alarmOn")) {
+        rc = KelCGISetAlarmOutSwitch(cgi, ch, 2, 1);
+    } else if (call == QLatin1String("locate")) {
+        rc = KelCGISetPTZ3DLocate(cgi, ch, 4096, 1000, 8000, 3000, 0);
+    }
+    KelCGIConfigDelete(cgi);
+    return rc;
+}
+
+} // namespace
+
+void TestDeviceWorld::channelFeatureAnswers_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("ability equipped") << "ability" << 1 << 0 << "1 1 1";
+    QTest::newRow("ability plain") << "ability" << 2 << 0 << "2 0 0";
+    QTest::newRow("lights equipped") << "lights" << 1 << 0 << "0 1 1 1";
+    QTest::newRow("lights plain") << "lights" << 2 << 0 << "0 0 0 0";
+    QTest::newRow("stitching equipped") << "stitching" << 1 << 0 << "1 12";
+    QTest::newRow("stitching plain") << "stitching" << 2 << 0 << "0 0";
+    QTest::newRow("alarm status") << "alarm" << 1 << 0 << "2 on";
+    // A channel without the feature refuses it and the record stays zero.
+    QTest::newRow("alarm status plain") << "alarm" << 2 << -10 << "0 ";
+    QTest::newRow("toggle light plain") << "toggleLight" << 2 << -10 << "";
+    QTest::newRow("distance plain") << "setDistance" << 2 << -10 << "";
+    QTest::newRow("alarm switch plain") << "alarmOn" << 2 << -10 << "";
+    QTest::newRow("locate plain") << "locate" << 2 << -10 << "";
+    QTest::newRow("no such channel") << "lights" << 3 << -6 << "0 0 0 0";
+    QTest::newRow("channel 0") << "ability" << 0 << -6 << "0 0 0";
+}
+
+void TestDeviceWorld::channelFeatureAnswers()
+{
+    QFETCH(QString, call);
+    QFETCH(int, channel);
+    QFETCH(int, code);
+    QFETCH(QString, read);
+    const KelWorldDevice w = FeatureDevice(5250);
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    const QByteArray url = "http://admin:" + DevicePassword.toUtf8() + "@127.0.0.1:" + QByteArray::number(w.port + 1000);
+    QString got;
+    QCOMPARE(CgiCall(url, call, channel, &got), code);
+    QCOMPARE(got, read);
+}
+
+// The calls change the simulated device; a wrong password or an offline device reaches nothing.
+void TestDeviceWorld::channelFeaturesChangeTheDevice()
+{
+    KelWorldDevice w = FeatureDevice(5260);
+    w.httpAuth = QStringLiteral("basic");
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    const QByteArray where = "@127.0.0.1:" + QByteArray::number(w.port + 1000);
+    const QByteArray url = "http://admin:" + DevicePassword.toUtf8() + where;
+    QString read;
+    QCOMPARE(CgiCall(url, QStringLiteral("toggleLight"), 1, &read), 0);
+    QVERIFY(ChannelNow(w, 0)->warningLightOn);
+    QCOMPARE(CgiCall(url, QStringLiteral("lights"), 1, &read), 0);
+    QCOMPARE(read, QStringLiteral("1 1 1 1"));
+    QCOMPARE(CgiCall(url, QStringLiteral("toggleLight"), 1, &read), 0);
+    QVERIFY(!ChannelNow(w, 0)->warningLightOn);
+
+    QCOMPARE(CgiCall(url, QStringLiteral("setDistance"), 1, &read), 0);
+    QCOMPARE(ChannelNow(w, 0)->stitchingDistance, 30);
+
+    {
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+        QCOMPARE(KelCGISetAlarmOutSwitch(cgi, 1, 2, 0), 0);
+        KelCGIConfigDelete(cgi);
+    }
+    QCOMPARE(CgiCall(url, QStringLiteral("alarm"), 1, &read), 0);
+    QCOMPARE(read, QStringLiteral("2 off"));
+    {
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+        QCOMPARE(KelCGISetAlarmOutSwitch(cgi, 1, 7, 1), int(KelDeviceError::BadArgument)); // no output 7
+        KelCGIConfigDelete(cgi);
+    }
+
+    // A box to the right of the centre turns the view right and zooms in.
+    int pan0 = 0, tilt0 = 0, zoom0 = 0, pan = 0, tilt = 0, zoom = 0;
+    QVERIFY(DeviceWorldTest::Simulator()->PtzPosition(w.address, w.port, 0, &pan0, &tilt0, &zoom0));
+    QCOMPARE(CgiCall(url, QStringLiteral("locate"), 1, &read), 0);
+    QVERIFY(DeviceWorldTest::Simulator()->PtzPosition(w.address, w.port, 0, &pan, &tilt, &zoom));
+    QVERIFY2(pan > pan0 && pan < pan0 + 300, qPrintable(QStringLiteral("pan %1 -> %2").arg(pan0).arg(pan)));
+    QVERIFY(tilt > tilt0);
+    QVERIFY(zoom > zoom0);
+
+    QCOMPARE(CgiCall("http://admin:bad" + where, QStringLiteral("toggleLight"), 1, &read), int(KelDeviceError::WrongPassword));
+    QVERIFY(!ChannelNow(w, 0)->warningLightOn);
+    DeviceWorldTest::SetOnline(w.address, w.port, false);
+    QCOMPARE(CgiCall(url, QStringLiteral("toggleLight"), 1, &read), int(KelDeviceError::Unreachable));
+    DeviceWorldTest::SetOnline(w.address, w.port, true);
+    QVERIFY(!ChannelNow(w, 0)->warningLightOn);
 }
 
 void TestDeviceWorld::deleteChannelContract()

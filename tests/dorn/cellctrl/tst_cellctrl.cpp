@@ -30,6 +30,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
@@ -158,6 +159,25 @@ class TestCellCtrl : public QObject
                       [result](const QVariant& v) { if (result) *result = v.toInt(); });
     }
 
+    // The channel (1-based) as the simulated device holds it now.
+    KelWorldChannel SimChannel(int chnIndex)
+    {
+        for (const KelWorldDevice& d : DeviceWorldTest::Simulator()->Devices()) {
+            if (d.port == m_cam.port)
+                return d.channels.value(chnIndex - 1);
+        }
+        return KelWorldChannel();
+    }
+    bool SimOutputOn(int output)
+    {
+        for (const KelWorldDevice& d : DeviceWorldTest::Simulator()->Devices()) {
+            if (d.port == m_cam.port)
+                return d.alarmOutputsOn.contains(output);
+        }
+        return false;
+    }
+    QString CgiBase() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_cam.port + 1000); }
+
     int Pan()
     {
         int pan = 0, tilt = 0, zoom = 0;
@@ -196,6 +216,16 @@ private slots:
         for (KelWorldChannel& c : m_cam.channels)
             c.recordingSince = QDateTime::currentSecsSinceEpoch() - 600;
         m_cam.audioChannels = QStringList{QStringLiteral("mic 1"), QStringLiteral("mic 2")};
+        // Gate has every CGI feature, Yard none; the device claims third stream, smart light,
+        // warning light, whistle and stitching for all channels.
+        m_cam.abilities = {7, 8, 12, 13, 16};
+        KelWorldChannel& gate = m_cam.channels[0];
+        gate.warningLight = gate.whistle = true;
+        gate.whistleOn = true;
+        gate.stitching = true;
+        gate.stitchingDistance = 8;
+        gate.alarmOutput = 1;
+        gate.ptz3D = true;
         QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
         auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         dev->SetName(m_cam.name);
@@ -553,6 +583,197 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!stillAfterAWhile(), 10000);
         ctrl.reset();
         QTRY_VERIFY_WITH_TIMEOUT(stillAfterAWhile(), 10000);
+    }
+
+    // The flags follow the device: its abilities, confirmed per channel by its CGI.
+    void abilitiesFollowTheDevice_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<bool>("equipped");
+        QTest::newRow("equipped channel") << 1 << true;
+        QTest::newRow("plain channel") << 2 << false;
+    }
+    void abilitiesFollowTheDevice()
+    {
+        QFETCH(int, channel);
+        QFETCH(bool, equipped);
+        VideoChannelRef ref = Ref(channel);
+        PreviewActionCtrl ctrl(&ref, nullptr);
+        QCOMPARE(ctrl.QueryAbilities(), 0);
+        const LiveAbilityFlags& f = ctrl.GetAbilities();
+        QVERIFY(f.thirdStream);
+        QVERIFY(f.smartLight);
+        QVERIFY(!f.talkChannel && !f.talkDevice);
+        QCOMPARE(f.warningLight, equipped);
+        QCOMPARE(f.whistle, equipped);
+        QCOMPARE(f.stitching, equipped);
+        QCOMPARE(f.alarmOut, equipped);
+        QCOMPARE(f.ptz3D, equipped);
+        // The states as the device reports them.
+        QCOMPARE(ctrl.LiveState().whistle, equipped ? 1 : 0);
+        QCOMPARE(ctrl.LiveState().warningLight, 0);
+        ctrl.Reset();
+        QVERIFY(!ctrl.GetAbilities().warningLight && !ctrl.GetAbilities().thirdStream && !ctrl.GetAbilities().ptz3D);
+    }
+
+    // Light and whistle toggle on the device; the controller follows and tells the cell.
+    void warningLightAndWhistle()
+    {
+        VideoChannelRef ref = Ref(1);
+        PreviewActionCtrl ctrl(&ref, nullptr);
+        QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);
+        QCOMPARE(ctrl.QueryWarningLightWhistle(), 0);
+        QCOMPARE(ctrl.LiveState().warningLight, 0);
+        QCOMPARE(ctrl.LiveState().whistle, 1);
+        QCOMPARE(ctrl.ToggleWarningLight(), 0);
+        QVERIFY(SimChannel(1).warningLightOn);
+        QCOMPARE(ctrl.LiveState().warningLight, 1);
+        QCOMPARE(ctrl.ToggleWhistle(), 0);
+        QVERIFY(!SimChannel(1).whistleOn);
+        QCOMPARE(ctrl.LiveState().whistle, 0);
+        QCOMPARE(Acts(acts), (QList<int>{VideoActionCtrl::ActWarningLight, VideoActionCtrl::ActWarningLight,
+                                         VideoActionCtrl::ActWarningLight}));
+        // Another client switched the light back: the next read shows it.
+        QCOMPARE(ctrl.ToggleWarningLight(), 0);
+        QCOMPARE(ctrl.QueryWarningLightWhistle(), 0);
+        QCOMPARE(ctrl.LiveState().warningLight, 0);
+        QVERIFY(!SimChannel(1).warningLightOn);
+        QCOMPARE(ctrl.ToggleWhistle(), 0); // as it was
+    }
+
+    void alarmOutput()
+    {
+        VideoChannelRef ref = Ref(1);
+        PreviewActionCtrl ctrl(&ref, nullptr);
+        QVERIFY(!SimOutputOn(1));
+        QCOMPARE(ctrl.SetAlarmOut(-1, -1), 0); // "off" becomes on
+        QVERIFY(SimOutputOn(1));
+        QCOMPARE(ctrl.SetAlarmOut(-1, -1), 0); // "on" becomes off
+        QVERIFY(!SimOutputOn(1));
+        QCOMPARE(ctrl.SetAlarmOut(1, 1), 0);
+        QVERIFY(SimOutputOn(1));
+        QCOMPARE(ctrl.SetAlarmOut(1, 0), 0);
+        QVERIFY(!SimOutputOn(1));
+        // A channel without an output: the device's refusal passes through.
+        VideoChannelRef yard = Ref(2);
+        PreviewActionCtrl plain(&yard, nullptr);
+        QCOMPARE(plain.SetAlarmOut(-1, -1), -10);
+    }
+
+    void imageStitching()
+    {
+        VideoChannelRef ref = Ref(1);
+        PreviewActionCtrl ctrl(&ref, nullptr);
+        int distance = -1;
+        QCOMPARE(ctrl.QueryImageStitching(distance), 0);
+        QCOMPARE(distance, SimChannel(1).stitchingDistance);
+        QVERIFY(ctrl.GetAbilities().stitching);
+        QCOMPARE(ctrl.SetImageStitching(25), 0);
+        QCOMPARE(SimChannel(1).stitchingDistance, 25);
+        QCOMPARE(ctrl.QueryImageStitching(distance), 0);
+        QCOMPARE(distance, 25);
+        QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);
+        QCOMPARE(ctrl.ShowStitching(true), 0);
+        QCOMPARE(ctrl.LiveState().stitchingView, 1);
+        QCOMPARE(Acts(acts), QList<int>{VideoActionCtrl::ActStitching});
+        // A channel that does not stitch reads zeros and drops the flag.
+        VideoChannelRef yard = Ref(2);
+        PreviewActionCtrl plain(&yard, nullptr);
+        distance = -1;
+        QCOMPARE(plain.QueryImageStitching(distance), 0);
+        QCOMPARE(distance, 0);
+        QVERIFY(!plain.GetAbilities().stitching);
+    }
+
+    // The smart light needs the open stream; a cycle moves to the next mode the camera has.
+    void smartLight()
+    {
+        VideoChannelRef ref = Ref(2);
+        PreviewActionCtrl ctrl(&ref, nullptr);
+        QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);
+        QCOMPARE(ctrl.SmartLight(false), -9);
+        QCOMPARE(acts.count(), 0);
+        ctrl.LiveState().liveStream = 2;
+        QCOMPARE(ctrl.OpenLive(), 0);
+        acts.clear();
+        QCOMPARE(ctrl.SmartLight(false), 0);
+        QCOMPARE(ctrl.LiveState().smartLightMode, 0);
+        QCOMPARE(ctrl.SmartLight(true), 0);
+        QCOMPARE(ctrl.LiveState().smartLightMode, 1);
+        QCOMPARE(SimChannel(2).image.value(QLatin1String("smartLight")).toObject().value(QLatin1String("mode")).toInt(), 1);
+        QCOMPARE(ctrl.SmartLight(true), 0);
+        QCOMPARE(ctrl.SmartLight(true), 0); // wraps from 2 to 0
+        QCOMPARE(ctrl.LiveState().smartLightMode, 0);
+        QCOMPARE(Acts(acts), (QList<int>{VideoActionCtrl::ActSmartLight, VideoActionCtrl::ActSmartLight, VideoActionCtrl::ActSmartLight, VideoActionCtrl::ActSmartLight}));
+        ctrl.Close();
+    }
+
+    // 3D positioning turns the simulated camera to the drawn box.
+    void ptz3DLocate()
+    {
+        VideoChannelRef ref = Ref(1);
+        PreviewActionCtrl ctrl(&ref, nullptr);
+        int pan0 = 0, tilt0 = 0, zoom0 = 0, pan = 0, tilt = 0, zoom = 0;
+        auto* sim = DeviceWorldTest::Simulator();
+        QVERIFY(sim->PtzPosition(QStringLiteral("127.0.0.1"), m_cam.port, 0, &pan0, &tilt0, &zoom0));
+        QCOMPARE(ctrl.Ptz3DLocate(QPoint(4096, 2048), QPoint(8191, 6144), 0), 0);
+        QVERIFY(sim->PtzPosition(QStringLiteral("127.0.0.1"), m_cam.port, 0, &pan, &tilt, &zoom));
+        QVERIFY2(pan != pan0 && zoom > zoom0, qPrintable(QStringLiteral("%1/%2 -> %3/%4").arg(pan0).arg(zoom0).arg(pan).arg(zoom)));
+        VideoChannelRef yard = Ref(2);
+        PreviewActionCtrl plain(&yard, nullptr);
+        QCOMPARE(plain.Ptz3DLocate(QPoint(0, 0), QPoint(100, 100), 0), -10);
+        VideoChannelRef none;
+        PreviewActionCtrl nobody(&none, nullptr);
+        QCOMPARE(nobody.Ptz3DLocate(QPoint(0, 0), QPoint(100, 100), 0), -9);
+    }
+
+    // The device's CGI cannot be reached as asked: its code passes through and no state changes.
+    void cgiFailures_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("code");
+        QTest::newRow("no CGI address") << QString() << -4;
+        QTest::newRow("wrong password") << QStringLiteral("wrong") << int(KelDeviceError::WrongPassword);
+        QTest::newRow("nobody there") << QStringLiteral("offline") << int(KelDeviceError::Unreachable);
+    }
+    void cgiFailures()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, code);
+        const int freePort = DeviceWorldTest::FreePort();
+        const QString base = CgiBase();
+        VideoChannelRef ref = Ref(1);
+        PreviewActionCtrl ctrl(&ref, nullptr);
+        ctrl.SetCgiUrlSource([&](unsigned) {
+            if (where == QLatin1String("wrong"))
+                return base.left(7) + QStringLiteral("admin:wrong@") + base.mid(7);
+            if (where == QLatin1String("offline"))
+                return QStringLiteral("http://127.0.0.1:%1").arg(freePort + 1000);
+            return QString();
+        });
+        QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);
+        const bool lightBefore = SimChannel(1).warningLightOn;
+        QCOMPARE(ctrl.ToggleWarningLight(), code);
+        QCOMPARE(SimChannel(1).warningLightOn, lightBefore);
+        QCOMPARE(ctrl.LiveState().warningLight, 0);
+        QCOMPARE(acts.count(), 0);
+        if (where == QLatin1String("wrong"))
+            DeviceWorldTest::SetLocked(QStringLiteral("127.0.0.1"), m_cam.port, false); // forget the try
+        if (code != int(KelDeviceError::WrongPassword)) {
+            int distance = -1;
+            QCOMPARE(ctrl.QueryImageStitching(distance), code);
+            QCOMPARE(ctrl.SetAlarmOut(-1, -1), code);
+        }
+        // Without a CGI the abilities keep what the device claims and confirm nothing else.
+        QCOMPARE(ctrl.QueryAbilities(), 0);
+        QVERIFY(!ctrl.GetAbilities().alarmOut);
+        if (where == QLatin1String("wrong"))
+            DeviceWorldTest::SetLocked(QStringLiteral("127.0.0.1"), m_cam.port, false);
+        // No location at all.
+        VideoChannelRef none;
+        PreviewActionCtrl nobody(&none, nullptr);
+        QCOMPARE(nobody.ToggleWhistle(), -4);
+        QCOMPARE(nobody.SmartLight(true), -4);
     }
 
     // Listening and talk are exclusive across cells; the notice names the channel that blocks.

@@ -69,6 +69,7 @@ struct KelDeviceInfo
     QList<Channel> channels;
     QStringList alarmInputs, audioChannels;
     int alarmOutputs = 0, audioOutputs = 0;
+    quint64 abilities = 0; // bit n: ability n (IVMSDataDEV::IsSupport)
 };
 
 // Result of a login.

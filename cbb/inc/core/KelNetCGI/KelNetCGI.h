@@ -41,3 +41,49 @@ struct KelCGIRecordStatus
 int KelCGIGetRecordStatus(KEL_CGI cgi, KelCGIRecordStatus* status);
 // Frees the entries and empties the record; null and empty records are accepted.
 void KelCGIFreeRecordStatus(KelCGIRecordStatus* status);
+
+// --- Channel features. ch is the 1-based channel. Records are zero-filled by the caller; on
+// failure they are left as they were. A device without the feature answers -10.
+#pragma pack(push, 1)
+// Channel ability: words[0] is the channel in; the reply fills words[1..8]. words[5] == 1: the
+// channel drives an alarm output; words[7] == 1: 3D positioning; words[8] == 1: wiper.
+struct KelCGIChannelAbility
+{
+    uint32_t words[9];
+};
+// Warning light and whistle (siren) of a channel.
+struct KelCGILightWhistle
+{
+    int32_t light;          // @0  1 on
+    int32_t whistle;        // @4  1 on
+    uint8_t lightPresent;   // @8  the channel has a warning light
+    uint8_t whistlePresent; // @9  ... a whistle
+    uint8_t reserved[6];
+};
+// Alarm output status of a channel.
+struct KelCGIAlarmStatus
+{
+    uint8_t reserved[16];
+    int32_t output; // @16 1-based output of the channel
+    char state[8];  // @20 "on" or "off", NUL-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(KelCGIChannelAbility) == 36, "channel ability is 9 words");
+static_assert(sizeof(KelCGILightWhistle) == 16, "light and whistle record is 16 bytes");
+static_assert(sizeof(KelCGIAlarmStatus) == 28, "alarm status is 28 bytes");
+
+int KelCGIConfigGetChannelAbility(KEL_CGI cgi, KelCGIChannelAbility* ability);
+int KelCGIConfigGetWarnningLightWhistle(KEL_CGI cgi, int ch, KelCGILightWhistle* reply);
+// The device toggles the light / the whistle.
+int KelCGIConfigSetWarnningLight(KEL_CGI cgi, int ch);
+int KelCGIConfigSetWhistle(KEL_CGI cgi, int ch);
+// Image stitching: config[0] switch (the channel stitches), config[1] distance in metres; the
+// set takes the distance of {0, distance, 0, 0}.
+int KelCGIConfigGetImageStitchingConfig(KEL_CGI cgi, int ch, int32_t config[4]);
+int KelCGIConfigSetImageStitchingConfig(KEL_CGI cgi, int ch, const int32_t config[4]);
+int KelCGIGetAlarmStatus(KEL_CGI cgi, int ch, KelCGIAlarmStatus* status);
+// state 1 on, 0 off.
+int KelCGISetAlarmOutSwitch(KEL_CGI cgi, int ch, int output, int state);
+// 3D positioning: the view goes to the box (from, to) drawn on the picture, coordinates in a
+// 0..8191 square of the picture; op is passed on (the zoom is taken from the box).
+int KelCGISetPTZ3DLocate(KEL_CGI cgi, int ch, int fromX, int fromY, int toX, int toY, int op);

@@ -213,6 +213,12 @@ public:
     static bool IsAccessConfidentialEqual(const IVMSDataDEV* a, const IVMSDataDEV* b);
     // Ability n is bit n of the ability word.
     bool IsSupport(int n) const { return n >= 0 && n < 64 && ((m_Ablity >> n) & 1); }
+    // Features a channel (1-based) may have: the device's abilities 7 (third stream), 12 (warning
+    // light) and 13 (whistle). Which channels really have a light or whistle the device's CGI
+    // tells per channel.
+    bool IsThirdStreamSupported(int channel1) const { return channel1 > 0 && IsSupport(7); }
+    bool IsWarningLightSupported(int channel1) const { return channel1 > 0 && IsSupport(12); }
+    bool IsWhistleSupported(int channel1) const { return channel1 > 0 && IsSupport(13); }
     QStringList StateKeys() const override
     {
         return {"online", "loginerr", "upgstate", "upgpercent"};
