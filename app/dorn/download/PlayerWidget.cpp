@@ -8,6 +8,7 @@
 #include <KelCore/KelPlayer.h>
 #include <Platform/Platform.h>
 #include <SightInfra/DornConfiguration.h>
+#include <SightInfra/VMSUtility.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/VideoPanel.h>
 
@@ -527,7 +528,7 @@ void PlayerWidget::OnSnap()
 {
     KEL_PLAYER player = m_player.load();
     const QString folder = QDir::toNativeSeparators(
-        QDir(DornConfiguration::GetDornConfig()->GetFileOption().GetPicturePath()).filePath(QStringLiteral("Snapshot")));
+        QDir(DornConfiguration::GetDornConfig()->GetFileOption().GetPicturePath()).filePath(VMSUtility::GetSnapshotPath(0, 0, 0)));
     const bool bmp = MediaHelper::GetVideoOptions().snapshotFormat == 1;
     QByteArray target("filew://local/type=pic&format=");
     target += bmp ? "bmp" : "jpg";
