@@ -2,6 +2,7 @@
 // widget, stream switch, local recording, instant playback, offline and reconnect, destruction
 // while opening, PTZ moves that always stop, audio exclusivity, and the result notices.
 
+#include "support/KeyTranslator.h"
 #include "AsyncTaskManager.h"
 #include "AudioTalkState.h"
 #include "CellCtrlTest.h"
@@ -57,21 +58,6 @@ CVMSApplication* app()
     return CVMSApplication::GetInstance();
 }
 
-// Keys with a placeholder read back as "<key>[%1]" so that the checks see the filled values.
-class KeyTranslator : public QTranslator
-{
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
-    {
-        for (const char* key : {"K9851_Audioplaystopnow", "K9849_TwoWayaudiouseStopNow", "K9534_InstantPlayback_failed"}) {
-            if (qstrcmp(source, key) == 0)
-                return QString::fromLatin1(key) + QStringLiteral("[%1]");
-        }
-        return QString();
-    }
-};
-
 // What a live cell does with the engine's stream notices: counts them on the engine thread.
 struct StreamLog
 {
@@ -122,7 +108,7 @@ class TestCellCtrl : public QObject
     KelWorldDevice m_cam;
     unsigned m_devId = 0;
     QString m_logFile;
-    KeyTranslator m_translator;
+    KeyTranslator m_translator{{"K9851_Audioplaystopnow", 1}, {"K9849_TwoWayaudiouseStopNow", 1}, {"K9534_InstantPlayback_failed", 1}};
 
     DORN_HANDLE h() const { return m_store->h; }
 

@@ -1,6 +1,7 @@
 // The device manager page over a temporary store: loading and syncing the table, state events
 // and their notices, filters, tool bar states, the operations on checked rows, LAN search
 // results and the device URL services.
+#include "support/KeyTranslator.h"
 #include "core/CVMSApplication.h"
 #include "AllModules.h"
 #include "core/VMSAppEvent.h"
@@ -56,29 +57,6 @@ CVMSApplication* app()
 {
     return CVMSApplication::GetInstance();
 }
-
-// Keys with placeholders read back as "<key>[%1][%2]" so the checks see the filled values.
-class KeyTranslator : public QTranslator
-{
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
-    {
-        static const char* const oneValue[] = {"K8623_TipDeviceLocked", "K8620_NotifyPasswordWrong",
-                                               "K8619_NotifyUsernameWrong"};
-        static const char* const twoValues[] = {"K9439_SecurityAccess_wrongusername", "K9440_SecurityAccess_lock",
-                                                "K9441_CloudSecurityAccess_lock", "K0446_TotalSelection"};
-        for (const char* key : oneValue) {
-            if (qstrcmp(source, key) == 0)
-                return QString::fromLatin1(key) + QStringLiteral("[%1]");
-        }
-        for (const char* key : twoValues) {
-            if (qstrcmp(source, key) == 0)
-                return QString::fromLatin1(key) + QStringLiteral("[%1][%2]");
-        }
-        return QString();
-    }
-};
 
 // Translates every key of one context only, as "<context>:<key>".
 class ContextTranslator : public QTranslator
@@ -226,7 +204,7 @@ class TestDevManager : public QObject
 private slots:
     void initTestCase()
     {
-        static KeyTranslator translator;
+        static KeyTranslator translator{{"K8623_TipDeviceLocked", 1}, {"K8620_NotifyPasswordWrong", 1}, {"K8619_NotifyUsernameWrong", 1}, {"K9439_SecurityAccess_wrongusername", 2}, {"K9440_SecurityAccess_lock", 2}, {"K9441_CloudSecurityAccess_lock", 2}, {"K0446_TotalSelection", 2}};
         qApp->installTranslator(&translator);
         INFRA::MessageBox::SetAutoCloseMs(3000);
     }

@@ -1,5 +1,6 @@
 // The group manager page and its dialogs over a temporary store, with notices delivered through
 // the application's dispatcher as in the running program.
+#include "support/KeyTranslator.h"
 #include "core/CVMSApplication.h"
 #include "core/ModuleRegistry.h"
 #include "core/VMSAppEvent.h"
@@ -67,21 +68,6 @@ CVMSApplication* app()
 {
     return CVMSApplication::GetInstance();
 }
-
-// Keys with placeholders read back as "<key>[%1]..." so the checks see the filled values.
-class KeyTranslator : public QTranslator
-{
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
-    {
-        if (qstrcmp(source, "K8688_NameLength") == 0)
-            return QStringLiteral("K8688_NameLength[%1]");
-        if (qstrcmp(source, "K0446_TotalSelection") == 0)
-            return QStringLiteral("K0446_TotalSelection[%1][%2]");
-        return QString();
-    }
-};
 
 struct Store : DornTestStore
 {
@@ -288,7 +274,7 @@ class TestGroups : public QObject
 private slots:
     void initTestCase()
     {
-        static KeyTranslator translator;
+        static KeyTranslator translator{{"K8688_NameLength", 1}, {"K0446_TotalSelection", 2}};
         qApp->installTranslator(&translator);
         INFRA::MessageBox::SetAutoCloseMs(3000);
     }
