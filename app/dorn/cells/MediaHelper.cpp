@@ -210,6 +210,22 @@ int ToLocal8Bit(const QString& text, int size, QByteArray* out)
     return 0;
 }
 
+int StartListPlayer(KEL_TASK* task, KEL_PLAYER* player, void* window, CKelFileDescList* list, const char* key)
+{
+    int rc = KelPlayerTaskCreate(task, 1);
+    if (rc == 0)
+        rc = KelPlayerCreate(player, window, *task);
+    if (rc == 0)
+        rc = KelPlayerOpenFile(*player, list);
+    if (rc == 0) {
+        KelPlayerEnableHWDecoder(*player, GetVideoOptions().hwDecoder);
+        if (key)
+            KelPlayerSetKey(*player, key, key, key);
+        rc = KelPlayerStart(*player);
+    }
+    return rc;
+}
+
 int OpenLiveStream(KEL_PLAYER* player, void* window, const LiveOpenSpec& spec)
 {
     if (!player)
@@ -359,15 +375,7 @@ int OpenLocalFile(KEL_PLAYER* player, KEL_TASK* task, void* window, const QStrin
         list.Add(d);
     }
     KelRecordGetFileDesc(&list);
-    int rc = KelPlayerTaskCreate(task, 1);
-    if (rc == 0)
-        rc = KelPlayerCreate(player, window, *task);
-    if (rc == 0)
-        rc = KelPlayerOpenFile(*player, &list);
-    if (rc == 0) {
-        KelPlayerEnableHWDecoder(*player, GetVideoOptions().hwDecoder);
-        rc = KelPlayerStart(*player);
-    }
+    int rc = StartListPlayer(task, player, window, &list, nullptr);
     if (rc == 0)
         rc = KelPlayerSeekFile(*player, list.GetHead());
     if (rc == 0)

@@ -150,6 +150,10 @@ void DisplayScaleOf(int choice, int* mode, float* ratio);
 // The local 8-bit form of text in a buffer of size bytes (with its NUL): -4 when it does not fit.
 int ToLocal8Bit(const QString& text, int size, QByteArray* out);
 
+// A new play task with one player on it, in window, playing list (with key for its encrypted files
+// when given) under the video options; the first failing engine call's code. What was made stays
+// in *task and *player for the caller to close.
+int StartListPlayer(KEL_TASK* task, KEL_PLAYER* player, void* window, CKelFileDescList* list, const char* key);
 int OpenLiveStream(KEL_PLAYER* player, void* window, const LiveOpenSpec& spec);
 int BuildSmartStreamUrl(const char* deviceUrl, SmartStreamSpec* spec);
 int StartLocalRecord(KEL_DOWNLOAD* download, const LocalRecordSpec& spec);

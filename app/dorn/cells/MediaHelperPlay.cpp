@@ -26,16 +26,7 @@ int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const 
         return -11;
     *task = nullptr;
     *player = nullptr;
-    int rc = KelPlayerTaskCreate(task, 1);
-    if (rc == 0)
-        rc = KelPlayerCreate(player, window, *task);
-    if (rc == 0)
-        rc = KelPlayerOpenFile(*player, &list);
-    if (rc == 0) {
-        KelPlayerEnableHWDecoder(*player, GetVideoOptions().hwDecoder);
-        KelPlayerSetKey(*player, r.key1.GetBuffer(), r.key1.GetBuffer(), r.key1.GetBuffer());
-        rc = KelPlayerStart(*player);
-    }
+    int rc = StartListPlayer(task, player, window, &list, r.key1.GetBuffer());
     // A device's found file is served from its own start, which the search already cut to the
     // span: such a stream plays on without a seek, and is forward only.
     const bool servedFromStart = list.GetHead()->GetTimeS().GetTimeMS() >= r.start.GetTimeMS() - 1000;
