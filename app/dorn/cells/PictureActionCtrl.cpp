@@ -162,16 +162,23 @@ int PictureActionCtrl::AccessOf(int index, Access* a)
 
 int PictureActionCtrl::OpenPictures(const PlaybackRequests& requests)
 {
+    quint64 generation = 0;
     {
         QMutexLocker l(&m_lock);
         qDeleteAll(m_lists);
         m_lists.clear();
         m_requests = requests;
-        ++m_generation;
+        generation = ++m_generation;
         for (int i = 0; i < m_requests.size(); ++i)
             m_lists.append(new CKelFileDescList(true));
     }
     for (int i = 0; i < requests.size(); ++i) {
+        // A reset meanwhile ends the search: its requests are gone, nothing is left to report.
+        {
+            QMutexLocker l(&m_lock);
+            if (generation != m_generation)
+                break;
+        }
         if (CheckReady(i))
             SearchPictures(i);
     }

@@ -97,8 +97,12 @@ void PictureCell::OpenPictures(const PlaybackRequests& requests)
     if (GetState(CellStateWorking))
         m_ctrl->Reset();
     PictureActionCtrl* ctrl = m_ctrl;
+    const quint64 search = ++m_search;
     StartTask(TaskName("OnPlaybackPic"), [ctrl, requests] { return ctrl->OpenPictures(requests); },
-              [this](int) {
+              [this, search](int) {
+                  // Stopped meanwhile: the cell stays empty.
+                  if (search != m_search)
+                      return;
                   SetState(CellStateWorking, true);
                   Send(3002, QVariant(true));
                   update();
@@ -218,6 +222,9 @@ int PictureCell::GetPictureFiles(QVector<PictureListEntry>& files)
 
 void PictureCell::Stop()
 {
+    // A search that has not begun yet is dropped; one that runs finds its result unwanted.
+    ++m_search;
+    AsyncTaskManager::Instance()->Cancel(TaskName("OnPlaybackPic"));
     m_ctrl->Stop();
 }
 

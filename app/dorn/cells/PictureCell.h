@@ -65,4 +65,5 @@ private:
     QPixmap m_picture;
     CPacket* m_frame = nullptr;
     quint64 m_serial = 0;
+    quint64 m_search = 0; // the search whose end may load the cell
 };

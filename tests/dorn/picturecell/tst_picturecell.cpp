@@ -455,6 +455,58 @@ private slots:
         QCOMPARE(INFRA::FolderMessageBox::ShownCount(), shownBefore + 1);
         PictureCell::SetPicturePicker({});
     }
+
+    // A stop while the search runs: the search's result never lands in the emptied cell.
+    void stopDuringSearchKeepsNothing()
+    {
+        PictureCell cell;
+        int loaded = 0;
+        cell.SetCommandFunc([&](unsigned c, QVariant) { loaded += c == 3002; return QVariant(); });
+        cell.OpenPictures(ThreeLists());
+        cell.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!AsyncTaskManager::Instance()->Contains(cell.TaskName("OnPlaybackPic")), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(loaded, 0);
+        QVERIFY(!cell.GetState(CellStateWorking));
+        QVector<PictureListEntry> lists;
+        cell.Controller()->GetFileLists(lists);
+        QVERIFY(lists.isEmpty());
+        QCOMPARE(cell.Controller()->PlayFirst(), -11);
+    }
+
+    // Closing a cell while its download runs stops the download instead of waiting for it: the
+    // destructor returns, no partial file stays and no notice follows.
+    void destroyDuringDownloadStopsIt()
+    {
+        const int pictures = 40;
+        auto cell = std::make_unique<PictureCell>();
+        int loaded = 0;
+        cell->SetCommandFunc([&](unsigned c, QVariant) { loaded += c == 3002; return QVariant(); });
+        cell->OpenPictures({Request(m_devId, 1, m_base, m_base + 600)});
+        QTRY_COMPARE_WITH_TIMEOUT(loaded, 1, 30000);
+        PictureCell::SetPicturePicker([&](const QVector<PictureListEntry>& offered, QVector<PictureListEntry>* chosen) {
+            auto* many = new CKelFileDescList(true);
+            for (int i = 0; i < pictures; ++i)
+                many->AddCopy(*offered.first().list->GetHead());
+            chosen->append(PictureListEntry{0, many, offered.first().name});
+            return true;
+        });
+        const QString folder = m_dir.filePath(QStringLiteral("pictures/Download"));
+        const int before = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size();
+        const int shown = INFRA::FolderMessageBox::ShownCount();
+        INFRA::NotifierManager::instance()->ResetLast();
+        cell->DownloadPictures();
+        QVERIFY(AsyncTaskManager::Instance()->Contains(cell->TaskName("OnDownloadFile")));
+        const QString task = cell->TaskName("OnDownloadFile");
+        cell.reset();
+        QVERIFY(!AsyncTaskManager::Instance()->Contains(task));
+        QCoreApplication::processEvents();
+        QVERIFY(QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+        QVERIFY(QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size() - before < pictures);
+        QCOMPARE(INFRA::FolderMessageBox::ShownCount(), shown);
+        QVERIFY(INFRA::NotifierManager::instance()->LastNotice().text.isEmpty());
+        PictureCell::SetPicturePicker({});
+    }
 };
 
 int main(int argc, char** argv)
