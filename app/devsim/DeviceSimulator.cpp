@@ -847,9 +847,29 @@ QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject&
     QJsonArray files;
     int index = 0;
     bool more = false;
+    const bool pictures = body.value(QLatin1String("media")).toInt(1) == 2;
     for (const KelWorldSpan& span : DevSimWorld::Spans(d.channels[channel], NowMs() / 1000)) {
         if (!(span.type & types))
             continue;
+        if (pictures) {
+            // The event pictures: one on every fifth minute of the clock that the span records.
+            constexpr qint64 every = 300;
+            const qint64 from = qMax(span.start, start);
+            for (qint64 t = (from + every - 1) / every * every; t < qMin(span.end, end); t += every) {
+                if (index >= page * pageSize && files.size() < pageSize) {
+                    files.append(QJsonObject{{QStringLiteral("channel"), channel},
+                                             {QStringLiteral("start"), double(t)},
+                                             {QStringLiteral("end"), double(t + 1)},
+                                             {QStringLiteral("type"), span.type},
+                                             {QStringLiteral("size"), double(w * h / 10)},
+                                             {QStringLiteral("url"), streams.PlaybackUrl(d.address, d.port, channel, stream, t, t + 1)}});
+                } else if (files.size() >= pageSize) {
+                    more = true;
+                }
+                ++index;
+            }
+            continue;
+        }
         // A recording is cut into files of at most an hour, on the hour.
         for (qint64 t = qMax(span.start, start); t < qMin(span.end, end);) {
             const qint64 to = qMin(qMin(span.end, end), (t / 3600 + 1) * 3600);

@@ -7,6 +7,7 @@
 #include "core/MyNativeFilter.h"
 
 #include "cells/VideoPanelEngine.h"
+#include "download/PicturePicker.h"
 #include "groups/VideoItemPanelPreview.h"
 
 #include <DornClient/DornClient.h>
@@ -114,6 +115,7 @@ int main(int argc, char* argv[])
     // Video cells of the toolkit play through the media engine.
     MediaHelper::InstallVideoPanelEngine();
     VideoItemPanelPreview::Install();
+    InstallPicturePicker();
 
     // The import of the previous run is applied before any settings file is read.
     ApplyConfigurationImport(ProgramFolderAtLaunch(argc > 0 ? argv[0] : nullptr));

@@ -1,5 +1,7 @@
 #include "PictureCellPanel.h"
 
+#include "PictureCell.h"
+
 PictureCellPanel::PictureCellPanel(QWidget* parent) : CellPanel(parent) {}
 
 PictureCellPanel::~PictureCellPanel()
@@ -12,7 +14,7 @@ PictureCellPanel::~PictureCellPanel()
 
 Cell* PictureCellPanel::CreateCell()
 {
-    return m_factory ? m_factory(this) : CellPanel::CreateCell();
+    return m_factory ? m_factory(this) : new PictureCell(this);
 }
 
 void PictureCellPanel::AttachCell(Cell* cell, int index)

@@ -30,7 +30,7 @@ class PictureCellPanel : public CellPanel
 {
     Q_OBJECT
 public:
-    // Makes the cells of the panel; without one the panel makes plain cells.
+    // Makes the cells of the panel; without one the panel makes PictureCells.
     using CellFactory = std::function<Cell*(QWidget* parent)>;
 
     explicit PictureCellPanel(QWidget* parent = nullptr);

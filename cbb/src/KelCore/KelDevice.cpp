@@ -396,8 +396,10 @@ void Put32(unsigned char* p, quint32 v)
 
 } // namespace
 
-int KelDeviceSearchRecords(KEL_DEVICE dev, int channel, qint64 start, qint64 end, int typeMask, int stream, int page,
-                           int pageSize, QList<KelDeviceRecordFile>* out, bool* more)
+namespace {
+
+int SearchFiles(KEL_DEVICE dev, int media, int channel, qint64 start, qint64 end, int typeMask, int stream, int page,
+                int pageSize, QList<KelDeviceRecordFile>* out, bool* more)
 {
     if (more)
         *more = false;
@@ -405,7 +407,7 @@ int KelDeviceSearchRecords(KEL_DEVICE dev, int channel, qint64 start, qint64 end
         return dev ? KelDeviceError::BadArgument : KelDeviceError::NoHandle;
     const QJsonObject body{{QStringLiteral("channel"), channel}, {QStringLiteral("start"), double(start)},
                            {QStringLiteral("end"), double(end)},   {QStringLiteral("types"), typeMask},
-                           {QStringLiteral("stream"), stream == 1 ? 1 : 0}};
+                           {QStringLiteral("stream"), stream == 1 ? 1 : 0}, {QStringLiteral("media"), media}};
     QJsonArray files;
     const int rc = PagedCall(dev, Vesk::RecordSearch, body, page, pageSize, "files", &files, more);
     if (rc != 0)
@@ -422,6 +424,20 @@ int KelDeviceSearchRecords(KEL_DEVICE dev, int channel, qint64 start, qint64 end
         out->append(f);
     }
     return 0;
+}
+
+} // namespace
+
+int KelDeviceSearchRecords(KEL_DEVICE dev, int channel, qint64 start, qint64 end, int typeMask, int stream, int page,
+                           int pageSize, QList<KelDeviceRecordFile>* out, bool* more)
+{
+    return SearchFiles(dev, 1, channel, start, end, typeMask, stream, page, pageSize, out, more);
+}
+
+int KelDeviceSearchPictures(KEL_DEVICE dev, int channel, qint64 start, qint64 end, int typeMask, int stream, int page,
+                            int pageSize, QList<KelDeviceRecordFile>* out, bool* more)
+{
+    return SearchFiles(dev, 2, channel, start, end, typeMask, stream, page, pageSize, out, more);
 }
 
 int KelDeviceRecordDays(KEL_DEVICE dev, int channel, int year, int month, int typeMask, quint32* mask)

@@ -76,6 +76,11 @@ struct Sink
     }
 };
 
+bool IsPictureFormat(const CKelString& format)
+{
+    return format.ToByteArray() == "jpg";
+}
+
 const char* MuxerOf(const CKelString& format)
 {
     const QByteArray f = format.ToByteArray();
@@ -387,6 +392,8 @@ public:
     void RunFiles();
     void RunLive();
     void RunPicture();
+    void RunPictureFiles();
+    int FetchJpeg(const CKelFileDesc& desc, QByteArray* jpeg);
 };
 
 std::mutex g_dlMutex;
@@ -621,9 +628,67 @@ void DownloadImpl::RunLive()
 
 void DownloadImpl::RunPicture()
 {
-    const std::string src = SourceOf(pictureDesc);
-    const QString path = QString::fromStdString(src);
     QByteArray jpeg;
+    const int rc = FetchJpeg(pictureDesc, &jpeg);
+    if (!rc) {
+        auto* p = new CPacket(jpeg.constData(), jpeg.size());
+        std::lock_guard<std::mutex> l(mutex);
+        if (pictureOut) {
+            if (*pictureOut)
+                (*pictureOut)->Release();
+            *pictureOut = p;
+        } else {
+            p->Release();
+        }
+    }
+    End(rc);
+}
+
+// Pictures to a folder: one JPEG a descriptor, all or the download fails.
+void DownloadImpl::RunPictureFiles()
+{
+    int rc = list.GetCount() > 0 ? 0 : KelMediaError::BadParameter;
+    for (int i = 0; i < list.GetCount() && !rc && !abort; ++i) {
+        QByteArray jpeg;
+        rc = FetchJpeg(*list.GetAt(i), &jpeg);
+        if (rc)
+            break;
+        const QString path = FreeFileName(OutputPath(0, list.GetAt(i)));
+        if (path.isEmpty()) {
+            rc = KelMediaError::WriteFailed;
+            break;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path + QStringLiteral(".part"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(jpeg) != jpeg.size()) {
+            rc = KelMediaError::WriteFailed;
+            break;
+        }
+        f.close();
+        if (!QFile::rename(f.fileName(), path)) {
+            QFile::remove(f.fileName());
+            rc = KelMediaError::WriteFailed;
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> l(mutex);
+            lastFile = path;
+            bytes += jpeg.size();
+            progress = std::min(99, (i + 1) * 100 / list.GetCount());
+        }
+        const QByteArray p = path.toLocal8Bit();
+        Notify(KelNotice::SegmentDone, 0, const_cast<char*>(p.constData()));
+    }
+    if (!rc && abort)
+        rc = KelMediaError::StreamLost;
+    End(rc);
+}
+
+int DownloadImpl::FetchJpeg(const CKelFileDesc& desc, QByteArray* out)
+{
+    const std::string src = SourceOf(desc);
+    const QString path = QString::fromStdString(src);
+    QByteArray& jpeg = *out;
     int rc = 0;
     if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)) {
         QFile f(path);
@@ -685,18 +750,7 @@ void DownloadImpl::RunPicture()
     }
     if (!rc && jpeg.isEmpty())
         rc = KelMediaError::BadParameter;
-    if (!rc) {
-        auto* p = new CPacket(jpeg.constData(), jpeg.size());
-        std::lock_guard<std::mutex> l(mutex);
-        if (pictureOut) {
-            if (*pictureOut)
-                (*pictureOut)->Release();
-            *pictureOut = p;
-        } else {
-            p->Release();
-        }
-    }
-    End(rc);
+    return rc;
 }
 
 KEL_DOWNLOAD Register(DownloadImpl* d)
@@ -709,7 +763,7 @@ KEL_DOWNLOAD Register(DownloadImpl* d)
 int CheckTarget(const char* target, KelLocalTarget* t)
 {
     *t = KelLocalTarget::Parse(target);
-    if (!t->valid || !t->write || !MuxerOf(t->format) || t->pathname.IsEmpty())
+    if (!t->valid || !t->write || (!MuxerOf(t->format) && !IsPictureFormat(t->format)) || t->pathname.IsEmpty())
         return KelMediaError::BadParameter;
     return 0;
 }
@@ -817,7 +871,9 @@ int KelDownloadStart(KEL_DOWNLOAD dl)
         return 0;
     d->status = 0x01 | 0x10;
     d->thread = std::thread([d] {
-        if (d->kind == KindFile)
+        if (d->kind == KindFile && IsPictureFormat(d->target.format))
+            d->RunPictureFiles();
+        else if (d->kind == KindFile)
             d->RunFiles();
         else if (d->kind == KindLive)
             d->RunLive();

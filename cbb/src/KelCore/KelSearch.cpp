@@ -83,14 +83,15 @@ CKelFileDesc* Descriptor(const KelDeviceRecordFile& f)
 // The next page of the search: up to max files, over the channels in turn.
 int NextPage(SearchState* s, int max, QList<KelDeviceRecordFile>* out)
 {
-    if (s->mediaType != 1)
-        return NotFound; // the devices keep no pictures
+    if (s->mediaType != 1 && s->mediaType != 2)
+        return NotFound;
+    const auto search = s->mediaType == 2 ? &KelDeviceSearchPictures : &KelDeviceSearchRecords;
     while (out->size() < max) {
         if (s->pending.isEmpty()) {
             if (s->channel >= s->channels.size())
                 break;
             bool more = false;
-            const int rc = KelDeviceSearchRecords(s->dev, s->channels[s->channel], s->start, s->end, s->types, s->stream,
+            const int rc = search(s->dev, s->channels[s->channel], s->start, s->end, s->types, s->stream,
                                                   s->page, Vesk::MaxPage, &s->pending, &more);
             if (rc != 0 && rc != KelDeviceError::NotFound && rc != KelDeviceError::BadArgument)
                 return rc;

@@ -800,7 +800,7 @@ void TestCells::pictureOperations()
     QCOMPARE(plain.GetPictureFiles(files), -1); // no cells: a no-op
     plain.PlayNextPicture();
     plain.SetLayout(*GetCellLayoutById(1), 1, 1);
-    QCOMPARE(plain.GetPictureFiles(files), -1); // plain cells are no picture cells
+    QCOMPARE(plain.GetPictureFiles(files), -1); // an idle picture cell has no files
 
     PictureCellPanel panel;
     panel.SetCellFactory([](QWidget* parent) { return new FakePictureCell(parent); });

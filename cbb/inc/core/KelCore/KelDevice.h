@@ -151,6 +151,10 @@ struct KelDeviceRecordEvent
 // channel the device does not have or an empty span.
 int KelDeviceSearchRecords(KEL_DEVICE dev, int channel, qint64 start, qint64 end, int typeMask, int stream, int page,
                            int pageSize, QList<KelDeviceRecordFile>* out, bool* more);
+// The channel's pictures within [start, end) of the types of typeMask, paged the same way: one a
+// file, its start the picture's time, its url the address the picture is fetched from.
+int KelDeviceSearchPictures(KEL_DEVICE dev, int channel, qint64 start, qint64 end, int typeMask, int stream, int page,
+                            int pageSize, QList<KelDeviceRecordFile>* out, bool* more);
 // Days of a month (local time) that hold recordings of the channel: bit d - 1 for day d.
 int KelDeviceRecordDays(KEL_DEVICE dev, int channel, int year, int month, int typeMask, quint32* mask);
 // Events of a channel (0-based; -1 every channel) within [start, end) whose kinds are in kindMask;

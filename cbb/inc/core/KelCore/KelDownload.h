@@ -4,7 +4,8 @@
 // into local files.
 //
 // Targets: "filew://local/type=rec&format=<dav|avi|mp4>&pathname=<folder>[&filename=<name>]
-// [&time=<seconds per file>][&merge=true]". "dav" is the suite's own record container: Matroska
+// [&time=<seconds per file>][&merge=true]"; pictures: "filew://local/type=pic&format=jpg&pathname=
+// <folder>", a list of picture descriptors written as one JPEG each (named after the descriptor). "dav" is the suite's own record container: Matroska
 // (written with one-second clusters). It takes every codec the engine plays, keeps the record's
 // start time in its tags, and a file cut off at any point (power loss, full disk, a killed
 // program) still plays up to the last complete cluster, which an mp4 without its index does not.

@@ -14,7 +14,7 @@
 // Record search parameters (IKelFSSearchParam): channels from the four channel masks (channel n
 // is bit (n - 1) mod 64 of word (n - 1) / 64), SetStreamType 0 main / 1 sub, SetRecordType a mask
 // of KelRecordType bits (0xFFFF every type), SetTimeS/SetTimeE the span (local time), media type
-// 1 recordings (2 pictures: the devices keep none, -3). Each found file becomes one descriptor:
+// 1 recordings, 2 pictures (a descriptor per picture, its URI the address it is fetched from). Each found file becomes one descriptor:
 // URI the file's playback address (KelDevice.h: KelDevicePlaybackUrl), times, channel (0-based),
 // length in bytes, record type, kind 2 (a device file), video codec 1 (H.264). Record types are
 // always flags (bit 0 schedule, bit 1 motion event, bit 2 alarm, bit 4 manual), here and in the

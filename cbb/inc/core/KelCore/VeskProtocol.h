@@ -46,7 +46,10 @@
 //                    "stream"(0 main, 1 sub),"page"(0-based),"pageSize"(1..256)}
 //                 -> {"code", "files":[{"channel","start","end","type","size","url"}], "more"}
 //                 files of the recorded spans within [start, end), cut to it, at most one hour
-//                 each, in time order; code -3 when the page holds none
+//                 each, in time order; code -3 when the page holds none. With "media": 2 the
+//                 channel's pictures instead: one per five minutes of its recorded spans (on the
+//                 clock's five minutes), "start" its time, "end" a second later, "url" the
+//                 playback address of that second
 //      RecordDays {"channel","year","month","stream","types"} -> {"code","mask"}: bit d - 1 set
 //                 when day d (local time) holds a recording
 //      EventSearch {"channel"(0-based, -1 every),"start","end","kinds"(bit kind - 1),"page",
