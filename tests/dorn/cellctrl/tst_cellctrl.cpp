@@ -338,7 +338,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(files().size() >= 3, 30000);
         QCOMPARE(ctrl.LocalRecord(false), 0);
         QCOMPARE(ctrl.LiveState().localRecording, 0);
-        QCOMPARE(Acts(acts), (QList<int>{VideoActionCtrl::ActLocalRecord, VideoActionCtrl::ActLocalRecord}));
+        // The ability query that the open started may answer meanwhile.
+        QList<int> recordActs = Acts(acts);
+        recordActs.removeAll(VideoActionCtrl::ActAbilities);
+        QCOMPARE(recordActs, (QList<int>{VideoActionCtrl::ActLocalRecord, VideoActionCtrl::ActLocalRecord}));
         // Every finished segment, the first included, holds the set length of the picture; the
         // last one ended with the stop.
         const QFileInfoList written = files(); // "x.mp4" sorts before "x_1.mp4", "x_2.mp4" ...
