@@ -658,6 +658,28 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // Played through the end of a file, the player goes on with the next one and its notice
+    // (2116) makes that the current file.
+    void nextFileAtTheBoundary()
+    {
+        QWidget view;
+        view.resize(480, 272);
+        view.show();
+        PlaybackRequest r = Request(35996, 36060);
+        PlaybackActionCtrl ctrl(&r, nullptr);
+        FileFollower follower;
+        follower.ctrl = &ctrl;
+        ctrl.SetStreamCallback(&follower.callback);
+        QSignalSpy files(&ctrl, &PlaybackActionCtrl::sigPlayFileDesc);
+        QCOMPARE(ctrl.StartInWindow(KelPlayerWindow(&view)), 0);
+        QCOMPARE(ctrl.FileList().GetCount(), 2);
+        const QString second = ctrl.FileList().GetAt(1)->GetUri().ToQString();
+        QTRY_VERIFY_WITH_TIMEOUT(ShownSecond(ctrl.Player()) >= 36001, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(ctrl.CurrentFileUri(), second, 10000);
+        QCOMPARE(files.last().at(0).toString(), second);
+        ctrl.Stop();
+    }
+
     // A span without recordings: -11, reported, no player left.
     void emptySpanFails()
     {
