@@ -173,6 +173,7 @@ int PlaybackActionCtrl::OpenPlayback()
         if (recorder && recorder->IsOnline() == 1)
             r.recorderUrl = CKelString(DeviceUrl(recorder));
     }
+    r.cgiUrl = CKelString(dev->GetCgiUrl());
     FillKeys(dev.Get(), ChannelPassword(dev.Get(), int(request->channelIndex)), &r);
     if (streamCallback) {
         r.context = streamCallback;
@@ -378,7 +379,7 @@ int PlaybackActionCtrl::SearchEvents(int type)
     if (!dev->CheckSubDevList(int(request->channelIndex), false, &pwd) || pwd.isEmpty())
         pwd = dev->GetPwd();
     FillKeys(dev.Get(), pwd, &r);
-    r.channelCount = qMax(1, int(request->channelIndex));
+    r.channelCount = qMax(dev->GetChanNumber(), int(request->channelIndex));
     eventList.RemoveAll();
     const int rc = r.Search(&eventList);
     return rc ? report(rc) : 0;
@@ -435,7 +436,9 @@ int PlaybackActionCtrl::GetEventListPeriods(int mask, QVector<RecordTimePeriod>&
     }
     const Dorn::PlaybackOption& options = DornConfiguration::GetDornConfig()->GetPlaybackOption();
     const int lead = options.leadSeconds, lag = options.lagSeconds;
-    const CKelTime base = request ? request->start : CKelTime();
+    // Seconds of the timeline's day, as for the record files: a search that starts later in the
+    // day must not shift its results towards midnight.
+    const CKelTime base = DayStart();
     for (int i = 0; i < eventList.GetCount(); ++i) {
         const tag_KelEVT* e = eventList.GetAt(i);
         if (mask != 0 && !ids.contains(e->kind))

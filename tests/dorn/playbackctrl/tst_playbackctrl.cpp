@@ -328,15 +328,19 @@ private slots:
         QTest::addColumn<QList<QList<int>>>("events"); // second of day, duration, kind
         QTest::addColumn<int>("result");
         QTest::addColumn<QList<QList<int>>>("periods");
-        QTest::newRow("lead clamps at 0") << 100 << 0 << QList<QList<int>>{{3, 0, 2}} << 0 << QList<QList<int>>{{0, 8, 2}};
+        QTest::addColumn<int>("fromHour"); // the search's start
+        QTest::newRow("lead clamps at 0") << 100 << 0 << QList<QList<int>>{{3, 0, 2}} << 0 << QList<QList<int>>{{0, 8, 2}} << 0;
         QTest::newRow("lag clamps at 86399") << 100 << 0 << QList<QList<int>>{{86398, 0, 2}} << 0
-                                             << QList<QList<int>>{{86393, 86399, 2}};
+                                             << QList<QList<int>>{{86393, 86399, 2}} << 0;
         QTest::newRow("a duration replaces lead and lag") << 100 << 0 << QList<QList<int>>{{600, 20, 2}, {86390, 30, 2}} << 0
-                                                          << QList<QList<int>>{{600, 620, 2}, {86390, 86399, 2}};
+                                                          << QList<QList<int>>{{600, 620, 2}, {86390, 86399, 2}} << 0;
         QTest::newRow("sub-kind filter") << 401 << 2 << QList<QList<int>>{{100, 0, 32}, {200, 0, 33}, {300, 0, 44}} << 0
-                                         << QList<QList<int>>{{195, 205, 2}};
-        QTest::newRow("empty id set") << 401 << 8 << QList<QList<int>>{{100, 0, 32}} << 0 << QList<QList<int>>{};
-        QTest::newRow("type without sub-kinds") << 406 << 1 << QList<QList<int>>{{100, 0, 32}} << -10 << QList<QList<int>>{};
+                                         << QList<QList<int>>{{195, 205, 2}} << 0;
+        QTest::newRow("empty id set") << 401 << 8 << QList<QList<int>>{{100, 0, 32}} << 0 << QList<QList<int>>{} << 0;
+        QTest::newRow("type without sub-kinds") << 406 << 1 << QList<QList<int>>{{100, 0, 32}} << -10 << QList<QList<int>>{} << 0;
+        // Seconds of the day even when the search starts later (the files' segments count so too).
+        QTest::newRow("a search from 08:00") << 1 << 0 << QList<QList<int>>{{8 * 3600 + 60, 30, 2}} << 0
+                                             << QList<QList<int>>{{8 * 3600 + 60, 8 * 3600 + 90, 2}} << 8;
     }
     void eventPeriods()
     {
@@ -345,8 +349,9 @@ private slots:
         QFETCH(QList<QList<int>>, events);
         QFETCH(int, result);
         QFETCH(QList<QList<int>>, periods);
+        QFETCH(int, fromHour);
         SetLeadLag(5, 5);
-        PlaybackRequest r = Request(0, 86399);
+        PlaybackRequest r = Request(fromHour * 3600, 86399);
         Probe p(&r);
         p.State().recordType = recordType;
         for (const QList<int>& e : events)
