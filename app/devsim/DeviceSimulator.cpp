@@ -826,6 +826,15 @@ int PageSize(const QJsonObject& body)
     return qBound(1, body.value(QLatin1String("pageSize")).toInt(Vesk::MaxPage), Vesk::MaxPage);
 }
 
+// The device's own name of a record file, carried in its address as "filename=" so that a file
+// is known again by the tail of its address (the playback notices compare that tail).
+QString RecordFileName(int channel, int stream, qint64 start, qint64 end)
+{
+    const QString from = QDateTime::fromSecsSinceEpoch(start).toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString to = QDateTime::fromSecsSinceEpoch(end).toString(QStringLiteral("HHmmss"));
+    return QStringLiteral("ch%1_%2_%3-%4.dav").arg(channel + 1).arg(stream ? "sub" : "main", from, to);
+}
+
 } // namespace
 
 QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject& body)
@@ -879,7 +888,8 @@ QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject&
                                          {QStringLiteral("end"), double(to)},
                                          {QStringLiteral("type"), span.type},
                                          {QStringLiteral("size"), double((to - t) * bytesPerSecond)},
-                                         {QStringLiteral("url"), streams.PlaybackUrl(d.address, d.port, channel, stream, t, to)}});
+                                         {QStringLiteral("url"), streams.PlaybackUrl(d.address, d.port, channel, stream, t, to)
+                                                              + QStringLiteral("&filename=") + RecordFileName(channel, stream, t, to)}});
             } else if (files.size() >= pageSize) {
                 more = true;
             }

@@ -7,6 +7,7 @@
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelTime.h>
 #include <KelBase/CPacket.h>
+#include <KelCore/KelDevice.h>
 #include <KelCore/KelFrameSink.h>
 #include <KelCore/KelVideoSurface.h>
 #include <KelFSBase/KelFSBase.h>
@@ -192,23 +193,40 @@ bool PlayerImpl::DescAt(int index, CKelFileDesc* out)
     return d != nullptr;
 }
 
-int PlayerImpl::OpenFileAt(int index)
+int PlayerImpl::OpenFileAt(int index, int64_t fromMs)
 {
     CKelFileDesc desc;
     if (!DescAt(index, &desc))
         return KelMediaError::BadParameter;
     const CKelFileDesc* d = &desc;
     CloseSource();
-    const int rc = OpenCurrent(SourceOf(*d));
+    std::string source = SourceOf(*d);
+    const QString remote = QString::fromStdString(source);
+    const bool isRemote = remote.startsWith(QLatin1String("rtsp://")) && remote.contains(QLatin1String("/playback?"));
+    int64_t base = d->GetTimeS().IsEmpty() ? 0 : d->GetTimeS().GetTimeMS();
+    if (isRemote && !d->GetTimeS().IsEmpty() && !d->GetTimeE().IsEmpty()) {
+        const int64_t endMs = d->GetTimeE().GetTimeMS();
+        int64_t at = fromMs == INT64_MIN ? base : std::max(base, std::min(fromMs, endMs - 1000));
+        at -= at % 1000;
+        const int speed = m_speed.load();
+        source = KelDevicePlaybackUrl(remote, at / 1000, (endMs + 999) / 1000, speed > 1 ? speed : 1).toStdString();
+        base = at;
+    }
+    const int rc = OpenCurrent(source);
     if (rc == 0) {
         {
             std::lock_guard<std::mutex> l(m_mutex);
             m_fileIndex = index;
         }
-        int64_t base = d->GetTimeS().IsEmpty() ? 0 : d->GetTimeS().GetTimeMS();
         if (!base)
             base = CreationTimeMs(m_fmt);
         m_fileBaseMs = base;
+        m_remoteFile = isRemote;
+        if (isRemote) {
+            // Served at the pace asked for: paced by the clock like a file, seekable by reopening.
+            m_live = false;
+            m_unpaced = false;
+        }
     }
     return rc;
 }
@@ -401,7 +419,7 @@ int PlayerImpl::SetMode(int mode)
 {
     if (mode != 1 && mode != -1)
         return KelMediaError::BadParameter;
-    if (mode == -1 && (m_live || !m_fileMode))
+    if (mode == -1 && (m_live || !m_fileMode || m_remoteFile))
         return KelMediaError::NotSupported;
     Command([&] {
         if (m_dir == mode)
@@ -571,6 +589,23 @@ bool PlayerImpl::DoSeek()
                 break;
             }
         }
+    }
+    if (m_remoteFile) {
+        // A device's file is asked for again from the second wanted.
+        const int at = file >= 0 ? file : m_fileIndex;
+        const bool moved = at != m_fileIndex;
+        if (OpenFileAt(at, target) != 0)
+            return false;
+        if (moved)
+            NotifyFile(at);
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_dropBefore = target == INT64_MIN ? INT64_MIN : target - target % 1000;
+        m_keyOnlyOnce = false;
+        if (!(m_task && m_task->Synced()))
+            m_clock.Unanchor();
+        if (Clock().Paused() && m_stepKind == 0)
+            m_stepKind = 1;
+        return true;
     }
     if (file >= 0 && file != m_fileIndex) {
         if (OpenFileAt(file) != 0)
@@ -1094,8 +1129,19 @@ int KelPlayerSetSpeed(KEL_PLAYER player, int speed)
         return KelMediaError::BadHandle;
     if (speed > 16 || speed < -16)
         return KelMediaError::BadParameter;
+    const bool faster = speed != p->m_speed.load() && (speed > 1 || p->m_speed.load() > 1);
     p->m_speed = speed;
     p->SetRate(SpeedRate(speed));
+    // A device serves its file at the rate asked for when it was opened: ask again from here.
+    if (faster && p->m_remoteFile) {
+        int64_t at;
+        {
+            std::lock_guard<std::mutex> l(p->m_mutex);
+            at = p->m_hadFrame ? p->m_lastMs : INT64_MIN;
+        }
+        if (at != INT64_MIN)
+            p->SeekTime(at);
+    }
     return 0;
 }
 

@@ -94,6 +94,9 @@ public:
     unsigned m_state = 0x01;
     int64_t m_lastMs = 0;
     std::atomic<bool> m_live{false};
+    // The current file is a device's record file played over its playback address: seeking and
+    // speed reopen it from the wanted second, as the device serves such files.
+    std::atomic<bool> m_remoteFile{false};
     std::atomic<int> m_speed{1};
     std::atomic<bool> m_hwDecoder{false}, m_listen{false}, m_showSmart{false}, m_hasAudio{false};
     std::atomic<int> m_volume{100};
@@ -113,7 +116,9 @@ public:
 private:
     PlayClock& Clock();
     int OpenCurrent(const std::string& url);
-    int OpenFileAt(int index);
+    // fromMs: where in the file to begin (a device's record file is served from there, at the
+    // speed's rate); INT64_MIN its start.
+    int OpenFileAt(int index, int64_t fromMs = INT64_MIN);
     void CloseSource();
     void Run();
     void HandleFrame(AVFrame* frame);

@@ -67,6 +67,10 @@ CKelFileDesc* Descriptor(const KelDeviceRecordFile& f)
 {
     auto* d = new CKelFileDesc;
     d->SetUri(CKelString(f.url.toUtf8().constData()));
+    // The device names its files in their addresses; the name is what the lists show.
+    const int at = f.url.lastIndexOf(QLatin1String("filename="));
+    if (at >= 0)
+        d->SetFileName(CKelString(f.url.mid(at + 9).section(QLatin1Char('&'), 0, 0).toUtf8().constData()));
     CKelTime s, e;
     s.SetTimeMS(f.start * 1000);
     e.SetTimeMS(f.end * 1000);
@@ -74,7 +78,7 @@ CKelFileDesc* Descriptor(const KelDeviceRecordFile& f)
     d->SetTimeE(e);
     d->SetChannelNum(f.channel);
     d->SetLength(uint64_t(qMax<qint64>(0, f.size)));
-    d->SetRecordType(f.type);
+    d->SetRecordType(KelRecordFileTypeOf(f.type));
     d->SetKind(2);
     d->SetVideoCodec(1);
     return d;
@@ -187,7 +191,15 @@ int KelEventSearch(const char* url, IFSSearchEvtParam* param, IKelEventList* out
         while (!(source & (uint64_t(1) << channel)))
             ++channel;
     }
-    const quint32 kinds = param->GetEventMask() ? param->GetEventMask() : 0xFFFFFFFFu;
+    // Device event types to the kinds of the device's records (bit kind - 1).
+    const uint32_t types = param->GetEventMask();
+    quint32 kinds = types ? 0 : 0xFFFFFFFFu;
+    if (types & KelEventMask::AlarmLocal)
+        kinds |= 1u << 0;
+    if (types & KelEventMask::Motion)
+        kinds |= 1u << 1;
+    if (kinds == 0)
+        return NotFound;
     KEL_DEVICE dev = nullptr;
     int rc = OpenFor(url, key1, key2, &dev);
     if (rc != 0)

@@ -231,6 +231,60 @@ void VideoOption::Write(QSettings& s) const
     s.endGroup();
 }
 
+void PlaybackOption::reset(bool withSave)
+{
+    recordFormat = 3;
+    mergeMode = 0;
+    playbackSource = 0;
+    eventPlaySeconds = 1;
+    recorderPriority = false;
+    previewOffDuringPlayback = true;
+    smartRecordPlayback = true;
+    skipNonFocus = false;
+    nonFocusSpeed = 8;
+    focusSpeed = 1;
+    leadSeconds = 5;
+    lagSeconds = 5;
+    if (withSave)
+        save();
+}
+
+void PlaybackOption::Read(QSettings& s)
+{
+    s.beginGroup(QStringLiteral("PlaybackOption"));
+    recordFormat = s.value(QStringLiteral("recordformat"), recordFormat).toInt();
+    mergeMode = s.value(QStringLiteral("mergemode"), mergeMode).toInt();
+    playbackSource = s.value(QStringLiteral("source"), playbackSource).toInt();
+    eventPlaySeconds = s.value(QStringLiteral("eventplaytime"), eventPlaySeconds).toInt();
+    recorderPriority = s.value(QStringLiteral("recorderpriority"), recorderPriority).toBool();
+    previewOffDuringPlayback = s.value(QStringLiteral("offpreview"), previewOffDuringPlayback).toBool();
+    smartRecordPlayback = s.value(QStringLiteral("smartrecord"), smartRecordPlayback).toBool();
+    skipNonFocus = s.value(QStringLiteral("skipnonfocus"), skipNonFocus).toBool();
+    nonFocusSpeed = s.value(QStringLiteral("nonfocusspeed"), nonFocusSpeed).toInt();
+    focusSpeed = s.value(QStringLiteral("focusspeed"), focusSpeed).toInt();
+    leadSeconds = qBound(0, s.value(QStringLiteral("advance"), leadSeconds).toInt(), 600);
+    lagSeconds = qBound(0, s.value(QStringLiteral("delay"), lagSeconds).toInt(), 600);
+    s.endGroup();
+}
+
+void PlaybackOption::Write(QSettings& s) const
+{
+    s.beginGroup(QStringLiteral("PlaybackOption"));
+    s.setValue(QStringLiteral("recordformat"), recordFormat);
+    s.setValue(QStringLiteral("mergemode"), mergeMode);
+    s.setValue(QStringLiteral("source"), playbackSource);
+    s.setValue(QStringLiteral("eventplaytime"), eventPlaySeconds);
+    s.setValue(QStringLiteral("recorderpriority"), recorderPriority);
+    s.setValue(QStringLiteral("offpreview"), previewOffDuringPlayback);
+    s.setValue(QStringLiteral("smartrecord"), smartRecordPlayback);
+    s.setValue(QStringLiteral("skipnonfocus"), skipNonFocus);
+    s.setValue(QStringLiteral("nonfocusspeed"), nonFocusSpeed);
+    s.setValue(QStringLiteral("focusspeed"), focusSpeed);
+    s.setValue(QStringLiteral("advance"), leadSeconds);
+    s.setValue(QStringLiteral("delay"), lagSeconds);
+    s.endGroup();
+}
+
 } // namespace Dorn
 
 namespace {
@@ -264,7 +318,9 @@ DornConfiguration::DornConfiguration()
     m_common.SetFile(file);
     m_file.SetFile(file);
     m_video.SetFile(file);
+    m_playback.SetFile(file);
     m_common.load();
     m_file.load();
     m_video.load();
+    m_playback.load();
 }

@@ -164,7 +164,10 @@ void TestKelDeviceCalls::recordFilesPlayTheirSpan()
     QCOMPARE(KelDeviceSearchRecords(m_dev, 0, Base() + 10000, Base() + 10600, KelRecordType::All, 1, 0, 256, &files, nullptr), 0);
     QCOMPARE(files.size(), 1);
     QCOMPARE(files[0].type, int(KelRecordType::Motion));
-    QCOMPARE(files[0].url, DeviceWorldTest::Simulator()->PlaybackUrl(m_device.address, m_device.port, 0, 1, Base() + 10000, Base() + 10600));
+    // The span's playback address, with the device's name of the file at its end.
+    const QString span = DeviceWorldTest::Simulator()->PlaybackUrl(m_device.address, m_device.port, 0, 1, Base() + 10000, Base() + 10600);
+    QVERIFY2(files[0].url.startsWith(span + QLatin1String("&filename=ch1_sub_")), qPrintable(files[0].url));
+    QVERIFY(files[0].url.endsWith(QLatin1String(".dav")));
     QVERIFY(files[0].url.contains(QLatin1String("stream=sub")));
     // The device gives the same address for the span when asked for it by the protocol.
     QVERIFY(!files[0].url.contains(QLatin1String("pw-4")));
@@ -424,13 +427,16 @@ void TestKelDeviceCalls::mediaSearch_data()
     QTest::addColumn<int>("types");
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("count");
-    QTest::newRow("channel 1") << QList<int>{1} << qint64(0) << qint64(86400) << 0xFFFF << 0 << 5;
-    QTest::newRow("channels 1 and 2: every page") << QList<int>{1, 2} << qint64(0) << qint64(86400) << 0xFFFF << 0 << 305;
-    QTest::newRow("motion") << QList<int>{1} << qint64(0) << qint64(86400) << int(KelRecordType::Motion) << 0 << 1;
-    QTest::newRow("nothing found") << QList<int>{1} << qint64(9500) << qint64(9900) << 0xFFFF << -3 << 0;
-    QTest::newRow("channel 256 is none of the device's") << QList<int>{256} << qint64(0) << qint64(86400) << 0xFFFF << -3 << 0;
-    QTest::newRow("no channel") << QList<int>{} << qint64(0) << qint64(86400) << 0xFFFF << -9 << 0;
-    QTest::newRow("end before start") << QList<int>{1} << qint64(500) << qint64(100) << 0xFFFF << -9 << 0;
+    QTest::addColumn<int>("firstType"); // the first file's type code
+    QTest::newRow("channel 1") << QList<int>{1} << qint64(0) << qint64(86400) << 0xFFFF << 0 << 5 << int(KelRecordFileType::Schedule);
+    QTest::newRow("channels 1 and 2: every page") << QList<int>{1, 2} << qint64(0) << qint64(86400) << 0xFFFF << 0 << 305 << int(KelRecordFileType::Schedule);
+    QTest::newRow("motion") << QList<int>{1} << qint64(0) << qint64(86400) << int(KelRecordType::Motion) << 0 << 1 << int(KelRecordFileType::Motion);
+    QTest::newRow("alarm") << QList<int>{1} << qint64(0) << qint64(86400) << int(KelRecordType::Alarm) << 0 << 1
+                           << int(KelRecordFileType::Alarm);
+    QTest::newRow("nothing found") << QList<int>{1} << qint64(9500) << qint64(9900) << 0xFFFF << -3 << 0 << int(KelRecordFileType::Schedule);
+    QTest::newRow("channel 256 is none of the device's") << QList<int>{256} << qint64(0) << qint64(86400) << 0xFFFF << -3 << 0 << int(KelRecordFileType::Schedule);
+    QTest::newRow("no channel") << QList<int>{} << qint64(0) << qint64(86400) << 0xFFFF << -9 << 0 << int(KelRecordFileType::Schedule);
+    QTest::newRow("end before start") << QList<int>{1} << qint64(500) << qint64(100) << 0xFFFF << -9 << 0 << 0;
 }
 
 void TestKelDeviceCalls::mediaSearch()
@@ -441,6 +447,7 @@ void TestKelDeviceCalls::mediaSearch()
     QFETCH(int, types);
     QFETCH(int, code);
     QFETCH(int, count);
+    QFETCH(int, firstType);
     IKelFSSearchParam param(1);
     param.SetMediaType(1);
     param.SetRecordType(types);
@@ -461,6 +468,10 @@ void TestKelDeviceCalls::mediaSearch()
         QCOMPARE(first->GetChannelNum(), channels[0] - 1);
         QCOMPARE(first->GetKind(), 2);
         QVERIFY(first->GetUri().ToQString().startsWith(QLatin1String("rtsp://")));
+        QCOMPARE(first->GetRecordType(), firstType);
+        // The file's name is the tail of its address.
+        QVERIFY(!first->GetFileName().IsEmpty());
+        QVERIFY(first->GetUri().ToQString().endsWith(QLatin1String("filename=") + first->GetFileName().ToQString()));
     }
 }
 

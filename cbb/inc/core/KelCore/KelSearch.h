@@ -14,16 +14,22 @@
 // Record search parameters (IKelFSSearchParam): channels from the four channel masks (channel n
 // is bit (n - 1) mod 64 of word (n - 1) / 64), SetStreamType 0 main / 1 sub, SetRecordType a mask
 // of KelRecordType bits (0xFFFF every type), SetTimeS/SetTimeE the span (local time), media type
-// 1 recordings, 2 pictures (a descriptor per picture, its URI the address it is fetched from). Each found file becomes one descriptor:
-// URI the file's playback address (KelDevice.h: KelDevicePlaybackUrl), times, channel (0-based),
-// length in bytes, record type, kind 2 (a device file), video codec 1 (H.264). Record types are
-// always flags (bit 0 schedule, bit 1 motion event, bit 2 alarm, bit 4 manual), here and in the
-// parameter, never the numbers 0, 1, 4: one encoding for every search of the suite.
+// 1 recordings, 2 pictures (a descriptor per picture, its URI the address it is fetched from).
+// Each found file becomes one descriptor: URI the file's playback address (KelDevice.h:
+// KelDevicePlaybackUrl) ending in "&filename=<the device's name of the file>", that name as the
+// file name, times, channel (0-based), length in bytes, record type, kind 2 (a device file), video
+// codec 1 (H.264). A device's recording comes as files of at most an hour, cut on the hour. The
+// parameter's record types are flags (bit 0 schedule, bit 1 motion event, bit 2 alarm, bit 4
+// manual); a device file's descriptor carries the device's file type code of KelRecordFileType (0
+// schedule, 1 motion, 2 alarm, 3 manual), so that 1 and 2 are the event recordings, as the file
+// lists read them.
 //
-// Event search parameters (IFSSearchEvtParam): span, SetEventMask a mask of event kinds (bit
-// kind - 1: 1 alarm input, 2 motion; 0 every kind), SetSourceMask the channel (the one bit of
-// channel - 1; a mask with more bits or none: every channel). Records of 28 bytes
-// (KelDevicePackEvent) are appended in time order.
+// Event search parameters (IFSSearchEvtParam): span, SetEventMask the device's event-type mask
+// of KelEventMask (0x2 local alarm input, 0x4 motion detection; 0 every kind; bits of kinds the
+// device never raises find nothing), SetSourceMask the channel (the one bit of channel - 1; a
+// mask with more bits or none: every channel). Records of 28 bytes (KelDevicePackEvent, kind
+// byte 1 alarm input, 2 motion, duration where the recording of the event is known) are
+// appended in time order.
 //
 // KelMediaSearchCreate keeps a search open: KelMediaSearchNext gives the next page of at most
 // max (1..256) descriptors and -3 when there are no more; KelMediaSearchAVDays the days of the
@@ -40,6 +46,28 @@ class CKelFileDescList;
 class IKelEventList;
 
 typedef void* KEL_MEDIASEARCH;
+
+// Event-type bits of an event search's mask.
+namespace KelEventMask {
+enum : uint32_t { AlarmLocal = 0x2, Motion = 0x4 };
+}
+
+// Record type codes of a device file's descriptor.
+namespace KelRecordFileType {
+enum : int { Schedule = 0, Motion = 1, Alarm = 2, Manual = 3 };
+}
+// The code of a recording of the given KelRecordType flags (the most telling one: alarm, then
+// motion, then manual; schedule otherwise).
+inline int KelRecordFileTypeOf(int flags)
+{
+    if (flags & KelRecordType::Alarm)
+        return KelRecordFileType::Alarm;
+    if (flags & KelRecordType::Motion)
+        return KelRecordFileType::Motion;
+    if (flags & KelRecordType::Manual)
+        return KelRecordFileType::Manual;
+    return KelRecordFileType::Schedule;
+}
 
 int KelMediaSearch(const char* url, IKelFSSearchParam* param, CKelFileDescList* out, int flags, const char* key1,
                    const char* key2);

@@ -157,6 +157,31 @@ protected:
     void Write(QSettings& s) const override;
 };
 
+// Where recordings are searched and how recorded video is played (defaults in reset).
+class PlaybackOption : public OptionRecord
+{
+public:
+    PlaybackOption() { reset(false); }
+    void reset(bool withSave = true) override;
+
+    int recordFormat;            // 3 mp4, 1 dav, 2 avi
+    int mergeMode;               // 0-2
+    int playbackSource;          // 0 the recording server, 1 the device
+    int eventPlaySeconds;
+    bool recorderPriority;
+    bool previewOffDuringPlayback;
+    bool smartRecordPlayback;
+    bool skipNonFocus;
+    int nonFocusSpeed;
+    int focusSpeed;
+    int leadSeconds;             // pre-play in advance, 0-600: a result's period starts this early
+    int lagSeconds;              // pre-play delay, 0-600: and ends this late
+
+protected:
+    void Read(QSettings& s) override;
+    void Write(QSettings& s) const override;
+};
+
 } // namespace Dorn
 
 // Option store of the client: one ini file ("PageConfig.ini") next to the client configuration.
@@ -171,6 +196,7 @@ public:
     Dorn::CommonOption& GetCommonOption() { return m_common; }
     Dorn::FileSaveOption& GetFileOption() { return m_file; }
     Dorn::VideoOption& GetVideoOption() { return m_video; }
+    Dorn::PlaybackOption& GetPlaybackOption() { return m_playback; }
 
 private:
     DornConfiguration();
@@ -178,4 +204,5 @@ private:
     Dorn::CommonOption m_common;
     Dorn::FileSaveOption m_file;
     Dorn::VideoOption m_video;
+    Dorn::PlaybackOption m_playback;
 };

@@ -1,0 +1,651 @@
+#include "PlaybackActionCtrl.h"
+
+#include "MediaHelper.h"
+#include "RecordSearchRequest.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/CKelGuard.h>
+#include <KelBase/IKelCallback.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelCore/KelCore.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/Applicatioin.h>
+#include <SightInfra/DornConfiguration.h>
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDaySeconds = 86400;
+constexpr int kLastSecond = kDaySeconds - 1;
+// Device object id under which the recording servers are filed.
+constexpr unsigned kRecorderKey = 50;
+
+DORN_HANDLE Server()
+{
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    return app ? app->GetServerHandle() : nullptr;
+}
+
+// The device's own address, without credentials.
+QString DeviceUrl(const IVMSDataDEV* dev)
+{
+    const QString url = dev->GetAccessUrl();
+    if (!url.isEmpty())
+        return url;
+    const QString scheme = dev->GetProtocal().isEmpty() ? QStringLiteral("vesk") : dev->GetProtocal().toLower();
+    return QStringLiteral("%1://%2:%3/").arg(scheme, dev->GetAddress()).arg(dev->GetIPPort());
+}
+
+// The password of the request's channel: a sub-device's own one, else the device's.
+QString ChannelPassword(const IVMSDataDEV* dev, int channelIndex)
+{
+    QString pwd;
+    if (dev->CheckSubDevList(channelIndex, false, &pwd) && !pwd.isEmpty())
+        return pwd;
+    return dev->GetPwd();
+}
+
+// The engine's keys: the device's access key, or without one its account, so that a device
+// added by user and password opens too.
+void FillKeys(const IVMSDataDEV* dev, const QString& password, RecordSearchRequest* r)
+{
+    if (!dev->GetAccessKey().isEmpty()) {
+        r->key1 = r->key2 = r->key3 = CKelString(dev->GetAccessKey());
+    } else {
+        r->key1 = CKelString(dev->GetUser());
+        r->key2 = CKelString(password);
+        r->key3 = r->key2;
+    }
+    r->user = CKelString(dev->GetUser());
+    r->password = CKelString(password);
+}
+
+QString DayText(const CKelTime& t)
+{
+    return QString::asprintf("%02d-%02d-%02d", t.GetYear(), t.GetMonth(), t.GetDay());
+}
+
+bool ByStartThenEnd(const RecordTimePeriod& a, const RecordTimePeriod& b)
+{
+    return a.start != b.start ? a.start < b.start : a.end < b.end;
+}
+
+int HighestBit(unsigned v)
+{
+    int b = -1;
+    while (v) {
+        v >>= 1;
+        ++b;
+    }
+    return b;
+}
+
+} // namespace
+
+PlaybackActionCtrl::PlaybackActionCtrl(PlaybackRequest* req, QObject* parent)
+    : VideoActionCtrl(req ? req->ChannelRef() : nullptr, parent), request(req)
+{
+}
+
+PlaybackActionCtrl::~PlaybackActionCtrl()
+{
+    CKelGuard guard(lock);
+    ClosePlayer();
+}
+
+int PlaybackActionCtrl::Stop()
+{
+    Reset();
+    return 0;
+}
+
+QString PlaybackActionCtrl::CurrentFileUri() const
+{
+    return currentFile.GetUri().ToQString();
+}
+
+CKelTime PlaybackActionCtrl::DayStart() const
+{
+    CKelTime day;
+    if (!request || request->start.IsEmpty())
+        return day;
+    day = request->start;
+    day.SetHour(0);
+    day.SetMinute(0);
+    day.SetSecond(0);
+    day.SetMS(0);
+    return day;
+}
+
+void PlaybackActionCtrl::EnsureMarks()
+{
+    if (!marks)
+        marks.reset(new unsigned char[kDaySeconds]);
+    std::fill(marks.get(), marks.get() + kDaySeconds, 0);
+}
+
+void PlaybackActionCtrl::FreeMarks()
+{
+    marks.reset();
+}
+
+int PlaybackActionCtrl::StartInWindow(void* window)
+{
+    renderWindow = window;
+    const int rc = OpenPlayback();
+    if (rc)
+        emit sigErrorReported(rc, GetDisplayName(0));
+    return rc;
+}
+
+int PlaybackActionCtrl::OpenPlayback()
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
+    if (!request || !dev || !chn || request->channelIndex == 0 || request->source == 0)
+        return -4;
+    playState.source = request->source;
+    playState.recordType = request->recordType;
+    playState.stream = request->stream;
+    playState.start = request->start;
+    playState.end = request->end;
+
+    RecordSearchRequest r;
+    r.sources = request->source;
+    r.channel = int(request->channelIndex);
+    r.streamType = request->stream != 1 ? 1 : 0;
+    r.useCgi = dev->IsIOTDev();
+    r.start = request->start;
+    r.end = request->end;
+    if (request->source & 1)
+        r.deviceUrl = CKelString(DeviceUrl(dev.Get()));
+    if (request->source & 2) {
+        // The last recording server on record; an offline one leaves the address empty.
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornQueryDataByObj(Server(), VMSType::Device, list.Get(), VMSType::Device, kRecorderKey, false);
+        const int n = list->GetCount();
+        auto* recorder = n > 0 ? VMSDataCast<IVMSDataDEV>(list->GetDataByIndex(n - 1)) : nullptr;
+        if (recorder && recorder->IsOnline() == 1)
+            r.recorderUrl = CKelString(DeviceUrl(recorder));
+    }
+    r.cgiUrl = CKelString(dev->GetCgiUrl());
+    FillKeys(dev.Get(), ChannelPassword(dev.Get(), int(request->channelIndex)), &r);
+    if (streamCallback) {
+        r.context = streamCallback;
+        r.function = &IKelCallback::OnSignal;
+    }
+
+    int rc;
+    {
+        CKelGuard guard(lock);
+        QuerySmartAbility();
+        rc = MediaHelper::OpenRecordPlayback(&player, &playTask, renderWindow, r, &fileList);
+        if (rc == 0) {
+            if (const CKelFileDesc* head = fileList.GetHead())
+                currentFile = *head;
+            playState.state = 1;
+            playState.mode = 1;
+        }
+    }
+    if (rc == 0)
+        EnableShowSmart(MediaHelper::GetVideoOptions().showSmart);
+    return rc;
+}
+
+void PlaybackActionCtrl::Reset()
+{
+    emit sigStopRenderView();
+    {
+        CKelGuard guard(lock);
+        ClosePlayer();
+        fileList.RemoveAll();
+        currentFile = CKelFileDesc();
+    }
+    playState = PlaybackState();
+    renderWindow = nullptr;
+    FreeMarks();
+    emit sigCloseWnd();
+}
+
+void PlaybackActionCtrl::SetPlayerTask(KEL_TASK task)
+{
+    playTask = task;
+    ownsPlayTask = false;
+}
+
+int PlaybackActionCtrl::SetPlaybackMode(int mode)
+{
+    if (!player)
+        return -9;
+    const int rc = MediaHelper::PlayerSetPlayBackMode(player, mode);
+    if (rc == 0)
+        playState.mode = mode;
+    return rc;
+}
+
+int PlaybackActionCtrl::SetSpeed(int speed)
+{
+    if (!player)
+        return -9;
+    const int rc = MediaHelper::PlayerSetSpeed(player, speed);
+    if (rc == 0)
+        playState.speed = speed;
+    return rc;
+}
+
+int PlaybackActionCtrl::Step()
+{
+    if (!player)
+        return -9;
+    const int rc = MediaHelper::PlayerStep(player);
+    if (rc == 0)
+        playState.state = 4;
+    return rc;
+}
+
+int PlaybackActionCtrl::Refresh()
+{
+    if (!player || !renderWindow)
+        return -9;
+    return MediaHelper::PlayerRefresh(player, renderWindow);
+}
+
+int PlaybackActionCtrl::SeekFile(const QString& uri)
+{
+    for (int i = 0; i < fileList.GetCount(); ++i) {
+        const CKelFileDesc* d = fileList.GetAt(i);
+        if (d->GetUri().ToQString() == uri)
+            return MediaHelper::PlayerSeekFile(player, d);
+    }
+    return -1;
+}
+
+int PlaybackActionCtrl::OnUrlChanged(const QString& url)
+{
+    // Engine thread: the list and the current file change only under the lock.
+    CKelGuard guard(lock);
+    auto tail = [](const QString& text) { return text.mid(qMax(0, text.lastIndexOf(QLatin1String("filename")))); };
+    const QString wanted = tail(url);
+    for (int i = 0; i < fileList.GetCount(); ++i) {
+        const CKelFileDesc* d = fileList.GetAt(i);
+        const QString uri = d->GetUri().ToQString();
+        if (tail(uri) != wanted)
+            continue;
+        currentFile = *d;
+        if (!uri.isEmpty())
+            emit sigPlayFileDesc(uri);
+        return 0;
+    }
+    return -1;
+}
+
+int PlaybackActionCtrl::CheckPlayEnd(int second)
+{
+    PlaybackState& st = playState;
+    if (second != st.stallPosition) {
+        st.stallPosition = second;
+        st.stallCount = 0;
+        st.stallNudged = 0;
+    }
+    if (st.stallCount <= 10) {
+        ++st.stallCount;
+        return 0;
+    }
+    st.stallCount = 0;
+    if (fileList.IsEmpty())
+        return -1;
+    QByteArray current;
+    {
+        // The current file moves on under the lock (engine thread); only read it here.
+        CKelGuard guard(lock);
+        current = currentFile.GetUri().ToByteArray();
+    }
+    const CKelFileDesc* last = fileList.GetAt(fileList.GetCount() - 1);
+    if (last->GetUri().ToByteArray() == current) {
+        // The last file: its end is the end of the span, nothing to move on to.
+        unsigned state = 0;
+        CKelTime time;
+        return MediaHelper::PlayerGetPosition(player, &state, &time);
+    }
+    if (!st.stallNudged) {
+        MediaHelper::PlayerPause(player);
+        MediaHelper::PlayerResume(player);
+        st.stallNudged = 1;
+        return 0;
+    }
+    st.stallNudged = 0;
+    const CKelFileDesc* next = nullptr;
+    for (int i = 0; i + 1 < fileList.GetCount(); ++i) {
+        if (fileList.GetAt(i)->GetUri().ToByteArray() == current) {
+            next = fileList.GetAt(i + 1);
+            break;
+        }
+    }
+    if (!next)
+        return 0;
+    if (!player || next->GetTimeS().IsEmpty())
+        return -9;
+    return MediaHelper::PlayerStartAt(player, next->GetTimeS());
+}
+
+int PlaybackActionCtrl::ClearResults(int recordType)
+{
+    playState.recordType = 1;
+    if (recordType != 2)
+        eventList.RemoveAll();
+    else
+        FreeMarks();
+    return 0;
+}
+
+int PlaybackActionCtrl::SearchEvents(int type)
+{
+    playState.recordType = type;
+    const bool silent = type == 1;
+    auto report = [this, silent](int code) {
+        if (!silent)
+            emit sigErrorReported(code, GetDisplayName(0));
+        return code;
+    };
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
+    if (!request || !dev || !chn || request->channelIndex == 0)
+        return report(-4);
+    // Every kind is always searched on the device itself.
+    if (!(playState.source & 1) && !silent)
+        return report(-10);
+
+    EventSearchRequest r;
+    if (!silent && IsSmartKind(type) && smartAbility) {
+        r.perMask = true;
+        if (SmartEventIds(type, &r.masks) != 0)
+            return report(-10);
+    } else if (!silent) {
+        if (DeviceEventMask(type, &r.eventMask) != 0)
+            return report(-10);
+    }
+    r.sources = playState.source;
+    r.channel = int(request->channelIndex);
+    r.streamType = request->stream != 1 ? 1 : 0;
+    r.start = request->start;
+    r.end = request->end;
+    r.deviceUrl = CKelString(DeviceUrl(dev.Get()));
+    QString pwd;
+    if (!dev->CheckSubDevList(int(request->channelIndex), false, &pwd) || pwd.isEmpty())
+        pwd = dev->GetPwd();
+    FillKeys(dev.Get(), pwd, &r);
+    r.channelCount = qMax(dev->GetChanNumber(), int(request->channelIndex));
+    eventList.RemoveAll();
+    const int rc = r.Search(&eventList);
+    return rc ? report(rc) : 0;
+}
+
+int PlaybackActionCtrl::SearchByGraph(int graphType, const QByteArray& detail)
+{
+    Q_UNUSED(graphType);
+    Q_UNUSED(detail);
+    playState.recordType = 2;
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
+    if (!request || !dev || !chn || request->channelIndex == 0)
+        return -4;
+    if (!(playState.source & 1))
+        return -10;
+    EnsureMarks();
+    // The device layer of this build offers no search by drawn figure yet.
+    const int rc = -10;
+    FreeMarks();
+    emit sigErrorReported(rc, GetDisplayName(0));
+    return rc;
+}
+
+int PlaybackActionCtrl::GetFileSegments(QVector<RecordTimePeriod>& out)
+{
+    const CKelTime day = DayStart();
+    for (int i = 0; i < fileList.GetCount(); ++i) {
+        const CKelFileDesc* d = fileList.GetAt(i);
+        RecordTimePeriod p;
+        p.start = DayText(d->GetTimeS()) != DayText(d->GetTimeE()) ? 0 : int(d->GetTimeS() - day);
+        p.end = int(d->GetTimeE() - day);
+        const unsigned v = unsigned(d->GetRecordType()) & 0xFFDFu;
+        if (playState.source & 2) {
+            const int bit = HighestBit(v);
+            p.type = bit == 1 || bit == 2 ? 1 : 0;
+        } else {
+            p.type = v == 1 || v == 2 ? 1 : 0;
+        }
+        out.append(p);
+    }
+    return 0;
+}
+
+int PlaybackActionCtrl::GetEventListPeriods(int mask, QVector<RecordTimePeriod>& out)
+{
+    QVector<unsigned> ids;
+    if (mask != 0) {
+        const int rc = SmartSubKindIds(playState.recordType, mask, &ids);
+        if (rc)
+            return rc;
+        if (ids.isEmpty())
+            return 0;
+    }
+    const Dorn::PlaybackOption& options = DornConfiguration::GetDornConfig()->GetPlaybackOption();
+    const int lead = options.leadSeconds, lag = options.lagSeconds;
+    // Seconds of the timeline's day, as for the record files: a search that starts later in the
+    // day must not shift its results towards midnight.
+    const CKelTime base = DayStart();
+    for (int i = 0; i < eventList.GetCount(); ++i) {
+        const tag_KelEVT* e = eventList.GetAt(i);
+        if (mask != 0 && !ids.contains(e->kind))
+            continue;
+        const CKelTime at(&e->time, e->ms);
+        const qint64 t = at - base;
+        RecordTimePeriod p;
+        p.type = 2;
+        if (e->duration > 0) {
+            p.start = int(qMax<qint64>(t, 0));
+            p.end = int(qMin<qint64>(t + e->duration, kLastSecond));
+        } else {
+            p.start = int(qMax<qint64>(t - lead, 0));
+            p.end = int(qMin<qint64>(t + lag, kLastSecond));
+        }
+        out.append(p);
+    }
+    return 0;
+}
+
+int PlaybackActionCtrl::GetMarkPeriods(int mask, QVector<RecordTimePeriod>& out)
+{
+    if (!marks)
+        return -1;
+    auto matches = [mask](signed char m) {
+        if (m <= 0)
+            return false;
+        return mask == 0 || ((mask & 1) && (m & 2)) || ((mask & 2) && (m & 4)) || ((mask & 4) && (m & 8));
+    };
+    QVector<RecordTimePeriod> runs;
+    int first = -1;
+    for (int s = 0; s < kDaySeconds; ++s) {
+        const bool on = matches(static_cast<signed char>(marks[s]));
+        if (on && first < 0)
+            first = s;
+        if (!on && first >= 0) {
+            runs.append({first, s - 1, 0});
+            first = -1;
+        }
+    }
+    if (first >= 0)
+        runs.append({first, kLastSecond, 0});
+    if (runs.isEmpty())
+        return -9;
+    const Dorn::PlaybackOption& options = DornConfiguration::GetDornConfig()->GetPlaybackOption();
+    for (const RecordTimePeriod& r : runs) {
+        const int start = qMax(r.start - options.leadSeconds, 0);
+        const int end = qMin(r.end + options.lagSeconds, kLastSecond);
+        if (out.isEmpty() || start > out.last().end + 1)
+            out.append({start, end, 0});
+        else
+            out.last().end = qMax(out.last().end, end);
+    }
+    return 0;
+}
+
+void PlaybackActionCtrl::IntersectPeriods(QVector<RecordTimePeriod> a, QVector<RecordTimePeriod> b,
+                                          QVector<RecordTimePeriod>& out)
+{
+    std::sort(a.begin(), a.end(), ByStartThenEnd);
+    std::sort(b.begin(), b.end(), ByStartThenEnd);
+    int i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const int c = qMax(a[i].start, b[j].start);
+        const int d = qMin(a[i].end, b[j].end);
+        if (c < d)
+            out.append({c, d, 2});
+        if (a[i].end > b[j].end) {
+            ++j;
+        } else if (a[i].end == b[j].end) {
+            ++i;
+            ++j;
+        } else {
+            ++i;
+        }
+    }
+    std::sort(out.begin(), out.end(), ByStartThenEnd);
+}
+
+int PlaybackActionCtrl::GetDownloadInfo(PlaybackDownloadInfo& info)
+{
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
+    if (!chn)
+        return -9;
+    info.channelName = chn->GetChnName();
+    info.source = playState.source;
+    if (info.ownsList) {
+        if (!info.fileList)
+            info.fileList = new CKelFileDescList(true);
+        *info.fileList = fileList;
+    } else {
+        info.fileList = &fileList;
+    }
+    info.uri = CurrentFileUri();
+    return 0;
+}
+
+int PlaybackActionCtrl::SearchClipFiles(PlaybackDownloadInfo& info)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
+    if (!request || !dev || !chn || request->channelIndex == 0 || request->source == 0 || !info.fileList)
+        return -4;
+    RecordSearchRequest r;
+    r.sources = request->source;
+    r.channel = int(request->channelIndex);
+    r.streamType = request->stream != 1 ? 1 : 0;
+    r.start = playState.clipStart;
+    r.end = playState.clipEnd;
+    if (request->source & 1)
+        r.deviceUrl = CKelString(DeviceUrl(dev.Get()));
+    QString pwd;
+    if (!dev->CheckSubDevList(int(request->channelIndex), false, &pwd) || pwd.isEmpty())
+        pwd = dev->GetPwd();
+    FillKeys(dev.Get(), pwd, &r);
+    return MediaHelper::SearchRecords(r, info.fileList);
+}
+
+int PlaybackActionCtrl::MakeDownloadTarget(PlaybackDownloadTarget& target)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
+    if (!request || !dev || !chn)
+        return -9;
+    target.deviceId = request->deviceId;
+    target.channelIndex = request->channelIndex;
+    target.accessKey = CKelString(dev->GetAccessKey());
+    if (target.format < 1 || target.format > 4)
+        return -4;
+    DownloadTarget t;
+    t.kind = target.kind;
+    t.type = target.naming;
+    t.format = target.format;
+    if (target.kind != 2) {
+        if (target.naming < 0 || target.naming > 3)
+            return -4;
+        const bool cloud = dev->GetType() == IVMSDataDEV::CloudIdDevice && dev->GetCloudLoginType() != 4;
+        t.deviceName = cloud ? dev->GetCloudID() : dev->GetName();
+        t.channelName = chn->GetChnName();
+    }
+    const Dorn::FileSaveOption& files = DornConfiguration::GetDornConfig()->GetFileOption();
+    t.baseFolder = target.naming == 3 ? files.GetPicturePath() : files.GetRecordPath();
+    return t.BuildUri(target.uri);
+}
+
+int PlaybackActionCtrl::QuerySmartAbility()
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
+    if (!dev || !chn)
+        return -4;
+    // The ability record comes from the device's CGI; without it the flag stays as it is.
+    return 0;
+}
+
+int PlaybackActionCtrl::DeviceEventMask(int type, unsigned* mask)
+{
+    static const struct { int type; unsigned mask; } table[] = {
+        {100, 0x4}, {201, 0x2}, {202, 0x2000000}, {301, 0x80000}, {302, 0x400000}, {303, 0x800000},
+        {402, 0x8}, {403, 0x10}, {404, 0x100}, {405, 0x200}, {406, 0x400}, {407, 0x800},
+        {408, 0x1000}, {409, 0x2000}, {410, 0x4000}, {411, 0x8000}, {412, 0x10000},
+        // 413 and 414 are plain numbers, not bits.
+        {413, 42}, {414, 43}, {415, 0x20000}, {416, 0x40000}, {1000, 0x200000}};
+    for (const auto& row : table) {
+        if (row.type == type) {
+            if (mask)
+                *mask = row.mask;
+            return 0;
+        }
+    }
+    return -10;
+}
+
+bool PlaybackActionCtrl::IsSmartKind(int type)
+{
+    return (type >= 401 && type <= 405) || type == 413 || type == 414 || (type >= 417 && type <= 423);
+}
+
+int PlaybackActionCtrl::SmartEventIds(int type, QVector<unsigned>* ids)
+{
+    static const struct { int type; QVector<unsigned> ids; } table[] = {
+        {401, {32, 33, 44}}, {402, {8, 34, 35, 45}}, {403, {16, 36, 37, 46}}, {404, {256, 38, 39, 47}},
+        {405, {512, 40, 41, 48}}, {413, {42}}, {414, {43}}, {417, {52}}, {418, {53}}, {419, {58}},
+        {420, {59}}, {421, {60}}, {422, {61}}, {423, {62}}};
+    for (const auto& row : table) {
+        if (row.type == type) {
+            if (ids)
+                *ids = row.ids;
+            return 0;
+        }
+    }
+    return -10;
+}
+
+int PlaybackActionCtrl::SmartSubKindIds(int type, int mask, QVector<unsigned>* ids)
+{
+    if (type < 401 || type > 405)
+        return -10;
+    const unsigned k = unsigned(type - 401);
+    QVector<unsigned> out;
+    if (mask & 1)
+        out.append(32 + 2 * k);
+    if (mask & 2)
+        out.append(33 + 2 * k);
+    if (mask & 4)
+        out.append(44 + k);
+    if (ids)
+        *ids = out;
+    return 0;
+}

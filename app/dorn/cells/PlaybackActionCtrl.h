@@ -1,0 +1,136 @@
+#pragma once
+
+// The controller of one playback cell: opens the recordings its request names in the cell's
+// render window, keeps the cell's play state, turns the day's record files, event results and
+// graph-search marks into periods of the 24-hour timeline, watches the position for stalls and
+// prepares the clip and download functions. Results: 0; -4 missing device, channel, channel
+// index or source, or a bad argument; -9 no player; -10 a record type that is not searched here
+// or a source that is not allowed; -11 the record search failed or found nothing; the engine's
+// codes otherwise. Opening and search failures are reported by sigErrorReported.
+
+#include "PlaybackRequest.h"
+#include "RecordTimePeriod.h"
+#include "VideoActionCtrl.h"
+
+#include <KelBase/CKelString.h>
+#include <KelFSBase/KelFSBase.h>
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+struct PlaybackState : VideoPlayState
+{
+    int source = 1;     // bit 0 the device, bit 1 the recording server
+    int recordType = 1; // 1 all, 2 while searching by a drawn graph, else the searched type
+    int mode = 1;       // 1 forward, -1 backward
+    int state = 0;      // 0 idle, 1 playing, 2 paused, 4 stepping
+    int speed = 1;
+    int stallPosition = 0;
+    int stallCount = 0;
+    int stallNudged = 0;
+    int clipToggle = 0;
+    CKelTime start, end;
+    CKelTime clipStart, clipEnd;
+};
+
+// What the clip and download functions of the cell get from the controller.
+struct PlaybackDownloadInfo
+{
+    int source = 1;
+    bool ownsList = false;
+    CKelFileDescList* fileList = nullptr;
+    QString uri;
+    QString channelName;
+
+    PlaybackDownloadInfo() = default;
+    // With a new empty list of its own.
+    explicit PlaybackDownloadInfo(bool ownList) : ownsList(ownList), fileList(ownList ? new CKelFileDescList(true) : nullptr) {}
+    ~PlaybackDownloadInfo()
+    {
+        if (ownsList)
+            delete fileList;
+    }
+    PlaybackDownloadInfo(const PlaybackDownloadInfo&) = delete;
+    PlaybackDownloadInfo& operator=(const PlaybackDownloadInfo&) = delete;
+};
+
+// Where a download or clip of the channel goes. Input: format, kind, naming; output the rest.
+struct PlaybackDownloadTarget
+{
+    int format = 1; // 1 dav, 2 avi, 3 mp4, 4 jpg
+    int kind = 1;   // 1 record download, 2 clip
+    int naming = 2; // 0..3 (3: the picture folder)
+    unsigned deviceId = 0;
+    unsigned channelIndex = 0;
+    CKelString accessKey;
+    CKelString uri;
+};
+
+class PlaybackActionCtrl : public VideoActionCtrl
+{
+    Q_OBJECT
+public:
+    PlaybackActionCtrl(PlaybackRequest* request, QObject* parent);
+    ~PlaybackActionCtrl() override;
+
+    VideoPlayState* GetPlayState() override { return &playState; }
+    PlaybackState& State() { return playState; }
+    int Stop() override;
+    int IsPlayback() override { return 1; }
+
+    int StartInWindow(void* window);
+    int OpenPlayback();
+    void Reset();
+    void SetPlayerTask(KEL_TASK task);
+    int SetPlaybackMode(int mode);
+    int SetSpeed(int speed);
+    int Step();
+    int Refresh();
+    int SeekFile(const QString& uri);
+    int OnUrlChanged(const QString& url);
+    int CheckPlayEnd(int second);
+    int ClearResults(int recordType);
+    int SearchEvents(int recordType);
+    int SearchByGraph(int graphType, const QByteArray& detail);
+    int GetFileSegments(QVector<RecordTimePeriod>& out);
+    int GetEventListPeriods(int mask, QVector<RecordTimePeriod>& out);
+    int GetMarkPeriods(int mask, QVector<RecordTimePeriod>& out);
+    static void IntersectPeriods(QVector<RecordTimePeriod> a, QVector<RecordTimePeriod> b, QVector<RecordTimePeriod>& out);
+    int GetDownloadInfo(PlaybackDownloadInfo& info);
+    int SearchClipFiles(PlaybackDownloadInfo& info);
+    int MakeDownloadTarget(PlaybackDownloadTarget& target);
+    int QuerySmartAbility();
+
+    bool HasSmartAbility() const { return smartAbility; }
+    // The current file's URI (empty after a reset); the listed files.
+    QString CurrentFileUri() const;
+    const CKelFileDescList& FileList() const { return fileList; }
+    const IKelEventList& EventList() const { return eventList; }
+    bool HasMarks() const { return marks != nullptr; }
+
+    // The record-type tables of the playback page's codes.
+    static int DeviceEventMask(int recordType, unsigned* mask);
+    static bool IsSmartKind(int recordType);
+    static int SmartEventIds(int recordType, QVector<unsigned>* ids);
+    static int SmartSubKindIds(int recordType, int mask, QVector<unsigned>* ids);
+
+signals:
+    void sigPlayFileDesc(QString fileUrl);
+    void sigDownloadFile();
+
+protected:
+    // The request's day starts here (midnight, local time).
+    CKelTime DayStart() const;
+    void EnsureMarks();
+    void FreeMarks();
+
+    PlaybackRequest* request = nullptr;
+    bool smartAbility = false;
+    PlaybackState playState;
+    CKelFileDesc currentFile;
+    CKelFileDescList fileList{true};
+    IKelEventList eventList;
+    std::unique_ptr<unsigned char[]> marks;
+};

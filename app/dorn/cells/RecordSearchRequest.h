@@ -1,0 +1,59 @@
+#pragma once
+
+// Record and event searches of one channel, against the device through the media engine and the
+// recording server, and the open of the found files for playback. Results: 0; -4 a bad request;
+// -11 every source failed or found nothing; the engine's codes of a playback open unchanged.
+// The device's CGI search is not offered by this build's device layer: a request that asks for
+// it goes on with the other sources.
+
+#include <KelBase/CKelString.h>
+#include <KelBase/CKelTime.h>
+#include <KelBase/IKelCallback.h>
+#include <KelCore/KelMedia.h>
+
+#include <QVector>
+
+class CKelFileDescList;
+class IFSSearchEvtParam;
+class IKelEventList;
+class IKelFSSearchParam;
+
+struct RecordSearchRequest
+{
+    int sources = 1;    // bit 0 the device through the engine, bit 1 the recording server
+    int mediaType = 1;  // 1 recordings, 2 pictures
+    int channel = 0;    // 1..256
+    int streamType = 0; // 0 main, 1 sub
+    bool useCgi = false;
+    CKelTime start, end;
+    CKelString deviceUrl;
+    CKelString key1, key2, key3;
+    CKelString recorderUrl;
+    CKelString cgiUrl;
+    CKelString recorderChannelId;
+    CKelString user, password;
+    void* context = nullptr;
+    KelCallbackFn function = nullptr;
+
+    int FillParam(IKelFSSearchParam* param) const;
+};
+
+struct EventSearchRequest : RecordSearchRequest
+{
+    int channelCount = 0;
+    unsigned eventMask = 0;
+    bool perMask = false;
+    QVector<unsigned> masks;
+
+    int FillParam(IFSSearchEvtParam* param) const;
+    int Search(IKelEventList* out) const;
+};
+
+namespace MediaHelper {
+// Appends the found descriptors: 0, or -11.
+int SearchRecords(const RecordSearchRequest& request, CKelFileDescList* out);
+// Searches into list and plays it from the request's start, forward. The task slot is filled
+// with a new task when empty; on failure the player is closed and the task stays for its owner.
+int OpenRecordPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const RecordSearchRequest& request,
+                       CKelFileDescList* list);
+} // namespace MediaHelper
