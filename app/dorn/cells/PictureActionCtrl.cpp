@@ -1,4 +1,5 @@
 #include "PictureActionCtrl.h"
+#include "CellDataAccess.h"
 
 #include "MediaHelper.h"
 
@@ -15,21 +16,8 @@
 
 namespace {
 
-DORN_HANDLE Server()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
-}
-
-template <class T>
-T* Lookup(int type, unsigned id)
-{
-    IVMSData* data = DornGetVMSObject(Server(), type, id);
-    T* object = VMSDataCast<T>(data);
-    if (!object && data)
-        data->Release();
-    return object;
-}
+using CellData::Server;
+using CellData::Lookup;
 
 } // namespace
 

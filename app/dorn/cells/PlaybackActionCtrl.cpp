@@ -1,4 +1,5 @@
 #include "PlaybackActionCtrl.h"
+#include "CellDataAccess.h"
 
 #include "MediaHelper.h"
 #include "RecordSearchRequest.h"
@@ -20,26 +21,13 @@
 
 namespace {
 
+using CellData::Server;
+using CellData::DeviceUrl;
+
 constexpr int kDaySeconds = 86400;
 constexpr int kLastSecond = kDaySeconds - 1;
 // Device object id under which the recording servers are filed.
 constexpr unsigned kRecorderKey = 50;
-
-DORN_HANDLE Server()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
-}
-
-// The device's own address, without credentials.
-QString DeviceUrl(const IVMSDataDEV* dev)
-{
-    const QString url = dev->GetAccessUrl();
-    if (!url.isEmpty())
-        return url;
-    const QString scheme = dev->GetProtocal().isEmpty() ? QStringLiteral("vesk") : dev->GetProtocal().toLower();
-    return QStringLiteral("%1://%2:%3/").arg(scheme, dev->GetAddress()).arg(dev->GetIPPort());
-}
 
 // The password of the request's channel: a sub-device's own one, else the device's.
 QString ChannelPassword(const IVMSDataDEV* dev, int channelIndex)

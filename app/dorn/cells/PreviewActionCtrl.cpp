@@ -1,4 +1,5 @@
 #include "PreviewActionCtrl.h"
+#include "CellDataAccess.h"
 
 #include "AsyncTaskManager.h"
 #include "AudioTalkState.h"
@@ -26,22 +27,15 @@
 
 namespace {
 
+using CellData::Server;
+using CellData::DeviceUrl;
+
 constexpr qint64 kMinRecordFree = qint64(2) * 1024 * 1024 * 1024;
 
 QString KeyOf(const IVMSDataDEV* dev)
 {
     const QString key = dev->GetAccessKey();
     return key.isEmpty() ? MediaHelper::DefaultDeviceKey() : key;
-}
-
-// Address of the device itself, without credentials.
-QString DeviceUrl(const IVMSDataDEV* dev)
-{
-    const QString url = dev->GetAccessUrl();
-    if (!url.isEmpty())
-        return url;
-    const QString scheme = dev->GetProtocal().isEmpty() ? QStringLiteral("vesk") : dev->GetProtocal().toLower();
-    return QStringLiteral("%1://%2:%3/").arg(scheme, dev->GetAddress()).arg(dev->GetIPPort());
 }
 
 // What opens a device connection: its access key twice, or else its account.
@@ -60,12 +54,6 @@ void DeviceSecrets(const IVMSDataDEV* dev, CKelString* a, CKelString* b)
 int StreamUrlIndex(int stream)
 {
     return stream <= 1 ? 0 : stream - 1;
-}
-
-DORN_HANDLE Server()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "VideoActionCtrl.h"
+#include "CellDataAccess.h"
 
 #include "AudioTalkState.h"
 #include "MediaHelper.h"
@@ -26,21 +27,8 @@
 
 namespace {
 
-DORN_HANDLE Server()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
-}
-
-template <class T>
-T* Lookup(int type, unsigned id)
-{
-    IVMSData* data = DornGetVMSObject(Server(), type, id);
-    T* object = VMSDataCast<T>(data);
-    if (!object && data)
-        data->Release();
-    return object;
-}
+using CellData::Server;
+using CellData::Lookup;
 
 int Sign(int v) { return v > 0 ? 1 : -1; }
 
