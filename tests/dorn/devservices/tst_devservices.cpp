@@ -1,15 +1,19 @@
+// The device manager's services: the tool bar, arm and disarm, the status overview and the web
+// login.
+#include "DevServicesTests.h"
+
 #include "AllModules.h"
 #include "core/CVMSApplication.h"
 
 #include <QtTest>
-
-class TestToolBar;
-int RunToolBarTests(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     RegisterAllModules();
     CVMSApplication application(argc, argv);
-    return RunToolBarTests(argc, argv);
+    int failed = 0;
+    failed += RunToolBarTests(argc, argv);
+    failed += RunArmingTests(argc, argv);
+    return failed;
 }
