@@ -15,5 +15,6 @@ int main(int argc, char** argv)
     int failed = 0;
     failed += RunToolBarTests(argc, argv);
     failed += RunArmingTests(argc, argv);
+    failed += RunStatusTests(argc, argv);
     return failed;
 }
