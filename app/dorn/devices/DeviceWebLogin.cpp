@@ -106,14 +106,26 @@ bool FetchWebText(const QString& url, QString* text)
     return false; // redirected twice
 }
 
+WebLoginContext WebLoginContext::FromSettings()
+{
+    WebLoginContext c;
+    c.cloudWeb = INFRA::Customization().GetCloudWebAddr();
+    c.language = WebLanguage();
+    return c;
+}
+
 bool WebPluginProbe(IVMSData* device)
+{
+    return WebPluginProbe(device, INFRA::Customization().GetCloudWebAddr());
+}
+
+bool WebPluginProbe(IVMSData* device, const QString& web)
 {
     auto* dev = VMSDataCast<IVMSDataDEV>(device);
     if (!dev)
         return false;
     QString file;
     if (IsCloudWeb(dev)) {
-        const QString web = INFRA::Customization().GetCloudWebAddr();
         const int hash = web.indexOf(QLatin1Char('#'));
         file = (hash >= 0 ? web.left(hash) : web) + QStringLiteral("static/config.json");
     } else {
@@ -143,7 +155,7 @@ QString WebLoginNonce()
     return nonce;
 }
 
-unsigned DeviceWebPageUrl(IVMSDataDEV* dev, QString* url, const QString& givenNonce)
+unsigned DeviceWebPageUrl(IVMSDataDEV* dev, const WebLoginContext& context, QString* url)
 {
     url->clear();
     const int type = dev->GetType();
@@ -154,14 +166,14 @@ unsigned DeviceWebPageUrl(IVMSDataDEV* dev, QString* url, const QString& givenNo
     if (dev->IsOnline() == 0)
         return DeviceOperationResult::DeviceOffline;
     QString out = QStringLiteral("http://%1").arg(dev->GetAddress());
-    const QString lang = WebLanguage();
+    const QString& lang = context.language;
     const QString protocol = dev->GetProtocal();
     if (IsCloudWeb(dev)) {
         if (dev->GetUser().isNull() || dev->GetPwd().isNull())
             return DeviceOperationResult::NotSupported;
         if (dev->IsFromShare() && dev->GetShareState() == 0)
             return DeviceOperationResult::SharedDevice;
-        QString base = INFRA::Customization().GetCloudWebAddr();
+        QString base = context.cloudWeb;
         if (base.isEmpty())
             return DeviceOperationResult::NotSupported;
         out = base;
@@ -175,14 +187,14 @@ unsigned DeviceWebPageUrl(IVMSDataDEV* dev, QString* url, const QString& givenNo
         const CKelUrl access{CKelString(dev->GetAccessUrl())};
         if (access.GetProtocol().IsEqual("nimbos") && dev->GetUser() != QLatin1String(kAppUser))
             key64.clear();
-        if (WebPluginProbe(dev))
+        if (WebPluginProbe(dev, context.cloudWeb))
             out = QStringLiteral("%1?%2&%3&%4&%5&encodeKey=%6&embedded=0")
                       .arg(base, Encoded(dev->GetCloudID()), user64, password64, lang, key64);
     } else if (protocol == QLatin1String("vesk")) {
         const QString password = dev->GetPwd();
         const CKelUrl cgi(DeviceCgiUrlOf(dev));
-        if (WebPluginProbe(dev)) {
-            const QString nonce = givenNonce.isEmpty() ? WebLoginNonce() : givenNonce;
+        if (WebPluginProbe(dev, context.cloudWeb)) {
+            const QString nonce = context.nonce.isEmpty() ? WebLoginNonce() : context.nonce;
             const QByteArray key = KelSHA256((nonce + QLatin1String(kKeySeparator) + dev->GetUser()).toUtf8());
             QByteArray sealed;
             const QByteArray plain = password.toUtf8();
@@ -208,7 +220,7 @@ void DevManagerForm::OpenDeviceWebPage(IVMSData* device)
     if (!dev)
         return;
     QString url;
-    if (const unsigned code = DeviceWebPageUrl(dev, &url))
+    if (const unsigned code = DeviceWebPageUrl(dev, WebLoginContext::FromSettings(), &url))
         return ShowOperationError(code);
     // The URL may carry credentials: it goes to the browser only, never to a log.
     QDesktopServices::openUrl(QUrl(url));

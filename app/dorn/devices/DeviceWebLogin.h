@@ -18,12 +18,22 @@ QString WebLanguage();
 // not checked, since only whether the file says "isEmbed" is read from it.
 bool FetchWebText(const QString& url, QString* text);
 
+// What a web login takes from the settings: the cloud platform's web address, the language of
+// the pages, and the nonce of a private-protocol login (empty: a fresh one for each call).
+struct WebLoginContext
+{
+    QString cloudWeb;
+    QString language;
+    QString nonce;
+    static WebLoginContext FromSettings();
+};
+
 // Does the device's web interface declare the embedded login ("isEmbed" true or !0)?
 bool WebPluginProbe(IVMSData* device);
+bool WebPluginProbe(IVMSData* device, const QString& cloudWeb);
 
-// The URL OpenDeviceWebPage opens for a device, or the refusal code (then url is empty). nonce is
-// the login nonce to use for a private-protocol device (empty: a fresh one).
-unsigned DeviceWebPageUrl(IVMSDataDEV* device, QString* url, const QString& nonce = QString());
+// The URL OpenDeviceWebPage opens for a device, or the refusal code (then url is empty).
+unsigned DeviceWebPageUrl(IVMSDataDEV* device, const WebLoginContext& context, QString* url);
 
 // 32 random Latin letters from the system's random source.
 QString WebLoginNonce();

@@ -16,5 +16,6 @@ int main(int argc, char** argv)
     failed += RunToolBarTests(argc, argv);
     failed += RunArmingTests(argc, argv);
     failed += RunStatusTests(argc, argv);
+    failed += RunWebLoginTests(argc, argv);
     return failed;
 }
