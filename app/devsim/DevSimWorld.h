@@ -57,6 +57,13 @@
 //       "lockAfter": 5,               wrong passwords in a row that lock the device (0 never)
 //       "lockSeconds": 300,           how long a lock lasts
 //       "online": true                false: the device does not answer
+//       "isEmbed": false,             its web page "/js/Common.js" declares the embedded login
+//       "armingNumber": "1",          what an NVR answers as its arming number
+//       "arming": { "mode": 0, "number": "", "start": "...", "end": "..." },
+//                                     the arm or disarm it was sent last (mode -1 none)
+//       "iotStorage": { "totalMB": 1024, "freeMB": 512 },   storage of an IoT device
+//       "streamKey": "...",           the key of its streams (CGI "existkey")
+//       "cgiAbility": { "20": 1 }     bytes (by offset) of its 128-byte CGI ability block
 //     }
 //   ]
 // }
@@ -163,6 +170,14 @@ struct KelWorldDevice
     int lockAfter = 5;
     int lockSeconds = 300;
     bool online = true;
+    // Web, alarm and IoT services of the HTTP port.
+    bool isEmbed = false;
+    QString armingNumber = QStringLiteral("1");
+    int armMode = -1; // the last arm or disarm: mode, number and window as sent
+    QString armNumber, armStart, armEnd;
+    int iotTotalMB = -1, iotFreeMB = 0; // -1: no IoT storage
+    QString streamKey;
+    QJsonObject cgiAbility;
 };
 
 namespace DevSimWorld {

@@ -1,4 +1,5 @@
 #include "DeviceSimulator.h"
+#include "DevSimServices.h"
 
 #include "DevSimAudio.h"
 #include "DevSimPicture.h"
@@ -189,7 +190,7 @@ public:
 
     // --- http ---
     void AcceptHttp(SimDevice* e, QTcpSocket* socket);
-    void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head);
+    void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head, const QByteArray& body = QByteArray());
     QJsonObject CgiFeature(SimDevice* e, const QByteArray& path, const QUrlQuery& query);
 
     // --- probe, control ---
@@ -1045,6 +1046,17 @@ QJsonObject DeviceSimulator::Core::StreamUrl(SimDevice* e, const QJsonObject& bo
 
 // --- http -----------------------------------------------------------------------------------------
 
+// Content-Length of a request head; 0 without one.
+static int HttpContentLength(const QByteArray& head)
+{
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l.toLower().startsWith("content-length:"))
+            return l.mid(15).trimmed().toInt();
+    }
+    return 0;
+}
+
 void DeviceSimulator::Core::AcceptHttp(SimDevice* e, QTcpSocket* socket)
 {
     socket->setParent(ctx);
@@ -1069,17 +1081,27 @@ void DeviceSimulator::Core::AcceptHttp(SimDevice* e, QTcpSocket* socket)
                 socket->setProperty("buffer", buffer);
             return;
         }
+        // A request with a body (the XML gateway) waits for all of it.
+        const int length = qMax(0, HttpContentLength(buffer.left(end)));
+        if (length > MaxHttpHeader) {
+            socket->abort();
+            return;
+        }
+        if (buffer.size() < end + 4 + length) {
+            socket->setProperty("buffer", buffer);
+            return;
+        }
         socket->setProperty("answered", true);
         // The device may have left the world since the connection came in.
         if (!server || !devices.contains(e)) {
             socket->abort();
             return;
         }
-        HandleHttp(e, socket, buffer.left(end));
+        HandleHttp(e, socket, buffer.left(end), buffer.mid(end + 4, length));
     });
 }
 
-void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head)
+void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head, const QByteArray& requestBody)
 {
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
@@ -1116,6 +1138,19 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
         socket->disconnectFromHost();
     };
 
+    {
+        // The web page's script and the XML gateway answer without the CGI login.
+        const QByteArray bare = uri.left(uri.indexOf('?') >= 0 ? uri.indexOf('?') : uri.size());
+        int status = 0;
+        QByteArray answer, type;
+        if (DevSimServices::Open(e->d, method, bare, requestBody, &status, &answer, &type)) {
+            socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") +
+                          "\r\nContent-Type: " + type + "\r\nConnection: close\r\nContent-Length: " +
+                          QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
+            socket->disconnectFromHost();
+            return;
+        }
+    }
     if (method != "GET" || !uri.startsWith('/')) {
         reply(400, QJsonObject{{QStringLiteral("code"), -6}}, false);
         return;
@@ -1178,6 +1213,9 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
                                         {QStringLiteral("recording"), e->d.channels[i].recording ? 1 : 0},
                                         {QStringLiteral("name"), e->d.channels[i].name}});
         reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), channels}}, false);
+    } else if (const QJsonObject service = DevSimServices::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
+               !service.isEmpty()) {
+        reply(200, service, false);
     } else {
         const QJsonObject answer = CgiFeature(e, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
         reply(answer.isEmpty() ? 404 : 200, answer.isEmpty() ? QJsonObject{{QStringLiteral("code"), -10}} : answer, false);

@@ -155,6 +155,9 @@ DevManagerForm::~DevManagerForm()
 {
     if (m_searchOverlay)
         m_searchOverlay->stop();
+    // An arm or disarm worker reads the page's list of devices until it ends.
+    if (m_armOverlay)
+        m_armOverlay->wait();
     if (DORN_HANDLE h = Connection())
         DornDetachDeviceProbe(h, m_probeCallback);
     delete m_probeCallback;
@@ -200,6 +203,7 @@ void DevManagerForm::SetupToolBar()
         connect(b.button, &QPushButton::clicked, this, b.slot);
     }
     ui->m_btnStatus->setText(QObject::tr("Status"));
+    SetupToolBarFit();
     ui->m_BtnQR->hide();
     ui->m_BtnSearch->SetFulltextWithIcon(true);
     ui->m_BtnAddTo->SetFulltextWithIcon(true);
