@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -239,6 +240,17 @@ void FrameLessDialog::RejectAllDialog()
         if (dialog && dialog->isVisible())
             dialog->reject();
     }
+}
+
+void FrameLessDialog::Resotre()
+{
+    if (isMaximized() || isMinimized())
+        showNormal();
+}
+
+void FrameLessDialog::SetIcon(const QString& path)
+{
+    setWindowIcon(QIcon(path));
 }
 
 } // namespace INFRA

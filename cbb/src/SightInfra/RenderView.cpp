@@ -32,6 +32,12 @@ void RenderView::paintEvent(QPaintEvent*)
 
 void RenderView::mousePressEvent(QMouseEvent* event)
 {
+    if (Drag3D() && event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        m_pressPos = event->pos();
+        return; // the view keeps the drag to its release
+
+    }
     if (!Gestures() || event->button() != Qt::LeftButton) {
         event->ignore();
         return;
@@ -54,6 +60,11 @@ void RenderView::mouseMoveEvent(QMouseEvent* event)
 
 void RenderView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (Drag3D() && m_pressed && event->button() == Qt::LeftButton) {
+        m_pressed = false;
+        emit m_ctrl->sigPTZ3DLocate(m_pressPos, event->pos());
+        return;
+    }
     if (!Gestures()) {
         event->ignore();
         return;

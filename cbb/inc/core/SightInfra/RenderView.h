@@ -17,6 +17,10 @@ class RenderViewCtrl : public QObject
 public:
     explicit RenderViewCtrl(QObject* parent) : QObject(parent) {}
 
+    // 3D positioning: a left drag on a plain view reports its start and end point.
+    void SetPTZ3DEnable(bool on) { m_ptz3D = on; }
+    bool IsPTZ3DEnable() const { return m_ptz3D; }
+
 signals:
     // A drag inside a dewarped view: from the press point to the current point (view pixels).
     void sigFEDewarpMove(int viewId, const QPoint& from, const QPoint& to);
@@ -26,6 +30,11 @@ signals:
     void sigFEViewEnter(int viewId, bool flag);
     // The mouse moved over the main dewarped view (view id 1) without a button.
     void sigFEViewHover(const QPoint& pos);
+    // A 3D-positioning drag ended (view pixels).
+    void sigPTZ3DLocate(const QPoint& start, const QPoint& end);
+
+private:
+    bool m_ptz3D = false;
 };
 
 class RenderView : public QWidget
@@ -63,6 +72,7 @@ protected:
 
 private:
     bool Gestures() const { return m_feViewId > 0; }
+    bool Drag3D() const { return m_feViewId == 0 && m_ctrl->IsPTZ3DEnable(); }
 
     RenderViewCtrl* m_ctrl;
     bool m_stopped = false;
