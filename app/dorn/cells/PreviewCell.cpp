@@ -172,7 +172,8 @@ bool PreviewCell::IsReplaying() const
 
 void PreviewCell::ShowCell(bool visible)
 {
-    if (info->HasChannel()) {
+    // A cell that waits for its page keeps its record untouched while it stays hidden.
+    if (info->HasChannel() && (visible || GetState(CellStateWorking))) {
         if (!ctrl->CheckReady(true))
             ResetCtrl();
         else if (!visible)
@@ -251,8 +252,9 @@ void PreviewCell::SetCellInfo(const PreviewCellInfo& next)
         ResetCtrl();
     *info = next;
     ctrl->LiveState().stream = next.stream;
-    // A cell off the current page waits for its page (the panel shows it then).
-    ShowCell(!GetState(CellStateHidden));
+    // A cell off the current page waits for its page: the panel shows it then.
+    if (!GetState(CellStateHidden))
+        ShowCell(true);
 }
 
 void PreviewCell::SettleViewTasks()
