@@ -678,6 +678,10 @@ void PreviewCell::resizeEvent(QResizeEvent* event)
     PlaceStitchingBar(true);
     if (IsReplaying())
         PlaceInstantBar(true);
+    // Enlarged or put back (also from the menu, which shows nothing anew): the size may call
+    // for the other stream.
+    else if (ctrl->LiveState().liveOpen > 0)
+        ChooseStream(true);
 }
 
 // ---- overlay ----
@@ -817,7 +821,12 @@ void PreviewCell::PaintStatusOverlay(QPainter* painter, const QRect& r)
     font.setPixelSize(12);
     font.setWeight(75);
     painter->setFont(font);
-    painter->setPen(g_options.textColor.lighter(70));
+    // The text colour darkened; on a background of about its own lightness (both black by
+    // default) the status would be invisible, so it turns to the opposite end then.
+    QColor pen = g_options.textColor.lighter(70);
+    if (qAbs(pen.lightness() - GetPanelBackground().lightness()) < 80)
+        pen = GetPanelBackground().lightness() < 128 ? QColor(220, 220, 220) : QColor(30, 30, 30);
+    painter->setPen(pen);
     const QFontMetrics fm(font);
     const int lh = fm.height();
 
@@ -870,6 +879,24 @@ void PreviewCell::PaintStatusOverlay(QPainter* painter, const QRect& r)
     if (top < 0)
         top = (r.height() - 2 * lh - 3) / 2;
     top += r.top();
+    const QStringList lines = OverlayLines();
+    const QString t1 = lines.at(0), t2 = lines.at(1);
+    painter->drawText(QRect(band.left(), top, band.width(), lh), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextExpandTabs, t1);
+    drawIcon(fm.horizontalAdvance(t1), top);
+    painter->drawText(QRect(band.left(), top + lh + 3, band.width(), lh), Qt::AlignHCenter | Qt::AlignVCenter, t2);
+    painter->restore();
+}
+
+QStringList PreviewCell::OverlayLines() const
+{
+    const PreviewCellStatus::Stream s = status->GetStream();
+    QFont font = this->font();
+    font.setPixelSize(12);
+    font.setWeight(75);
+    const QFontMetrics fm(font);
+    const QPixmap icon(QLatin1String(s.errorCode == 0 ? ":res/default/image/common/info.png" : ":res/default/image/common/warn.png"));
+    const int iconW = icon.isNull() ? 0 : icon.width();
+    const int bandWidth = width() - 4 - 5;
     const char* streamKey = info->streamShown == 2 ? "K0436_SubStream" : info->streamShown == 3 ? "K0642_ThirdStream" : "K0435_MainStream";
     const QString line1 = QStringLiteral("%1: %2").arg(Tr("K0433_Device")).arg(info->deviceId) + QLatin1Char('\t') +
                           QStringLiteral("%1: %2,%3").arg(Tr("K0478_Channel")).arg(info->channelIndex).arg(Tr(streamKey));
@@ -880,10 +907,5 @@ void PreviewCell::PaintStatusOverlay(QPainter* painter, const QRect& r)
         line2 = s.errorText; // a stream with nothing to show says so
     else
         line2 = Tr("K0217_VLost");
-    const QString t1 = fm.elidedText(line1, Qt::ElideRight, band.width() - iconW);
-    painter->drawText(QRect(band.left(), top, band.width(), lh), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextExpandTabs, t1);
-    drawIcon(fm.horizontalAdvance(t1), top);
-    const QString t2 = fm.elidedText(line2, Qt::ElideRight, band.width());
-    painter->drawText(QRect(band.left(), top + lh + 3, band.width(), lh), Qt::AlignHCenter | Qt::AlignVCenter, t2);
-    painter->restore();
+    return {fm.elidedText(line1, Qt::ElideRight, bandWidth - iconW), fm.elidedText(line2, Qt::ElideRight, bandWidth)};
 }

@@ -92,6 +92,8 @@ public:
     InstantPlayCtrlBar* InstantBar() const { return instantBar; }
     PreviewStitchingBar* StitchingBar() const { return stitchingBar; }
     PreviewCellStatus& Status() { return *status; }
+    // The two status lines as the overlay draws them at the cell's size (hint mode 0).
+    QStringList OverlayLines() const;
     // Whether an instant playback or a record file plays in the cell.
     bool IsReplaying() const;
 
