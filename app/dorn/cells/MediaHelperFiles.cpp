@@ -1,5 +1,7 @@
 #include "MediaHelper.h"
 
+#include <Platform/Platform.h>
+
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/DornConfiguration.h>
 
@@ -47,8 +49,7 @@ bool HasFreeSpace(const QString& folder, qint64 bytes)
             break;
         path = up;
     }
-    QStorageInfo storage(path);
-    return storage.isValid() && storage.bytesAvailable() >= bytes;
+    return Platform::FreeDiskBytes(path) >= bytes;
 }
 
 } // namespace MediaHelper

@@ -9,6 +9,10 @@
 #include "PreviewCell.h"
 #include "PreviewCellPanel.h"
 #include "PreviewDlg.h"
+#include "PreviewMenuCtrl.h"
+#include "InstantPlayBar.h"
+#include "InstantPlayCtrlBar.h"
+#include <SightInfra/NotifierManager.h>
 #include "PreviewStatusBar.h"
 #include "PreviewToolBar.h"
 #include "RecordDisplay.h"
@@ -28,9 +32,11 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/FrameStamp.h>
+#include <test/PlatformTest.h>
 
 #include <DeviceSimulator.h>
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
@@ -68,6 +74,12 @@ bool StampOf(PreviewCell* cell, FrameStamp::Stamp* s, int width, int height)
                            .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                            .convertToFormat(QImage::Format_RGB888);
     return FrameStamp::Decode(img.constBits() + 1, img.width(), img.height(), img.bytesPerLine(), 3, s);
+}
+
+// The stamp of the picture, whichever stream size it has.
+bool AnyStampOf(PreviewCell* cell, FrameStamp::Stamp* s)
+{
+    return StampOf(cell, s, SubWidth, SubHeight) || StampOf(cell, s, MainWidth, MainHeight);
 }
 
 QString ScreenshotDir()
@@ -152,6 +164,9 @@ private slots:
     void mousePtz_data();
     void mousePtz();
     void localRecording();
+    void localRecordingNeedsSpace();
+    void automaticStreamFromMenu();
+    void instantPlayback();
     void dialogPlaysSub();
     void dialogData();
     void fourDialogs();
@@ -178,6 +193,8 @@ void TestLivePanel::initTestCase()
     m_cam.fps = 5;
     for (int i = 1; i <= 9; ++i)
         m_cam.channels << KelWorldChannel(QStringLiteral("Gate %1").arg(i));
+    // The last channel records from now on: instant playback finds its last seconds.
+    m_cam.channels[8].recording = true;
     QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
     m_far = m_cam;
     m_far.name = QStringLiteral("Far camera");
@@ -470,6 +487,89 @@ void TestLivePanel::localRecording()
     QTRY_VERIFY(INFRA::FolderMessageBox::ShownCount() > shown);
     QVERIFY(INFRA::FolderMessageBox::LastShown().text.contains(base.fileName()));
     QTRY_VERIFY(!cell->StatusBar()->GetRecordDisplay()->IsRunning());
+}
+
+void TestLivePanel::localRecordingNeedsSpace()
+{
+    PreviewCellPanel panel;
+    panel.resize(640, 360);
+    panel.SetGridLayout(1, 1, 1, 1);
+    panel.show();
+    panel.OpenChannels(0, PreviewCellInfos{Cam(7, 2)});
+    PreviewCell* cell = panel.LiveCell(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->LiveState().liveOpen > 0, 20000);
+    PlatformTest::SetFreeDiskBytes(qint64(2) * 1024 * 1024 * 1024 - 1);
+    QCOMPARE(cell->Ctrl()->LocalRecord(true), -22);
+    // Through the cell: the task's failure toast names the code; nothing records.
+    INFRA::NotifierManager::instance()->ResetLast();
+    QCOMPARE(cell->SetLocalRecord(true), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(INFRA::NotifierManager::instance()->LastNotice().text.endsWith(QLatin1String("=-22")), 20000);
+    QCOMPARE(cell->Ctrl()->LiveState().localRecording, 0);
+    PlatformTest::SetFreeDiskBytes(qint64(2) * 1024 * 1024 * 1024);
+    QCOMPARE(cell->Ctrl()->LocalRecord(true), 0);
+    QCOMPARE(cell->Ctrl()->LocalRecord(false), 0);
+    PlatformTest::SetFreeDiskBytes(-1);
+}
+
+void TestLivePanel::automaticStreamFromMenu()
+{
+    // A cell of a 2 x 2 panel on the sub stream, set to automatic from its menu: the panel
+    // answers main for that size and the cell switches.
+    PreviewCellPanel panel;
+    panel.resize(1280, 720);
+    panel.SetGridLayout(2, 2, 1, 4);
+    panel.show();
+    panel.OpenChannels(0, PreviewCellInfos{Cam(3, 2)});
+    PreviewCell* cell = panel.LiveCell(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->LiveState().liveOpen > 0, 20000);
+    QCOMPARE(cell->Ctrl()->LiveState().streamKind, 2);
+    panel.SelectCell(0);
+    PreviewMenuCtrl* menu = PreviewCellPanel::SharedMenuCtrl();
+    menu->Attach(cell->Ctrl(), panel.GetPanelMenu(), true);
+    menu->StreamAction(0)->trigger();
+    QCOMPARE(cell->Ctrl()->LiveState().stream, 0);
+    QCOMPARE(cell->Ctrl()->LiveState().streamKind, 1);
+    FrameStamp::Stamp s;
+    QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s, MainWidth, MainHeight) && !s.sub && s.channel == 3, 30000);
+    menu->UpdateTexts();
+    QVERIFY(menu->StreamAction(0)->isChecked());
+    // The third stream when the player runs it already: nothing switches, the choice is kept.
+    menu->StreamAction(1)->trigger();
+    QCOMPARE(cell->Ctrl()->LiveState().stream, 1);
+    QCOMPARE(cell->Ctrl()->LiveState().streamKind, 1);
+}
+
+void TestLivePanel::instantPlayback()
+{
+    PreviewCellPanel panel;
+    panel.resize(640, 360);
+    panel.SetGridLayout(1, 1, 1, 1);
+    panel.show();
+    panel.OpenChannels(0, PreviewCellInfos{Cam(9, 2)});
+    PreviewCell* cell = panel.LiveCell(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->LiveState().liveOpen > 0, 20000);
+    // The channel has recorded since the world began: wait for a few seconds of it.
+    QTest::qWait(3000);
+    QCOMPARE(cell->StartInstantPlayback(1), 0);
+    QCOMPARE(cell->Ctrl()->LiveState().instantType, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->InstantBar(), 20000);
+    InstantPlayBar* bar = cell->InstantBar()->GetBar();
+    QVERIFY(!bar->GetPeriods().isEmpty());
+    QCOMPARE(bar->GetStart(), 0);
+    QVERIFY(bar->GetEnd() > 0 && bar->GetEnd() <= 40);
+    // The recorded picture plays in the cell.
+    FrameStamp::Stamp s;
+    QTRY_VERIFY_WITH_TIMEOUT(AnyStampOf(cell, &s) && s.recorded && s.channel == 9, 30000);
+    // No local recording starts while it replays; the same span again changes nothing.
+    QCOMPARE(cell->SetLocalRecord(true), 0);
+    QVERIFY(!AsyncTaskManager::Instance()->Contains(cell->TaskName("OnLocalRecord")));
+    QCOMPARE(cell->StartInstantPlayback(1), 0);
+    // The menu shows the stop entry; stopping brings the live picture back.
+    QPointer<InstantPlayCtrlBar> strip = cell->InstantBar();
+    QCOMPARE(strip->Stop(), 0);
+    QTRY_VERIFY(!strip);
+    QCOMPARE(cell->Ctrl()->LiveState().instantType, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(AnyStampOf(cell, &s) && !s.recorded && s.channel == 9, 30000);
 }
 
 void TestLivePanel::dialogPlaysSub()
