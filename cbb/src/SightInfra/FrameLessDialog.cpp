@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -264,6 +265,17 @@ void FrameLessDialog::RejectAllDialog()
         if (dialog && dialog->isVisible())
             dialog->reject();
     }
+}
+
+void FrameLessDialog::Resotre()
+{
+    if (isMaximized() || isMinimized())
+        showNormal();
+}
+
+void FrameLessDialog::SetIcon(const QString& path)
+{
+    setWindowIcon(QIcon(path));
 }
 
 } // namespace INFRA
