@@ -128,6 +128,16 @@ void CDevice::OnPoolMessage(CKelMessageT* message, unsigned unused, unsigned& in
             OpenAccessTunnel();
             break;
         }
+        case ProbeIotDevice: {
+            CKelString url;
+            {
+                CKelGuard guard(m_manager->DevicesLock());
+                url = m_cgiUrl;
+            }
+            if (!url.IsEmpty() && !m_removed)
+                ProbeIot(url);
+            break;
+        }
         case Remove:
             m_removed = true;
             m_manager->QueueDelete(this);
@@ -252,8 +262,9 @@ int CDevice::OnCloudID(void* context, void* unused, int code, CKelMsg* first, CK
             }
         }
     }
+    // The probe talks through the tunnel, whose traffic this thread carries: it runs on the pool.
     if (!probeUrl.IsEmpty())
-        self->ProbeIot(probeUrl);
+        self->m_manager->Pool()->PostPoolMessage(self, ProbeIotDevice, nullptr);
     return 0;
 }
 

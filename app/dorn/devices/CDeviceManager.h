@@ -24,7 +24,7 @@ class IVMSDataDEV;
 class CDevice : public CKelObject
 {
 public:
-    enum Command : unsigned { Start = 200, Remove = 201, Restart = 202 };
+    enum Command : unsigned { Start = 200, Remove = 201, Restart = 202, ProbeIotDevice = 203 };
 
     CDevice(std::string key, std::string accessKey, int devId, CDeviceManager* manager);
     ~CDevice() override;
