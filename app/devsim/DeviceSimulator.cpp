@@ -170,6 +170,7 @@ public:
     // --- vesk ---
     void Accept(SimDevice* e, QTcpSocket* socket, bool relay);
     void Drop(VeskConn* c);
+    void StartTunnel(VeskConn* c, SimDevice* e, bool http, quint16 answer, quint16 tag);
     void CloseAfterWrite(VeskConn* c);
     void Read(VeskConn* c);
     bool Handle(VeskConn* c, quint16 kind, quint16 tag, const QJsonObject& body);
@@ -489,6 +490,37 @@ void DeviceSimulator::Core::Drop(VeskConn* c)
     delete c;
 }
 
+void DeviceSimulator::Core::StartTunnel(VeskConn* c, SimDevice* e, bool http, quint16 answer, quint16 tag)
+{
+    const int port = http ? e->d.httpPort : e->d.port;
+    QTcpSocket* down = c->socket;
+    relayConns.removeAll(c);
+    down->disconnect();
+    c->frameTimer->stop();
+    delete c;
+    if (port <= 0) {
+        down->write(Vesk::EncodeFrame(answer, tag, QJsonObject{{QStringLiteral("code"), -10}}));
+        down->disconnectFromHost();
+        QObject::connect(down, &QTcpSocket::disconnected, down, &QObject::deleteLater);
+        return;
+    }
+    auto* up = new QTcpSocket(down);
+    auto close = [down, up] {
+        up->disconnectFromHost();
+        down->disconnectFromHost();
+    };
+    QObject::connect(up, &QTcpSocket::connected, down, [down, answer, tag] {
+        down->write(Vesk::EncodeFrame(answer, tag, QJsonObject{{QStringLiteral("code"), 0}}));
+    });
+    QObject::connect(up, &QTcpSocket::readyRead, down, [down, up] { down->write(up->readAll()); });
+    QObject::connect(down, &QTcpSocket::readyRead, up, [down, up] { up->write(down->readAll()); });
+    QObject::connect(up, &QTcpSocket::disconnected, down, close);
+    QObject::connect(up, &QAbstractSocket::errorOccurred, down, close);
+    QObject::connect(down, &QTcpSocket::disconnected, down, &QObject::deleteLater);
+    QObject::connect(down, &QTcpSocket::disconnected, up, close);
+    up->connectToHost(ListenAddress(e->d.address), quint16(port));
+}
+
 void DeviceSimulator::Core::CloseAfterWrite(VeskConn* c)
 {
     c->state = VeskConn::Closing;
@@ -560,6 +592,13 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
             if (!e || !e->d.online) {
                 Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), -1}});
                 CloseAfterWrite(c);
+                return false;
+            }
+            // A cloud tunnel: from here on the connection carries the bytes of the device's
+            // service port ("service") or HTTP port ("http") as they are.
+            const QString tunnel = body.value(QLatin1String("tunnel")).toString();
+            if (!tunnel.isEmpty()) {
+                StartTunnel(c, e, tunnel == QLatin1String("http"), answer, tag);
                 return false;
             }
             relayConns.removeAll(c);

@@ -1,5 +1,7 @@
 #include "devices/DevManagerForm.h"
 
+#include "devices/CDeviceManager.h"
+
 #include "core/CVMSApplication.h"
 #include "core/TaskRun.h"
 #include "core/VMSAppEvent.h"
@@ -121,6 +123,7 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     m_searchShown = true;
 
     m_probeCallback = new IKelCallback(this, &OnProbeSignal);
+    m_tunnels = new CDeviceManager(this);
 
     m_qrDialog = new INFRA::QRDialog(this);
     m_qrDialog->resize(400, 400);
@@ -162,6 +165,9 @@ DevManagerForm::~DevManagerForm()
         DornDetachDeviceProbe(h, m_probeCallback);
     delete m_probeCallback;
     m_probeCallback = nullptr;
+    // Closes every tunnel.
+    delete m_tunnels;
+    m_tunnels = nullptr;
     // Results still queued for the page carry references: drop them with the events.
     QCoreApplication::removePostedEvents(this, ProbeEventType);
     delete ui;
@@ -587,8 +593,11 @@ void DevManagerForm::ReadDeviceUrl(uint devId, bool cgi, CKelString& url)
     if (!dev)
         return;
     // Cloud devices are reached through a local tunnel; until it is up there is no URL.
-    if (dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4)
+    if (dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4) {
+        if (m_tunnels)
+            url = cgi ? m_tunnels->GetCgiUrl(devId) : m_tunnels->GetAccessUrl(devId);
         return;
+    }
     url = CKelString(cgi ? dev->GetCgiUrl() : dev->GetAccessUrl());
 }
 

@@ -16,6 +16,7 @@
 #include <QRegExp>
 #include <QStringList>
 
+class CDeviceManager;
 class CKelString;
 class DeviceDataModel;
 class DeviceDetailInfo;
@@ -75,6 +76,11 @@ public:
     // Opens a device's web page in the browser, logged in where the device offers it; refusals
     // show the operation-result notice.
     static void OpenDeviceWebPage(IVMSData* device);
+
+    // Cloud tunnels of the table's devices (first the cloud services, once per process).
+    void OpenTunnelFor(IVMSDataDEV* dev);
+    void CloseTunnelFor(IVMSDataDEV* dev);
+    CDeviceManager* GetTunnelManager() const { return m_tunnels; }
 
     // One LAN search result (an IVMSDataDEVSrh or an IVMSList of them), or null for the end.
     void OnSearchResult(IVMSData* result);
@@ -254,4 +260,5 @@ private:
     // Arm and disarm: the devices of the run in progress and its overlay.
     QVector<ArmTarget> m_armTargets;
     QPointer<INFRA::BusyLoading> m_armOverlay;
+    CDeviceManager* m_tunnels = nullptr;
 };

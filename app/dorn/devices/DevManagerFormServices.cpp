@@ -2,6 +2,8 @@
 // devices, their status overview and a device's web page.
 #include "devices/DevManagerForm.h"
 
+#include "cloud/CloudServers.h"
+#include "devices/CDeviceManager.h"
 #include "devices/DevToolBarFit.h"
 #include "devices/DeviceDataModel.h"
 #include "devices/DeviceOperationResult.h"
@@ -200,4 +202,23 @@ void DevManagerForm::OnRowWebBrowser()
 {
     if (IVMSDataDEV* dev = DeviceAt(MenuRow()))
         OpenDeviceWebPage(dev);
+}
+
+// --- Cloud tunnels ----------------------------------------------------------------------------
+
+void DevManagerForm::OpenTunnelFor(IVMSDataDEV* dev)
+{
+    InitCloudServers();
+    if (!dev || !m_tunnels)
+        return;
+    const int type = dev->GetType();
+    if (type == IVMSDataDEV::RecordServer || type == IVMSDataDEV::EventServer || dev->GetProtocal() == QLatin1String("rtsp"))
+        return;
+    m_tunnels->AddDevice(dev);
+}
+
+void DevManagerForm::CloseTunnelFor(IVMSDataDEV* dev)
+{
+    if (m_tunnels)
+        m_tunnels->RemoveDevice(dev ? CDeviceManager::DeviceKey(dev) : std::string(), false);
 }

@@ -5,3 +5,4 @@ int RunToolBarTests(int argc, char** argv);
 int RunArmingTests(int argc, char** argv);
 int RunStatusTests(int argc, char** argv);
 int RunWebLoginTests(int argc, char** argv);
+int RunTunnelTests(int argc, char** argv);

@@ -47,7 +47,7 @@ private slots:
     void initTestCase()
     {
         static KeyTranslator translator{{"K10370_ArmFail", 1}, {"K10371_DisarmFail", 1}, {"K10368_ArmSuccess", 0},
-                                        {"K10369_DisarmSuccess", 0}, {"K4755_ErrNoPri", 0}};
+                                        {"K10369_DisarmSuccess", 0}, {"K4755_ErrNoPri", 0}, {"K0446_TotalSelection", 2}};
         qApp->installTranslator(&translator);
     }
 
@@ -138,13 +138,16 @@ private slots:
         QFETCH(int, nvrMode);
         QFETCH(int, ipcMode);
         QFETCH(QString, success);
+        // Each device joins the world before the next asks for a free port.
         KelWorldDevice nvr = WorldDevice(QStringLiteral("NVR-A"), 1, {23, 24});
         nvr.armingNumber = QStringLiteral("7");
-        KelWorldDevice ipc = WorldDevice(QStringLiteral("IPC-B"), 0, {23});
-        KelWorldDevice away = WorldDevice(QStringLiteral("NVR-off"), 1, {23, 24});
-        KelWorldDevice plain = WorldDevice(QStringLiteral("ONVIF-C"), 0, {23});
-        for (const KelWorldDevice& d : {nvr, ipc, away, plain})
-            QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        QCOMPARE(DeviceWorldTest::AddDevice(nvr), 0);
+        const KelWorldDevice ipc = WorldDevice(QStringLiteral("IPC-B"), 0, {23});
+        QCOMPARE(DeviceWorldTest::AddDevice(ipc), 0);
+        const KelWorldDevice away = WorldDevice(QStringLiteral("NVR-off"), 1, {23, 24});
+        QCOMPARE(DeviceWorldTest::AddDevice(away), 0);
+        const KelWorldDevice plain = WorldDevice(QStringLiteral("ONVIF-C"), 0, {23});
+        QCOMPARE(DeviceWorldTest::AddDevice(plain), 0);
         const quint64 both = DevManagerForm::ArmAbility | DevManagerForm::NvrDisarmAbility;
         const unsigned nvrId = m_store->AddWorld(nvr, {{"ability", both}});
         const unsigned ipcId = m_store->AddWorld(ipc, {{"ability", quint64(DevManagerForm::ArmAbility)}});
@@ -193,12 +196,12 @@ private slots:
     void failuresAreNamedAndStopTheSuccessToast()
     {
         QFETCH(QString, why);
-        KelWorldDevice good = WorldDevice(QStringLiteral("IPC-good"), 0, {23});
+        const KelWorldDevice good = WorldDevice(QStringLiteral("IPC-good"), 0, {23});
+        QCOMPARE(DeviceWorldTest::AddDevice(good), 0);
         KelWorldDevice bad = WorldDevice(QStringLiteral("Bad-one"), why == QLatin1String("number") ? 1 : 0,
                                          why == QLatin1String("refuses") ? QList<int>{} : QList<int>{23});
         if (why == QLatin1String("number"))
             bad.abilities = {24}; // no arming ability: the number call is refused as well
-        QCOMPARE(DeviceWorldTest::AddDevice(good), 0);
         QCOMPARE(DeviceWorldTest::AddDevice(bad), 0);
         if (why == QLatin1String("unreachable"))
             QVERIFY(DeviceWorldTest::SetOnline(bad.address, bad.port, false));
@@ -223,9 +226,9 @@ private slots:
     // Right 11 on each device: one device without it cancels the run before anything is sent.
     void aMissingRightSendsNothing()
     {
-        KelWorldDevice a = WorldDevice(QStringLiteral("IPC-a"), 0, {23});
-        KelWorldDevice b = WorldDevice(QStringLiteral("IPC-b"), 0, {23});
+        const KelWorldDevice a = WorldDevice(QStringLiteral("IPC-a"), 0, {23});
         QCOMPARE(DeviceWorldTest::AddDevice(a), 0);
+        const KelWorldDevice b = WorldDevice(QStringLiteral("IPC-b"), 0, {23});
         QCOMPARE(DeviceWorldTest::AddDevice(b), 0);
         const QVariantMap ability{{"ability", quint64(DevManagerForm::ArmAbility)}};
         const unsigned aId = m_store->AddWorld(a, ability);

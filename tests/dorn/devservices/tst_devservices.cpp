@@ -17,5 +17,6 @@ int main(int argc, char** argv)
     failed += RunArmingTests(argc, argv);
     failed += RunStatusTests(argc, argv);
     failed += RunWebLoginTests(argc, argv);
+    failed += RunTunnelTests(argc, argv);
     return failed;
 }

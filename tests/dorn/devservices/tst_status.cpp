@@ -62,7 +62,7 @@ private slots:
     void initTestCase()
     {
         static KeyTranslator translator{{"K10474_NormalFreeTotal", 2}, {"K0298_No_HardDisk", 0}, {"K0035_Strong", 0},
-                                        {"K0036_Weak", 0}, {"K0037_Middle", 0}, {"K8758_Camera", 0}};
+                                        {"K0036_Weak", 0}, {"K0037_Middle", 0}, {"K8758_Camera", 0}, {"K0446_TotalSelection", 2}};
         qApp->installTranslator(&translator);
     }
 
@@ -152,14 +152,16 @@ private slots:
         nvr.channels = {KelWorldChannel{QStringLiteral("Lobby"), {}, true}, KelWorldChannel{QStringLiteral("Door"), {}, false}};
         nvr.disks = {Disk(QStringLiteral("HDD1"), 1048576, 0), Disk(QStringLiteral("HDD2"), 1048576, 1048576, true)};
         nvr.onlineUsers = {User(QStringLiteral("admin")), User(QStringLiteral("guard"))};
+        // Each device joins the world before the next asks for a free port.
+        QCOMPARE(DeviceWorldTest::AddDevice(nvr), 0);
         KelWorldDevice ipc = WorldDevice(QStringLiteral("IPC-S"), 0);
         ipc.onlineUsers = {User(QStringLiteral("admin"))};
         ipc.password = QStringLiteral("Abc123!?");
+        QCOMPARE(DeviceWorldTest::AddDevice(ipc), 0);
         KelWorldDevice iot = WorldDevice(QStringLiteral("IOT-S"), 3);
         iot.iotTotalMB = 2048;
         iot.iotFreeMB = 1024;
-        for (const KelWorldDevice& d : {nvr, ipc, iot})
-            QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        QCOMPARE(DeviceWorldTest::AddDevice(iot), 0);
         const unsigned nvrId = m_store->AddWorld(nvr);
         const unsigned ipcId = m_store->AddWorld(ipc);
         m_store->AddWorld(iot);
