@@ -50,7 +50,11 @@
 //                                     a write code (8 for 7, 100 for 99) replaces its record
 //       "lockAfter": 5,               wrong passwords in a row that lock the device (0 never)
 //       "lockSeconds": 300,           how long a lock lasts
-//       "online": true                false: the device does not answer
+//       "online": true,               false: the device does not answer
+//       "cloudVersion": "V2.0 Build:2024-06-01",
+//                                     the version the cloud offers (IO-controls 131-133); none:
+//                                     the cloud query fails
+//       "rebootSeconds": 3            how long a reboot (IO-control 120) keeps it away
 //     }
 //   ]
 // }
@@ -150,6 +154,8 @@ struct KelWorldDevice
     int lockAfter = 5;
     int lockSeconds = 300;
     bool online = true;
+    QString cloudVersion;
+    int rebootSeconds = 3;
 };
 
 namespace DevSimWorld {
