@@ -115,6 +115,17 @@ bool DevSimMaintain::IoControl(KelWorldDevice& d, int code, const QJsonObject& i
         }
         return true;
     }
+    case 0x1B0001: {
+        // The password of the device's account; the old one must be right.
+        const QString next = in.value(QLatin1String("new")).toString();
+        if (in.value(QLatin1String("old")).toString() != d.password || next.isEmpty()) {
+            *answer = Code(-29);
+            return true;
+        }
+        d.password = next;
+        *answer = Code(0);
+        return true;
+    }
     case ChunkCode: {
         std::shared_ptr<Upload>& up = m_uploads[Key(d)];
         const qint64 offset = qint64(in.value(QLatin1String("offset")).toDouble());

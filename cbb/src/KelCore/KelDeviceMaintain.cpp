@@ -221,6 +221,15 @@ bool KelDeviceMaintainIoControl(KEL_DEVICE dev, int code, const void* in, void* 
     case KelIoCode::LocalUpgrade:
         *rc = LocalUpgrade(dev, static_cast<CKelSystemMaintain*>(const_cast<void*>(in)), timeoutMs);
         return true;
+    case KelIoCode::ChangePassword: {
+        const auto* change = static_cast<const KelDevicePasswordChange*>(in);
+        if (!change || change->newPassword.isEmpty())
+            return *rc = KelDeviceError::BadArgument, true;
+        *rc = Simple(dev, code,
+                     QJsonObject{{QStringLiteral("old"), change->oldPassword}, {QStringLiteral("new"), change->newPassword}},
+                     timeoutMs);
+        return true;
+    }
     case KelIoCode::StopUpgrade: {
         auto* record = static_cast<CKelSystemMaintain*>(const_cast<void*>(in));
         if (record && record->m_run)

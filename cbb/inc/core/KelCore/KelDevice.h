@@ -48,8 +48,16 @@ enum : int {
     CloudUpgradeRequest = 133,  // the device fetches the version of its last query
     StopUpgrade = 184,          // in: the CKelSystemMaintain of the running upgrade
     LocalUpgrade = 0x180001,    // in: CKelSystemMaintain with the firmware file (KelFirmware.h)
+    ChangePassword = 0x1B0001,  // in: KelDevicePasswordChange of the connection's account
 };
 }
+
+// The account's password changed on the device (the old one must be right).
+struct KelDevicePasswordChange
+{
+    QString oldPassword;
+    QString newPassword;
+};
 
 // Where and how the device-facing libraries reach devices. Process-wide; the client sets it from
 // its configuration, tests point it at their own simulator. Every address is loopback here.
