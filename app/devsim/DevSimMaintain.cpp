@@ -48,6 +48,9 @@ bool DevSimMaintain::IoControl(KelWorldDevice& d, int code, const QJsonObject& i
         *answer = Out(Network(d));
         return true;
     case 8: {
+        // A record of another shape is one of the world file's own: the generic write takes it.
+        if (!in.contains(QLatin1String("adapters")))
+            return false;
         const QJsonArray adapters = in.value(QLatin1String("adapters")).toArray();
         const int eth = in.value(QLatin1String("defaultEth")).toInt();
         if (eth < 0 || eth >= adapters.size()) {

@@ -15,6 +15,9 @@
 
 class CKelString;
 class DeviceDataModel;
+class DornUpdaterManager;
+class PreviewForm;
+class UpgradeDialog;
 class DeviceDetailInfo;
 class DeviceFilterDialog;
 class DeviceListPorter;
@@ -90,6 +93,10 @@ public:
     quint32 GetStateFilter() const { return m_stateFilter; }
     // Applies a state filter index as a confirmed filter dialog does.
     void SetStateFilter(quint32 index);
+    // Device services (DevManagerFormServices.cpp).
+    DornUpdaterManager* GetUpgradeManager() const { return m_upgradeManager; }
+    UpgradeDialog* GetUpgradeDialog() const { return m_upgradeDialog; }
+    PreviewForm* GetPreviewForm() const { return m_previewForm; }
 
 signals:
     void sigSearchResult(void* res);
@@ -220,4 +227,15 @@ private:
     QRegExp m_srhRegExp;
     QPointer<INFRA::BusyLoading> m_refreshOverlay;
     QPointer<DeviceFilterDialog> m_filterDialog;
+
+    // Device services (DevManagerFormServices.cpp): firmware upgrade, network parameters, quick
+    // preview and remote configuration.
+    void InitDeviceServices();
+    void OpenUpgrade(const QList<IVMSDataDEV*>& devices, bool single);
+    void OpenPreview(IVMSData* object);
+    void OpenRemoteConfig(IVMSDataDEV* dev);
+    void OpenModifyIP(IVMSDataDEV* dev, IVMSDataDEVSrh* srh);
+    DornUpdaterManager* m_upgradeManager = nullptr;
+    UpgradeDialog* m_upgradeDialog = nullptr;
+    PreviewForm* m_previewForm = nullptr;
 };
