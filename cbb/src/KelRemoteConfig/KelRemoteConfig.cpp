@@ -5,6 +5,7 @@
 #include <KelCore/KelDevice.h>
 #include <test/KelRemoteConfigTest.h>
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,11 @@
 #include <thread>
 
 namespace {
+
+QString T(const char* key)
+{
+    return QCoreApplication::translate("KelRemoteConfig", key);
+}
 
 // What the connection read; UI thread after the notice.
 struct DeviceState
@@ -86,13 +92,14 @@ public:
         setObjectName(QStringLiteral("remoteConfigPages"));
         auto* info = new QWidget(this);
         auto* infoForm = new QFormLayout(info);
-        for (const char* key : {"K0002_DeviceName", "K0479_DevModel", "K0486_DevColRom", "K0448_MacAddr"}) {
+        for (const char* key : {QT_TRANSLATE_NOOP("KelRemoteConfig", "K0400_DeviceName"), QT_TRANSLATE_NOOP("KelRemoteConfig", "K0402_DeviceType"), QT_TRANSLATE_NOOP("KelRemoteConfig", "K0427_DevVer"),
+                                QT_TRANSLATE_NOOP("KelRemoteConfig", "K0448_MacAddr")}) {
             auto* value = new QLabel(info);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            infoForm->addRow(tr(key), value);
+            infoForm->addRow(T(key), value);
             m_info << value;
         }
-        addTab(info, tr("K0033_DeviceInfo"));
+        addTab(info, T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K6003_Information")));
 
         auto* net = new QWidget(this);
         auto* netForm = new QFormLayout(net);
@@ -102,20 +109,20 @@ public:
         m_mask->setObjectName(QStringLiteral("rcMask"));
         m_gateway = new QLineEdit(net);
         m_gateway->setObjectName(QStringLiteral("rcGateway"));
-        netForm->addRow(tr("K0403_IPAddress"), m_ip);
-        netForm->addRow(tr("K0480_SubnetMask"), m_mask);
-        netForm->addRow(tr("K0484_Gateway"), m_gateway);
-        auto* saveNet = new QPushButton(tr("K0420_Confirm"), net);
+        netForm->addRow(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0403_IPAddress")), m_ip);
+        netForm->addRow(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0480_SubnetMask")), m_mask);
+        netForm->addRow(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0484_Gateway")), m_gateway);
+        auto* saveNet = new QPushButton(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0420_Confirm")), net);
         saveNet->setObjectName(QStringLiteral("rcSaveNetwork"));
         netForm->addRow(saveNet);
         m_netResult = new QLabel(net);
         netForm->addRow(m_netResult);
         connect(saveNet, &QPushButton::clicked, this, [this] { SaveNetwork(); });
-        addTab(net, tr("K0453_NetworkConfig"));
+        addTab(net, T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K6033_Network")));
 
         m_names = new QListWidget(this);
         m_names->setObjectName(QStringLiteral("rcChannelNames"));
-        addTab(m_names, tr("K0035_ChannelName"));
+        addTab(m_names, T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K6791_ChannelName")));
 
         auto* pwd = new QWidget(this);
         auto* pwdForm = new QFormLayout(pwd);
@@ -127,23 +134,23 @@ public:
         m_confirm->setObjectName(QStringLiteral("rcConfirmPassword"));
         for (QLineEdit* e : {m_old, m_new, m_confirm})
             e->setEchoMode(QLineEdit::Password);
-        pwdForm->addRow(tr("K0040_OldPassword"), m_old);
-        pwdForm->addRow(tr("K0041_NewPassword"), m_new);
-        pwdForm->addRow(tr("K0042_ConfirmPassword"), m_confirm);
-        auto* savePwd = new QPushButton(tr("K0420_Confirm"), pwd);
+        pwdForm->addRow(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0002_OldPassword")), m_old);
+        pwdForm->addRow(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0004_NewPassword")), m_new);
+        pwdForm->addRow(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0003_ConfirmPassword")), m_confirm);
+        auto* savePwd = new QPushButton(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0420_Confirm")), pwd);
         savePwd->setObjectName(QStringLiteral("rcSavePassword"));
         pwdForm->addRow(savePwd);
         m_pwdResult = new QLabel(pwd);
         m_pwdResult->setObjectName(QStringLiteral("rcPasswordResult"));
         pwdForm->addRow(m_pwdResult);
         connect(savePwd, &QPushButton::clicked, this, [this] { SavePassword(); });
-        addTab(pwd, tr("K0005_Password"));
+        addTab(pwd, T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0005_Password")));
     }
 
     void Fill(const DeviceState& s)
     {
         m_info[0]->setText(s.info.name);
-        m_info[1]->setText(s.info.model);
+        m_info[1]->setText(s.info.model.isEmpty() ? QString::number(s.info.type) : s.info.model);
         m_info[2]->setText(s.info.version);
         m_info[3]->setText(s.info.mac);
         const QList<CKelNetAdapterCfg>& adapters = s.net.GetNetAdapterCfgList();
@@ -169,18 +176,18 @@ private:
         Module& m = M();
         std::unique_lock<std::mutex> lock(m.sessionMutex);
         if (!m.session || !m.state)
-            return m_netResult->setText(tr("K0487_NetCfgFail"));
+            return m_netResult->setText(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0487_NetCfgFail")));
         CKelNetCfg cfg = m.state->net;
         QList<CKelNetAdapterCfg>& adapters = cfg.GetNetAdapterCfgList();
         const int eth = cfg.GetDefaultEth();
         if (eth < 0 || eth >= adapters.size())
-            return m_netResult->setText(tr("K0487_NetCfgFail"));
+            return m_netResult->setText(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0487_NetCfgFail")));
         const QByteArray ip = m_ip->text().toLatin1(), mask = m_mask->text().toLatin1(), gw = m_gateway->text().toLatin1();
         adapters[eth].SetHostIP(ip.constData(), ip.size());
         adapters[eth].SetSubMask(mask.constData(), mask.size());
         adapters[eth].SetGateway(gw.constData(), gw.size());
         if (KelDeviceIoControl(m.session, KelIoCode::WriteNetCfg, &cfg, nullptr, 5000) != 0)
-            return m_netResult->setText(tr("K0487_NetCfgFail"));
+            return m_netResult->setText(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0487_NetCfgFail")));
         m.state->net = cfg;
         // A device takes a new network only with a restart.
         KelDeviceIoControl(m.session, KelIoCode::Reboot, nullptr, nullptr, 5000);
@@ -191,7 +198,7 @@ private:
     void SavePassword()
     {
         if (m_new->text().isEmpty() || m_new->text() != m_confirm->text())
-            return m_pwdResult->setText(tr("K6311_UserPwderror!"));
+            return m_pwdResult->setText(T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0056_PasswordIsNotMatched")));
         Module& m = M();
         int rc = -1;
         {
@@ -204,7 +211,7 @@ private:
         m_old->clear();
         m_new->clear();
         m_confirm->clear();
-        m_pwdResult->setText(rc == 0 ? tr("K0489_NetCfgSucess") : tr("K6311_UserPwderror!"));
+        m_pwdResult->setText(rc == 0 ? T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0489_NetCfgSucess")) : T(QT_TRANSLATE_NOOP("KelRemoteConfig", "K0060_OldPasswordIsWrong")));
         if (rc == 0)
             Notify(10, 2);
     }

@@ -65,7 +65,7 @@ ModifyIPForm::ModifyIPForm(QWidget* parent)
         grid->addWidget(e, row, 1, 1, 3);
         return e;
     };
-    label(0, "K0485_AdminPwd");
+    label(0, QT_TR_NOOP("K0485_AdminPwd"));
     m_password = new QLineEdit(GetMainWidget());
     m_password->setObjectName(QStringLiteral("edtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -74,22 +74,22 @@ ModifyIPForm::ModifyIPForm(QWidget* parent)
     m_refresh = new QPushButton(tr("K0414_Refresh"), GetMainWidget());
     m_refresh->setObjectName(QStringLiteral("btnRefresh"));
     grid->addWidget(m_refresh, 0, 3);
-    m_dhcpLabel = label(1, "K0481_DHCP");
+    m_dhcpLabel = label(1, QT_TR_NOOP("K0481_DHCP"));
     m_dhcp = new QCheckBox(GetMainWidget());
     m_dhcp->setObjectName(QStringLiteral("chkDHCP"));
     grid->addWidget(m_dhcp, 1, 1, 1, 3);
-    m_ip = editor(2, "K0403_IPAddress", "edtIP");
-    label(3, "K0448_MacAddr");
+    m_ip = editor(2, QT_TR_NOOP("K0403_IPAddress"), "edtIP");
+    label(3, QT_TR_NOOP("K0448_MacAddr"));
     m_mac = new QLineEdit(GetMainWidget());
     m_mac->setObjectName(QStringLiteral("edtMAC"));
     m_mac->setEnabled(false);
     m_mac->setReadOnly(true);
     m_mac->setMaximumHeight(31);
     grid->addWidget(m_mac, 3, 1, 1, 3);
-    m_mask = editor(4, "K0480_SubnetMask", "edtMask");
-    m_gateway = editor(5, "K0484_Gateway", "edtGateway");
-    m_dns1 = editor(6, "K0482_PrimaryDNS", "edtDNS1");
-    m_dns2 = editor(7, "K0483_SecondaryDNS", "edtDNS2");
+    m_mask = editor(4, QT_TR_NOOP("K0480_SubnetMask"), "edtMask");
+    m_gateway = editor(5, QT_TR_NOOP("K0484_Gateway"), "edtGateway");
+    m_dns1 = editor(6, QT_TR_NOOP("K0482_PrimaryDNS"), "edtDNS1");
+    m_dns2 = editor(7, QT_TR_NOOP("K0483_SecondaryDNS"), "edtDNS2");
     grid->setRowStretch(8, 1);
     m_confirm = new QPushButton(tr("K0420_Confirm"), GetMainWidget());
     m_confirm->setObjectName(QStringLiteral("btnConfirm"));
@@ -197,13 +197,13 @@ void ModifyIPForm::FailWithCode(int code)
 void ModifyIPForm::OnGetNetCfgReturn(int code)
 {
     if (code == -1)
-        return Fail("K0487_NetCfgFail", "K0492_NetCfgBadDevice");
+        return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0492_NetCfgBadDevice"));
     if (code != 0)
-        return Fail("K0487_NetCfgFail", "K0491_NetCfgFetchFail");
+        return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0491_NetCfgFetchFail"));
     CKelGuard guard(m_lock);
     CKelNetAdapterCfg* adapter = m_netCfg ? DefaultAdapter(*m_netCfg) : nullptr;
     if (!adapter)
-        return Fail("K0487_NetCfgFail", "K0491_NetCfgFetchFail");
+        return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0491_NetCfgFetchFail"));
     m_password->setText(m_device ? m_device->GetPwd() : QString());
     m_ip->setText(QString::fromLatin1(adapter->GetHostIP()));
     m_dns1->setText(QString::fromLatin1(m_netCfg->GetPrimaryDNS()));
@@ -285,9 +285,9 @@ bool ModifyIPForm::CheckValues(const QString& ip, const QString& gateway, const 
 void ModifyIPForm::OnModifyNetParam()
 {
     if (!CheckSubnetMask(m_mask->text()))
-        return Fail("K2356_Fail", "K6940_SubnetmaskInvalid");
+        return Fail(QT_TR_NOOP("K2356_Fail"), QT_TR_NOOP("K6940_SubnetmaskInvalid"));
     if (!CheckGateway(m_ip->text(), m_gateway->text(), m_mask->text()))
-        return Fail("K2356_Fail", "K6425_GatewayAddressIllegal");
+        return Fail(QT_TR_NOOP("K2356_Fail"), QT_TR_NOOP("K6425_GatewayAddressIllegal"));
     if (m_mode == 0)
         ModifyByDevice();
     else
@@ -297,14 +297,14 @@ void ModifyIPForm::OnModifyNetParam()
 bool ModifyIPForm::CheckNetParam()
 {
     if (!CheckValues(m_ip->text(), m_gateway->text(), m_mask->text())) {
-        Fail("K0487_NetCfgFail", "K0490_NetCfgBadParam");
+        Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0490_NetCfgBadParam"));
         return false;
     }
     KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     const QByteArray ip = m_ip->text().toLatin1();
     const int count = DornQueryDataByKey(Connection(), 257, list.Get(), 2, ip.constData(), false);
     if (count > 0 && m_device && m_device->GetAddress() != m_ip->text()) {
-        Fail("K0487_NetCfgFail", "K0519_IPConfict");
+        Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0519_IPConfict"));
         return false;
     }
     return true;
@@ -313,12 +313,12 @@ bool ModifyIPForm::CheckNetParam()
 void ModifyIPForm::ModifyByDevice()
 {
     if (!m_device)
-        return Fail("K0487_NetCfgFail", "K0492_NetCfgBadDevice");
+        return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0492_NetCfgBadDevice"));
     if (!CheckNetParam())
         return;
     void* session = m_device->Open(m_device->GetUser(), m_device->GetPwd());
     if (!session)
-        return Fail("K0487_NetCfgFail", "K0492_NetCfgBadDevice");
+        return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0492_NetCfgBadDevice"));
     CKelNetCfg cfg;
     KelDeviceIoControl(session, KelIoCode::NetCfg, nullptr, &cfg, 5000);
     const QByteArray dns1 = m_dns1->text().toLatin1(), dns2 = m_dns2->text().toLatin1();
@@ -359,10 +359,10 @@ void ModifyIPForm::ModifyByBroadcast()
         return;
     // A password the packet cannot carry whole is refused before anything is sent.
     if (!NetParamPacket::PasswordBytes(m_password->text(), nullptr))
-        return Fail("K0487_NetCfgFail", "K0490_NetCfgBadParam");
+        return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0490_NetCfgBadParam"));
     // The device takes these values as they stand: refuse what no device can use.
     if (!CheckValues(m_ip->text(), m_gateway->text(), m_mask->text()))
-        return Fail("K0487_NetCfgFail", "K0490_NetCfgBadParam");
+        return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0490_NetCfgBadParam"));
     KelRefPtr<IVMSDataDEVSrh> backup = KelRefPtr<IVMSDataDEVSrh>::Adopt(IVMSDataDEVSrh::CreateObject());
     backup->Copy(m_row, 1);
     if (OpenSockets() != 0) {

@@ -184,7 +184,7 @@ bool RemoteConfigurationDialog::OpenDevice(RemoteConfigurationDialog* dialog, un
         return fail();
     dialog->m_devId = dev->GetID();
     if (dev->IsOnline() == 0) {
-        Fail("K1005_DevOffline");
+        Fail(QT_TRANSLATE_NOOP("QObject", "K1005_DevOffline"));
         return fail();
     }
     if (dev->IsFromShare()) {
@@ -204,13 +204,15 @@ bool RemoteConfigurationDialog::OpenDevice(RemoteConfigurationDialog* dialog, un
                                   : 0;
         }
         if (result != 0) {
-            Fail(result == -45 ? "K8686_ShareNoPermission" : result == -46 ? "K8687_ShareNoPeriod" : "K8682_SharedDeviceNoSupport");
+            Fail(result == -45   ? QT_TRANSLATE_NOOP("QObject", "K8686_ShareNoPermission")
+                 : result == -46 ? QT_TRANSLATE_NOOP("QObject", "K8687_ShareNoPeriod")
+                                 : QT_TRANSLATE_NOOP("QObject", "K8682_SharedDeviceNoSupport"));
             return fail();
         }
     }
     const QByteArray url = DeviceUrl(dev);
     if (url.isEmpty()) {
-        Fail("K11660_ConnectingDevice");
+        Fail(QT_TRANSLATE_NOOP("QObject", "K11660_ConnectingDevice"));
         return fail();
     }
     dialog->m_protocol = dev->GetProtocal();
@@ -223,7 +225,7 @@ bool RemoteConfigurationDialog::OpenDevice(RemoteConfigurationDialog* dialog, un
     if (cgi.isEmpty() && !(dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4))
         cgi = dev->GetCgiUrl();
     if (cgi.isEmpty()) {
-        Fail("K11660_ConnectingDevice");
+        Fail(QT_TRANSLATE_NOOP("QObject", "K11660_ConnectingDevice"));
         return fail();
     }
     Put(dialog->m_record, KelRemoteConfigRecord::DeviceUrl, 256, url);
