@@ -235,6 +235,10 @@ private:
     void OpenPreview(IVMSData* object);
     void OpenRemoteConfig(IVMSDataDEV* dev);
     void OpenModifyIP(IVMSDataDEV* dev, IVMSDataDEVSrh* srh);
+    // A device changed (both states) or went (new state null): the preview follows.
+    void SyncPreview(IVMSDataDEV* newState, IVMSDataDEV* oldState);
+    // Rows replaced since their upgrade started take the engine's state again.
+    void ApplyUpgradeStates();
     DornUpdaterManager* m_upgradeManager = nullptr;
     UpgradeDialog* m_upgradeDialog = nullptr;
     PreviewForm* m_previewForm = nullptr;

@@ -438,6 +438,7 @@ void DevManagerForm::OnUpdatePwd(uint id, IVMSDataDEV* dev)
 
 void DevManagerForm::OnDeviceUpgrading2()
 {
+    ApplyUpgradeStates();
     bool anyUpgrading = false;
     for (int row = 0; row < m_devModel->rowCount(); ++row) {
         IVMSDataDEV* dev = DeviceAt(row);

@@ -8,6 +8,8 @@
 #include "devices/upgrade/DornUpdaterManager.h"
 #include "devices/upgrade/UpgradeDialog.h"
 
+#include "devices/DeviceDataModel.h"
+
 #include <SightCore/VMSDataTypes.h>
 
 void DevManagerForm::InitDeviceServices()
@@ -59,4 +61,38 @@ void DevManagerForm::OpenModifyIP(IVMSDataDEV* dev, IVMSDataDEVSrh* srh)
         return;
     }
     form.exec(INFRA::ShowWaitClose);
+}
+
+void DevManagerForm::SyncPreview(IVMSDataDEV* newState, IVMSDataDEV* oldState)
+{
+    IVMSDataDEV* device = newState ? newState : oldState;
+    if (!device || !m_previewForm || m_previewForm->GetDeviceId() != device->GetID())
+        return;
+    if (!newState || !newState->IsEnabled()) {
+        m_previewForm->OnClose();
+        return;
+    }
+    if (oldState) {
+        if (!IVMSDataDEV::IsAccessEqual(newState, oldState))
+            emit m_previewForm->SignalDeviceKeyChanged(newState->GetID());
+        const QString* sub = newState->GetSubDevPwd();
+        const QString* before = oldState->GetSubDevPwd();
+        if (sub && (!before || *sub != *before))
+            emit m_previewForm->SignalSubDevChanged(newState->GetID());
+    }
+    if (newState->GetChanNumber() != 0 && m_previewForm->isVisible())
+        m_previewForm->SetPreviewData(newState, true, false);
+}
+
+void DevManagerForm::ApplyUpgradeStates()
+{
+    if (!m_upgradeManager)
+        return;
+    for (const auto& entry : m_upgradeManager->LastStates()) {
+        auto* row = VMSDataCast<IVMSDataDEV>(m_devModel->GetRowDataByID(entry.first));
+        if (row && (row->GetUpgState() != entry.second.first || row->GetUpgPecent() != entry.second.second)) {
+            row->SetUpgState(entry.second.first);
+            row->SetUpgPercent(entry.second.second);
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include "devices/DeviceDataModel.h"
 #include "devices/preview/PreviewForm.h"
 #include "devices/remoteconfig/RemoteConfigurationDialog.h"
+#include "devices/upgrade/DornUpdaterManager.h"
 #include "devices/upgrade/UpgradeDialog.h"
 
 #include <DeviceSimulator.h>
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -205,6 +207,52 @@ private slots:
         m_page->OnsigActionTriggered(table(), OperationCell(m_id), 3);
         QCOMPARE(Row(m_id)->GetUpgState(), -10);
         QCOMPARE(WorldVersion(), QStringLiteral("V1.0"));
+    }
+
+    void sendChange(IVMSData* now, IVMSData* before)
+    {
+        VMSAppEvent change(VMSAppEventType::DataChanged);
+        change.SetId(VMSCategory::Device);
+        change.SetCode(2);
+        change.SetData(now, before);
+        m_page->OnDataChangeEvent(&change);
+    }
+
+    // The preview follows its device: told of a new access key, closed when it is disabled.
+    void previewFollowsTheDevice()
+    {
+        PreviewForm* preview = m_page->GetPreviewForm();
+        QCOMPARE(preview->SetPreviewData(Row(m_id), false, false), 0);
+        preview->show();
+        QSignalSpy keyChanged(preview, &PreviewForm::SignalDeviceKeyChanged);
+        KelRefPtr<IVMSDataDEV> rekeyed = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(Row(m_id)->Clone()));
+        rekeyed->SetAccessKey(QStringLiteral("0123456789abcdef0123456789abcdef"));
+        sendChange(rekeyed.Get(), Row(m_id));
+        QCOMPARE(keyChanged.count(), 1);
+        QCOMPARE(Row(m_id), rekeyed.Get());
+        KelRefPtr<IVMSDataDEV> disabled = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(Row(m_id)->Clone()));
+        disabled->SetEnabled(false);
+        sendChange(disabled.Get(), Row(m_id));
+        QVERIFY(!preview->isVisible());
+    }
+
+    // A row replaced while its device upgrades shows the engine's state again.
+    void replacedRowFollowsTheUpgrade()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("n4b.fw"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(KelFirmware::MakeFile("N4", "V2.1", QByteArray(64 * 1024, 'g')));
+        f.close();
+        QCOMPARE(m_page->GetUpgradeManager()->StartUpgrade(Row(m_id), 0, path.toLocal8Bit().constData()), 0);
+        KelRefPtr<IVMSDataDEV> fresh = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(Row(m_id)->Clone()));
+        fresh->SetUpgState(0);
+        fresh->SetUpgPercent(0);
+        fresh->SetName(QStringLiteral("NVR-S renamed"));
+        sendChange(fresh.Get(), Row(m_id));
+        QCOMPARE(Row(m_id), fresh.Get());
+        QTRY_COMPARE_WITH_TIMEOUT(fresh->GetUpgPecent(), 100, WaitMs);
+        QCOMPARE(fresh->GetUpgState(), 0);
     }
 
     void rowRemoteConfigurationOpensAndCloseReleasesTheWidget()

@@ -93,6 +93,20 @@ void DornUpdaterManager::SetStallLimitMs(qint64 ms)
     }
 }
 
+std::map<unsigned, std::pair<int, int>> DornUpdaterManager::LastStates()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::map<unsigned, std::pair<int, int>> out = m_last;
+    // An ended job's last state is told once; later changes of the device are not the engine's.
+    for (auto it = m_last.begin(); it != m_last.end();) {
+        bool running = false;
+        for (const auto& job : m_jobs)
+            running = running || job.first->GetID() == it->first;
+        it = running ? std::next(it) : m_last.erase(it);
+    }
+    return out;
+}
+
 int DornUpdaterManager::JobCount()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -113,6 +127,7 @@ void DornUpdaterManager::PollJobs()
             const int state = job->GetState();
             device->SetUpgState(state);
             device->SetUpgPercent(job->GetPercent());
+            m_last[device->GetID()] = {state, job->GetPercent()};
             if (IDeviceUpdater::IsFinished(state)) {
                 it = m_jobs.erase(it);
                 ended.push_back(job);

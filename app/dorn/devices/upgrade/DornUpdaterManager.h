@@ -33,6 +33,9 @@ public:
     // How long a cloud job may stay at 50 % before it fails.
     void SetStallLimitMs(qint64 ms);
     int JobCount();
+    // The last state and percentage a pass copied, by device id: for views whose device objects
+    // were replaced since the start. An ended job's entry is given once.
+    std::map<unsigned, std::pair<int, int>> LastStates();
 
 signals:
     void SignalProgress();
@@ -43,5 +46,6 @@ protected:
 private:
     std::mutex m_mutex;
     std::map<IVMSDataDEV*, IDeviceUpdater*> m_jobs;
+    std::map<unsigned, std::pair<int, int>> m_last;
     qint64 m_stallLimitMs = 10 * 60 * 1000;
 };
