@@ -46,6 +46,8 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     d.cloudId = o.value(QLatin1String("cloudId")).toString();
     d.model = o.value(QLatin1String("model")).toString();
     d.version = o.value(QLatin1String("version")).toString();
+    d.cloudVersion = o.value(QLatin1String("cloudVersion")).toString();
+    d.rebootSeconds = qBound(0, o.value(QLatin1String("rebootSeconds")).toInt(3), 600);
     const QJsonValue channels = o.value(QLatin1String("channels"));
     if (channels.isDouble()) {
         for (int i = 0; i < qBound(0, channels.toInt(), 256); ++i)

@@ -56,14 +56,18 @@
 //                                     a write code (8 for 7, 100 for 99) replaces its record
 //       "lockAfter": 5,               wrong passwords in a row that lock the device (0 never)
 //       "lockSeconds": 300,           how long a lock lasts
-//       "online": true                false: the device does not answer
+//       "online": true,               false: the device does not answer
 //       "isEmbed": false,             its web page "/js/Common.js" declares the embedded login
 //       "armingNumber": "1",          what an NVR answers as its arming number
 //       "arming": { "mode": 0, "number": "", "start": "...", "end": "..." },
 //                                     the arm or disarm it was sent last (mode -1 none)
 //       "iotStorage": { "totalMB": 1024, "freeMB": 512 },   storage of an IoT device
 //       "streamKey": "...",           the key of its streams (CGI "existkey")
-//       "cgiAbility": { "20": 1 }     bytes (by offset) of its 128-byte CGI ability block
+//       "cgiAbility": { "20": 1 },    bytes (by offset) of its 128-byte CGI ability block
+//       "cloudVersion": "V2.0 Build:2024-06-01",
+//                                     the version the cloud offers (IO-controls 131-133); none:
+//                                     the cloud query fails
+//       "rebootSeconds": 3            how long a reboot (IO-control 120) keeps it away
 //     }
 //   ]
 // }
@@ -178,6 +182,8 @@ struct KelWorldDevice
     int iotTotalMB = -1, iotFreeMB = 0; // -1: no IoT storage
     QString streamKey;
     QJsonObject cgiAbility;
+    QString cloudVersion;
+    int rebootSeconds = 3;
 };
 
 namespace DevSimWorld {

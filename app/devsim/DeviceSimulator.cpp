@@ -1,5 +1,6 @@
 #include "DeviceSimulator.h"
 #include "DevSimServices.h"
+#include "DevSimMaintain.h"
 
 #include "DevSimAudio.h"
 #include "DevSimPicture.h"
@@ -210,6 +211,7 @@ public:
     QList<VeskConn*> relayConns; // relay sessions before their hello
     DevSimStreams streams;
     DevSimAudio audio;
+    DevSimMaintain maintain;
     std::atomic<int> probePort{0}, relayPort{0}, controlPort{0};
 };
 
@@ -766,6 +768,44 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
     KelWorldDevice& d = e->d;
     QJsonObject out;
     const int code = body.value(QLatin1String("code")).toInt();
+    // Network, reboot and firmware upgrades (DevSimMaintain.cpp). A reboot answers first, then
+    // the device goes away and comes back, at its new address when its network changed.
+    {
+        QJsonObject answer;
+        int rebootMs = 0;
+        QString moveTo;
+        if (maintain.IoControl(d, code, body.value(QLatin1String("in")).toObject(), &answer, &rebootMs, &moveTo)) {
+            if (rebootMs > 0) {
+                const QString address = d.address;
+                const int port = d.port;
+                QTimer::singleShot(20, ctx, [this, address, port, rebootMs, moveTo] {
+                    SimDevice* dev = Find(address, port);
+                    if (!dev)
+                        return;
+                    RunCommand(QStringLiteral("offline %1:%2").arg(address).arg(port));
+                    QTimer::singleShot(rebootMs, ctx, [this, address, port, moveTo] {
+                        SimDevice* back = Find(address, port);
+                        if (!back)
+                            return;
+                        if (!moveTo.isEmpty()) {
+                            KelWorldDevice moved = back->d;
+                            moved.address = moveTo;
+                            moved.online = true;
+                            maintain.Forget(back->d);
+                            Remove(back);
+                            if (Add(moved, nullptr))
+                                return;
+                            moved.address = address; // the new address could not be bound
+                            Add(moved, nullptr);
+                            return;
+                        }
+                        RunCommand(QStringLiteral("online %1:%2").arg(address).arg(port));
+                    });
+                });
+            }
+            return answer;
+        }
+    }
     switch (code) {
     case 57: {
         QJsonArray disks;
