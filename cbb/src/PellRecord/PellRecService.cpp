@@ -95,6 +95,7 @@ struct Recorder
     qint64 grewAtMs = 0;
     qint64 retryAtMs = 0;
     int bitrate = 0;
+    int64_t bytesPerSecond = 0; // measured on the files written, for the room a file needs
 };
 
 } // namespace
@@ -565,7 +566,9 @@ struct PellRecService::Impl
                 }
                 KelDownloadGetBitrate(r.dl, &r.bitrate);
                 // Close in time for the next write not to pass the block's room.
-                const int64_t margin = qMax<int64_t>(64 * 1024, int64_t(r.bitrate / 8) * (2 * settings.tickMs + 1000) / 1000);
+                const qint64 spanMs = r.grewAtMs - r.fileStartMs;
+                const int64_t rate = spanMs >= 1000 ? bytes * 1000 / spanMs : r.bytesPerSecond;
+                const int64_t margin = qMax<int64_t>(64 * 1024, rate * (2 * settings.tickMs + 1000) / 1000);
                 const bool ended = endCode != 0 || (status & 0x60);
                 // A block with less room than two margins is left to the file's cap.
                 const bool nearCap = r.slot.maxBytes > 2 * margin && bytes >= r.slot.maxBytes - margin;
@@ -590,7 +593,9 @@ struct PellRecService::Impl
 
     void StartFile(Recorder& r, qint64 nowMs)
     {
-        const int rc = fs->OpenFile(r.cuid, r.channel, r.stream, nowMs, &r.slot);
+        // Room for a few seconds of the stream: a file's first cluster must fit.
+        const int64_t minBytes = qMax<int64_t>(64 * 1024, r.bytesPerSecond * 3);
+        const int rc = fs->OpenFile(r.cuid, r.channel, r.stream, nowMs, &r.slot, minBytes);
         if (rc != 0) {
             // Full (policy 0) or no formatted disk: try again a little later.
             r.retryAtMs = nowMs + 5000;
@@ -643,6 +648,9 @@ struct PellRecService::Impl
         if (!done.isEmpty())
             RememberFacts(r);
         r.slot = KelFSWriteSlot();
+        const qint64 spanMs = r.grewAtMs - r.fileStartMs;
+        if (size > 0 && spanMs >= 1000)
+            r.bytesPerSecond = size * 1000 / spanMs;
         r.bitrate = 0;
     }
 

@@ -250,7 +250,6 @@ class TestPellRecord : public QObject
         KelWorldDevice d;
         d.name = QStringLiteral("Cam");
         d.port = DeviceWorldTest::FreePort();
-        d.rtspPort = DeviceWorldTest::FreePort();
         d.password = QStringLiteral("cam-pw");
         d.mainWidth = 640;
         d.mainHeight = 360;
@@ -268,7 +267,7 @@ class TestPellRecord : public QObject
 
     static QStringList Urls(const KelWorldDevice& d, int channel)
     {
-        const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/").arg(d.rtspPort).arg(channel);
+        const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/").arg(d.port + 2000).arg(channel);
         return {base + QStringLiteral("main"), base + QStringLiteral("sub")};
     }
 
@@ -580,7 +579,10 @@ private slots:
         StartService(s);
         QCOMPARE(Format(1), 0);
         QCOMPARE(PellRecPutPlan(m_url.constData(), Plan(1, QStringLiteral("6-1"), 1, Urls(cam, 1)).Get(), 5000), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(Files(QStringLiteral("6-1"), 1)->GetCount() == 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const auto files = Files(QStringLiteral("6-1"), 1);
+            return files->GetCount() == 1 && VMSDataCast<IOrvoFileInfoAV>(files->GetDataByIndex(0))->GetInfo().size > 0;
+        }(), 30000);
         QVERIFY(DeviceWorldTest::SetOnline(cam.address, cam.port, false));
         QTRY_COMPARE_WITH_TIMEOUT(ClosedFiles(QStringLiteral("6-1"), 1), 1, 30000);
         QVERIFY(DeviceWorldTest::SetOnline(cam.address, cam.port, true));
