@@ -677,6 +677,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ClosedFiles(QStringLiteral("8-1"), 1) > closed, 30000);
     }
 
+    // --- The simulator's recording services ----------------------------------------------------
+
+    void worldStartsItsRecorders()
+    {
+        const int port = DeviceWorldTest::FreePort();
+        const QByteArray world = QStringLiteral(R"({"devices": [], "recorders": [{"port": %1, "disks": [
+            {"folder": "disk1", "quotaMB": 64, "formatted": true}, {"folder": "disk2", "quotaMB": 64}]}]})")
+                                     .arg(port)
+                                     .toUtf8();
+        QCOMPARE(DeviceWorldTest::LoadJson(world), 0);
+        m_url = QStringLiteral("pellrec://127.0.0.1:%1/").arg(port).toUtf8();
+        QCOMPARE(Disk(0).GetSpaceTotal(), 64u * 1024);
+        QCOMPARE(Disk(1).GetSpaceTotal(), 0u);
+        QVERIFY(Disk(0).GetName().ToQString().endsWith(QStringLiteral("devsim-recorders/%1/disk1").arg(port)));
+        // A file of ours in the first disk survives a reload of the world: formatted once only.
+        const QString folder = Disk(0).GetName().ToQString();
+        DeviceWorldTest::Clear();
+        QFile rec(folder + QStringLiteral("/5.dav"));
+        QVERIFY(rec.open(QIODevice::WriteOnly));
+        rec.write(QByteArray(2048, 'x'));
+        rec.close();
+        QFile index(folder + QStringLiteral("/.kelfs/index.json"));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(index.readAll()).object();
+        index.close();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        root.insert(QStringLiteral("files"), QJsonArray{QJsonObject{{"block", 0}, {"no", 0}, {"channel", 1}, {"stream", 1},
+                                                                    {"cuid", "3-1"}, {"name", "5.dav"}, {"start", double(now - 5000)},
+                                                                    {"end", double(now - 1000)}, {"bytes", 2048}, {"serial", 5}}});
+        QJsonArray blocks = root.value(QStringLiteral("blocks")).toArray();
+        blocks[0] = QJsonObject{{"used", true}, {"cuid", "3-1"}, {"channel", 1}, {"stream", 1}, {"next", 1}};
+        root.insert(QStringLiteral("blocks"), blocks);
+        QVERIFY(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        index.write(QJsonDocument(root).toJson());
+        index.close();
+        QCOMPARE(DeviceWorldTest::LoadJson(world), 0);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/5.dav")));
+        QCOMPARE(Files(QStringLiteral("3-1"), 1)->GetCount(), 1);
+        QCOMPARE(Disk(0).GetSpaceUsed(), 64u); // one 64 KiB cluster
+        DeviceWorldTest::Clear();
+        QVERIFY(PellRecPing(m_url.constData(), 2000) != 0);
+    }
+
     // --- The client library -------------------------------------------------------------------
 
     void clientPlansTogetherOrNeither()
