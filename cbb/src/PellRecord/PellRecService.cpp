@@ -134,9 +134,12 @@ struct PellRecService::Impl
         } else {
             fs = KelRefPtr<CKelFileSystem>::Adopt(CKelFileSystem::Create());
         }
-        fs->SetOptionA(CKelFSBlockInfo::ClusterCount);
-        fs->SetOptionB(settings.clusterKiB);
-        fs->SetDiskFullPolicy(&settings.diskFullPolicy);
+        if (!settings.processFileSystem) {
+            // The process's file system keeps what its host program set up.
+            fs->SetOptionA(CKelFSBlockInfo::ClusterCount);
+            fs->SetOptionB(settings.clusterKiB);
+            fs->SetDiskFullPolicy(&settings.diskFullPolicy);
+        }
         for (const PellRecStore::DiskRow& disk : store.Disks())
             fs->AddDisk(disk.folder, disk.quotaKiB);
         fs->Start();
@@ -474,6 +477,14 @@ struct PellRecService::Impl
             return Error(BadArgument, "plan without id or CUID");
         if (!plan->IsScheduleValid())
             return Error(Malformed, "schedule item out of the day or overlapping");
+        // Only camera streams: a plan must not make the service read local files or other
+        // services on the machine.
+        for (const QString& url : plan->GetURLs()) {
+            const QString scheme = QUrl(url).scheme().toLower();
+            if (!url.isEmpty() && scheme != QLatin1String("rtsp") && scheme != QLatin1String("rtsps") &&
+                scheme != QLatin1String("vesk"))
+                return Error(Malformed, "stream address of another kind");
+        }
         PellRecStore::ChannelRow channel;
         if (!store.EnsureChannel(plan->GetCUID(), plan->GetName(), &channel) || !store.PutPlan(plan->GetID(), plan->ToJson()))
             return Error(NoAnswer, "store failed");
@@ -774,8 +785,14 @@ QByteArray PellRecService::Handle(const QByteArray& request)
 namespace {
 QMutex g_processLock;
 PellRecSettings g_processSettings;
-std::unique_ptr<PellRecService> g_process;
+std::shared_ptr<PellRecService> g_process;
 } // namespace
+
+std::shared_ptr<PellRecService> PellRecWire::ProcessService()
+{
+    QMutexLocker l(&g_processLock);
+    return g_process;
+}
 
 void PellRecSetProcessSettings(const PellRecSettings& settings)
 {
@@ -796,7 +813,7 @@ int PellRecStart(uint16_t port)
         return g_process->Port() == port ? 0 : -1;
     PellRecSettings s = g_processSettings;
     s.processFileSystem = true;
-    auto svc = std::make_unique<PellRecService>(s);
+    auto svc = std::make_shared<PellRecService>(s);
     const int rc = svc->Start(port);
     if (rc == 0)
         g_process = std::move(svc);
@@ -805,11 +822,14 @@ int PellRecStart(uint16_t port)
 
 int PellRecStop()
 {
-    std::unique_ptr<PellRecService> svc;
+    std::shared_ptr<PellRecService> svc;
     {
         QMutexLocker l(&g_processLock);
         svc = std::move(g_process);
     }
+    // A call in progress keeps it until it returns.
+    if (svc)
+        svc->Stop();
     svc.reset();
     return 0;
 }

@@ -352,6 +352,29 @@ private slots:
         QCOMPARE(PellRecPutPlan(m_url.constData(), local.Get(), 5000), rc == 0 ? 0 : -9);
     }
 
+    void planStreamKinds_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("rc");
+        QTest::newRow("rtsp") << "rtsp://127.0.0.1:554/ch1/sub" << 0;
+        QTest::newRow("vesk") << "vesk://127.0.0.1:37001/" << 0;
+        QTest::newRow("a local file") << "file:///etc/passwd" << -9;
+        QTest::newRow("a bare path") << "/etc/passwd" << -9;
+        QTest::newRow("http") << "http://127.0.0.1:8432/" << -9;
+    }
+
+    void planStreamKinds()
+    {
+        QFETCH(QString, url);
+        QFETCH(int, rc);
+        StartService(Settings());
+        QCOMPARE(PellRecPutPlan(m_url.constData(), Plan(3, QStringLiteral("9-3"), 1, {QString(), url}).Get(), 5000), rc);
+        IVMSList* plans = nullptr;
+        QCOMPARE(PellRecGetPlans(m_url.constData(), &plans, 5000), 0);
+        QCOMPARE(plans->GetCount(), rc == 0 ? 1 : 0);
+        plans->Release();
+    }
+
     // --- Protocol -----------------------------------------------------------------------------
 
     void malformedRequests_data()
