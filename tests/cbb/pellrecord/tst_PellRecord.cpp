@@ -700,6 +700,57 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ClosedFiles(QStringLiteral("8-1"), 1) > closed, 30000);
     }
 
+    // --- The process-wide instance ---------------------------------------------------------------
+
+    void processInstance()
+    {
+        PellRecSetProcessSettings(Settings());
+        QCOMPARE(PellRecInitialize(nullptr), 0);
+        const int port = DeviceWorldTest::FreePort();
+        QCOMPARE(PellRecStart(quint16(port)), 0);
+        QVERIFY(PellRecProcessService());
+        CKelFileSystem* fs = nullptr;
+        QCOMPARE(KelFSGetFileSystem(&fs), 0);
+        QCOMPARE(fs, PellRecProcessService()->FileSystem());
+        const uint32_t overwrite = 1;
+        QCOMPARE(fs->SetDiskFullPolicy(&overwrite), 0);
+        QCOMPARE(PellRecProcessService()->FileSystem()->GetDiskFullPolicy(), 1u);
+        fs->Release();
+
+        // A null address is this process's service, with no login.
+        IVMSList* disks = nullptr;
+        QCOMPARE(PellRecGetDiskInfo(nullptr, 0, &disks, 5000), 0);
+        QCOMPARE(disks->GetCount(), 2);
+        disks->Release();
+        auto req = Own(IOrvoDiskFormat::CreateObject());
+        req->SetID(1);
+        IVMSData* answer = nullptr;
+        QCOMPARE(PellRecFormatDisk(nullptr, req.Get(), &answer, 5000), 0);
+        QVERIFY(VMSDataCast<IOrvoAnswer>(answer));
+        QCOMPARE(VMSDataCast<IOrvoAnswer>(answer)->GetDisk().GetSpaceTotal(), 4096u);
+        answer->Release();
+        QCOMPARE(PellRecPing(QStringLiteral("pellrec://127.0.0.1:%1/").arg(port).toUtf8().constData(), 5000), 0);
+        // The engine's search of the local service.
+        IKelFSSearchParam p(1);
+        p.AddChannel(0, 1);
+        CKelTime s, e;
+        s.SetTimeMS(QDateTime::currentMSecsSinceEpoch() - 60000);
+        e.SetTimeMS(QDateTime::currentMSecsSinceEpoch());
+        p.SetTimeS(s);
+        p.SetTimeE(e);
+        KEL_MEDIASEARCH search = nullptr;
+        QCOMPARE(KelMediaSearchCreate(&search, "kelfs://localhost/media", &p, nullptr, nullptr), 0);
+        CKelFileDescList found;
+        QCOMPARE(KelMediaSearchNext(search, &found, 256), -3);
+        KelMediaSearchDelete(search);
+
+        QCOMPARE(PellRecStop(), 0);
+        QVERIFY(!PellRecProcessService());
+        QCOMPARE(PellRecGetDiskInfo(nullptr, 0, &disks, 1000), -1);
+        QVERIFY(!disks);
+        QCOMPARE(PellRecInvalidate(), 0);
+    }
+
     // --- The simulator's recording services ----------------------------------------------------
 
     void worldStartsItsRecorders()
