@@ -267,15 +267,4 @@ void FrameLessDialog::RejectAllDialog()
     }
 }
 
-void FrameLessDialog::Resotre()
-{
-    if (isMaximized() || isMinimized())
-        showNormal();
-}
-
-void FrameLessDialog::SetIcon(const QString& path)
-{
-    setWindowIcon(QIcon(path));
-}
-
 } // namespace INFRA

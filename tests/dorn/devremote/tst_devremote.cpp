@@ -62,7 +62,7 @@ void OnNextModal(std::function<void(T*)> f)
 
 } // namespace
 
-class TestDevServices : public QObject
+class TestDevRemote : public QObject
 {
     Q_OBJECT
 
@@ -276,8 +276,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     RegisterAllModules();
     CVMSApplication application(argc, argv);
-    TestDevServices test;
+    TestDevRemote test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_devservices.moc"
+#include "tst_devremote.moc"

@@ -56,11 +56,6 @@ public:
     // Result detail that subclasses leave for the caller (e.g. a store call's result).
     int getErrorCode() const;
 
-    // The frame's normal state again (from maximised or minimised).
-    void Resotre();
-    // The window's icon from an image file.
-    void SetIcon(const QString& path);
-
 public slots:
     virtual void OnClose();
     virtual void OnMinimize();
