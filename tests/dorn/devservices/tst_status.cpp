@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -214,6 +215,15 @@ private slots:
         QCOMPARE(m->item(r, 6)->text(), QStringLiteral("--"));
         QCOMPARE(m->item(r, 7)->text(), QStringLiteral("--"));
         QCOMPARE(m->item(r, 1)->text(), QStringLiteral("RecordServer"));
+
+        // DORN_SHOT_DIR keeps a picture of the overview for a look by eye.
+        const QString out = qEnvironmentVariable("DORN_SHOT_DIR");
+        if (!out.isEmpty()) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.findChild<QTreeView*>()->expandAll();
+            QVERIFY(dialog.grab().save(out + QStringLiteral("/devstatus.png")));
+        }
     }
 
     // The page opens the overview over the checked rows, modally.
