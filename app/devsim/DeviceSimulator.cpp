@@ -1,7 +1,10 @@
 #include "DeviceSimulator.h"
 #include "DevSimServices.h"
+#include "DevSimMaintain.h"
+#include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
+#include "DevSimPicture.h"
 
 #include <KelBase/KelHttpAuth.h>
 #include <KelCore/VeskProtocol.h>
@@ -98,6 +101,7 @@ struct VeskConn
     State state = AwaitHello;
     QByteArray nonce;
     bool subscribed = false;
+    int smartChannel = 0; // 1-based channel of a smart-metadata subscription, 0 none
     bool haveHeader = false;
     quint32 length = 0;
     quint16 kind = 0;
@@ -183,6 +187,9 @@ public:
     int CheckAccount(SimDevice* e, const QByteArray& user, bool key, const std::function<bool(const QByteArray&)>& matches,
                      int* triesLeft, int* lockSeconds, QByteArray* secret);
     int Fire(SimDevice* e, const QString& type, int channel, const QString& data);
+    // One smart result to every smart-metadata subscriber of a channel with body detection: the
+    // moving mark of its picture as a human body box.
+    void SendSmartResults();
 
     // --- http ---
     void AcceptHttp(SimDevice* e, QTcpSocket* socket);
@@ -200,10 +207,12 @@ public:
     QTcpServer* relay = nullptr;
     QTcpServer* control = nullptr;
     QTimer* eventTimer = nullptr;
+    QTimer* smartTimer = nullptr;
     QList<SimDevice*> devices;
     QList<VeskConn*> relayConns; // relay sessions before their hello
     DevSimStreams streams;
     DevSimAudio audio;
+    DevSimMaintain maintain;
     std::atomic<int> probePort{0}, relayPort{0}, controlPort{0};
 };
 
@@ -277,6 +286,10 @@ bool DeviceSimulator::Core::Start(const DeviceSimulatorOptions& o, QString* erro
             }
         });
         eventTimer->start();
+        smartTimer = new QTimer(ctx);
+        smartTimer->setInterval(200);
+        QObject::connect(smartTimer, &QTimer::timeout, smartTimer, [this] { SendSmartResults(); });
+        smartTimer->start();
         return true;
     });
     if (!ok && error)
@@ -298,6 +311,8 @@ void DeviceSimulator::Core::StopAll()
             delete relay;
             delete control;
             delete eventTimer;
+            delete smartTimer;
+            smartTimer = nullptr;
             probe = nullptr;
             relay = nullptr;
             control = nullptr;
@@ -660,10 +675,18 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
     case Vesk::StreamUrl:
         Send(c, answer, tag, StreamUrl(e, body));
         return true;
-    case Vesk::Subscribe:
+    case Vesk::Subscribe: {
+        // "smart": a channel's smart-metadata stream (1-based channel).
+        const int smart = body.value(QLatin1String("smart")).toInt();
+        if (body.contains(QLatin1String("smart")) && (smart < 1 || smart > e->d.channels.size())) {
+            Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), -6}});
+            return true;
+        }
         c->subscribed = true;
+        c->smartChannel = smart;
         Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), 0}});
         return true;
+    }
     default:
         // Hello or Login again within a session.
         Drop(c);
@@ -746,6 +769,44 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
     KelWorldDevice& d = e->d;
     QJsonObject out;
     const int code = body.value(QLatin1String("code")).toInt();
+    // Network, reboot and firmware upgrades (DevSimMaintain.cpp). A reboot answers first, then
+    // the device goes away and comes back, at its new address when its network changed.
+    {
+        QJsonObject answer;
+        int rebootMs = 0;
+        QString moveTo;
+        if (maintain.IoControl(d, code, body.value(QLatin1String("in")).toObject(), &answer, &rebootMs, &moveTo)) {
+            if (rebootMs > 0) {
+                const QString address = d.address;
+                const int port = d.port;
+                QTimer::singleShot(20, ctx, [this, address, port, rebootMs, moveTo] {
+                    SimDevice* dev = Find(address, port);
+                    if (!dev)
+                        return;
+                    RunCommand(QStringLiteral("offline %1:%2").arg(address).arg(port));
+                    QTimer::singleShot(rebootMs, ctx, [this, address, port, moveTo] {
+                        SimDevice* back = Find(address, port);
+                        if (!back)
+                            return;
+                        if (!moveTo.isEmpty()) {
+                            KelWorldDevice moved = back->d;
+                            moved.address = moveTo;
+                            moved.online = true;
+                            maintain.Forget(back->d);
+                            Remove(back);
+                            if (Add(moved, nullptr))
+                                return;
+                            moved.address = address; // the new address could not be bound
+                            Add(moved, nullptr);
+                            return;
+                        }
+                        RunCommand(QStringLiteral("online %1:%2").arg(address).arg(port));
+                    });
+                });
+            }
+            return answer;
+        }
+    }
     switch (code) {
     case 57: {
         QJsonArray disks;
@@ -855,6 +916,33 @@ int DeviceSimulator::Core::Fire(SimDevice* e, const QString& type, int channel, 
         }
     }
     return reached;
+}
+
+void DeviceSimulator::Core::SendSmartResults()
+{
+    const qint64 now = NowMs();
+    for (SimDevice* e : devices) {
+        for (VeskConn* c : e->conns) {
+            if (c->state != VeskConn::Ready || c->smartChannel <= 0 || c->smartChannel > e->d.channels.size() ||
+                !e->d.channels[c->smartChannel - 1].bodyDetection)
+                continue;
+            const int main = 0;
+            const QSize size = streams.PictureSize(e->d.address, e->d.port, c->smartChannel - 1, main);
+            const QRect box = DevSimMarkBox(now, size.width(), size.height());
+            const QJsonObject result{{QStringLiteral("result"), 2},
+                                     {QStringLiteral("time"), double(now)},
+                                     {QStringLiteral("objects"),
+                                      QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
+                                                             {QStringLiteral("box"),
+                                                              QJsonArray{box.x(), box.y(), box.width(), box.height()}}}}}};
+            const QJsonObject event{{QStringLiteral("type"), QStringLiteral("smart")},
+                                    {QStringLiteral("channel"), c->smartChannel},
+                                    {QStringLiteral("time"), double(now / 1000)},
+                                    {QStringLiteral("data"),
+                                     QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact))}};
+            Send(c, Vesk::Event, 0, event);
+        }
+    }
 }
 
 // --- recordings ----------------------------------------------------------------------------------
@@ -1021,6 +1109,9 @@ QJsonObject DeviceSimulator::Core::StreamUrl(SimDevice* e, const QJsonObject& bo
     const int stream = body.value(QLatin1String("stream")).toInt() == 1 ? 1 : 0;
     if (channel < 0 || channel >= e->d.channels.size())
         return QJsonObject{{QStringLiteral("code"), -6}};
+    // A recorder whose camera refuses its password has the recordings, but no live picture.
+    if (e->d.channels[channel].cameraPasswordWrong && !body.contains(QLatin1String("start")))
+        return QJsonObject{{QStringLiteral("code"), -120}};
     QString url;
     if (body.contains(QLatin1String("start"))) {
         url = streams.PlaybackUrl(e->d.address, e->d.port, channel, stream, qint64(body.value(QLatin1String("start")).toDouble()),
@@ -1331,7 +1422,8 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     const QString verb = words.value(0).toLower();
     if (verb == QLatin1String("help") || verb.isEmpty())
         return QStringLiteral("ok commands: list | offline <port> | online <port> | password <port> <new> | lock <port> | "
-                              "unlock <port> | recording <port> <channel> on|off | event <port> alarm|motion|smart [channel]");
+                              "unlock <port> | recording <port> <channel> on|off | camera <port> <channel> wrong|right | "
+                              "event <port> alarm|motion|smart [channel]");
     if (verb == QLatin1String("list")) {
         QStringList out;
         for (const SimDevice* e : devices)
@@ -1380,6 +1472,15 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         e->lockedUntilMs = verb == QLatin1String("lock") ? NowMs() + qint64(qMax(1, e->d.lockSeconds)) * 1000 : 0;
         return QStringLiteral("ok %1 %2ed").arg(where, verb);
     }
+    if (verb == QLatin1String("camera")) {
+        const int channel = words.value(2).toInt();
+        const QString state = words.value(3).toLower();
+        if (channel < 1 || channel > e->d.channels.size() || (state != QLatin1String("wrong") && state != QLatin1String("right")))
+            return QStringLiteral("error: camera <port> <channel> wrong|right");
+        e->d.channels[channel - 1].cameraPasswordWrong = state == QLatin1String("wrong");
+        streams.SetCameraRefused(e->d.address, e->d.port, channel - 1, state == QLatin1String("wrong"));
+        return QStringLiteral("ok %1 channel %2 camera password %3").arg(where).arg(channel).arg(state);
+    }
     if (verb == QLatin1String("recording")) {
         const int channel = words.value(2).toInt();
         if (channel < 1 || channel > e->d.channels.size())
@@ -1402,11 +1503,12 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
 
 // --- public face ----------------------------------------------------------------------------------
 
-DeviceSimulator::DeviceSimulator() : m_core(new Core) {}
+DeviceSimulator::DeviceSimulator() : m_core(new Core), m_recorders(new DevSimRecorders) {}
 
 DeviceSimulator::~DeviceSimulator()
 {
     Stop();
+    m_recorders.reset();
 }
 
 bool DeviceSimulator::Start(const DeviceSimulatorOptions& options, QString* error)
@@ -1441,15 +1543,19 @@ bool DeviceSimulator::LoadJson(const QByteArray& json, const QString& origin, QS
     const bool parsed = DevSimWorld::Parse(json, origin, &list, &parseError);
     QString bindError;
     const bool bound = m_core->Exec([&] { return m_core->Load(list, &bindError); });
+    QString recorderError;
+    const bool recorders = m_recorders->Load(json, &recorderError);
     if (error) {
         QStringList all;
         if (!parseError.isEmpty())
             all << parseError;
         if (!bindError.isEmpty())
             all << bindError;
+        if (!recorderError.isEmpty())
+            all << recorderError;
         *error = all.join(QStringLiteral("; "));
     }
-    return parsed && bound;
+    return parsed && bound && recorders;
 }
 
 bool DeviceSimulator::LoadFile(const QString& path, QString* error)
@@ -1469,6 +1575,7 @@ bool DeviceSimulator::LoadFile(const QString& path, QString* error)
 
 void DeviceSimulator::Clear()
 {
+    m_recorders->Clear();
     m_core->Exec([&] {
         m_core->ClearWorld();
         return true;
@@ -1563,8 +1670,9 @@ QList<KelWorldDevice> DeviceSimulator::Devices() const
 
 QStringList DeviceSimulator::Serving() const
 {
+    const QStringList recorders = m_recorders->Serving();
     return m_core->Exec([&] {
-        QStringList out;
+        QStringList out = recorders;
         for (const SimDevice* e : m_core->devices) {
             const QString state = e->d.online ? QString() : QStringLiteral(" (offline)");
             out << QStringLiteral("%1 %2:%3 %4%5").arg(e->d.name, e->d.address).arg(e->d.port).arg(e->d.protocol, state);
@@ -1607,6 +1715,41 @@ QString DeviceSimulator::PlaybackUrl(const QString& address, int port, int chann
 qint64 DeviceSimulator::AudioReceived(const QString& address, int port, int channelIndex1) const
 {
     return m_core->audio.Received(address, port, channelIndex1);
+}
+
+bool DeviceSimulator::SetCameraPasswordWrong(const QString& address, int port, int channelIndex1, bool wrong)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e || channelIndex1 < 1 || channelIndex1 > e->d.channels.size())
+            return false;
+        e->d.channels[channelIndex1 - 1].cameraPasswordWrong = wrong;
+        m_core->streams.SetCameraRefused(e->d.address, e->d.port, channelIndex1 - 1, wrong);
+        return true;
+    });
+}
+
+int DeviceSimulator::OpenTalks(const QString& address, int port, int channelIndex1) const
+{
+    return m_core->Exec([&] { return m_core->Find(address, port) ? m_core->audio.OpenTalks(address, port, channelIndex1) : -1; });
+}
+
+int DeviceSimulator::SmartStreams(const QString& address, int port, int channelIndex1) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e)
+            return -1;
+        int n = 0;
+        for (const VeskConn* c : e->conns)
+            n += c->state == VeskConn::Ready && c->smartChannel == channelIndex1 ? 1 : 0;
+        return n;
+    });
+}
+
+int DeviceSimulator::StreamSessions(const QString& address, int port, int channelIndex1, int kind) const
+{
+    return m_core->streams.Sessions(address, port, channelIndex1 - 1, kind);
 }
 
 QString DeviceSimulator::Command(const QString& line)

@@ -13,6 +13,7 @@
 #include "devices/SearchDataModel.h"
 #include "devices/details/DeviceDetailInfo.h"
 #include "devices/devlist/DeviceListPorter.h"
+#include "devices/remoteconfig/RemoteConfigurationDialog.h"
 #include "ui_DevManagerForm.h"
 
 #include <DornClient/DornClient.h>
@@ -134,6 +135,7 @@ DevManagerForm::DevManagerForm(QWidget* parent)
 
     m_detailDialog = new DeviceDetailInfo(this);
     m_porter = new DeviceListPorter(this);
+    InitDeviceServices();
 
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
@@ -571,7 +573,9 @@ bool DevManagerForm::eventFilter(QObject* watched, QEvent* e)
 
 void DevManagerForm::closeEvent(QCloseEvent* e)
 {
-    // No remote configuration widget exists yet; the close keeps its default acceptance.
+    // The process-wide remote configuration widget goes with the page; the close keeps its
+    // default acceptance.
+    RemoteConfigurationDialog::ReleaseWidget();
     INFRA::VMSPermWidget::closeEvent(e);
 }
 

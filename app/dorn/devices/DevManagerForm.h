@@ -19,6 +19,9 @@
 class CDeviceManager;
 class CKelString;
 class DeviceDataModel;
+class DornUpdaterManager;
+class PreviewForm;
+class UpgradeDialog;
 class DeviceDetailInfo;
 class DeviceFilterDialog;
 class DeviceListPorter;
@@ -103,6 +106,10 @@ public:
     quint32 GetStateFilter() const { return m_stateFilter; }
     // Applies a state filter index as a confirmed filter dialog does.
     void SetStateFilter(quint32 index);
+    // Device services (DevManagerFormServices.cpp).
+    DornUpdaterManager* GetUpgradeManager() const { return m_upgradeManager; }
+    UpgradeDialog* GetUpgradeDialog() const { return m_upgradeDialog; }
+    PreviewForm* GetPreviewForm() const { return m_previewForm; }
 
 signals:
     void sigSearchResult(void* res);
@@ -261,4 +268,20 @@ private:
     QVector<ArmTarget> m_armTargets;
     QPointer<INFRA::BusyLoading> m_armOverlay;
     CDeviceManager* m_tunnels = nullptr;
+
+
+    // Device services (DevManagerFormRemote.cpp): firmware upgrade, network parameters, quick
+    // preview and remote configuration.
+    void InitDeviceServices();
+    void OpenUpgrade(const QList<IVMSDataDEV*>& devices, bool single);
+    void OpenPreview(IVMSData* object);
+    void OpenRemoteConfig(IVMSDataDEV* dev);
+    void OpenModifyIP(IVMSDataDEV* dev, IVMSDataDEVSrh* srh);
+    // A device changed (both states) or went (new state null): the preview follows.
+    void SyncPreview(IVMSDataDEV* newState, IVMSDataDEV* oldState);
+    // Rows replaced since their upgrade started take the engine's state again.
+    void ApplyUpgradeStates();
+    DornUpdaterManager* m_upgradeManager = nullptr;
+    UpgradeDialog* m_upgradeDialog = nullptr;
+    PreviewForm* m_previewForm = nullptr;
 };

@@ -119,8 +119,8 @@ void DevManagerForm::OnsigActionTriggered(QAbstractItemView* table, QModelIndex 
 void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
 {
     if (table == ui->m_TblSearch) {
-        if (m_srhModel->GetRowData(curRow))
-            ReportNotAvailable();
+        if (IVMSData* row = m_srhModel->GetRowData(curRow))
+            OpenPreview(row);
         return;
     }
     IVMSDataDEV* dev = DeviceAt(curRow);
@@ -131,7 +131,7 @@ void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
     const int type = dev->GetType();
     if (IsServerType(type) || type == IVMSDataDEV::Decoder)
         return ShowOperationError(DeviceOperationResult::NotSupported);
-    ReportNotAvailable();
+    OpenPreview(dev);
 }
 
 void DevManagerForm::OnRowEdit(int row)
@@ -158,7 +158,7 @@ void DevManagerForm::OnRowConfig(int row)
     if (type == IVMSDataDEV::Decoder || type == IVMSDataDEV::EventServer)
         return ShowOperationError(DeviceOperationResult::NotSupported);
     if ((type >= 0 && type <= 4) || type == IVMSDataDEV::RecordServer)
-        ReportNotAvailable();
+        OpenRemoteConfig(dev);
 }
 
 bool DevManagerForm::IsUpgrading(const IVMSDataDEV* dev) const
@@ -181,7 +181,7 @@ void DevManagerForm::OnRowUpgrade(int row)
         return ShowOperationError(DeviceOperationResult::NotSupported);
     if (IsUpgrading(dev))
         return ShowOperationError(DeviceOperationResult::Upgrading);
-    ReportNotAvailable();
+    OpenUpgrade({dev}, true);
 }
 
 bool DevManagerForm::ConfirmDelete()
@@ -227,7 +227,7 @@ void DevManagerForm::OnRowModifyIP()
         return ShowOperationError(DeviceOperationResult::NotSupported);
     if (dev->IsIOTDev())
         return ShowOperationError(DeviceOperationResult::IotDevice);
-    ReportNotAvailable();
+    OpenModifyIP(dev, nullptr);
 }
 
 void DevManagerForm::OnRowDevStatus()
@@ -356,7 +356,7 @@ void DevManagerForm::OnUpgrade()
             return ShowOperationError(DeviceOperationResult::Upgrading);
     }
     if (!devices.isEmpty())
-        ReportNotAvailable();
+        OpenUpgrade(devices, false);
 }
 
 void DevManagerForm::OnShowQR()
@@ -404,6 +404,7 @@ void DevManagerForm::OnUpdatePwd(uint id, IVMSDataDEV* dev)
 
 void DevManagerForm::OnDeviceUpgrading2()
 {
+    ApplyUpgradeStates();
     bool anyUpgrading = false;
     for (int row = 0; row < m_devModel->rowCount(); ++row) {
         IVMSDataDEV* dev = DeviceAt(row);

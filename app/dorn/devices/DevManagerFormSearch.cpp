@@ -165,7 +165,7 @@ void DevManagerForm::OnRowSearchIP(int row)
         ShowOperationError(DeviceOperationResult::NotSupported);
         return;
     }
-    ReportNotAvailable();
+    OpenModifyIP(nullptr, srh);
 }
 
 void DevManagerForm::OnRowSearchWeb(int row)

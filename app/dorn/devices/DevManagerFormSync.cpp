@@ -153,6 +153,8 @@ void DevManagerForm::UpdateDeviceRow(IVMSDataDEV* newState, IVMSDataDEV* oldStat
     }
     if (!searchOnly && newState && oldState)
         m_devModel->OnUpdate(oldState, newState, false);
+    if (!searchOnly)
+        SyncPreview(newState, oldState);
 
     IVMSDataDEV* device = newState ? newState : oldState;
     if (!device || (searchOnly && !newState))
