@@ -6,3 +6,4 @@ int RunArmingTests(int argc, char** argv);
 int RunStatusTests(int argc, char** argv);
 int RunWebLoginTests(int argc, char** argv);
 int RunTunnelTests(int argc, char** argv);
+int RunCbbServicesTests(int argc, char** argv);

@@ -18,5 +18,6 @@ int main(int argc, char** argv)
     failed += RunStatusTests(argc, argv);
     failed += RunWebLoginTests(argc, argv);
     failed += RunTunnelTests(argc, argv);
+    failed += RunCbbServicesTests(argc, argv);
     return failed;
 }

@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -40,6 +42,16 @@ KelWorldUser User(const QString& name)
     u.loginType = QStringLiteral("WEB");
     return u;
 }
+
+// Takes the URLs the client hands to the browser.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 } // namespace
 
@@ -214,6 +226,15 @@ private slots:
         QCOMPARE(m->item(r, 6)->text(), QStringLiteral("--"));
         QCOMPARE(m->item(r, 7)->text(), QStringLiteral("--"));
         QCOMPARE(m->item(r, 1)->text(), QStringLiteral("RecordServer"));
+
+        // DORN_SHOT_DIR keeps a picture of the overview for a look by eye.
+        const QString out = qEnvironmentVariable("DORN_SHOT_DIR");
+        if (!out.isEmpty()) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.findChild<QTreeView*>()->expandAll();
+            QVERIFY(dialog.grab().save(out + QStringLiteral("/devstatus.png")));
+        }
     }
 
     // The page opens the overview over the checked rows, modally.
@@ -238,6 +259,23 @@ private slots:
         });
         page.OnStatus();
         QCOMPARE(shown, QStringList({"A", "C"}));
+    }
+
+    // The row menu's web page entry opens the device's page.
+    void rowMenuOpensTheWebPage()
+    {
+        const unsigned id = m_store->Add({{"name", "rtsp-cam"}, {"protocol", "rtsp"}, {"addr", "127.0.0.7"}, {"port", 554}});
+        DevManagerForm page;
+        InitPage(page);
+        SendState(page, id, 28);
+        UrlSink sink;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "open");
+        page.OnRowMoreAction(page.GetDeviceModel()->FindDataByID(id));
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->hide();
+        page.OnRowWebBrowser();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(sink.opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.7"))});
     }
 
     void automaticRefresh()

@@ -46,3 +46,10 @@ void DevicesStatusDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->drawText(text, Qt::AlignLeft | Qt::AlignTop, option.fontMetrics.elidedText(shown, Qt::ElideRight, text.width()));
     painter->restore();
 }
+
+QSize DevicesStatusDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = VMSDelegate::sizeHint(option, index);
+    size.setHeight(qMax(size.height(), 36));
+    return size;
+}

@@ -12,6 +12,8 @@ class DevicesStatusDelegate : public VMSDelegate
 public:
     explicit DevicesStatusDelegate(QAbstractItemView* view);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Rows tall enough for the state squares and their texts beside them.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     QColor m_select;
