@@ -222,6 +222,8 @@ private slots:
     void snapshotAllTouchesWorkingCells();
     void panelSyncScreenshot();
     void panelGoneWhilePlaying();
+    void smartAbilityFromTheDevice_data();
+    void smartAbilityFromTheDevice();
 };
 
 void TestPlaybackCell::initTestCase()
@@ -1060,6 +1062,35 @@ void TestPlaybackCell::panelGoneWhilePlaying()
     }
     QVERIFY(!PlaybackCellPanel::SharedMenuCtrl());
     QTest::qWait(300); // anything still queued for the gone cells would land here (ASan watches)
+}
+
+void TestPlaybackCell::smartAbilityFromTheDevice_data()
+{
+    QTest::addColumn<int>("byte20");
+    QTest::addColumn<bool>("able");
+    QTest::newRow("able") << 1 << true;
+    QTest::newRow("any non-zero value") << 0x80 << true;
+    QTest::newRow("not able") << 0 << false;
+}
+
+// Byte 20 of the device's ability record decides whether smart kinds are searched as such.
+void TestPlaybackCell::smartAbilityFromTheDevice()
+{
+    QFETCH(int, byte20);
+    QFETCH(bool, able);
+    KelWorldDevice cam = m_cam;
+    cam.smartSearch = byte20;
+    QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+    PlaybackRequest r = Request(1);
+    PlaybackActionCtrl ctrl(&r, nullptr);
+    QCOMPARE(ctrl.QuerySmartAbility(), 0);
+    QCOMPARE(ctrl.HasSmartAbility(), able);
+    // Without a device the flag stays as it was.
+    PlaybackRequest none;
+    PlaybackActionCtrl orphan(&none, nullptr);
+    QCOMPARE(orphan.QuerySmartAbility(), -4);
+    QVERIFY(!orphan.HasSmartAbility());
+    QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
 }
 
 int main(int argc, char** argv)
