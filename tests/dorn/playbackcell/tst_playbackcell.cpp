@@ -222,6 +222,8 @@ private slots:
     void snapshotAllTouchesWorkingCells();
     void panelSyncScreenshot();
     void panelGoneWhilePlaying();
+    void graphFigures_data();
+    void graphFigures();
     void smartAbilityFromTheDevice_data();
     void smartAbilityFromTheDevice();
 };
@@ -1062,6 +1064,57 @@ void TestPlaybackCell::panelGoneWhilePlaying()
     }
     QVERIFY(!PlaybackCellPanel::SharedMenuCtrl());
     QTest::qWait(300); // anything still queued for the gone cells would land here (ASan watches)
+}
+
+void TestPlaybackCell::graphFigures_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("drag"); // a drag from (100, 50) to (300, 150) on a 400 x 200 view
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<int>>("values");
+    QTest::newRow("line") << 0 << true << 0 << 0 << QList<int>{250, 250, 750, 750};
+    QTest::newRow("rectangle") << 1 << true << 1 << 0 << QList<int>{250, 250, 750, 750};
+    QTest::newRow("whole picture, no drag needed") << 2 << false << 2 << 0 << QList<int>{0, 0, 1000, 1000};
+    QTest::newRow("rectangle not drawn yet") << 1 << false << 1 << -1 << QList<int>{};
+    QTest::newRow("another type asked") << 1 << true << 0 << -1 << QList<int>{};
+    QTest::newRow("unknown type") << 5 << true << 5 << -1 << QList<int>{};
+}
+
+// The figure a cell's picture takes for a search by drawn area, and what the cell asks of it.
+void TestPlaybackCell::graphFigures()
+{
+    QFETCH(int, type);
+    QFETCH(bool, drag);
+    QFETCH(int, asked);
+    QFETCH(int, result);
+    QFETCH(QList<int>, values);
+    PlaybackCell cell(nullptr);
+    cell.resize(400, 200);
+    cell.EnsureRenderViews(false);
+    cell.LayoutRenderViews();
+    cell.show();
+    INFRA::RenderView* view = cell.GetRenderView(0);
+    QCOMPARE(view->size(), QSize(400, 200));
+    cell.StartDrawGraph(type, 1);
+    QCOMPARE(cell.GetGraphType(), type);
+    if (drag) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(100, 50), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QMouseEvent move(QEvent::MouseMove, QPoint(200, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPoint(300, 150), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &release);
+    }
+    QByteArray detail;
+    QCOMPARE(view->GetGraphDetail(asked, &detail), result);
+    QList<int> got;
+    for (int i = 0; i + 4 <= detail.size(); i += 4)
+        got << int(uchar(detail[i]) | uchar(detail[i + 1]) << 8 | uchar(detail[i + 2]) << 16 | uchar(detail[i + 3]) << 24);
+    QCOMPARE(got, values);
+    cell.StopDrawGraph();
+    QCOMPARE(cell.GetGraphType(), -1);
+    QCOMPARE(view->GetGraphDetail(asked, &detail), -1);
 }
 
 void TestPlaybackCell::smartAbilityFromTheDevice_data()
