@@ -663,6 +663,13 @@ void TestPlaybackCell::perCellRules()
     QCOMPARE(panel->GetGraphType(0), -1);
     QCOMPARE(panel->SnapshotAll(), 0);
     QCOMPARE(panel->GetWorkingCellCount(), 0);
+    // Hovering a cell that is not working shows no bars.
+    PlaybackCell* idle = panel->PlaybackCellAt(3);
+    Hover(idle);
+    QCoreApplication::processEvents();
+    QVERIFY(!idle->StatusBar()->isVisible());
+    QVERIFY(!PlaybackCell::SharedToolBar()->IsAttached());
+    QVERIFY(PlaybackCell::SharedToolBar()->parentWidget() != idle);
 }
 
 void TestPlaybackCell::failedSyncLeavesItOff()
