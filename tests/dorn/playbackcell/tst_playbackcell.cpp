@@ -1051,8 +1051,8 @@ void TestPlaybackCell::panelSyncScreenshot()
     QTRY_VERIFY_WITH_TIMEOUT(bar->BitrateLabel()->text().endsWith(QLatin1String("Kbps(640*360)")), 20000);
     const QImage hovered = panel->grab().toImage();
     QVERIFY(hovered.save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackcell_2x2_hover.png"))));
-    // The label is drawn whole at that size.
-    QVERIFY(bar->BitrateLabel()->width() >= bar->BitrateLabel()->fontMetrics().horizontalAdvance(bar->BitrateLabel()->text()));
+    // The label is laid out to show its text whole (the layout follows a new text a moment later).
+    QTRY_VERIFY(bar->BitrateLabel()->width() >= bar->BitrateLabel()->fontMetrics().horizontalAdvance(bar->BitrateLabel()->text()));
     Unhover(cell);
     QTRY_VERIFY(!bar->isVisible());
 }
