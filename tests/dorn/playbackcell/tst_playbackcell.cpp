@@ -1071,6 +1071,18 @@ void TestPlaybackCell::panelGoneWhilePlaying()
     }
     QVERIFY(!PlaybackCellPanel::SharedMenuCtrl());
     QTest::qWait(300); // anything still queued for the gone cells would land here (ASan watches)
+
+    // The shared menu forgets a panel that goes while another one keeps it.
+    auto keeper = MakePanel(1, 1, 1);
+    auto gone = MakePanel(1, 1, 1);
+    PlaybackMenuCtrl* ctrl = PlaybackCellPanel::SharedMenuCtrl();
+    ctrl->Attach(gone->PlaybackCellAt(0)->Controller(), gone->PanelMenu(), false);
+    QCOMPARE(ctrl->GetMenu(), gone->PanelMenu());
+    gone.reset();
+    QCOMPARE(PlaybackCellPanel::SharedMenuCtrl(), ctrl);
+    QVERIFY(!ctrl->GetMenu());
+    QVERIFY(!ctrl->GetActionCtrl());
+    ctrl->CutAction()->trigger(); // reaches nothing
 }
 
 void TestPlaybackCell::graphFigures_data()
