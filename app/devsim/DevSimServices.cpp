@@ -86,8 +86,11 @@ QJsonObject Cgi(KelWorldDevice& d, const QByteArray& path, const QUrlQuery& q)
     }
     if (path == "/cgi-bin/ability") {
         QJsonArray bytes;
-        for (int i = 0; i < 128; ++i)
-            bytes.append(qBound(0, d.cgiAbility.value(QString::number(i)).toInt(), 255));
+        for (int i = 0; i < 128; ++i) {
+            // Byte 20 (smart searches) follows the device's "smartSearch" unless the block names it.
+            const QJsonValue v = d.cgiAbility.value(QString::number(i));
+            bytes.append(qBound(0, i == 20 && v.isUndefined() ? d.smartSearch : v.toInt(), 255));
+        }
         return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("bytes"), bytes}};
     }
     return QJsonObject();

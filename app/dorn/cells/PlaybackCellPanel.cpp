@@ -46,6 +46,7 @@ PlaybackCellPanel::~PlaybackCellPanel()
             cell->ClosePlayerForPanel();
     }
     m_menu->SetCommandFunction(nullptr);
+    g_menuCtrl->Forget(m_menu);
     if (--g_menuCtrlRefs == 0) {
         delete g_menuCtrl;
         g_menuCtrl = nullptr;

@@ -33,6 +33,14 @@ void PlaybackMenuCtrl::Attach(VideoActionCtrl* ctrl, VideoPanelMenu* m, bool wor
     Populate(working);
 }
 
+void PlaybackMenuCtrl::Forget(VideoPanelMenu* panelMenu)
+{
+    if (menu != panelMenu)
+        return;
+    menu = nullptr;
+    controller = nullptr;
+}
+
 VideoActionCtrl* PlaybackMenuCtrl::GetActionCtrl()
 {
     return controller;

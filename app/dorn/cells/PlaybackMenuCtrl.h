@@ -6,6 +6,8 @@
 
 #include "VideoMenuCtrl.h"
 
+#include <QPointer>
+
 class PlaybackActionCtrl;
 
 class PlaybackMenuCtrl : public VideoMenuCtrl
@@ -19,13 +21,17 @@ public:
     VideoActionCtrl* GetActionCtrl() override;
     void UpdateTexts() override;
 
+    // A panel going away: its menu (and the controller of its cell) are not used any more.
+    void Forget(VideoPanelMenu* panelMenu);
+
     QAction* CutAction() const { return cut; }
     QAction* DownloadAction() const { return download; }
 
 private:
     void Populate(bool working);
 
-    PlaybackActionCtrl* controller = nullptr;
+    // The cell of the last menu may go before the next right-click.
+    QPointer<PlaybackActionCtrl> controller;
     QAction* cut = nullptr;
     QAction* download = nullptr;
 };

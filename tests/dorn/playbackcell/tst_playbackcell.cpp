@@ -222,6 +222,10 @@ private slots:
     void snapshotAllTouchesWorkingCells();
     void panelSyncScreenshot();
     void panelGoneWhilePlaying();
+    void graphFigures_data();
+    void graphFigures();
+    void smartAbilityFromTheDevice_data();
+    void smartAbilityFromTheDevice();
 };
 
 void TestPlaybackCell::initTestCase()
@@ -659,6 +663,13 @@ void TestPlaybackCell::perCellRules()
     QCOMPARE(panel->GetGraphType(0), -1);
     QCOMPARE(panel->SnapshotAll(), 0);
     QCOMPARE(panel->GetWorkingCellCount(), 0);
+    // Hovering a cell that is not working shows no bars.
+    PlaybackCell* idle = panel->PlaybackCellAt(3);
+    Hover(idle);
+    QCoreApplication::processEvents();
+    QVERIFY(!idle->StatusBar()->isVisible());
+    QVERIFY(!PlaybackCell::SharedToolBar()->IsAttached());
+    QVERIFY(PlaybackCell::SharedToolBar()->parentWidget() != idle);
 }
 
 void TestPlaybackCell::failedSyncLeavesItOff()
@@ -1040,8 +1051,8 @@ void TestPlaybackCell::panelSyncScreenshot()
     QTRY_VERIFY_WITH_TIMEOUT(bar->BitrateLabel()->text().endsWith(QLatin1String("Kbps(640*360)")), 20000);
     const QImage hovered = panel->grab().toImage();
     QVERIFY(hovered.save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackcell_2x2_hover.png"))));
-    // The label is drawn whole at that size.
-    QVERIFY(bar->BitrateLabel()->width() >= bar->BitrateLabel()->fontMetrics().horizontalAdvance(bar->BitrateLabel()->text()));
+    // The label is laid out to show its text whole (the layout follows a new text a moment later).
+    QTRY_VERIFY(bar->BitrateLabel()->width() >= bar->BitrateLabel()->fontMetrics().horizontalAdvance(bar->BitrateLabel()->text()));
     Unhover(cell);
     QTRY_VERIFY(!bar->isVisible());
 }
@@ -1060,6 +1071,98 @@ void TestPlaybackCell::panelGoneWhilePlaying()
     }
     QVERIFY(!PlaybackCellPanel::SharedMenuCtrl());
     QTest::qWait(300); // anything still queued for the gone cells would land here (ASan watches)
+
+    // The shared menu forgets a panel that goes while another one keeps it.
+    auto keeper = MakePanel(1, 1, 1);
+    auto gone = MakePanel(1, 1, 1);
+    PlaybackMenuCtrl* ctrl = PlaybackCellPanel::SharedMenuCtrl();
+    ctrl->Attach(gone->PlaybackCellAt(0)->Controller(), gone->PanelMenu(), false);
+    QCOMPARE(ctrl->GetMenu(), gone->PanelMenu());
+    gone.reset();
+    QCOMPARE(PlaybackCellPanel::SharedMenuCtrl(), ctrl);
+    QVERIFY(!ctrl->GetMenu());
+    QVERIFY(!ctrl->GetActionCtrl());
+    ctrl->CutAction()->trigger(); // reaches nothing
+}
+
+void TestPlaybackCell::graphFigures_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("drag"); // a drag from (100, 50) to (300, 150) on a 400 x 200 view
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<int>>("values");
+    QTest::newRow("line") << 0 << true << 0 << 0 << QList<int>{250, 250, 750, 750};
+    QTest::newRow("rectangle") << 1 << true << 1 << 0 << QList<int>{250, 250, 750, 750};
+    QTest::newRow("whole picture, no drag needed") << 2 << false << 2 << 0 << QList<int>{0, 0, 1000, 1000};
+    QTest::newRow("rectangle not drawn yet") << 1 << false << 1 << -1 << QList<int>{};
+    QTest::newRow("another type asked") << 1 << true << 0 << -1 << QList<int>{};
+    QTest::newRow("unknown type") << 5 << true << 5 << -1 << QList<int>{};
+}
+
+// The figure a cell's picture takes for a search by drawn area, and what the cell asks of it.
+void TestPlaybackCell::graphFigures()
+{
+    QFETCH(int, type);
+    QFETCH(bool, drag);
+    QFETCH(int, asked);
+    QFETCH(int, result);
+    QFETCH(QList<int>, values);
+    PlaybackCell cell(nullptr);
+    cell.resize(400, 200);
+    cell.EnsureRenderViews(false);
+    cell.LayoutRenderViews();
+    cell.show();
+    INFRA::RenderView* view = cell.GetRenderView(0);
+    QCOMPARE(view->size(), QSize(400, 200));
+    cell.StartDrawGraph(type, 1);
+    QCOMPARE(cell.GetGraphType(), type);
+    if (drag) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(100, 50), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QMouseEvent move(QEvent::MouseMove, QPoint(200, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPoint(300, 150), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &release);
+    }
+    QByteArray detail;
+    QCOMPARE(view->GetGraphDetail(asked, &detail), result);
+    QList<int> got;
+    for (int i = 0; i + 4 <= detail.size(); i += 4)
+        got << int(uchar(detail[i]) | uchar(detail[i + 1]) << 8 | uchar(detail[i + 2]) << 16 | uchar(detail[i + 3]) << 24);
+    QCOMPARE(got, values);
+    cell.StopDrawGraph();
+    QCOMPARE(cell.GetGraphType(), -1);
+    QCOMPARE(view->GetGraphDetail(asked, &detail), -1);
+}
+
+void TestPlaybackCell::smartAbilityFromTheDevice_data()
+{
+    QTest::addColumn<int>("byte20");
+    QTest::addColumn<bool>("able");
+    QTest::newRow("able") << 1 << true;
+    QTest::newRow("any non-zero value") << 0x80 << true;
+    QTest::newRow("not able") << 0 << false;
+}
+
+// Byte 20 of the device's ability record decides whether smart kinds are searched as such.
+void TestPlaybackCell::smartAbilityFromTheDevice()
+{
+    QFETCH(int, byte20);
+    QFETCH(bool, able);
+    KelWorldDevice cam = m_cam;
+    cam.smartSearch = byte20;
+    QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+    PlaybackRequest r = Request(1);
+    PlaybackActionCtrl ctrl(&r, nullptr);
+    QCOMPARE(ctrl.QuerySmartAbility(), 0);
+    QCOMPARE(ctrl.HasSmartAbility(), able);
+    // Without a device the flag stays as it was.
+    PlaybackRequest none;
+    PlaybackActionCtrl orphan(&none, nullptr);
+    QCOMPARE(orphan.QuerySmartAbility(), -4);
+    QVERIFY(!orphan.HasSmartAbility());
+    QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
 }
 
 int main(int argc, char** argv)
