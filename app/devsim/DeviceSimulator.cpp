@@ -1347,6 +1347,7 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         e->lockedUntilMs = 0;
         e->accessKey.clear(); // sessions of the old password end
         CloseSessions(e);
+        streams.SetCredentials(e->d.address, e->d.port, e->d.user, e->d.password);
         return QStringLiteral("ok %1 password changed").arg(where); // the password itself is not repeated
     }
     if (verb == QLatin1String("lock") || verb == QLatin1String("unlock")) {
@@ -1484,6 +1485,7 @@ bool DeviceSimulator::SetPassword(const QString& address, int port, const QStrin
         e->lockedUntilMs = 0;
         e->accessKey.clear();
         m_core->CloseSessions(e);
+        m_core->streams.SetCredentials(e->d.address, e->d.port, e->d.user, e->d.password);
         return true;
     });
 }
