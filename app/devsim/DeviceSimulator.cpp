@@ -1228,7 +1228,12 @@ QJsonObject DeviceSimulator::Core::CgiFeature(SimDevice* e, const QByteArray& pa
         if (q.hasQueryItem(QStringLiteral("distance"))) {
             if (!ch.stitching)
                 return code(-10);
-            ch.stitchingDistance = qMax(0, value("distance", 0));
+            // The camera stitches scenes from 1 to 200 metres away; it keeps its distance
+            // otherwise.
+            const int distance = value("distance", 0);
+            if (distance < 1 || distance > 200)
+                return code(-6);
+            ch.stitchingDistance = distance;
             return code(0);
         }
         return QJsonObject{{QStringLiteral("code"), 0},

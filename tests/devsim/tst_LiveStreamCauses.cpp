@@ -14,6 +14,7 @@
 #include <KelCore/KelSmart.h>
 #include <KelCore/KelTalk.h>
 #include <KelFSBase/IKelSmartFrame.h>
+#include <KelNetCGI/KelNetCGI.h>
 #include <test/DeviceWorldTest.h>
 
 #include <QMutex>
@@ -194,6 +195,8 @@ private slots:
     void talksAreCountedWhileOpen();
     void smartStreamCarriesTheMarkAsABody();
     void lastSecondsOfARecordingPlayToTheirEnd();
+    void stitchingDistanceStaysInRange_data();
+    void stitchingDistanceStaysInRange();
 };
 
 void TestLiveStreamCauses::noticeCarriesItsCause_data()
@@ -506,6 +509,41 @@ void TestLiveStreamCauses::lastSecondsOfARecordingPlayToTheirEnd()
     QVERIFY2(shown.GetTimeMS() >= now - 2000 && shown.GetTimeMS() < now, qPrintable(QString::number(now - shown.GetTimeMS())));
     KelPlayerStop(player.p);
     KelPlayerTaskDelete(task); // the player goes with its holder
+}
+
+void TestLiveStreamCauses::stitchingDistanceStaysInRange_data()
+{
+    QTest::addColumn<int>("distance");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("nearest") << 1 << 0 << 1;
+    QTest::newRow("farthest") << 200 << 0 << 200;
+    QTest::newRow("between") << 50 << 0 << 50;
+    QTest::newRow("zero") << 0 << -6 << 12;
+    QTest::newRow("too far") << 201 << -6 << 12;
+    QTest::newRow("negative") << -5 << -6 << 12;
+}
+
+// The device's CGI sets the stitching distance of a camera from 1 to 200 metres and keeps it.
+void TestLiveStreamCauses::stitchingDistanceStaysInRange()
+{
+    QFETCH(int, distance);
+    QFETCH(int, result);
+    QFETCH(int, kept);
+    KelWorldDevice d = Recorder(1);
+    d.channels[0].stitching = true;
+    d.channels[0].stitchingDistance = 12;
+    QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+    const QByteArray url = QStringLiteral("http://admin:%1@127.0.0.1:%2").arg(Password).arg(d.port + 1000).toLatin1();
+    KEL_CGI cgi = nullptr;
+    QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+    const int32_t set[4] = {0, distance, 0, 0};
+    QCOMPARE(KelCGIConfigSetImageStitchingConfig(cgi, 1, set), result);
+    int32_t read[4] = {0, 0, 0, 0};
+    QCOMPARE(KelCGIConfigGetImageStitchingConfig(cgi, 1, read), 0);
+    KelCGIConfigDelete(cgi);
+    QCOMPARE(read[0], 1);
+    QCOMPARE(read[1], kept);
 }
 
 QTEST_GUILESS_MAIN(TestLiveStreamCauses)
