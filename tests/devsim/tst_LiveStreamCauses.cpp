@@ -194,6 +194,7 @@ private slots:
     void streamsAreCountedWhileOpen();
     void talksAreCountedWhileOpen();
     void smartStreamCarriesTheMarkAsABody();
+    void lastSecondsOfARecordingPlayToTheirEnd_data();
     void lastSecondsOfARecordingPlayToTheirEnd();
     void stitchingDistanceStaysInRange_data();
     void stitchingDistanceStaysInRange();
@@ -462,10 +463,21 @@ void TestLiveStreamCauses::smartStreamCarriesTheMarkAsABody()
     KelDeviceClose(dev);
 }
 
+void TestLiveStreamCauses::lastSecondsOfARecordingPlayToTheirEnd_data()
+{
+    QTest::addColumn<bool>("seek");
+    // The live cell seeks to the span's start; a plain list player starts where the file does.
+    // Either way the first picture of the stream, which comes before its first time stamp, must
+    // not hold the rest back.
+    QTest::newRow("seeked to the start") << true;
+    QTest::newRow("from the file's start") << false;
+}
+
 // Instant playback: the recordings of a channel that records now reach up to now, and a player
 // opened on the last seconds plays them and ends.
 void TestLiveStreamCauses::lastSecondsOfARecordingPlayToTheirEnd()
 {
+    QFETCH(bool, seek);
     KelWorldDevice d = Recorder(1);
     d.channels[0].recording = true;
     d.channels[0].recordDays = 0;
@@ -489,14 +501,16 @@ void TestLiveStreamCauses::lastSecondsOfARecordingPlayToTheirEnd()
     // The file runs up to the asked end, now.
     QVERIFY2(list.GetHead()->GetTimeE().GetTimeMS() >= now - 1000, qPrintable(QString::number(now - list.GetHead()->GetTimeE().GetTimeMS())));
     QVERIFY(list.GetHead()->GetTimeS().GetTimeMS() <= now - 3000);
-    // As the live cell's instant playback opens it: a play task with one player, from the start.
+    // As the live cell's instant playback opens it: a play task with one player.
     KEL_TASK task = nullptr;
     QCOMPARE(KelPlayerTaskCreate(&task, 1), 0);
     Player player(task);
     QCOMPARE(KelPlayerOpenFile(player.p, &list), 0);
     QCOMPARE(KelPlayerStart(player.p), 0);
-    QCOMPARE(KelPlayerSeekTime(player.p, from), 0);
-    KelPlayerSetPlayBackMode(player.p, 1);
+    if (seek) {
+        QCOMPARE(KelPlayerSeekTime(player.p, from), 0);
+        KelPlayerSetPlayBackMode(player.p, 1);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(player.notices.Count(KelNotice::PlayEnd), 1, WaitMs);
     // About four seconds at ten pictures a second, none lost on the way.
     QVERIFY2(player.notices.Count(KelNotice::Frame) >= 30, qPrintable(QString::number(player.notices.Count(KelNotice::Frame))));
