@@ -37,6 +37,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     size("subSize", &d.subWidth, &d.subHeight);
     d.fps = qBound(0, o.value(QLatin1String("fps")).toInt(), 60);
     d.httpAuth = o.value(QLatin1String("httpAuth")).toString(d.httpAuth).toLower();
+    d.rtspAuth = o.value(QLatin1String("rtspAuth")).toString().toLower();
     d.type = o.value(QLatin1String("type")).toInt();
     d.protocol = o.value(QLatin1String("protocol")).toString(d.protocol).toLower();
     d.user = o.value(QLatin1String("user")).toString(d.user);

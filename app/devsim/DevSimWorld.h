@@ -12,6 +12,8 @@
 //       "port": 37001,                service port (vesk protocol); address + port identify the device
 //       "httpPort": 38001,            CGI port (default: port + 1000)
 //       "httpAuth": "digest",         "digest" (default) or "basic"
+//       "rtspAuth": "",               RTSP asks for the device's user and password: "digest",
+//                                     "basic", or "" (default: anyone may play the streams)
 //       "onvifPort": 0,               ONVIF port (default: http port for "onvif" devices, else 0)
 //       "type": 1,                    0 IPC, 1 NVR, 2 DVR, 3 IoT, 5 decoder
 //       "protocol": "vesk",           "vesk", "onvif" or "rtsp"
@@ -155,6 +157,7 @@ struct KelWorldDevice
     int rtspPort = 0;
     int mainWidth = 0, mainHeight = 0, subWidth = 0, subHeight = 0, fps = 0; // 0: the simulator's
     QString httpAuth = QStringLiteral("digest");
+    QString rtspAuth; // "", "basic" or "digest"
     int type = 0;
     QString protocol = QStringLiteral("vesk");
     QString user = QStringLiteral("admin");

@@ -1346,7 +1346,12 @@ QJsonObject DeviceSimulator::Core::CgiFeature(SimDevice* e, const QByteArray& pa
         if (q.hasQueryItem(QStringLiteral("distance"))) {
             if (!ch.stitching)
                 return code(-10);
-            ch.stitchingDistance = qMax(0, value("distance", 0));
+            // The camera stitches scenes from 1 to 200 metres away; it keeps its distance
+            // otherwise.
+            const int distance = value("distance", 0);
+            if (distance < 1 || distance > 200)
+                return code(-6);
+            ch.stitchingDistance = distance;
             return code(0);
         }
         return QJsonObject{{QStringLiteral("code"), 0},
@@ -1465,6 +1470,7 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         e->lockedUntilMs = 0;
         e->accessKey.clear(); // sessions of the old password end
         CloseSessions(e);
+        streams.SetCredentials(e->d.address, e->d.port, e->d.user, e->d.password);
         return QStringLiteral("ok %1 password changed").arg(where); // the password itself is not repeated
     }
     if (verb == QLatin1String("lock") || verb == QLatin1String("unlock")) {
@@ -1608,6 +1614,7 @@ bool DeviceSimulator::SetPassword(const QString& address, int port, const QStrin
         e->lockedUntilMs = 0;
         e->accessKey.clear();
         m_core->CloseSessions(e);
+        m_core->streams.SetCredentials(e->d.address, e->d.port, e->d.user, e->d.password);
         return true;
     });
 }
