@@ -159,8 +159,6 @@ class TestNetParam : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setOrganizationName(QStringLiteral("dorn-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_dorn_netparam"));
         DornTest::SetDeviceRecheckInterval(50);
         // The packet goes to a responder on loopback, never to the LAN.
         m_settings.destination = QStringLiteral("127.0.0.1");
