@@ -1,5 +1,7 @@
 #include "devices/DevManagerForm.h"
 
+#include "devices/CDeviceManager.h"
+
 #include "core/CVMSApplication.h"
 #include "core/TaskRun.h"
 #include "core/VMSAppEvent.h"
@@ -122,6 +124,7 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     m_searchShown = true;
 
     m_probeCallback = new IKelCallback(this, &OnProbeSignal);
+    m_tunnels = new CDeviceManager(this);
 
     m_qrDialog = new INFRA::QRDialog(this);
     m_qrDialog->resize(400, 400);
@@ -157,10 +160,16 @@ DevManagerForm::~DevManagerForm()
 {
     if (m_searchOverlay)
         m_searchOverlay->stop();
+    // An arm or disarm worker reads the page's list of devices until it ends.
+    if (m_armOverlay)
+        m_armOverlay->wait();
     if (DORN_HANDLE h = Connection())
         DornDetachDeviceProbe(h, m_probeCallback);
     delete m_probeCallback;
     m_probeCallback = nullptr;
+    // Closes every tunnel.
+    delete m_tunnels;
+    m_tunnels = nullptr;
     // Results still queued for the page carry references: drop them with the events.
     QCoreApplication::removePostedEvents(this, ProbeEventType);
     delete ui;
@@ -202,6 +211,7 @@ void DevManagerForm::SetupToolBar()
         connect(b.button, &QPushButton::clicked, this, b.slot);
     }
     ui->m_btnStatus->setText(QObject::tr("Status"));
+    SetupToolBarFit();
     ui->m_BtnQR->hide();
     ui->m_BtnSearch->SetFulltextWithIcon(true);
     ui->m_BtnAddTo->SetFulltextWithIcon(true);
@@ -587,8 +597,11 @@ void DevManagerForm::ReadDeviceUrl(uint devId, bool cgi, CKelString& url)
     if (!dev)
         return;
     // Cloud devices are reached through a local tunnel; until it is up there is no URL.
-    if (dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4)
+    if (dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4) {
+        if (m_tunnels)
+            url = cgi ? m_tunnels->GetCgiUrl(devId) : m_tunnels->GetAccessUrl(devId);
         return;
+    }
     url = CKelString(cgi ? dev->GetCgiUrl() : dev->GetAccessUrl());
 }
 

@@ -230,12 +230,6 @@ void DevManagerForm::OnRowModifyIP()
     OpenModifyIP(dev, nullptr);
 }
 
-void DevManagerForm::OnRowWebBrowser()
-{
-    if (DeviceAt(MenuRow()))
-        ReportNotAvailable();
-}
-
 void DevManagerForm::OnRowDevStatus()
 {
     IVMSDataDEV* dev = DeviceAt(MenuRow());
@@ -348,11 +342,6 @@ void DevManagerForm::OnDeviceReconnect()
     SetManualDisconnect(false);
 }
 
-void DevManagerForm::OnStatus()
-{
-    ReportNotAvailableForChecked();
-}
-
 void DevManagerForm::OnUpgrade()
 {
     const QList<IVMSDataDEV*> devices = CheckedDevices(false);
@@ -378,29 +367,6 @@ void DevManagerForm::OnShowQR()
     if (!HasDeviceRight(kRightDevice, devices.first()))
         return NotifyNoRight();
     ShowDeviceQR(devices.first());
-}
-
-// Arm and disarm of the checked devices come with the alarm-control change.
-void DevManagerForm::OnArming()
-{
-    ReportNotAvailableForChecked();
-}
-
-void DevManagerForm::OnArming(void* param)
-{
-    Q_UNUSED(param)
-    ReportNotAvailableForChecked();
-}
-
-void DevManagerForm::OnDisarm()
-{
-    ReportNotAvailableForChecked();
-}
-
-void DevManagerForm::OnDisarm(void* param)
-{
-    Q_UNUSED(param)
-    ReportNotAvailableForChecked();
 }
 
 void DevManagerForm::OnImport()
