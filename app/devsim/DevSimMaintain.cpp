@@ -33,6 +33,52 @@ QJsonObject DevSimMaintain::Network(const KelWorldDevice& d)
                        {QStringLiteral("adapters"), QJsonArray{adapter}}};
 }
 
+bool DevSimMaintain::NetParamRequest(KelWorldDevice& d, const QByteArray& request, QByteArray* reply, QString* newAddress)
+{
+    if (request.size() != 285 || !request.startsWith("KORVAL.CFG.V3") || request[15] != 0)
+        return false;
+    const quint32 fun = quint32(quint8(request[25])) | quint32(quint8(request[26])) << 8 |
+                        quint32(quint8(request[27])) << 16 | quint32(quint8(request[28])) << 24;
+    if (fun != 0x80000001u)
+        return false;
+    QByteArray mac(6, '\0');
+    const QByteArray text = d.mac.toLatin1();
+    for (int i = 0; i < 6 && 3 * i + 2 <= text.size(); ++i)
+        mac[i] = char(text.mid(3 * i, 2).toUInt(nullptr, 16));
+    if (d.mac.isEmpty() || request.mid(17, 6) != mac)
+        return false;
+    auto address = [&](int at) {
+        return QStringLiteral("%1.%2.%3.%4").arg(quint8(request[at])).arg(quint8(request[at + 1])).arg(quint8(request[at + 2])).arg(quint8(request[at + 3]));
+    };
+    QByteArray password = request.mid(145, 96);
+    password.truncate(int(qstrnlen(password.constData(), uint(password.size()))));
+    const QString ip = address(241);
+    const bool ok = QString::fromLatin1(password) == d.password && DevSimWorld::IsLoopback(ip);
+    *reply = request;
+    (*reply)[15] = 1;
+    (*reply)[29] = ok ? 1 : 0;
+    if (!ok)
+        return true;
+    QJsonObject net = Network(d);
+    QJsonArray adapters = net.value(QLatin1String("adapters")).toArray();
+    const int eth = net.value(QLatin1String("defaultEth")).toInt();
+    if (eth >= 0 && eth < adapters.size()) {
+        QJsonObject a = adapters[eth].toObject();
+        a.insert(QStringLiteral("ip"), ip);
+        a.insert(QStringLiteral("gateway"), address(245));
+        a.insert(QStringLiteral("mask"), address(249));
+        a.insert(QStringLiteral("dhcp"), request[261] == 1 ? 1 : 0);
+        adapters[eth] = a;
+    }
+    net.insert(QStringLiteral("adapters"), adapters);
+    net.insert(QStringLiteral("dns1"), address(253));
+    net.insert(QStringLiteral("dns2"), address(257));
+    d.records.insert(QStringLiteral("7"), net);
+    if (ip != d.address)
+        *newAddress = ip;
+    return true;
+}
+
 void DevSimMaintain::Forget(const KelWorldDevice& d)
 {
     m_uploads.remove(Key(d));

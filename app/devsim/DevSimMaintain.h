@@ -20,6 +20,10 @@ public:
     // once the answer is out, and comes back at *newAddress when that is set.
     bool IoControl(KelWorldDevice& d, int code, const QJsonObject& in, QJsonObject* answer, int* rebootMs,
                    QString* newAddress);
+    // The 285-byte network-parameter packet for a device: its reply (result 0 when the password
+    // is wrong or the address is not loopback); *newAddress when the device moves. False when the
+    // packet is not a request for this device's MAC.
+    static bool NetParamRequest(KelWorldDevice& d, const QByteArray& request, QByteArray* reply, QString* newAddress);
     // The network record the device answers 7 with.
     static QJsonObject Network(const KelWorldDevice& d);
     void Forget(const KelWorldDevice& d);

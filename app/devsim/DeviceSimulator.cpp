@@ -206,6 +206,8 @@ public:
     QUdpSocket* probe = nullptr;
     QTcpServer* relay = nullptr;
     QTcpServer* control = nullptr;
+    QUdpSocket* netParam = nullptr;
+    std::atomic<int> netParamPort{0};
     QTimer* eventTimer = nullptr;
     QTimer* smartTimer = nullptr;
     QList<SimDevice*> devices;
@@ -246,6 +248,49 @@ bool DeviceSimulator::Core::Start(const DeviceSimulatorOptions& o, QString* erro
             QObject::connect(relay, &QTcpServer::newConnection, relay, [this] {
                 while (QTcpSocket* s = relay->nextPendingConnection())
                     Accept(nullptr, s, true);
+            });
+        }
+        if (o.netParamPort >= 0) {
+            // Network parameters by broadcast packet: the device of the packet's MAC answers,
+            // then moves to its new address.
+            netParam = new QUdpSocket(ctx);
+            if (!netParam->bind(QHostAddress(QHostAddress::LocalHost), quint16(o.netParamPort))) {
+                why = QStringLiteral("network parameter port %1: %2").arg(o.netParamPort).arg(netParam->errorString());
+                return false;
+            }
+            netParamPort = netParam->localPort();
+            QObject::connect(netParam, &QUdpSocket::readyRead, netParam, [this] {
+                while (netParam->hasPendingDatagrams()) {
+                    const QNetworkDatagram packet = netParam->receiveDatagram(4096);
+                    for (SimDevice* e : devices) {
+                        QByteArray reply;
+                        QString moveTo;
+                        if (!e->d.online || !DevSimMaintain::NetParamRequest(e->d, packet.data(), &reply, &moveTo))
+                            continue;
+                        // The reply leaves from the device's own address, as a LAN device's would.
+                        QUdpSocket from;
+                        if (from.bind(QHostAddress(e->d.address), 0))
+                            from.writeDatagram(reply, QHostAddress(QHostAddress::LocalHost), quint16(options.netParamReplyPort));
+                        if (!moveTo.isEmpty()) {
+                            const QString address = e->d.address;
+                            const int port = e->d.port;
+                            QTimer::singleShot(50, ctx, [this, address, port, moveTo] {
+                                SimDevice* dev = Find(address, port);
+                                if (!dev)
+                                    return;
+                                KelWorldDevice moved = dev->d;
+                                moved.address = moveTo;
+                                maintain.Forget(dev->d);
+                                Remove(dev);
+                                if (!Add(moved, nullptr)) {
+                                    moved.address = address;
+                                    Add(moved, nullptr);
+                                }
+                            });
+                        }
+                        break;
+                    }
+                }
             });
         }
         if (o.controlPort >= 0) {
@@ -320,12 +365,14 @@ void DeviceSimulator::Core::StopAll()
             // Whatever else lives in the context (control connections) goes with the thread.
             const QObjectList rest = ctx->children();
             qDeleteAll(rest);
+            netParam = nullptr; // was one of them
             return true;
         });
         thread.quit();
         thread.wait();
     }
     probePort = relayPort = controlPort = 0;
+    netParamPort = 0;
 }
 
 SimDevice* DeviceSimulator::Core::Find(const QString& address, int port) const
@@ -1535,6 +1582,11 @@ int DeviceSimulator::ProbePort() const
 int DeviceSimulator::RelayPort() const
 {
     return m_core->relayPort;
+}
+
+int DeviceSimulator::NetParamPort() const
+{
+    return m_core->netParamPort;
 }
 
 int DeviceSimulator::ControlPort() const

@@ -52,6 +52,13 @@ struct Module
     QPointer<KelRemoteConfigWidget> widget;
     std::atomic<bool> silent{false};
     std::atomic<int> starts{0};
+
+    // At exit a connection may still be on its way; the session itself is left to the process.
+    ~Module()
+    {
+        if (connector.joinable())
+            connector.join();
+    }
 };
 
 Module& M()

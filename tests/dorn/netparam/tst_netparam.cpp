@@ -11,6 +11,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/IPEditWidget.h>
 #include <SightInfra/NotifierManager.h>
+#include <DeviceSimulator.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -158,8 +159,6 @@ class TestNetParam : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setOrganizationName(QStringLiteral("dorn-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_dorn_netparam"));
         DornTest::SetDeviceRecheckInterval(50);
         // The packet goes to a responder on loopback, never to the LAN.
         m_settings.destination = QStringLiteral("127.0.0.1");
@@ -395,6 +394,49 @@ private slots:
         QVERIFY(child<QCheckBox>(&form, "chkDHCP")->isHidden());
         QVERIFY(child<INFRA::IPEditWidget>(&form, "edtIP")->isEnabled());
         QCOMPARE(child<QLineEdit>(&form, "edtMAC")->text(), Mac);
+    }
+
+    // A simulated LAN device takes the packet for its MAC, answers and moves to the address.
+    void broadcastToASimulatedDevice()
+    {
+        DeviceSimulator sim;
+        DeviceSimulatorOptions options;
+        options.probePort = -1;
+        options.relayPort = -1;
+        options.controlPort = -1;
+        options.netParamPort = m_settings.destinationPort;
+        options.netParamReplyPort = m_settings.replyPort;
+        QString error;
+        QVERIFY2(sim.Start(options, &error), qPrintable(error));
+        KelWorldDevice w;
+        w.name = QStringLiteral("IPC-lan");
+        w.port = DeviceWorldTest::FreePort();
+        w.password = QString::fromLatin1(DevicePassword);
+        w.mac = Mac;
+        w.channels << KelWorldChannel(QStringLiteral("Door"));
+        QVERIFY(sim.AddDevice(w, &error));
+        KelRefPtr<IVMSDataDEVSrh> row = Row();
+        ModifyIPForm form;
+        form.SetSearchDevice(row.Get());
+        form.OnDelayLoading();
+        child<INFRA::IPEditWidget>(&form, "edtIP")->setText(QStringLiteral("127.0.0.8"));
+        child<QLineEdit>(&form, "edtPassword")->setText(QString::fromLatin1(DevicePassword));
+        QSignalSpy updated(&form, &ModifyIPForm::SigUpdateSearchModel);
+        form.OnModifyNetParam();
+        QCOMPARE(updated.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim.Devices().isEmpty() && sim.Devices().first().address == QStringLiteral("127.0.0.8"), WaitMs);
+        // A wrong password is refused by the device.
+        KelRefPtr<IVMSDataDEVSrh> moved = Row();
+        moved->SetIP(QStringLiteral("127.0.0.8"), 0, 0);
+        ModifyIPForm again;
+        again.SetSearchDevice(moved.Get());
+        again.OnDelayLoading();
+        child<INFRA::IPEditWidget>(&again, "edtIP")->setText(QStringLiteral("127.0.0.9"));
+        child<QLineEdit>(&again, "edtPassword")->setText(QStringLiteral("wrong"));
+        again.OnModifyNetParam();
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().kind, 1);
+        QCOMPARE(sim.Devices().first().address, QStringLiteral("127.0.0.8"));
+        sim.Stop();
     }
 
     // Device mode: read, write, reboot, and the stored device follows to the new address.

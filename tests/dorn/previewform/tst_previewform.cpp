@@ -10,6 +10,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/ToastLabel.h>
+#include <SysConfigPage.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -316,6 +317,19 @@ private slots:
         QCOMPARE(form.StartView(2), 0);
         QCOMPARE(form.StreamUrl(), QStringLiteral("vesk://admin:pw@127.0.0.1:%1/mode=real&idc=2&ids=2").arg(m_port).toUtf8());
         QVERIFY(WaitOpen(form));
+    }
+
+    // The form listens to saved settings while it lives, and only then.
+    void settingsSignal()
+    {
+        const int before = SysConfigPage::NotifyConfigChanged(SysConfigPage::VideoPage);
+        {
+            PreviewForm form;
+            QCOMPARE(SysConfigPage::NotifyConfigChanged(SysConfigPage::VideoPage), before + 1);
+            QCOMPARE(form.OnConfigChanged(SysConfigPage::VideoPage), 0);
+            QCOMPARE(form.OnConfigChanged(5), 0);
+        }
+        QCOMPARE(SysConfigPage::NotifyConfigChanged(SysConfigPage::VideoPage), before);
     }
 
     void nothingToShow()

@@ -222,6 +222,21 @@ private slots:
         QVERIFY(!dialog->isVisible());
     }
 
+    // A refused dialog that goes later (with its opener) leaves the connecting one's notices.
+    void refusedDialogGoingLeavesTheCurrentOne()
+    {
+        const unsigned offline = AddDevice(QStringLiteral("OFF-2"), QStringLiteral("vesk"), false);
+        const unsigned online = AddDevice(QStringLiteral("NVR-ON"), QStringLiteral("vesk"), true);
+        auto* refused = new RemoteConfigurationDialog(&m_opener);
+        QVERIFY(!RemoteConfigurationDialog::OpenDevice(refused, offline));
+        auto* dialog = new RemoteConfigurationDialog(&m_opener);
+        QVERIFY(RemoteConfigurationDialog::OpenDevice(dialog, online));
+        delete refused;
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->IsLoadFinished(), WaitMs);
+        QVERIFY(KelRemoteConfigTest::SessionOpen());
+        dialog->CloseDevice();
+    }
+
     // The password page changes the device's password; the store learns it on the UI thread.
     void passwordChangeMarksTheDevice()
     {

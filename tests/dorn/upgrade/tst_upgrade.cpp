@@ -11,7 +11,9 @@
 #include <test/DeviceWorldTest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +139,22 @@ private slots:
             QCOMPARE(h.version, QByteArray("V2.0"));
             QCOMPARE(h.length, quint64(5000));
         }
+    }
+
+    // The tool writes files the engine takes, and refuses to write an empty image.
+    void firmwareTool()
+    {
+        const QString exe = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("dorn-mkfirmware"));
+        if (!QFile::exists(exe))
+            QSKIP("dorn-mkfirmware is not built beside the programs");
+        const QString out = m_dir.filePath(QStringLiteral("tool.fw"));
+        QCOMPARE(QProcess::execute(exe, {QStringLiteral("N4"), QStringLiteral("V9 Build:2030"), out, QStringLiteral("--size"), QStringLiteral("5000")}), 0);
+        KelFirmware::Header h;
+        QCOMPARE(KelFirmware::Check(out, &h, true), int(KelFirmware::Ok));
+        QCOMPARE(h.model, QByteArray("N4"));
+        QCOMPARE(h.version, QByteArray("V9 Build:2030"));
+        QCOMPARE(h.length, quint64(5000));
+        QVERIFY(QProcess::execute(exe, {QStringLiteral("N4"), QStringLiteral("V9"), out, QStringLiteral("--size"), QStringLiteral("0")}) != 0);
     }
 
     // The transfer fills 0-50 %, the device's phase 50-100 %.

@@ -48,6 +48,7 @@ ModifyIPForm::ModifyIPForm(QWidget* parent)
     qRegisterMetaType<IVMSDataDEVSrhPtr>("IVMSDataDEVSrhPtr");
     setObjectName(QStringLiteral("ModifyIPForm"));
     resize(385, 408);
+    SetTitle(tr("K0452_ModifyIP"));
     auto* grid = new QGridLayout(GetMainWidget());
     grid->setVerticalSpacing(9);
     for (int c = 0; c < 4; ++c)

@@ -1,5 +1,7 @@
 #include "devices/netparam/NetParamPacket.h"
 
+#include <SightInfra/ClientCfg.h>
+
 #include <QHostAddress>
 #include <QSettings>
 #include <QtEndian>
@@ -14,7 +16,7 @@ constexpr int EchoEnd = 262; // past the DHCP byte
 NetParamSettings NetParamSettings::Load()
 {
     NetParamSettings s;
-    QSettings q;
+    QSettings q(ClientCfg::FilePath(), QSettings::IniFormat);
     q.beginGroup(QStringLiteral("NetParam"));
     s.destination = q.value(QStringLiteral("Destination"), s.destination).toString();
     s.destinationPort = q.value(QStringLiteral("DestinationPort"), s.destinationPort).toInt();
@@ -27,7 +29,7 @@ NetParamSettings NetParamSettings::Load()
 
 void NetParamSettings::Save() const
 {
-    QSettings q;
+    QSettings q(ClientCfg::FilePath(), QSettings::IniFormat);
     q.beginGroup(QStringLiteral("NetParam"));
     q.setValue(QStringLiteral("Destination"), destination);
     q.setValue(QStringLiteral("DestinationPort"), destinationPort);

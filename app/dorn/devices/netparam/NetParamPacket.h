@@ -19,8 +19,8 @@
 #include <QByteArray>
 #include <QString>
 
-// Where the packet goes and where replies come. Settings "NetParam/..." of the client; the
-// defaults are the LAN's broadcast address and the devices' ports.
+// Where the packet goes and where replies come: the "NetParam" section of the client's settings
+// file (ClientCfg::FilePath); the defaults are the LAN's broadcast address and the devices' ports.
 struct NetParamSettings
 {
     QString destination = QStringLiteral("255.255.255.255");

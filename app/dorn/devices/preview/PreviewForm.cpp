@@ -3,6 +3,7 @@
 #include "core/CVMSApplication.h"
 
 #include <DornClient/DornClient.h>
+#include <KelBase/IKelCallback.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelConfig/CKelChannelsName.h>
 #include <KelCore/KelDevice.h>
@@ -13,7 +14,9 @@
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/ToastLabel.h>
+#include <SightInfra/VMSUtility.h>
 #include <SightInfra/VideoPanel.h>
+#include <SysConfigPage.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -178,10 +181,35 @@ PreviewForm::PreviewForm(QWidget* parent)
     connect(this, &PreviewForm::ShowDevChannels, this, &PreviewForm::OnShowDevChannels);
     connect(this, &PreviewForm::SignalDeviceKeyChanged, this, &PreviewForm::OnDeviceKeyChanged);
     connect(this, &PreviewForm::SignalSubDevChanged, this, &PreviewForm::OnSubDevChanged);
+
+    m_configCallback.reset(new IKelCallback(this, [](void* context, unsigned code, void*, void*, void*) -> int {
+        auto* form = static_cast<PreviewForm*>(context);
+        // The notice comes on the saving thread; the player is the UI thread's.
+        QMetaObject::invokeMethod(form, [form, code] { form->OnConfigChanged(code); }, Qt::AutoConnection);
+        return 0;
+    }));
+    SysConfigPage::AttachConfigSignal(m_configCallback.get(), &IKelCallback::OnSignal);
+}
+
+int PreviewForm::OnConfigChanged(unsigned code)
+{
+    if (!m_panel)
+        return -1;
+    if (code != SysConfigPage::VideoPage)
+        return 0;
+    for (int i = 0; i < m_panel->GridCount(); ++i) {
+        INFRA::VideoGrid* cell = m_panel->GetIndexGrid(i, false);
+        if (void* player = cell ? cell->GetPlayer() : nullptr) {
+            VMSUtility::SetDisplayScale(player);
+            VMSUtility::SetShowSmart(player);
+        }
+    }
+    return 0;
 }
 
 PreviewForm::~PreviewForm()
 {
+    SysConfigPage::DetachConfigSignal(m_configCallback.get(), &IKelCallback::OnSignal);
     if (m_openBusy)
         m_openBusy->wait();
     StopWaiting();

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CKelChannelsName;
+class IKelCallback;
 class IVMSData;
 class IVMSDataDEV;
 class IVMSDataPanelGrid;
@@ -50,6 +51,10 @@ public:
     INFRA::VideoDisplayPanel* Panel() const { return m_panel; }
     bool IsLoginRowShown() const;
     bool HasFixedCredentials() const { return m_fixedCredentials; }
+
+    // Settings saved elsewhere: 3 (the video options) goes to the cell's player. 0, or -1 when
+    // there is no panel.
+    int OnConfigChanged(unsigned code);
 
     // The key of an open failure's text ("" for codes without one).
     static const char* LoginErrorKey(int code);
@@ -125,5 +130,6 @@ private:
     QPointer<INFRA::BusyLoading> m_openBusy;
     int m_waitTimer = 0;
     std::unique_ptr<CKelChannelsName> m_channelNames;
+    std::unique_ptr<IKelCallback> m_configCallback;
     bool m_started = false;
 };

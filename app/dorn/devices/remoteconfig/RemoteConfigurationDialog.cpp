@@ -108,12 +108,14 @@ RemoteConfigurationDialog::RemoteConfigurationDialog(QWidget* parent, Qt::Window
 RemoteConfigurationDialog::~RemoteConfigurationDialog()
 {
     ThreadStop();
-    RemoteConfigSetCallback(nullptr, nullptr);
     if (g_widget && g_widget->parent() == GetMainWidget()) {
         g_widget->hide();
         g_widget->setParent(nullptr);
     }
+    // Only the current dialog is registered; an older one going (with its opener) leaves the
+    // current one's notices alone.
     if (g_current == this) {
+        RemoteConfigSetCallback(nullptr, nullptr);
         g_current = nullptr;
         g_currentDevId = 0;
         g_idle = true;
