@@ -25,6 +25,10 @@
 #include <QTimer>
 #include <QUrl>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <cstring>
 #include <future>
 #include <map>
@@ -73,6 +77,34 @@ QString Escape(const QString& value)
             out += c;
     }
     return QString::fromUtf8(out);
+}
+
+// Picture size, frame rate and frame count of a record file (0s when it cannot be read).
+struct FileFacts
+{
+    int width = 0, height = 0, fps = 0, frames = 0;
+};
+
+FileFacts Probe(const QString& path)
+{
+    FileFacts f;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return f;
+    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
+        const int vs = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (vs >= 0) {
+            const AVStream* st = fmt->streams[vs];
+            f.width = st->codecpar->width;
+            f.height = st->codecpar->height;
+            const double rate = st->avg_frame_rate.den ? av_q2d(st->avg_frame_rate) : 0.0;
+            f.fps = int(rate + 0.5);
+            const double seconds = fmt->duration > 0 ? double(fmt->duration) / AV_TIME_BASE : 0.0;
+            f.frames = st->nb_frames > 0 ? int(st->nb_frames) : int(seconds * rate + 0.5);
+        }
+    }
+    avformat_close_input(&fmt);
+    return f;
 }
 
 QString DefaultStorePath()
@@ -655,9 +687,14 @@ struct PellRecService::Impl
         const qint64 size = done.isEmpty() ? 0 : QFileInfo(done).size();
         if (size <= 0)
             done.clear();
+        FileFacts facts;
+        if (!done.isEmpty()) {
+            facts = Probe(done);
+            fs->UpdateFile(r.slot, size, qMax(r.grewAtMs, r.fileStartMs), facts.frames, facts.width, facts.height);
+        }
         fs->CloseFile(r.slot, done, size, qMax(r.grewAtMs, r.fileStartMs));
         if (!done.isEmpty())
-            RememberFacts(r);
+            RememberFacts(r, facts);
         r.slot = KelFSWriteSlot();
         const qint64 spanMs = r.grewAtMs - r.fileStartMs;
         if (size > 0 && spanMs >= 1000)
@@ -665,11 +702,16 @@ struct PellRecService::Impl
         r.bitrate = 0;
     }
 
-    void RememberFacts(const Recorder& r)
+    void RememberFacts(const Recorder& r, const FileFacts& file)
     {
         const QString key = QStringLiteral("%1/%2").arg(r.channel).arg(r.stream + 1);
         QJsonObject facts = streamFacts.value(key);
         facts.insert(QStringLiteral("vcodec"), 1);
+        if (file.width > 0) {
+            facts.insert(QStringLiteral("width"), file.width);
+            facts.insert(QStringLiteral("height"), file.height);
+            facts.insert(QStringLiteral("fps"), file.fps);
+        }
         if (r.bitrate > 0)
             facts.insert(QStringLiteral("kbps"), r.bitrate / 1000);
         streamFacts.insert(key, facts);

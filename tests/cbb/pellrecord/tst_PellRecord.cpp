@@ -559,6 +559,8 @@ private slots:
         QVERIFY(dec.first.sub);
         QCOMPARE(dec.first.devicePort, cam.port);
         QCOMPARE(dec.width, 320);
+        QCOMPARE(int(info.width), 320);
+        QCOMPARE(int(info.height), 180);
         // The pictures lie inside the file's span (the stamp is the simulator's clock).
         QVERIFY2(dec.first.timeMs >= start - 2000 && dec.last.timeMs <= end + 2000,
                  qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(dec.first.timeMs).arg(dec.last.timeMs).arg(start).arg(end)));
@@ -573,6 +575,7 @@ private slots:
         QCOMPARE(ch->GetStreamInfo(1)->GetID(), 2u);
         QCOMPARE(int(ch->GetStreamInfo(1)->GetData().recordKind), 1);
         QCOMPARE(int(ch->GetStreamInfo(1)->GetData().videoCodec), 1);
+        QCOMPARE(int(ch->GetStreamInfo(1)->GetData().width), 320);
         QCOMPARE(int(ch->GetStreamInfo(0)->GetData().recordKind), 0);
         auto* other = VMSDataCast<IOrvoChanInfo>(chans->GetDataByIndex(1));
         QCOMPARE(int(other->GetStreamInfo(0)->GetData().recordKind + other->GetStreamInfo(1)->GetData().recordKind), 0);
