@@ -554,6 +554,10 @@ int CKelFileSystem::OpenFile(const QString& cuid, int channel, int stream, int64
     f.channel = channel;
     f.stream = stream;
     f.cuid = cuid;
+    // A name someone else's file has is skipped: ours are never written over.
+    while (QFileInfo::exists(QStringLiteral("%1/%2.dav").arg(disk.folder).arg(disk.nextSerial)) ||
+           QFileInfo::exists(QStringLiteral("%1/%2.dav.part").arg(disk.folder).arg(disk.nextSerial)))
+        ++disk.nextSerial;
     f.serial = disk.nextSerial++;
     f.startMs = startMs;
     f.endMs = startMs;

@@ -596,6 +596,35 @@ private slots:
         QCOMPARE(descs.GetHead()->GetCUID().ToQString(), QStringLiteral("5-2"));
     }
 
+    void formatWhileRecording()
+    {
+        const KelWorldDevice cam = Camera(1);
+        QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+        PellRecSettings s = Settings();
+        s.fileSeconds = 600;
+        StartService(s);
+        QCOMPARE(Format(1), 0);
+        QCOMPARE(PellRecPutPlan(m_url.constData(), Plan(1, QStringLiteral("12-1"), 1, Urls(cam, 1)).Get(), 5000), 0);
+        QString old;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const auto files = Files(QStringLiteral("12-1"), 1);
+            if (files->GetCount() != 1 || VMSDataCast<IOrvoFileInfoAV>(files->GetDataByIndex(0))->GetInfo().size == 0)
+                return false;
+            old = PathOf(VMSDataCast<IOrvoFileInfoAV>(files->GetDataByIndex(0)));
+            return true;
+        }(), 30000);
+        QVERIFY(old.endsWith(QLatin1String(".part")));
+        // The recording stops first, then its files go; it starts again on the fresh disk.
+        QCOMPARE(Format(1), 0);
+        QVERIFY(!QFileInfo::exists(old));
+        QVERIFY(!QFileInfo::exists(old.left(old.size() - 5)));
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const auto files = Files(QStringLiteral("12-1"), 1);
+            return files->GetCount() == 1 && VMSDataCast<IOrvoFileInfoAV>(files->GetDataByIndex(0))->GetInfo().size > 0;
+        }(), 30000);
+        QVERIFY(QDir(Folder(1)).entryList(QDir::Files).size() == 1);
+    }
+
     void offlineClosesAndResumes()
     {
         const KelWorldDevice cam = Camera(1);
