@@ -375,6 +375,42 @@ private slots:
         plans->Release();
     }
 
+    // A file left open by a program that ended without closing it keeps what reached the disk.
+    void fileLeftOpenIsClosedAtStart()
+    {
+        const QString folder = Folder(1);
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        KelFSWriteSlot slot;
+        {
+            auto fs = Own(CKelFileSystem::Create());
+            QCOMPARE(fs->AddDisk(folder, 1024), 0);
+            QCOMPARE(fs->Start(), 0);
+            QCOMPARE(fs->Format(1), 0);
+            QCOMPARE(fs->OpenFile(QStringLiteral("4-1"), 1, 1, now, &slot), 0);
+            QFile part(slot.folder + QLatin1Char('/') + slot.fileName + QStringLiteral(".part"));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.write(QByteArray(3000, 'v'));
+            part.close();
+            QCOMPARE(fs->UpdateFile(slot, 3000, now + 4000, 100, 320, 180), 0);
+            // Gone without CloseFile; Stop saves the index as it is.
+            fs->Stop();
+        }
+        auto fs = Own(CKelFileSystem::Create());
+        QCOMPARE(fs->AddDisk(folder, 1024), 0);
+        QCOMPARE(fs->Start(), 0);
+        const auto files = fs->Search({}, 0, -1, now - 1000, now + 10000);
+        QCOMPARE(int(files.size()), 1);
+        QVERIFY(!files[0].writing);
+        QCOMPARE(files[0].path, folder + QLatin1Char('/') + slot.fileName);
+        QVERIFY(QFileInfo::exists(files[0].path));
+        QCOMPARE(files[0].bytes, qint64(3000));
+        QCOMPARE(files[0].endMs, now + 4000);
+        QCOMPARE(files[0].width, 320);
+        CKelFSDiskInfo info;
+        QVERIFY(fs->GetDisk(0, &info));
+        QCOMPARE(info.GetSpaceUsed(), 4u); // one cluster: a 1 MiB disk is one block of 4 KiB clusters
+    }
+
     // --- Protocol -----------------------------------------------------------------------------
 
     void malformedRequests_data()
