@@ -547,6 +547,16 @@ private slots:
         QCOMPARE(b->GetInfo().GetState(), 0u);
         QCOMPARE(PellRecGetBlockInfo(m_url.constData(), 1, 0, blocks, 5000), -5); // unformatted
         blocks->Release();
+        // The form with the address of the list pointer.
+        IVMSList* made = nullptr;
+        QCOMPARE(PellRecGetBlockInfo(m_url.constData(), 2, 0, &made, 5000), 0);
+        QCOMPARE(made->GetCount(), 8);
+        QCOMPARE(PellRecGetBlockInfo(m_url.constData(), 2, 0, &made, 5000), 0);
+        QCOMPARE(made->GetCount(), 16); // filled further, as the plain form does
+        made->Release();
+        made = nullptr;
+        QCOMPARE(PellRecGetBlockInfo(m_url.constData(), 1, 0, &made, 5000), -5);
+        QVERIFY(!made);
     }
 
     // --- Recording -----------------------------------------------------------------------------
