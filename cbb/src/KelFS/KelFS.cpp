@@ -320,6 +320,14 @@ int CKelFileSystem::AddDisk(const QString& folder, uint32_t quotaKiB)
     return int(d->disks.size() - 1);
 }
 
+void CKelFileSystem::ClearDisks()
+{
+    std::lock_guard<std::mutex> l(d->lock);
+    for (Disk& disk : d->disks)
+        d->Save(disk);
+    d->disks.clear();
+}
+
 int CKelFileSystem::GetDiskCount() const
 {
     std::lock_guard<std::mutex> l(d->lock);

@@ -145,7 +145,7 @@ struct PellRecService::Impl
     std::atomic<uint16_t> port{0};
     QMutex accountLock;
     QString user, password;
-    QSet<QString> sessions;
+    QHash<QString, qint64> sessions; // key -> last use (ms)
     std::map<unsigned, KelRefPtr<IVMSDataCHNRec>> plans;
     std::map<unsigned, Recorder> recorders;
     QHash<QString, QJsonObject> streamFacts; // "<channel>/<stream id>" -> last facts seen
@@ -215,8 +215,13 @@ struct PellRecService::Impl
         // Open connections go with the context's children.
         const QObjectList children = context->children();
         qDeleteAll(children);
-        if (fs)
+        if (fs) {
             fs->Stop();
+            // The process's file system outlives this service: the disks are the store's, and
+            // come back with the next start.
+            if (settings.processFileSystem)
+                fs->ClearDisks();
+        }
         fs.Reset();
         plans.clear();
         sessions.clear();
@@ -272,7 +277,7 @@ struct PellRecService::Impl
             return Answer(Ok);
         if (op == QLatin1String("login"))
             return Login(req);
-        if (!trusted && !sessions.contains(req.value(QStringLiteral("session")).toString()))
+        if (!trusted && !UseSession(req.value(QStringLiteral("session")).toString()))
             return Error(Refused, "no session");
         if (op == QLatin1String("disks"))
             return Disks();
@@ -295,6 +300,23 @@ struct PellRecService::Impl
         return Error(Malformed, "unknown op");
     }
 
+    static constexpr qint64 SessionIdleMs = 12 * 3600 * 1000;
+    static constexpr int MaxSessions = 1024;
+
+    bool UseSession(const QString& key)
+    {
+        auto it = sessions.find(key);
+        if (key.isEmpty() || it == sessions.end())
+            return false;
+        const qint64 now = NowMs();
+        if (now - it.value() > SessionIdleMs) {
+            sessions.erase(it);
+            return false;
+        }
+        it.value() = now;
+        return true;
+    }
+
     QJsonObject Login(const QJsonObject& req)
     {
         QString u, p;
@@ -310,10 +332,18 @@ struct PellRecService::Impl
         const QString key = QString::fromLatin1(KelRandomBytes(16).toHex());
         if (key.size() != 32)
             return Error(NoAnswer, "no random source");
-        // A bounded set: the oldest sessions go first (clients log in before each page's use).
-        if (sessions.size() > 4096)
-            sessions.clear();
-        sessions.insert(key);
+        // A bounded set: sessions idle for long go, and the least used when there are too many.
+        const qint64 now = NowMs();
+        for (auto it = sessions.begin(); it != sessions.end();)
+            it = now - it.value() > SessionIdleMs ? sessions.erase(it) : std::next(it);
+        while (sessions.size() >= MaxSessions) {
+            auto oldest = sessions.begin();
+            for (auto it = sessions.begin(); it != sessions.end(); ++it)
+                if (it.value() < oldest.value())
+                    oldest = it;
+            sessions.erase(oldest);
+        }
+        sessions.insert(key, now);
         QJsonObject a = Answer(Ok);
         a.insert(QStringLiteral("session"), key);
         return a;

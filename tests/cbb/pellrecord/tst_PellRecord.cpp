@@ -829,6 +829,39 @@ private slots:
         QCOMPARE(PellRecInvalidate(), 0);
     }
 
+    void importSecurityFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("rc");
+        QTest::newRow("account") << QByteArray(R"({"user":"rec","password":"paired-pw"})") << 0;
+        QTest::newRow("no user") << QByteArray(R"({"password":"x"})") << -1;
+        QTest::newRow("not JSON") << QByteArray("user=rec") << -1;
+        QTest::newRow("no file") << QByteArray() << -1;
+    }
+
+    void importSecurityFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, rc);
+        PellRecSettings s = Settings();
+        PellRecSetProcessSettings(s);
+        const int port = DeviceWorldTest::FreePort();
+        QCOMPARE(PellRecStart(quint16(port)), 0);
+        const QString path = m_dir->filePath(QStringLiteral("pairing.json"));
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QCOMPARE(PellRecImportSecurityFile(QFile::encodeName(path).constData()), rc);
+        const QByteArray base = QStringLiteral("pellrec://127.0.0.1:%1/").arg(port).toUtf8();
+        CKelString session;
+        QCOMPARE(PellRecLogin(base.constData(), "rec", "paired-pw", &session, 5000), rc == 0 ? 0 : -29);
+        QCOMPARE(PellRecLogin(base.constData(), "admin", "", &session, 5000), rc == 0 ? -29 : 0);
+        PellRecStop();
+        PellRecSetProcessSettings(PellRecSettings());
+    }
+
     // --- The simulator's recording services ----------------------------------------------------
 
     void worldStartsItsRecorders()
