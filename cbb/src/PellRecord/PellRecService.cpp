@@ -704,6 +704,9 @@ struct PellRecService::Impl
         int status = 0, endCode = 0, progress = 0;
         int64_t bytes = 0;
         KelDownloadGetProgressEx(r.dl, &status, &endCode, &progress, &bytes);
+        // Pictures that came after the last look: the file ends now.
+        if (bytes > r.lastBytes)
+            r.grewAtMs = NowMs();
         KelDownloadClose(r.dl);
         r.dl = nullptr;
         QString done = QString::fromLocal8Bit(path);

@@ -717,7 +717,13 @@ private slots:
             // Stopped: nothing is written any more once the last file closed.
             QTRY_VERIFY_WITH_TIMEOUT(!(Disk(0).GetState() & CKelFSDiskInfo::Writing), 30000);
             QVERIFY(FolderBytes(Folder(1)) <= quota);
-            QVERIFY(Disk(0).GetSpaceUsed() >= Disk(0).GetSpaceTotal() / 2);
+            // Full means every block holds files.
+            IVMSList* used = IVMSList::CreateObject();
+            QCOMPARE(PellRecGetBlockInfo(m_url.constData(), 1, 0, used, 5000), 0);
+            QCOMPARE(used->GetCount(), 4);
+            for (IVMSData* d : used->GetTable())
+                QVERIFY(VMSDataCast<IOrvoBlockInfo>(d)->GetInfo().GetState() & CKelFSBlockInfo::InUse);
+            used->Release();
         } else {
             // The first file goes once the four blocks are used; recording goes on.
             QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(Folder(1) + QStringLiteral("/1.dav")) &&
