@@ -934,6 +934,16 @@ private slots:
 
         CKelString url;
         QCOMPARE(DornRECGetDeviceURL(h, rec->GetID(), url), 0);
+        // A stored account the service refuses: no address, and no password in anything given.
+        auto wrong = Own(static_cast<IVMSDataDEV*>(rec->Clone()));
+        wrong->SetID(0);
+        wrong->SetName(QStringLiteral("Recorder 2"));
+        wrong->SetAddress(QStringLiteral("localhost"));
+        wrong->SetPwd(QStringLiteral("not-the-pw"));
+        QCOMPARE(DornCreateData(h, VMSCategory::Device, wrong.Get()), 0);
+        CKelString refused;
+        QCOMPARE(DornRECGetDeviceURL(h, wrong->GetID(), refused), int(DornResult::WrongPassword));
+        QVERIFY(refused.IsEmpty());
         QVERIFY(url.ToQString().startsWith(QStringLiteral("pellrec://127.0.0.1:%1/?session=").arg(m_svc->Port())));
 
         // A camera without address: the device link leaves it alone.
