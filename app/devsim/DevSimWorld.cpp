@@ -66,6 +66,10 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.stitchingDistance = c.value(QLatin1String("stitchingDistance")).toInt();
         ch.alarmOutput = qMax(0, c.value(QLatin1String("alarmOutput")).toInt());
         ch.ptz3D = c.value(QLatin1String("ptz3D")).toBool();
+        ch.fisheye = c.value(QLatin1String("fisheye")).toBool();
+        ch.fisheyeSize = qBound(0, c.value(QLatin1String("fisheyeSize")).toInt(), 4096);
+        ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();
+        ch.bodyDetection = c.value(QLatin1String("bodyDetection")).toBool();
         const QJsonValue rec = c.value(QLatin1String("recordings"));
         if (rec.isDouble())
             ch.recordDays = qBound(0, rec.toInt(), 366);

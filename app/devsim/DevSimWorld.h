@@ -36,7 +36,13 @@
 //                       "warningLightOn": false, "whistleOn": false, their state
 //                       "stitching": false, "stitchingDistance": 0, image stitching (metres)
 //                       "alarmOutput": 0,       alarm output (1-based) of the channel, 0 none
-//                       "ptz3D": false }        3D positioning
+//                       "ptz3D": false,         3D positioning
+//                       "fisheye": false,       a fisheye lens: square pictures (main 1024x1024,
+//                                               sub 512x512 unless "fisheyeSize" gives the main side)
+//                       "cameraPasswordWrong": false,  a recorder's channel whose camera refuses
+//                                               the recorder's password: no video, status -120
+//                       "bodyDetection": false } the camera finds the moving mark as a human body:
+//                                               its smart-metadata streams carry the mark's box
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
 //       "alarmOutputsOn": [1],        outputs (1-based) switched on
 //       "abilities": [8, 9, 15],      ability codes the device reports at login (IsSupport)
@@ -94,6 +100,13 @@ struct KelWorldChannel
     int stitchingDistance = 0;
     int alarmOutput = 0; // 1-based output of the device, 0 none
     bool ptz3D = false;
+    // A fisheye camera streams square pictures.
+    bool fisheye = false;
+    int fisheyeSize = 0; // side of the main picture, 0: 1024 (the sub stream has half of it)
+    // The recorder cannot reach this channel's camera with the password it holds.
+    bool cameraPasswordWrong = false;
+    // Smart-metadata streams of the channel carry the moving mark as a human body, 5 a second.
+    bool bodyDetection = false;
 };
 
 struct KelWorldDisk

@@ -1,6 +1,7 @@
 #include "DeviceSimulator.h"
 
 #include "DevSimAudio.h"
+#include "DevSimPicture.h"
 
 #include <KelBase/KelHttpAuth.h>
 #include <KelCore/VeskProtocol.h>
@@ -97,6 +98,7 @@ struct VeskConn
     State state = AwaitHello;
     QByteArray nonce;
     bool subscribed = false;
+    int smartChannel = 0; // 1-based channel of a smart-metadata subscription, 0 none
     bool haveHeader = false;
     quint32 length = 0;
     quint16 kind = 0;
@@ -181,6 +183,9 @@ public:
     int CheckAccount(SimDevice* e, const QByteArray& user, bool key, const std::function<bool(const QByteArray&)>& matches,
                      int* triesLeft, int* lockSeconds, QByteArray* secret);
     int Fire(SimDevice* e, const QString& type, int channel, const QString& data);
+    // One smart result to every smart-metadata subscriber of a channel with body detection: the
+    // moving mark of its picture as a human body box.
+    void SendSmartResults();
 
     // --- http ---
     void AcceptHttp(SimDevice* e, QTcpSocket* socket);
@@ -198,6 +203,7 @@ public:
     QTcpServer* relay = nullptr;
     QTcpServer* control = nullptr;
     QTimer* eventTimer = nullptr;
+    QTimer* smartTimer = nullptr;
     QList<SimDevice*> devices;
     QList<VeskConn*> relayConns; // relay sessions before their hello
     DevSimStreams streams;
@@ -275,6 +281,10 @@ bool DeviceSimulator::Core::Start(const DeviceSimulatorOptions& o, QString* erro
             }
         });
         eventTimer->start();
+        smartTimer = new QTimer(ctx);
+        smartTimer->setInterval(200);
+        QObject::connect(smartTimer, &QTimer::timeout, smartTimer, [this] { SendSmartResults(); });
+        smartTimer->start();
         return true;
     });
     if (!ok && error)
@@ -296,6 +306,8 @@ void DeviceSimulator::Core::StopAll()
             delete relay;
             delete control;
             delete eventTimer;
+            delete smartTimer;
+            smartTimer = nullptr;
             probe = nullptr;
             relay = nullptr;
             control = nullptr;
@@ -620,10 +632,18 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
     case Vesk::StreamUrl:
         Send(c, answer, tag, StreamUrl(e, body));
         return true;
-    case Vesk::Subscribe:
+    case Vesk::Subscribe: {
+        // "smart": a channel's smart-metadata stream (1-based channel).
+        const int smart = body.value(QLatin1String("smart")).toInt();
+        if (body.contains(QLatin1String("smart")) && (smart < 1 || smart > e->d.channels.size())) {
+            Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), -6}});
+            return true;
+        }
         c->subscribed = true;
+        c->smartChannel = smart;
         Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), 0}});
         return true;
+    }
     default:
         // Hello or Login again within a session.
         Drop(c);
@@ -817,6 +837,33 @@ int DeviceSimulator::Core::Fire(SimDevice* e, const QString& type, int channel, 
     return reached;
 }
 
+void DeviceSimulator::Core::SendSmartResults()
+{
+    const qint64 now = NowMs();
+    for (SimDevice* e : devices) {
+        for (VeskConn* c : e->conns) {
+            if (c->state != VeskConn::Ready || c->smartChannel <= 0 || c->smartChannel > e->d.channels.size() ||
+                !e->d.channels[c->smartChannel - 1].bodyDetection)
+                continue;
+            const int main = 0;
+            const QSize size = streams.PictureSize(e->d.address, e->d.port, c->smartChannel - 1, main);
+            const QRect box = DevSimMarkBox(now, size.width(), size.height());
+            const QJsonObject result{{QStringLiteral("result"), 2},
+                                     {QStringLiteral("time"), double(now)},
+                                     {QStringLiteral("objects"),
+                                      QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
+                                                             {QStringLiteral("box"),
+                                                              QJsonArray{box.x(), box.y(), box.width(), box.height()}}}}}};
+            const QJsonObject event{{QStringLiteral("type"), QStringLiteral("smart")},
+                                    {QStringLiteral("channel"), c->smartChannel},
+                                    {QStringLiteral("time"), double(now / 1000)},
+                                    {QStringLiteral("data"),
+                                     QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact))}};
+            Send(c, Vesk::Event, 0, event);
+        }
+    }
+}
+
 // --- recordings ----------------------------------------------------------------------------------
 
 namespace {
@@ -981,6 +1028,9 @@ QJsonObject DeviceSimulator::Core::StreamUrl(SimDevice* e, const QJsonObject& bo
     const int stream = body.value(QLatin1String("stream")).toInt() == 1 ? 1 : 0;
     if (channel < 0 || channel >= e->d.channels.size())
         return QJsonObject{{QStringLiteral("code"), -6}};
+    // A recorder whose camera refuses its password has the recordings, but no live picture.
+    if (e->d.channels[channel].cameraPasswordWrong && !body.contains(QLatin1String("start")))
+        return QJsonObject{{QStringLiteral("code"), -120}};
     QString url;
     if (body.contains(QLatin1String("start"))) {
         url = streams.PlaybackUrl(e->d.address, e->d.port, channel, stream, qint64(body.value(QLatin1String("start")).toDouble()),
@@ -1254,7 +1304,8 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     const QString verb = words.value(0).toLower();
     if (verb == QLatin1String("help") || verb.isEmpty())
         return QStringLiteral("ok commands: list | offline <port> | online <port> | password <port> <new> | lock <port> | "
-                              "unlock <port> | recording <port> <channel> on|off | event <port> alarm|motion|smart [channel]");
+                              "unlock <port> | recording <port> <channel> on|off | camera <port> <channel> wrong|right | "
+                              "event <port> alarm|motion|smart [channel]");
     if (verb == QLatin1String("list")) {
         QStringList out;
         for (const SimDevice* e : devices)
@@ -1302,6 +1353,15 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         e->failures = 0;
         e->lockedUntilMs = verb == QLatin1String("lock") ? NowMs() + qint64(qMax(1, e->d.lockSeconds)) * 1000 : 0;
         return QStringLiteral("ok %1 %2ed").arg(where, verb);
+    }
+    if (verb == QLatin1String("camera")) {
+        const int channel = words.value(2).toInt();
+        const QString state = words.value(3).toLower();
+        if (channel < 1 || channel > e->d.channels.size() || (state != QLatin1String("wrong") && state != QLatin1String("right")))
+            return QStringLiteral("error: camera <port> <channel> wrong|right");
+        e->d.channels[channel - 1].cameraPasswordWrong = state == QLatin1String("wrong");
+        streams.SetCameraRefused(e->d.address, e->d.port, channel - 1, state == QLatin1String("wrong"));
+        return QStringLiteral("ok %1 channel %2 camera password %3").arg(where).arg(channel).arg(state);
     }
     if (verb == QLatin1String("recording")) {
         const int channel = words.value(2).toInt();
@@ -1530,6 +1590,41 @@ QString DeviceSimulator::PlaybackUrl(const QString& address, int port, int chann
 qint64 DeviceSimulator::AudioReceived(const QString& address, int port, int channelIndex1) const
 {
     return m_core->audio.Received(address, port, channelIndex1);
+}
+
+bool DeviceSimulator::SetCameraPasswordWrong(const QString& address, int port, int channelIndex1, bool wrong)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e || channelIndex1 < 1 || channelIndex1 > e->d.channels.size())
+            return false;
+        e->d.channels[channelIndex1 - 1].cameraPasswordWrong = wrong;
+        m_core->streams.SetCameraRefused(e->d.address, e->d.port, channelIndex1 - 1, wrong);
+        return true;
+    });
+}
+
+int DeviceSimulator::OpenTalks(const QString& address, int port, int channelIndex1) const
+{
+    return m_core->Exec([&] { return m_core->Find(address, port) ? m_core->audio.OpenTalks(address, port, channelIndex1) : -1; });
+}
+
+int DeviceSimulator::SmartStreams(const QString& address, int port, int channelIndex1) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e)
+            return -1;
+        int n = 0;
+        for (const VeskConn* c : e->conns)
+            n += c->state == VeskConn::Ready && c->smartChannel == channelIndex1 ? 1 : 0;
+        return n;
+    });
+}
+
+int DeviceSimulator::StreamSessions(const QString& address, int port, int channelIndex1, int kind) const
+{
+    return m_core->streams.Sessions(address, port, channelIndex1 - 1, kind);
 }
 
 QString DeviceSimulator::Command(const QString& line)

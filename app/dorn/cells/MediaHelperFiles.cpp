@@ -1,14 +1,11 @@
 #include "MediaHelper.h"
 
-#include <Platform/Platform.h>
-
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/DornConfiguration.h>
+#include <SightInfra/VMSUtility.h>
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QStorageInfo>
 
 namespace MediaHelper {
 
@@ -40,16 +37,8 @@ QString LocalRecordFolder(unsigned devId, unsigned chnObjectId)
 
 bool HasFreeSpace(const QString& folder, qint64 bytes)
 {
-    // The folder may not exist yet: its nearest existing parent tells the volume.
-    QFileInfo info(folder);
-    QString path = info.absoluteFilePath();
-    while (!path.isEmpty() && !QFileInfo::exists(path)) {
-        const QString up = QFileInfo(path).absolutePath();
-        if (up == path)
-            break;
-        path = up;
-    }
-    return Platform::FreeDiskBytes(path) >= bytes;
+    const qint64 free = VMSUtility::GetDiskFreeSpace(folder);
+    return free >= 0 && free >= bytes;
 }
 
 } // namespace MediaHelper

@@ -324,15 +324,29 @@ int KelDevicePing(KEL_DEVICE dev, int timeoutMs)
     return rc != 0 ? rc : answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
 }
 
-int KelDeviceSubscribe(KEL_DEVICE dev)
+namespace {
+int Subscribe(KEL_DEVICE dev, const QJsonObject& body)
 {
     auto* c = static_cast<DeviceConnection*>(dev);
     if (!c)
         return KelDeviceError::NoHandle;
     std::lock_guard<std::mutex> lock(c->mutex);
     QJsonObject answer;
-    const int rc = c->client.Request(Vesk::Subscribe, QJsonObject(), KelDeviceGetNetSettings().ioTimeoutMs, &answer);
+    const int rc = c->client.Request(Vesk::Subscribe, body, KelDeviceGetNetSettings().ioTimeoutMs, &answer);
     return rc != 0 ? rc : answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
+}
+} // namespace
+
+int KelDeviceSubscribe(KEL_DEVICE dev)
+{
+    return Subscribe(dev, QJsonObject());
+}
+
+int KelDeviceSubscribeSmart(KEL_DEVICE dev, int channel)
+{
+    if (dev && channel < 1)
+        return KelDeviceError::BadArgument;
+    return Subscribe(dev, QJsonObject{{QStringLiteral("smart"), channel}});
 }
 
 int KelDeviceWaitEvent(KEL_DEVICE dev, int timeoutMs, KelDeviceEvent* event)

@@ -22,21 +22,32 @@ void RenderView::DisplayBorder(bool on)
 
 void RenderView::paintEvent(QPaintEvent*)
 {
-    if (!m_border)
+    if (!m_border && !m_boxing)
         return;
     QPainter p(this);
-    p.setPen(QPen(QColor(255, 200, 0), 2));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(rect().adjusted(1, 1, -1, -1));
+    if (m_border) {
+        p.setPen(QPen(QColor(255, 200, 0), 2));
+        p.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+    if (m_boxing) {
+        p.setPen(QPen(QColor(0, 255, 0), 1, Qt::DashLine));
+        p.drawRect(QRect(m_pressPos, m_boxEnd).normalized());
+    }
+}
+
+QPoint RenderView::Inside(const QPoint& p) const
+{
+    return QPoint(qBound(0, p.x(), qMax(0, width() - 1)), qBound(0, p.y(), qMax(0, height() - 1)));
 }
 
 void RenderView::mousePressEvent(QMouseEvent* event)
 {
-    if (Drag3D() && event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        m_pressPos = event->pos();
-        return; // the view keeps the drag to its release
-
+    if (Boxes() && event->button() == Qt::LeftButton) {
+        m_boxing = true;
+        m_pressPos = m_boxEnd = Inside(event->pos());
+        update();
+        return;
     }
     if (!Gestures() || event->button() != Qt::LeftButton) {
         event->ignore();
@@ -48,6 +59,11 @@ void RenderView::mousePressEvent(QMouseEvent* event)
 
 void RenderView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_boxing) {
+        m_boxEnd = Inside(event->pos());
+        update();
+        return;
+    }
     if (!Gestures()) {
         event->ignore();
         return;
@@ -60,9 +76,12 @@ void RenderView::mouseMoveEvent(QMouseEvent* event)
 
 void RenderView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (Drag3D() && m_pressed && event->button() == Qt::LeftButton) {
-        m_pressed = false;
-        emit m_ctrl->sigPTZ3DLocate(m_pressPos, event->pos());
+    if (m_boxing && event->button() == Qt::LeftButton) {
+        m_boxing = false;
+        update();
+        // Switched off during the drag: the box is dropped.
+        if (Boxes())
+            emit m_ctrl->sigPTZ3DLocate(m_pressPos, Inside(event->pos()));
         return;
     }
     if (!Gestures()) {

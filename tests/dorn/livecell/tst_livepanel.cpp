@@ -32,7 +32,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/FrameStamp.h>
-#include <test/PlatformTest.h>
+#include <test/SightInfraTest.h>
 
 #include <DeviceSimulator.h>
 
@@ -498,17 +498,17 @@ void TestLivePanel::localRecordingNeedsSpace()
     panel.OpenChannels(0, PreviewCellInfos{Cam(7, 2)});
     PreviewCell* cell = panel.LiveCell(0);
     QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->LiveState().liveOpen > 0, 20000);
-    PlatformTest::SetFreeDiskBytes(qint64(2) * 1024 * 1024 * 1024 - 1);
+    SightInfraTest::SetDiskFree(qint64(2) * 1024 * 1024 * 1024 - 1);
     QCOMPARE(cell->Ctrl()->LocalRecord(true), -22);
     // Through the cell: the task's failure toast names the code; nothing records.
     INFRA::NotifierManager::instance()->ResetLast();
     QCOMPARE(cell->SetLocalRecord(true), 0);
     QTRY_VERIFY_WITH_TIMEOUT(INFRA::NotifierManager::instance()->LastNotice().text.endsWith(QLatin1String("=-22")), 20000);
     QCOMPARE(cell->Ctrl()->LiveState().localRecording, 0);
-    PlatformTest::SetFreeDiskBytes(qint64(2) * 1024 * 1024 * 1024);
+    SightInfraTest::SetDiskFree(qint64(2) * 1024 * 1024 * 1024);
     QCOMPARE(cell->Ctrl()->LocalRecord(true), 0);
     QCOMPARE(cell->Ctrl()->LocalRecord(false), 0);
-    PlatformTest::SetFreeDiskBytes(-1);
+    SightInfraTest::SetDiskFree(-1);
 }
 
 void TestLivePanel::automaticStreamFromMenu()

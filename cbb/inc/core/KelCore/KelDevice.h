@@ -109,6 +109,9 @@ struct KelDeviceEvent
     QString data;
 };
 int KelDeviceSubscribe(KEL_DEVICE dev);
+// The same for a channel's (1-based) smart-metadata stream: the device also sends that channel's
+// smart results ("type":"smart") as long as the session lasts.
+int KelDeviceSubscribeSmart(KEL_DEVICE dev, int channel);
 int KelDeviceWaitEvent(KEL_DEVICE dev, int timeoutMs, KelDeviceEvent* event);
 // One round trip on the session; Unreachable when the device closed it (no reconnect).
 int KelDevicePing(KEL_DEVICE dev, int timeoutMs);

@@ -17,11 +17,15 @@ class RenderViewCtrl : public QObject
 public:
     explicit RenderViewCtrl(QObject* parent) : QObject(parent) {}
 
-    // 3D positioning: a left drag on a plain view reports its start and end point.
+    // 3D positioning on a plain picture (view id 0): a left-button drag draws a box, its release
+    // reports the press and release points (view pixels, kept inside the view) by sigPTZ3DLocate;
+    // a click reports the same point twice. Off by default; while on, the view keeps these
+    // presses from the widget below.
     void SetPTZ3DEnable(bool on) { m_ptz3D = on; }
     bool IsPTZ3DEnable() const { return m_ptz3D; }
 
 signals:
+    void sigPTZ3DLocate(const QPoint& start, const QPoint& end);
     // A drag inside a dewarped view: from the press point to the current point (view pixels).
     void sigFEDewarpMove(int viewId, const QPoint& from, const QPoint& to);
     // A wheel turn: +1 per notch away from the user, -1 towards.
@@ -30,8 +34,6 @@ signals:
     void sigFEViewEnter(int viewId, bool flag);
     // The mouse moved over the main dewarped view (view id 1) without a button.
     void sigFEViewHover(const QPoint& pos);
-    // A 3D-positioning drag ended (view pixels).
-    void sigPTZ3DLocate(const QPoint& start, const QPoint& end);
 
 private:
     bool m_ptz3D = false;
@@ -72,7 +74,8 @@ protected:
 
 private:
     bool Gestures() const { return m_feViewId > 0; }
-    bool Drag3D() const { return m_feViewId == 0 && m_ctrl->IsPTZ3DEnable(); }
+    bool Boxes() const { return m_feViewId == 0 && m_ctrl->IsPTZ3DEnable(); }
+    QPoint Inside(const QPoint& p) const;
 
     RenderViewCtrl* m_ctrl;
     bool m_stopped = false;
@@ -83,6 +86,8 @@ private:
     bool m_pressed = false;
     int m_feViewId = 0;
     QPoint m_pressPos;
+    bool m_boxing = false; // a 3D positioning box is being drawn
+    QPoint m_boxEnd;
 };
 
 } // namespace INFRA
