@@ -3,9 +3,7 @@
 #include "PreviewCell.h"
 #include "PreviewMenuCtrl.h"
 #include "VideoPanelMenu.h"
-#ifdef DORN_HAS_SMART_CTRL
 #include "SmartActionCtrl.h"
-#endif
 
 namespace {
 
@@ -188,12 +186,10 @@ QVariant PreviewCellPanel::OnCommand(unsigned int code, QVariant arg)
         PreviewCell* cell = LiveCell(arg.toInt());
         if (!cell)
             return QVariant(-1);
-#ifdef DORN_HAS_SMART_CTRL
         PreviewCellInfo info;
         cell->GetCellInfo(info);
         if (smartCtrl)
             smartCtrl->DetachCell(info);
-#endif
         return QVariant(0);
     }
     default: return CellPanel::OnCommand(code, arg);
@@ -202,24 +198,16 @@ QVariant PreviewCellPanel::OnCommand(unsigned int code, QVariant arg)
 
 void PreviewCellPanel::AttachSmart(const PreviewCellInfo& info)
 {
-#ifdef DORN_HAS_SMART_CTRL
     if (info.smartOverlay && smartCtrl)
         smartCtrl->AttachCell(info);
-#else
-    Q_UNUSED(info)
-#endif
 }
 
 void PreviewCellPanel::EnableSmartOverlay(IKelCallback* callback)
 {
-#ifdef DORN_HAS_SMART_CTRL
     if (smartCtrl)
         return;
     smartCtrl = new SmartActionCtrl(this);
     smartCtrl->SetCallback(callback);
-#else
-    Q_UNUSED(callback)
-#endif
 }
 
 void PreviewCellPanel::OpenChannels(int start, const PreviewCellInfos& list)
@@ -227,10 +215,9 @@ void PreviewCellPanel::OpenChannels(int start, const PreviewCellInfos& list)
     const int perPage = GetConfiguredLayout().GetCellCount();
     const int end = (GetCurrentPage() - 1) * perPage + GetCurrentLayout().GetCellCount();
     int count = list.size();
-#ifdef DORN_HAS_SMART_CTRL
+    // An overlay panel fills no cell beyond its current page.
     if (smartCtrl)
         count = qMax(0, qMin(end - start, count));
-#endif
     count = qMax(0, qMin(count, MaxCells - start));
     if (start < 0 || count <= 0) {
         SelectCell(end - 1);

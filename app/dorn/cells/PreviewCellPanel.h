@@ -14,11 +14,8 @@
 class IKelCallback;
 class PreviewCell;
 class PreviewMenuCtrl;
-class VideoPanelMenu;
-#if __has_include("SmartActionCtrl.h")
-#define DORN_HAS_SMART_CTRL 1
 class SmartActionCtrl;
-#endif
+class VideoPanelMenu;
 
 class PreviewCellPanel : public CellPanel
 {
@@ -41,6 +38,7 @@ public:
 
     PreviewCell* LiveCell(int index) const;
     VideoPanelMenu* GetPanelMenu() const { return panelMenu; }
+    SmartActionCtrl* GetSmartCtrl() const { return smartCtrl; }
     static PreviewMenuCtrl* SharedMenuCtrl();
     QVariant OnCommand(unsigned int command, QVariant arg) override;
 
@@ -71,7 +69,5 @@ private:
     void AttachSmart(const PreviewCellInfo& info);
 
     VideoPanelMenu* panelMenu = nullptr;
-#ifdef DORN_HAS_SMART_CTRL
     SmartActionCtrl* smartCtrl = nullptr;
-#endif
 };

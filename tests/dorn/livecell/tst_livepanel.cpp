@@ -15,10 +15,13 @@
 #include <SightInfra/NotifierManager.h>
 #include "PreviewStatusBar.h"
 #include "PreviewToolBar.h"
+#include "SmartActionCtrl.h"
 #include "RecordDisplay.h"
 #include "core/CVMSApplication.h"
 
 #include <DornClient/DornClient.h>
+#include <KelBase/CPacket.h>
+#include <KelBase/IKelCallback.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelMedia.h>
 #include <SightCore/IVMSList.h>
@@ -32,7 +35,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/FrameStamp.h>
-#include <test/PlatformTest.h>
+#include <test/SightInfraTest.h>
 
 #include <DeviceSimulator.h>
 
@@ -167,6 +170,8 @@ private slots:
     void localRecordingNeedsSpace();
     void automaticStreamFromMenu();
     void instantPlayback();
+    void fisheyePicture();
+    void sharedSmartStream();
     void dialogPlaysSub();
     void dialogData();
     void fourDialogs();
@@ -195,6 +200,10 @@ void TestLivePanel::initTestCase()
         m_cam.channels << KelWorldChannel(QStringLiteral("Gate %1").arg(i));
     // The last channel records from now on: instant playback finds its last seconds.
     m_cam.channels[8].recording = true;
+    // A fisheye dome: square pictures.
+    m_cam.channels << KelWorldChannel(QStringLiteral("Dome"));
+    m_cam.channels[9].fisheye = true;
+    m_cam.channels[9].fisheyeSize = 1024;
     QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
     m_far = m_cam;
     m_far.name = QStringLiteral("Far camera");
@@ -207,9 +216,9 @@ void TestLivePanel::initTestCase()
     QVERIFY(m_camId && m_farId);
     QVERIFY(DornTest::WaitDeviceState(m_store->h, m_camId, 28, 0, 20000));
     QVERIFY(DornTest::WaitDeviceState(m_store->h, m_farId, 28, 0, 20000));
-    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_camId, 9).size() == 9, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_camId, 10).size() == 10, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(Channels(m_farId, 1).size() == 1, 10000);
-    m_chn = Channels(m_camId, 9);
+    m_chn = Channels(m_camId, 10);
     // A loaded machine starts nine encoders slowly: opens may take their time.
     KelCoreSettings settings = KelCoreGetSettings();
     settings.openTimeoutMs = 30000;
@@ -498,17 +507,17 @@ void TestLivePanel::localRecordingNeedsSpace()
     panel.OpenChannels(0, PreviewCellInfos{Cam(7, 2)});
     PreviewCell* cell = panel.LiveCell(0);
     QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->LiveState().liveOpen > 0, 20000);
-    PlatformTest::SetFreeDiskBytes(qint64(2) * 1024 * 1024 * 1024 - 1);
+    SightInfraTest::SetDiskFree(qint64(2) * 1024 * 1024 * 1024 - 1);
     QCOMPARE(cell->Ctrl()->LocalRecord(true), -22);
     // Through the cell: the task's failure toast names the code; nothing records.
     INFRA::NotifierManager::instance()->ResetLast();
     QCOMPARE(cell->SetLocalRecord(true), 0);
     QTRY_VERIFY_WITH_TIMEOUT(INFRA::NotifierManager::instance()->LastNotice().text.endsWith(QLatin1String("=-22")), 20000);
     QCOMPARE(cell->Ctrl()->LiveState().localRecording, 0);
-    PlatformTest::SetFreeDiskBytes(qint64(2) * 1024 * 1024 * 1024);
+    SightInfraTest::SetDiskFree(qint64(2) * 1024 * 1024 * 1024);
     QCOMPARE(cell->Ctrl()->LocalRecord(true), 0);
     QCOMPARE(cell->Ctrl()->LocalRecord(false), 0);
-    PlatformTest::SetFreeDiskBytes(-1);
+    SightInfraTest::SetDiskFree(-1);
 }
 
 void TestLivePanel::automaticStreamFromMenu()
@@ -570,6 +579,58 @@ void TestLivePanel::instantPlayback()
     QTRY_VERIFY(!strip);
     QCOMPARE(cell->Ctrl()->LiveState().instantType, 0);
     QTRY_VERIFY_WITH_TIMEOUT(AnyStampOf(cell, &s) && !s.recorded && s.channel == 9, 30000);
+}
+
+void TestLivePanel::fisheyePicture()
+{
+    PreviewCellPanel panel;
+    panel.resize(640, 360);
+    panel.SetGridLayout(1, 1, 1, 1);
+    panel.show();
+    panel.OpenChannels(0, PreviewCellInfos{Cam(10, 2)});
+    PreviewCell* cell = panel.LiveCell(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->LiveState().frameWidth > 0, 30000);
+    QCOMPARE(cell->Ctrl()->LiveState().frameWidth, cell->Ctrl()->LiveState().frameHeight);
+    QVERIFY(cell->Ctrl()->IsSquareFrame());
+    Hover(cell, true);
+    PreviewToolBar* bar = PreviewCell::SharedToolBar();
+    QTRY_COMPARE(bar->parentWidget(), cell);
+    QVERIFY(!bar->Button(PreviewToolBar::BtnFisheye)->isHidden());
+    Hover(cell, false);
+    QTRY_VERIFY(!bar->IsAttached());
+}
+
+void TestLivePanel::sharedSmartStream()
+{
+    std::atomic<int> frames{0};
+    IKelCallback callback(&frames, [](void* context, unsigned, void*, void* packet, void*) {
+        ++*static_cast<std::atomic<int>*>(context);
+        if (packet)
+            static_cast<CPacket*>(packet)->Release();
+        return 0;
+    });
+    PreviewCellPanel panel;
+    panel.resize(1280, 360);
+    panel.SetGridLayout(2, 1, 1, 2);
+    panel.show();
+    panel.EnableSmartOverlay(&callback);
+    QVERIFY(panel.GetSmartCtrl());
+    PreviewCellInfo a = Cam(4, 2), b = Cam(4, 2);
+    a.smartOverlay = b.smartOverlay = 1;
+    panel.OpenChannels(0, PreviewCellInfos{a, b});
+    QCOMPARE(panel.GetSmartCtrl()->Streams().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::Simulator()->SmartStreams(QStringLiteral("127.0.0.1"), m_cam.port, 4), 1, 20000);
+    // Closing the first keeps the stream; closing the second ends it.
+    panel.LiveCell(0)->Stop();
+    QCOMPARE(panel.GetSmartCtrl()->Streams().size(), 1);
+    panel.LiveCell(1)->Stop();
+    QVERIFY(panel.GetSmartCtrl()->Streams().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::Simulator()->SmartStreams(QStringLiteral("127.0.0.1"), m_cam.port, 4), 0, 20000);
+    // With the overlay on, a list longer than the page fills only the page.
+    panel.OpenChannels(0, PreviewCellInfos{a, b, Cam(5), Cam(6)});
+    QCOMPARE(panel.GetCellTotal(), 2);
+    panel.ResetCells();
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::Simulator()->SmartStreams(QStringLiteral("127.0.0.1"), m_cam.port, 4), 0, 20000);
 }
 
 void TestLivePanel::dialogPlaysSub()

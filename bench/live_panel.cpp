@@ -1,0 +1,343 @@
+// Live cell panels (the panel of live cells with its channel records, controllers and tasks) at
+// 16 (4 x 4) and 64 (8 x 8) cells on 1080p25 simulated channels, the sub stream in the grid.
+// Printed, each beside its goal or as a ratio to a baseline taken in the same run:
+//   presented    pictures the render views painted against the frames the engine passed to
+//                the cells (goal >= 99 % at 16, >= 98 % at 64);
+//   stall        the worst lateness of a 1 ms UI-thread timer, opening included (goal <= 16 ms);
+//   first frame  of one cell opened alone, against a bare engine player on the same stream in
+//                the same run (goal <= 300 ms);
+//   64 at once   each cell's first picture after the panel opened all 64 (the last <= 2 s);
+//   CPU          process CPU time over wall time, in cores and per cent of the machine.
+// The simulator runs in bench mode (pre-encoded loops), so its encoders cost nothing here.
+// Usage: bench_live_panel [seconds per panel]
+#include "PreviewActionCtrl.h"
+#include "PreviewCell.h"
+#include "PreviewCellPanel.h"
+#include "core/CVMSApplication.h"
+
+#include <DeviceSimulator.h>
+#include <DornClient/DornClient.h>
+#include <KelBase/IKelCallback.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelCore/KelCore.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/RenderView.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+#include <test/SightInfraTest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+// A live cell that counts the frames the engine hands it.
+class CountingCell : public PreviewCell
+{
+public:
+    using PreviewCell::PreviewCell;
+    int OnStreamMessage(void* param, unsigned code, void* packet) override
+    {
+        if (code == KelNotice::Frame)
+            ++sent;
+        return PreviewCell::OnStreamMessage(param, code, packet);
+    }
+    qint64 Presented() const
+    {
+        INFRA::RenderView* v = GetRenderView(0);
+        return v ? SightInfraTest::PresentedFrames(v) : 0;
+    }
+    std::atomic<qint64> sent{0};
+};
+
+class BenchPanel : public PreviewCellPanel
+{
+public:
+    using PreviewCellPanel::PreviewCellPanel;
+    CountingCell* At(int i) { return static_cast<CountingCell*>(GetCellByIndex(i)); }
+
+protected:
+    Cell* CreateCell() override { return new CountingCell(this); }
+};
+
+struct Channel
+{
+    unsigned devId = 0;
+    unsigned chnId = 0;
+    int index = 0;
+    QString subUrl;
+};
+
+// Worst lateness of a 1 ms timer on this thread while it runs.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last - 1000000);
+            last = now;
+        });
+        clock.start();
+        tick.start();
+    }
+    double WorstMs() const { return worst / 1e6; }
+
+private:
+    QTimer tick;
+    QElapsedTimer clock;
+    qint64 last = 0, worst = 0;
+};
+
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void Spin(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+}
+
+PreviewCellInfo Info(const Channel& c)
+{
+    return PreviewCellInfo(0, c.devId, c.chnId, c.index, 2, 2, 0, 1, 0);
+}
+
+// Milliseconds to the first picture of a bare engine player on the URL (-1: none in 10 s).
+double BareFirstFrame(const QString& url)
+{
+    INFRA::RenderView view;
+    view.resize(320, 180);
+    view.show();
+    KEL_PLAYER player = nullptr;
+    QElapsedTimer t;
+    t.start();
+    KelPlayerCreate(&player, KelPlayerWindow(&view), nullptr);
+    double ms = -1;
+    if (KelPlayerOpen(player, url.toUtf8().constData(), 0) == 0 && KelPlayerStart(player) == 0) {
+        while (t.elapsed() < 10000 && SightInfraTest::PresentedFrames(&view) == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (SightInfraTest::PresentedFrames(&view) > 0)
+            ms = t.nsecsElapsed() / 1e6;
+    }
+    KelPlayerDelete(player);
+    return ms;
+}
+
+// Milliseconds to the first picture of one live cell opened alone (-1: none in 10 s).
+double CellFirstFrame(const Channel& c)
+{
+    BenchPanel panel;
+    panel.resize(320, 180);
+    panel.SetGridLayout(1, 1, 1, 1);
+    panel.show();
+    Spin(50);
+    QElapsedTimer t;
+    t.start();
+    panel.OpenChannels(0, PreviewCellInfos{Info(c)});
+    while (t.elapsed() < 10000 && panel.At(0)->Presented() == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const double ms = panel.At(0)->Presented() > 0 ? t.nsecsElapsed() / 1e6 : -1;
+    panel.ResetCells();
+    return ms;
+}
+
+void RunPanel(int cells, const QList<Channel>& channels, int seconds)
+{
+    const int side = cells == 16 ? 4 : 8;
+    auto panel = std::make_unique<BenchPanel>();
+    panel->resize(1280, 720);
+    panel->SetGridLayout(side, side, 1, cells);
+    panel->show();
+    Spin(100);
+
+    PreviewCellInfos list;
+    for (int i = 0; i < cells; ++i)
+        list << Info(channels.at(i));
+    auto stall = std::make_unique<StallMeter>();
+    QElapsedTimer opened;
+    opened.start();
+    panel->OpenChannels(0, list);
+    // Each cell's first picture after the open of all of them.
+    QVector<double> first(cells, -1);
+    int playing = 0;
+    while (playing < cells && opened.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        for (int i = 0; i < cells; ++i) {
+            if (first[i] < 0 && panel->At(i)->Presented() > 0) {
+                first[i] = opened.nsecsElapsed() / 1e6;
+                ++playing;
+            }
+        }
+    }
+    QVector<double> sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    if (playing < cells)
+        std::printf("%2d cells: only %d cells play after 60 s\n", cells, playing);
+    else
+        std::printf("%2d cells opened at once: first picture of the first cell %.0f ms, median %.0f ms, last %.0f ms (goal: last <= 2000 ms)\n",
+                    cells, sorted.first(), sorted.at(cells / 2), sorted.last());
+    Spin(1000);
+
+    QVector<qint64> sent0(cells), shown0(cells);
+    for (int i = 0; i < cells; ++i) {
+        sent0[i] = panel->At(i)->sent.load();
+        shown0[i] = panel->At(i)->Presented();
+    }
+    const double cpu0 = CpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(seconds * 1000, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    const double cpu = CpuSeconds() - cpu0;
+    qint64 sent = 0, shown = 0;
+    for (int i = 0; i < cells; ++i) {
+        sent += panel->At(i)->sent.load() - sent0[i];
+        shown += panel->At(i)->Presented() - shown0[i];
+    }
+    const double ratio = sent > 0 ? double(shown) / double(sent) : 0;
+    const int cores = QThread::idealThreadCount();
+    std::printf("%2d cells: presented %.1f pictures/s of %.1f frames/s sent, ratio %.1f %% (goal >= %d %%); "
+                "longest UI stall, opening included, %.1f ms (goal <= 16 ms); CPU %.2f cores = %.0f %% of %d\n",
+                cells, shown / elapsed, sent / elapsed, ratio * 100, cells == 16 ? 99 : 98, stall->WorstMs(), cpu / elapsed,
+                100.0 * cpu / elapsed / cores, cores);
+    std::fflush(stdout);
+    stall.reset();
+    panel->ResetCells();
+    Spin(200);
+}
+
+unsigned AddDevice(DORN_HANDLE h, const KelWorldDevice& d)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    dev->SetName(d.name);
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(d.port);
+    dev->SetUser(QStringLiteral("admin"));
+    dev->SetPwd(d.password);
+    dev->SetProtocal(QStringLiteral("vesk"));
+    dev->SetEnabled(true);
+    dev->SetAddressMode(1);
+    return DornCreateData(h, VMSCategory::Device, dev.Get()) == 0 ? dev->GetID() : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication app(argc, argv);
+    av_log_set_level(AV_LOG_FATAL);
+    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+
+    DeviceSimulator sim;
+    DeviceSimulatorOptions options;
+    options.probePort = options.relayPort = options.controlPort = -1;
+    options.video.preEncodedSeconds = 4;
+    QString error;
+    if (!sim.Start(options, &error)) {
+        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+        return 1;
+    }
+    DornTestStore store("bench-store-phrase1");
+    if (!store.ok()) {
+        std::fprintf(stderr, "store: %d\n", store.rc);
+        return 1;
+    }
+    CVMSApplication::GetInstance()->SetServerHandle(store.h);
+
+    // Four devices of 16 channels, 1080p25 with a 640 x 360 sub stream.
+    QList<Channel> channels;
+    for (int d = 0; d < 4; ++d) {
+        KelWorldDevice dev;
+        dev.name = QStringLiteral("bench %1").arg(d + 1);
+        dev.port = DevSimFreePort();
+        dev.password = QStringLiteral("bench-pass-1");
+        dev.mainWidth = 1920;
+        dev.mainHeight = 1080;
+        dev.subWidth = 640;
+        dev.subHeight = 360;
+        dev.fps = 25;
+        for (int c = 1; c <= 16; ++c)
+            dev.channels.append(KelWorldChannel(QStringLiteral("Cam %1").arg(c)));
+        if (!sim.AddDevice(dev, &error)) {
+            std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+            return 1;
+        }
+        const unsigned id = AddDevice(store.h, dev);
+        if (!id || !DornTest::WaitDeviceState(store.h, id, 28, 0, 30000)) {
+            std::fprintf(stderr, "device %d did not come online\n", d + 1);
+            return 1;
+        }
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QElapsedTimer wait;
+        wait.start();
+        while (DornGetVideoChnList(store.h, id, list.Get()) < 16 && wait.elapsed() < 20000) {
+            list->Clear();
+            Spin(100);
+        }
+        const QStringList urls = sim.StreamUrls(dev.address, dev.port);
+        for (int i = 0; i < list->GetCount(); ++i) {
+            auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(i));
+            if (!chn)
+                continue;
+            Channel c;
+            c.devId = id;
+            c.chnId = chn->GetID();
+            c.index = chn->GetChnIndex();
+            c.subUrl = urls.value(2 * (c.index - 1) + 1);
+            channels << c;
+        }
+    }
+    if (channels.size() < 64) {
+        std::fprintf(stderr, "only %d channels\n", int(channels.size()));
+        return 1;
+    }
+    std::printf("live cell panels on 1080p25 simulated channels, sub streams, %d s per panel\n", seconds);
+
+    // One cell alone against a bare player on the same stream (each the best of three).
+    double bare = 1e9, cell = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        const double b = BareFirstFrame(channels.at(round).subUrl);
+        const double c = CellFirstFrame(channels.at(round + 3));
+        if (b > 0)
+            bare = std::min(bare, b);
+        if (c > 0)
+            cell = std::min(cell, c);
+    }
+    std::printf("first picture of one cell opened alone %.0f ms (goal <= 300 ms), a bare engine player %.0f ms, ratio %.2f\n",
+                cell, bare, bare > 0 ? cell / bare : 0);
+    std::fflush(stdout);
+
+    RunPanel(16, channels, seconds);
+    RunPanel(64, channels, seconds);
+    CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+    sim.Stop();
+    return 0;
+}
