@@ -111,13 +111,14 @@ public:
     static IVMSDataAuthority* CreatObject() { return CreateObject(); }
 };
 
+class CKelString;
+
 // --- Devices (category 1) -------------------------------------------------------------------
 // Type: 0 IPC, 1 NVR, 2 UVR, 3 IoT, 4 IPS, 5 decoder, 50 recording server, 51 event server,
 // 500 cloud-id device. Online: 0 offline, 1 online, 2 connecting.
 // Cloud: 0 no cloud device, 1-19999 the owning cloud account, 20000 a cloud-id device reached
 // with its own code or password, 30000 one reached through the platform's app user. Account and
 // AccountPwd: the account-platform login a cloud-id device is reached through.
-class CKelString;
 #define IVMSDataDEV_FIELDS(F)              \
     F(QString, Name, "name")               \
     F(QString, Address, "addr")            \
