@@ -511,8 +511,6 @@ void TestPlaybackCell::menuOfIdleAndWorkingCells()
     QMouseEvent press(QEvent::MouseButtonPress, QPoint(20, 20), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(cell, &press);
     QTRY_VERIFY(menu->isVisible());
-    auto entry = [menu](const char* name) { return menu->findChild<QAction*>(QLatin1String(name)); };
-    Q_UNUSED(entry);
     QAction* maximize = nullptr;
     QAction* closeAll = nullptr;
     QAction* fullScreen = nullptr;
@@ -946,7 +944,6 @@ void TestPlaybackCell::audioRefusedWhileAnotherListens()
 void TestPlaybackCell::snapshotAllTouchesWorkingCells()
 {
     auto panel = MakePanel(2, 2, 4);
-    QSignalSpy working(panel.get(), &PlaybackCellPanel::sigCellWorking);
     // Two of four cells play.
     panel->PlaybackCellAt(0)->Open(Request(1));
     panel->PlaybackCellAt(2)->Open(Request(3));
