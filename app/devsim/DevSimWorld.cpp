@@ -82,6 +82,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
             span.start = qint64(o.value(QLatin1String("start")).toDouble());
             span.end = qint64(o.value(QLatin1String("end")).toDouble());
             span.type = DevSimWorld::RecordTypeFromName(o.value(QLatin1String("type")).toString(QStringLiteral("schedule")));
+            span.object = o.value(QLatin1String("object")).toInt(2);
             if (span.end > span.start && span.type != 0)
                 ch.recordings.append(span);
         }

@@ -91,6 +91,9 @@ struct KelWorldSpan
     qint64 start = 0;
     qint64 end = 0;
     int type = KelWorldRecordType::Schedule;
+    // A motion span's moving object (2 human, 4 vehicle, 8 bicycle): it crosses the picture from
+    // the left edge to the right at half height over the span (smart searches by drawn area).
+    int object = 2;
 };
 
 struct KelWorldChannel

@@ -195,6 +195,7 @@ public:
     void AcceptHttp(SimDevice* e, QTcpSocket* socket);
     void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head, const QByteArray& body = QByteArray());
     QJsonObject CgiFeature(SimDevice* e, const QByteArray& path, const QUrlQuery& query);
+    QJsonObject SmartSearch(SimDevice* e, const QUrlQuery& query);
 
     // --- probe, control ---
     void OnProbe();
@@ -1343,10 +1344,69 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
     } else if (const QJsonObject service = DevSimServices::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
                !service.isEmpty()) {
         reply(200, service, false);
+    } else if (path == "/cgi-bin/smartsearch") {
+        reply(200, SmartSearch(e, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1)))), false);
     } else {
         const QJsonObject answer = CgiFeature(e, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
         reply(answer.isEmpty() ? 404 : 200, answer.isEmpty() ? QJsonObject{{QStringLiteral("code"), -10}} : answer, false);
     }
+}
+
+// A search by drawn area over the channel's motion spans: runs [from, to, mark] of the seconds
+// (since the request's start) where the span's object meets the figure; the mark is the object
+// (2 human, 4 vehicle, 8 bicycle). Types: 2 the object crosses the line, 3 it is inside the
+// rectangle, 1 any object anywhere, 10 / 11 / 12 a human / vehicle / bicycle anywhere. The area
+// is x1, y1, x2, y2 in thousandths of the picture (hex of four little-endian 32-bit values).
+QJsonObject DeviceSimulator::Core::SmartSearch(SimDevice* e, const QUrlQuery& q)
+{
+    auto number = [&](const char* key) { return q.queryItemValue(QLatin1String(key)).toLongLong(); };
+    const int channel = int(number("channel")); // 1-based
+    if (channel < 1 || channel > e->d.channels.size())
+        return QJsonObject{{QStringLiteral("code"), -6}};
+    const int type = int(number("type"));
+    const qint64 from = number("start"), to = number("end");
+    const QByteArray area = QByteArray::fromHex(q.queryItemValue(QLatin1String("area")).toLatin1());
+    int a[4] = {0, 0, 1000, 1000};
+    for (int i = 0; i < 4 && 4 * i + 3 < area.size(); ++i)
+        a[i] = int(uchar(area[4 * i]) | uchar(area[4 * i + 1]) << 8 | uchar(area[4 * i + 2]) << 16 | uchar(area[4 * i + 3]) << 24);
+    const int wanted = type == 10 ? 2 : type == 11 ? 4 : type == 12 ? 8 : 0;
+    if (type != 1 && type != 2 && type != 3 && wanted == 0)
+        return QJsonObject{{QStringLiteral("code"), -10}};
+    QJsonArray runs;
+    for (const KelWorldSpan& span : DevSimWorld::Spans(e->d.channels[channel - 1], NowMs() / 1000)) {
+        if (span.type != KelWorldRecordType::Motion || span.end <= from || span.start >= to)
+            continue;
+        if (wanted && span.object != wanted)
+            continue;
+        const double length = double(span.end - span.start);
+        qint64 runStart = -1;
+        auto close = [&](qint64 at) {
+            if (runStart >= 0)
+                runs.append(QJsonArray{runStart - from, at - 1 - from, span.object});
+            runStart = -1;
+        };
+        for (qint64 s = qMax(span.start, from); s < qMin(span.end, to + 1); ++s) {
+            // The object's place over that second, across the picture at half height.
+            const double x0 = (double(s - span.start)) / length * 1000.0, x1 = (double(s + 1 - span.start)) / length * 1000.0;
+            bool hit = true;
+            if (type == 2) {
+                hit = false;
+                if (a[1] != a[3] && qMin(a[1], a[3]) <= 500 && qMax(a[1], a[3]) >= 500) {
+                    const double xl = a[0] + (500.0 - a[1]) * (a[2] - a[0]) / double(a[3] - a[1]);
+                    hit = x0 <= xl && xl < x1;
+                }
+            } else if (type == 3) {
+                const double mid = (x0 + x1) / 2;
+                hit = mid >= qMin(a[0], a[2]) && mid <= qMax(a[0], a[2]) && 500 >= qMin(a[1], a[3]) && 500 <= qMax(a[1], a[3]);
+            }
+            if (hit && runStart < 0)
+                runStart = s;
+            if (!hit)
+                close(s);
+        }
+        close(qMin(span.end, to + 1));
+    }
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("runs"), runs}};
 }
 
 // The device features of a channel over CGI; empty for a path that is none of them.

@@ -118,3 +118,20 @@ int KelCGIConfigGetIOTQRCode(KEL_CGI cgi, char buffer[1024]);
 int KelCGIConfigGetExistKey(KEL_CGI cgi, char key[256]);
 // The device's 128-byte ability block.
 int KelCGIConfigGetABility(KEL_CGI cgi, char block[128]);
+
+// A search by drawn area over one channel's recordings. type: 2 an object crosses the line,
+// 3 an object is inside the rectangle, 1 any object, 10 / 11 / 12 a human / vehicle / bicycle.
+// start and end: year, month, day, reserved, hour, minute, second (local time). area: x1, y1,
+// x2, y2 in thousandths of the picture as four little-endian 32-bit values (areaSize bytes; the
+// whole picture without one).
+struct KelCGISmartSearchRequest
+{
+    int32_t type = 1;
+    int32_t start[7] = {};
+    int32_t end[7] = {};
+    const unsigned char* area = nullptr;
+    int32_t areaSize = 0;
+};
+// channel is 0-based. marks: one byte per second of the start's day, zeroed first, then the
+// object's kind (2 human, 4 vehicle, 8 bicycle) on every second with a hit.
+int KelCGIConfigSmartSearch(KEL_CGI cgi, int channel, const KelCGISmartSearchRequest* request, unsigned char marks[86400]);
