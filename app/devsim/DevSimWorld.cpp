@@ -94,6 +94,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         if (v.toInt(-1) >= 0 && v.toInt() < 64)
             d.abilities.append(v.toInt());
     }
+    d.smartSearch = o.value(QLatin1String("smartSearch")).toInt();
     d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));
     d.audioOutputs = o.value(QLatin1String("audioOutputs")).toInt();
     for (const QJsonValue& v : o.value(QLatin1String("disks")).toArray()) {
@@ -363,6 +364,8 @@ QJsonObject Identity(const KelWorldDevice& d, bool withChannels)
     for (int a : d.abilities)
         abilities.append(a);
     o.insert(QStringLiteral("abilities"), abilities);
+    if (d.smartSearch)
+        o.insert(QStringLiteral("smartSearch"), d.smartSearch);
     if (withChannels) {
         QJsonArray channels;
         for (const KelWorldChannel& c : d.channels)

@@ -154,6 +154,8 @@ struct KelWorldDevice
     int alarmOutputs = 0;
     QList<int> alarmOutputsOn; // 1-based outputs that are on
     QList<int> abilities;      // ability codes (bit numbers of the ability word)
+    // Byte 20 of the device's 128-byte CGI ability record: the device answers smart searches.
+    int smartSearch = 0;
     QStringList audioChannels;
     int audioOutputs = 0;
     QList<KelWorldDisk> disks;

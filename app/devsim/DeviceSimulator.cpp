@@ -1178,6 +1178,11 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
                                         {QStringLiteral("recording"), e->d.channels[i].recording ? 1 : 0},
                                         {QStringLiteral("name"), e->d.channels[i].name}});
         reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), channels}}, false);
+    } else if (path == "/cgi-bin/ability") {
+        // The device's 128-byte ability record, in hex; byte 20: smart searches.
+        QByteArray record(128, '\0');
+        record[20] = char(e->d.smartSearch & 0xFF);
+        reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("ability"), QString::fromLatin1(record.toHex())}}, false);
     } else {
         const QJsonObject answer = CgiFeature(e, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
         reply(answer.isEmpty() ? 404 : 200, answer.isEmpty() ? QJsonObject{{QStringLiteral("code"), -10}} : answer, false);

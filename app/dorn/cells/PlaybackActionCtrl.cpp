@@ -8,7 +8,9 @@
 #include <KelBase/CKelGuard.h>
 #include <KelBase/IKelCallback.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelBase/CKelUrl.h>
 #include <KelCore/KelCore.h>
+#include <KelNetCGI/KelNetCGI.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
@@ -578,7 +580,29 @@ int PlaybackActionCtrl::QuerySmartAbility()
     auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
     if (!dev || !chn)
         return -4;
-    // The ability record comes from the device's CGI; without it the flag stays as it is.
+    if (dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0)
+        return 0;
+    // The device record's CGI address (this runs on the start task's thread), with the device's
+    // account when the address carries none. A failed call leaves the flag as it is.
+    const QString base = dev->GetCgiUrl();
+    if (base.isEmpty())
+        return 0;
+    QByteArray url = base.toUtf8();
+    const CKelUrl parsed{CKelString(base)};
+    if (parsed.IsValid() && parsed.GetUser().IsEmpty()) {
+        CKelString full;
+        if (!CKelUrl::BuildURL(full, CKelString(base).GetBuffer(), dev->GetUser().toUtf8().constData(),
+                               dev->GetPwd().toUtf8().constData()))
+            return 0;
+        url = full.ToByteArray();
+    }
+    KEL_CGI cgi = nullptr;
+    if (KelCGIConfigCreate(&cgi, url.constData()) != 0 || !cgi)
+        return 0;
+    unsigned char record[128] = {};
+    if (KelCGIConfigGetABility(cgi, record) == 0)
+        smartAbility = record[20] != 0;
+    KelCGIConfigDelete(cgi);
     return 0;
 }
 

@@ -874,11 +874,16 @@ void PlayerImpl::HandleFrame(AVFrame* frame)
     }
     if (!WaitFor(t))
         return;
-    // Far behind a shared clock: skip the picture to catch up.
+    // Far behind a shared clock: skip the picture to catch up. A device's file comes paced by
+    // the device and can never catch up by skipping (after a seek it starts late, and it may
+    // come slower than the clock runs): as soon as it falls behind it holds the clock back
+    // instead, so that the others wait for it and all show the same instant.
     const std::shared_ptr<PlayTaskImpl> task = Task();
-    if (!m_live && task && task->Synced()) {
+    if (!m_live && task && task->Synced() && m_stepKind == 0) {
         const int64_t lag = task->SharedClock().Now() - t;
-        if (lag > 400 * task->SharedClock().Rate() && m_stepKind == 0)
+        if (m_remoteFile && lag > 60)
+            task->SharedClock().Anchor(t);
+        else if (!m_remoteFile && lag > 400 * task->SharedClock().Rate())
             return;
     }
     Present(frame, t);
@@ -1537,10 +1542,9 @@ int KelPlayerTaskSetSpeed(KEL_TASK task, int speed)
         return KelMediaError::BadParameter;
     t->m_speed = speed;
     t->SharedClock().SetRate(SpeedRate(speed));
-    for (PlayerImpl* p : t->Players()) {
-        p->m_speed = speed;
-        p->SetRate(SpeedRate(speed));
-    }
+    // Each player as by its own speed call: a device's file is asked for again at the new rate.
+    for (PlayerImpl* p : t->Players())
+        KelPlayerSetSpeed(p, speed);
     return 0;
 }
 

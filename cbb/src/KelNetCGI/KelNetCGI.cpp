@@ -318,3 +318,20 @@ int KelCGISetPTZ3DLocate(KEL_CGI cgi, int ch, int fromX, int fromY, int toX, int
                               "&toY=" + QByteArray::number(toY) + "&op=" + QByteArray::number(op),
                 &body);
 }
+
+int KelCGIConfigGetABility(KEL_CGI cgi, unsigned char ability[128])
+{
+    if (!ability)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject body;
+    const int rc = Call(*Of(cgi), "/cgi-bin/ability", &body);
+    if (rc != 0)
+        return rc;
+    const QByteArray record = QByteArray::fromHex(body.value(QLatin1String("ability")).toString().toLatin1());
+    if (record.size() != 128)
+        return KelDeviceError::Unreachable;
+    std::memcpy(ability, record.constData(), 128);
+    return 0;
+}

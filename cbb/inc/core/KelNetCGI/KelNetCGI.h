@@ -87,3 +87,7 @@ int KelCGISetAlarmOutSwitch(KEL_CGI cgi, int ch, int output, int state);
 // 3D positioning: the view goes to the box (from, to) drawn on the picture, coordinates in a
 // 0..8191 square of the picture; op is passed on (the zoom is taken from the box).
 int KelCGISetPTZ3DLocate(KEL_CGI cgi, int ch, int fromX, int fromY, int toX, int toY, int op);
+
+// The device's 128-byte ability record (byte 20 non-zero: the device answers smart searches).
+// On failure the buffer is left as it was.
+int KelCGIConfigGetABility(KEL_CGI cgi, unsigned char ability[128]);

@@ -5,6 +5,7 @@
 // a dewarped view reported through its RenderViewCtrl. View id 0 is a plain picture: it takes no
 // mouse input of its own, so presses, drags and double clicks reach the widget below.
 
+#include <QByteArray>
 #include <QObject>
 #include <QPoint>
 #include <QWidget>
@@ -63,6 +64,17 @@ public:
     void DisplayBorder(bool on);
     bool IsBorderShown() const { return m_border; }
 
+    // A figure for a search by drawn area: type 0 a line, 1 a rectangle (both drawn with the
+    // left mouse button while drawing is on), 2 the whole picture. flag false shows the figure
+    // without taking the mouse.
+    void StartDrawGraph(int type, bool flag);
+    void StopDrawGraph();
+    // The figure of that type: 0 and four 32-bit values (x1, y1, x2, y2 in thousandths of the
+    // view's width and height, little-endian); -1 when no figure of that type is drawn.
+    int GetGraphDetail(int type, QByteArray* detail) const;
+    int GetGraphType() const { return m_graphType; }
+    bool IsDrawingGraph() const { return m_graphDrawing; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -76,6 +88,7 @@ private:
     bool Gestures() const { return m_feViewId > 0; }
     bool Boxes() const { return m_feViewId == 0 && m_ctrl->IsPTZ3DEnable(); }
     QPoint Inside(const QPoint& p) const;
+    bool GraphMouse() const { return m_graphDrawing && (m_graphType == 0 || m_graphType == 1); }
 
     RenderViewCtrl* m_ctrl;
     bool m_stopped = false;
@@ -88,6 +101,10 @@ private:
     QPoint m_pressPos;
     bool m_boxing = false; // a 3D positioning box is being drawn
     QPoint m_boxEnd;
+    int m_graphType = -1;
+    bool m_graphDrawing = false;
+    bool m_graphDone = false;
+    QPoint m_graphFrom, m_graphTo;
 };
 
 } // namespace INFRA
