@@ -181,6 +181,7 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds)
     QElapsedTimer opened;
     opened.start();
     panel->OpenChannels(0, list);
+    const double openMs = opened.nsecsElapsed() / 1e6;
     // Each cell's first picture after the open of all of them.
     QVector<double> first(cells, -1);
     int playing = 0;
@@ -198,8 +199,9 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds)
     if (playing < cells)
         std::printf("%2d cells: only %d cells play after 60 s\n", cells, playing);
     else
-        std::printf("%2d cells opened at once: first picture of the first cell %.0f ms, median %.0f ms, last %.0f ms (goal: last <= 2000 ms)\n",
-                    cells, sorted.first(), sorted.at(cells / 2), sorted.last());
+        std::printf("%2d cells opened at once (the open call %.1f ms on the UI thread): first picture of the first cell %.0f ms, "
+                    "median %.0f ms, last %.0f ms (goal: last <= 2000 ms)\n",
+                    cells, openMs, sorted.first(), sorted.at(cells / 2), sorted.last());
     Spin(1000);
 
     QVector<qint64> sent0(cells), shown0(cells);

@@ -14,6 +14,8 @@
 #include "InstantPlayCtrlBar.h"
 #include <SightInfra/NotifierManager.h>
 #include "PreviewStatusBar.h"
+#include "PreviewStitchingBar.h"
+#include "StitchingSlider.h"
 #include "PreviewToolBar.h"
 #include "SmartActionCtrl.h"
 #include "RecordDisplay.h"
@@ -172,6 +174,7 @@ private slots:
     void instantPlayback();
     void fisheyePicture();
     void sharedSmartStream();
+    void stitchingBar();
     void dialogPlaysSub();
     void dialogData();
     void fourDialogs();
@@ -204,6 +207,11 @@ void TestLivePanel::initTestCase()
     m_cam.channels << KelWorldChannel(QStringLiteral("Dome"));
     m_cam.channels[9].fisheye = true;
     m_cam.channels[9].fisheyeSize = 1024;
+    // A panorama camera that stitches its pictures at 50 m.
+    m_cam.channels << KelWorldChannel(QStringLiteral("Panorama"));
+    m_cam.channels[10].stitching = true;
+    m_cam.channels[10].stitchingDistance = 50;
+    m_cam.abilities << 16;
     QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
     m_far = m_cam;
     m_far.name = QStringLiteral("Far camera");
@@ -216,9 +224,9 @@ void TestLivePanel::initTestCase()
     QVERIFY(m_camId && m_farId);
     QVERIFY(DornTest::WaitDeviceState(m_store->h, m_camId, 28, 0, 20000));
     QVERIFY(DornTest::WaitDeviceState(m_store->h, m_farId, 28, 0, 20000));
-    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_camId, 10).size() == 10, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_camId, 11).size() == 11, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(Channels(m_farId, 1).size() == 1, 10000);
-    m_chn = Channels(m_camId, 10);
+    m_chn = Channels(m_camId, 11);
     // A loaded machine starts nine encoders slowly: opens may take their time.
     KelCoreSettings settings = KelCoreGetSettings();
     settings.openTimeoutMs = 30000;
@@ -631,6 +639,47 @@ void TestLivePanel::sharedSmartStream()
     QCOMPARE(panel.GetCellTotal(), 2);
     panel.ResetCells();
     QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::Simulator()->SmartStreams(QStringLiteral("127.0.0.1"), m_cam.port, 4), 0, 20000);
+}
+
+void TestLivePanel::stitchingBar()
+{
+    PreviewCellPanel panel;
+    panel.resize(640, 360);
+    panel.SetGridLayout(1, 1, 1, 1);
+    panel.show();
+    panel.OpenChannels(0, PreviewCellInfos{Cam(11, 2)});
+    PreviewCell* cell = panel.LiveCell(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->GetAbilities().stitching, 30000);
+    Hover(cell, true);
+    PreviewToolBar* bar = PreviewCell::SharedToolBar();
+    QTRY_COMPARE(bar->parentWidget(), cell);
+    QToolButton* button = bar->Button(PreviewToolBar::BtnStitching);
+    QTRY_VERIFY(!button->isHidden());
+    // Switched on: the bar sits centred at the top and reads the camera's distance.
+    button->click();
+    QVERIFY(button->isChecked());
+    PreviewStitchingBar* strip = cell->StitchingBar();
+    QVERIFY(strip);
+    QCOMPARE(strip->pos(), QPoint((cell->width() - strip->width()) / 2, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(strip->Distance(), 50, 20000);
+    QCOMPARE(strip->Slider()->value(), 11250);
+    // The operator's choice reaches the camera once the read is over.
+    QTRY_VERIFY(!AsyncTaskManager::Instance()->Contains(QLatin1String(PreviewStitchingBar::TaskName())));
+    QSignalSpy chosen(strip->Slider(), &StitchingSlider::realValueChanged);
+    strip->Slider()->setValue(16000);
+    QCOMPARE(chosen.size(), 1);
+    const int metres = int(chosen.at(0).at(0).toDouble());
+    QVERIFY(metres >= 100 && metres <= 200);
+    int read = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->QueryImageStitching(read) == 0 && read == metres, 20000);
+    // Its close button switches stitching off: the bar goes and the button is unchecked.
+    QPointer<PreviewStitchingBar> gone = strip;
+    strip->CloseButton()->click();
+    QTRY_VERIFY(!gone);
+    QVERIFY(!cell->StitchingBar());
+    QVERIFY(!button->isChecked());
+    Hover(cell, false);
+    QTRY_VERIFY(!bar->IsAttached());
 }
 
 void TestLivePanel::dialogPlaysSub()
