@@ -10,6 +10,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/ToastLabel.h>
+#include <SightInfra/VideoPanel.h>
 #include <SysConfigPage.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
@@ -190,6 +191,38 @@ private slots:
         QCOMPARE(form.PlayingIndex(), 1);
         // The title follows, still without credentials.
         QCOMPARE(form.GetTitle(), QStringLiteral("NVR-A  :  vesk://127.0.0.1:%1/mode=real&idc=2&ids=2").arg(m_port));
+    }
+
+    // A private-protocol device without a stream key gets its CGI's, else the default key.
+    void streamKeyOfADeviceWithoutOne_data()
+    {
+        QTest::addColumn<bool>("withCgi");
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("from the CGI") << true << QByteArray("StreamKey-77");
+        QTest::newRow("default key") << false << QByteArray("5274093816502947");
+    }
+
+    void streamKeyOfADeviceWithoutOne()
+    {
+        QFETCH(bool, withCgi);
+        QFETCH(QByteArray, key);
+        KelWorldDevice w;
+        w.port = m_port;
+        w.password = QString::fromLatin1(DevicePassword);
+        w.streamKey = QStringLiteral("StreamKey-77");
+        w.channels << KelWorldChannel(QStringLiteral("Gate"));
+        QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+        KelRefPtr<IVMSDataDEV> dev = AddDevice(QStringLiteral("NVR-K"), QStringLiteral("vesk"), QString::fromLatin1(DevicePassword),
+                                               {QStringLiteral("Gate")});
+        if (withCgi)
+            dev->SetCgiUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port + 1000));
+        PreviewForm form;
+        QCOMPARE(form.SetPreviewData(dev.Get(), false, false), 0);
+        QCOMPARE(form.StartView(1), 0);
+        QVERIFY(WaitOpen(form));
+        INFRA::VideoGrid* cell = form.Panel()->GetIndexGrid(0, false);
+        QVERIFY(cell && cell->GetGridData());
+        QTRY_COMPARE_WITH_TIMEOUT(cell->GetGridData()->GetAccessKey(), key, WaitMs);
     }
 
     void zeroChannelAndRtsp()

@@ -14,6 +14,7 @@
 #include <test/DornTestStore.h>
 #include <test/KelRemoteConfigTest.h>
 
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,6 +56,7 @@ class TestRemoteConfig : public QObject
         w.model = QStringLiteral("N8");
         w.version = QStringLiteral("V3.1");
         w.channels << KelWorldChannel(QStringLiteral("Gate")) << KelWorldChannel(QStringLiteral("Yard"));
+        w.cgiAbility = QJsonObject{{QStringLiteral("20"), 1}, {QStringLiteral("127"), 7}};
         if (inWorld && DeviceWorldTest::AddDevice(w) != 0)
             return 0;
         auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
@@ -123,6 +125,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog->IsLoadFinished(), WaitMs);
         QVERIFY(RemoteConfigurationDialog::IsIdle());
         QVERIFY(KelRemoteConfigTest::SessionOpen());
+        // The device's CGI ability block went to the module with the record.
+        const QByteArray started = dialog->StartedRecord();
+        QCOMPARE(int(started[776 + 20]), 1);
+        QCOMPARE(int(started[776 + 127]), 7);
+        QCOMPARE(started.left(776), record.left(776));
         QWidget* widget = RemoteConfigurationDialog::ConfigWidget();
         QCOMPARE(widget->findChild<QLineEdit*>(QStringLiteral("rcIP"))->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(widget->findChild<QListWidget*>(QStringLiteral("rcChannelNames"))->count(), 2);

@@ -7,6 +7,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <KelConfig/CKelChannelsName.h>
 #include <KelCore/KelDevice.h>
+#include <KelNetCGI/KelNetCGI.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
@@ -85,8 +86,40 @@ bool IsFixedCredentials(const IVMSDataDEV* dev)
 
 // The open of a device off the UI thread: channel names, nothing else (the stream key comes
 // with the device's login).
+// The default device key, a client setting of 16 digits (never logged).
+QByteArray DefaultDeviceKey()
+{
+    const QVariant v = ClientCfg::GetInstance()->GetDeviceOption(QStringLiteral("DefaultDeviceKey"));
+    const QString key = v.isValid() ? v.toString().trimmed() : QString();
+    return key.isEmpty() ? QByteArrayLiteral("5274093816502947") : key.toUtf8();
+}
+
+// A private-protocol device without a stream key: its CGI gives it, else the default key.
+QByteArray FetchStreamKey(const QByteArray& cgiUrl, const QByteArray& user, const QByteArray& password)
+{
+    QByteArray key;
+    QUrl url = QUrl::fromEncoded(cgiUrl);
+    if (url.isValid() && !url.host().isEmpty()) {
+        url.setUserName(QString::fromUtf8(user));
+        url.setPassword(QString::fromUtf8(password));
+        KEL_CGI cgi = nullptr;
+        if (KelCGIConfigCreate(&cgi, url.toEncoded().constData()) == 0 && cgi) {
+            char buffer[256] = {};
+            if (KelCGIConfigGetExistKey(cgi, buffer) == 0)
+                key = QByteArray(buffer, int(qstrnlen(buffer, sizeof(buffer) - 1)));
+            KelCGIConfigDelete(cgi);
+        }
+    }
+    if (key.isEmpty()) {
+        VMSDBG_Printf_f(0x7fff, 1, "PreviewForm::OnDeviceOpen", "+++++%s, get key failed!", url.host().toUtf8().constData());
+        key = DefaultDeviceKey();
+    }
+    return key;
+}
+
+// keyOut: the stream key fetched for a private-protocol device that had none (else left empty).
 int OpenDevice(const QByteArray& deviceUrl, const QByteArray& key, const QByteArray& user, const QByteArray& password,
-               bool fixed, CKelChannelsName* names)
+               bool fixed, CKelChannelsName* names, const QByteArray& cgiUrl = QByteArray(), QByteArray* keyOut = nullptr)
 {
     const QUrl url = QUrl::fromEncoded(deviceUrl);
     if (url.scheme() == QLatin1String("rtsp") || fixed)
@@ -103,6 +136,8 @@ int OpenDevice(const QByteArray& deviceUrl, const QByteArray& key, const QByteAr
     if (names && KelDeviceIoControl(h, KelIoCode::ChannelsName, nullptr, names, 5000) != 0)
         names->RemoveAll();
     KelDeviceClose(h);
+    if (keyOut && key.isEmpty() && url.scheme() == QLatin1String("vesk"))
+        *keyOut = FetchStreamKey(cgiUrl, user, password);
     return 0;
 }
 
@@ -520,12 +555,26 @@ int PreviewForm::StartView(int stream)
     if (m_openBusy)
         m_openBusy->wait();
     auto names = std::make_shared<CKelChannelsName>();
+    auto fetchedKey = std::make_shared<QByteArray>();
     const QByteArray deviceUrl = m_deviceUrl, key = m_accessKey;
+    const QByteArray cgiUrl = dev ? dev->GetCgiUrl().toUtf8() : QByteArray();
     const bool fixed = m_fixedCredentials;
-    m_openBusy = INFRA::BusyLoading::run(GetMainWidget(), [=] { return OpenDevice(deviceUrl, key, user, password, fixed, names.get()); });
-    connect(m_openBusy, &INFRA::BusyLoading::returned, this, [this, names](int result) {
+    m_openBusy = INFRA::BusyLoading::run(GetMainWidget(), [=] {
+        return OpenDevice(deviceUrl, key, user, password, fixed, names.get(), cgiUrl, fetchedKey.get());
+    });
+    connect(m_openBusy, &INFRA::BusyLoading::returned, this, [this, names, fetchedKey](int result) {
         if (names->GetChannelCount() > 0)
             m_channelNames.reset(new CKelChannelsName(*names));
+        if (!fetchedKey->isEmpty()) {
+            // The key goes to the shown device and the cell; it is never logged.
+            m_accessKey = *fetchedKey;
+            if (IVMSDataDEV* shown = ShownDevice())
+                shown->SetAccessKey(QString::fromUtf8(m_accessKey));
+            if (INFRA::VideoGrid* cell = m_panel->GetIndexGrid(0, false)) {
+                if (IVMSDataPanelGrid* data = cell->GetGridData())
+                    data->SetAccessKey(m_accessKey);
+            }
+        }
         OnOpenResult(result);
     });
     return 0;

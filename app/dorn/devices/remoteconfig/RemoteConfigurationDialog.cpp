@@ -1,9 +1,11 @@
 #include "devices/remoteconfig/RemoteConfigurationDialog.h"
 
+#include "cloud/CloudShareRight.h"
 #include "core/CVMSApplication.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelNetCGI/KelNetCGI.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
@@ -30,7 +32,12 @@ int g_currentDevId = 0;
 bool g_idle = true;
 QString g_loadingText;
 int g_connectTimeoutMs = 30000;
-RemoteConfigurationDialog::ShareRightCheck g_shareCheck = nullptr;
+// The cloud module's share check unless a caller set another.
+int CloudShareCheck(const QString& user, const QString& password, int right, const void* device, int channel)
+{
+    return CheckShareRight(user, password, right, const_cast<IVMSData*>(static_cast<const IVMSData*>(device)), channel);
+}
+RemoteConfigurationDialog::ShareRightCheck g_shareCheck = &CloudShareCheck;
 
 DORN_HANDLE Connection()
 {
@@ -129,7 +136,7 @@ void RemoteConfigurationDialog::SetConnectTimeoutMs(int ms)
 
 void RemoteConfigurationDialog::SetShareRightCheck(ShareRightCheck check)
 {
-    g_shareCheck = check;
+    g_shareCheck = check ? check : &CloudShareCheck;
 }
 
 RemoteConfigurationDialog* RemoteConfigurationDialog::CurrentDialog()
@@ -201,9 +208,8 @@ bool RemoteConfigurationDialog::OpenDevice(RemoteConfigurationDialog* dialog, un
         int result = -1;
         if (account) {
             const QJsonObject a = account->ToJson();
-            result = g_shareCheck ? g_shareCheck(a.value(QStringLiteral("user")).toString(),
-                                                 a.value(QStringLiteral("pwd")).toString(), 2, dev, -1)
-                                  : 0;
+            result = g_shareCheck(a.value(QStringLiteral("user")).toString(), a.value(QStringLiteral("pwd")).toString(), 2,
+                                  static_cast<const IVMSData*>(dev), -1);
         }
         if (result != 0) {
             Fail(result == -45   ? QT_TRANSLATE_NOOP("QObject", "K8686_ShareNoPermission")
@@ -232,6 +238,13 @@ bool RemoteConfigurationDialog::OpenDevice(RemoteConfigurationDialog* dialog, un
     }
     Put(dialog->m_record, KelRemoteConfigRecord::DeviceUrl, 256, url);
     Put(dialog->m_record, KelRemoteConfigRecord::CgiUrl, 512, cgi.toUtf8());
+    // The ability read needs the account; a tunnel's address carries one already.
+    QUrl abilityUrl(cgi);
+    if (abilityUrl.userName().isEmpty()) {
+        abilityUrl.setUserName(dev->GetUser());
+        abilityUrl.setPassword(dev->GetPwd());
+    }
+    dialog->m_abilityUrl = abilityUrl.toEncoded();
     if (!dev->GetAccessKey().isEmpty()) {
         Put(dialog->m_record, KelRemoteConfigRecord::AccessKey, 256, dev->GetAccessKey().toUtf8());
         Put(dialog->m_record, KelRemoteConfigRecord::AccessKey2, 256, dev->GetAccessKey().toUtf8());
@@ -260,14 +273,24 @@ bool RemoteConfigurationDialog::OpenDevice(RemoteConfigurationDialog* dialog, un
     // A module that never reports must not keep every other device waiting.
     dialog->m_connectTimer = dialog->startTimer(g_connectTimeoutMs);
     dialog->ThreadStop();
+    // The worker's own copy: the dialog's record stays the UI thread's.
+    dialog->m_workRecord = QByteArray(dialog->m_record.constData(), dialog->m_record.size());
     dialog->ThreadStart();
     return true;
 }
 
 int RemoteConfigurationDialog::Run()
 {
-    // The CGI ability block stays zero here; the module connects with what the record has.
-    initRemoteConfig(m_record.constData());
+    // The device's CGI ability block goes into the record; a failed read leaves it zero and the
+    // module still connects.
+    KEL_CGI cgi = nullptr;
+    if (!m_abilityUrl.isEmpty() && KelCGIConfigCreate(&cgi, m_abilityUrl.constData()) == 0 && cgi) {
+        char ability[128] = {};
+        if (KelCGIConfigGetABility(cgi, ability) == 0)
+            memcpy(m_workRecord.data() + KelRemoteConfigRecord::Ability, ability, sizeof(ability));
+        KelCGIConfigDelete(cgi);
+    }
+    initRemoteConfig(m_workRecord.constData());
     return 0;
 }
 

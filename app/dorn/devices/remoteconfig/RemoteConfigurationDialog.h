@@ -53,9 +53,12 @@ public:
     static QWidget* ConfigWidget();
     bool IsLoadFinished() const { return m_loadFinished; }
     const QByteArray& Record() const { return m_record; }
-    // The shared-device account check; returns 0 when the account may configure the device,
-    // -45 no permission, -46 out of its period, other values not supported. Until one is set,
-    // a device whose account is known passes.
+    // The record the module was started with (with the ability block); read it once the load
+    // has finished.
+    const QByteArray& StartedRecord() const { return m_workRecord; }
+    // The shared-device account check (the cloud module's CheckShareRight unless another is
+    // set; null restores it): 0 when the account may configure the device, -45 no permission,
+    // -46 out of its period, other values not supported.
     using ShareRightCheck = int (*)(const QString& user, const QString& password, int right, const void* device, int channel);
     static void SetShareRightCheck(ShareRightCheck check);
 
@@ -85,6 +88,8 @@ private:
     InfraDialog* m_notice = nullptr;
     QPointer<INFRA::BusyLoading> m_busy;
     QByteArray m_record;
+    QByteArray m_abilityUrl; // the CGI address with the account (never logged)
+    QByteArray m_workRecord; // the worker's
     QString m_protocol;
     bool m_onvifSupported = true;
     bool m_loadFinished = false;
