@@ -1,5 +1,8 @@
 #include "VMRTexts.h"
 
+#include <KelBase/CKelString.h>
+#include <KelBase/CKelTime.h>
+
 #include <QObject>
 
 namespace VMRTexts {
@@ -84,6 +87,21 @@ QString RecordFlagsText(unsigned flags)
     if (flags & 0x10)
         return QObject::tr("K3731_ManualRecord");
     return QString::number(flags);
+}
+
+QString SpaceText(uint64_t used, uint64_t total)
+{
+    return QStringLiteral("%1/%2").arg(used >> 10).arg(total >> 10);
+}
+
+QString PackedTimeText(uint32_t packed, int ms)
+{
+    const PackedDeviceTime value = packed;
+    CKelTime time(&value, 0);
+    time.SetMS(ms);
+    CKelString text;
+    time.ToString(text, true);
+    return QString::fromUtf8(text.ToByteArray());
 }
 
 } // namespace VMRTexts

@@ -24,4 +24,11 @@ QString RecordKindText(int kind);
 // as a number when none of these is set.
 QString RecordFlagsText(unsigned flags);
 
+// "used/total" of a disk, each shifted down by 10 bits, so a disk of less than 1024 units of
+// both reads "0/0".
+QString SpaceText(uint64_t used, uint64_t total);
+
+// A packed device time with its milliseconds, as the base library prints it.
+QString PackedTimeText(uint32_t packed, int ms);
+
 } // namespace VMRTexts
