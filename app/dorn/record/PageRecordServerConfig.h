@@ -1,19 +1,21 @@
 #pragma once
 
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/FrameLessDialog.h>
+
+#include <QDateTime>
 
 #include <QModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QVector>
 
-#include <atomic>
-
 class CKelString;
 class DownloadRecManager;
 class IVMSData;
 class IVMSDataDEV;
 class IVMSList;
+class QAbstractItemDelegate;
 class QAbstractItemView;
 class QTableView;
 class QTimer;
@@ -32,7 +34,6 @@ class VMRStreamModel;
 class VMSDataModel;
 
 namespace INFRA {
-class BusyLoading;
 class TableHeaderView;
 } // namespace INFRA
 

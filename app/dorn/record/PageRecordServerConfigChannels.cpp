@@ -8,8 +8,8 @@
 
 #include <KelBase/CKelString.h>
 #include <PellRecord/PellRecord.h>
-#include <SightCore/IVMSArray.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataREC.h>
 
 namespace {
 constexpr int kTimeoutMs = 5000;
@@ -23,7 +23,7 @@ void PageRecordServerConfig::LoadChannels()
     if (GetServerUrl(url) != 0)
         return;
     IVMSList* list = nullptr;
-    PellRecGetChanInfo(url, 0, &list, kTimeoutMs);
+    PellRecGetChanInfo(url.GetBuffer(), 0, &list, kTimeoutMs);
     if (!list)
         return;
     m_chnModel->Clear(true);
@@ -44,7 +44,7 @@ void PageRecordServerConfig::ShowChannelStreams(int row)
         if (IOrvoStreamInfo* stream = channel->GetStreamInfo(i))
             list->Add(stream, false, false);
     }
-    ui->m_lbl_stream_status->setText(QStringLiteral("CUID : %1").arg(QString::fromUtf8(channel->GetCUID())));
+    ui->m_lbl_stream_status->setText(QStringLiteral("CUID : %1").arg(channel->GetCUID().ToQString()));
     m_curChnRow = row;
     m_streamModel->Clear(true);
     m_streamModel->SetupModelData(list);
@@ -58,14 +58,12 @@ void PageRecordServerConfig::LoadCuids()
         return;
     ui->m_cmb_cuid->clear();
     IVMSList* list = nullptr;
-    PellRecGetCUIDInfo(url, 0, &list, kTimeoutMs);
+    PellRecGetCUIDInfo(url.GetBuffer(), 0, &list, kTimeoutMs);
     if (!list)
         return;
-    if (IVMSArray* items = list->GetTable()) {
-        for (int i = 0; i < items->GetCount(); ++i) {
-            if (auto* text = VMSDataCast<IVMSText>(items->Get(i)))
-                ui->m_cmb_cuid->addItem(QString::fromUtf8(text->GetText()), QVariant());
-        }
+    for (IVMSData* item : list->GetTable()) {
+        if (auto* text = VMSDataCast<IVMSText>(item))
+            ui->m_cmb_cuid->addItem(QString::fromUtf8(text->GetText()), QVariant());
     }
     list->Release();
 }

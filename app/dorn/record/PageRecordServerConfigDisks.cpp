@@ -10,7 +10,6 @@
 
 #include <KelBase/CKelString.h>
 #include <PellRecord/PellRecord.h>
-#include <SightCore/IVMSArray.h>
 #include <SightCore/IVMSList.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/TableHeaderView.h>
@@ -25,17 +24,13 @@ void PageRecordServerConfig::LoadDisks()
     if (GetServerUrl(url) != 0)
         return;
     IVMSList* list = nullptr;
-    PellRecGetDiskInfo(url, 0, &list, kTimeoutMs);
+    PellRecGetDiskInfo(url.GetBuffer(), 0, &list, kTimeoutMs);
     if (!list)
         return;
     // Formats address a disk by its place in the service's list; the table may be sorted.
     m_diskOrder.clear();
-    if (IVMSArray* items = list->GetTable()) {
-        for (int i = 0; i < items->GetCount(); ++i) {
-            IVMSData* disk = items->Get(i);
-            m_diskOrder.append(disk ? disk->GetID() : 0u);
-        }
-    }
+    for (IVMSData* disk : list->GetTable())
+        m_diskOrder.append(disk ? disk->GetID() : 0u);
     m_diskModel->Clear(true);
     m_diskStatusModel->Clear(true);
     m_diskModel->SetupModelData(list);
@@ -60,7 +55,7 @@ void PageRecordServerConfig::FormatDisk(int position)
     CKelString url;
     if (GetServerUrl(url) == 0) {
         IVMSData* answer = nullptr;
-        PellRecFormatDisk(url, request, &answer, kTimeoutMs);
+        PellRecFormatDisk(url.GetBuffer(), request, &answer, kTimeoutMs);
         if (answer)
             answer->Release();
     }

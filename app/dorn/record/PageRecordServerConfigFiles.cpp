@@ -6,6 +6,7 @@
 
 #include "RecordClipDialog.h"
 #include "RecordClipRange.h"
+#include "VMRFileDesc.h"
 #include "VMRRecordFileModel.h"
 
 #include "DornPlayer.h"
@@ -17,7 +18,6 @@
 #include <KelFSBase/KelFSBase.h>
 #include <Platform/Platform.h>
 #include <PellRecord/PellRecord.h>
-#include <SightCore/IVMSArray.h>
 #include <SightCore/IVMSList.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/MessageBox.h>
@@ -108,9 +108,8 @@ int PageRecordServerConfig::SearchRecordFiles(void*)
         m_searchResult->Release();
         m_searchResult = nullptr;
     }
-    PellRecGetFileInfo(url, &request, &m_searchResult, kTimeoutMs);
-    IVMSArray* files = m_searchResult ? m_searchResult->GetTable() : nullptr;
-    return files && files->GetCount() > 0 ? 0 : -1;
+    PellRecGetFileInfo(url.GetBuffer(), &request, &m_searchResult, kTimeoutMs);
+    return m_searchResult && m_searchResult->GetCount() > 0 ? 0 : -1;
 }
 
 void PageRecordServerConfig::OnSearchReturn(int code)
@@ -134,7 +133,7 @@ void PageRecordServerConfig::OnPlayback(int row)
     if (PlayerWidget* widget = player.GetPlayerWidget())
         widget->SetPlayMode(1);
     auto* desc = new CKelFileDesc;
-    PellRecFileInfo2FileDesc(file, desc);
+    RecordFileDesc(file, desc);
     player.AddFile(desc);
     player.Play();
     player.exec(INFRA::ShowWaitClose);
@@ -148,7 +147,7 @@ void PageRecordServerConfig::OnDownload(int row)
         return;
     CKelFileDescList files(true);
     auto* desc = new CKelFileDesc;
-    PellRecFileInfo2FileDesc(file, desc);
+    RecordFileDesc(file, desc);
     files.Add(desc);
 
     RecordClipRange range;

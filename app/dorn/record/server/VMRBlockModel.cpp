@@ -49,11 +49,11 @@ QVariant VMRBlockModel::GetColumnValue(IVMSData* row, int column) const
     case 1: return qlonglong(info.GetIDB()) + 1;
     case 2: return qlonglong(info.GetIDD()) + 1;
     case 3: return QStringLiteral("%1/%2").arg(info.GetState()).arg(info.GetClusterUsed());
-    case 4: return QString::fromUtf8(info.GetCUID());
+    case 4: return info.GetCUID().ToQString();
     case 5: return used ? QVariant(int(info.GetMediaType())) : QVariant();
     case 6: return used ? QVariant(VMRTexts::StreamIndexText(int(info.GetIDS()))) : QVariant();
-    case 8: return used ? QVariant(QString::fromUtf8(info.GetTimeS().ToString(true).ToByteArray())) : QVariant();
-    case 9: return used ? QVariant(QString::fromUtf8(info.GetTimeE().ToString(true).ToByteArray())) : QVariant();
+    case 8: return used ? QVariant(info.GetTimeS().ToString(true).ToQString()) : QVariant();
+    case 9: return used ? QVariant(info.GetTimeE().ToString(true).ToQString()) : QVariant();
     case 10: return used && info.GetRecType() == 1 ? QVariant(tr("K3732_ScheduleRecord")) : QVariant();
     case 11: return qlonglong(info.GetUsedTime());
     case 12: return qlonglong(info.GetFileNum());

@@ -38,8 +38,8 @@ QVariant VMRChnModel::GetColumnValue(IVMSData* row, int column) const
         return QVariant();
     switch (column) {
     case 1: return item->GetID();
-    case 2: return QString::fromUtf8(item->GetCUID());
-    case 3: return QString::fromUtf8(item->GetName());
+    case 2: return item->GetCUID().ToQString();
+    case 3: return item->GetName().ToQString();
     case 5:
     case 6: {
         long long kbps = 0;

@@ -37,7 +37,7 @@ QVariant VMRDiskModel::GetColumnValue(IVMSData* row, int column) const
     const CKelFSDiskInfo& info = item->GetInfo();
     switch (column) {
     case 1: return item->GetID();
-    case 2: return QString::fromUtf8(info.GetShortName());
+    case 2: return info.GetShortName().ToQString();
     case 3: return VMRTexts::SpaceText(info.GetSpaceUsed(), info.GetSpaceTotal());
     default: return QVariant();
     }

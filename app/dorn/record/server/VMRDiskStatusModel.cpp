@@ -40,11 +40,11 @@ QVariant VMRDiskStatusModel::GetColumnValue(IVMSData* row, int column) const
     const CKelFSDiskInfo& info = item->GetInfo();
     switch (column) {
     case 1: return item->GetID();
-    case 2: return QString::fromUtf8(info.GetShortName());
+    case 2: return info.GetShortName().ToQString();
     case 3: return uint(info.GetState());
     case 4: return int(info.GetType());
     case 6: return VMRTexts::SpaceText(info.GetSpaceUsed(), info.GetSpaceTotal());
-    case 7: return QString::fromUtf8(info.GetName());
+    case 7: return info.GetName().ToQString();
     default: return QVariant();
     }
 }

@@ -50,7 +50,7 @@ QVariant VMRRecordFileModel::GetColumnValue(IVMSData* row, int column) const
     case 6: return QString::asprintf("%4dX%4d", int(data.width), int(data.height));
     case 7: return VMRTexts::CodecText(data.video, data.audio, QStringLiteral("N/A"));
     case 9: return VMRTexts::RecordFlagsText(data.flags);
-    case 10: return QString::fromUtf8(item->GetFileName());
+    case 10: return item->GetFileName().ToQString();
     default: return QVariant();
     }
 }
