@@ -2,7 +2,7 @@
 // formats, blocks, the record-file search and the download target.
 #include "RecTestSupport.h"
 
-#include "PageRecordServerConfig.h"
+#include "record/PageRecordServerConfig.h"
 #include "PageRecordServerDiskStatus.h"
 #include "RecordClipDialog.h"
 #include "VMRChnModel.h"
