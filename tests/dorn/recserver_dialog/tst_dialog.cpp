@@ -29,6 +29,8 @@
 
 using namespace RecTest;
 
+QObject* NewPlaybackTest();
+
 namespace {
 
 QString CellText(PageRecordServerConfig& page, int table, int row, int column)
@@ -370,8 +372,14 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     CVMSApplication application(argc, argv);
-    TestRecServerDialog test;
-    return QTest::qExec(&test, argc, argv);
+    int failed = 0;
+    {
+        TestRecServerDialog test;
+        failed |= QTest::qExec(&test, argc, argv);
+    }
+    std::unique_ptr<QObject> playback(NewPlaybackTest());
+    failed |= QTest::qExec(playback.get(), argc, argv);
+    return failed;
 }
 
 #include "tst_dialog.moc"
