@@ -30,6 +30,7 @@
 using namespace RecTest;
 
 QObject* NewPlaybackTest();
+QObject* NewLookTest();
 
 namespace {
 
@@ -379,6 +380,8 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<QObject> playback(NewPlaybackTest());
     failed |= QTest::qExec(playback.get(), argc, argv);
+    std::unique_ptr<QObject> look(NewLookTest());
+    failed |= QTest::qExec(look.get(), argc, argv);
     return failed;
 }
 
