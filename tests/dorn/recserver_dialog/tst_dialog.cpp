@@ -327,6 +327,34 @@ private slots:
         }
     }
 
+    void searchRequest_data()
+    {
+        QTest::addColumn<int>("stream");
+        QTest::addColumn<QByteArray>("cuid");
+        QTest::newRow("main, every channel") << 0 << QByteArray();
+        QTest::newRow("sub stream") << 1 << QByteArray();
+        QTest::newRow("typed cuid") << 0 << QByteArray("0012000100300045");
+    }
+
+    void searchRequest()
+    {
+        QFETCH(int, stream);
+        QFETCH(QByteArray, cuid);
+        const QDateTime start(QDate(2026, 12, 9), QTime(8, 30, 15, 640));
+        const QDateTime end(QDate(2026, 12, 29), QTime(8, 30, 15, 999));
+        IKelFSSearchParam request(1);
+        PageRecordServerConfig::FillSearchRequest(start, end, stream, cuid, request);
+        QCOMPARE(request.GetStreamType(), stream);
+        QCOMPARE(request.GetChannelMask(0), uint64_t(0xffff));
+        QCOMPARE(request.GetMediaType(), 1);
+        QCOMPARE(request.GetRecordType(), 0xffff);
+        QCOMPARE(request.GetTimeS().ToQDateTime(), QDateTime(QDate(2026, 12, 9), QTime(8, 30, 15)));
+        QCOMPARE(request.GetTimeE().ToQDateTime(), QDateTime(QDate(2026, 12, 29), QTime(8, 30, 15)));
+        QCOMPARE(int(request.GetCUIDs().size()), cuid.isEmpty() ? 0 : 1);
+        if (!cuid.isEmpty())
+            QCOMPARE(request.GetCUIDs().front().ToByteArray(), cuid);
+    }
+
     void downloadTarget_data()
     {
         QTest::addColumn<QString>("recordPath");
