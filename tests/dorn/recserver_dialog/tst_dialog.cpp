@@ -29,14 +29,6 @@
 
 using namespace RecTest;
 
-// The service-backed cases need a running recording service.
-#define START_WORLD(w)                                                                               \
-    do {                                                                                             \
-        if (!(w).StartService())                                                                     \
-            QSKIP("the recording service does not start in this build");                            \
-        QVERIFY((w).Start());                                                                        \
-    } while (0)
-
 QObject* NewPlaybackTest();
 QObject* NewLookTest();
 
@@ -102,7 +94,7 @@ private slots:
     void opensOnItsFirstPage()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         const QDateTime before = QDateTime::currentDateTime();
@@ -147,7 +139,7 @@ private slots:
     void formatAfterSortingTakesTheChosenRowsDisk()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -171,7 +163,7 @@ private slots:
     void rowFormatOfAFormattedDiskAsksOtherwise()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -190,7 +182,7 @@ private slots:
     void checkedFormatTakesOnlyUnformattedDisks()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -232,7 +224,7 @@ private slots:
     void diskStatusPanelOfTheRow()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -252,7 +244,7 @@ private slots:
     void blocksOfTheChosenDisk()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -292,7 +284,7 @@ private slots:
         QFETCH(QList<int>, streams);
         QFETCH(int, rows);
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
