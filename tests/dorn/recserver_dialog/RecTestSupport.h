@@ -44,7 +44,7 @@ struct World
     int port = 0;
 
     // formatFirst: the first disk is formatted before the dialog looks.
-    bool Start(bool formatFirst = true, bool serviceUp = true)
+    bool Start(bool formatFirst = true, bool serviceUp = true, int fileSeconds = 60)
     {
         store.reset(new DornTestStore("store-test-only1"));
         if (!store->ok())
@@ -56,6 +56,7 @@ struct World
             PellRecSettings settings;
             settings.storePath = dir.filePath(QStringLiteral("rec/pellrec.db"));
             settings.password = QString::fromLatin1(ServicePassword);
+            settings.fileSeconds = fileSeconds;
             for (const char* name : {"disk1", "disk2"}) {
                 const QString folder = dir.filePath(QString::fromLatin1(name));
                 QDir().mkpath(folder);

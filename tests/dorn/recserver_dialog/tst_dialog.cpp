@@ -31,6 +31,7 @@ using namespace RecTest;
 
 QObject* NewPlaybackTest();
 QObject* NewLookTest();
+QObject* NewRecordingTest();
 
 namespace {
 
@@ -410,6 +411,8 @@ int main(int argc, char** argv)
     failed |= QTest::qExec(playback.get(), argc, argv);
     std::unique_ptr<QObject> look(NewLookTest());
     failed |= QTest::qExec(look.get(), argc, argv);
+    std::unique_ptr<QObject> recording(NewRecordingTest());
+    failed |= QTest::qExec(recording.get(), argc, argv);
     return failed;
 }
 
