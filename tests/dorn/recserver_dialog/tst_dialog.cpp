@@ -32,6 +32,7 @@ using namespace RecTest;
 QObject* NewPlaybackTest();
 QObject* NewLookTest();
 QObject* NewRecordingTest();
+QObject* NewOpenerTest();
 
 namespace {
 
@@ -413,6 +414,8 @@ int main(int argc, char** argv)
     failed |= QTest::qExec(look.get(), argc, argv);
     std::unique_ptr<QObject> recording(NewRecordingTest());
     failed |= QTest::qExec(recording.get(), argc, argv);
+    std::unique_ptr<QObject> opener(NewOpenerTest());
+    failed |= QTest::qExec(opener.get(), argc, argv);
     return failed;
 }
 
