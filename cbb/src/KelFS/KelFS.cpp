@@ -463,7 +463,8 @@ bool CKelFileSystem::GetBlocks(int diskIndex, std::vector<CKelFSBlockInfo>* out)
     return true;
 }
 
-int CKelFileSystem::OpenFile(const QString& cuid, int channel, int stream, int64_t startMs, KelFSWriteSlot* slot)
+int CKelFileSystem::OpenFile(const QString& cuid, int channel, int stream, int64_t startMs, KelFSWriteSlot* slot,
+                             int64_t minBytes)
 {
     if (!slot)
         return -4;
@@ -482,7 +483,8 @@ int CKelFileSystem::OpenFile(const QString& cuid, int channel, int stream, int64
             const Block& blk = disk.blocks[size_t(b)];
             if (!blk.used || blk.cuid != cuid || blk.stream != stream || d->BlockWritten(disk, b))
                 continue;
-            if (d->clustersPerBlock - d->UsedClusters(disk, b) < MinFreeClusters)
+            const int room = d->clustersPerBlock - d->UsedClusters(disk, b);
+            if (room < MinFreeClusters || int64_t(room) * d->ClusterBytes(disk) < minBytes)
                 continue;
             const int64_t end = d->BlockEnd(disk, b);
             if (end > newest) {

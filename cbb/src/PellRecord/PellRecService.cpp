@@ -95,6 +95,7 @@ struct Recorder
     qint64 grewAtMs = 0;
     qint64 retryAtMs = 0;
     int bitrate = 0;
+    int64_t bytesPerSecond = 0; // measured on the files written, for the room a file needs
 };
 
 } // namespace
@@ -133,9 +134,12 @@ struct PellRecService::Impl
         } else {
             fs = KelRefPtr<CKelFileSystem>::Adopt(CKelFileSystem::Create());
         }
-        fs->SetOptionA(CKelFSBlockInfo::ClusterCount);
-        fs->SetOptionB(settings.clusterKiB);
-        fs->SetDiskFullPolicy(&settings.diskFullPolicy);
+        if (!settings.processFileSystem) {
+            // The process's file system keeps what its host program set up.
+            fs->SetOptionA(CKelFSBlockInfo::ClusterCount);
+            fs->SetOptionB(settings.clusterKiB);
+            fs->SetDiskFullPolicy(&settings.diskFullPolicy);
+        }
         for (const PellRecStore::DiskRow& disk : store.Disks())
             fs->AddDisk(disk.folder, disk.quotaKiB);
         fs->Start();
@@ -473,6 +477,14 @@ struct PellRecService::Impl
             return Error(BadArgument, "plan without id or CUID");
         if (!plan->IsScheduleValid())
             return Error(Malformed, "schedule item out of the day or overlapping");
+        // Only camera streams: a plan must not make the service read local files or other
+        // services on the machine.
+        for (const QString& url : plan->GetURLs()) {
+            const QString scheme = QUrl(url).scheme().toLower();
+            if (!url.isEmpty() && scheme != QLatin1String("rtsp") && scheme != QLatin1String("rtsps") &&
+                scheme != QLatin1String("vesk"))
+                return Error(Malformed, "stream address of another kind");
+        }
         PellRecStore::ChannelRow channel;
         if (!store.EnsureChannel(plan->GetCUID(), plan->GetName(), &channel) || !store.PutPlan(plan->GetID(), plan->ToJson()))
             return Error(NoAnswer, "store failed");
@@ -565,7 +577,9 @@ struct PellRecService::Impl
                 }
                 KelDownloadGetBitrate(r.dl, &r.bitrate);
                 // Close in time for the next write not to pass the block's room.
-                const int64_t margin = qMax<int64_t>(64 * 1024, int64_t(r.bitrate / 8) * (2 * settings.tickMs + 1000) / 1000);
+                const qint64 spanMs = r.grewAtMs - r.fileStartMs;
+                const int64_t rate = spanMs >= 1000 ? bytes * 1000 / spanMs : r.bytesPerSecond;
+                const int64_t margin = qMax<int64_t>(64 * 1024, rate * (2 * settings.tickMs + 1000) / 1000);
                 const bool ended = endCode != 0 || (status & 0x60);
                 // A block with less room than two margins is left to the file's cap.
                 const bool nearCap = r.slot.maxBytes > 2 * margin && bytes >= r.slot.maxBytes - margin;
@@ -590,7 +604,9 @@ struct PellRecService::Impl
 
     void StartFile(Recorder& r, qint64 nowMs)
     {
-        const int rc = fs->OpenFile(r.cuid, r.channel, r.stream, nowMs, &r.slot);
+        // Room for a few seconds of the stream: a file's first cluster must fit.
+        const int64_t minBytes = qMax<int64_t>(64 * 1024, r.bytesPerSecond * 3);
+        const int rc = fs->OpenFile(r.cuid, r.channel, r.stream, nowMs, &r.slot, minBytes);
         if (rc != 0) {
             // Full (policy 0) or no formatted disk: try again a little later.
             r.retryAtMs = nowMs + 5000;
@@ -643,6 +659,9 @@ struct PellRecService::Impl
         if (!done.isEmpty())
             RememberFacts(r);
         r.slot = KelFSWriteSlot();
+        const qint64 spanMs = r.grewAtMs - r.fileStartMs;
+        if (size > 0 && spanMs >= 1000)
+            r.bytesPerSecond = size * 1000 / spanMs;
         r.bitrate = 0;
     }
 
@@ -766,8 +785,14 @@ QByteArray PellRecService::Handle(const QByteArray& request)
 namespace {
 QMutex g_processLock;
 PellRecSettings g_processSettings;
-std::unique_ptr<PellRecService> g_process;
+std::shared_ptr<PellRecService> g_process;
 } // namespace
+
+std::shared_ptr<PellRecService> PellRecWire::ProcessService()
+{
+    QMutexLocker l(&g_processLock);
+    return g_process;
+}
 
 void PellRecSetProcessSettings(const PellRecSettings& settings)
 {
@@ -788,7 +813,7 @@ int PellRecStart(uint16_t port)
         return g_process->Port() == port ? 0 : -1;
     PellRecSettings s = g_processSettings;
     s.processFileSystem = true;
-    auto svc = std::make_unique<PellRecService>(s);
+    auto svc = std::make_shared<PellRecService>(s);
     const int rc = svc->Start(port);
     if (rc == 0)
         g_process = std::move(svc);
@@ -797,11 +822,14 @@ int PellRecStart(uint16_t port)
 
 int PellRecStop()
 {
-    std::unique_ptr<PellRecService> svc;
+    std::shared_ptr<PellRecService> svc;
     {
         QMutexLocker l(&g_processLock);
         svc = std::move(g_process);
     }
+    // A call in progress keeps it until it returns.
+    if (svc)
+        svc->Stop();
     svc.reset();
     return 0;
 }

@@ -250,7 +250,6 @@ class TestPellRecord : public QObject
         KelWorldDevice d;
         d.name = QStringLiteral("Cam");
         d.port = DeviceWorldTest::FreePort();
-        d.rtspPort = DeviceWorldTest::FreePort();
         d.password = QStringLiteral("cam-pw");
         d.mainWidth = 640;
         d.mainHeight = 360;
@@ -268,7 +267,7 @@ class TestPellRecord : public QObject
 
     static QStringList Urls(const KelWorldDevice& d, int channel)
     {
-        const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/").arg(d.rtspPort).arg(channel);
+        const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/").arg(d.port + 2000).arg(channel);
         return {base + QStringLiteral("main"), base + QStringLiteral("sub")};
     }
 
@@ -351,6 +350,29 @@ private slots:
         auto local = Own(IVMSDataCHNRec::CreateObject());
         local->FromJson(o);
         QCOMPARE(PellRecPutPlan(m_url.constData(), local.Get(), 5000), rc == 0 ? 0 : -9);
+    }
+
+    void planStreamKinds_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("rc");
+        QTest::newRow("rtsp") << "rtsp://127.0.0.1:554/ch1/sub" << 0;
+        QTest::newRow("vesk") << "vesk://127.0.0.1:37001/" << 0;
+        QTest::newRow("a local file") << "file:///etc/passwd" << -9;
+        QTest::newRow("a bare path") << "/etc/passwd" << -9;
+        QTest::newRow("http") << "http://127.0.0.1:8432/" << -9;
+    }
+
+    void planStreamKinds()
+    {
+        QFETCH(QString, url);
+        QFETCH(int, rc);
+        StartService(Settings());
+        QCOMPARE(PellRecPutPlan(m_url.constData(), Plan(3, QStringLiteral("9-3"), 1, {QString(), url}).Get(), 5000), rc);
+        IVMSList* plans = nullptr;
+        QCOMPARE(PellRecGetPlans(m_url.constData(), &plans, 5000), 0);
+        QCOMPARE(plans->GetCount(), rc == 0 ? 1 : 0);
+        plans->Release();
     }
 
     // --- Protocol -----------------------------------------------------------------------------
@@ -580,7 +602,10 @@ private slots:
         StartService(s);
         QCOMPARE(Format(1), 0);
         QCOMPARE(PellRecPutPlan(m_url.constData(), Plan(1, QStringLiteral("6-1"), 1, Urls(cam, 1)).Get(), 5000), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(Files(QStringLiteral("6-1"), 1)->GetCount() == 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const auto files = Files(QStringLiteral("6-1"), 1);
+            return files->GetCount() == 1 && VMSDataCast<IOrvoFileInfoAV>(files->GetDataByIndex(0))->GetInfo().size > 0;
+        }(), 30000);
         QVERIFY(DeviceWorldTest::SetOnline(cam.address, cam.port, false));
         QTRY_COMPARE_WITH_TIMEOUT(ClosedFiles(QStringLiteral("6-1"), 1), 1, 30000);
         QVERIFY(DeviceWorldTest::SetOnline(cam.address, cam.port, true));
@@ -673,6 +698,49 @@ private slots:
         QVERIFY(ClosedFiles(QStringLiteral("8-1"), 1) >= closed);
         // And it records on from where it was.
         QTRY_VERIFY_WITH_TIMEOUT(ClosedFiles(QStringLiteral("8-1"), 1) > closed, 30000);
+    }
+
+    // --- The simulator's recording services ----------------------------------------------------
+
+    void worldStartsItsRecorders()
+    {
+        const int port = DeviceWorldTest::FreePort();
+        const QByteArray world = QStringLiteral(R"({"devices": [], "recorders": [{"port": %1, "disks": [
+            {"folder": "disk1", "quotaMB": 64, "formatted": true}, {"folder": "disk2", "quotaMB": 64}]}]})")
+                                     .arg(port)
+                                     .toUtf8();
+        QCOMPARE(DeviceWorldTest::LoadJson(world), 0);
+        m_url = QStringLiteral("pellrec://127.0.0.1:%1/").arg(port).toUtf8();
+        QCOMPARE(Disk(0).GetSpaceTotal(), 64u * 1024);
+        QCOMPARE(Disk(1).GetSpaceTotal(), 0u);
+        QVERIFY(Disk(0).GetName().ToQString().endsWith(QStringLiteral("devsim-recorders/%1/disk1").arg(port)));
+        // A file of ours in the first disk survives a reload of the world: formatted once only.
+        const QString folder = Disk(0).GetName().ToQString();
+        DeviceWorldTest::Clear();
+        QFile rec(folder + QStringLiteral("/5.dav"));
+        QVERIFY(rec.open(QIODevice::WriteOnly));
+        rec.write(QByteArray(2048, 'x'));
+        rec.close();
+        QFile index(folder + QStringLiteral("/.kelfs/index.json"));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(index.readAll()).object();
+        index.close();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        root.insert(QStringLiteral("files"), QJsonArray{QJsonObject{{"block", 0}, {"no", 0}, {"channel", 1}, {"stream", 1},
+                                                                    {"cuid", "3-1"}, {"name", "5.dav"}, {"start", double(now - 5000)},
+                                                                    {"end", double(now - 1000)}, {"bytes", 2048}, {"serial", 5}}});
+        QJsonArray blocks = root.value(QStringLiteral("blocks")).toArray();
+        blocks[0] = QJsonObject{{"used", true}, {"cuid", "3-1"}, {"channel", 1}, {"stream", 1}, {"next", 1}};
+        root.insert(QStringLiteral("blocks"), blocks);
+        QVERIFY(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        index.write(QJsonDocument(root).toJson());
+        index.close();
+        QCOMPARE(DeviceWorldTest::LoadJson(world), 0);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/5.dav")));
+        QCOMPARE(Files(QStringLiteral("3-1"), 1)->GetCount(), 1);
+        QCOMPARE(Disk(0).GetSpaceUsed(), 64u); // one 64 KiB cluster
+        DeviceWorldTest::Clear();
+        QVERIFY(PellRecPing(m_url.constData(), 2000) != 0);
     }
 
     // --- The client library -------------------------------------------------------------------
