@@ -104,11 +104,13 @@ struct World
 };
 
 // Answers the next message box that shows with the given button (polling, as the box runs its
-// own event loop).
+// own event loop). A box that never comes leaves the poll after a minute, so that it cannot
+// answer a later test's box.
 inline void AnswerNextBox(QMessageBox::StandardButton answer)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
+    QTimer::singleShot(60000, timer, &QObject::deleteLater);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
@@ -132,6 +134,7 @@ void OnNextWindow(std::function<void(T*)> fn)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
+    QTimer::singleShot(60000, timer, &QObject::deleteLater);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* t = qobject_cast<T*>(w);
