@@ -403,19 +403,17 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     CVMSApplication application(argc, argv);
+    // The look first: the delegates keep the row pictures they load, and only this test has the
+    // resource pack registered.
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.emplace_back(NewLookTest());
+    tests.emplace_back(new TestRecServerDialog);
+    tests.emplace_back(NewPlaybackTest());
+    tests.emplace_back(NewRecordingTest());
+    tests.emplace_back(NewOpenerTest());
     int failed = 0;
-    {
-        TestRecServerDialog test;
-        failed |= QTest::qExec(&test, argc, argv);
-    }
-    std::unique_ptr<QObject> playback(NewPlaybackTest());
-    failed |= QTest::qExec(playback.get(), argc, argv);
-    std::unique_ptr<QObject> look(NewLookTest());
-    failed |= QTest::qExec(look.get(), argc, argv);
-    std::unique_ptr<QObject> recording(NewRecordingTest());
-    failed |= QTest::qExec(recording.get(), argc, argv);
-    std::unique_ptr<QObject> opener(NewOpenerTest());
-    failed |= QTest::qExec(opener.get(), argc, argv);
+    for (auto& test : tests)
+        failed |= QTest::qExec(test.get(), argc, argv);
     return failed;
 }
 

@@ -123,6 +123,9 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(page.GetTitle(), QStringLiteral("Recording Server : 127.0.0.1"));
+        // The row action pictures come from the resource pack.
+        for (const char* name : {"icon_diskstatus.png", "icon_diskstatus_s.png", "information.png", "play.png", "download.png"})
+            QVERIFY2(!QPixmap(QStringLiteral(":res/default/image/remotecfg/") + QLatin1String(name)).isNull(), name);
 
         auto* nav = page.findChild<QListWidget*>(QStringLiteral("m_listWidget"));
         QImage sheet(1280, 720 * 4, QImage::Format_RGB32);
