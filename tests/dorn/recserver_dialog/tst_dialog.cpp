@@ -290,6 +290,10 @@ private slots:
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
+        // A refresh before any channel was chosen shows no streams.
+        page.OnChnRefresh();
+        QCOMPARE(page.CurrentChannelRow(), -1);
+        QCOMPARE(page.Model(PageRecordServerConfig::StreamTable)->rowCount(), 0);
         // A first channel with one stream fills the table and its label.
         auto first = KelRefPtr<IOrvoChanInfo>::Adopt(IOrvoChanInfo::CreateObject());
         first->SetID(1);
