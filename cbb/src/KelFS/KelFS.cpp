@@ -320,6 +320,14 @@ int CKelFileSystem::AddDisk(const QString& folder, uint32_t quotaKiB)
     return int(d->disks.size() - 1);
 }
 
+void CKelFileSystem::ClearDisks()
+{
+    std::lock_guard<std::mutex> l(d->lock);
+    for (Disk& disk : d->disks)
+        d->Save(disk);
+    d->disks.clear();
+}
+
 int CKelFileSystem::GetDiskCount() const
 {
     std::lock_guard<std::mutex> l(d->lock);
@@ -554,6 +562,10 @@ int CKelFileSystem::OpenFile(const QString& cuid, int channel, int stream, int64
     f.channel = channel;
     f.stream = stream;
     f.cuid = cuid;
+    // A name someone else's file has is skipped: ours are never written over.
+    while (QFileInfo::exists(QStringLiteral("%1/%2.dav").arg(disk.folder).arg(disk.nextSerial)) ||
+           QFileInfo::exists(QStringLiteral("%1/%2.dav.part").arg(disk.folder).arg(disk.nextSerial)))
+        ++disk.nextSerial;
     f.serial = disk.nextSerial++;
     f.startMs = startMs;
     f.endMs = startMs;

@@ -25,6 +25,10 @@
 #include <QTimer>
 #include <QUrl>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <cstring>
 #include <future>
 #include <map>
@@ -75,6 +79,34 @@ QString Escape(const QString& value)
     return QString::fromUtf8(out);
 }
 
+// Picture size, frame rate and frame count of a record file (0s when it cannot be read).
+struct FileFacts
+{
+    int width = 0, height = 0, fps = 0, frames = 0;
+};
+
+FileFacts Probe(const QString& path)
+{
+    FileFacts f;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return f;
+    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
+        const int vs = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (vs >= 0) {
+            const AVStream* st = fmt->streams[vs];
+            f.width = st->codecpar->width;
+            f.height = st->codecpar->height;
+            const double rate = st->avg_frame_rate.den ? av_q2d(st->avg_frame_rate) : 0.0;
+            f.fps = int(rate + 0.5);
+            const double seconds = fmt->duration > 0 ? double(fmt->duration) / AV_TIME_BASE : 0.0;
+            f.frames = st->nb_frames > 0 ? int(st->nb_frames) : int(seconds * rate + 0.5);
+        }
+    }
+    avformat_close_input(&fmt);
+    return f;
+}
+
 QString DefaultStorePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/pellrec.db");
@@ -113,7 +145,7 @@ struct PellRecService::Impl
     std::atomic<uint16_t> port{0};
     QMutex accountLock;
     QString user, password;
-    QSet<QString> sessions;
+    QHash<QString, qint64> sessions; // key -> last use (ms)
     std::map<unsigned, KelRefPtr<IVMSDataCHNRec>> plans;
     std::map<unsigned, Recorder> recorders;
     QHash<QString, QJsonObject> streamFacts; // "<channel>/<stream id>" -> last facts seen
@@ -183,8 +215,13 @@ struct PellRecService::Impl
         // Open connections go with the context's children.
         const QObjectList children = context->children();
         qDeleteAll(children);
-        if (fs)
+        if (fs) {
             fs->Stop();
+            // The process's file system outlives this service: the disks are the store's, and
+            // come back with the next start.
+            if (settings.processFileSystem)
+                fs->ClearDisks();
+        }
         fs.Reset();
         plans.clear();
         sessions.clear();
@@ -240,7 +277,7 @@ struct PellRecService::Impl
             return Answer(Ok);
         if (op == QLatin1String("login"))
             return Login(req);
-        if (!trusted && !sessions.contains(req.value(QStringLiteral("session")).toString()))
+        if (!trusted && !UseSession(req.value(QStringLiteral("session")).toString()))
             return Error(Refused, "no session");
         if (op == QLatin1String("disks"))
             return Disks();
@@ -263,6 +300,23 @@ struct PellRecService::Impl
         return Error(Malformed, "unknown op");
     }
 
+    static constexpr qint64 SessionIdleMs = 12 * 3600 * 1000;
+    static constexpr int MaxSessions = 1024;
+
+    bool UseSession(const QString& key)
+    {
+        auto it = sessions.find(key);
+        if (key.isEmpty() || it == sessions.end())
+            return false;
+        const qint64 now = NowMs();
+        if (now - it.value() > SessionIdleMs) {
+            sessions.erase(it);
+            return false;
+        }
+        it.value() = now;
+        return true;
+    }
+
     QJsonObject Login(const QJsonObject& req)
     {
         QString u, p;
@@ -278,10 +332,18 @@ struct PellRecService::Impl
         const QString key = QString::fromLatin1(KelRandomBytes(16).toHex());
         if (key.size() != 32)
             return Error(NoAnswer, "no random source");
-        // A bounded set: the oldest sessions go first (clients log in before each page's use).
-        if (sessions.size() > 4096)
-            sessions.clear();
-        sessions.insert(key);
+        // A bounded set: sessions idle for long go, and the least used when there are too many.
+        const qint64 now = NowMs();
+        for (auto it = sessions.begin(); it != sessions.end();)
+            it = now - it.value() > SessionIdleMs ? sessions.erase(it) : std::next(it);
+        while (sessions.size() >= MaxSessions) {
+            auto oldest = sessions.begin();
+            for (auto it = sessions.begin(); it != sessions.end(); ++it)
+                if (it.value() < oldest.value())
+                    oldest = it;
+            sessions.erase(oldest);
+        }
+        sessions.insert(key, now);
         QJsonObject a = Answer(Ok);
         a.insert(QStringLiteral("session"), key);
         return a;
@@ -655,9 +717,14 @@ struct PellRecService::Impl
         const qint64 size = done.isEmpty() ? 0 : QFileInfo(done).size();
         if (size <= 0)
             done.clear();
+        FileFacts facts;
+        if (!done.isEmpty()) {
+            facts = Probe(done);
+            fs->UpdateFile(r.slot, size, qMax(r.grewAtMs, r.fileStartMs), facts.frames, facts.width, facts.height);
+        }
         fs->CloseFile(r.slot, done, size, qMax(r.grewAtMs, r.fileStartMs));
         if (!done.isEmpty())
-            RememberFacts(r);
+            RememberFacts(r, facts);
         r.slot = KelFSWriteSlot();
         const qint64 spanMs = r.grewAtMs - r.fileStartMs;
         if (size > 0 && spanMs >= 1000)
@@ -665,11 +732,16 @@ struct PellRecService::Impl
         r.bitrate = 0;
     }
 
-    void RememberFacts(const Recorder& r)
+    void RememberFacts(const Recorder& r, const FileFacts& file)
     {
         const QString key = QStringLiteral("%1/%2").arg(r.channel).arg(r.stream + 1);
         QJsonObject facts = streamFacts.value(key);
         facts.insert(QStringLiteral("vcodec"), 1);
+        if (file.width > 0) {
+            facts.insert(QStringLiteral("width"), file.width);
+            facts.insert(QStringLiteral("height"), file.height);
+            facts.insert(QStringLiteral("fps"), file.fps);
+        }
         if (r.bitrate > 0)
             facts.insert(QStringLiteral("kbps"), r.bitrate / 1000);
         streamFacts.insert(key, facts);

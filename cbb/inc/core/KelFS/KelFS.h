@@ -76,6 +76,8 @@ public:
 
     // Disks: folder and quota; the index of the disk (an existing folder keeps its index).
     int AddDisk(const QString& folder, uint32_t quotaKiB);
+    // Forgets every disk (their folders and files stay as they are).
+    void ClearDisks();
     int GetDiskCount() const;
     bool GetDisk(int index, CKelFSDiskInfo* out) const;
     QString GetDiskFolder(int index) const;
