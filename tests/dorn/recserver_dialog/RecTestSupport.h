@@ -44,7 +44,7 @@ struct World
     int port = 0;
 
     // formatFirst: the first disk is formatted before the dialog looks.
-    bool Start(bool formatFirst = true, bool serviceUp = true, int fileSeconds = 60)
+    bool Start(bool formatFirst = true, bool serviceUp = true, int fileSeconds = 60, const char* devicePassword = ServicePassword)
     {
         store.reset(new DornTestStore("store-test-only1"));
         if (!store->ok())
@@ -70,7 +70,7 @@ struct World
         }
         server = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         const QVariantMap fields{{"name", "recorder"}, {"addr", "127.0.0.1"}, {"port", port}, {"user", "admin"},
-                                 {"pwd", ServicePassword}, {"type", int(IVMSDataDEV::RecordServer)},
+                                 {"pwd", devicePassword}, {"type", int(IVMSDataDEV::RecordServer)},
                                  {"protocol", "pellrec"}, {"enabled", true}, {"addrmode", 1}};
         server->FromJson(QJsonObject::fromVariantMap(fields));
         return DornCreateData(store->h, VMSCategory::Device, server.Get()) == 0;

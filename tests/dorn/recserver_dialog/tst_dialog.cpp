@@ -121,10 +121,20 @@ private slots:
                  QStringLiteral("0/%1").arg(QuotaKiB >> 10));
     }
 
+    void serverWithoutAddressOpensEmpty_data()
+    {
+        QTest::addColumn<bool>("serviceUp");
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("nothing answers") << false << QByteArray(ServicePassword);
+        QTest::newRow("account refused") << true << QByteArray("Not-The-Phrase1");
+    }
+
     void serverWithoutAddressOpensEmpty()
     {
+        QFETCH(bool, serviceUp);
+        QFETCH(QByteArray, password);
         World world;
-        QVERIFY(world.Start(false, false));
+        QVERIFY(world.Start(false, serviceUp, 60, password.constData()));
         const int boxes = INFRA::MessageBox::ShownCount();
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
