@@ -4,6 +4,7 @@
 
 #include "dorn/clipplayer/ClipTestSupport.h"
 #include "record/PageRecordServerConfig.h"
+#include "PageRecordServerDiskStatus.h"
 
 #include <SightInfra/VMSDataModel.h>
 
@@ -153,6 +154,23 @@ private slots:
         const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR")
                                                                               : QDir::tempPath();
         QVERIFY(sheet.save(QDir(dir).filePath(QStringLiteral("tst_dorn_recserver_dialog_pages.png"))));
+    }
+
+    void diskStatePanelShowsItsTextsWhole()
+    {
+        ShippedLook look;
+        QVERIFY(look.loaded);
+        PageRecordServerDiskStatus panel;
+        panel.SetState(0x16);
+        panel.ShowState();
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.GetTitle(), QStringLiteral("Disk Status"));
+        const QStringList cut = WholeTextsCut(&panel);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR")
+                                                                              : QDir::tempPath();
+        QVERIFY(panel.grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_recserver_diskstate.png"))));
     }
 };
 
