@@ -146,3 +146,13 @@ void DevSimAudio::Forget(const QString& address, int port)
             ++it;
     }
 }
+
+int DevSimAudio::OpenTalks(const QString& address, int port, int channelIndex1) const
+{
+    int n = 0;
+    for (const Session& s : m_sessions) {
+        if (!s.broadcast && s.port == port && s.address == address && s.channels.contains(channelIndex1))
+            ++n;
+    }
+    return n;
+}

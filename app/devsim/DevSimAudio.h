@@ -27,6 +27,8 @@ public:
     // Bytes of audio a device took for a channel (1-based; 0 the device itself) since it joined
     // the world.
     qint64 Received(const QString& address, int port, int channelIndex1) const;
+    // Talk sessions open now with a channel (1-based; 0 the device itself).
+    int OpenTalks(const QString& address, int port, int channelIndex1) const;
     // The device left the world: its counts go.
     void Forget(const QString& address, int port);
 

@@ -109,10 +109,10 @@ void DevSimDrawFrame(const DevSimFrame& f, uchar* data, int width, int height, i
     c.Text(cell, y + 9 * scale, scale,
            QDateTime::fromMSecsSinceEpoch(f.timeMs).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), 255, 255, 0);
     // The mark crosses the picture every four seconds.
-    const int m = qMax(4, width / 40);
-    const int mx = int((f.timeMs % 4000) * (width - m) / 4000);
-    c.Fill(mx, height - 2 * m, m, m, 255, 255, 255);
-    c.Fill(mx + m / 4, height - 2 * m + m / 4, m / 2, m / 2, 255, 0, 0);
+    const QRect mark = DevSimMarkBox(f.timeMs, width, height);
+    const int m = mark.width();
+    c.Fill(mark.x(), mark.y(), m, m, 255, 255, 255);
+    c.Fill(mark.x() + m / 4, mark.y() + m / 4, m / 2, m / 2, 255, 0, 0);
     // The stamp, white and black in every colour.
     FrameStamp::Stamp s;
     s.devicePort = f.devicePort;
@@ -126,4 +126,11 @@ void DevSimDrawFrame(const DevSimFrame& f, uchar* data, int width, int height, i
     c.Fill(0, 0, (FrameStamp::Columns + 2) * cell, (FrameStamp::Rows + 2) * cell, 128, 128, 128);
     for (int k = 0; k < 3; ++k)
         FrameStamp::Encode(s, data + k, width, height, stride, 4);
+}
+
+QRect DevSimMarkBox(qint64 timeMs, int width, int height)
+{
+    const int m = qMax(4, width / 40);
+    const int mx = int((timeMs % 4000) * (width - m) / 4000);
+    return QRect(mx, height - 2 * m, m, m);
 }

@@ -4,6 +4,7 @@
 // 30 degrees on a horizon, wider or narrower with the zoom), the device and channel name, the
 // clock, a mark that moves across the bottom, and the stamp of test/FrameStamp.h.
 
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,3 +21,7 @@ struct DevSimFrame
 
 // Draws into 32-bit pixels in B, G, R, x byte order.
 void DevSimDrawFrame(const DevSimFrame& f, uchar* data, int width, int height, int stride);
+
+// Where the moving mark stands at a time in a picture of that size (the white square; it crosses
+// the picture every four seconds along the bottom).
+QRect DevSimMarkBox(qint64 timeMs, int width, int height);

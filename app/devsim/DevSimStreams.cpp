@@ -69,6 +69,10 @@ struct ChannelInfo
     int width[2] = {0, 0}, height[2] = {0, 0};
     int fps = 25;
     std::shared_ptr<PtzState> ptz = std::make_shared<PtzState>();
+    // The recorder cannot reach the camera: no video is served.
+    std::atomic<bool> cameraRefused{false};
+    // Streams being served now: 0 main, 1 sub, 2 recorded.
+    std::atomic<int> sessions[3] = {{0}, {0}, {0}};
 
     // The recorded spans now (the running recording grows until now).
     QList<KelWorldSpan> Spans() const
@@ -92,7 +96,12 @@ private:
 // What one client's stream draws: live (wall clock) or recorded (span times).
 struct Generator
 {
+    Generator(std::shared_ptr<ChannelInfo> c, int k) : ch(std::move(c)), kind(k) { ++ch->sessions[kind]; }
+    ~Generator() { --ch->sessions[kind]; }
+    Generator(const Generator&) = delete;
+    Generator& operator=(const Generator&) = delete;
     std::shared_ptr<ChannelInfo> ch;
+    const int kind; // what the session counts as
     bool sub = false;
     bool recorded = false;
     int width = 0, height = 0;
@@ -227,8 +236,7 @@ private:
         if (!pipeline)
             return nullptr;
         // The loop's frames: the time within the loop on the stamp.
-        auto* g = new Generator;
-        g->ch = ch;
+        auto* g = new Generator(ch, 0);
         g->width = width;
         g->height = height;
         g->loopFps = fps;
@@ -266,9 +274,19 @@ struct FactoryData
 // Feeds a bench loop into an appsrc, frame after frame with running timestamps.
 struct LoopFeeder
 {
+    LoopFeeder(std::shared_ptr<const ClipCache::Clip> c, qint64 period, std::shared_ptr<ChannelInfo> channel, int k)
+        : clip(std::move(c)), periodNs(period), ch(std::move(channel)), kind(k)
+    {
+        ++ch->sessions[kind];
+    }
+    ~LoopFeeder() { --ch->sessions[kind]; }
+    LoopFeeder(const LoopFeeder&) = delete;
+    LoopFeeder& operator=(const LoopFeeder&) = delete;
     std::shared_ptr<const ClipCache::Clip> clip;
     qint64 periodNs = 40000000;
     quint64 next = 0;
+    std::shared_ptr<ChannelInfo> ch;
+    const int kind;
 };
 
 void FeedLoop(GstAppSrc* src, guint, gpointer data)
@@ -311,8 +329,10 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
     auto* fd = static_cast<FactoryData*>(g_object_get_data(G_OBJECT(factory), "devsim"));
     if (!fd)
         return nullptr;
-    auto* g = new Generator;
-    g->ch = fd->ch;
+    // A camera the recorder cannot log in to sends nothing: the request fails.
+    if (fd->kind != 2 && fd->ch->cameraRefused)
+        return nullptr;
+    auto* g = new Generator(fd->ch, fd->kind);
     g->sub = fd->kind == 1;
     g->recorded = fd->kind == 2;
     qint64 frames = -1;
@@ -351,7 +371,7 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
         GstCaps* caps = gst_caps_from_string("video/x-h264,stream-format=byte-stream,alignment=au");
         g_object_set(src, "caps", caps, nullptr);
         gst_caps_unref(caps);
-        auto* feeder = new LoopFeeder{clip, 1000000000LL / fps, 0};
+        auto* feeder = new LoopFeeder(clip, 1000000000LL / fps, fd->ch, fd->kind);
         GstAppSrcCallbacks callbacks{};
         callbacks.need_data = FeedLoop;
         gst_app_src_set_callbacks(GST_APP_SRC(src), &callbacks, feeder, [](gpointer p) { delete static_cast<LoopFeeder*>(p); });
@@ -640,6 +660,12 @@ public:
             ch->height[0] = d.mainHeight > 0 ? d.mainHeight : o.mainHeight;
             ch->width[1] = d.subWidth > 0 ? d.subWidth : o.subWidth;
             ch->height[1] = d.subHeight > 0 ? d.subHeight : o.subHeight;
+            if (d.channels[i].fisheye) {
+                const int side = d.channels[i].fisheyeSize > 0 ? d.channels[i].fisheyeSize : 1024;
+                ch->width[0] = ch->height[0] = side;
+                ch->width[1] = ch->height[1] = qMax(16, side / 2);
+            }
+            ch->cameraRefused = d.channels[i].cameraPasswordWrong;
             ch->fps = d.fps > 0 ? d.fps : o.fps;
             ch->SetSpans(d.channels[i].recordings, d.channels[i].recording ? d.channels[i].recordingSince : 0);
             e.channels.push_back(ch);
@@ -886,4 +912,25 @@ bool DevSimStreams::PtzPosition(const QString& address, int port, int channel, i
         return false;
     ch->ptz->Get(pan, tilt, zoom);
     return true;
+}
+
+int DevSimStreams::Sessions(const QString& address, int port, int channel, int kind) const
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    return ch && kind >= 0 && kind < 3 ? ch->sessions[kind].load() : -1;
+}
+
+bool DevSimStreams::SetCameraRefused(const QString& address, int port, int channel, bool refused)
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (ch)
+        ch->cameraRefused = refused;
+    return ch != nullptr;
+}
+
+QSize DevSimStreams::PictureSize(const QString& address, int port, int channel, int stream) const
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    const int s = stream == 1 ? 1 : 0;
+    return ch ? QSize(ch->width[s], ch->height[s]) : QSize();
 }

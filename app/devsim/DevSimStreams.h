@@ -22,6 +22,7 @@
 
 #include "DevSimWorld.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,15 @@ public:
     bool DeletePreset(const QString& address, int port, int channel, int preset);
     // Position now: pan 0..3599 and tilt -900..900 in tenths of a degree, zoom in tenths (10..200).
     bool PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const;
+
+    // Picture size of a channel's (0-based) stream (0 main, 1 sub); empty for an unknown channel.
+    QSize PictureSize(const QString& address, int port, int channel, int stream) const;
+    // Streams of a channel (0-based) being served now: kind 0 live main, 1 live sub, 2 recorded;
+    // -1 for an unknown channel. A session counts from the client's PLAY set-up until its pipeline
+    // is gone, which follows the client's teardown or disconnect after a moment.
+    int Sessions(const QString& address, int port, int channel, int kind) const;
+    // The recorder cannot log in to the channel's camera: live requests of the channel fail.
+    bool SetCameraRefused(const QString& address, int port, int channel, bool refused);
 
     class Impl;
 

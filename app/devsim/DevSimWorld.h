@@ -36,7 +36,13 @@
 //                       "warningLightOn": false, "whistleOn": false, their state
 //                       "stitching": false, "stitchingDistance": 0, image stitching (metres)
 //                       "alarmOutput": 0,       alarm output (1-based) of the channel, 0 none
-//                       "ptz3D": false }        3D positioning
+//                       "ptz3D": false,         3D positioning
+//                       "fisheye": false,       a fisheye lens: square pictures (main 1024x1024,
+//                                               sub 512x512 unless "fisheyeSize" gives the main side)
+//                       "cameraPasswordWrong": false,  a recorder's channel whose camera refuses
+//                                               the recorder's password: no video, status -120
+//                       "bodyDetection": false } the camera finds the moving mark as a human body:
+//                                               its smart-metadata streams carry the mark's box
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
 //       "alarmOutputsOn": [1],        outputs (1-based) switched on
 //       "abilities": [8, 9, 15],      ability codes the device reports at login (IsSupport)
@@ -50,7 +56,18 @@
 //                                     a write code (8 for 7, 100 for 99) replaces its record
 //       "lockAfter": 5,               wrong passwords in a row that lock the device (0 never)
 //       "lockSeconds": 300,           how long a lock lasts
-//       "online": true                false: the device does not answer
+//       "online": true,               false: the device does not answer
+//       "isEmbed": false,             its web page "/js/Common.js" declares the embedded login
+//       "armingNumber": "1",          what an NVR answers as its arming number
+//       "arming": { "mode": 0, "number": "", "start": "...", "end": "..." },
+//                                     the arm or disarm it was sent last (mode -1 none)
+//       "iotStorage": { "totalMB": 1024, "freeMB": 512 },   storage of an IoT device
+//       "streamKey": "...",           the key of its streams (CGI "existkey")
+//       "cgiAbility": { "20": 1 },    bytes (by offset) of its 128-byte CGI ability block
+//       "cloudVersion": "V2.0 Build:2024-06-01",
+//                                     the version the cloud offers (IO-controls 131-133); none:
+//                                     the cloud query fails
+//       "rebootSeconds": 3            how long a reboot (IO-control 120) keeps it away
 //     }
 //   ]
 // }
@@ -94,6 +111,13 @@ struct KelWorldChannel
     int stitchingDistance = 0;
     int alarmOutput = 0; // 1-based output of the device, 0 none
     bool ptz3D = false;
+    // A fisheye camera streams square pictures.
+    bool fisheye = false;
+    int fisheyeSize = 0; // side of the main picture, 0: 1024 (the sub stream has half of it)
+    // The recorder cannot reach this channel's camera with the password it holds.
+    bool cameraPasswordWrong = false;
+    // Smart-metadata streams of the channel carry the moving mark as a human body, 5 a second.
+    bool bodyDetection = false;
 };
 
 struct KelWorldDisk
@@ -150,6 +174,16 @@ struct KelWorldDevice
     int lockAfter = 5;
     int lockSeconds = 300;
     bool online = true;
+    // Web, alarm and IoT services of the HTTP port.
+    bool isEmbed = false;
+    QString armingNumber = QStringLiteral("1");
+    int armMode = -1; // the last arm or disarm: mode, number and window as sent
+    QString armNumber, armStart, armEnd;
+    int iotTotalMB = -1, iotFreeMB = 0; // -1: no IoT storage
+    QString streamKey;
+    QJsonObject cgiAbility;
+    QString cloudVersion;
+    int rebootSeconds = 3;
 };
 
 namespace DevSimWorld {

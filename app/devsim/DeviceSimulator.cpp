@@ -1,7 +1,10 @@
 #include "DeviceSimulator.h"
+#include "DevSimServices.h"
+#include "DevSimMaintain.h"
 #include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
+#include "DevSimPicture.h"
 
 #include <KelBase/KelHttpAuth.h>
 #include <KelCore/VeskProtocol.h>
@@ -98,6 +101,7 @@ struct VeskConn
     State state = AwaitHello;
     QByteArray nonce;
     bool subscribed = false;
+    int smartChannel = 0; // 1-based channel of a smart-metadata subscription, 0 none
     bool haveHeader = false;
     quint32 length = 0;
     quint16 kind = 0;
@@ -168,6 +172,7 @@ public:
     // --- vesk ---
     void Accept(SimDevice* e, QTcpSocket* socket, bool relay);
     void Drop(VeskConn* c);
+    void StartTunnel(VeskConn* c, SimDevice* e, bool http, quint16 answer, quint16 tag);
     void CloseAfterWrite(VeskConn* c);
     void Read(VeskConn* c);
     bool Handle(VeskConn* c, quint16 kind, quint16 tag, const QJsonObject& body);
@@ -182,10 +187,13 @@ public:
     int CheckAccount(SimDevice* e, const QByteArray& user, bool key, const std::function<bool(const QByteArray&)>& matches,
                      int* triesLeft, int* lockSeconds, QByteArray* secret);
     int Fire(SimDevice* e, const QString& type, int channel, const QString& data);
+    // One smart result to every smart-metadata subscriber of a channel with body detection: the
+    // moving mark of its picture as a human body box.
+    void SendSmartResults();
 
     // --- http ---
     void AcceptHttp(SimDevice* e, QTcpSocket* socket);
-    void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head);
+    void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head, const QByteArray& body = QByteArray());
     QJsonObject CgiFeature(SimDevice* e, const QByteArray& path, const QUrlQuery& query);
 
     // --- probe, control ---
@@ -199,10 +207,12 @@ public:
     QTcpServer* relay = nullptr;
     QTcpServer* control = nullptr;
     QTimer* eventTimer = nullptr;
+    QTimer* smartTimer = nullptr;
     QList<SimDevice*> devices;
     QList<VeskConn*> relayConns; // relay sessions before their hello
     DevSimStreams streams;
     DevSimAudio audio;
+    DevSimMaintain maintain;
     std::atomic<int> probePort{0}, relayPort{0}, controlPort{0};
 };
 
@@ -276,6 +286,10 @@ bool DeviceSimulator::Core::Start(const DeviceSimulatorOptions& o, QString* erro
             }
         });
         eventTimer->start();
+        smartTimer = new QTimer(ctx);
+        smartTimer->setInterval(200);
+        QObject::connect(smartTimer, &QTimer::timeout, smartTimer, [this] { SendSmartResults(); });
+        smartTimer->start();
         return true;
     });
     if (!ok && error)
@@ -297,6 +311,8 @@ void DeviceSimulator::Core::StopAll()
             delete relay;
             delete control;
             delete eventTimer;
+            delete smartTimer;
+            smartTimer = nullptr;
             probe = nullptr;
             relay = nullptr;
             control = nullptr;
@@ -477,6 +493,37 @@ void DeviceSimulator::Core::Drop(VeskConn* c)
     delete c;
 }
 
+void DeviceSimulator::Core::StartTunnel(VeskConn* c, SimDevice* e, bool http, quint16 answer, quint16 tag)
+{
+    const int port = http ? e->d.httpPort : e->d.port;
+    QTcpSocket* down = c->socket;
+    relayConns.removeAll(c);
+    down->disconnect();
+    c->frameTimer->stop();
+    delete c;
+    if (port <= 0) {
+        down->write(Vesk::EncodeFrame(answer, tag, QJsonObject{{QStringLiteral("code"), -10}}));
+        down->disconnectFromHost();
+        QObject::connect(down, &QTcpSocket::disconnected, down, &QObject::deleteLater);
+        return;
+    }
+    auto* up = new QTcpSocket(down);
+    auto close = [down, up] {
+        up->disconnectFromHost();
+        down->disconnectFromHost();
+    };
+    QObject::connect(up, &QTcpSocket::connected, down, [down, answer, tag] {
+        down->write(Vesk::EncodeFrame(answer, tag, QJsonObject{{QStringLiteral("code"), 0}}));
+    });
+    QObject::connect(up, &QTcpSocket::readyRead, down, [down, up] { down->write(up->readAll()); });
+    QObject::connect(down, &QTcpSocket::readyRead, up, [down, up] { up->write(down->readAll()); });
+    QObject::connect(up, &QTcpSocket::disconnected, down, close);
+    QObject::connect(up, &QAbstractSocket::errorOccurred, down, close);
+    QObject::connect(down, &QTcpSocket::disconnected, down, &QObject::deleteLater);
+    QObject::connect(down, &QTcpSocket::disconnected, up, close);
+    up->connectToHost(ListenAddress(e->d.address), quint16(port));
+}
+
 void DeviceSimulator::Core::CloseAfterWrite(VeskConn* c)
 {
     c->state = VeskConn::Closing;
@@ -550,6 +597,13 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
                 CloseAfterWrite(c);
                 return false;
             }
+            // A cloud tunnel: from here on the connection carries the bytes of the device's
+            // service port ("service") or HTTP port ("http") as they are.
+            const QString tunnel = body.value(QLatin1String("tunnel")).toString();
+            if (!tunnel.isEmpty()) {
+                StartTunnel(c, e, tunnel == QLatin1String("http"), answer, tag);
+                return false;
+            }
             relayConns.removeAll(c);
             c->device = e;
             e->conns.append(c);
@@ -621,10 +675,18 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
     case Vesk::StreamUrl:
         Send(c, answer, tag, StreamUrl(e, body));
         return true;
-    case Vesk::Subscribe:
+    case Vesk::Subscribe: {
+        // "smart": a channel's smart-metadata stream (1-based channel).
+        const int smart = body.value(QLatin1String("smart")).toInt();
+        if (body.contains(QLatin1String("smart")) && (smart < 1 || smart > e->d.channels.size())) {
+            Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), -6}});
+            return true;
+        }
         c->subscribed = true;
+        c->smartChannel = smart;
         Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), 0}});
         return true;
+    }
     default:
         // Hello or Login again within a session.
         Drop(c);
@@ -707,6 +769,44 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
     KelWorldDevice& d = e->d;
     QJsonObject out;
     const int code = body.value(QLatin1String("code")).toInt();
+    // Network, reboot and firmware upgrades (DevSimMaintain.cpp). A reboot answers first, then
+    // the device goes away and comes back, at its new address when its network changed.
+    {
+        QJsonObject answer;
+        int rebootMs = 0;
+        QString moveTo;
+        if (maintain.IoControl(d, code, body.value(QLatin1String("in")).toObject(), &answer, &rebootMs, &moveTo)) {
+            if (rebootMs > 0) {
+                const QString address = d.address;
+                const int port = d.port;
+                QTimer::singleShot(20, ctx, [this, address, port, rebootMs, moveTo] {
+                    SimDevice* dev = Find(address, port);
+                    if (!dev)
+                        return;
+                    RunCommand(QStringLiteral("offline %1:%2").arg(address).arg(port));
+                    QTimer::singleShot(rebootMs, ctx, [this, address, port, moveTo] {
+                        SimDevice* back = Find(address, port);
+                        if (!back)
+                            return;
+                        if (!moveTo.isEmpty()) {
+                            KelWorldDevice moved = back->d;
+                            moved.address = moveTo;
+                            moved.online = true;
+                            maintain.Forget(back->d);
+                            Remove(back);
+                            if (Add(moved, nullptr))
+                                return;
+                            moved.address = address; // the new address could not be bound
+                            Add(moved, nullptr);
+                            return;
+                        }
+                        RunCommand(QStringLiteral("online %1:%2").arg(address).arg(port));
+                    });
+                });
+            }
+            return answer;
+        }
+    }
     switch (code) {
     case 57: {
         QJsonArray disks;
@@ -816,6 +916,33 @@ int DeviceSimulator::Core::Fire(SimDevice* e, const QString& type, int channel, 
         }
     }
     return reached;
+}
+
+void DeviceSimulator::Core::SendSmartResults()
+{
+    const qint64 now = NowMs();
+    for (SimDevice* e : devices) {
+        for (VeskConn* c : e->conns) {
+            if (c->state != VeskConn::Ready || c->smartChannel <= 0 || c->smartChannel > e->d.channels.size() ||
+                !e->d.channels[c->smartChannel - 1].bodyDetection)
+                continue;
+            const int main = 0;
+            const QSize size = streams.PictureSize(e->d.address, e->d.port, c->smartChannel - 1, main);
+            const QRect box = DevSimMarkBox(now, size.width(), size.height());
+            const QJsonObject result{{QStringLiteral("result"), 2},
+                                     {QStringLiteral("time"), double(now)},
+                                     {QStringLiteral("objects"),
+                                      QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
+                                                             {QStringLiteral("box"),
+                                                              QJsonArray{box.x(), box.y(), box.width(), box.height()}}}}}};
+            const QJsonObject event{{QStringLiteral("type"), QStringLiteral("smart")},
+                                    {QStringLiteral("channel"), c->smartChannel},
+                                    {QStringLiteral("time"), double(now / 1000)},
+                                    {QStringLiteral("data"),
+                                     QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact))}};
+            Send(c, Vesk::Event, 0, event);
+        }
+    }
 }
 
 // --- recordings ----------------------------------------------------------------------------------
@@ -982,6 +1109,9 @@ QJsonObject DeviceSimulator::Core::StreamUrl(SimDevice* e, const QJsonObject& bo
     const int stream = body.value(QLatin1String("stream")).toInt() == 1 ? 1 : 0;
     if (channel < 0 || channel >= e->d.channels.size())
         return QJsonObject{{QStringLiteral("code"), -6}};
+    // A recorder whose camera refuses its password has the recordings, but no live picture.
+    if (e->d.channels[channel].cameraPasswordWrong && !body.contains(QLatin1String("start")))
+        return QJsonObject{{QStringLiteral("code"), -120}};
     QString url;
     if (body.contains(QLatin1String("start"))) {
         url = streams.PlaybackUrl(e->d.address, e->d.port, channel, stream, qint64(body.value(QLatin1String("start")).toDouble()),
@@ -995,6 +1125,17 @@ QJsonObject DeviceSimulator::Core::StreamUrl(SimDevice* e, const QJsonObject& bo
 }
 
 // --- http -----------------------------------------------------------------------------------------
+
+// Content-Length of a request head; 0 without one.
+static int HttpContentLength(const QByteArray& head)
+{
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l.toLower().startsWith("content-length:"))
+            return l.mid(15).trimmed().toInt();
+    }
+    return 0;
+}
 
 void DeviceSimulator::Core::AcceptHttp(SimDevice* e, QTcpSocket* socket)
 {
@@ -1020,17 +1161,27 @@ void DeviceSimulator::Core::AcceptHttp(SimDevice* e, QTcpSocket* socket)
                 socket->setProperty("buffer", buffer);
             return;
         }
+        // A request with a body (the XML gateway) waits for all of it.
+        const int length = qMax(0, HttpContentLength(buffer.left(end)));
+        if (length > MaxHttpHeader) {
+            socket->abort();
+            return;
+        }
+        if (buffer.size() < end + 4 + length) {
+            socket->setProperty("buffer", buffer);
+            return;
+        }
         socket->setProperty("answered", true);
         // The device may have left the world since the connection came in.
         if (!server || !devices.contains(e)) {
             socket->abort();
             return;
         }
-        HandleHttp(e, socket, buffer.left(end));
+        HandleHttp(e, socket, buffer.left(end), buffer.mid(end + 4, length));
     });
 }
 
-void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head)
+void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head, const QByteArray& requestBody)
 {
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
@@ -1067,6 +1218,19 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
         socket->disconnectFromHost();
     };
 
+    {
+        // The web page's script and the XML gateway answer without the CGI login.
+        const QByteArray bare = uri.left(uri.indexOf('?') >= 0 ? uri.indexOf('?') : uri.size());
+        int status = 0;
+        QByteArray answer, type;
+        if (DevSimServices::Open(e->d, method, bare, requestBody, &status, &answer, &type)) {
+            socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") +
+                          "\r\nContent-Type: " + type + "\r\nConnection: close\r\nContent-Length: " +
+                          QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
+            socket->disconnectFromHost();
+            return;
+        }
+    }
     if (method != "GET" || !uri.startsWith('/')) {
         reply(400, QJsonObject{{QStringLiteral("code"), -6}}, false);
         return;
@@ -1129,6 +1293,9 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
                                         {QStringLiteral("recording"), e->d.channels[i].recording ? 1 : 0},
                                         {QStringLiteral("name"), e->d.channels[i].name}});
         reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), channels}}, false);
+    } else if (const QJsonObject service = DevSimServices::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
+               !service.isEmpty()) {
+        reply(200, service, false);
     } else {
         const QJsonObject answer = CgiFeature(e, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
         reply(answer.isEmpty() ? 404 : 200, answer.isEmpty() ? QJsonObject{{QStringLiteral("code"), -10}} : answer, false);
@@ -1255,7 +1422,8 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     const QString verb = words.value(0).toLower();
     if (verb == QLatin1String("help") || verb.isEmpty())
         return QStringLiteral("ok commands: list | offline <port> | online <port> | password <port> <new> | lock <port> | "
-                              "unlock <port> | recording <port> <channel> on|off | event <port> alarm|motion|smart [channel]");
+                              "unlock <port> | recording <port> <channel> on|off | camera <port> <channel> wrong|right | "
+                              "event <port> alarm|motion|smart [channel]");
     if (verb == QLatin1String("list")) {
         QStringList out;
         for (const SimDevice* e : devices)
@@ -1303,6 +1471,15 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         e->failures = 0;
         e->lockedUntilMs = verb == QLatin1String("lock") ? NowMs() + qint64(qMax(1, e->d.lockSeconds)) * 1000 : 0;
         return QStringLiteral("ok %1 %2ed").arg(where, verb);
+    }
+    if (verb == QLatin1String("camera")) {
+        const int channel = words.value(2).toInt();
+        const QString state = words.value(3).toLower();
+        if (channel < 1 || channel > e->d.channels.size() || (state != QLatin1String("wrong") && state != QLatin1String("right")))
+            return QStringLiteral("error: camera <port> <channel> wrong|right");
+        e->d.channels[channel - 1].cameraPasswordWrong = state == QLatin1String("wrong");
+        streams.SetCameraRefused(e->d.address, e->d.port, channel - 1, state == QLatin1String("wrong"));
+        return QStringLiteral("ok %1 channel %2 camera password %3").arg(where).arg(channel).arg(state);
     }
     if (verb == QLatin1String("recording")) {
         const int channel = words.value(2).toInt();
@@ -1538,6 +1715,41 @@ QString DeviceSimulator::PlaybackUrl(const QString& address, int port, int chann
 qint64 DeviceSimulator::AudioReceived(const QString& address, int port, int channelIndex1) const
 {
     return m_core->audio.Received(address, port, channelIndex1);
+}
+
+bool DeviceSimulator::SetCameraPasswordWrong(const QString& address, int port, int channelIndex1, bool wrong)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e || channelIndex1 < 1 || channelIndex1 > e->d.channels.size())
+            return false;
+        e->d.channels[channelIndex1 - 1].cameraPasswordWrong = wrong;
+        m_core->streams.SetCameraRefused(e->d.address, e->d.port, channelIndex1 - 1, wrong);
+        return true;
+    });
+}
+
+int DeviceSimulator::OpenTalks(const QString& address, int port, int channelIndex1) const
+{
+    return m_core->Exec([&] { return m_core->Find(address, port) ? m_core->audio.OpenTalks(address, port, channelIndex1) : -1; });
+}
+
+int DeviceSimulator::SmartStreams(const QString& address, int port, int channelIndex1) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e)
+            return -1;
+        int n = 0;
+        for (const VeskConn* c : e->conns)
+            n += c->state == VeskConn::Ready && c->smartChannel == channelIndex1 ? 1 : 0;
+        return n;
+    });
+}
+
+int DeviceSimulator::StreamSessions(const QString& address, int port, int channelIndex1, int kind) const
+{
+    return m_core->streams.Sessions(address, port, channelIndex1 - 1, kind);
 }
 
 QString DeviceSimulator::Command(const QString& line)

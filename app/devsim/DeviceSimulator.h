@@ -75,9 +75,21 @@ public:
     // itself) since it joined the world.
     qint64 AudioReceived(const QString& address, int port, int channelIndex1) const;
 
+    // The recorder's login to a channel's camera (1-based) fails (wrong) or works again (right):
+    // while it fails, the channel's live stream address is refused with -120.
+    bool SetCameraPasswordWrong(const QString& address, int port, int channelIndex1, bool wrong);
+    // Talks open now with a channel (1-based; 0 the device itself); -1 no such device.
+    int OpenTalks(const QString& address, int port, int channelIndex1) const;
+    // Smart-metadata streams open now on a channel (1-based); -1 no such device.
+    int SmartStreams(const QString& address, int port, int channelIndex1) const;
+    // RTSP streams of a channel (1-based) served now: kind 0 live main, 1 live sub, 2 recorded;
+    // -1 no such channel. A stream a client closed stops counting a moment later.
+    int StreamSessions(const QString& address, int port, int channelIndex1, int kind) const;
+
     // A control command; the answer text ("ok ..." or "error: ..."). Commands:
     //   list | offline <port> | online <port> | password <port> <new> | lock <port> |
-    //   unlock <port> | recording <port> <channel> on|off | event <port> alarm|motion|smart [channel]
+    //   unlock <port> | recording <port> <channel> on|off | camera <port> <channel> wrong|right |
+    //   event <port> alarm|motion|smart [channel]
     // <port> is a service port on 127.0.0.1, or address:port.
     QString Command(const QString& line);
 

@@ -99,4 +99,24 @@ qint64 AudioReceived(const QString& address, int port, int channelIndex1)
     return Simulator()->AudioReceived(address, port, channelIndex1);
 }
 
+bool SetCameraPasswordWrong(const QString& address, int port, int channelIndex1, bool wrong)
+{
+    return Simulator()->SetCameraPasswordWrong(address, port, channelIndex1, wrong);
+}
+
+int OpenTalks(const QString& address, int port, int channelIndex1)
+{
+    return Simulator()->OpenTalks(address, port, channelIndex1);
+}
+
+int SmartStreams(const QString& address, int port, int channelIndex1)
+{
+    return Simulator()->SmartStreams(address, port, channelIndex1);
+}
+
+int StreamSessions(const QString& address, int port, int channelIndex1, int kind)
+{
+    return Simulator()->StreamSessions(address, port, channelIndex1, kind);
+}
+
 } // namespace DeviceWorldTest

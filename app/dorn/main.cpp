@@ -8,6 +8,7 @@
 
 #include "cells/VideoPanelEngine.h"
 #include "download/PicturePicker.h"
+#include "download/PlaybackDialogs.h"
 #include "groups/VideoItemPanelPreview.h"
 
 #include <DornClient/DornClient.h>
@@ -116,6 +117,7 @@ int main(int argc, char* argv[])
     MediaHelper::InstallVideoPanelEngine();
     VideoItemPanelPreview::Install();
     InstallPicturePicker();
+    InstallPlaybackDialogs();
 
     // The import of the previous run is applied before any settings file is read.
     ApplyConfigurationImport(ProgramFolderAtLaunch(argc > 0 ? argv[0] : nullptr));

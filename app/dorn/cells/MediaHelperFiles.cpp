@@ -2,11 +2,10 @@
 
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/DornConfiguration.h>
+#include <SightInfra/VMSUtility.h>
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QStorageInfo>
 
 namespace MediaHelper {
 
@@ -38,17 +37,8 @@ QString LocalRecordFolder(unsigned devId, unsigned chnObjectId)
 
 bool HasFreeSpace(const QString& folder, qint64 bytes)
 {
-    // The folder may not exist yet: its nearest existing parent tells the volume.
-    QFileInfo info(folder);
-    QString path = info.absoluteFilePath();
-    while (!path.isEmpty() && !QFileInfo::exists(path)) {
-        const QString up = QFileInfo(path).absolutePath();
-        if (up == path)
-            break;
-        path = up;
-    }
-    QStorageInfo storage(path);
-    return storage.isValid() && storage.bytesAvailable() >= bytes;
+    const qint64 free = VMSUtility::GetDiskFreeSpace(folder);
+    return free >= 0 && free >= bytes;
 }
 
 } // namespace MediaHelper

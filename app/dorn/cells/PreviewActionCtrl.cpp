@@ -15,6 +15,8 @@
 #include <SightCore/VMSDebug.h>
 #include <SightInfra/Applicatioin.h>
 #include <KelNetCGI/KelNetCGI.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSPermWidget.h>
 
 #include "core/CVMSApplication.h"
 
@@ -151,7 +153,7 @@ int PreviewActionCtrl::OpenLive()
         rc = MediaHelper::OpenLiveStream(&player, renderWindow, spec);
         if (rc == 0) {
             playState.liveOpen = 1;
-            playState.stream = stream;
+            // stream stays the requested one (0 automatic): the cell re-chooses by it.
             playState.streamKind = stream >= 2 ? stream : 1;
         } else {
             liveUrl = CKelString();
@@ -445,7 +447,6 @@ int PreviewActionCtrl::ReopenLive(int stream)
         AudioTalkState::Instance()->ClearSlot(AudioTalkState::listenSlot);
     }
     liveUrl = url;
-    playState.stream = stream;
     playState.streamKind = stream >= 2 ? stream : 1;
     return 0;
 }
@@ -495,7 +496,7 @@ int PreviewActionCtrl::LocalRecord(bool on)
     spec.format = options.localRecordFormat;
     spec.segmentSeconds = options.recordSegmentSeconds;
     spec.folder = folder;
-    spec.fileName = MediaHelper::SaveFileName(channelRef->devId, int(channelRef->chnIndex), playState.stream,
+    spec.fileName = MediaHelper::SaveFileName(channelRef->devId, int(channelRef->chnIndex), playState.streamKind,
                                               QDateTime::currentDateTime(), true);
     spec.url = liveUrl;
     spec.key1 = spec.key2 = spec.key3 = accessKey;
@@ -508,6 +509,21 @@ int PreviewActionCtrl::LocalRecord(bool on)
     recordPath = folder + QLatin1Char('/') + spec.fileName;
     emit sigActionCtrl(ActLocalRecord);
     return 0;
+}
+
+bool PreviewActionCtrl::CheckLocalRecordRight()
+{
+    __AolAct act;
+    act.kind = 1;
+    act.a = channelRef ? channelRef->chnObjectId : 0;
+    act.b = channelRef ? channelRef->groupId : 0;
+    act.c = 0;
+    if (INFRA::VMSPermWidget::VerifyUserPermission(22, act, nullptr))
+        return true;
+    INFRA::NotifierManager::instance()->notify(QCoreApplication::translate("VideoActionCtrl", "K2356_Fail"),
+                                               QCoreApplication::translate("VideoActionCtrl", "K4755_ErrNoPri"),
+                                               INFRA::NotifierManager::Failure, QStringLiteral("#"));
+    return false;
 }
 
 int PreviewActionCtrl::InstantSpanSeconds(int type)

@@ -61,6 +61,35 @@ struct FeatureSwitches
     bool instantPlay = true;
     bool ptz = true;
     bool zoom = true;
+
+    // The seven switches by position, as the embedding page sets them: 0 alarm output, 1 instant
+    // playback in the menu, 2 close all, 3 full screen, 4 audio, 5 snapshot all, 6 spare.
+    bool At(int i) const
+    {
+        switch (i) {
+        case 0: return localRecord;
+        case 1: return snapshot;
+        case 2: return listen;
+        case 3: return talk;
+        case 4: return instantPlay;
+        case 5: return ptz;
+        case 6: return zoom;
+        default: return false;
+        }
+    }
+    void Set(int i, bool on)
+    {
+        switch (i) {
+        case 0: localRecord = on; break;
+        case 1: snapshot = on; break;
+        case 2: listen = on; break;
+        case 3: talk = on; break;
+        case 4: instantPlay = on; break;
+        case 5: ptz = on; break;
+        case 6: zoom = on; break;
+        default: break;
+        }
+    }
 };
 
 class PreviewActionCtrl : public VideoActionCtrl
@@ -77,6 +106,10 @@ public:
     PreviewPlayState& LiveState() { return playState; }
     const LiveAbilityFlags& GetAbilities() const { return abilities; }
     const FeatureSwitches& GetFeatureSwitches() const { return switches; }
+    // The page's switches for this cell until the next reset.
+    void SetFeatureSwitches(const FeatureSwitches& s) { switches = s; }
+    // Right 22 (local recording) for this channel, on the UI thread; a failure toast when missing.
+    bool CheckLocalRecordRight();
 
     // Runs work as a named task of this controller (callbacks on the controller's thread, never
     // after it is gone); the destructor cancels and waits for it.

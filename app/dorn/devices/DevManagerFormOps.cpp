@@ -120,8 +120,8 @@ void DevManagerForm::OnsigActionTriggered(QAbstractItemView* table, QModelIndex 
 void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
 {
     if (table == ui->m_TblSearch) {
-        if (m_srhModel->GetRowData(curRow))
-            ReportNotAvailable();
+        if (IVMSData* row = m_srhModel->GetRowData(curRow))
+            OpenPreview(row);
         return;
     }
     IVMSDataDEV* dev = DeviceAt(curRow);
@@ -132,7 +132,7 @@ void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
     const int type = dev->GetType();
     if (IsServerType(type) || type == IVMSDataDEV::Decoder)
         return ShowOperationError(DeviceOperationResult::NotSupported);
-    ReportNotAvailable();
+    OpenPreview(dev);
 }
 
 void DevManagerForm::OnRowEdit(int row)
@@ -161,7 +161,7 @@ void DevManagerForm::OnRowConfig(int row)
     if (type == IVMSDataDEV::RecordServer)
         return OpenRecordServerConfig(dev);
     if (type >= 0 && type <= 4)
-        ReportNotAvailable();
+        OpenRemoteConfig(dev);
 }
 
 void DevManagerForm::OpenRecordServerConfig(IVMSDataDEV* dev)
@@ -194,7 +194,7 @@ void DevManagerForm::OnRowUpgrade(int row)
         return ShowOperationError(DeviceOperationResult::NotSupported);
     if (IsUpgrading(dev))
         return ShowOperationError(DeviceOperationResult::Upgrading);
-    ReportNotAvailable();
+    OpenUpgrade({dev}, true);
 }
 
 bool DevManagerForm::ConfirmDelete()
@@ -240,13 +240,7 @@ void DevManagerForm::OnRowModifyIP()
         return ShowOperationError(DeviceOperationResult::NotSupported);
     if (dev->IsIOTDev())
         return ShowOperationError(DeviceOperationResult::IotDevice);
-    ReportNotAvailable();
-}
-
-void DevManagerForm::OnRowWebBrowser()
-{
-    if (DeviceAt(MenuRow()))
-        ReportNotAvailable();
+    OpenModifyIP(dev, nullptr);
 }
 
 void DevManagerForm::OnRowDevStatus()
@@ -361,11 +355,6 @@ void DevManagerForm::OnDeviceReconnect()
     SetManualDisconnect(false);
 }
 
-void DevManagerForm::OnStatus()
-{
-    ReportNotAvailableForChecked();
-}
-
 void DevManagerForm::OnUpgrade()
 {
     const QList<IVMSDataDEV*> devices = CheckedDevices(false);
@@ -380,7 +369,7 @@ void DevManagerForm::OnUpgrade()
             return ShowOperationError(DeviceOperationResult::Upgrading);
     }
     if (!devices.isEmpty())
-        ReportNotAvailable();
+        OpenUpgrade(devices, false);
 }
 
 void DevManagerForm::OnShowQR()
@@ -391,29 +380,6 @@ void DevManagerForm::OnShowQR()
     if (!HasDeviceRight(kRightDevice, devices.first()))
         return NotifyNoRight();
     ShowDeviceQR(devices.first());
-}
-
-// Arm and disarm of the checked devices come with the alarm-control change.
-void DevManagerForm::OnArming()
-{
-    ReportNotAvailableForChecked();
-}
-
-void DevManagerForm::OnArming(void* param)
-{
-    Q_UNUSED(param)
-    ReportNotAvailableForChecked();
-}
-
-void DevManagerForm::OnDisarm()
-{
-    ReportNotAvailableForChecked();
-}
-
-void DevManagerForm::OnDisarm(void* param)
-{
-    Q_UNUSED(param)
-    ReportNotAvailableForChecked();
 }
 
 void DevManagerForm::OnImport()
@@ -451,6 +417,7 @@ void DevManagerForm::OnUpdatePwd(uint id, IVMSDataDEV* dev)
 
 void DevManagerForm::OnDeviceUpgrading2()
 {
+    ApplyUpgradeStates();
     bool anyUpgrading = false;
     for (int row = 0; row < m_devModel->rowCount(); ++row) {
         IVMSDataDEV* dev = DeviceAt(row);

@@ -36,4 +36,14 @@ bool SetRecording(const QString& address, int port, int channelIndex1, bool reco
 // Bytes of talk or broadcast audio the device took for a channel (1-based; 0 the device itself).
 qint64 AudioReceived(const QString& address, int port, int channelIndex1);
 
+// The recorder's login to a channel's camera fails (its live address answers -120) or works.
+bool SetCameraPasswordWrong(const QString& address, int port, int channelIndex1, bool wrong);
+// Talks open with a channel (1-based; 0 the device itself), -1 no such device.
+int OpenTalks(const QString& address, int port, int channelIndex1);
+// Smart-metadata streams open on a channel (1-based), -1 no such device.
+int SmartStreams(const QString& address, int port, int channelIndex1);
+// RTSP streams of a channel (1-based) served now: kind 0 live main, 1 live sub, 2 recorded; -1 no
+// such channel. A closed stream stops counting a moment later (wait with QTRY_COMPARE).
+int StreamSessions(const QString& address, int port, int channelIndex1, int kind);
+
 } // namespace DeviceWorldTest

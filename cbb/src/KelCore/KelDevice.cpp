@@ -1,5 +1,6 @@
 // Device connections over the vesk protocol, and the data model's own device connection.
 #include "VeskClient.h"
+#include "KelDeviceInternal.h"
 
 #include <KelBase/CKelUrl.h>
 #include <KelConfig/KelConfig.h>
@@ -34,6 +35,7 @@ struct DeviceConnection
     QString user;
     QByteArray secret;
     bool accessKey = false;
+    QString model; // as the device told at its last login
 };
 
 // An access key is 32 hex digits; an account whose user name equals its password is no key.
@@ -54,8 +56,11 @@ int OpenClient(DeviceConnection* c, KelDeviceLogin* login)
     const bool byCloudId = c->port <= 0;
     const QString host = byCloudId ? s.cloudRelayAddress : c->host;
     const int port = byCloudId ? s.cloudRelayPort : c->port;
-    return c->client.Open(host, port, byCloudId ? c->host : QString(), c->user, c->secret, c->accessKey,
-                          s.connectTimeoutMs, login);
+    const int rc = c->client.Open(host, port, byCloudId ? c->host : QString(), c->user, c->secret, c->accessKey,
+                                  s.connectTimeoutMs, login);
+    if (rc == 0 && login)
+        c->model = login->device.model;
+    return rc;
 }
 
 // Opens with a key when the credentials look like one, else (or when the key is refused) with
@@ -273,6 +278,10 @@ int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int 
         return KelDeviceError::NoHandle;
     if (timeoutMs <= 0)
         timeoutMs = KelDeviceGetNetSettings().ioTimeoutMs;
+    // Network, reboot and firmware upgrade: KelDeviceMaintain.cpp.
+    int maintained = 0;
+    if (KelDeviceMaintainIoControl(dev, code, in, out, timeoutMs, &maintained))
+        return maintained;
     QJsonObject request{{QStringLiteral("code"), code}};
     QJsonObject answer;
     // Writes of a camera image part: what the device takes of it.
@@ -324,15 +333,29 @@ int KelDevicePing(KEL_DEVICE dev, int timeoutMs)
     return rc != 0 ? rc : answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
 }
 
-int KelDeviceSubscribe(KEL_DEVICE dev)
+namespace {
+int Subscribe(KEL_DEVICE dev, const QJsonObject& body)
 {
     auto* c = static_cast<DeviceConnection*>(dev);
     if (!c)
         return KelDeviceError::NoHandle;
     std::lock_guard<std::mutex> lock(c->mutex);
     QJsonObject answer;
-    const int rc = c->client.Request(Vesk::Subscribe, QJsonObject(), KelDeviceGetNetSettings().ioTimeoutMs, &answer);
+    const int rc = c->client.Request(Vesk::Subscribe, body, KelDeviceGetNetSettings().ioTimeoutMs, &answer);
     return rc != 0 ? rc : answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
+}
+} // namespace
+
+int KelDeviceSubscribe(KEL_DEVICE dev)
+{
+    return Subscribe(dev, QJsonObject());
+}
+
+int KelDeviceSubscribeSmart(KEL_DEVICE dev, int channel)
+{
+    if (dev && channel < 1)
+        return KelDeviceError::BadArgument;
+    return Subscribe(dev, QJsonObject{{QStringLiteral("smart"), channel}});
 }
 
 int KelDeviceWaitEvent(KEL_DEVICE dev, int timeoutMs, KelDeviceEvent* event)
@@ -569,6 +592,23 @@ void* IVMSDataDEV::Open(const QString& user, const QString& pwd) const
         return nullptr;
     int rc = 0;
     return OpenDevice(host, byCloudId ? 0 : m_IPPort, user, pwd, &rc, nullptr);
+}
+
+int KelDeviceCallIo(KEL_DEVICE dev, const QJsonObject& request, int timeoutMs, QJsonObject* answer)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    return Call(c, Vesk::IoControl, request, timeoutMs, answer);
+}
+
+QString KelDeviceModel(KEL_DEVICE dev)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return QString();
+    std::lock_guard<std::mutex> lock(c->mutex);
+    return c->model;
 }
 
 void IVMSDataDEV::Close(void* handle)

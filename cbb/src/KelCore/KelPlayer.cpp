@@ -143,6 +143,7 @@ int PlayerImpl::OpenUrl(const std::string& url, int flags)
 {
     Stop();
     CloseSource();
+    m_waitStatus = 0;
     // The stop of an earlier run leaves the abort flag set; it would end this open at once.
     m_abort = false;
     {
@@ -231,13 +232,28 @@ int PlayerImpl::OpenFileAt(int index, int64_t fromMs)
     return rc;
 }
 
-int PlayerImpl::OpenCurrent(const std::string& url)
+namespace {
+// Device answers for a live channel that exists but has no video yet: the stream waits for it.
+// (A lost connection, -121, stays a failure of the open: FFmpeg gives it too.)
+bool IsWaitStatus(int rc)
+{
+    return rc == KelMediaError::CameraRefused || rc == KelMediaError::NoVideoSource;
+}
+} // namespace
+
+int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
 {
     AVFormatContext* fmt = nullptr;
     m_currentUrl = url;
     int rc = OpenInput(&fmt, url, m_openFlags, &m_irq, true);
+    if (rc != 0 && !m_fileMode && IsWaitStatus(rc)) {
+        // The login worked: the open succeeds and the stream tells the status once it runs.
+        m_waitStatus = rc;
+        return 0;
+    }
     if (rc != 0) {
-        NotifyStatus(KelNotice::LoginStatus, rc);
+        if (!retrying)
+            NotifyStatus(KelNotice::LoginStatus, rc);
         return rc;
     }
     const int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -275,7 +291,37 @@ int PlayerImpl::OpenCurrent(const std::string& url)
     m_unpaced = s.unpacedFiles && !m_live;
     m_fileBaseMs = 0;
     m_hadFrame = false;
+    m_waitStatus = 0;
     return 0;
+}
+
+bool PlayerImpl::WaitForSource()
+{
+    int shown = m_waitStatus.load();
+    NotifyStatus(KelNotice::StreamStatus, shown);
+    std::string url;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        url = m_url;
+    }
+    while (!m_abort) {
+        {
+            std::unique_lock<std::mutex> l(m_mutex);
+            m_cv.wait_for(l, std::chrono::milliseconds(std::max(10, KelCoreGetSettings().sourceRetryMs)),
+                          [this] { return m_abort.load(); });
+        }
+        if (m_abort)
+            return false;
+        const int rc = OpenCurrent(url, true);
+        if (rc == 0 && m_fmt)
+            return true;
+        const int status = rc != 0 ? rc : m_waitStatus.load();
+        if (status != shown) {
+            shown = status;
+            NotifyStatus(KelNotice::StreamStatus, status);
+        }
+    }
+    return false;
 }
 
 void PlayerImpl::CloseSource()
@@ -293,10 +339,10 @@ void PlayerImpl::CloseSource()
 int PlayerImpl::Start()
 {
     std::lock_guard<std::mutex> l(m_mutex);
-    if (!m_fmt)
-        return KelMediaError::BadParameter;
     if (m_thread.joinable())
         return 0;
+    if (!m_fmt && !m_waitStatus)
+        return KelMediaError::BadParameter;
     m_abort = false;
     m_ended = false;
     m_state = 0x10;
@@ -341,6 +387,7 @@ int PlayerImpl::Close()
         return KelMediaError::BadParameter;
     Stop();
     CloseSource();
+    m_waitStatus = 0;
     std::lock_guard<std::mutex> l(m_mutex);
     m_state = 0x01;
     return 0;
@@ -712,6 +759,8 @@ bool PlayerImpl::NextFile()
 
 void PlayerImpl::Run()
 {
+    if (!m_fmt && !WaitForSource())
+        return;
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     const int readTimeout = KelCoreGetSettings().readTimeoutMs;
@@ -825,11 +874,16 @@ void PlayerImpl::HandleFrame(AVFrame* frame)
     }
     if (!WaitFor(t))
         return;
-    // Far behind a shared clock: skip the picture to catch up.
+    // Far behind a shared clock: skip the picture to catch up. A device's file comes paced by
+    // the device and can never catch up by skipping (after a seek it starts late, and it may
+    // come slower than the clock runs): as soon as it falls behind it holds the clock back
+    // instead, so that the others wait for it and all show the same instant.
     const std::shared_ptr<PlayTaskImpl> task = Task();
-    if (!m_live && task && task->Synced()) {
+    if (!m_live && task && task->Synced() && m_stepKind == 0) {
         const int64_t lag = task->SharedClock().Now() - t;
-        if (lag > 400 * task->SharedClock().Rate() && m_stepKind == 0)
+        if (m_remoteFile && lag > 60)
+            task->SharedClock().Anchor(t);
+        else if (!m_remoteFile && lag > 400 * task->SharedClock().Rate())
             return;
     }
     Present(frame, t);
@@ -1488,10 +1542,9 @@ int KelPlayerTaskSetSpeed(KEL_TASK task, int speed)
         return KelMediaError::BadParameter;
     t->m_speed = speed;
     t->SharedClock().SetRate(SpeedRate(speed));
-    for (PlayerImpl* p : t->Players()) {
-        p->m_speed = speed;
-        p->SetRate(SpeedRate(speed));
-    }
+    // Each player as by its own speed call: a device's file is asked for again at the new rate.
+    for (PlayerImpl* p : t->Players())
+        KelPlayerSetSpeed(p, speed);
     return 0;
 }
 

@@ -73,7 +73,8 @@ int PlayerImpl::SwitchStream(int stream)
     bool running;
     {
         std::lock_guard<std::mutex> l(m_mutex);
-        if (m_fileMode || !m_fmt)
+        // A source that still waits has no m_fmt of this thread's to read.
+        if (m_fileMode || (!m_waitStatus && !m_fmt))
             return KelMediaError::NotSupported;
         url = m_url;
         flags = m_openFlags;

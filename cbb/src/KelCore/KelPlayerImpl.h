@@ -115,7 +115,11 @@ public:
 
 private:
     PlayClock& Clock();
-    int OpenCurrent(const std::string& url);
+    // retrying: a live source asked again while it waits (failures are not told as 4101).
+    int OpenCurrent(const std::string& url, bool retrying = false);
+    // A live source whose device has no video for the channel yet: tells the status (2104) and
+    // asks again until it plays (true) or the player stops (false). Engine thread.
+    bool WaitForSource();
     // fromMs: where in the file to begin (a device's record file is served from there, at the
     // speed's rate); INT64_MIN its start.
     int OpenFileAt(int index, int64_t fromMs = INT64_MIN);
@@ -137,6 +141,9 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_abort{false};
+    // Non-zero while the live source waits: the device's status for the channel (-120 its camera
+    // refuses the recorder's password, -122 no camera). Stored 0 only after m_fmt is set.
+    std::atomic<int> m_waitStatus{0};
     Interrupt m_irq;
     AVFormatContext* m_fmt = nullptr;
     AVCodecContext* m_dec = nullptr;

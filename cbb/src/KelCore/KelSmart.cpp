@@ -110,7 +110,7 @@ private:
             KEL_DEVICE dev = nullptr;
             int rc = KelDeviceOpen(&dev, device.c_str(), user.c_str(), password.c_str());
             if (rc == 0)
-                rc = KelDeviceSubscribe(dev);
+                rc = KelDeviceSubscribeSmart(dev, m_channel);
             if (rc == 0) {
                 if (lost)
                     NotifyStatus(1);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QMetaObject>
 #include <QMutex>
 #include <QPainter>
@@ -11,10 +12,32 @@
 
 #include <atomic>
 
+namespace {
+// Pictures presented per widget, on the UI thread (KelVideoSurface::PresentedCount).
+QHash<const QObject*, qint64>& PresentedCounts()
+{
+    static QHash<const QObject*, qint64> counts;
+    return counts;
+}
+
+void CountPresented(QWidget* w)
+{
+    QHash<const QObject*, qint64>& counts = PresentedCounts();
+    auto it = counts.find(w);
+    if (it != counts.end()) {
+        ++*it;
+        return;
+    }
+    counts.insert(w, 1);
+    QObject::connect(w, &QObject::destroyed, [w] { PresentedCounts().remove(w); });
+}
+} // namespace
+
 struct KelVideoSurface::Shared
 {
     mutable QMutex mutex;
     QImage picture;
+    quint64 sequence = 0; // of the picture, one more with every new one
     int scaleMode = 0;
     float ratio = 1.0f;
     bool shown = true;
@@ -68,6 +91,7 @@ private:
     void paint()
     {
         QImage pic;
+        quint64 sequence = 0;
         int mode;
         float ratio;
         {
@@ -75,6 +99,7 @@ private:
             if (!m_shared->shown)
                 return;
             pic = m_shared->picture;
+            sequence = m_shared->sequence;
             mode = m_shared->scaleMode;
             ratio = m_shared->ratio;
         }
@@ -106,10 +131,15 @@ private:
         if (dst != r)
             p.fillRect(r, Qt::black);
         p.drawImage(dst, pic);
+        if (sequence != m_painted) {
+            m_painted = sequence;
+            CountPresented(m_widget);
+        }
     }
 
     std::shared_ptr<Shared> m_shared;
     std::atomic<bool> m_pending{false};
+    quint64 m_painted = 0;
 };
 
 KelVideoSurface::KelVideoSurface(QWidget* widget) : m_shared(std::make_shared<Shared>())
@@ -153,6 +183,7 @@ void KelVideoSurface::Present(const QImage& picture)
             return;
         }
         m_shared->picture = picture;
+        ++m_shared->sequence;
     }
     if (m_filter)
         m_filter->PostUpdate();
@@ -198,6 +229,11 @@ void KelVideoSurface::Repaint()
 QWidget* KelVideoSurface::Widget() const
 {
     return m_filter ? m_filter->m_widget.data() : nullptr;
+}
+
+qint64 KelVideoSurface::PresentedCount(const QWidget* widget)
+{
+    return PresentedCounts().value(widget, 0);
 }
 
 QSize KelVideoSurface::TargetSize() const

@@ -318,3 +318,11 @@ int KelCGISetPTZ3DLocate(KEL_CGI cgi, int ch, int fromX, int fromY, int toX, int
                               "&toY=" + QByteArray::number(toY) + "&op=" + QByteArray::number(op),
                 &body);
 }
+
+// For the library's other files: one authenticated call on an open connection.
+int KelCGIRequest(KEL_CGI cgi, const QByteArray& path, QJsonObject* body)
+{
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    return Call(*Of(cgi), path, body);
+}

@@ -2,7 +2,9 @@
 #include <SightInfra/FrameLessDialog.h>
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -33,6 +35,11 @@ FrameLessDialog::FrameLessDialog(QWidget* parent, Qt::WindowFlags flags)
     m_close->setText(QStringLiteral("\u00D7"));
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);
+    m_icon = new QLabel(m_titleBar);
+    m_icon->setObjectName(QStringLiteral("FrameLessIcon"));
+    m_icon->setFixedSize(16, 16);
+    m_icon->hide();
+    titleRow->addWidget(m_icon);
     titleRow->addWidget(m_title, 1);
     titleRow->addWidget(m_close);
     connect(m_close, &QToolButton::clicked, this, [this] { OnClose(); });
@@ -118,6 +125,25 @@ void FrameLessDialog::setErrorCode(int code)
 void FrameLessDialog::OnClose()
 {
     reject();
+}
+
+void FrameLessDialog::SetIcon(const QString& path)
+{
+    SetIcon(QIcon(path));
+}
+
+void FrameLessDialog::SetIcon(const QIcon& icon)
+{
+    setWindowIcon(icon);
+    const QPixmap small = icon.pixmap(16, 16);
+    m_icon->setPixmap(small);
+    m_icon->setVisible(!small.isNull());
+}
+
+void FrameLessDialog::Resotre()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        showNormal();
 }
 
 void FrameLessDialog::OnMinimize()

@@ -11,6 +11,10 @@
 // No callback runs after the matching Detach call has returned, and none after Stop/Delete.
 // Exception to "engine threads": the 4101 of a failed open comes on the thread that called
 // Open, before Open returns.
+// A live channel that the device has but cannot show yet (CameraRefused or NoVideoSource from
+// the device) opens: once started, the player tells that status as 2104 on
+// its thread, asks the device again every sourceRetryMs (a changed answer is told again) and
+// plays as soon as the device gives the stream; its first key frame follows.
 
 #include <KelBase/IKelCallback.h>
 
@@ -35,7 +39,9 @@ enum : int {
     NoSuchFile = -34,      // the file or path does not exist (404 included)
     NoVideo = -42,         // the source carries no video stream
     BadCodec = -43,        // a video codec the engine does not decode
+    CameraRefused = -120,  // a recorder's channel: the camera refuses the recorder's password
     StreamLost = -121,     // the stream ended unexpectedly (connection lost)
+    NoVideoSource = -122,  // a recorder's channel has no camera behind it
     WriteFailed = -50,     // a target file could not be created or written
 };
 }
@@ -62,6 +68,7 @@ struct KelCoreSettings
     bool rtspOverTcp = true;   // default transport of "rtsp://" (KelPlayerOpen flags override)
     int64_t maxRecordBytes = 0; // test aid: writes beyond this many bytes fail as a full disk (0 = off)
     bool unpacedFiles = false;  // files play as fast as they decode (throughput measurements)
+    int sourceRetryMs = 1000;   // a live channel the device has no video for yet is asked again after this
 };
 KelCoreSettings KelCoreGetSettings();
 void KelCoreSetSettings(const KelCoreSettings& settings);

@@ -29,6 +29,9 @@ public:
     QWidget* Widget() const;
     // The widget's size as last seen (pictures need not be larger); empty without a widget.
     QSize TargetSize() const;
+    // New pictures painted into the widget by any surface since it was first painted (a paint
+    // of the same picture again does not count); 0 for a widget never painted. UI thread.
+    static qint64 PresentedCount(const QWidget* widget);
 
     struct Shared;
 

@@ -40,8 +40,12 @@
 //                               (8 network, 100 recording) with "in" replaces the record its
 //                               read code (7, 99) gives; else code -10 (not supported)
 //      Ptz        {"command","channel"(0-based),"p1","p2","p3","stop"} -> {"code"}
-//      Subscribe  {}  -> {"code"}; afterwards the device sends Event frames
-//                 {"type":"alarm"|"motion"|"smart", "channel": 1-based, "time": seconds, "data"}
+//      Subscribe  {["smart": channel, 1-based]}  -> {"code"}; afterwards the device sends Event
+//                 frames {"type":"alarm"|"motion"|"smart", "channel": 1-based, "time": seconds, "data"};
+//                 with "smart" (a smart-metadata stream; -6 for a channel the device lacks) also
+//                 that channel's smart results; a channel with body detection sends one five
+//                 times a second: "data" a KelSmartResultJson (KelSmart.h) with one human body,
+//                 the box of the moving mark in the main picture
 //      RecordSearch {"channel"(0-based),"start","end"(seconds),"types"(record type bits),
 //                    "stream"(0 main, 1 sub),"page"(0-based),"pageSize"(1..256)}
 //                 -> {"code", "files":[{"channel","start","end","type","size","url"}], "more"}
@@ -56,7 +60,8 @@
 //                   "pageSize"} -> {"code","events":[{"kind","channel","time","ms","duration",
 //                   "alarmInput"}],"more"}; kinds: 1 alarm input, 2 motion; -3 when none
 //      StreamUrl  {"channel"(0-based),"stream"(0 main, 1 sub)[,"start","end"]} -> {"code","url"}:
-//                 the channel's live RTSP URL, or its playback URL for [start, end)
+//                 the channel's live RTSP URL, or its playback URL for [start, end); a live URL of
+//                 a recorder's channel whose camera refuses the recorder's password: code -120
 //      Ptz        also command 10: go to preset p2; IoControl 0xAF0001 / 0xAF0002 with
 //                 "in" {"channel"(0-based),"preset"} set / delete a preset at the current view
 //   A device that goes offline, changes its password or leaves the world closes its sessions.

@@ -81,4 +81,7 @@ void TrimProcessMemory();
 // ("." and ".." parts are dropped). Any other path is returned unchanged.
 QString LocalFolder(const QString& windowsPath);
 
+// Bytes free for the user on the volume of an existing path; -1 when it cannot be told.
+qint64 FreeDiskBytes(const QString& path);
+
 } // namespace Platform

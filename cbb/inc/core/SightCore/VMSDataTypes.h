@@ -117,6 +117,7 @@ public:
 // Cloud: 0 no cloud device, 1-19999 the owning cloud account, 20000 a cloud-id device reached
 // with its own code or password, 30000 one reached through the platform's app user. Account and
 // AccountPwd: the account-platform login a cloud-id device is reached through.
+class CKelString;
 #define IVMSDataDEV_FIELDS(F)              \
     F(QString, Name, "name")               \
     F(QString, Address, "addr")            \
@@ -208,6 +209,11 @@ public:
         const QString scheme = m_Protocal.isEmpty() ? QStringLiteral("vesk") : m_Protocal.toLower();
         m_AccessUrl = QStringLiteral("%1://%2:%3/").arg(scheme, m_Address).arg(m_IPPort);
     }
+    // The live address of a channel (1-based) on the way the device is reached (its access URL):
+    // on the device protocol "<access URL>mode=real&idc=<channel>&ids=<stream, 1 main, 2 sub>"
+    // (stream 0 reads as main); a device on another protocol has no channel items, so the access
+    // URL alone. false, and url empty, without an access URL. flag is the callers' (always 1).
+    bool GetStreamURL(CKelString& url, int channelIndex, int stream, int flag) const;
     // Is a device reached the same way in both states: endpoint, protocol, TLS, cloud binding,
     // URLs and credentials? Two nulls are equal, one null is not.
     static bool IsAccessEqual(const IVMSDataDEV* a, const IVMSDataDEV* b);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPoint>
 
+class QIcon;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -40,6 +41,13 @@ public:
     // The widget between title bar and buttons that subclasses build their form on.
     QWidget* GetMainWidget() const;
     void SetTitle(const QString& title);
+    // The window's icon, also shown at the left of the title bar (a path that does not load
+    // clears it).
+    void SetIcon(const QString& path);
+    void SetIcon(const QIcon& icon);
+    // Back to the frame's normal state from maximised, minimised or full screen (the name as the
+    // callers know it).
+    void Resotre();
     // 0: no buttons; 2: confirm only; 1, 3 and any other value: confirm and cancel.
     void SetDefaultButton(int set);
     // Confirm (0) or cancel (1) button of the default set; null when it is not shown.
@@ -72,6 +80,7 @@ protected:
 private:
     QWidget* m_titleBar = nullptr;
     QLabel* m_title = nullptr;
+    QLabel* m_icon = nullptr;
     QToolButton* m_close = nullptr;
     QWidget* m_main = nullptr;
     QWidget* m_buttonRow = nullptr;

@@ -99,5 +99,8 @@ public:
     static int SetShowSmart(void* player);
     static int SetEnableHWDecoder(void* player);
     static bool ReadFile(const QString& path, QByteArray& data);
+    // Bytes free for the user on the volume of path (a path that does not exist yet: of its
+    // nearest existing parent); -1 when no volume answers.
+    static qint64 GetDiskFreeSpace(const QString& path);
     static bool WriteFile(const QString& path, const QByteArray& data);
 };

@@ -1,0 +1,77 @@
+#pragma once
+
+// The cell panel of live cells (the one-cell live dialog, the smart pages' live pane): it
+// chooses main or sub stream for automatic cells by their size, answers the live cells'
+// commands 2001-2008 with signals for its page, opens lists of channels in consecutive cells,
+// imposes the page's tool switches and draws the shared live cell menu.
+
+#include "CellPanel.h"
+#include "PreviewActionCtrl.h"
+#include "PreviewCellInfo.h"
+
+#include <QMap>
+
+class IKelCallback;
+class PreviewCell;
+class PreviewMenuCtrl;
+class VideoPanelMenu;
+#if __has_include("SmartActionCtrl.h")
+#define DORN_HAS_SMART_CTRL 1
+class SmartActionCtrl;
+#endif
+
+class PreviewCellPanel : public CellPanel
+{
+    Q_OBJECT
+public:
+    explicit PreviewCellPanel(QWidget* parent = nullptr);
+    ~PreviewCellPanel() override;
+
+    void OpenChannels(int start, const PreviewCellInfos& list);
+    void SnapshotAll();
+    void EnableSmartOverlay(IKelCallback* callback);
+    void SetToolOptions(const FeatureSwitches& options);
+    // 1 main, 2 sub for the cell at index.
+    int GetStreamChoice(int index) const;
+    void SetCellInfo(int index, const PreviewCellInfo& info);
+    bool SetCellInfos(const QMap<int, PreviewCellInfo>& infos);
+    void SetLocalRecordAll(bool on);
+    void ShowVideoAll(bool show);
+    bool IsSelectedCellDewarped() const;
+
+    PreviewCell* LiveCell(int index) const;
+    VideoPanelMenu* GetPanelMenu() const { return panelMenu; }
+    static PreviewMenuCtrl* SharedMenuCtrl();
+    QVariant OnCommand(unsigned int command, QVariant arg) override;
+
+signals:
+    void sigDataDropped(int index, QString data);
+    void sigDeviceRelogin(uint devid);
+    void sigRemoteConfig(uint devid);
+    void sigNav2Playback();
+    void sigSystemConfig();
+    void sigClearInMeta(int index);
+    void sigChnStatusChanged(int type, uint itemId, uint chnId, int status);
+    void sigChnCellSelected(int type, uint itemId, uint chnId);
+
+protected:
+    Cell* CreateCell() override;
+    void AttachCell(Cell* cell, int index) override;
+    void ShowContextMenu(const QPoint& globalPos, bool working) override;
+    int GetPageLabelBottom() const override;
+    void OnCellPressed(Cell* cell, const QPoint& pos) override;
+    void OnDataDropped(int index, const QString& text) override;
+
+private:
+    void Init();
+    void InitMenu();
+    void OnCellSelected(int index);
+    // The layout the page of the cell at index shows (the last page may use a smaller one).
+    CellLayout LayoutOfPage(int page) const;
+    void AttachSmart(const PreviewCellInfo& info);
+
+    VideoPanelMenu* panelMenu = nullptr;
+#ifdef DORN_HAS_SMART_CTRL
+    SmartActionCtrl* smartCtrl = nullptr;
+#endif
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+// Test-only entry of the UI toolkit: a disk that reports itself full (or any free space), and
+// what the media engine has shown in a render view. Product code never calls these.
+
+#include <QtGlobal>
+
+class QWidget;
+
+namespace SightInfraTest {
+
+// From now on VMSUtility::GetDiskFreeSpace answers bytes for every path (0: a full disk);
+// a negative value gives the volumes' own answers again.
+void SetDiskFree(qint64 bytes);
+// New pictures of the media engine the widget (a render view, or any player window) has painted
+// so far: a paint that shows the same picture again does not count.
+qint64 PresentedFrames(const QWidget* view);
+
+} // namespace SightInfraTest
