@@ -1,4 +1,5 @@
 #include "DevSimWorld.h"
+#include "DevSimSchedule.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -66,6 +67,8 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.stitchingDistance = c.value(QLatin1String("stitchingDistance")).toInt();
         ch.alarmOutput = qMax(0, c.value(QLatin1String("alarmOutput")).toInt());
         ch.ptz3D = c.value(QLatin1String("ptz3D")).toBool();
+        if (c.contains(QLatin1String("schedule")))
+            ch.schedule = DevSimSchedule::FromWorld(c.value(QLatin1String("schedule")));
         const QJsonValue rec = c.value(QLatin1String("recordings"));
         if (rec.isDouble())
             ch.recordDays = qBound(0, rec.toInt(), 366);

@@ -36,7 +36,8 @@
 //                       "warningLightOn": false, "whistleOn": false, their state
 //                       "stitching": false, "stitchingDistance": 0, image stitching (metres)
 //                       "alarmOutput": 0,       alarm output (1-based) of the channel, 0 none
-//                       "ptz3D": false }        3D positioning
+//                       "ptz3D": false,         3D positioning
+//                       "schedule": [ ... ] }   the channel's record schedule (DevSimSchedule.h)
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
 //       "alarmOutputsOn": [1],        outputs (1-based) switched on
 //       "abilities": [8, 9, 15],      ability codes the device reports at login (IsSupport)
@@ -57,6 +58,7 @@
 // A channel without "streams" gets "rtsp://<address>:<rtspPort>/ch<n>/main" and ".../sub".
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -94,6 +96,8 @@ struct KelWorldChannel
     int stitchingDistance = 0;
     int alarmOutput = 0; // 1-based output of the device, 0 none
     bool ptz3D = false;
+    // Record schedule (IO-control 99/100) in the form of DevSimSchedule; undefined: the default.
+    QJsonValue schedule;
 };
 
 struct KelWorldDisk

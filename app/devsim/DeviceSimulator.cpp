@@ -1,6 +1,7 @@
 #include "DeviceSimulator.h"
 
 #include "DevSimAudio.h"
+#include "DevSimSchedule.h"
 
 #include <KelBase/KelHttpAuth.h>
 #include <KelCore/VeskProtocol.h>
@@ -771,6 +772,10 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
         }
         return QJsonObject{{QStringLiteral("code"), 0}};
     }
+    case 99:
+        return DevSimSchedule::Read(d, body.value(QLatin1String("in")).toObject());
+    case 100:
+        return DevSimSchedule::Write(d, body.value(QLatin1String("in")).toObject());
     case 0xAF0001:
     case 0xAF0002: {
         const QJsonObject in = body.value(QLatin1String("in")).toObject();

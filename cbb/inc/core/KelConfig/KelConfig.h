@@ -5,3 +5,4 @@
 #include <KelConfig/CKelHDDCfg.h>
 #include <KelConfig/CKelOnlineUserCfg.h>
 #include <KelConfig/CKelCameraImageCfg.h>
+#include <KelConfig/CKelRecordCfg.h>

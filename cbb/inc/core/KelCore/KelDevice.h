@@ -37,6 +37,8 @@ enum : int {
     CameraImageCfg = 105, // out: CKelCameraImageCfg (the channel of its SetDoChannelNo, -1 every one)
     WriteSmartLight = 0x6A000F, // in: CKelCameraImageChnCfg (its smart light mode)
     WriteAutoFocus = 0x6A0011,  // in: CKelCameraImageChnCfg (its auto focus)
+    RecordCfg = 99,       // out: CKelRecordCfg (the entry of its related channel, -1 every one)
+    WriteRecordCfg = 100, // in: CKelRecordCfg (its entries; BadArgument when the device refuses one)
 };
 }
 
