@@ -213,7 +213,8 @@ void CTimeLineWidget::mousePressEvent(QMouseEvent* event)
 
 void CTimeLineWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_pressMinute < 0 || !(event->buttons() & Qt::LeftButton))
+    // A press is held until its release clears m_pressMinute.
+    if (m_pressMinute < 0)
         return;
     if (!m_dragging && qAbs(event->pos().x() - m_pressX) < ClickSlop)
         return;
@@ -232,7 +233,8 @@ void CTimeLineWidget::mouseReleaseEvent(QMouseEvent* event)
     }
     const int press = m_pressMinute;
     m_pressMinute = -1;
-    if (m_dragging) {
+    // A release away from the press is a drag even when no move was reported.
+    if (m_dragging || qAbs(event->pos().x() - m_pressX) >= ClickSlop) {
         m_dragging = false;
         const int end = MinuteAt(event->pos().x());
         if (TakesEdits()) {
@@ -317,7 +319,6 @@ void CTimeSettingWidget::ShowPeriod(const CTimeLineWidget::Period& period)
     const int x = below.x() + int(qint64(period.first) * m_row->width() / CTimeLineWidget::Minutes);
     move(x, below.y() + 2);
     show();
-    raise();
     m_start->setFocus();
 }
 
