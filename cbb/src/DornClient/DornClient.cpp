@@ -519,3 +519,8 @@ int DornEVTDetach(DORN_HANDLE h, IKelCallback* callback)
     // Outside the handle lock: the wait for a running callback must not block its calls.
     return h->notifier.RemoveEventCallback(callback) ? int(DornResult::Ok) : int(DornResult::NotFound);
 }
+
+int DornRECGetDeviceURL(DORN_HANDLE, unsigned, CKelString&) { return DornResult::Failed; }
+int DornRECCreateChan(DORN_HANDLE, IVMSDataCHNRec*) { return DornResult::Failed; }
+int DornRECUpdateChan(DORN_HANDLE, IVMSDataCHNRec*) { return DornResult::Failed; }
+int DornRECDeleteChan(DORN_HANDLE, unsigned) { return 0; }

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QMap>
 
+class CKelString;
+
 // --- Users (category 2) ---------------------------------------------------------------------
 // Rights of a user account, by number.
 enum UserAuthority : int {
@@ -239,6 +241,12 @@ public:
     // Is channel (1-based) a sub-device with a password of its own? pwd receives it. mode true
     // also answers true for a listed channel whose password is empty.
     bool CheckSubDevList(int channel1, bool mode, QString* pwd) const;
+
+    // The unique id of a channel (1-based index) by which recording servers know it: stable for
+    // the device and channel, at most 19 characters ("<device id>-<channel>", both decimal).
+    // False, text empty, for a device without id or a channel below 1.
+    bool GetCUID(CKelString& text, int chnIndex) const;
+    QString GetCUID(int chnIndex) const;
 };
 
 // Device state event of the system data notices. Type: 28 online, 29 offline or login error,
@@ -460,3 +468,5 @@ public:
 
 // Channel groups and their items.
 #include <SightCore/VMSDataGRP.h>
+// Recording plans and their schedules.
+#include <SightCore/VMSDataREC.h>
