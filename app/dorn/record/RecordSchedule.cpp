@@ -171,15 +171,15 @@ void RecordSchedule::InitTimeLines()
         m_copyGroup->addButton(m_dayCopy[d], d);
         m_lockGroup->addButton(m_dayLock[d], d);
     }
-    connect(m_clearGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+    connect(m_clearGroup, &QButtonGroup::idClicked, this,
             QOverload<int>::of(&RecordSchedule::OnTimerDeleteAll));
-    connect(m_drawGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+    connect(m_drawGroup, &QButtonGroup::idClicked, this,
             QOverload<int>::of(&RecordSchedule::OnTimerDrawAll));
     connect(m_deleteAll, &QPushButton::clicked, this, [this] { OnTimerDeleteAll(); });
     connect(m_drawAll, &QPushButton::clicked, this, [this] { OnTimerDrawAll(); });
     connect(m_erase, &QPushButton::clicked, this, &RecordSchedule::OnSetErase);
-    connect(m_copyGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &RecordSchedule::OnWeekCopy);
-    connect(m_lockGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &RecordSchedule::OnTimerLock);
+    connect(m_copyGroup, &QButtonGroup::idClicked, this, &RecordSchedule::OnWeekCopy);
+    connect(m_lockGroup, &QButtonGroup::idClicked, this, &RecordSchedule::OnTimerLock);
     connect(m_allEdit, &QPushButton::clicked, this, &RecordSchedule::OnTimerLockAll);
     for (int d = 0; d < Days; ++d) {
         m_rows[d][0]->hide();

@@ -128,7 +128,7 @@ void RecordScheduleDev::InitTimeLines()
     m_editGroup->setExclusive(false);
     for (int d = 0; d < Days; ++d)
         m_editGroup->addButton(m_dayEdit[d], d);
-    connect(m_editGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &RecordScheduleDev::OnTimerDrawAll);
+    connect(m_editGroup, &QButtonGroup::idClicked, this, &RecordScheduleDev::OnTimerDrawAll);
 }
 
 void RecordScheduleDev::InitText()
