@@ -125,6 +125,8 @@ public slots:
     void OnRowPreview(QTableView* table, int curRow);
     void OnRowEdit(int row);
     void OnRowConfig(int row);
+    // The configuration dialog of a recording server (type 50), run modally.
+    void OpenRecordServerConfig(IVMSDataDEV* dev);
     void OnRowUpgrade(int row);
     void OnRowDelete(int curRow);
     void OnRowRefresh(int row) { Q_UNUSED(row) }

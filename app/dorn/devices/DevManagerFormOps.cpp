@@ -7,6 +7,7 @@
 #include "devices/SearchDataModel.h"
 #include "devices/adddevice/AddDeviceDialog.h"
 #include "devices/details/DeviceDetailInfo.h"
+#include "record/PageRecordServerConfig.h"
 #include "devices/devlist/DeviceListPorter.h"
 #include "ui_DevManagerForm.h"
 
@@ -157,8 +158,20 @@ void DevManagerForm::OnRowConfig(int row)
     const int type = dev->GetType();
     if (type == IVMSDataDEV::Decoder || type == IVMSDataDEV::EventServer)
         return ShowOperationError(DeviceOperationResult::NotSupported);
-    if ((type >= 0 && type <= 4) || type == IVMSDataDEV::RecordServer)
+    if (type == IVMSDataDEV::RecordServer)
+        return OpenRecordServerConfig(dev);
+    if (type >= 0 && type <= 4)
         ReportNotAvailable();
+}
+
+void DevManagerForm::OpenRecordServerConfig(IVMSDataDEV* dev)
+{
+    PageRecordServerConfig dialog(this);
+    if (dialog.SetRecordServer(dev) != 0)
+        return;
+    dialog.Init();
+    connect(&dialog, &PageRecordServerConfig::signalDownLoadStar, this, &DevManagerForm::signalDownLoadStar);
+    dialog.exec(INFRA::ShowWaitClose);
 }
 
 bool DevManagerForm::IsUpgrading(const IVMSDataDEV* dev) const
