@@ -206,6 +206,14 @@ void RecordSchedule::InitText()
         m_dayCopy[d]->setToolTip(tr("K3790_CopyTo"));
     }
     m_labelWeek->setText(tr("K3755_Week"));
+    // One width for the day labels and the scale's label, so that rows and scale line up.
+    int w = 60;
+    for (QLabel* l : m_dayLabel)
+        w = qMax(w, l->fontMetrics().horizontalAdvance(l->text()) + 8);
+    w = qMax(w, m_labelWeek->fontMetrics().horizontalAdvance(m_labelWeek->text()) + 8);
+    for (QLabel* l : m_dayLabel)
+        l->setFixedWidth(w);
+    m_labelWeek->setFixedWidth(w);
     m_allEdit->setToolTip(tr("K3789_LockLine"));
     m_rsv[0]->setToolTip(tr("K3758_DrawAll"));
     m_rsv[1]->setToolTip(tr("K3756_Clearall"));

@@ -138,6 +138,14 @@ void RecordScheduleDev::InitText()
     for (int d = 0; d < Days; ++d)
         m_dayLabel[d]->setText(tr(DayKey(d)));
     m_labelWeek->setText(tr("K3755_Week"));
+    // One width for the day labels and the scale's label, so that rows and scale line up.
+    int w = 60;
+    for (QLabel* l : m_dayLabel)
+        w = qMax(w, l->fontMetrics().horizontalAdvance(l->text()) + 8);
+    w = qMax(w, m_labelWeek->fontMetrics().horizontalAdvance(m_labelWeek->text()) + 8);
+    for (QLabel* l : m_dayLabel)
+        l->setFixedWidth(w);
+    m_labelWeek->setFixedWidth(w);
 }
 
 CTimeLineWidget* RecordScheduleDev::Row(int day, int type) const

@@ -50,8 +50,8 @@ void setTimePeriod::BuildForm()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(form);
     auto* grid = new QGridLayout(form);
-    grid->setContentsMargins(20, 12, 20, 12);
-    grid->setHorizontalSpacing(10);
+    grid->setContentsMargins(12, 10, 12, 10);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
 
     m_default = new QPushButton(form);
@@ -62,6 +62,9 @@ void setTimePeriod::BuildForm()
     m_current->setObjectName(QStringLiteral("btn_curTime"));
     m_current->setMinimumSize(100, 25);
     m_current->setFocusPolicy(Qt::NoFocus);
+    // Narrow tool buttons, so that six rows of times and three kinds fit the dialog's width.
+    m_default->setProperty("uitype", QStringLiteral("LiteButton"));
+    m_current->setProperty("uitype", QStringLiteral("LiteButton"));
     m_labelNormal = new QLabel(form);
     m_labelNormal->setObjectName(QStringLiteral("label_normal"));
     m_labelDetect = new QLabel(form);
@@ -123,6 +126,7 @@ void setTimePeriod::BuildForm()
 
     m_ok = new QPushButton(form);
     m_ok->setObjectName(QStringLiteral("btn_ok"));
+    m_ok->setProperty("uitype", QStringLiteral("LiteButton"));
     m_cancel = new QPushButton(form);
     m_cancel->setObjectName(QStringLiteral("btn_cancel"));
     m_cancel->setProperty("uitype", QStringLiteral("NagaitveButton"));
@@ -192,6 +196,7 @@ void setTimePeriod::SetDay(unsigned day)
     }
     m_dayBoxes[m_day]->setChecked(true);
     m_dayBoxes[m_day]->setEnabled(false);
+    SetTitle(tr(DayKeys[m_day]));
 }
 
 void setTimePeriod::LoadPeriods()

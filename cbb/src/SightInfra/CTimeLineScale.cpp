@@ -18,7 +18,8 @@ void CTimeLineScale::paintEvent(QPaintEvent*)
     for (int h = 0; h <= 24; ++h) {
         const int x = qMin(r.width() - 1, int(qint64(h) * r.width() / 24));
         p.drawLine(x, r.height() - (h % step == 0 ? 6 : 3), x, r.height());
-        if (h % step != 0)
+        // 24 is the end mark only: its number would run into 23's.
+        if (h % step != 0 || h == 24)
             continue;
         const QString text = QString::number(h);
         const int w = fm.horizontalAdvance(text);

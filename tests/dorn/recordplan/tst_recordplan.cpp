@@ -1,0 +1,591 @@
+// The recording plan page over a temporary store and the in-process device simulator: channel
+// loads, the device's own record schedule read, edited and written back, the page's refusals,
+// the tree filter, and the page as it looks.
+#include "AllModules.h"
+#include "core/CVMSApplication.h"
+#include "dorn/ShippedStyleSheet.h"
+#include "record/RecordManager.h"
+#include "record/RecordSchedule.h"
+#include "record/RecordScheduleDev.h"
+#include "record/setTimePeriod.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelConfig/CKelRecordCfg.h>
+#include <KelCore/KelDevice.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataREC.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/CTimeLineWidget.h>
+#include <SightInfra/GroupTreeView.h>
+#include <SightInfra/MessageBox.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResource>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char* const StorePassword = "Record-Plan-Phrase1";
+const char* const CamPassword = "cam-secret-9";
+
+CVMSApplication* app()
+{
+    return CVMSApplication::GetInstance();
+}
+
+INFRA::NotifierManager* notices()
+{
+    return INFRA::NotifierManager::instance();
+}
+
+template <class T>
+KelRefPtr<T> Make()
+{
+    return KelRefPtr<T>::Adopt(T::CreateObject());
+}
+
+using Periods = QVector<CTimeLineWidget::Period>;
+
+QString Text(const CKelTime& t)
+{
+    return QStringLiteral("%1:%2:%3").arg(t.GetHour(), 2, 10, QLatin1Char('0')).arg(t.GetMinute(), 2, 10, QLatin1Char('0')).arg(t.GetSecond(), 2, 10, QLatin1Char('0'));
+}
+
+// "day begin-end kinds" of every period of a guard schedule.
+QStringList Describe(const CKelAlarmScheduleCfg& s)
+{
+    QStringList out;
+    for (int d = 0; d < 7; ++d) {
+        for (int j = 0; j < s.GetPeriodCount(d); ++j) {
+            const CKelTimePeriod* p = s.GetPeriod(d, j);
+            QString kinds;
+            for (int k : {4, 1, 2})
+                kinds += p->IsEnabled(k) ? QString::number(k) : QString();
+            out << QStringLiteral("%1 %2-%3 %4").arg(d).arg(Text(p->GetBeginTime()), Text(p->GetEndtime()), kinds);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TestRecordPlan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void deviceTabShowsDeviceSchedule();
+    void deviceEditWritesAndReadsBack();
+    void deviceWriteRefusals_data();
+    void deviceWriteRefusals();
+    void deviceOfflineBetweenReadAndSave();
+    void failedReadLeavesNothingToWrite();
+    void saveAndCopyWaitForLoad();
+    void saveWithoutChannel();
+    void filterIsCaseSensitive();
+    void screenshots();
+
+private:
+    DORN_HANDLE h() const { return m_store->h; }
+    RecordManager& page() { return *m_page; }
+    unsigned addDevice(const QString& name, int port, bool shared = false, bool iot = false);
+    unsigned addChannel(unsigned dev, int index, const QString& name);
+    unsigned addGroup(const QString& name, const QVector<unsigned>& channels);
+    unsigned channelOf(unsigned dev, int index);
+    void loadPage();
+    QModelIndex groupIndex(const QString& name);
+    QModelIndex channelIndex(const QString& group, const QString& channel);
+    // Presses a row and waits until its load is applied; the load's result.
+    int pressAndLoad(const QModelIndex& index);
+    // The guard schedule the simulated camera keeps for a channel (0-based).
+    QStringList deviceSchedule(int port, int channel);
+
+    std::unique_ptr<DornTestStore> m_store;
+    std::unique_ptr<RecordManager> m_page;
+    KelWorldDevice m_cam;
+    KelWorldDevice m_cam2;
+    KelWorldDevice m_cam3;
+    unsigned m_camId = 0, m_sharedId = 0, m_iotId = 0;
+    QVector<unsigned> m_camChannels;
+};
+
+void TestRecordPlan::initTestCase()
+{
+    INFRA::MessageBox::SetAutoCloseMs(100);
+    DornTest::SetDeviceRecheckInterval(200);
+    DeviceWorldTest::Clear();
+}
+
+void TestRecordPlan::cleanupTestCase()
+{
+    DeviceWorldTest::Clear();
+}
+
+unsigned TestRecordPlan::addDevice(const QString& name, int port, bool shared, bool iot)
+{
+    auto dev = Make<IVMSDataDEV>();
+    dev->SetName(name);
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(port);
+    dev->SetUser(QStringLiteral("admin"));
+    dev->SetPwd(QString::fromLatin1(CamPassword));
+    dev->SetProtocal(QStringLiteral("vesk"));
+    dev->SetEnabled(true);
+    dev->SetAddressMode(1);
+    dev->SetFromShare(shared);
+    dev->SetIOTDev(iot);
+    return DornCreateData(h(), VMSCategory::Device, dev.Get()) == 0 ? dev->GetID() : 0u;
+}
+
+unsigned TestRecordPlan::addChannel(unsigned dev, int index, const QString& name)
+{
+    auto chn = Make<IVMSDataCHN>();
+    chn->SetDeviceId(dev);
+    chn->SetChnIndex(index);
+    chn->SetChnName(name);
+    return DornCreateData(h(), VMSCategory::Channel, chn.Get()) == 0 ? chn->GetID() : 0u;
+}
+
+unsigned TestRecordPlan::channelOf(unsigned dev, int index)
+{
+    auto list = Make<IVMSList>();
+    DornGetVideoChnList(h(), dev, list.Get());
+    for (int i = 0; i < list->GetCount(); ++i) {
+        auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(i));
+        if (chn && chn->GetChnIndex() == index)
+            return chn->GetID();
+    }
+    return 0;
+}
+
+unsigned TestRecordPlan::addGroup(const QString& name, const QVector<unsigned>& channels)
+{
+    auto g = Make<IVMSDataGRP>();
+    g->SetName(name);
+    for (unsigned id : channels) {
+        auto chn = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Channel, id));
+        auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, chn->GetRelateDataID(257)));
+        g->InsertItem(VMSDataCast<IVMSDataDEV>(dev.Get()), chn.Get());
+    }
+    DornAddGroup(h(), g.Get());
+    return g->GetID();
+}
+
+void TestRecordPlan::init()
+{
+    INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+    notices()->ResetLast();
+    m_store.reset(new DornTestStore(StorePassword));
+    QVERIFY(m_store->ok());
+    app()->SetServerHandle(h());
+    app()->SetCurrentUser(m_store->user.Get());
+
+    DeviceWorldTest::Clear();
+    m_cam = KelWorldDevice();
+    m_cam.name = QStringLiteral("Yard camera");
+    m_cam.port = DeviceWorldTest::FreePort();
+    m_cam.rtspPort = DeviceWorldTest::FreePort();
+    m_cam.password = QString::fromLatin1(CamPassword);
+    KelWorldChannel gate(QStringLiteral("Gate"));
+    KelWorldChannel yard(QStringLiteral("Yard"));
+    // Wednesday: a period of no kind beside a common one.
+    yard.schedule = QJsonArray{QJsonObject{{"day", 3}, {"begin", 3600}, {"end", 7200}, {"kinds", QJsonArray{4}}},
+                               QJsonObject{{"day", 3}, {"begin", 36000}, {"end", 39600}, {"kinds", QJsonArray{}}}};
+    for (KelWorldChannel* c : {&gate, &yard})
+        c->recordDays = 0;
+    m_cam.channels = {gate, yard};
+    QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
+    m_cam2 = m_cam;
+    m_cam2.name = QStringLiteral("Shared camera");
+    m_cam2.port = DeviceWorldTest::FreePort();
+    m_cam2.rtspPort = DeviceWorldTest::FreePort();
+    QCOMPARE(DeviceWorldTest::AddDevice(m_cam2), 0);
+    m_cam3 = m_cam;
+    m_cam3.name = QStringLiteral("Sensor hub");
+    m_cam3.port = DeviceWorldTest::FreePort();
+    m_cam3.rtspPort = DeviceWorldTest::FreePort();
+    QCOMPARE(DeviceWorldTest::AddDevice(m_cam3), 0);
+
+    m_camId = addDevice(m_cam.name, m_cam.port);
+    QVERIFY(m_camId);
+    QVERIFY(DornTest::WaitDeviceState(h(), m_camId, 28, 0, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(channelOf(m_camId, 2) != 0, 10000);
+    m_camChannels = {channelOf(m_camId, 1), channelOf(m_camId, 2)};
+    m_sharedId = addDevice(m_cam2.name, m_cam2.port, true);
+    QVERIFY(DornTest::WaitDeviceState(h(), m_sharedId, 28, 0, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(channelOf(m_sharedId, 1) != 0, 10000);
+    // An IoT device: it answers, but its schedule is not for the page to write.
+    m_iotId = addDevice(m_cam3.name, m_cam3.port, false, true);
+    QVERIFY(m_iotId);
+    QVERIFY(DornTest::WaitDeviceState(h(), m_iotId, 28, 0, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(channelOf(m_iotId, 1) != 0, 10000);
+
+    addGroup(QStringLiteral("Outdoor"), m_camChannels);
+    addGroup(QStringLiteral("Borrowed"), {channelOf(m_sharedId, 1), channelOf(m_iotId, 1)});
+    m_page.reset(new RecordManager);
+    page().resize(1280, 720);
+}
+
+void TestRecordPlan::cleanup()
+{
+    m_page.reset();
+    if (m_store) {
+        DornTest::WaitIdle(h(), 5000);
+        DornAttachServer(h(), nullptr);
+    }
+    QTest::qWait(20);
+    app()->SetServerHandle(nullptr);
+    app()->SetCurrentUser(nullptr);
+    m_store.reset();
+    INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+    DeviceWorldTest::Clear();
+}
+
+void TestRecordPlan::loadPage()
+{
+    QCOMPARE(app()->LoadMeta(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(page().IsInitialised(), 10000);
+    QVERIFY(DornTest::WaitIdle(h(), 5000));
+    QCoreApplication::processEvents();
+}
+
+QModelIndex TestRecordPlan::groupIndex(const QString& name)
+{
+    QStandardItemModel* m = page().Tree()->itemModel();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->item(r)->text() == name)
+            return m->item(r)->index();
+    }
+    return {};
+}
+
+QModelIndex TestRecordPlan::channelIndex(const QString& group, const QString& channel)
+{
+    const QModelIndex g = groupIndex(group);
+    QStandardItem* row = page().Tree()->itemModel()->itemFromIndex(g);
+    for (int c = 0; row && c < row->rowCount(); ++c) {
+        if (row->child(c)->text().startsWith(channel))
+            return row->child(c)->index();
+    }
+    return {};
+}
+
+int TestRecordPlan::pressAndLoad(const QModelIndex& index)
+{
+    QSignalSpy applied(&page(), &RecordManager::SigLoadApplied);
+    page().Tree()->setCurrentIndex(index);
+    page().OnGroupTreeSelected(index);
+    if (!applied.wait(20000))
+        return -100;
+    return applied.first().first().toInt();
+}
+
+QStringList TestRecordPlan::deviceSchedule(int port, int channel)
+{
+    KEL_DEVICE dev = nullptr;
+    const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(port);
+    if (KelDeviceOpen(&dev, url.constData(), "admin", CamPassword) != 0)
+        return {QStringLiteral("no connection")};
+    CKelRecordCfg cfg;
+    cfg.SetRelatedChannel(channel);
+    const int rc = KelDeviceIoControl(dev, KelIoCode::RecordCfg, nullptr, &cfg, 5000);
+    KelDeviceClose(dev);
+    if (rc != 0 || !cfg.FindRecChannel(channel))
+        return {QStringLiteral("read failed")};
+    return Describe(*cfg.FindRecChannel(channel)->GetGuardSchedule());
+}
+
+void TestRecordPlan::deviceTabShowsDeviceSchedule()
+{
+    loadPage();
+    QVERIFY(channelIndex("Outdoor", "Gate").isValid());
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    RecordScheduleDev* dev = page().DeviceSchedule();
+    for (int d = 0; d < 7; ++d) {
+        QCOMPARE(dev->Row(d, 0)->Periods(), (Periods{{0, 1439}}));
+        QCOMPARE(dev->Row(d, 1)->MarkedCount() + dev->Row(d, 2)->MarkedCount(), 0);
+    }
+    QVERIFY(page().GuardSchedule());
+    // Another channel replaces what is shown.
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Yard")), 0);
+    QCOMPARE(dev->Row(0, 0)->MarkedCount(), 0);
+    QCOMPARE(dev->Row(3, 0)->Periods(), (Periods{{60, 120}}));
+    // A group loads its first channel.
+    QCOMPARE(pressAndLoad(groupIndex("Outdoor")), 0);
+    QCOMPARE(dev->Row(0, 0)->Periods(), (Periods{{0, 1439}}));
+}
+
+void TestRecordPlan::deviceEditWritesAndReadsBack()
+{
+    loadPage();
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Yard")), 0);
+    RecordScheduleDev* dev = page().DeviceSchedule();
+    dev->SetDialogRunner([](setTimePeriod& dialog) {
+        dialog.BeginEdit(0)->setTime(QTime(8, 0));
+        dialog.EndEdit(0)->setTime(QTime(12, 0));
+        dialog.KindBox(0, 4)->setChecked(true);
+        dialog.KindBox(0, 2)->setChecked(true);
+        dialog.on_btn_ok_clicked();
+        return dialog.result();
+    });
+    dev->DayButton(2)->click();
+    QCOMPARE(dev->Row(2, 0)->Periods(), (Periods{{480, 720}}));
+    QCOMPARE(dev->Row(2, 2)->Periods(), (Periods{{480, 720}}));
+    page().Tabs()->setCurrentIndex(1);
+    page().SaveButton()->click();
+    QCOMPARE(notices()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"));
+    QCOMPARE(notices()->LastNotice().kind, 0);
+    const QString empty = QStringLiteral("00:00:00-00:00:00 ");
+    QStringList expected{"2 08:00:00-12:00:00 42"};
+    for (int i = 0; i < 5; ++i)
+        expected << QStringLiteral("2 ") + empty;
+    // Wednesday's period of no kind is written back as it was.
+    expected << "3 01:00:00-02:00:00 4" << "3 10:00:00-11:00:00 ";
+    QCOMPARE(deviceSchedule(m_cam.port, 1), expected);
+    // Picking the channel again reads the saved schedule.
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Yard")), 0);
+    QCOMPARE(dev->Row(2, 0)->Periods(), (Periods{{480, 720}}));
+    QCOMPARE(dev->Row(3, 0)->Periods(), (Periods{{60, 120}}));
+}
+
+void TestRecordPlan::deviceWriteRefusals_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("camera"); // 0 the yard camera, 1 the shared one, 2 the IoT one
+    QTest::newRow("shared device") << "Borrowed" << 0 << true << "K8682_SharedDeviceNoSupport" << 1;
+    QTest::newRow("IoT device") << "Borrowed" << 1 << true << "K8742_IOTDeviceNoSupport" << 2;
+    QTest::newRow("no right 8") << "Outdoor" << 0 << false << "K4755_ErrNoPri" << 0;
+}
+
+void TestRecordPlan::deviceWriteRefusals()
+{
+    QFETCH(QString, group);
+    QFETCH(int, row);
+    QFETCH(bool, right);
+    QFETCH(QString, text);
+    QFETCH(int, camera);
+    const int port = (camera == 0 ? m_cam : camera == 1 ? m_cam2 : m_cam3).port;
+    loadPage();
+    const QModelIndex index = groupIndex(group).model()->index(row, 0, groupIndex(group));
+    QVERIFY(index.isValid());
+    // The read goes ahead all the same.
+    QCOMPARE(pressAndLoad(index), 0);
+    if (!right)
+        INFRA::VMSPermWidget::SetCurrentRights({1, 2}, IVMSDataUSR::Operator);
+    const QStringList before = deviceSchedule(port, 0);
+    page().Tabs()->setCurrentIndex(1);
+    page().OnRecordSave();
+    QCOMPARE(notices()->LastNotice().text, text);
+    QCOMPARE(notices()->LastNotice().kind, 1);
+    QCOMPARE(deviceSchedule(port, 0), before);
+}
+
+void TestRecordPlan::deviceOfflineBetweenReadAndSave()
+{
+    loadPage();
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    QVERIFY(DeviceWorldTest::SetOnline(QStringLiteral("127.0.0.1"), m_cam.port, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(DornGetVMSObject(h(), 257, m_camId)))->IsOnline(), 20000);
+    page().Tabs()->setCurrentIndex(1);
+    page().OnRecordSave();
+    QCOMPARE(notices()->LastNotice().text, QStringLiteral("K1005_DevOffline"));
+    // An offline device cannot be read: the tab stays empty.
+    QVERIFY(pressAndLoad(channelIndex("Outdoor", "Yard")) != 0);
+    QCOMPARE(page().DeviceSchedule()->Row(3, 0)->MarkedCount(), 0);
+}
+
+void TestRecordPlan::failedReadLeavesNothingToWrite()
+{
+    // A channel the device lacks (index 3 of two) and the zero channel (index 0).
+    const unsigned missing = addChannel(m_camId, 3, QStringLiteral("Ghost"));
+    const unsigned zero = addChannel(m_camId, 0, QStringLiteral("Zero"));
+    QVERIFY(missing && zero);
+    addGroup(QStringLiteral("Odd"), {missing, zero});
+    loadPage();
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    CKelAlarmScheduleCfg* gate = page().GuardSchedule();
+    QVERIFY(gate);
+    const QStringList gateBefore = deviceSchedule(m_cam.port, 0);
+    for (const QString& name : {QStringLiteral("Ghost"), QStringLiteral("Zero")}) {
+        QVERIFY(pressAndLoad(channelIndex("Odd", name)) != 0);
+        for (int d = 0; d < 7; ++d) {
+            for (int t = 0; t < 3; ++t)
+                QCOMPARE(page().DeviceSchedule()->Row(d, t)->MarkedCount(), 0);
+        }
+        // The day buttons have nothing to edit.
+        int runs = 0;
+        page().DeviceSchedule()->SetDialogRunner([&runs](setTimePeriod&) { return ++runs, 0; });
+        page().DeviceSchedule()->DayButton(1)->click();
+        QCOMPARE(runs, 0);
+        page().Tabs()->setCurrentIndex(1);
+        page().OnRecordSave();
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K0645_SaveFailed"));
+    }
+    // The Gate channel's schedule was not written to any channel.
+    QCOMPARE(deviceSchedule(m_cam.port, 0), gateBefore);
+}
+
+void TestRecordPlan::saveAndCopyWaitForLoad()
+{
+    loadPage();
+    page().Tree()->setCurrentIndex(channelIndex("Outdoor", "Gate"));
+    QSignalSpy applied(&page(), &RecordManager::SigLoadApplied);
+    page().OnGroupTreeSelected(channelIndex("Outdoor", "Gate"));
+    QVERIFY(page().IsLoading());
+    QVERIFY(!page().SaveButton()->isEnabled());
+    QVERIFY(!page().CopyButton()->isEnabled());
+    const int before = notices()->NoticeCount();
+    page().OnRecordSave();
+    page().Tabs()->setCurrentIndex(1);
+    page().OnRecordSave();
+    page().Tabs()->setCurrentIndex(0);
+    QCOMPARE(page().SavePlan(true), -2);
+    page().OnCopyTo();
+    QCOMPARE(notices()->NoticeCount(), before);
+    QVERIFY(applied.wait(20000));
+    QVERIFY(!page().IsLoading());
+    QVERIFY(page().SaveButton()->isEnabled());
+}
+
+void TestRecordPlan::saveWithoutChannel()
+{
+    loadPage();
+    page().Tabs()->setCurrentIndex(1);
+    page().OnRecordSave();
+    QCOMPARE(notices()->LastNotice().text, QStringLiteral("K0649_PleaseSelectChannels"));
+}
+
+void TestRecordPlan::filterIsCaseSensitive()
+{
+    addGroup(QStringLiteral("cameras"), {m_camChannels[0]});
+    loadPage();
+    GroupTreeView* tree = page().Tree();
+    const auto hidden = [tree](const QModelIndex& i) { return tree->isRowHidden(i.row(), i.parent()); };
+    page().FilterEdit()->setText(QStringLiteral("Gate"));
+    QVERIFY(!hidden(channelIndex("Outdoor", "Gate")));
+    QVERIFY(hidden(channelIndex("Outdoor", "Yard")));
+    QVERIFY(!hidden(groupIndex("Outdoor")));
+    // Case-sensitive: "cam" matches the group "cameras" but no channel named "... camera".
+    page().FilterEdit()->setText(QStringLiteral("  cam "));
+    QVERIFY(!hidden(groupIndex("cameras")));
+    QVERIFY(hidden(channelIndex("cameras", "Gate")));
+    QVERIFY(hidden(groupIndex("Outdoor")));
+    page().FilterEdit()->clear();
+    QVERIFY(!hidden(channelIndex("Outdoor", "Yard")) && !hidden(groupIndex("Outdoor")));
+}
+
+void TestRecordPlan::screenshots()
+{
+    QTranslator shipped;
+    QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+    qApp->installTranslator(&shipped);
+    const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("vmsres.xdll");
+    QVERIFY(QResource::registerResource(pictures));
+    m_page.reset(new RecordManager);
+    page().setStyleSheet(ShippedStyleSheet());
+    page().resize(1280, 720);
+    loadPage();
+    page().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page()));
+    page().Tree()->expandAll();
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Yard")), 0);
+    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+    const QString dir = out.isEmpty() ? QDir::tempPath() : out;
+
+    // Every label and button of the page shows its whole text.
+    const auto checkTexts = [](QWidget* root) {
+        for (QLabel* l : root->findChildren<QLabel*>()) {
+            if (l->isVisible() && !l->text().isEmpty())
+                QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+        }
+        for (QPushButton* b : root->findChildren<QPushButton*>()) {
+            if (b->isVisible() && !b->text().isEmpty())
+                QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 8, qPrintable(b->text()));
+        }
+        for (QCheckBox* b : root->findChildren<QCheckBox*>()) {
+            if (b->isVisible() && !b->text().isEmpty())
+                QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 16, qPrintable(b->text()));
+        }
+    };
+    checkTexts(&page());
+    // The tab titles are cut to 130 pixels; their tool tips are whole.
+    const QStringList titles{QStringLiteral("Recording Server"), QStringLiteral("Device Recording")};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(page().Tabs()->tabToolTip(i), titles[i]);
+        QCOMPARE(page().Tabs()->tabText(i), page().fontMetrics().elidedText(titles[i], Qt::ElideRight, 130));
+        QVERIFY(page().Tabs()->tabBar()->tabRect(i).width() >= page().Tabs()->tabBar()->fontMetrics().horizontalAdvance(page().Tabs()->tabText(i)));
+    }
+    QImage shot = page().grab().toImage();
+    QCOMPARE(shot.size(), QSize(1280, 720));
+    QVERIFY(shot.save(dir + QStringLiteral("/recordplan.png")));
+
+    page().Tabs()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    checkTexts(&page());
+    shot = page().grab().toImage();
+    // Common periods of the device are drawn in their colour on Wednesday's first row.
+    CTimeLineWidget* wed = page().DeviceSchedule()->Row(3, 0);
+    const QPoint inside = wed->mapTo(&page(), QPoint(wed->width() * 90 / 1440, wed->height() / 2));
+    QCOMPARE(shot.pixelColor(inside), QColor(142, 212, 99));
+    QVERIFY(shot.save(dir + QStringLiteral("/recordplan_device.png")));
+
+    setTimePeriod dialog(&page());
+    dialog.SetDay(3);
+    dialog.SetSchedule(page().GuardSchedule());
+    dialog.LoadPeriods();
+    dialog.setStyleSheet(ShippedStyleSheet());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    checkTexts(&dialog);
+    for (int j = 0; j < setTimePeriod::Rows; ++j) {
+        QTimeEdit* e = dialog.EndEdit(j);
+        QVERIFY(e->width() >= e->fontMetrics().horizontalAdvance(QStringLiteral("23:59:59")) + 16);
+    }
+    const QImage dialogShot = dialog.grab().toImage();
+    QCOMPARE(dialogShot.size(), QSize(720, 480));
+    QVERIFY(dialogShot.save(dir + QStringLiteral("/timeperiod.png")));
+    dialog.reject();
+    qApp->removeTranslator(&shipped);
+    QResource::unregisterResource(pictures);
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterAllModules();
+    CVMSApplication application(argc, argv);
+    TestRecordPlan test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_recordplan.moc"
