@@ -1099,6 +1099,30 @@ int DornServer::Apply(Op op, IVMSData* objOrList)
     return DornResult::Ok;
 }
 
+int DornServer::ApplyWith(int op, IVMSData* item, const std::function<int(IVMSData*)>& alsoDo)
+{
+    QVector<IVMSData*> items;
+    if (!item || !Items(item, &items) || items.size() != 1 || op < 0 || op > 2)
+        return DornResult::BadArgument;
+    if (!m_store.Begin())
+        return DornResult::StoreError;
+    QVector<Change> changes;
+    int rc = op == 0 ? CreateOne(item, changes) : op == 1 ? UpdateOne(item, changes) : DeleteOne(item, changes);
+    if (rc == DornResult::Ok)
+        rc = alsoDo(item);
+    if (rc == DornResult::Ok && !m_store.Commit())
+        rc = DornResult::StoreError;
+    if (rc != DornResult::Ok) {
+        m_store.Rollback();
+        Invalidate(item->GetCategory());
+        if (op == 0)
+            item->SetID(0);
+        return rc;
+    }
+    Announce(changes);
+    return DornResult::Ok;
+}
+
 void DornServer::Announce(const QVector<Change>& changes)
 {
     // The link hears of a call's devices once: created, forgotten, or only woken.

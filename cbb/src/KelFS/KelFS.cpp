@@ -17,8 +17,9 @@
 namespace {
 
 constexpr int IndexVersion = 1;
-// A block with less room than this many clusters takes no new file.
-constexpr int MinFreeClusters = 4;
+// A block with less room than this many clusters takes no new file (a file that small would
+// only cost a new connection to the camera).
+constexpr int MinFreeClusters = 32;
 // Progress of a file being written is saved at most this often (ms).
 constexpr qint64 SaveEveryMs = 5000;
 
@@ -263,7 +264,7 @@ int CKelFileSystem::SetOptionA(int clustersPerBlock)
 
 int CKelFileSystem::SetOptionB(int clusterKiB)
 {
-    if (clusterKiB != 0 && (clusterKiB < 4 || clusterKiB > 65536))
+    if (clusterKiB < 0 || clusterKiB > 65536)
         return -9;
     std::lock_guard<std::mutex> l(d->lock);
     if (d->started)

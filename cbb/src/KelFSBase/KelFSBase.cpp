@@ -116,6 +116,8 @@ KelLocalTarget KelLocalTarget::Parse(const char* text)
             t.filename = value;
         else if (key == "time")
             t.time = qMax(0, value.toInt());
+        else if (key == "maxbytes")
+            t.maxBytes = qMax<qint64>(0, value.toLongLong());
         else if (key == "merge")
             t.merge = value == "true" || value == "1";
     }

@@ -65,7 +65,7 @@ public:
 
     // Clusters per block (only 256 is accepted).
     virtual int SetOptionA(int clustersPerBlock);
-    // Cluster size in KiB (4 .. 65536); 0 the default, 64.
+    // Cluster size in KiB (1 .. 65536); 0 the default, 64. Refused once started.
     virtual int SetOptionB(int clusterKiB);
     // 0 stop and set the full bit, 1 free the oldest block. Null is refused (-4).
     virtual int SetDiskFullPolicy(const uint32_t* policy);

@@ -226,6 +226,7 @@ struct KelLocalTarget
     CKelString pathname; // folder
     CKelString filename; // file name (filew) or full path (filer)
     int time = 0;        // segment length in seconds, 0 = one file
+    int64_t maxBytes = 0; // "&maxbytes=": a live recording's file never grows past this (0 = no cap)
     bool merge = false;
 
     static KelLocalTarget Parse(const char* text);

@@ -273,6 +273,8 @@ struct PellRecSettings
     int tickMs = 500;
     // A request must arrive whole within this time (ms).
     int readTimeoutMs = 5000;
+    // Use the process's file system object (KelFSGetFileSystem) instead of one of its own.
+    bool processFileSystem = false;
 };
 
 class PellRecService
@@ -295,6 +297,8 @@ public:
     // The service's file system (borrowed; valid while the service lives).
     CKelFileSystem* FileSystem() const;
     void SetDiskFullPolicy(uint32_t policy);
+    // The account clients log in with (sessions given before stay valid).
+    void SetAccount(const QString& user, const QString& password);
     // One request of the wire protocol answered in place (the frame's JSON without its length).
     QByteArray Handle(const QByteArray& request);
 
