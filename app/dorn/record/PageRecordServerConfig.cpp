@@ -27,6 +27,8 @@
 #include <SightInfra/VMSUtility.h>
 
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QPointer>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
@@ -84,8 +86,52 @@ QList<ActionInfo>* RecordFileRowActions(QAbstractItemView*, const QStyleOptionVi
 
 QIcon NavigationIcon(const QString& name)
 {
-    const QPixmap sprite(VMSUtility::GetStyleFolder() + QStringLiteral("image/remotecfg/") + name);
+    // From the resource pack, else from the program's style folder.
+    QPixmap sprite(QStringLiteral(":res/default/image/remotecfg/") + name);
+    if (sprite.isNull())
+        sprite.load(VMSUtility::GetStyleFolder() + QStringLiteral("image/remotecfg/") + name);
     return QIcon(VMSUtility::clip(0, 0, 30, 30, sprite));
+}
+
+// Widens the columns whose header or cell texts would be cut; the set widths stay the least.
+void FitColumns(QTableView* table)
+{
+    QAbstractItemModel* model = table->model();
+    QHeaderView* header = table->horizontalHeader();
+    if (!model || !header)
+        return;
+    const QFontMetrics headerMetrics = header->fontMetrics();
+    const QFontMetrics cellMetrics = table->fontMetrics();
+    const int last = model->columnCount() - 1;
+    for (int c = 1; c < last; ++c) {
+        if (table->isColumnHidden(c))
+            continue;
+        int need = 0;
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        if (!title.isEmpty())
+            need = headerMetrics.horizontalAdvance(title) + 16;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
+            if (!text.isEmpty())
+                need = qMax(need, cellMetrics.horizontalAdvance(text) + 10);
+        }
+        if (need > table->columnWidth(c))
+            table->setColumnWidth(c, need);
+    }
+    // The last column stretches over the room left; a text longer than that room gets its whole
+    // width instead and the table scrolls.
+    if (last < 0 || table->isColumnHidden(last))
+        return;
+    int lastNeed = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString text = model->index(r, last).data(Qt::DisplayRole).toString();
+        if (!text.isEmpty())
+            lastNeed = qMax(lastNeed, cellMetrics.horizontalAdvance(text) + 10);
+    }
+    if (lastNeed > header->sectionSize(last)) {
+        header->setStretchLastSection(false);
+        table->setColumnWidth(last, lastNeed);
+    }
 }
 
 } // namespace
@@ -239,6 +285,16 @@ void PageRecordServerConfig::SetupTable(QTableView* table, INFRA::TableHeaderVie
     for (const auto& w : widths)
         table->setColumnWidth(w.first, w.second);
     header->setSectionResizeMode(0, QHeaderView::Fixed);
+    // Keep every text whole as rows come and go.
+    QPointer<QTableView> view(table);
+    auto fit = [view] {
+        if (view)
+            FitColumns(view);
+    };
+    connect(model, &QAbstractItemModel::modelReset, table, fit);
+    connect(model, &QAbstractItemModel::rowsInserted, table, fit);
+    connect(model, &QAbstractItemModel::layoutChanged, table, fit);
+    FitColumns(table);
 }
 
 void PageRecordServerConfig::InitDiskTable()

@@ -12,6 +12,7 @@
 
 class CKelString;
 class DownloadRecManager;
+class IKelFSSearchParam;
 class IVMSData;
 class IVMSDataDEV;
 class IVMSList;
@@ -66,6 +67,10 @@ public:
     // option plus "/Orvo" (or the platform's place of "c:/Record/Orvo"), format 3 mp4, 1 dav,
     // 2 avi, 4 jpg. Empty when the folder is too long for the engine to take whole.
     static QByteArray DownloadTarget(int format);
+    // The record-file search request of the page's inputs (times to the second, channels 1 to
+    // 16 of the stream, every record type; the CUID only when one is given).
+    static void FillSearchRequest(const QDateTime& start, const QDateTime& end, int stream, const QByteArray& cuid,
+                                  IKelFSSearchParam& request);
     // The folder part of DownloadTarget.
     static QString DownloadFolder();
 

@@ -90,17 +90,23 @@ void PageRecordServerConfig::OnRecordFileSearch()
     RunWork(&PageRecordServerConfig::SearchRecordFiles, nullptr, SLOT(OnSearchReturn(int)));
 }
 
+void PageRecordServerConfig::FillSearchRequest(const QDateTime& start, const QDateTime& end, int stream,
+                                               const QByteArray& cuid, IKelFSSearchParam& request)
+{
+    request.SetTimeS(TimeOf(start));
+    request.SetTimeE(TimeOf(end));
+    request.SetChannelMask(stream, 0xffff);
+    request.SetMediaType(1);
+    request.SetRecordType(0xffff);
+    request.SetStreamType(stream);
+    if (!cuid.isEmpty())
+        request.AddCUID(cuid.constData());
+}
+
 int PageRecordServerConfig::SearchRecordFiles(void*)
 {
     IKelFSSearchParam request(1);
-    request.SetTimeS(TimeOf(m_searchInput.start));
-    request.SetTimeE(TimeOf(m_searchInput.end));
-    request.SetChannelMask(m_searchInput.stream, 0xffff);
-    request.SetMediaType(1);
-    request.SetRecordType(0xffff);
-    request.SetStreamType(m_searchInput.stream);
-    if (!m_searchInput.cuid.isEmpty())
-        request.AddCUID(m_searchInput.cuid.constData());
+    FillSearchRequest(m_searchInput.start, m_searchInput.end, m_searchInput.stream, m_searchInput.cuid, request);
     CKelString url;
     if (GetServerUrl(url) != 0)
         return -1;

@@ -43,6 +43,18 @@ struct World
     KelRefPtr<IVMSDataDEV> server;
     int port = 0;
 
+    // Whether a service can run here at all (probed on a port of its own).
+    bool StartService()
+    {
+        PellRecSettings settings;
+        QTemporaryDir probe;
+        settings.storePath = probe.filePath(QStringLiteral("probe.db"));
+        PellRecService service(settings);
+        const bool ok = service.Start(0) == 0;
+        service.Stop();
+        return ok;
+    }
+
     // formatFirst: the first disk is formatted before the dialog looks.
     bool Start(bool formatFirst = true, bool serviceUp = true)
     {

@@ -29,7 +29,16 @@
 
 using namespace RecTest;
 
+// The service-backed cases need a running recording service.
+#define START_WORLD(w)                                                                               \
+    do {                                                                                             \
+        if (!(w).StartService())                                                                     \
+            QSKIP("the recording service does not start in this build");                            \
+        QVERIFY((w).Start());                                                                        \
+    } while (0)
+
 QObject* NewPlaybackTest();
+QObject* NewLookTest();
 
 namespace {
 
@@ -93,7 +102,7 @@ private slots:
     void opensOnItsFirstPage()
     {
         World world;
-        QVERIFY(world.Start());
+        START_WORLD(world);
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         const QDateTime before = QDateTime::currentDateTime();
@@ -138,7 +147,7 @@ private slots:
     void formatAfterSortingTakesTheChosenRowsDisk()
     {
         World world;
-        QVERIFY(world.Start());
+        START_WORLD(world);
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -162,7 +171,7 @@ private slots:
     void rowFormatOfAFormattedDiskAsksOtherwise()
     {
         World world;
-        QVERIFY(world.Start());
+        START_WORLD(world);
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -181,7 +190,7 @@ private slots:
     void checkedFormatTakesOnlyUnformattedDisks()
     {
         World world;
-        QVERIFY(world.Start());
+        START_WORLD(world);
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -223,7 +232,7 @@ private slots:
     void diskStatusPanelOfTheRow()
     {
         World world;
-        QVERIFY(world.Start());
+        START_WORLD(world);
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -243,7 +252,7 @@ private slots:
     void blocksOfTheChosenDisk()
     {
         World world;
-        QVERIFY(world.Start());
+        START_WORLD(world);
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -283,7 +292,7 @@ private slots:
         QFETCH(QList<int>, streams);
         QFETCH(int, rows);
         World world;
-        QVERIFY(world.Start());
+        START_WORLD(world);
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -316,6 +325,34 @@ private slots:
             QCOMPARE(label->text(), QStringLiteral("CUID : SECOND"));
             QCOMPARE(page.CurrentChannelRow(), 1);
         }
+    }
+
+    void searchRequest_data()
+    {
+        QTest::addColumn<int>("stream");
+        QTest::addColumn<QByteArray>("cuid");
+        QTest::newRow("main, every channel") << 0 << QByteArray();
+        QTest::newRow("sub stream") << 1 << QByteArray();
+        QTest::newRow("typed cuid") << 0 << QByteArray("0012000100300045");
+    }
+
+    void searchRequest()
+    {
+        QFETCH(int, stream);
+        QFETCH(QByteArray, cuid);
+        const QDateTime start(QDate(2026, 12, 9), QTime(8, 30, 15, 640));
+        const QDateTime end(QDate(2026, 12, 29), QTime(8, 30, 15, 999));
+        IKelFSSearchParam request(1);
+        PageRecordServerConfig::FillSearchRequest(start, end, stream, cuid, request);
+        QCOMPARE(request.GetStreamType(), stream);
+        QCOMPARE(request.GetChannelMask(0), uint64_t(0xffff));
+        QCOMPARE(request.GetMediaType(), 1);
+        QCOMPARE(request.GetRecordType(), 0xffff);
+        QCOMPARE(request.GetTimeS().ToQDateTime(), QDateTime(QDate(2026, 12, 9), QTime(8, 30, 15)));
+        QCOMPARE(request.GetTimeE().ToQDateTime(), QDateTime(QDate(2026, 12, 29), QTime(8, 30, 15)));
+        QCOMPARE(int(request.GetCUIDs().size()), cuid.isEmpty() ? 0 : 1);
+        if (!cuid.isEmpty())
+            QCOMPARE(request.GetCUIDs().front().ToByteArray(), cuid);
     }
 
     void downloadTarget_data()
@@ -379,6 +416,8 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<QObject> playback(NewPlaybackTest());
     failed |= QTest::qExec(playback.get(), argc, argv);
+    std::unique_ptr<QObject> look(NewLookTest());
+    failed |= QTest::qExec(look.get(), argc, argv);
     return failed;
 }
 

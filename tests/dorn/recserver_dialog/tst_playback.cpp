@@ -10,6 +10,7 @@
 
 #include "DornPlayer.h"
 #include "DownloadRecManager.h"
+#include "PlayerWidget.h"
 
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/MessageBox.h>
@@ -180,6 +181,31 @@ private slots:
             QVERIFY(dialog.GetPlayer());
         }
         QCOMPARE(SysConfigPage::NotifyConfigChanged(1), before);
+    }
+
+    void playbackRunsTheClipPlayer()
+    {
+        World world;
+        QVERIFY(world.Start(false, false));
+        PageRecordServerConfig page;
+        QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
+        page.Init();
+        auto file = FileRecord(m_long, QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0)), 10);
+        page.Model(PageRecordServerConfig::RecordFileTable)->OnInsert(file.Get());
+        int mode = -1;
+        bool playing = false;
+        OnNextWindow<DornPlayer>([&](DornPlayer* player) {
+            PlayerWidget* widget = player->GetPlayerWidget();
+            mode = widget->GetPlayMode();
+            playing = widget->GetPlayer() != nullptr;
+            player->reject();
+        });
+        page.OnActionTriggered(page.Table(PageRecordServerConfig::RecordFileTable),
+                               page.Model(PageRecordServerConfig::RecordFileTable)->index(0, 8), 0);
+        QCOMPARE(mode, 1);
+        QVERIFY(playing);
+        // A row without a file opens nothing.
+        page.OnPlayback(5);
     }
 
     void cancelledFormatQueuesNothing()
