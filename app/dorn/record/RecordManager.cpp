@@ -642,9 +642,10 @@ void RecordManager::OnRecordServerSelectChanged(int index)
 
 // --- Save --------------------------------------------------------------------------------------
 
-void RecordManager::Notify(const char* title, const QString& text, int kind) const
+void RecordManager::Notify(const char* title, const QString& text, int kind)
 {
     INFRA::NotifierManager::instance()->notify(tr(title), text, kind, QStringLiteral("#"));
+    emit SigNotified(tr(title), text, kind);
 }
 
 bool RecordManager::HasRight8(IVMSData* item) const

@@ -95,6 +95,8 @@ signals:
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
     // A channel load has been applied (for checks).
     void SigLoadApplied(int result);
+    // Every toast the page shows, in order (for checks).
+    void SigNotified(const QString& title, const QString& text, int kind);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -120,7 +122,7 @@ private:
     // The recording servers (devices of type 50) into list.
     int QueryRecordServers(IVMSList* list) const;
     bool HasRight8(IVMSData* item) const;
-    void Notify(const char* title, const QString& text, int kind) const;
+    void Notify(const char* title, const QString& text, int kind);
     IVMSData* FirstChannel(QStandardItem* groupRow) const;
 
     // Form.

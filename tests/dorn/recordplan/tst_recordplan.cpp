@@ -4,6 +4,8 @@
 #include "AllModules.h"
 #include "core/CVMSApplication.h"
 #include "dorn/ShippedStyleSheet.h"
+#include "groups/GroupCopyTo.h"
+#include "record/PageRecordServerConfig.h"
 #include "record/RecordManager.h"
 #include "record/RecordSchedule.h"
 #include "record/RecordScheduleDev.h"
@@ -13,6 +15,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <KelConfig/CKelRecordCfg.h>
 #include <KelCore/KelDevice.h>
+#include <PellRecord/PellRecord.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataREC.h>
@@ -40,6 +43,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTranslator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -109,9 +113,26 @@ private slots:
     void saveAndCopyWaitForLoad();
     void saveWithoutChannel();
     void filterIsCaseSensitive();
+    void planSaveStoresAndReloads();
+    void clearedWeekDeletesPlan();
+    void groupSavesEveryChannel();
+    void groupWithoutChannels();
+    void switchingServersShowsTheirPlans();
+    void offlineServerRefusesSave();
+    void serverConfigurationButton();
+    void copyToChannels_data();
+    void copyToChannels();
+    void dataChangesRefreshLists();
     void screenshots();
 
 private:
+    // A recording service in this process and its server device; the device id.
+    unsigned addRecordServer(const QString& name, std::unique_ptr<PellRecService>* svc);
+    // The plans stored for a channel: (server id, schedule 2 items of day) per plan.
+    KelRefPtr<IVMSList> plansOf(unsigned channel);
+    // Answers the copy dialog: ticks the channel rows whose row numbers (group, row) are given.
+    void answerCopyDialog(const QList<QPair<QString, int>>& rows, bool accept = true);
+    QList<QStringList> m_toasts;
     DORN_HANDLE h() const { return m_store->h; }
     RecordManager& page() { return *m_page; }
     unsigned addDevice(const QString& name, int port, bool shared = false, bool iot = false);
@@ -128,6 +149,9 @@ private:
 
     std::unique_ptr<DornTestStore> m_store;
     std::unique_ptr<RecordManager> m_page;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PellRecService> m_svc, m_svc2;
+    unsigned m_recId = 0, m_rec2Id = 0;
     KelWorldDevice m_cam;
     KelWorldDevice m_cam2;
     KelWorldDevice m_cam3;
@@ -248,13 +272,80 @@ void TestRecordPlan::init()
 
     addGroup(QStringLiteral("Outdoor"), m_camChannels);
     addGroup(QStringLiteral("Borrowed"), {channelOf(m_sharedId, 1), channelOf(m_iotId, 1)});
+
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    PellRecSetClientAccount(QStringLiteral("admin"), QString());
+    m_recId = addRecordServer(QStringLiteral("Recorder A"), &m_svc);
+    QVERIFY(m_recId);
     m_page.reset(new RecordManager);
     page().resize(1280, 720);
+    m_toasts.clear();
+    connect(m_page.get(), &RecordManager::SigNotified, this,
+            [this](const QString& title, const QString& text, int kind) { m_toasts.append({title, text, QString::number(kind)}); });
+}
+
+unsigned TestRecordPlan::addRecordServer(const QString& name, std::unique_ptr<PellRecService>* svc)
+{
+    PellRecSettings s;
+    const QString sub = name.simplified().replace(QLatin1Char(' '), QLatin1Char('_'));
+    s.storePath = m_dir->filePath(sub + QStringLiteral("/pellrec.db"));
+    s.disks = {{m_dir->filePath(sub + QStringLiteral("/disk1")), 8192}};
+    s.clusterKiB = 1;
+    s.fileSeconds = 5;
+    s.tickMs = 200;
+    svc->reset(new PellRecService(s));
+    if ((*svc)->Start(0) != 0)
+        return 0;
+    auto rec = Make<IVMSDataDEV>();
+    rec->SetName(name);
+    rec->SetAddress(QStringLiteral("127.0.0.1"));
+    rec->SetIPPort((*svc)->Port());
+    rec->SetType(IVMSDataDEV::RecordServer);
+    rec->SetUser(QStringLiteral("admin"));
+    rec->SetEnabled(true);
+    if (DornCreateData(h(), VMSCategory::Device, rec.Get()) != 0)
+        return 0;
+    if (!DornTest::WaitDeviceState(h(), rec->GetID(), 28, 0, 20000))
+        return 0;
+    return rec->GetID();
+}
+
+KelRefPtr<IVMSList> TestRecordPlan::plansOf(unsigned channel)
+{
+    auto list = Make<IVMSList>();
+    DornQueryDataByObj(h(), VMSType::RecordChannel, list.Get(), VMSType::Channel, channel, false);
+    return list;
+}
+
+void TestRecordPlan::answerCopyDialog(const QList<QPair<QString, int>>& rows, bool accept)
+{
+    QTimer::singleShot(0, this, [this, rows, accept] {
+        auto* dialog = qobject_cast<GroupCopyTo*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            answerCopyDialog(rows, accept);
+            return;
+        }
+        GroupTreeView* tree = dialog->Tree();
+        QStandardItemModel* m = tree->itemModel();
+        for (const auto& r : rows) {
+            for (int g = 0; g < m->rowCount(); ++g) {
+                if (m->item(g)->text() == r.first && m->item(g)->child(r.second))
+                    m->item(g)->child(r.second)->setCheckState(Qt::Checked);
+            }
+        }
+        if (accept)
+            dialog->OnConfirm();
+        else
+            dialog->OnCancel();
+    });
 }
 
 void TestRecordPlan::cleanup()
 {
     m_page.reset();
+    m_svc.reset();
+    m_svc2.reset();
     if (m_store) {
         DornTest::WaitIdle(h(), 5000);
         DornAttachServer(h(), nullptr);
@@ -502,6 +593,249 @@ void TestRecordPlan::filterIsCaseSensitive()
     QVERIFY(hidden(groupIndex("Outdoor")));
     page().FilterEdit()->clear();
     QVERIFY(!hidden(channelIndex("Outdoor", "Yard")) && !hidden(groupIndex("Outdoor")));
+}
+
+void TestRecordPlan::planSaveStoresAndReloads()
+{
+    loadPage();
+    QCOMPARE(page().ServerBox()->count(), 1);
+    QCOMPARE(page().ServerBox()->currentText(), QStringLiteral("Recorder A"));
+    // A channel without a plan: an empty week and main streams.
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    for (int d = 0; d < 7; ++d)
+        QCOMPARE(page().Schedule()->Row(d, 2)->MarkedCount(), 0);
+    QCOMPARE(page().StreamBox(0)->currentText(), QStringLiteral("K0435_MainStream"));
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonTueDrawAll"))->click();
+    page().StreamBox(0)->setCurrentIndex(1);
+    page().SaveButton()->click();
+    QCOMPARE(m_toasts.size(), 1);
+    QCOMPARE(m_toasts.last(), (QStringList{"K4503_Success", "K0646_SaveSuccess", "0"}));
+    auto plans = plansOf(m_camChannels[0]);
+    QCOMPARE(plans->GetCount(), 1);
+    auto* plan = VMSDataCast<IVMSDataCHNRec>(plans->GetDataByIndex(0));
+    QCOMPARE(plan->GetRecID(), m_recId);
+    QCOMPARE(plan->GetDevID(), m_camId);
+    QCOMPARE(plan->GetRecSTM(0), 1);
+    for (int t = 0; t < 3; ++t) {
+        for (int d = 0; d < 7; ++d)
+            QCOMPARE(plan->GetSchedule(t)->GetSchedule(d).size(), d == 2 ? 1 : 0);
+    }
+    QCOMPARE(plan->GetSchedule(2)->GetSchedule(2).first(), (tag_ITEMSCH{0, 86400}));
+    // Saved again: the stored plan is updated, not doubled.
+    page().Schedule()->Row(4, 2)->SetTimeColorList(480, 719, true);
+    page().SaveButton()->click();
+    QCOMPARE(m_toasts.last().at(1), QStringLiteral("K0646_SaveSuccess"));
+    plans = plansOf(m_camChannels[0]);
+    QCOMPARE(plans->GetCount(), 1);
+    QCOMPARE(VMSDataCast<IVMSDataCHNRec>(plans->GetDataByIndex(0))->GetSchedule(2)->GetSchedule(4).first(), (tag_ITEMSCH{28800, 43200}));
+    // Picked again: the stored plan with the sub stream.
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Yard")), 0);
+    QCOMPARE(page().Schedule()->Row(2, 2)->MarkedCount(), 0);
+    QCOMPARE(page().StreamBox(0)->currentIndex(), 0);
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    QCOMPARE(page().Schedule()->Row(2, 2)->Periods(), (Periods{{0, 1439}}));
+    QCOMPARE(page().Schedule()->Row(4, 2)->Periods(), (Periods{{480, 719}}));
+    QCOMPARE(page().StreamBox(0)->currentText(), QStringLiteral("K0436_SubStream"));
+}
+
+void TestRecordPlan::clearedWeekDeletesPlan()
+{
+    loadPage();
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Yard")), 0);
+    // Nothing stored and nothing to store: success, and still nothing.
+    page().SaveButton()->click();
+    QCOMPARE(m_toasts.last().at(1), QStringLiteral("K0646_SaveSuccess"));
+    QCOMPARE(plansOf(m_camChannels[1])->GetCount(), 0);
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonDrawAll"))->click();
+    page().SaveButton()->click();
+    QCOMPARE(plansOf(m_camChannels[1])->GetCount(), 1);
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonDeleteAll"))->click();
+    page().SaveButton()->click();
+    QCOMPARE(m_toasts.last().at(1), QStringLiteral("K0646_SaveSuccess"));
+    QCOMPARE(plansOf(m_camChannels[1])->GetCount(), 0);
+}
+
+void TestRecordPlan::groupSavesEveryChannel()
+{
+    loadPage();
+    QCOMPARE(pressAndLoad(groupIndex("Outdoor")), 0);
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonSatDrawAll"))->click();
+    const int before = m_toasts.size();
+    QCOMPARE(page().SavePlan(true), 0);
+    QCOMPARE(m_toasts.size(), before + 1);
+    QCOMPARE(m_toasts.last().at(1), QStringLiteral("K0646_SaveSuccess"));
+    for (unsigned chn : m_camChannels) {
+        auto plans = plansOf(chn);
+        QCOMPARE(plans->GetCount(), 1);
+        QCOMPARE(VMSDataCast<IVMSDataCHNRec>(plans->GetDataByIndex(0))->GetSchedule(2)->GetSchedule(6).size(), 1);
+    }
+    // A group with a shared device stops at it with its message.
+    QCOMPARE(pressAndLoad(groupIndex("Borrowed")), 0);
+    page().SavePlan(true);
+    QCOMPARE(m_toasts.last().at(1), QStringLiteral("K8682_SharedDeviceNoSupport"));
+    QCOMPARE(plansOf(channelOf(m_iotId, 1))->GetCount(), 0);
+}
+
+void TestRecordPlan::groupWithoutChannels()
+{
+    auto port = Make<IVMSDataPORT>();
+    port->SetDeviceId(m_camId);
+    port->SetPortIndex(1);
+    port->SetPortName(QStringLiteral("Door"));
+    QCOMPARE(DornCreateData(h(), VMSCategory::Channel, port.Get()), 0);
+    auto g = Make<IVMSDataGRP>();
+    g->SetName(QStringLiteral("Doors"));
+    auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, m_camId));
+    g->InsertItem(VMSDataCast<IVMSDataDEV>(dev.Get()), port.Get());
+    DornAddGroup(h(), g.Get());
+    loadPage();
+    page().Tree()->setCurrentIndex(groupIndex("Doors"));
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonMonDrawAll"))->click();
+    QCOMPARE(page().SavePlan(true), -1);
+    QCOMPARE(m_toasts.last(), (QStringList{"K4505_Fail", "K0645_SaveFailed", "1"}));
+}
+
+void TestRecordPlan::switchingServersShowsTheirPlans()
+{
+    m_rec2Id = addRecordServer(QStringLiteral("Recorder B"), &m_svc2);
+    QVERIFY(m_rec2Id);
+    loadPage();
+    QCOMPARE(page().ServerBox()->count(), 2);
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    page().ServerBox()->setCurrentIndex(page().ServerBox()->findData(m_rec2Id));
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonThuDrawAll"))->click();
+    page().StreamBox(0)->setCurrentIndex(1);
+    page().SaveButton()->click();
+    auto plans = plansOf(m_camChannels[0]);
+    QCOMPARE(plans->GetCount(), 1);
+    QCOMPARE(VMSDataCast<IVMSDataCHNRec>(plans->GetDataByIndex(0))->GetRecID(), m_rec2Id);
+    // The other server keeps no plan for the channel: an empty week and main streams.
+    page().ServerBox()->setCurrentIndex(page().ServerBox()->findData(m_recId));
+    QCOMPARE(page().Schedule()->Row(4, 2)->MarkedCount(), 0);
+    QCOMPARE(page().StreamBox(0)->currentIndex(), 0);
+    page().ServerBox()->setCurrentIndex(page().ServerBox()->findData(m_rec2Id));
+    QCOMPARE(page().Schedule()->Row(4, 2)->Periods(), (Periods{{0, 1439}}));
+    QCOMPARE(page().StreamBox(0)->currentIndex(), 1);
+}
+
+void TestRecordPlan::offlineServerRefusesSave()
+{
+    loadPage();
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    m_svc->Stop();
+    QVERIFY(DornTest::WaitDeviceState(h(), m_recId, 29, -1, 20000));
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonSunDrawAll"))->click();
+    // Also when the save does not report its result.
+    QCOMPARE(page().SavePlan(false), -2);
+    QCOMPARE(m_toasts.last(), (QStringList{"K4505_Fail", "K6915_RecorderOffline", "1"}));
+    // The configuration button opens nothing for it.
+    bool opened = false;
+    QTimer::singleShot(0, this, [&opened] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            opened = true;
+            w->close();
+        }
+    });
+    page().ServerConfigButton()->click();
+    QCoreApplication::processEvents();
+    QVERIFY(!opened);
+}
+
+void TestRecordPlan::serverConfigurationButton()
+{
+    loadPage();
+    QString opened;
+    QTimer::singleShot(0, this, [&opened] {
+        if (auto* dialog = qobject_cast<PageRecordServerConfig*>(QApplication::activeModalWidget())) {
+            opened = dialog->metaObject()->className();
+            dialog->reject();
+        }
+    });
+    page().ServerConfigButton()->click();
+    QCOMPARE(opened, QStringLiteral("PageRecordServerConfig"));
+    QVERIFY(!page().ServerConfigButton()->isChecked());
+}
+
+void TestRecordPlan::copyToChannels_data()
+{
+    QTest::addColumn<bool>("someRights");
+    QTest::newRow("two of five lack right 8, one shared") << true;
+    QTest::newRow("three targets, all without right 8") << false;
+}
+
+void TestRecordPlan::copyToChannels()
+{
+    QFETCH(bool, someRights);
+    // Five targets: the yard channel, the shared channel twice (two groups), the IoT hub's, and
+    // a channel of another group.
+    const unsigned spare = addChannel(m_camId, 3, QStringLiteral("Spare"));
+    QVERIFY(spare);
+    const unsigned extraGroup = addGroup(QStringLiteral("Extra"), {spare, channelOf(m_sharedId, 1)});
+    const unsigned outdoor = [this] {
+        auto list = Make<IVMSList>();
+        DornGetGroupList(h(), list.Get(), 0);
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (VMSDataCast<IVMSDataGRP>(list->GetDataByIndex(i))->GetName() == QStringLiteral("Outdoor"))
+                return list->GetDataByIndex(i)->GetID();
+        return 0u;
+    }();
+    loadPage();
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonWedDrawAll"))->click();
+    // Right 8 on the source and the yard channel only (the spare and IoT channels lack it).
+    AolMap rights;
+    const auto act = [](unsigned item, unsigned group) {
+        __AolAct a;
+        a.kind = 1;
+        a.a = item;
+        a.b = group;
+        return a;
+    };
+    rights.insert(8, someRights ? QList<__AolAct>{act(m_camChannels[0], outdoor), act(m_camChannels[1], outdoor)}
+                                : QList<__AolAct>{act(m_camChannels[0], outdoor)});
+    INFRA::VMSPermWidget::ApplyUserAOL(rights, IVMSDataUSR::Operator);
+    // Outdoor shows Yard (Gate, the source, is left out); Borrowed the shared and IoT channels;
+    // Extra the spare and the shared channel again.
+    if (someRights)
+        answerCopyDialog({{"Outdoor", 0}, {"Borrowed", 0}, {"Borrowed", 1}, {"Extra", 0}, {"Extra", 1}});
+    else
+        answerCopyDialog({{"Outdoor", 0}, {"Borrowed", 1}, {"Extra", 0}});
+    m_toasts.clear();
+    page().CopyButton()->click();
+    const QStringList shared{"K4505_Fail", "K8682_SharedDeviceNoSupport [Shared camera]", "1"};
+    if (someRights) {
+        QCOMPARE(m_toasts, (QList<QStringList>{shared,
+                                                {"K2356_Fail", "K0215_TheresChannelNoAuth", "1"},
+                                                {"K4503_Success", "K0646_SaveSuccess", "0"}}));
+        QCOMPARE(plansOf(m_camChannels[1])->GetCount(), 1);
+    } else {
+        // Every target lacks it: that message only.
+        QCOMPARE(m_toasts, (QList<QStringList>{{"K2356_Fail", "K4755_ErrNoPri", "1"}}));
+        QCOMPARE(plansOf(m_camChannels[1])->GetCount(), 0);
+    }
+    // The source was saved first.
+    QCOMPARE(plansOf(m_camChannels[0])->GetCount(), 1);
+    QCOMPARE(plansOf(spare)->GetCount(), 0);
+    QCOMPARE(plansOf(channelOf(m_sharedId, 1))->GetCount(), 0);
+    Q_UNUSED(extraGroup);
+    // A dialog closed without accepting copies nothing.
+    m_toasts.clear();
+    answerCopyDialog({{"Extra", 0}}, false);
+    page().CopyButton()->click();
+    QVERIFY(m_toasts.isEmpty());
+}
+
+void TestRecordPlan::dataChangesRefreshLists()
+{
+    loadPage();
+    QCOMPARE(page().ServerBox()->count(), 1);
+    m_rec2Id = addRecordServer(QStringLiteral("Recorder B"), &m_svc2);
+    QVERIFY(m_rec2Id);
+    QVERIFY(DornTest::WaitIdle(h(), 5000));
+    QTRY_COMPARE_WITH_TIMEOUT(page().ServerBox()->count(), 2, 10000);
+    QCOMPARE(page().ServerBox()->currentIndex(), 0);
+    addGroup(QStringLiteral("Late"), {m_camChannels[0]});
+    QTRY_VERIFY_WITH_TIMEOUT(groupIndex("Late").isValid(), 10000);
 }
 
 void TestRecordPlan::screenshots()
