@@ -7,6 +7,8 @@
 #include "groups/GroupCopyTo.h"
 #include "record/PageRecordServerConfig.h"
 #include "record/RecordManager.h"
+#include "record/RecordServerEdit.h"
+#include "record/RecordServerModel.h"
 #include "record/RecordSchedule.h"
 #include "record/RecordScheduleDev.h"
 #include "record/setTimePeriod.h"
@@ -24,6 +26,8 @@
 #include <SightInfra/GroupTreeView.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/TableHeaderView.h>
+#include <SightInfra/VMSTableDelegate.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
@@ -41,6 +45,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QTranslator>
 #include <QTemporaryDir>
@@ -123,6 +128,9 @@ private slots:
     void copyToChannels_data();
     void copyToChannels();
     void dataChangesRefreshLists();
+    void serverListTicksPlannedServers();
+    void serverListHeaderFollowsRows();
+    void serverListRowAction();
     void screenshots();
 
 private:
@@ -836,6 +844,131 @@ void TestRecordPlan::dataChangesRefreshLists()
     QCOMPARE(page().ServerBox()->currentIndex(), 0);
     addGroup(QStringLiteral("Late"), {m_camChannels[0]});
     QTRY_VERIFY_WITH_TIMEOUT(groupIndex("Late").isValid(), 10000);
+}
+
+namespace {
+
+KelRefPtr<IVMSDataCHNRec> PlanOn(unsigned server)
+{
+    auto plan = Make<IVMSDataCHNRec>();
+    plan->SetRecID(server);
+    return plan;
+}
+
+// Clicks the check box of a row of the dialog's table.
+void ClickRowCheck(RecordServerEdit& dialog, int row)
+{
+    QTableView* table = dialog.Table();
+    QStyleOptionViewItem option;
+    option.rect = table->visualRect(table->model()->index(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, VMSTableDelegate::CheckRect(option).center());
+}
+
+QStringList RowNames(RecordServerEdit& dialog)
+{
+    QStringList names;
+    for (int r = 0; r < dialog.Model()->rowCount(); ++r)
+        names << dialog.Model()->index(r, 1).data().toString() + (dialog.Model()->IsRowChecked(r) ? "+" : "");
+    return names;
+}
+
+} // namespace
+
+void TestRecordPlan::serverListTicksPlannedServers()
+{
+    m_rec2Id = addRecordServer(QStringLiteral("Recorder B"), &m_svc2);
+    std::unique_ptr<PellRecService> third;
+    const unsigned rec3 = addRecordServer(QStringLiteral("Recorder C"), &third);
+    QVERIFY(m_rec2Id && rec3);
+    RecordServerEdit dialog;
+    QCOMPARE(dialog.size(), QSize(600, 400));
+    dialog.Table()->sortByColumn(1, Qt::AscendingOrder);
+    QCOMPARE(RowNames(dialog), (QStringList{"Recorder A", "Recorder B", "Recorder C"}));
+    QCOMPARE(dialog.Model()->index(0, 2).data().toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(dialog.SetPlans(nullptr), -1);
+    auto plans = Make<IVMSList>();
+    plans->Add(PlanOn(m_recId).Get());
+    plans->Add(PlanOn(rec3).Get());
+    plans->Add(PlanOn(4242).Get()); // a server no longer known
+    QCOMPARE(dialog.SetPlans(plans.Get()), 0);
+    QCOMPARE(RowNames(dialog), (QStringList{"Recorder A+", "Recorder B", "Recorder C+"}));
+    // A refresh rebuilds the rows and ticks the same servers again.
+    dialog.RefreshButton()->click();
+    dialog.Table()->sortByColumn(1, Qt::AscendingOrder);
+    QCOMPARE(RowNames(dialog), (QStringList{"Recorder A+", "Recorder B", "Recorder C+"}));
+    // Every server, ticked or not.
+    QCOMPARE(dialog.GetServers(nullptr), -1);
+    auto out = Make<IVMSList>();
+    QCOMPARE(dialog.GetServers(out.Get()), 0);
+    QCOMPARE(out->GetCount(), 3);
+    // Plans of unknown servers only: nothing ticked.
+    RecordServerEdit fresh;
+    auto unknown = Make<IVMSList>();
+    unknown->Add(PlanOn(4242).Get());
+    fresh.SetPlans(unknown.Get());
+    for (int r = 0; r < fresh.Model()->rowCount(); ++r)
+        QVERIFY(!fresh.Model()->IsRowChecked(r));
+}
+
+void TestRecordPlan::serverListHeaderFollowsRows()
+{
+    m_rec2Id = addRecordServer(QStringLiteral("Recorder B"), &m_svc2);
+    QVERIFY(m_rec2Id);
+    RecordServerEdit dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.Model()->rowCount(), 2);
+    ClickRowCheck(dialog, 0);
+    QCOMPARE(dialog.Header()->checkState(), int(Qt::PartiallyChecked));
+    ClickRowCheck(dialog, 1);
+    QCOMPARE(dialog.Header()->checkState(), int(Qt::Checked));
+    ClickRowCheck(dialog, 1);
+    QCOMPARE(dialog.Header()->checkState(), int(Qt::PartiallyChecked));
+    ClickRowCheck(dialog, 0);
+    QCOMPARE(dialog.Header()->checkState(), int(Qt::Unchecked));
+    // The header's box ticks and unticks every row.
+    dialog.OnListHeaderCheckChange(true);
+    QVERIFY(dialog.Model()->IsRowChecked(0) && dialog.Model()->IsRowChecked(1));
+    dialog.OnListHeaderCheckChange(false);
+    QVERIFY(!dialog.Model()->IsRowChecked(0) && !dialog.Model()->IsRowChecked(1));
+}
+
+void TestRecordPlan::serverListRowAction()
+{
+    // A server that no service answers for: offline.
+    auto gone = Make<IVMSDataDEV>();
+    gone->SetName(QStringLiteral("Recorder Z"));
+    gone->SetAddress(QStringLiteral("127.0.0.1"));
+    gone->SetIPPort(DeviceWorldTest::FreePort());
+    gone->SetType(IVMSDataDEV::RecordServer);
+    gone->SetUser(QStringLiteral("admin"));
+    QCOMPARE(DornCreateData(h(), VMSCategory::Device, gone.Get()), 0);
+    RecordServerEdit dialog;
+    dialog.Table()->sortByColumn(1, Qt::AscendingOrder);
+    QCOMPARE(RowNames(dialog), (QStringList{"Recorder A", "Recorder Z"}));
+    // The one action of the last column.
+    QCOMPARE(RecordServerDelegate::ActionsOf(3)->size(), 1);
+    QVERIFY(!RecordServerDelegate::ActionsOf(2));
+    QString opened;
+    const auto watch = [this, &opened] {
+        QTimer::singleShot(0, this, [&opened] {
+            if (auto* d = qobject_cast<PageRecordServerConfig*>(QApplication::activeModalWidget())) {
+                opened = d->metaObject()->className();
+                d->reject();
+            }
+        });
+    };
+    watch();
+    dialog.OnActionTriggered(dialog.Table(), dialog.Model()->index(1, 3), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(opened.isEmpty());
+    watch();
+    dialog.OnActionTriggered(dialog.Table(), dialog.Model()->index(0, 3), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(opened.isEmpty());
+    watch();
+    dialog.OnActionTriggered(dialog.Table(), dialog.Model()->index(0, 3), 0);
+    QCOMPARE(opened, QStringLiteral("PageRecordServerConfig"));
 }
 
 void TestRecordPlan::screenshots()
