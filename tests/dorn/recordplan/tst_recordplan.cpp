@@ -119,6 +119,7 @@ private slots:
     void saveWithoutChannel();
     void filterIsCaseSensitive();
     void planSaveStoresAndReloads();
+    void todaysPlanRecords();
     void clearedWeekDeletesPlan();
     void groupSavesEveryChannel();
     void groupWithoutChannels();
@@ -644,6 +645,64 @@ void TestRecordPlan::planSaveStoresAndReloads()
     QCOMPARE(page().Schedule()->Row(2, 2)->Periods(), (Periods{{0, 1439}}));
     QCOMPARE(page().Schedule()->Row(4, 2)->Periods(), (Periods{{480, 719}}));
     QCOMPARE(page().StreamBox(0)->currentText(), QStringLiteral("K0436_SubStream"));
+}
+
+// Is the service recording the channel whose CUID is given (its first stream in the schedule)?
+static bool ServiceRecords(DORN_HANDLE h, unsigned server, const QString& cuid)
+{
+    CKelString url;
+    if (DornRECGetDeviceURL(h, server, url) != 0)
+        return false;
+    IVMSList* list = nullptr;
+    if (PellRecGetChanInfo(url.GetBuffer(), 0, &list, 5000) != 0 || !list)
+        return false;
+    bool recording = false;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        auto* chn = VMSDataCast<IOrvoChanInfo>(list->GetDataByIndex(i));
+        if (!chn || chn->GetCUID().ToQString() != cuid)
+            continue;
+        for (int j = 0; j < chn->GetStreamNum(); ++j)
+            recording |= chn->GetStreamInfo(j) && chn->GetStreamInfo(j)->GetData().recordKind == 1;
+    }
+    list->Release();
+    return recording;
+}
+
+void TestRecordPlan::todaysPlanRecords()
+{
+    // The service's disk is formatted first, as an operator does in its configuration dialog.
+    {
+        const QByteArray url = m_svc->Address().toUtf8();
+        auto req = Make<IOrvoDiskFormat>();
+        req->SetID(1);
+        req->SetAccess(0);
+        IVMSData* answer = nullptr;
+        QCOMPARE(PellRecFormatDisk(url.constData(), req.Get(), &answer, 5000), 0);
+        if (answer)
+            answer->Release();
+    }
+    loadPage();
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    const int today = QDate::currentDate().dayOfWeek() % 7;
+    const char* const tags[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_button%1DrawAll").arg(QLatin1String(tags[today])))->click();
+    page().SaveButton()->click();
+    QCOMPARE(m_toasts.last().at(1), QStringLiteral("K0646_SaveSuccess"));
+    auto plans = plansOf(m_camChannels[0]);
+    QCOMPARE(plans->GetCount(), 1);
+    auto* plan = VMSDataCast<IVMSDataCHNRec>(plans->GetDataByIndex(0));
+    const QString cuid = plan->GetCUID();
+    QVERIFY(!cuid.isEmpty());
+    QVERIFY(!plan->GetURL(0).isEmpty());
+    // The secrets went into the plan and are not shown by the page.
+    for (QLabel* l : page().findChildren<QLabel*>())
+        QVERIFY(!l->text().contains(QLatin1String(CamPassword)));
+    QTRY_VERIFY_WITH_TIMEOUT(ServiceRecords(h(), m_recId, cuid), 30000);
+    // A cleared week deletes the plan and the recording stops.
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonDeleteAll"))->click();
+    page().SaveButton()->click();
+    QCOMPARE(plansOf(m_camChannels[0])->GetCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!ServiceRecords(h(), m_recId, cuid), 30000);
 }
 
 void TestRecordPlan::clearedWeekDeletesPlan()
