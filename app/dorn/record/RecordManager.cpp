@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -127,6 +128,18 @@ int ReadDevice(IVMSData* item, DeviceRead* out)
     out->device = dev->GetID();
     out->channel = channel;
     return 0;
+}
+
+// A tab's page in a scroll area: the week rows keep their least width and height, and the page
+// still fits a smaller maintenance window.
+QWidget* Scrolled(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("_scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
 }
 
 QString ElidedTab(const QFont& font, const QString& text)
@@ -285,7 +298,7 @@ void RecordManager::BuildForm()
     m_schedule = new RecordSchedule(m_tabServer);
     m_schedule->setObjectName(QStringLiteral("m_tabServerRecordSchedule"));
     serverLayout->addWidget(m_schedule, 1);
-    m_tabs->addTab(m_tabServer, QString());
+    m_tabs->addTab(Scrolled(m_tabServer), QString());
 
     // Tab 1: the device's own schedule.
     m_tabDevice = new QWidget;
@@ -295,7 +308,7 @@ void RecordManager::BuildForm()
     m_devSchedule->setObjectName(QStringLiteral("m_tabDevRecordSchedule"));
     deviceLayout->addWidget(m_devSchedule);
     deviceLayout->addStretch(1);
-    m_tabs->addTab(m_tabDevice, QString());
+    m_tabs->addTab(Scrolled(m_tabDevice), QString());
 
     auto* saveWidget = new QWidget(config);
     saveWidget->setObjectName(QStringLiteral("m_ScheduleSaveWidget"));
@@ -684,7 +697,7 @@ int RecordManager::SavePlan(bool report)
     for (int i = 0; i < servers->GetCount(); ++i) {
         auto* dev = VMSDataCast<IVMSDataDEV>(servers->GetDataByIndex(i));
         if (dev->GetID() == serverId && !dev->IsOnline()) {
-            Notify("K4505_Fail", tr("K6915_RecorderOffline"), 1);
+            Notify(QT_TR_NOOP("K4505_Fail"), tr("K6915_RecorderOffline"), 1);
             return -2;
         }
     }
@@ -695,7 +708,7 @@ int RecordManager::SavePlan(bool report)
 
     if (!current) {
         if (report)
-            Notify("K4505_Fail", tr("K0649_PleaseSelectChannels"), 1);
+            Notify(QT_TR_NOOP("K4505_Fail"), tr("K0649_PleaseSelectChannels"), 1);
         return -2;
     }
     int result = -2;
@@ -709,11 +722,11 @@ int RecordManager::SavePlan(bool report)
             KelRefPtr<IVMSDataDEV> dev = ChannelDevice(channel);
             if (dev && dev->IsFromShare()) {
                 if (report)
-                    Notify("K4505_Fail", tr("K8682_SharedDeviceNoSupport"), 1);
+                    Notify(QT_TR_NOOP("K4505_Fail"), tr("K8682_SharedDeviceNoSupport"), 1);
                 return -2;
             }
             if (!HasRight8(channel)) {
-                Notify("K2356_Fail", tr("K4755_ErrNoPri"), 1);
+                Notify(QT_TR_NOOP("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
                 return -2;
             }
             result = SaveChannelPlan(channel, serverId);
@@ -724,24 +737,24 @@ int RecordManager::SavePlan(bool report)
         KelRefPtr<IVMSDataDEV> dev = ChannelDevice(current);
         if (dev && dev->IsFromShare()) {
             if (report)
-                Notify("K4505_Fail", tr("K8682_SharedDeviceNoSupport"), 1);
+                Notify(QT_TR_NOOP("K4505_Fail"), tr("K8682_SharedDeviceNoSupport"), 1);
             return -2;
         }
         if (!HasRight8(current)) {
-            Notify("K2356_Fail", tr("K4755_ErrNoPri"), 1);
+            Notify(QT_TR_NOOP("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
             return -2;
         }
         result = SaveChannelPlan(current, serverId);
     } else {
         if (report)
-            Notify("K4505_Fail", tr("K0645_SaveFailed"), 1);
+            Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
         return -2;
     }
     if (report) {
         if (result == 0)
-            Notify("K4503_Success", tr("K0646_SaveSuccess"), 0);
+            Notify(QT_TR_NOOP("K4503_Success"), tr("K0646_SaveSuccess"), 0);
         else
-            Notify("K4505_Fail", tr("K0645_SaveFailed"), 1);
+            Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
     }
     return result;
 }
@@ -818,7 +831,7 @@ void RecordManager::OnCopyTo()
     for (int i = 0; i < servers->GetCount(); ++i) {
         auto* dev = VMSDataCast<IVMSDataDEV>(servers->GetDataByIndex(i));
         if (dev->GetID() == serverId && !dev->IsOnline()) {
-            Notify("K4505_Fail", tr("K6915_RecorderOffline"), 1);
+            Notify(QT_TR_NOOP("K4505_Fail"), tr("K6915_RecorderOffline"), 1);
             return;
         }
     }
@@ -827,7 +840,7 @@ void RecordManager::OnCopyTo()
         return;
     if (KelRefPtr<IVMSDataDEV> dev = ChannelDevice(source)) {
         if (dev->IsFromShare()) {
-            Notify("K4505_Fail", tr("K8682_SharedDeviceNoSupport"), 1);
+            Notify(QT_TR_NOOP("K4505_Fail"), tr("K8682_SharedDeviceNoSupport"), 1);
             return;
         }
     }
@@ -841,7 +854,7 @@ void RecordManager::OnCopyTo()
     // The source is saved first; a failure there is told, not dropped.
     const int sourceResult = SavePlan(false);
     if (sourceResult != 0 && sourceResult != -2)
-        Notify("K4505_Fail", tr("K0645_SaveFailed"), 1);
+        Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
 
     QSet<unsigned> sharedTold;
     int noRight = 0, succeeded = 0, considered = 0;
@@ -854,7 +867,7 @@ void RecordManager::OnCopyTo()
         if (dev && dev->IsFromShare()) {
             if (!sharedTold.contains(dev->GetID())) {
                 sharedTold.insert(dev->GetID());
-                Notify("K4505_Fail", QStringLiteral("%1 [%2]").arg(tr("K8682_SharedDeviceNoSupport"), dev->GetName()), 1);
+                Notify(QT_TR_NOOP("K4505_Fail"), QStringLiteral("%1 [%2]").arg(tr("K8682_SharedDeviceNoSupport"), dev->GetName()), 1);
             }
             continue;
         }
@@ -863,18 +876,18 @@ void RecordManager::OnCopyTo()
             continue;
         }
         if (SaveChannelPlan(item, serverId) != 0)
-            Notify("K4505_Fail", tr("K0645_SaveFailed"), 1);
+            Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
         else
             ++succeeded;
     }
     if (considered > 0 && noRight == considered) {
-        Notify("K2356_Fail", tr("K4755_ErrNoPri"), 1);
+        Notify(QT_TR_NOOP("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return;
     }
     if (noRight > 0)
-        Notify("K2356_Fail", tr("K0215_TheresChannelNoAuth"), 1);
+        Notify(QT_TR_NOOP("K2356_Fail"), tr("K0215_TheresChannelNoAuth"), 1);
     if (succeeded > 0)
-        Notify("K4503_Success", tr("K0646_SaveSuccess"), 0);
+        Notify(QT_TR_NOOP("K4503_Success"), tr("K0646_SaveSuccess"), 0);
 }
 
 // --- Recording-server configuration ------------------------------------------------------------
@@ -980,50 +993,50 @@ void RecordManager::WriteDeviceSchedule()
         return;
     IVMSData* item = CurrentChannelItem();
     if (!item) {
-        Notify("K4505_Fail", tr("K0649_PleaseSelectChannels"), 1);
+        Notify(QT_TR_NOOP("K4505_Fail"), tr("K0649_PleaseSelectChannels"), 1);
         return;
     }
     if (!HasRight8(item)) {
-        Notify("K2356_Fail", tr("K4755_ErrNoPri"), 1);
+        Notify(QT_TR_NOOP("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return;
     }
     auto* gi = dynamic_cast<IVMSDataGRPItem*>(item);
     const int channel = gi ? gi->GetChnIndex() - 1 : -1;
     if (channel < 0) {
-        Notify("K4505_Fail", tr("K0645_SaveFailed"), 1);
+        Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
         return;
     }
     KelRefPtr<IVMSDataDEV> dev = ChannelDevice(item);
     if (!dev) {
-        Notify("K4505_Fail", tr("K0645_SaveFailed"), 1);
+        Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
         return;
     }
     if (!dev->IsOnline()) {
-        Notify("K4505_Fail", tr("K1005_DevOffline"), 1);
+        Notify(QT_TR_NOOP("K4505_Fail"), tr("K1005_DevOffline"), 1);
         return;
     }
     if (dev->IsFromShare()) {
-        Notify("K4505_Fail", tr("K8682_SharedDeviceNoSupport"), 1);
+        Notify(QT_TR_NOOP("K4505_Fail"), tr("K8682_SharedDeviceNoSupport"), 1);
         return;
     }
     if (dev->IsIOTDev()) {
-        Notify("K4505_Fail", tr("K8742_IOTDeviceNoSupport"), 1);
+        Notify(QT_TR_NOOP("K4505_Fail"), tr("K8742_IOTDeviceNoSupport"), 1);
         return;
     }
     // Only a configuration read from this device for this channel goes back to it.
     if (m_readDevice != dev->GetID() || m_readChannel != channel || !m_recordCfg->FindRecChannel(channel)) {
-        Notify("K4505_Fail", tr("K0645_SaveFailed"), 1);
+        Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
         return;
     }
     ReleaseDeviceHandle(m_devHandle);
     m_devHandle = dev->Open(dev->GetUser(), dev->GetPwd());
     if (!m_devHandle) {
-        Notify("K4505_Fail", tr("K0645_SaveFailed"), 1);
+        Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
         return;
     }
     m_recordCfg->SetRelatedChannel(channel);
     if (KelDeviceIoControl(m_devHandle, KelIoCode::WriteRecordCfg, m_recordCfg.get(), nullptr, ReadTimeoutMs) == 0)
-        Notify("K4503_Success", tr("K0646_SaveSuccess"), 0);
+        Notify(QT_TR_NOOP("K4503_Success"), tr("K0646_SaveSuccess"), 0);
     else
-        Notify("K4505_Fail", tr("K0645_SaveFailed"), 1);
+        Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
 }

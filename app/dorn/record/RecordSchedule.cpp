@@ -21,7 +21,20 @@ namespace {
 
 const char* const LegendButtons[] = {"m_buttonManual", "m_buttonAlarm", "m_buttonSchedule"};
 const char* const LegendLabels[] = {"m_lblid_recordm", "m_lblid_recorda", "m_lblid_records"};
-const char* const LegendKeys[] = {"K3731_ManualRecord", "K3733_EventRecord", "K3732_ScheduleRecord"};
+const char* const LegendKeys[] = {
+    QT_TRANSLATE_NOOP("RecordSchedule", "K3731_ManualRecord"),
+    QT_TRANSLATE_NOOP("RecordSchedule", "K3733_EventRecord"),
+    QT_TRANSLATE_NOOP("RecordSchedule", "K3732_ScheduleRecord")
+};
+const char* const DayKeys[] = {
+    QT_TRANSLATE_NOOP("RecordSchedule", "K3748_Sunday"),
+    QT_TRANSLATE_NOOP("RecordSchedule", "K3749_Monday"),
+    QT_TRANSLATE_NOOP("RecordSchedule", "K3750_Tuesday"),
+    QT_TRANSLATE_NOOP("RecordSchedule", "K3751_Wednesday"),
+    QT_TRANSLATE_NOOP("RecordSchedule", "K3752_Thursday"),
+    QT_TRANSLATE_NOOP("RecordSchedule", "K3753_Friday"),
+    QT_TRANSLATE_NOOP("RecordSchedule", "K3754_Saturday")
+};
 
 QString RowName(int day, int type)
 {
@@ -199,7 +212,7 @@ void RecordSchedule::InitText()
     m_lblDrawAll->setText(tr("K3758_DrawAll"));
     m_lblErase->setText(tr("K3757_Draw_Erase"));
     for (int d = 0; d < Days; ++d) {
-        m_dayLabel[d]->setText(tr(DayKey(d)));
+        m_dayLabel[d]->setText(tr(DayKeys[d]));
         m_dayLock[d]->setToolTip(tr("K3789_LockLine"));
         m_dayDraw[d]->setToolTip(tr("K3758_DrawAll"));
         m_dayClear[d]->setToolTip(tr("K3756_Clearall"));

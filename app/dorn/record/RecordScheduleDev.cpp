@@ -23,7 +23,20 @@ namespace {
 
 const char* const LegendButtons[] = {"m_buttonManual", "m_buttonAlarm", "m_buttonSchedule"};
 const char* const LegendLabels[] = {"m_lblid_recordm", "m_lblid_recorda", "m_lblid_records"};
-const char* const LegendKeys[] = {"K3759_Common", "K3761_MD", "K3760_Alarm"};
+const char* const LegendKeys[] = {
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3759_Common"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3761_MD"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3760_Alarm")
+};
+const char* const DayKeys[] = {
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3748_Sunday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3749_Monday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3750_Tuesday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3751_Wednesday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3752_Thursday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3753_Friday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3754_Saturday")
+};
 
 QString RowName(int day, int type)
 {
@@ -136,7 +149,7 @@ void RecordScheduleDev::InitText()
     for (int t = 0; t < Types; ++t)
         m_legendLabel[t]->setText(tr(LegendKeys[t]));
     for (int d = 0; d < Days; ++d)
-        m_dayLabel[d]->setText(tr(DayKey(d)));
+        m_dayLabel[d]->setText(tr(DayKeys[d]));
     m_labelWeek->setText(tr("K3755_Week"));
     // One width for the day labels and the scale's label, so that rows and scale line up.
     int w = 60;

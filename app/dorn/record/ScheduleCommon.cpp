@@ -15,13 +15,6 @@ const char* DayTag(int day)
     return day >= 0 && day < Days ? tags[day] : "";
 }
 
-const char* DayKey(int day)
-{
-    static const char* const keys[] = {"K3748_Sunday",   "K3749_Monday", "K3750_Tuesday", "K3751_Wednesday",
-                                       "K3752_Thursday", "K3753_Friday", "K3754_Saturday"};
-    return day >= 0 && day < Days ? keys[day] : "";
-}
-
 QColor PeriodColor(int type)
 {
     switch (type) {

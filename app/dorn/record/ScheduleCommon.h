@@ -18,8 +18,6 @@ constexpr int Types = 3;
 
 // "Sun", "Mon", ... as the form's object names spell the days.
 const char* DayTag(int day);
-// "K3748_Sunday" ... "K3754_Saturday".
-const char* DayKey(int day);
 QColor PeriodColor(int type);
 QColor DisabledColor(int type);
 

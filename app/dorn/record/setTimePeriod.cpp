@@ -14,8 +14,15 @@
 
 namespace {
 
-const char* const DayKeys[] = {"K3748_Sunday",   "K3749_Monday", "K3750_Tuesday", "K3751_Wednesday",
-                               "K3752_Thursday", "K3753_Friday", "K3754_Saturday"};
+const char* const DayKeys[] = {
+    QT_TRANSLATE_NOOP("setTimePeriod", "K3748_Sunday"),
+    QT_TRANSLATE_NOOP("setTimePeriod", "K3749_Monday"),
+    QT_TRANSLATE_NOOP("setTimePeriod", "K3750_Tuesday"),
+    QT_TRANSLATE_NOOP("setTimePeriod", "K3751_Wednesday"),
+    QT_TRANSLATE_NOOP("setTimePeriod", "K3752_Thursday"),
+    QT_TRANSLATE_NOOP("setTimePeriod", "K3753_Friday"),
+    QT_TRANSLATE_NOOP("setTimePeriod", "K3754_Saturday")
+};
 const char* const DayNames[] = {"checkBox_sunday",   "checkBox_monday", "checkBox_tuesday", "checkBox_wednesday",
                                 "checkBox_thursday", "checkBox_friday", "checkBox_sathurday"};
 const char* const SeparatorNames[] = {"label_2", "label_4", "label_6", "label_10", "label_9", "label_7"};

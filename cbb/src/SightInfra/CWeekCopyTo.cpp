@@ -6,8 +6,15 @@
 
 namespace {
 
-const char* const DayKeys[] = {"K3748_Sunday",   "K3749_Monday", "K3750_Tuesday", "K3751_Wednesday",
-                               "K3752_Thursday", "K3753_Friday", "K3754_Saturday"};
+const char* const DayKeys[] = {
+    QT_TRANSLATE_NOOP("CWeekCopyTo", "K3748_Sunday"),
+    QT_TRANSLATE_NOOP("CWeekCopyTo", "K3749_Monday"),
+    QT_TRANSLATE_NOOP("CWeekCopyTo", "K3750_Tuesday"),
+    QT_TRANSLATE_NOOP("CWeekCopyTo", "K3751_Wednesday"),
+    QT_TRANSLATE_NOOP("CWeekCopyTo", "K3752_Thursday"),
+    QT_TRANSLATE_NOOP("CWeekCopyTo", "K3753_Friday"),
+    QT_TRANSLATE_NOOP("CWeekCopyTo", "K3754_Saturday")
+};
 
 } // namespace
 

@@ -122,6 +122,7 @@ private slots:
     void todaysPlanRecords();
     void clearedWeekDeletesPlan();
     void groupSavesEveryChannel();
+    void groupStopsAtFailingChannel();
     void groupWithoutChannels();
     void switchingServersShowsTheirPlans();
     void offlineServerRefusesSave();
@@ -741,6 +742,29 @@ void TestRecordPlan::groupSavesEveryChannel()
     page().SavePlan(true);
     QCOMPARE(m_toasts.last().at(1), QStringLiteral("K8682_SharedDeviceNoSupport"));
     QCOMPARE(plansOf(channelOf(m_iotId, 1))->GetCount(), 0);
+}
+
+void TestRecordPlan::groupStopsAtFailingChannel()
+{
+    const unsigned spare = addChannel(m_camId, 3, QStringLiteral("Spare"));
+    addGroup(QStringLiteral("Trio"), {m_camChannels[0], m_camChannels[1], spare});
+    loadPage();
+    // Gate has a plan already (it is updated); Yard's new plan fails; Spare is not tried.
+    QCOMPARE(pressAndLoad(channelIndex("Outdoor", "Gate")), 0);
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonMonDrawAll"))->click();
+    page().SaveButton()->click();
+    QCOMPARE(plansOf(m_camChannels[0])->GetCount(), 1);
+    QCOMPARE(pressAndLoad(groupIndex("Trio")), 0);
+    page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonFriDrawAll"))->click();
+    m_toasts.clear();
+    DornTest::FailNext("DornRECCreateChan", DornResult::Failed);
+    QVERIFY(page().SavePlan(true) != 0);
+    QCOMPARE(m_toasts, (QList<QStringList>{{"K4505_Fail", "K0645_SaveFailed", "1"}}));
+    DornTest::ClearFailures();
+    auto gate = plansOf(m_camChannels[0]);
+    QCOMPARE(VMSDataCast<IVMSDataCHNRec>(gate->GetDataByIndex(0))->GetSchedule(2)->GetSchedule(5).size(), 1);
+    QCOMPARE(plansOf(m_camChannels[1])->GetCount(), 0);
+    QCOMPARE(plansOf(spare)->GetCount(), 0);
 }
 
 void TestRecordPlan::groupWithoutChannels()
