@@ -1,4 +1,5 @@
 #include "DeviceSimulator.h"
+#include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
 #include "DevSimSchedule.h"
@@ -1330,11 +1331,12 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
 
 // --- public face ----------------------------------------------------------------------------------
 
-DeviceSimulator::DeviceSimulator() : m_core(new Core) {}
+DeviceSimulator::DeviceSimulator() : m_core(new Core), m_recorders(new DevSimRecorders) {}
 
 DeviceSimulator::~DeviceSimulator()
 {
     Stop();
+    m_recorders.reset();
 }
 
 bool DeviceSimulator::Start(const DeviceSimulatorOptions& options, QString* error)
@@ -1369,15 +1371,19 @@ bool DeviceSimulator::LoadJson(const QByteArray& json, const QString& origin, QS
     const bool parsed = DevSimWorld::Parse(json, origin, &list, &parseError);
     QString bindError;
     const bool bound = m_core->Exec([&] { return m_core->Load(list, &bindError); });
+    QString recorderError;
+    const bool recorders = m_recorders->Load(json, &recorderError);
     if (error) {
         QStringList all;
         if (!parseError.isEmpty())
             all << parseError;
         if (!bindError.isEmpty())
             all << bindError;
+        if (!recorderError.isEmpty())
+            all << recorderError;
         *error = all.join(QStringLiteral("; "));
     }
-    return parsed && bound;
+    return parsed && bound && recorders;
 }
 
 bool DeviceSimulator::LoadFile(const QString& path, QString* error)
@@ -1397,6 +1403,7 @@ bool DeviceSimulator::LoadFile(const QString& path, QString* error)
 
 void DeviceSimulator::Clear()
 {
+    m_recorders->Clear();
     m_core->Exec([&] {
         m_core->ClearWorld();
         return true;
@@ -1491,8 +1498,9 @@ QList<KelWorldDevice> DeviceSimulator::Devices() const
 
 QStringList DeviceSimulator::Serving() const
 {
+    const QStringList recorders = m_recorders->Serving();
     return m_core->Exec([&] {
-        QStringList out;
+        QStringList out = recorders;
         for (const SimDevice* e : m_core->devices) {
             const QString state = e->d.online ? QString() : QStringLiteral(" (offline)");
             out << QStringLiteral("%1 %2:%3 %4%5").arg(e->d.name, e->d.address).arg(e->d.port).arg(e->d.protocol, state);

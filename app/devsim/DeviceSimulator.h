@@ -85,6 +85,8 @@ public:
 
 private:
     std::unique_ptr<Core> m_core;
+    // The recording services the world lists.
+    std::unique_ptr<class DevSimRecorders> m_recorders;
 };
 
 // A port that is free on 127.0.0.1 now, together with port + 1000 and port + 2000 (the default

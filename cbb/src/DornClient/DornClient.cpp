@@ -654,9 +654,12 @@ int DornRECDeleteChan(DORN_HANDLE h, unsigned planId)
         return 0;
     const KelRefPtr<IVMSDataDEV> server = h->StoredDevice(plan->GetRecID());
     QString address;
-    if (!server || SessionAddress(server.Get(), &address) != DornResult::Ok)
+    // A plan whose server is no longer stored has only this store to leave.
+    if (server && SessionAddress(server.Get(), &address) != DornResult::Ok)
         return 0;
     const int rc = h->ApplyWith(2, stored.Get(), [&](IVMSData*) {
+        if (!server)
+            return 0;
         const int r = PellRecDeletePlan(address.toUtf8().constData(), planId, RecTimeoutMs);
         // A plan the service no longer knows is gone there already.
         return r == 0 || r == -5 ? 0 : MapServiceResult(r);

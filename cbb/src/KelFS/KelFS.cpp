@@ -320,6 +320,14 @@ int CKelFileSystem::AddDisk(const QString& folder, uint32_t quotaKiB)
     return int(d->disks.size() - 1);
 }
 
+void CKelFileSystem::ClearDisks()
+{
+    std::lock_guard<std::mutex> l(d->lock);
+    for (Disk& disk : d->disks)
+        d->Save(disk);
+    d->disks.clear();
+}
+
 int CKelFileSystem::GetDiskCount() const
 {
     std::lock_guard<std::mutex> l(d->lock);
@@ -463,7 +471,8 @@ bool CKelFileSystem::GetBlocks(int diskIndex, std::vector<CKelFSBlockInfo>* out)
     return true;
 }
 
-int CKelFileSystem::OpenFile(const QString& cuid, int channel, int stream, int64_t startMs, KelFSWriteSlot* slot)
+int CKelFileSystem::OpenFile(const QString& cuid, int channel, int stream, int64_t startMs, KelFSWriteSlot* slot,
+                             int64_t minBytes)
 {
     if (!slot)
         return -4;
@@ -482,7 +491,8 @@ int CKelFileSystem::OpenFile(const QString& cuid, int channel, int stream, int64
             const Block& blk = disk.blocks[size_t(b)];
             if (!blk.used || blk.cuid != cuid || blk.stream != stream || d->BlockWritten(disk, b))
                 continue;
-            if (d->clustersPerBlock - d->UsedClusters(disk, b) < MinFreeClusters)
+            const int room = d->clustersPerBlock - d->UsedClusters(disk, b);
+            if (room < MinFreeClusters || int64_t(room) * d->ClusterBytes(disk) < minBytes)
                 continue;
             const int64_t end = d->BlockEnd(disk, b);
             if (end > newest) {
@@ -552,6 +562,10 @@ int CKelFileSystem::OpenFile(const QString& cuid, int channel, int stream, int64
     f.channel = channel;
     f.stream = stream;
     f.cuid = cuid;
+    // A name someone else's file has is skipped: ours are never written over.
+    while (QFileInfo::exists(QStringLiteral("%1/%2.dav").arg(disk.folder).arg(disk.nextSerial)) ||
+           QFileInfo::exists(QStringLiteral("%1/%2.dav.part").arg(disk.folder).arg(disk.nextSerial)))
+        ++disk.nextSerial;
     f.serial = disk.nextSerial++;
     f.startMs = startMs;
     f.endMs = startMs;

@@ -122,6 +122,21 @@ int PellRecGetBlockInfo(const char* url, unsigned diskId, int, IVMSList* list, i
     return Ok;
 }
 
+int PellRecGetBlockInfo(const char* url, unsigned diskId, int reserved, IVMSList** list, int timeoutMs)
+{
+    if (!list)
+        return BadArgument;
+    const bool made = *list == nullptr;
+    if (made)
+        *list = IVMSList::CreateObject();
+    const int rc = PellRecGetBlockInfo(url, diskId, reserved, *list, timeoutMs);
+    if (rc != Ok && made) {
+        (*list)->Release();
+        *list = nullptr;
+    }
+    return rc;
+}
+
 int PellRecGetFileInfo(const char* url, IKelFSSearchParam* param, IVMSList** list, int timeoutMs)
 {
     if (!list)

@@ -25,6 +25,10 @@
 #include <QTimer>
 #include <QUrl>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <cstring>
 #include <future>
 #include <map>
@@ -75,6 +79,34 @@ QString Escape(const QString& value)
     return QString::fromUtf8(out);
 }
 
+// Picture size, frame rate and frame count of a record file (0s when it cannot be read).
+struct FileFacts
+{
+    int width = 0, height = 0, fps = 0, frames = 0;
+};
+
+FileFacts Probe(const QString& path)
+{
+    FileFacts f;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return f;
+    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
+        const int vs = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (vs >= 0) {
+            const AVStream* st = fmt->streams[vs];
+            f.width = st->codecpar->width;
+            f.height = st->codecpar->height;
+            const double rate = st->avg_frame_rate.den ? av_q2d(st->avg_frame_rate) : 0.0;
+            f.fps = int(rate + 0.5);
+            const double seconds = fmt->duration > 0 ? double(fmt->duration) / AV_TIME_BASE : 0.0;
+            f.frames = st->nb_frames > 0 ? int(st->nb_frames) : int(seconds * rate + 0.5);
+        }
+    }
+    avformat_close_input(&fmt);
+    return f;
+}
+
 QString DefaultStorePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/pellrec.db");
@@ -95,6 +127,7 @@ struct Recorder
     qint64 grewAtMs = 0;
     qint64 retryAtMs = 0;
     int bitrate = 0;
+    int64_t bytesPerSecond = 0; // measured on the files written, for the room a file needs
 };
 
 } // namespace
@@ -112,7 +145,7 @@ struct PellRecService::Impl
     std::atomic<uint16_t> port{0};
     QMutex accountLock;
     QString user, password;
-    QSet<QString> sessions;
+    QHash<QString, qint64> sessions; // key -> last use (ms)
     std::map<unsigned, KelRefPtr<IVMSDataCHNRec>> plans;
     std::map<unsigned, Recorder> recorders;
     QHash<QString, QJsonObject> streamFacts; // "<channel>/<stream id>" -> last facts seen
@@ -133,9 +166,12 @@ struct PellRecService::Impl
         } else {
             fs = KelRefPtr<CKelFileSystem>::Adopt(CKelFileSystem::Create());
         }
-        fs->SetOptionA(CKelFSBlockInfo::ClusterCount);
-        fs->SetOptionB(settings.clusterKiB);
-        fs->SetDiskFullPolicy(&settings.diskFullPolicy);
+        if (!settings.processFileSystem) {
+            // The process's file system keeps what its host program set up.
+            fs->SetOptionA(CKelFSBlockInfo::ClusterCount);
+            fs->SetOptionB(settings.clusterKiB);
+            fs->SetDiskFullPolicy(&settings.diskFullPolicy);
+        }
         for (const PellRecStore::DiskRow& disk : store.Disks())
             fs->AddDisk(disk.folder, disk.quotaKiB);
         fs->Start();
@@ -179,8 +215,13 @@ struct PellRecService::Impl
         // Open connections go with the context's children.
         const QObjectList children = context->children();
         qDeleteAll(children);
-        if (fs)
+        if (fs) {
             fs->Stop();
+            // The process's file system outlives this service: the disks are the store's, and
+            // come back with the next start.
+            if (settings.processFileSystem)
+                fs->ClearDisks();
+        }
         fs.Reset();
         plans.clear();
         sessions.clear();
@@ -236,7 +277,7 @@ struct PellRecService::Impl
             return Answer(Ok);
         if (op == QLatin1String("login"))
             return Login(req);
-        if (!trusted && !sessions.contains(req.value(QStringLiteral("session")).toString()))
+        if (!trusted && !UseSession(req.value(QStringLiteral("session")).toString()))
             return Error(Refused, "no session");
         if (op == QLatin1String("disks"))
             return Disks();
@@ -259,6 +300,23 @@ struct PellRecService::Impl
         return Error(Malformed, "unknown op");
     }
 
+    static constexpr qint64 SessionIdleMs = 12 * 3600 * 1000;
+    static constexpr int MaxSessions = 1024;
+
+    bool UseSession(const QString& key)
+    {
+        auto it = sessions.find(key);
+        if (key.isEmpty() || it == sessions.end())
+            return false;
+        const qint64 now = NowMs();
+        if (now - it.value() > SessionIdleMs) {
+            sessions.erase(it);
+            return false;
+        }
+        it.value() = now;
+        return true;
+    }
+
     QJsonObject Login(const QJsonObject& req)
     {
         QString u, p;
@@ -274,10 +332,18 @@ struct PellRecService::Impl
         const QString key = QString::fromLatin1(KelRandomBytes(16).toHex());
         if (key.size() != 32)
             return Error(NoAnswer, "no random source");
-        // A bounded set: the oldest sessions go first (clients log in before each page's use).
-        if (sessions.size() > 4096)
-            sessions.clear();
-        sessions.insert(key);
+        // A bounded set: sessions idle for long go, and the least used when there are too many.
+        const qint64 now = NowMs();
+        for (auto it = sessions.begin(); it != sessions.end();)
+            it = now - it.value() > SessionIdleMs ? sessions.erase(it) : std::next(it);
+        while (sessions.size() >= MaxSessions) {
+            auto oldest = sessions.begin();
+            for (auto it = sessions.begin(); it != sessions.end(); ++it)
+                if (it.value() < oldest.value())
+                    oldest = it;
+            sessions.erase(oldest);
+        }
+        sessions.insert(key, now);
         QJsonObject a = Answer(Ok);
         a.insert(QStringLiteral("session"), key);
         return a;
@@ -473,6 +539,14 @@ struct PellRecService::Impl
             return Error(BadArgument, "plan without id or CUID");
         if (!plan->IsScheduleValid())
             return Error(Malformed, "schedule item out of the day or overlapping");
+        // Only camera streams: a plan must not make the service read local files or other
+        // services on the machine.
+        for (const QString& url : plan->GetURLs()) {
+            const QString scheme = QUrl(url).scheme().toLower();
+            if (!url.isEmpty() && scheme != QLatin1String("rtsp") && scheme != QLatin1String("rtsps") &&
+                scheme != QLatin1String("vesk"))
+                return Error(Malformed, "stream address of another kind");
+        }
         PellRecStore::ChannelRow channel;
         if (!store.EnsureChannel(plan->GetCUID(), plan->GetName(), &channel) || !store.PutPlan(plan->GetID(), plan->ToJson()))
             return Error(NoAnswer, "store failed");
@@ -565,7 +639,9 @@ struct PellRecService::Impl
                 }
                 KelDownloadGetBitrate(r.dl, &r.bitrate);
                 // Close in time for the next write not to pass the block's room.
-                const int64_t margin = qMax<int64_t>(64 * 1024, int64_t(r.bitrate / 8) * (2 * settings.tickMs + 1000) / 1000);
+                const qint64 spanMs = r.grewAtMs - r.fileStartMs;
+                const int64_t rate = spanMs >= 1000 ? bytes * 1000 / spanMs : r.bytesPerSecond;
+                const int64_t margin = qMax<int64_t>(64 * 1024, rate * (2 * settings.tickMs + 1000) / 1000);
                 const bool ended = endCode != 0 || (status & 0x60);
                 // A block with less room than two margins is left to the file's cap.
                 const bool nearCap = r.slot.maxBytes > 2 * margin && bytes >= r.slot.maxBytes - margin;
@@ -590,7 +666,9 @@ struct PellRecService::Impl
 
     void StartFile(Recorder& r, qint64 nowMs)
     {
-        const int rc = fs->OpenFile(r.cuid, r.channel, r.stream, nowMs, &r.slot);
+        // Room for a few seconds of the stream: a file's first cluster must fit.
+        const int64_t minBytes = qMax<int64_t>(64 * 1024, r.bytesPerSecond * 3);
+        const int rc = fs->OpenFile(r.cuid, r.channel, r.stream, nowMs, &r.slot, minBytes);
         if (rc != 0) {
             // Full (policy 0) or no formatted disk: try again a little later.
             r.retryAtMs = nowMs + 5000;
@@ -626,6 +704,9 @@ struct PellRecService::Impl
         int status = 0, endCode = 0, progress = 0;
         int64_t bytes = 0;
         KelDownloadGetProgressEx(r.dl, &status, &endCode, &progress, &bytes);
+        // Pictures that came after the last look: the file ends now.
+        if (bytes > r.lastBytes)
+            r.grewAtMs = NowMs();
         KelDownloadClose(r.dl);
         r.dl = nullptr;
         QString done = QString::fromLocal8Bit(path);
@@ -639,18 +720,31 @@ struct PellRecService::Impl
         const qint64 size = done.isEmpty() ? 0 : QFileInfo(done).size();
         if (size <= 0)
             done.clear();
+        FileFacts facts;
+        if (!done.isEmpty()) {
+            facts = Probe(done);
+            fs->UpdateFile(r.slot, size, qMax(r.grewAtMs, r.fileStartMs), facts.frames, facts.width, facts.height);
+        }
         fs->CloseFile(r.slot, done, size, qMax(r.grewAtMs, r.fileStartMs));
         if (!done.isEmpty())
-            RememberFacts(r);
+            RememberFacts(r, facts);
         r.slot = KelFSWriteSlot();
+        const qint64 spanMs = r.grewAtMs - r.fileStartMs;
+        if (size > 0 && spanMs >= 1000)
+            r.bytesPerSecond = size * 1000 / spanMs;
         r.bitrate = 0;
     }
 
-    void RememberFacts(const Recorder& r)
+    void RememberFacts(const Recorder& r, const FileFacts& file)
     {
         const QString key = QStringLiteral("%1/%2").arg(r.channel).arg(r.stream + 1);
         QJsonObject facts = streamFacts.value(key);
         facts.insert(QStringLiteral("vcodec"), 1);
+        if (file.width > 0) {
+            facts.insert(QStringLiteral("width"), file.width);
+            facts.insert(QStringLiteral("height"), file.height);
+            facts.insert(QStringLiteral("fps"), file.fps);
+        }
         if (r.bitrate > 0)
             facts.insert(QStringLiteral("kbps"), r.bitrate / 1000);
         streamFacts.insert(key, facts);
@@ -766,8 +860,14 @@ QByteArray PellRecService::Handle(const QByteArray& request)
 namespace {
 QMutex g_processLock;
 PellRecSettings g_processSettings;
-std::unique_ptr<PellRecService> g_process;
+std::shared_ptr<PellRecService> g_process;
 } // namespace
+
+std::shared_ptr<PellRecService> PellRecWire::ProcessService()
+{
+    QMutexLocker l(&g_processLock);
+    return g_process;
+}
 
 void PellRecSetProcessSettings(const PellRecSettings& settings)
 {
@@ -788,7 +888,7 @@ int PellRecStart(uint16_t port)
         return g_process->Port() == port ? 0 : -1;
     PellRecSettings s = g_processSettings;
     s.processFileSystem = true;
-    auto svc = std::make_unique<PellRecService>(s);
+    auto svc = std::make_shared<PellRecService>(s);
     const int rc = svc->Start(port);
     if (rc == 0)
         g_process = std::move(svc);
@@ -797,11 +897,14 @@ int PellRecStart(uint16_t port)
 
 int PellRecStop()
 {
-    std::unique_ptr<PellRecService> svc;
+    std::shared_ptr<PellRecService> svc;
     {
         QMutexLocker l(&g_processLock);
         svc = std::move(g_process);
     }
+    // A call in progress keeps it until it returns.
+    if (svc)
+        svc->Stop();
     svc.reset();
     return 0;
 }

@@ -115,7 +115,7 @@ int Call(const Endpoint& ep, const QJsonObject& request, QJsonObject* answer, in
     *answer = QJsonObject();
     QJsonObject req = request;
     if (ep.local) {
-        PellRecService* svc = PellRecProcessService();
+        const std::shared_ptr<PellRecService> svc = ProcessService();
         if (!svc)
             return NoAnswer;
         // In place: no session needed inside the process.

@@ -6,6 +6,10 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
+
+class PellRecService;
+
 namespace PellRecWire {
 
 constexpr int MaxFrame = 4 * 1024 * 1024;
@@ -35,5 +39,8 @@ bool ParseAddress(const char* url, Endpoint* out);
 // stays silent. Logs in first when the endpoint has no session (the answer's rc tells a
 // refused login). The answer's "rc" is the result.
 int Call(const Endpoint& ep, const QJsonObject& request, QJsonObject* answer, int timeoutMs);
+
+// The process-wide service, held for the length of a call.
+std::shared_ptr<PellRecService> ProcessService();
 
 } // namespace PellRecWire

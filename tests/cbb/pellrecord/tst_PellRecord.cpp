@@ -250,7 +250,6 @@ class TestPellRecord : public QObject
         KelWorldDevice d;
         d.name = QStringLiteral("Cam");
         d.port = DeviceWorldTest::FreePort();
-        d.rtspPort = DeviceWorldTest::FreePort();
         d.password = QStringLiteral("cam-pw");
         d.mainWidth = 640;
         d.mainHeight = 360;
@@ -268,7 +267,7 @@ class TestPellRecord : public QObject
 
     static QStringList Urls(const KelWorldDevice& d, int channel)
     {
-        const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/").arg(d.rtspPort).arg(channel);
+        const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/").arg(d.port + 2000).arg(channel);
         return {base + QStringLiteral("main"), base + QStringLiteral("sub")};
     }
 
@@ -351,6 +350,65 @@ private slots:
         auto local = Own(IVMSDataCHNRec::CreateObject());
         local->FromJson(o);
         QCOMPARE(PellRecPutPlan(m_url.constData(), local.Get(), 5000), rc == 0 ? 0 : -9);
+    }
+
+    void planStreamKinds_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("rc");
+        QTest::newRow("rtsp") << "rtsp://127.0.0.1:554/ch1/sub" << 0;
+        QTest::newRow("vesk") << "vesk://127.0.0.1:37001/" << 0;
+        QTest::newRow("a local file") << "file:///etc/passwd" << -9;
+        QTest::newRow("a bare path") << "/etc/passwd" << -9;
+        QTest::newRow("http") << "http://127.0.0.1:8432/" << -9;
+    }
+
+    void planStreamKinds()
+    {
+        QFETCH(QString, url);
+        QFETCH(int, rc);
+        StartService(Settings());
+        QCOMPARE(PellRecPutPlan(m_url.constData(), Plan(3, QStringLiteral("9-3"), 1, {QString(), url}).Get(), 5000), rc);
+        IVMSList* plans = nullptr;
+        QCOMPARE(PellRecGetPlans(m_url.constData(), &plans, 5000), 0);
+        QCOMPARE(plans->GetCount(), rc == 0 ? 1 : 0);
+        plans->Release();
+    }
+
+    // A file left open by a program that ended without closing it keeps what reached the disk.
+    void fileLeftOpenIsClosedAtStart()
+    {
+        const QString folder = Folder(1);
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        KelFSWriteSlot slot;
+        {
+            auto fs = Own(CKelFileSystem::Create());
+            QCOMPARE(fs->AddDisk(folder, 1024), 0);
+            QCOMPARE(fs->Start(), 0);
+            QCOMPARE(fs->Format(1), 0);
+            QCOMPARE(fs->OpenFile(QStringLiteral("4-1"), 1, 1, now, &slot), 0);
+            QFile part(slot.folder + QLatin1Char('/') + slot.fileName + QStringLiteral(".part"));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.write(QByteArray(3000, 'v'));
+            part.close();
+            QCOMPARE(fs->UpdateFile(slot, 3000, now + 4000, 100, 320, 180), 0);
+            // Gone without CloseFile; Stop saves the index as it is.
+            fs->Stop();
+        }
+        auto fs = Own(CKelFileSystem::Create());
+        QCOMPARE(fs->AddDisk(folder, 1024), 0);
+        QCOMPARE(fs->Start(), 0);
+        const auto files = fs->Search({}, 0, -1, now - 1000, now + 10000);
+        QCOMPARE(int(files.size()), 1);
+        QVERIFY(!files[0].writing);
+        QCOMPARE(files[0].path, folder + QLatin1Char('/') + slot.fileName);
+        QVERIFY(QFileInfo::exists(files[0].path));
+        QCOMPARE(files[0].bytes, qint64(3000));
+        QCOMPARE(files[0].endMs, now + 4000);
+        QCOMPARE(files[0].width, 320);
+        CKelFSDiskInfo info;
+        QVERIFY(fs->GetDisk(0, &info));
+        QCOMPARE(info.GetSpaceUsed(), 4u); // one cluster: a 1 MiB disk is one block of 4 KiB clusters
     }
 
     // --- Protocol -----------------------------------------------------------------------------
@@ -489,6 +547,16 @@ private slots:
         QCOMPARE(b->GetInfo().GetState(), 0u);
         QCOMPARE(PellRecGetBlockInfo(m_url.constData(), 1, 0, blocks, 5000), -5); // unformatted
         blocks->Release();
+        // The form with the address of the list pointer.
+        IVMSList* made = nullptr;
+        QCOMPARE(PellRecGetBlockInfo(m_url.constData(), 2, 0, &made, 5000), 0);
+        QCOMPARE(made->GetCount(), 8);
+        QCOMPARE(PellRecGetBlockInfo(m_url.constData(), 2, 0, &made, 5000), 0);
+        QCOMPARE(made->GetCount(), 16); // filled further, as the plain form does
+        made->Release();
+        made = nullptr;
+        QCOMPARE(PellRecGetBlockInfo(m_url.constData(), 1, 0, &made, 5000), -5);
+        QVERIFY(!made);
     }
 
     // --- Recording -----------------------------------------------------------------------------
@@ -537,6 +605,8 @@ private slots:
         QVERIFY(dec.first.sub);
         QCOMPARE(dec.first.devicePort, cam.port);
         QCOMPARE(dec.width, 320);
+        QCOMPARE(int(info.width), 320);
+        QCOMPARE(int(info.height), 180);
         // The pictures lie inside the file's span (the stamp is the simulator's clock).
         QVERIFY2(dec.first.timeMs >= start - 2000 && dec.last.timeMs <= end + 2000,
                  qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(dec.first.timeMs).arg(dec.last.timeMs).arg(start).arg(end)));
@@ -551,6 +621,7 @@ private slots:
         QCOMPARE(ch->GetStreamInfo(1)->GetID(), 2u);
         QCOMPARE(int(ch->GetStreamInfo(1)->GetData().recordKind), 1);
         QCOMPARE(int(ch->GetStreamInfo(1)->GetData().videoCodec), 1);
+        QCOMPARE(int(ch->GetStreamInfo(1)->GetData().width), 320);
         QCOMPARE(int(ch->GetStreamInfo(0)->GetData().recordKind), 0);
         auto* other = VMSDataCast<IOrvoChanInfo>(chans->GetDataByIndex(1));
         QCOMPARE(int(other->GetStreamInfo(0)->GetData().recordKind + other->GetStreamInfo(1)->GetData().recordKind), 0);
@@ -571,6 +642,35 @@ private slots:
         QCOMPARE(descs.GetHead()->GetCUID().ToQString(), QStringLiteral("5-2"));
     }
 
+    void formatWhileRecording()
+    {
+        const KelWorldDevice cam = Camera(1);
+        QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+        PellRecSettings s = Settings();
+        s.fileSeconds = 600;
+        StartService(s);
+        QCOMPARE(Format(1), 0);
+        QCOMPARE(PellRecPutPlan(m_url.constData(), Plan(1, QStringLiteral("12-1"), 1, Urls(cam, 1)).Get(), 5000), 0);
+        QString old;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const auto files = Files(QStringLiteral("12-1"), 1);
+            if (files->GetCount() != 1 || VMSDataCast<IOrvoFileInfoAV>(files->GetDataByIndex(0))->GetInfo().size == 0)
+                return false;
+            old = PathOf(VMSDataCast<IOrvoFileInfoAV>(files->GetDataByIndex(0)));
+            return true;
+        }(), 30000);
+        QVERIFY(old.endsWith(QLatin1String(".part")));
+        // The recording stops first, then its files go; it starts again on the fresh disk.
+        QCOMPARE(Format(1), 0);
+        QVERIFY(!QFileInfo::exists(old));
+        QVERIFY(!QFileInfo::exists(old.left(old.size() - 5)));
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const auto files = Files(QStringLiteral("12-1"), 1);
+            return files->GetCount() == 1 && VMSDataCast<IOrvoFileInfoAV>(files->GetDataByIndex(0))->GetInfo().size > 0;
+        }(), 30000);
+        QVERIFY(QDir(Folder(1)).entryList(QDir::Files).size() == 1);
+    }
+
     void offlineClosesAndResumes()
     {
         const KelWorldDevice cam = Camera(1);
@@ -580,7 +680,10 @@ private slots:
         StartService(s);
         QCOMPARE(Format(1), 0);
         QCOMPARE(PellRecPutPlan(m_url.constData(), Plan(1, QStringLiteral("6-1"), 1, Urls(cam, 1)).Get(), 5000), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(Files(QStringLiteral("6-1"), 1)->GetCount() == 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const auto files = Files(QStringLiteral("6-1"), 1);
+            return files->GetCount() == 1 && VMSDataCast<IOrvoFileInfoAV>(files->GetDataByIndex(0))->GetInfo().size > 0;
+        }(), 30000);
         QVERIFY(DeviceWorldTest::SetOnline(cam.address, cam.port, false));
         QTRY_COMPARE_WITH_TIMEOUT(ClosedFiles(QStringLiteral("6-1"), 1), 1, 30000);
         QVERIFY(DeviceWorldTest::SetOnline(cam.address, cam.port, true));
@@ -614,7 +717,13 @@ private slots:
             // Stopped: nothing is written any more once the last file closed.
             QTRY_VERIFY_WITH_TIMEOUT(!(Disk(0).GetState() & CKelFSDiskInfo::Writing), 30000);
             QVERIFY(FolderBytes(Folder(1)) <= quota);
-            QVERIFY(Disk(0).GetSpaceUsed() >= Disk(0).GetSpaceTotal() / 2);
+            // Full means every block holds files.
+            IVMSList* used = IVMSList::CreateObject();
+            QCOMPARE(PellRecGetBlockInfo(m_url.constData(), 1, 0, used, 5000), 0);
+            QCOMPARE(used->GetCount(), 4);
+            for (IVMSData* d : used->GetTable())
+                QVERIFY(VMSDataCast<IOrvoBlockInfo>(d)->GetInfo().GetState() & CKelFSBlockInfo::InUse);
+            used->Release();
         } else {
             // The first file goes once the four blocks are used; recording goes on.
             QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(Folder(1) + QStringLiteral("/1.dav")) &&
@@ -673,6 +782,133 @@ private slots:
         QVERIFY(ClosedFiles(QStringLiteral("8-1"), 1) >= closed);
         // And it records on from where it was.
         QTRY_VERIFY_WITH_TIMEOUT(ClosedFiles(QStringLiteral("8-1"), 1) > closed, 30000);
+    }
+
+    // --- The process-wide instance ---------------------------------------------------------------
+
+    void processInstance()
+    {
+        PellRecSetProcessSettings(Settings());
+        QCOMPARE(PellRecInitialize(nullptr), 0);
+        const int port = DeviceWorldTest::FreePort();
+        QCOMPARE(PellRecStart(quint16(port)), 0);
+        QVERIFY(PellRecProcessService());
+        CKelFileSystem* fs = nullptr;
+        QCOMPARE(KelFSGetFileSystem(&fs), 0);
+        QCOMPARE(fs, PellRecProcessService()->FileSystem());
+        const uint32_t overwrite = 1;
+        QCOMPARE(fs->SetDiskFullPolicy(&overwrite), 0);
+        QCOMPARE(PellRecProcessService()->FileSystem()->GetDiskFullPolicy(), 1u);
+        fs->Release();
+
+        // A null address is this process's service, with no login.
+        IVMSList* disks = nullptr;
+        QCOMPARE(PellRecGetDiskInfo(nullptr, 0, &disks, 5000), 0);
+        QCOMPARE(disks->GetCount(), 2);
+        disks->Release();
+        auto req = Own(IOrvoDiskFormat::CreateObject());
+        req->SetID(1);
+        IVMSData* answer = nullptr;
+        QCOMPARE(PellRecFormatDisk(nullptr, req.Get(), &answer, 5000), 0);
+        QVERIFY(VMSDataCast<IOrvoAnswer>(answer));
+        QCOMPARE(VMSDataCast<IOrvoAnswer>(answer)->GetDisk().GetSpaceTotal(), 4096u);
+        answer->Release();
+        QCOMPARE(PellRecPing(QStringLiteral("pellrec://127.0.0.1:%1/").arg(port).toUtf8().constData(), 5000), 0);
+        // The engine's search of the local service.
+        IKelFSSearchParam p(1);
+        p.AddChannel(0, 1);
+        CKelTime s, e;
+        s.SetTimeMS(QDateTime::currentMSecsSinceEpoch() - 60000);
+        e.SetTimeMS(QDateTime::currentMSecsSinceEpoch());
+        p.SetTimeS(s);
+        p.SetTimeE(e);
+        KEL_MEDIASEARCH search = nullptr;
+        QCOMPARE(KelMediaSearchCreate(&search, "kelfs://localhost/media", &p, nullptr, nullptr), 0);
+        CKelFileDescList found;
+        QCOMPARE(KelMediaSearchNext(search, &found, 256), -3);
+        KelMediaSearchDelete(search);
+
+        QCOMPARE(PellRecStop(), 0);
+        QVERIFY(!PellRecProcessService());
+        QCOMPARE(PellRecGetDiskInfo(nullptr, 0, &disks, 1000), -1);
+        QVERIFY(!disks);
+        QCOMPARE(PellRecInvalidate(), 0);
+    }
+
+    void importSecurityFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("rc");
+        QTest::newRow("account") << QByteArray(R"({"user":"rec","password":"paired-pw"})") << 0;
+        QTest::newRow("no user") << QByteArray(R"({"password":"x"})") << -1;
+        QTest::newRow("not JSON") << QByteArray("user=rec") << -1;
+        QTest::newRow("no file") << QByteArray() << -1;
+    }
+
+    void importSecurityFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, rc);
+        PellRecSettings s = Settings();
+        PellRecSetProcessSettings(s);
+        const int port = DeviceWorldTest::FreePort();
+        QCOMPARE(PellRecStart(quint16(port)), 0);
+        const QString path = m_dir->filePath(QStringLiteral("pairing.json"));
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QCOMPARE(PellRecImportSecurityFile(QFile::encodeName(path).constData()), rc);
+        const QByteArray base = QStringLiteral("pellrec://127.0.0.1:%1/").arg(port).toUtf8();
+        CKelString session;
+        QCOMPARE(PellRecLogin(base.constData(), "rec", "paired-pw", &session, 5000), rc == 0 ? 0 : -29);
+        QCOMPARE(PellRecLogin(base.constData(), "admin", "", &session, 5000), rc == 0 ? -29 : 0);
+        PellRecStop();
+        PellRecSetProcessSettings(PellRecSettings());
+    }
+
+    // --- The simulator's recording services ----------------------------------------------------
+
+    void worldStartsItsRecorders()
+    {
+        const int port = DeviceWorldTest::FreePort();
+        const QByteArray world = QStringLiteral(R"({"devices": [], "recorders": [{"port": %1, "disks": [
+            {"folder": "disk1", "quotaMB": 64, "formatted": true}, {"folder": "disk2", "quotaMB": 64}]}]})")
+                                     .arg(port)
+                                     .toUtf8();
+        QCOMPARE(DeviceWorldTest::LoadJson(world), 0);
+        m_url = QStringLiteral("pellrec://127.0.0.1:%1/").arg(port).toUtf8();
+        QCOMPARE(Disk(0).GetSpaceTotal(), 64u * 1024);
+        QCOMPARE(Disk(1).GetSpaceTotal(), 0u);
+        QVERIFY(Disk(0).GetName().ToQString().endsWith(QStringLiteral("devsim-recorders/%1/disk1").arg(port)));
+        // A file of ours in the first disk survives a reload of the world: formatted once only.
+        const QString folder = Disk(0).GetName().ToQString();
+        DeviceWorldTest::Clear();
+        QFile rec(folder + QStringLiteral("/5.dav"));
+        QVERIFY(rec.open(QIODevice::WriteOnly));
+        rec.write(QByteArray(2048, 'x'));
+        rec.close();
+        QFile index(folder + QStringLiteral("/.kelfs/index.json"));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(index.readAll()).object();
+        index.close();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        root.insert(QStringLiteral("files"), QJsonArray{QJsonObject{{"block", 0}, {"no", 0}, {"channel", 1}, {"stream", 1},
+                                                                    {"cuid", "3-1"}, {"name", "5.dav"}, {"start", double(now - 5000)},
+                                                                    {"end", double(now - 1000)}, {"bytes", 2048}, {"serial", 5}}});
+        QJsonArray blocks = root.value(QStringLiteral("blocks")).toArray();
+        blocks[0] = QJsonObject{{"used", true}, {"cuid", "3-1"}, {"channel", 1}, {"stream", 1}, {"next", 1}};
+        root.insert(QStringLiteral("blocks"), blocks);
+        QVERIFY(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        index.write(QJsonDocument(root).toJson());
+        index.close();
+        QCOMPARE(DeviceWorldTest::LoadJson(world), 0);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/5.dav")));
+        QCOMPARE(Files(QStringLiteral("3-1"), 1)->GetCount(), 1);
+        QCOMPARE(Disk(0).GetSpaceUsed(), 64u); // one 64 KiB cluster
+        DeviceWorldTest::Clear();
+        QVERIFY(PellRecPing(m_url.constData(), 2000) != 0);
     }
 
     // --- The client library -------------------------------------------------------------------

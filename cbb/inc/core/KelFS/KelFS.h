@@ -76,6 +76,8 @@ public:
 
     // Disks: folder and quota; the index of the disk (an existing folder keeps its index).
     int AddDisk(const QString& folder, uint32_t quotaKiB);
+    // Forgets every disk (their folders and files stay as they are).
+    void ClearDisks();
     int GetDiskCount() const;
     bool GetDisk(int index, CKelFSDiskInfo* out) const;
     QString GetDiskFolder(int index) const;
@@ -90,7 +92,10 @@ public:
 
     // Opens a file for one channel stream: its current block when room is left, else a free
     // block, else as the policy says. 0 and the slot; -22 full (policy 0), -4 no formatted disk.
-    int OpenFile(const QString& cuid, int channel, int stream, int64_t startMs, KelFSWriteSlot* slot);
+    // A block with less room than minBytes (and than 32 clusters) takes no new file: the writer
+    // knows how much one cluster of its stream needs.
+    int OpenFile(const QString& cuid, int channel, int stream, int64_t startMs, KelFSWriteSlot* slot,
+                 int64_t minBytes = 0);
     // The file's progress (size so far, end so far, picture facts).
     int UpdateFile(const KelFSWriteSlot& slot, int64_t bytes, int64_t endMs, int frames, int width, int height);
     // Closes it: finalPath is the complete file (empty: the file is gone; its record is dropped).

@@ -209,6 +209,9 @@ int PellRecGetChanInfo(const char* url, int reserved, IVMSList** list, int timeo
 int PellRecGetCUIDInfo(const char* url, int reserved, IVMSList** list, int timeoutMs);
 // Fills the caller's list with the blocks of the disk (its id, the 1-based disk number).
 int PellRecGetBlockInfo(const char* url, unsigned diskId, int reserved, IVMSList* list, int timeoutMs);
+// The same with the address of the caller's list pointer: that list is filled, or a new one made
+// when the pointer is null.
+int PellRecGetBlockInfo(const char* url, unsigned diskId, int reserved, IVMSList** list, int timeoutMs);
 // Files by the request's CUIDs (when it names some) or channel mask, stream, span (local
 // times) and record types.
 int PellRecGetFileInfo(const char* url, IKelFSSearchParam* param, IVMSList** list, int timeoutMs);
