@@ -33,7 +33,7 @@ int PageRecordServerConfig::QueryBlocks(void*)
     CKelString url;
     if (GetServerUrl(url) != 0)
         return -1;
-    PellRecGetBlockInfo(url.GetBuffer(), m_blockDiskId, 0, m_blockList, kTimeoutMs);
+    PellRecGetBlockInfo(url.GetBuffer(), m_blockDiskId, 0, &m_blockList, kTimeoutMs);
     return 0;
 }
 

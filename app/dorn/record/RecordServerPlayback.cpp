@@ -180,6 +180,9 @@ int RecordServerPlayback::OnSettingsNotice(void* context, unsigned code, void*, 
     if (code != SysConfigPage::VideoPage)
         return 0;
     QPointer<RecordServerPlayback> self(static_cast<RecordServerPlayback*>(context));
+    if (!self)
+        return 0;
+    // The player is touched on the dialog's own thread.
     QMetaObject::invokeMethod(self.data(), [self] {
         if (self && self->m_player.load())
             VMSUtility::SetDisplayScale(self->m_player.load());

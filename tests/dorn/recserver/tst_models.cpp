@@ -1,5 +1,9 @@
 // The six table models of the recording-server tables over objects built in place.
+#include "VMRBlockDelegate.h"
 #include "VMRBlockModel.h"
+#include "VMRChnDelegate.h"
+#include "VMRDiskDelegate.h"
+#include "VMRDiskStatusDelegate.h"
 #include "VMRChnModel.h"
 #include "VMRDiskModel.h"
 #include "VMRDiskStatusModel.h"
@@ -10,7 +14,11 @@
 #include <PellRecord/PellRecord.h>
 #include <SightCore/IVMSList.h>
 
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -63,6 +71,8 @@ private slots:
     void fileColumns_data();
     void fileColumns();
     void foreignRowsAreEmpty();
+    void delegatesDrawTheirColumns_data();
+    void delegatesDrawTheirColumns();
 };
 
 void TestRecServerModels::headers_data()
@@ -298,6 +308,71 @@ void TestRecServerModels::foreignRowsAreEmpty()
     for (int c = 0; c < 10; ++c)
         QCOMPARE(Cell<VMRStreamModel>(chn.Get(), c), QString());
     QCOMPARE(Cell<VMRDiskModel>(chn.Get(), 1), QString());
+}
+
+void TestRecServerModels::delegatesDrawTheirColumns_data()
+{
+    QTest::addColumn<int>("table"); // 0 disk, 1 disk status, 2 block, 3 channel
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("disk over two thirds") << 0 << 3 << QColor(Qt::red);
+    QTest::newRow("disk status state writing") << 1 << 3 << QColor(53, 183, 74);
+    QTest::newRow("disk status space") << 1 << 6 << QColor(Qt::red);
+    QTest::newRow("block in use") << 2 << 3 << QColor(53, 183, 74);
+    QTest::newRow("channel recording") << 3 << 6 << QColor(53, 183, 74);
+}
+
+void TestRecServerModels::delegatesDrawTheirColumns()
+{
+    QFETCH(int, table);
+    QFETCH(int, column);
+    QFETCH(QColor, colour);
+    QTableView view;
+    view.resize(1400, 200);
+    view.verticalHeader()->hide();
+    std::unique_ptr<VMSTableDataModel> model;
+    std::unique_ptr<QStyledItemDelegate> delegate;
+    auto disk = Make<IOrvoDiskInfo>();
+    disk->SetID(1);
+    disk->GetInfo().SetSpace(700u * 1024u, 1000u * 1024u);
+    disk->GetInfo().SetState(0x12);
+    auto block = Make<IOrvoBlockInfo>();
+    block->GetInfo().SetState(0x10);
+    block->GetInfo().SetClusterUsed(256);
+    auto chn = Make<IOrvoChanInfo>();
+    chn->AddStream(Stream(1, 1).Get());
+    switch (table) {
+    case 0:
+        model.reset(new VMRDiskModel);
+        delegate.reset(new VMRDiskDelegate(&view, nullptr));
+        model->OnInsert(disk.Get());
+        break;
+    case 1:
+        model.reset(new VMRDiskStatusModel);
+        delegate.reset(new VMRDiskStatusDelegate(&view, nullptr));
+        model->OnInsert(disk.Get());
+        break;
+    case 2:
+        model.reset(new VMRBlockModel);
+        delegate.reset(new VMRBlockDelegate(&view, nullptr));
+        model->OnInsert(block.Get());
+        break;
+    default:
+        model.reset(new VMRChnModel);
+        delegate.reset(new VMRChnDelegate(&view, nullptr));
+        model->OnInsert(chn.Get());
+        break;
+    }
+    view.setModel(model.get());
+    view.setItemDelegate(delegate.get());
+    view.setColumnWidth(column, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRect cell = view.visualRect(model->index(0, column));
+    const QImage shot = view.viewport()->grab().toImage();
+    // Inside the bar, left of its centred text.
+    QCOMPARE(shot.pixelColor(cell.x() + 8, cell.y() + cell.height() / 2), colour);
+    view.setItemDelegate(nullptr);
 }
 
 QTEST_MAIN(TestRecServerModels)

@@ -43,20 +43,8 @@ struct World
     KelRefPtr<IVMSDataDEV> server;
     int port = 0;
 
-    // Whether a service can run here at all (probed on a port of its own).
-    bool StartService()
-    {
-        PellRecSettings settings;
-        QTemporaryDir probe;
-        settings.storePath = probe.filePath(QStringLiteral("probe.db"));
-        PellRecService service(settings);
-        const bool ok = service.Start(0) == 0;
-        service.Stop();
-        return ok;
-    }
-
     // formatFirst: the first disk is formatted before the dialog looks.
-    bool Start(bool formatFirst = true, bool serviceUp = true)
+    bool Start(bool formatFirst = true, bool serviceUp = true, int fileSeconds = 60, const char* devicePassword = ServicePassword)
     {
         store.reset(new DornTestStore("store-test-only1"));
         if (!store->ok())
@@ -68,6 +56,7 @@ struct World
             PellRecSettings settings;
             settings.storePath = dir.filePath(QStringLiteral("rec/pellrec.db"));
             settings.password = QString::fromLatin1(ServicePassword);
+            settings.fileSeconds = fileSeconds;
             for (const char* name : {"disk1", "disk2"}) {
                 const QString folder = dir.filePath(QString::fromLatin1(name));
                 QDir().mkpath(folder);
@@ -81,7 +70,7 @@ struct World
         }
         server = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         const QVariantMap fields{{"name", "recorder"}, {"addr", "127.0.0.1"}, {"port", port}, {"user", "admin"},
-                                 {"pwd", ServicePassword}, {"type", int(IVMSDataDEV::RecordServer)},
+                                 {"pwd", devicePassword}, {"type", int(IVMSDataDEV::RecordServer)},
                                  {"protocol", "pellrec"}, {"enabled", true}, {"addrmode", 1}};
         server->FromJson(QJsonObject::fromVariantMap(fields));
         return DornCreateData(store->h, VMSCategory::Device, server.Get()) == 0;
@@ -115,11 +104,13 @@ struct World
 };
 
 // Answers the next message box that shows with the given button (polling, as the box runs its
-// own event loop).
+// own event loop). A box that never comes leaves the poll after a minute, so that it cannot
+// answer a later test's box.
 inline void AnswerNextBox(QMessageBox::StandardButton answer)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
+    QTimer::singleShot(60000, timer, &QObject::deleteLater);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
@@ -143,6 +134,7 @@ void OnNextWindow(std::function<void(T*)> fn)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
+    QTimer::singleShot(60000, timer, &QObject::deleteLater);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* t = qobject_cast<T*>(w);

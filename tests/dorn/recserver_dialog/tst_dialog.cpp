@@ -29,16 +29,10 @@
 
 using namespace RecTest;
 
-// The service-backed cases need a running recording service.
-#define START_WORLD(w)                                                                               \
-    do {                                                                                             \
-        if (!(w).StartService())                                                                     \
-            QSKIP("the recording service does not start in this build");                            \
-        QVERIFY((w).Start());                                                                        \
-    } while (0)
-
 QObject* NewPlaybackTest();
 QObject* NewLookTest();
+QObject* NewRecordingTest();
+QObject* NewOpenerTest();
 
 namespace {
 
@@ -102,7 +96,7 @@ private slots:
     void opensOnItsFirstPage()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         const QDateTime before = QDateTime::currentDateTime();
@@ -127,10 +121,20 @@ private slots:
                  QStringLiteral("0/%1").arg(QuotaKiB >> 10));
     }
 
+    void serverWithoutAddressOpensEmpty_data()
+    {
+        QTest::addColumn<bool>("serviceUp");
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("nothing answers") << false << QByteArray(ServicePassword);
+        QTest::newRow("account refused") << true << QByteArray("Not-The-Phrase1");
+    }
+
     void serverWithoutAddressOpensEmpty()
     {
+        QFETCH(bool, serviceUp);
+        QFETCH(QByteArray, password);
         World world;
-        QVERIFY(world.Start(false, false));
+        QVERIFY(world.Start(false, serviceUp, 60, password.constData()));
         const int boxes = INFRA::MessageBox::ShownCount();
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
@@ -147,7 +151,7 @@ private slots:
     void formatAfterSortingTakesTheChosenRowsDisk()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -171,7 +175,7 @@ private slots:
     void rowFormatOfAFormattedDiskAsksOtherwise()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -190,7 +194,7 @@ private slots:
     void checkedFormatTakesOnlyUnformattedDisks()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -232,7 +236,7 @@ private slots:
     void diskStatusPanelOfTheRow()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -252,7 +256,7 @@ private slots:
     void blocksOfTheChosenDisk()
     {
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
@@ -292,10 +296,14 @@ private slots:
         QFETCH(QList<int>, streams);
         QFETCH(int, rows);
         World world;
-        START_WORLD(world);
+        QVERIFY(world.Start());
         PageRecordServerConfig page;
         QCOMPARE(page.SetRecordServer(world.server.Get()), 0);
         page.Init();
+        // A refresh before any channel was chosen shows no streams.
+        page.OnChnRefresh();
+        QCOMPARE(page.CurrentChannelRow(), -1);
+        QCOMPARE(page.Model(PageRecordServerConfig::StreamTable)->rowCount(), 0);
         // A first channel with one stream fills the table and its label.
         auto first = KelRefPtr<IOrvoChanInfo>::Adopt(IOrvoChanInfo::CreateObject());
         first->SetID(1);
@@ -409,15 +417,17 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     CVMSApplication application(argc, argv);
+    // The look first: the delegates keep the row pictures they load, and only this test has the
+    // resource pack registered.
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.emplace_back(NewLookTest());
+    tests.emplace_back(new TestRecServerDialog);
+    tests.emplace_back(NewPlaybackTest());
+    tests.emplace_back(NewRecordingTest());
+    tests.emplace_back(NewOpenerTest());
     int failed = 0;
-    {
-        TestRecServerDialog test;
-        failed |= QTest::qExec(&test, argc, argv);
-    }
-    std::unique_ptr<QObject> playback(NewPlaybackTest());
-    failed |= QTest::qExec(playback.get(), argc, argv);
-    std::unique_ptr<QObject> look(NewLookTest());
-    failed |= QTest::qExec(look.get(), argc, argv);
+    for (auto& test : tests)
+        failed |= QTest::qExec(test.get(), argc, argv);
     return failed;
 }
 

@@ -4,6 +4,7 @@
 
 #include "dorn/clipplayer/ClipTestSupport.h"
 #include "record/PageRecordServerConfig.h"
+#include "PageRecordServerDiskStatus.h"
 
 #include <SightInfra/VMSDataModel.h>
 
@@ -123,6 +124,9 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(page.GetTitle(), QStringLiteral("Recording Server : 127.0.0.1"));
+        // The row action pictures come from the resource pack.
+        for (const char* name : {"icon_diskstatus.png", "icon_diskstatus_s.png", "information.png", "play.png", "download.png"})
+            QVERIFY2(!QPixmap(QStringLiteral(":res/default/image/remotecfg/") + QLatin1String(name)).isNull(), name);
 
         auto* nav = page.findChild<QListWidget*>(QStringLiteral("m_listWidget"));
         QImage sheet(1280, 720 * 4, QImage::Format_RGB32);
@@ -150,6 +154,23 @@ private slots:
         const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR")
                                                                               : QDir::tempPath();
         QVERIFY(sheet.save(QDir(dir).filePath(QStringLiteral("tst_dorn_recserver_dialog_pages.png"))));
+    }
+
+    void diskStatePanelShowsItsTextsWhole()
+    {
+        ShippedLook look;
+        QVERIFY(look.loaded);
+        PageRecordServerDiskStatus panel;
+        panel.SetState(0x16);
+        panel.ShowState();
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.GetTitle(), QStringLiteral("Disk Status"));
+        const QStringList cut = WholeTextsCut(&panel);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR")
+                                                                              : QDir::tempPath();
+        QVERIFY(panel.grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_recserver_diskstate.png"))));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "record/PageRecordServerConfig.h"
 #include "record/RecordServerPlayback.h"
 #include "RecordClipDialog.h"
+#include "RecordClipRange.h"
 #include "SysConfigPage.h"
 #include "TestVideo.h"
 
@@ -18,6 +19,8 @@
 #include <SightInfra/VMSDataModel.h>
 
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
 #include <QFile>
 #include <QSlider>
 #include <QTableView>
@@ -181,6 +184,54 @@ private slots:
             QVERIFY(dialog.GetPlayer());
         }
         QCOMPARE(SysConfigPage::NotifyConfigChanged(1), before);
+    }
+
+    void clipDialogModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("timesShown");
+        QTest::newRow("download") << 0 << "K0069_strDownLoad" << false;
+        QTest::newRow("cut") << 1 << "K3539_Cut" << true;
+    }
+
+    void clipDialogModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, title);
+        QFETCH(bool, timesShown);
+        RecordClipRange range;
+        range.SetUri(CKelString("filew://local/type=rec&format=mp4&pathname=/tmp/clips"));
+        const QDateTime start(QDate(2026, 12, 19), QTime(9, 0, 0));
+        range.SetStartTime(CKelTime(start));
+        range.SetEndTime(CKelTime(start.addSecs(90)));
+        RecordClipDialog dialog(nullptr, mode);
+        dialog.SetClipDesc(&range);
+        dialog.LoadRange();
+        dialog.show();
+        QCOMPARE(dialog.GetTitle(), title);
+        QCOMPARE(dialog.width(), 500);
+        const QList<QDateTimeEdit*> times = dialog.findChildren<QDateTimeEdit*>();
+        QCOMPARE(times.size(), 2);
+        for (QDateTimeEdit* t : times)
+            QCOMPARE(t->isVisible(), timesShown);
+        QStringList labels;
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            labels << l->text();
+        QVERIFY(labels.contains(QStringLiteral("K3703_StartTime :")));
+        QVERIFY(labels.contains(QStringLiteral("K3524_FileFormat")));
+        // mp4 first, then dav and avi.
+        QComboBox* formats = dialog.FormatBox();
+        QCOMPARE(formats->count(), 3);
+        QCOMPARE(formats->itemData(0).toInt(), 3);
+        QCOMPARE(formats->itemData(1).toInt(), 1);
+        QCOMPARE(formats->itemData(2).toInt(), 2);
+        formats->setCurrentIndex(1);
+        QCOMPARE(dialog.GetFormat(), 1);
+        // A confirmed cut writes the shown span back into the range.
+        times.at(0)->setDateTime(start.addSecs(10));
+        dialog.OnConfirm();
+        QCOMPARE(range.GetStartTime().ToQDateTime(), mode == 0 ? start : start.addSecs(10));
     }
 
     void playbackRunsTheClipPlayer()
