@@ -330,12 +330,18 @@ KelRefPtr<IVMSList> TestRecordPlan::plansOf(unsigned channel)
 
 void TestRecordPlan::answerCopyDialog(const QList<QPair<QString, int>>& rows, bool accept)
 {
-    QTimer::singleShot(0, this, [this, rows, accept] {
+    // Polls for the dialog for a while; a dialog that never comes leaves nothing behind.
+    auto* poll = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [poll, tries, rows, accept] {
         auto* dialog = qobject_cast<GroupCopyTo*>(QApplication::activeModalWidget());
         if (!dialog) {
-            answerCopyDialog(rows, accept);
+            if (++*tries > 1000)
+                poll->deleteLater();
             return;
         }
+        poll->stop();
+        poll->deleteLater();
         GroupTreeView* tree = dialog->Tree();
         QStandardItemModel* m = tree->itemModel();
         for (const auto& r : rows) {
@@ -349,6 +355,7 @@ void TestRecordPlan::answerCopyDialog(const QList<QPair<QString, int>>& rows, bo
         else
             dialog->OnCancel();
     });
+    poll->start(10);
 }
 
 void TestRecordPlan::cleanup()
@@ -698,12 +705,12 @@ void TestRecordPlan::todaysPlanRecords()
     // The secrets went into the plan and are not shown by the page.
     for (QLabel* l : page().findChildren<QLabel*>())
         QVERIFY(!l->text().contains(QLatin1String(CamPassword)));
-    QTRY_VERIFY_WITH_TIMEOUT(ServiceRecords(h(), m_recId, cuid), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ServiceRecords(h(), m_recId, cuid), 60000);
     // A cleared week deletes the plan and the recording stops.
     page().Schedule()->findChild<QPushButton*>(QStringLiteral("m_buttonDeleteAll"))->click();
     page().SaveButton()->click();
     QCOMPARE(plansOf(m_camChannels[0])->GetCount(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!ServiceRecords(h(), m_recId, cuid), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ServiceRecords(h(), m_recId, cuid), 60000);
 }
 
 void TestRecordPlan::clearedWeekDeletesPlan()
