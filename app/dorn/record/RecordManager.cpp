@@ -981,8 +981,11 @@ void RecordManager::OnGroupChanged(IVMSData* group, IVMSData* second)
     if (!node)
         return;
     auto copy = KelRefPtr<IVMSDataGRP>::Adopt(g->FilterZeroChannel(true));
-    if (copy)
-        m_tree->setItemData(node, copy.Get());
+    if (!copy)
+        return;
+    m_tree->setItemData(node, copy.Get());
+    // The row keeps its text through setItemData; a renamed group shows its new name.
+    node->setText(copy->GetName());
 }
 
 // --- Device schedule write ---------------------------------------------------------------------

@@ -932,8 +932,22 @@ void TestRecordPlan::dataChangesRefreshLists()
     QVERIFY(DornTest::WaitIdle(h(), 5000));
     QTRY_COMPARE_WITH_TIMEOUT(page().ServerBox()->count(), 2, 10000);
     QCOMPARE(page().ServerBox()->currentIndex(), 0);
-    addGroup(QStringLiteral("Late"), {m_camChannels[0]});
+    const unsigned late = addGroup(QStringLiteral("Late"), {m_camChannels[0]});
     QTRY_VERIFY_WITH_TIMEOUT(groupIndex("Late").isValid(), 10000);
+    // A renamed group keeps its row under the new name; a deleted one goes.
+    auto g = Make<IVMSDataGRP>();
+    QCOMPARE(DornGetGroup(h(), late, g.Get()), 0);
+    g->SetName(QStringLiteral("Later"));
+    QCOMPARE(DornModifyGroup(h(), g.Get()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(groupIndex("Later").isValid(), 10000);
+    QCOMPARE(DornDeleteGroup(h(), late), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!groupIndex("Later").isValid(), 10000);
+    QVERIFY(groupIndex("Outdoor").isValid());
+    // A recording server removed elsewhere leaves the list.
+    auto rec = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, m_rec2Id));
+    QCOMPARE(DornDeleteData(h(), VMSCategory::Device, rec.Get()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(page().ServerBox()->count(), 1, 10000);
+    QCOMPARE(page().ServerBox()->currentData().toUInt(), m_recId);
 }
 
 namespace {
