@@ -1120,7 +1120,11 @@ void TestRecordPlan::screenshots()
     QCOMPARE(shot.size(), QSize(1280, 720));
     QVERIFY(shot.save(dir + QStringLiteral("/recordplan.png")));
 
-    page().Tabs()->setCurrentIndex(1);
+    // The operator clicks the tab: Copy To is not offered there.
+    QTabBar* bar = page().Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCOMPARE(page().Tabs()->currentIndex(), 1);
+    QVERIFY(page().CopyButton()->isHidden());
     QCoreApplication::processEvents();
     checkTexts(&page());
     shot = page().grab().toImage();
