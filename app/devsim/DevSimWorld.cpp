@@ -1,4 +1,5 @@
 #include "DevSimWorld.h"
+#include "DevSimSchedule.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -73,6 +74,8 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.fisheyeSize = qBound(0, c.value(QLatin1String("fisheyeSize")).toInt(), 4096);
         ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();
         ch.bodyDetection = c.value(QLatin1String("bodyDetection")).toBool();
+        if (c.contains(QLatin1String("schedule")))
+            ch.schedule = DevSimSchedule::FromWorld(c.value(QLatin1String("schedule")));
         const QJsonValue rec = c.value(QLatin1String("recordings"));
         if (rec.isDouble())
             ch.recordDays = qBound(0, rec.toInt(), 366);

@@ -43,8 +43,9 @@
 //                                               sub 512x512 unless "fisheyeSize" gives the main side)
 //                       "cameraPasswordWrong": false,  a recorder's channel whose camera refuses
 //                                               the recorder's password: no video, status -120
-//                       "bodyDetection": false } the camera finds the moving mark as a human body:
+//                       "bodyDetection": false,  the camera finds the moving mark as a human body:
 //                                               its smart-metadata streams carry the mark's box
+//                       "schedule": [ ... ] }   the channel's record schedule (DevSimSchedule.h)
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
 //       "alarmOutputsOn": [1],        outputs (1-based) switched on
 //       "abilities": [8, 9, 15],      ability codes the device reports at login (IsSupport)
@@ -76,6 +77,7 @@
 // A channel without "streams" gets "rtsp://<address>:<rtspPort>/ch<n>/main" and ".../sub".
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -123,6 +125,8 @@ struct KelWorldChannel
     bool cameraPasswordWrong = false;
     // Smart-metadata streams of the channel carry the moving mark as a human body, 5 a second.
     bool bodyDetection = false;
+    // Record schedule (IO-control 99/100) in the form of DevSimSchedule; undefined: the default.
+    QJsonValue schedule;
 };
 
 struct KelWorldDisk

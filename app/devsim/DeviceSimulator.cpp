@@ -5,6 +5,7 @@
 
 #include "DevSimAudio.h"
 #include "DevSimPicture.h"
+#include "DevSimSchedule.h"
 
 #include <KelBase/KelHttpAuth.h>
 #include <KelCore/VeskProtocol.h>
@@ -920,6 +921,10 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
         }
         return QJsonObject{{QStringLiteral("code"), 0}};
     }
+    case 99:
+        return DevSimSchedule::Read(d, body.value(QLatin1String("in")).toObject());
+    case 100:
+        return DevSimSchedule::Write(d, body.value(QLatin1String("in")).toObject());
     case 0xAF0001:
     case 0xAF0002: {
         const QJsonObject in = body.value(QLatin1String("in")).toObject();

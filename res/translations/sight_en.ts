@@ -3380,4 +3380,403 @@
         <translation>ID</translation>
     </message>
 </context>
+<context>
+    <name>CTimeLineWidget</name>
+    <message>
+        <source>K3789_LockLine</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>K3792_PeriodOverlap</source>
+        <translation>The period overlaps another one:</translation>
+    </message>
+    <message>
+        <source>K4754_ErrMsgAboutTime</source>
+        <translation>The start time must not be later than the end time.</translation>
+    </message>
+</context>
+<context>
+    <name>CWeekCopyTo</name>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>K3758_DrawAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K3790_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+</context>
+<context>
+    <name>INFRA::CTimeSettingWidget</name>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K4705_Message</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
+    <name>RecordManager</name>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0024_RecordManager</source>
+        <translation>Recording Manager</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0640_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0649_PleaseSelectChannels</source>
+        <translation>Please select channels</translation>
+    </message>
+    <message>
+        <source>K1005_DevOffline</source>
+        <translation>The device is offline</translation>
+    </message>
+    <message>
+        <source>K2121_VCLOUD</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K2122_VOrvo</source>
+        <translation>Device Recording</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K3731_ManualRecord</source>
+        <translation>Manual Recording</translation>
+    </message>
+    <message>
+        <source>K3732_ScheduleRecord</source>
+        <translation>Scheduled Recording</translation>
+    </message>
+    <message>
+        <source>K3733_EventRecord</source>
+        <translation>Event Recording</translation>
+    </message>
+    <message>
+        <source>K3768_DeviceGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K4503_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6915_RecorderOffline</source>
+        <translation>The recording server is offline</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K8682_SharedDeviceNoSupport</source>
+        <translation>Shared devices do not support this operation.</translation>
+    </message>
+    <message>
+        <source>K8742_IOTDeviceNoSupport</source>
+        <translation>IoT devices do not support this operation.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordSchedule</name>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>K3731_ManualRecord</source>
+        <translation>Manual Recording</translation>
+    </message>
+    <message>
+        <source>K3732_ScheduleRecord</source>
+        <translation>Scheduled Recording</translation>
+    </message>
+    <message>
+        <source>K3733_EventRecord</source>
+        <translation>Event Recording</translation>
+    </message>
+    <message>
+        <source>K3755_Week</source>
+        <translation>Week</translation>
+    </message>
+    <message>
+        <source>K3756_Clearall</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>K3757_Draw_Erase</source>
+        <translation>Draw / Erase</translation>
+    </message>
+    <message>
+        <source>K3758_DrawAll</source>
+        <translation>Draw All</translation>
+    </message>
+    <message>
+        <source>K3789_LockLine</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>K3790_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+</context>
+<context>
+    <name>RecordScheduleDev</name>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>K3755_Week</source>
+        <translation>Week</translation>
+    </message>
+    <message>
+        <source>K3759_Common</source>
+        <translation>Common</translation>
+    </message>
+    <message>
+        <source>K3760_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K3761_MD</source>
+        <translation>Motion</translation>
+    </message>
+</context>
+<context>
+    <name>RecordServerEdit</name>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K3737_RecordServer</source>
+        <translation>Recording Servers</translation>
+    </message>
+    <message>
+        <source>K4581_BtnRefresh</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>RecordServerModel</name>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0401_AddressMode</source>
+        <translation>Address Mode</translation>
+    </message>
+</context>
+<context>
+    <name>setTimePeriod</name>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0640_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+    <message>
+        <source>K3758_DrawAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K3759_Common</source>
+        <translation>Common</translation>
+    </message>
+    <message>
+        <source>K3760_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K3761_MD</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>K3762_Time</source>
+        <translation>Period </translation>
+    </message>
+    <message>
+        <source>K3763_DefaulTime</source>
+        <translation>Default Time</translation>
+    </message>
+    <message>
+        <source>K3764_CurTime</source>
+        <translation>Current Time</translation>
+    </message>
+    <message>
+        <source>K4705_Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>K4754_ErrMsgAboutTime</source>
+        <translation>The start time must not be later than the end time.</translation>
+    </message>
+</context>
 </TS>

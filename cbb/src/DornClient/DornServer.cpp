@@ -836,6 +836,17 @@ int DornServer::QueryByOwner(int resultType, IVMSList* list, int ownerType, unsi
         }
         return count;
     }
+    // Devices "owned" by a device key: the devices of that type (50 the recording servers).
+    if (resultType == VMSType::Device && ownerType == VMSType::Device) {
+        ForEach(resultType, [&](const IVMSData* obj) {
+            const auto* dev = VMSDataCast<IVMSDataDEV>(obj);
+            if (dev && unsigned(dev->GetType()) == ownerId) {
+                list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+                ++count;
+            }
+        });
+        return count;
+    }
     ForEach(resultType, [&](const IVMSData* obj) {
         if (obj->GetRelateDataID(ownerType) == ownerId) {
             list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());

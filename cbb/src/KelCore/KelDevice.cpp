@@ -1,6 +1,7 @@
 // Device connections over the vesk protocol, and the data model's own device connection.
 #include "VeskClient.h"
 #include "KelDeviceInternal.h"
+#include "KelRecordCfgWire.h"
 
 #include <KelBase/CKelUrl.h>
 #include <KelConfig/KelConfig.h>
@@ -182,6 +183,8 @@ int FillRecord(int code, const QJsonObject& out, void* record)
         }
         return 0;
     }
+    case KelIoCode::RecordCfg:
+        return KelRecordCfgFromJson(out, static_cast<CKelRecordCfg*>(record));
     case KelIoCode::ChannelsName: {
         auto* cfg = static_cast<CKelChannelsName*>(record);
         cfg->RemoveAll();
@@ -297,8 +300,16 @@ int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int 
         request.insert(QStringLiteral("in"), o);
         return Call(c, Vesk::IoControl, request, timeoutMs, &answer);
     }
+    if (code == KelIoCode::WriteRecordCfg) {
+        if (!in)
+            return KelDeviceError::BadArgument;
+        request.insert(QStringLiteral("in"), KelRecordCfgToJson(*static_cast<const CKelRecordCfg*>(in)));
+        return Call(c, Vesk::IoControl, request, timeoutMs, &answer);
+    }
+    if (code == KelIoCode::RecordCfg && out)
+        request.insert(QStringLiteral("in"), QJsonObject{{QStringLiteral("channel"), static_cast<CKelRecordCfg*>(out)->GetRelatedChannel()}});
     if (code != KelIoCode::OnlineUserCfg && code != KelIoCode::HddCfg && code != KelIoCode::ChannelsName &&
-        code != KelIoCode::CameraImageCfg)
+        code != KelIoCode::CameraImageCfg && code != KelIoCode::RecordCfg)
         return KelDeviceError::NotSupported;
     if (!out)
         return KelDeviceError::BadArgument;

@@ -8,3 +8,4 @@
 #include <KelConfig/CKelNetCfg.h>
 #include <KelConfig/CKelCloudUpgradeInfo.h>
 #include <KelConfig/CKelSystemMaintain.h>
+#include <KelConfig/CKelRecordCfg.h>

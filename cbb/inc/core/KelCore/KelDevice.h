@@ -49,6 +49,8 @@ enum : int {
     StopUpgrade = 184,          // in: the CKelSystemMaintain of the running upgrade
     LocalUpgrade = 0x180001,    // in: CKelSystemMaintain with the firmware file (KelFirmware.h)
     ChangePassword = 0x1B0001,  // in: KelDevicePasswordChange of the connection's account
+    RecordCfg = 99,       // out: CKelRecordCfg (the entry of its related channel, -1 every one)
+    WriteRecordCfg = 100, // in: CKelRecordCfg (its entries; BadArgument when the device refuses one)
 };
 }
 
