@@ -620,9 +620,33 @@ int StorePlan(DORN_HANDLE h, IVMSDataCHNRec* plan, bool create)
     const int rc = SessionAddress(server.Get(), &address);
     if (rc != DornResult::Ok)
         return rc;
+    // A plan moved to another server leaves the one that held it: otherwise both would record.
+    KelRefPtr<IVMSDataDEV> previous;
+    QString previousAddress;
+    if (!create) {
+        KelRefPtr<IVMSData> was = KelRefPtr<IVMSData>::Adopt(h->GetObject(VMSType::RecordChannel, plan->GetID()));
+        const auto* old = VMSDataCast<IVMSDataCHNRec>(was.Get());
+        if (old && old->GetRecID() != plan->GetRecID()) {
+            previous = h->StoredDevice(old->GetRecID());
+            if (previous && previous->GetType() != IVMSDataDEV::RecordServer)
+                previous.Reset();
+            if (previous) {
+                const int prc = SessionAddress(previous.Get(), &previousAddress);
+                if (prc != DornResult::Ok)
+                    return prc;
+            }
+        }
+    }
     return h->ApplyWith(create ? 0 : 1, plan, [&](IVMSData* stored) {
-        return MapServiceResult(PellRecPutPlan(address.toUtf8().constData(), static_cast<IVMSDataCHNRec*>(stored),
-                                               RecTimeoutMs));
+        const int put = PellRecPutPlan(address.toUtf8().constData(), static_cast<IVMSDataCHNRec*>(stored), RecTimeoutMs);
+        if (put != 0 || !previous)
+            return MapServiceResult(put);
+        const int gone = PellRecDeletePlan(previousAddress.toUtf8().constData(), stored->GetID(), RecTimeoutMs);
+        if (gone == 0 || gone == -5)
+            return 0;
+        // The old server keeps it: take it back from the new one, so the stores stay as they were.
+        PellRecDeletePlan(address.toUtf8().constData(), stored->GetID(), RecTimeoutMs);
+        return MapServiceResult(gone);
     });
 }
 

@@ -1000,6 +1000,61 @@ private slots:
         onService->Release();
         DornDeleteServer(h);
     }
+
+    // A plan moved to another recording server leaves the first one: only one server records it.
+    void clientPlanMovesBetweenServers()
+    {
+        StartService(Settings());
+        PellRecSettings second = Settings();
+        second.storePath = m_dir->filePath(QStringLiteral("store2/pellrec.db"));
+        second.disks = {{m_dir->filePath(QStringLiteral("disk3")), 4096}};
+        PellRecService other(second);
+        QCOMPARE(other.Start(0), 0);
+        QTemporaryDir storeDir;
+        DORN_HANDLE h = nullptr;
+        QCOMPARE(DornCreateServer(storeDir.filePath(QStringLiteral("dorn.db")).toUtf8().constData(), &h), 0);
+        QCOMPARE(DornCreateFirstAdmin(h, "Adm1n-pass"), 0);
+        QCOMPARE(DornUserLogin(h, "admin", "Adm1n-pass", nullptr), 0);
+        KelRefPtr<IVMSDataDEV> servers[2];
+        const quint16 ports[2] = {m_svc->Port(), other.Port()};
+        for (int i = 0; i < 2; ++i) {
+            servers[i] = Own(IVMSDataDEV::CreateObject());
+            servers[i]->SetName(QStringLiteral("Recorder %1").arg(i + 1));
+            servers[i]->SetAddress(QStringLiteral("127.0.0.1"));
+            servers[i]->SetIPPort(ports[i]);
+            servers[i]->SetType(IVMSDataDEV::RecordServer);
+            servers[i]->SetUser(QStringLiteral("admin"));
+            servers[i]->SetEnabled(true);
+            QCOMPARE(DornCreateData(h, VMSCategory::Device, servers[i].Get()), 0);
+        }
+        auto plan = Plan(0, QStringLiteral("12-1"), 0, {QStringLiteral("rtsp://127.0.0.1:9/ch1/main")});
+        plan->SetRecID(servers[0]->GetID());
+        plan->SetChnID(31);
+        QCOMPARE(DornRECCreateChan(h, plan.Get()), 0);
+        const auto plansOn = [&](quint16 port) {
+            IVMSList* list = nullptr;
+            const QByteArray base = QStringLiteral("pellrec://127.0.0.1:%1/").arg(port).toUtf8();
+            if (PellRecGetPlans(base.constData(), &list, 5000) != 0 || !list)
+                return -1;
+            const int n = list->GetCount();
+            list->Release();
+            return n;
+        };
+        QCOMPARE(plansOn(ports[0]), 1);
+        QCOMPARE(plansOn(ports[1]), 0);
+
+        plan->SetRecID(servers[1]->GetID());
+        QCOMPARE(DornRECUpdateChan(h, plan.Get()), 0);
+        QCOMPARE(plansOn(ports[0]), 0);
+        QCOMPARE(plansOn(ports[1]), 1);
+
+        // The server it would move to is gone: nothing changes anywhere.
+        other.Stop();
+        plan->SetRecID(servers[0]->GetID());
+        QVERIFY(DornRECUpdateChan(h, plan.Get()) != 0);
+        QCOMPARE(plansOn(ports[0]), 0);
+        DornDeleteServer(h);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPellRecord)
