@@ -234,8 +234,6 @@ private:
     int MenuRow() const;
     // Devices of the checked rows that the filter shows, in model order (borrowed).
     QList<IVMSDataDEV*> CheckedDevices(bool onlyShown) const;
-    void ReportNotAvailable();
-    void ReportNotAvailableForChecked();
     void SetManualDisconnect(bool disconnect);
     // Ends a refresh: its overlay goes and the refresh button comes back.
     void EndRefresh();

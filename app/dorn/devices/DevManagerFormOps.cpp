@@ -64,17 +64,6 @@ bool HasDeviceRight(int right, const IVMSDataDEV* dev)
 }
 } // namespace
 
-void DevManagerForm::ReportNotAvailable()
-{
-    INFRA::MultiMessageBox::Notify(QObject::tr("K2356_Fail"), QObject::tr("FeatureNotAvailable"), 1);
-}
-
-void DevManagerForm::ReportNotAvailableForChecked()
-{
-    if (!CheckedDevices(false).isEmpty())
-        ReportNotAvailable();
-}
-
 // --- Row actions ----------------------------------------------------------------------------
 
 bool DevManagerForm::CheckDevAuthority(QTableView* table, QModelIndex index, int action)

@@ -282,12 +282,6 @@ void PageGroupManager::ToastFailure(const QString& name, const QString& what, co
           QStringLiteral("%1 %2 %3 %4=%5").arg(name, what, reason, tr("K0074_ErrorCode")).arg(code), 1);
 }
 
-void PageGroupManager::ReportNotAvailable()
-{
-    // The same message as the device manager's for the device services not in this version.
-    INFRA::MultiMessageBox::Notify(QObject::tr("K2356_Fail"), QObject::tr("FeatureNotAvailable"), 1);
-}
-
 // --- Whole groups ---------------------------------------------------------------------------
 
 IVMSDataGRP* PageGroupManager::FindGroupByName(const QString& name) const

@@ -137,7 +137,6 @@ private:
     static bool ItemRight(int right, const IVMSDataGRPItem* item);
     static void Toast(const QString& title, const QString& text, int kind);
     static void ToastFailure(const QString& name, const QString& what, const QString& reason, int code);
-    static void ReportNotAvailable();
 
     IVMSArray* m_groups = nullptr;
     QMenu* m_groupMenu = nullptr;
