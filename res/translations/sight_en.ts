@@ -536,10 +536,64 @@
     </message>
 </context>
 <context>
+    <name>CTimeLineWidget</name>
+    <message>
+        <source>K3789_LockLine</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>K3792_PeriodOverlap</source>
+        <translation>The period overlaps another one:</translation>
+    </message>
+    <message>
+        <source>K4754_ErrMsgAboutTime</source>
+        <translation>The start time must not be later than the end time.</translation>
+    </message>
+</context>
+<context>
     <name>CVMSApplication</name>
     <message>
         <source>K3371_LoadMeta</source>
         <translation>Loading data...</translation>
+    </message>
+</context>
+<context>
+    <name>CWeekCopyTo</name>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>K3758_DrawAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K3790_CopyTo</source>
+        <translation>Copy To</translation>
     </message>
 </context>
 <context>
@@ -907,6 +961,126 @@
     </message>
 </context>
 <context>
+    <name>DevicesStatusDlg</name>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K6208_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K10473_Refreshevery</source>
+        <translation>Refresh every</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K10472_SecurityLevel</source>
+        <translation>Security Level</translation>
+    </message>
+    <message>
+        <source>K6033_Network</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>K10516_Recording</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>K9431_Record_Storage</source>
+        <translation>Storage Medium Status (Free/Total)</translation>
+    </message>
+    <message>
+        <source>K6030_OnlineUser</source>
+        <translation>Online Users</translation>
+    </message>
+    <message>
+        <source>K8758_Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>K10474_NormalFreeTotal</source>
+        <translation>Normal (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Disk %1: %2
+</source>
+        <translation>Disk %1: %2
+</translation>
+    </message>
+    <message>
+        <source>K0298_No_HardDisk</source>
+        <translation>No hard disk</translation>
+    </message>
+    <message>
+        <source>No Disk</source>
+        <translation>No Disk</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>Abnormal</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0429_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0036_Weak</source>
+        <translation>Weak</translation>
+    </message>
+    <message>
+        <source>K0035_Strong</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>K0037_Middle</source>
+        <translation>Medium</translation>
+    </message>
+</context>
+<context>
+    <name>DevicesStatusDlgClass</name>
+    <message>
+        <source>K10473_Refreshevery</source>
+        <translation>Refresh every</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>DornGroupTreeView</name>
     <message>
         <source>K6927_DefaultGroup</source>
@@ -1033,6 +1207,60 @@
     <message>
         <source>K8689_ConnectTimeout</source>
         <translation>Connection timed out</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadRecManager</name>
+    <message>
+        <source>K11991_EncryptRecording_EncryptedRecordingZIPCreated</source>
+        <translation>Encrypted recording archive created: %1</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K11994_EncryptRecording_ARecordingFileMissing</source>
+        <translation>A recording file is missing.</translation>
+    </message>
+    <message>
+        <source>K11993_EncryptRecording_FailedCreateEncryptedRecording</source>
+        <translation>Failed to create the encrypted recording archive.</translation>
+    </message>
+    <message>
+        <source>K11992_EncryptRecording_RawRecordingFileCannotRemoved</source>
+        <translation>A raw recording file could not be removed.</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptedPackWorker</name>
+    <message>
+        <source>K11991_EncryptRecording_EncryptedRecordingZIPCreated</source>
+        <translation>Encrypted recording archive created: %1</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K11994_EncryptRecording_ARecordingFileMissing</source>
+        <translation>A recording file is missing.</translation>
+    </message>
+    <message>
+        <source>K11993_EncryptRecording_FailedCreateEncryptedRecording</source>
+        <translation>Failed to create the encrypted recording archive.</translation>
+    </message>
+    <message>
+        <source>K11992_EncryptRecording_RawRecordingFileCannotRemoved</source>
+        <translation>A raw recording file could not be removed.</translation>
     </message>
 </context>
 <context>
@@ -1226,6 +1454,21 @@
     </message>
 </context>
 <context>
+    <name>INFRA::CTimeSettingWidget</name>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K4705_Message</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
     <name>INFRA::FrameLessDialog</name>
     <message>
         <source>K0420_Confirm</source>
@@ -1261,6 +1504,297 @@
     <message>
         <source>K0066_System</source>
         <translation>System</translation>
+    </message>
+</context>
+<context>
+    <name>INFRA::VideoGrid</name>
+    <message>
+        <source>K1008_NoStream</source>
+        <translation>No video stream</translation>
+    </message>
+    <message>
+        <source>K0460_LoginFail</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>K1005_DevOffline</source>
+        <translation>The device is offline</translation>
+    </message>
+    <message>
+        <source>K8691_DigitalChannelNoVideoSrc</source>
+        <translation>No video source on this channel</translation>
+    </message>
+    <message>
+        <source>K8690_DigitalChannelConnecting</source>
+        <translation>Connecting to the channel...</translation>
+    </message>
+    <message>
+        <source>K8985_PasswordIncorrecCamera</source>
+        <translation>Incorrect camera password</translation>
+    </message>
+    <message>
+        <source>K8687_ShareNoPeriod</source>
+        <translation>Sharing has expired</translation>
+    </message>
+    <message>
+        <source>K8686_ShareNoPermission</source>
+        <translation>No sharing permission</translation>
+    </message>
+    <message>
+        <source>K4720_ChannelStreamInfo</source>
+        <translation>Failed to get the stream</translation>
+    </message>
+    <message>
+        <source>K0468_NotFoundHostErr</source>
+        <translation>Host not found</translation>
+    </message>
+    <message>
+        <source>K0465_LockErr</source>
+        <translation>The account is locked</translation>
+    </message>
+    <message>
+        <source>K0469_InactiveErr</source>
+        <translation>The device is not activated</translation>
+    </message>
+    <message>
+        <source>K0461_PasswordErr</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>K8689_ConnectTimeout</source>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>InfraDialog</name>
+    <message>
+        <source>K4603_LbInfo</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
+    <name>KelRemoteConfig</name>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0427_DevVer</source>
+        <translation>Firmware Version</translation>
+    </message>
+    <message>
+        <source>K0448_MacAddr</source>
+        <translation>MAC Address</translation>
+    </message>
+    <message>
+        <source>K6003_Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K0480_SubnetMask</source>
+        <translation>Subnet Mask</translation>
+    </message>
+    <message>
+        <source>K0484_Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K6033_Network</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>K6791_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K0002_OldPassword</source>
+        <translation>Old Password</translation>
+    </message>
+    <message>
+        <source>K0004_NewPassword</source>
+        <translation>New Password</translation>
+    </message>
+    <message>
+        <source>K0003_ConfirmPassword</source>
+        <translation>Confirm Password</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K0487_NetCfgFail</source>
+        <translation>Network setup failed.</translation>
+    </message>
+    <message>
+        <source>K0056_PasswordIsNotMatched</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>K0489_NetCfgSucess</source>
+        <translation>Saved successfully.</translation>
+    </message>
+    <message>
+        <source>K0060_OldPasswordIsWrong</source>
+        <translation>The old password is wrong.</translation>
+    </message>
+</context>
+<context>
+    <name>MediaHelper</name>
+    <message>
+        <source>K6404_OperationFail</source>
+        <translation>Operation failed</translation>
+    </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>error code</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2051_RecPath</source>
+        <translation>Recording saved:</translation>
+    </message>
+    <message>
+        <source>K0805_CaptureFailed</source>
+        <translation>Snapshot failed.</translation>
+    </message>
+    <message>
+        <source>K8665_PictureSavePath</source>
+        <translation>Picture saved:</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K6013_Downloaded</source>
+        <translation>Download completed.</translation>
+    </message>
+    <message>
+        <source>K9534_InstantPlayback_failed</source>
+        <translation>Instant playback failed for %1.</translation>
+    </message>
+    <message>
+        <source>K9851_Audioplaystopnow</source>
+        <translation>%1 is playing audio. Stop it first.</translation>
+    </message>
+    <message>
+        <source>K9849_TwoWayaudiouseStopNow</source>
+        <translation>%1 is in a two-way talk. Stop it first.</translation>
+    </message>
+</context>
+<context>
+    <name>ModifyIPForm</name>
+    <message>
+        <source>K0452_ModifyIP</source>
+        <translation>Network Parameters</translation>
+    </message>
+    <message>
+        <source>K0485_AdminPwd</source>
+        <translation>Admin Password</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0481_DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K0448_MacAddr</source>
+        <translation>MAC Address</translation>
+    </message>
+    <message>
+        <source>K0480_SubnetMask</source>
+        <translation>Subnet Mask</translation>
+    </message>
+    <message>
+        <source>K0484_Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>K0482_PrimaryDNS</source>
+        <translation>Primary DNS</translation>
+    </message>
+    <message>
+        <source>K0483_SecondaryDNS</source>
+        <translation>Secondary DNS</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0487_NetCfgFail</source>
+        <translation>Network Setup Failed</translation>
+    </message>
+    <message>
+        <source>K0489_NetCfgErr</source>
+        <translation>Failed to save the network parameters</translation>
+    </message>
+    <message>
+        <source>K0492_NetCfgBadDevice</source>
+        <translation>The device did not answer. Check that it is online.</translation>
+    </message>
+    <message>
+        <source>K0491_NetCfgFetchFail</source>
+        <translation>Failed to read the network parameters.</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K6940_SubnetmaskInvalid</source>
+        <translation>The subnet mask is invalid.</translation>
+    </message>
+    <message>
+        <source>K6425_GatewayAddressIllegal</source>
+        <translation>The gateway address is invalid.</translation>
+    </message>
+    <message>
+        <source>K0490_NetCfgBadParam</source>
+        <translation>The address, subnet mask and gateway do not match.</translation>
+    </message>
+    <message>
+        <source>K0519_IPConfict</source>
+        <translation>The IP address is already in use.</translation>
+    </message>
+    <message>
+        <source>K0488_NetCfgPass</source>
+        <translation>Network Parameters Saved</translation>
+    </message>
+    <message>
+        <source>K0489_NetCfgSucess</source>
+        <translation>Saved successfully.</translation>
     </message>
 </context>
 <context>
@@ -1888,6 +2422,337 @@
     </message>
 </context>
 <context>
+    <name>PageNavigatorCtl</name>
+    <message>
+        <source>K4105_PgItems</source>
+        <translation>%1 items</translation>
+    </message>
+    <message>
+        <source>K4104_PgTotal</source>
+        <translation>%1 pages</translation>
+    </message>
+</context>
+<context>
+    <name>PageRecordServerConfig</name>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K3587_JoinDownloadQueueSuccess</source>
+        <translation>Added to the download queue.</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3711_DiskNo</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>K3713_DiskStatus</source>
+        <translation>Disk Status</translation>
+    </message>
+    <message>
+        <source>K3718_Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>K3719_DiskInit</source>
+        <translation>Disks</translation>
+    </message>
+    <message>
+        <source>K3720_ChnManage</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>K3721_RecordSearch</source>
+        <translation>Record Search</translation>
+    </message>
+    <message>
+        <source>K3722_RecordChnList</source>
+        <translation>Recorded Channels</translation>
+    </message>
+    <message>
+        <source>K3724_BlockStatus</source>
+        <translation>Block Status</translation>
+    </message>
+    <message>
+        <source>K3737_RecordServer</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K3739_CUIDTip</source>
+        <translation>Leave the CUID empty to search every channel.</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4777_DiskFormat</source>
+        <translation>Format Disk</translation>
+    </message>
+    <message>
+        <source>K4778_DiskFormatInfo</source>
+        <translation>Formatting erases every recording on the disk. Continue?</translation>
+    </message>
+    <message>
+        <source>K6948_SelectDisk</source>
+        <translation>Select a disk first.</translation>
+    </message>
+    <message>
+        <source>K9620_Server_Operationnote</source>
+        <translation>Freeing the disk erases its recordings. Continue?</translation>
+    </message>
+    <message>
+        <source>LiteButton</source>
+        <translation>LiteButton</translation>
+    </message>
+    <message>
+        <source>CUID</source>
+        <translation>CUID</translation>
+    </message>
+</context>
+<context>
+    <name>PageRecordServerDiskStatus</name>
+    <message>
+        <source>K3713_DiskStatus</source>
+        <translation>Disk Status</translation>
+    </message>
+    <message>
+        <source>K3777_FormatState</source>
+        <translation>Formatted</translation>
+    </message>
+    <message>
+        <source>K3778_MountState</source>
+        <translation>Mounted</translation>
+    </message>
+    <message>
+        <source>K3779_ReadyState</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>K3780_OnRead</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>K3781_OnWrite</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>K3782_Sleep</source>
+        <translation>Asleep</translation>
+    </message>
+    <message>
+        <source>K3783_DiskFull</source>
+        <translation>Full</translation>
+    </message>
+    <message>
+        <source>K3784_DiskErr</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>K3785_Opening</source>
+        <translation>Opening</translation>
+    </message>
+    <message>
+        <source>K3786_Closed</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>K3787_VersionObsolete</source>
+        <translation>Old Version</translation>
+    </message>
+    <message>
+        <source>K3788_SwitchIP</source>
+        <translation>Address Switched</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>PicDownloadModel</name>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K3701_FileSize</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>K6484_PictureFormat</source>
+        <translation>Picture Format</translation>
+    </message>
+</context>
+<context>
+    <name>PicDownlodDlg</name>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K10553_DownloadPictures</source>
+        <translation>Download Pictures</translation>
+    </message>
+</context>
+<context>
+    <name>PictureCell</name>
+    <message>
+        <source>K3519_DownloadWaiting</source>
+        <translation>Please wait...</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K10536_DeviceOffline</source>
+        <translation>The device of %1 is offline.</translation>
+    </message>
+    <message>
+        <source>K1006_OprNotSupport</source>
+        <translation>The device does not support this operation.</translation>
+    </message>
+    <message>
+        <source>K10554_NoPicture</source>
+        <translation>No pictures found for %1.</translation>
+    </message>
+    <message>
+        <source>K10534_NotSupportType</source>
+        <translation>%1 does not support this recording type.</translation>
+    </message>
+    <message>
+        <source>K10545_SearchPicFailed</source>
+        <translation>Picture search failed for %1 (code %2).</translation>
+    </message>
+    <message>
+        <source>K6404_OperationFail</source>
+        <translation>Operation failed</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackCell</name>
+    <message>
+        <source>K10536_DeviceOffline</source>
+        <translation>The device of %1 is offline.</translation>
+    </message>
+    <message>
+        <source>K1006_OprNotSupport</source>
+        <translation>The device does not support this operation.</translation>
+    </message>
+    <message>
+        <source>K10537_NoRecording</source>
+        <translation>No recordings found for %1.</translation>
+    </message>
+    <message>
+        <source>K10534_NotSupportType</source>
+        <translation>%1 does not support this recording type.</translation>
+    </message>
+    <message>
+        <source>K10535_SearchFailed</source>
+        <translation>Recording search failed for %1 (code %2).</translation>
+    </message>
+    <message>
+        <source>K6404_OperationFail</source>
+        <translation>Operation failed</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K3587_JoinDownloadQueueSuccess</source>
+        <translation>Added to the download queue.</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackMenuCtrl</name>
+    <message>
+        <source>K10527_StartCut</source>
+        <translation>Start Clipping</translation>
+    </message>
+    <message>
+        <source>K0034_RecDownload</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K10528_StopCut</source>
+        <translation>Stop Clipping</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackToolBar</name>
+    <message>
+        <source>K3540_Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K08070_PTZZoomIn</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>K10527_StartCut</source>
+        <translation>Start Clipping</translation>
+    </message>
+    <message>
+        <source>K9171_Fisheye</source>
+        <translation>Fisheye</translation>
+    </message>
+    <message>
+        <source>K10549_TurnAudioOn</source>
+        <translation>Turn Audio On</translation>
+    </message>
+    <message>
+        <source>K0808_PTZZoomOut</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>K10528_StopCut</source>
+        <translation>Stop Clipping</translation>
+    </message>
+    <message>
+        <source>K10550_TurnAudioOff</source>
+        <translation>Turn Audio Off</translation>
+    </message>
+</context>
+<context>
     <name>PlayerLauncher</name>
     <message>
         <source>K2356_Fail</source>
@@ -1899,14 +2764,397 @@
     </message>
 </context>
 <context>
-    <name>PageNavigatorCtl</name>
+    <name>PlayerWidget</name>
     <message>
-        <source>K4105_PgItems</source>
-        <translation>%1 items</translation>
+        <source>K3540_Snapshot</source>
+        <translation>Snapshot</translation>
     </message>
     <message>
-        <source>K4104_PgTotal</source>
-        <translation>%1 pages</translation>
+        <source>K3531_Slow</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K3530_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>K3534_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>K3532_Fast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>K3706_FileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>K4781_CUID: </source>
+        <translation>CUID: </translation>
+    </message>
+    <message>
+        <source>K4782_---&gt;</source>
+        <translation> ---&gt; </translation>
+    </message>
+    <message>
+        <source>K0805_CaptureFailed</source>
+        <translation>Snapshot failed.</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewCell</name>
+    <message>
+        <source>K8691_DigitalChannelNoVideoSrc</source>
+        <translation>No video source on this channel</translation>
+    </message>
+    <message>
+        <source>K8690_DigitalChannelConnecting</source>
+        <translation>Connecting to the channel...</translation>
+    </message>
+    <message>
+        <source>K8985_PasswordIncorrecCamera</source>
+        <translation>Incorrect camera password</translation>
+    </message>
+    <message>
+        <source>K8687_ShareNoPeriod</source>
+        <translation>Sharing has expired</translation>
+    </message>
+    <message>
+        <source>K8686_ShareNoPermission</source>
+        <translation>No sharing permission</translation>
+    </message>
+    <message>
+        <source>K4720_ChannelStreamInfo</source>
+        <translation>Failed to get the stream</translation>
+    </message>
+    <message>
+        <source>K0468_NotFoundHostErr</source>
+        <translation>Host not found</translation>
+    </message>
+    <message>
+        <source>K0465_LockErr</source>
+        <translation>The account is locked</translation>
+    </message>
+    <message>
+        <source>K0469_InactiveErr</source>
+        <translation>The device is not activated</translation>
+    </message>
+    <message>
+        <source>K0461_PasswordErr</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>K8689_ConnectTimeout</source>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>K1008_NoStream</source>
+        <translation>No video stream</translation>
+    </message>
+    <message>
+        <source>K0460_LoginFail</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>K1005_DevOffline</source>
+        <translation>The device is offline</translation>
+    </message>
+    <message>
+        <source>K8982_EnterPassword</source>
+        <translation>Enter the camera password</translation>
+    </message>
+    <message>
+        <source>K8628_118_HintVideoSearch</source>
+        <translation>Searching for video...</translation>
+    </message>
+    <message>
+        <source>K8629_118_HintDeviceOffline</source>
+        <translation>The device is offline</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0642_ThirdStream</source>
+        <translation>Third Stream</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0433_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>Error code</translation>
+    </message>
+    <message>
+        <source>K0217_VLost</source>
+        <translation>Video loss</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewDlgClass</name>
+    <message>
+        <source>PreviewDlg</source>
+        <translation>PreviewDlg</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewForm</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K0432_Login</source>
+        <translation>Log In</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K6060_ChannelZero</source>
+        <translation>Zero Channel</translation>
+    </message>
+    <message>
+        <source>K6311_UserPwderror!</source>
+        <translation>Wrong user name or password</translation>
+    </message>
+    <message>
+        <source>K0463_TimeoutErr</source>
+        <translation>Timed out</translation>
+    </message>
+    <message>
+        <source>K0467_BusyErr</source>
+        <translation>The device is busy</translation>
+    </message>
+    <message>
+        <source>K0461_PasswordErr</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>K0462_AccountErr</source>
+        <translation>The user does not exist</translation>
+    </message>
+    <message>
+        <source>K0464_ReloginErr</source>
+        <translation>The user is already logged in</translation>
+    </message>
+    <message>
+        <source>K0465_LockErr</source>
+        <translation>The account is locked</translation>
+    </message>
+    <message>
+        <source>K0466_BlacklistErr</source>
+        <translation>This address is blocked by the device</translation>
+    </message>
+    <message>
+        <source>K0468_NotFoundHostErr</source>
+        <translation>Host not found</translation>
+    </message>
+    <message>
+        <source>K0469_InactiveErr</source>
+        <translation>The device is not activated</translation>
+    </message>
+    <message>
+        <source>K0470_CustomerNumErr</source>
+        <translation>Too many users are logged in</translation>
+    </message>
+    <message>
+        <source>K0460_LoginFail</source>
+        <translation>Login failed</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewMenuCtrl</name>
+    <message>
+        <source>K8712_ImageStitching</source>
+        <translation>Image Stitching</translation>
+    </message>
+    <message>
+        <source>K9532_InstantPlayback_Start</source>
+        <translation>Instant Playback</translation>
+    </message>
+    <message>
+        <source>K9533_InstantPlayback_Stop</source>
+        <translation>Stop Instant Playback</translation>
+    </message>
+    <message>
+        <source>K3544_Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>K9872_Twowaystart</source>
+        <translation>Two-Way Talk</translation>
+    </message>
+    <message>
+        <source>K6949_TalkChannel</source>
+        <translation>Talk to Channel</translation>
+    </message>
+    <message>
+        <source>K6914_TalkDev</source>
+        <translation>Talk to Device</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K6920_AutoSelectStream</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0642_ThirdStream</source>
+        <translation>Third Stream</translation>
+    </message>
+    <message>
+        <source>K0843_LocalRecord</source>
+        <translation>Local Recording</translation>
+    </message>
+    <message>
+        <source>K7040_AlarmOutput</source>
+        <translation>Alarm Output</translation>
+    </message>
+    <message>
+        <source>K10113_StopLocalRecording</source>
+        <translation>Stop Local Recording</translation>
+    </message>
+    <message>
+        <source>K10112_StartLocalRecording</source>
+        <translation>Start Local Recording</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewToolBar</name>
+    <message>
+        <source>K8976_AlarmOutputControl</source>
+        <translation>Alarm Output Control</translation>
+    </message>
+    <message>
+        <source>K8675_SirenaOff</source>
+        <translation>Turn Siren On</translation>
+    </message>
+    <message>
+        <source>K8673_WarnningLightOff</source>
+        <translation>Turn Warning Light On</translation>
+    </message>
+    <message>
+        <source>K8536_SmartFill</source>
+        <translation>Smart Light</translation>
+    </message>
+    <message>
+        <source>K0843_LocalRecord</source>
+        <translation>Local Recording</translation>
+    </message>
+    <message>
+        <source>K3540_Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K9532_InstantPlayback_Start</source>
+        <translation>Instant Playback</translation>
+    </message>
+    <message>
+        <source>K3544_Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>K6949_TalkChannel</source>
+        <translation>Talk to Channel</translation>
+    </message>
+    <message>
+        <source>K6914_TalkDev</source>
+        <translation>Talk to Device</translation>
+    </message>
+    <message>
+        <source>K08070_PTZZoomIn</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>K0853_PTZ</source>
+        <translation>PTZ</translation>
+    </message>
+    <message>
+        <source>K8712_ImageStitching</source>
+        <translation>Image Stitching</translation>
+    </message>
+    <message>
+        <source>K9171_Fisheye</source>
+        <translation>Fisheye</translation>
+    </message>
+    <message>
+        <source>K8668_LocalRecordOn</source>
+        <translation>Stop Local Recording</translation>
+    </message>
+    <message>
+        <source>K8669_LocalRecordOff</source>
+        <translation>Start Local Recording</translation>
+    </message>
+    <message>
+        <source>K8670_AudioOn</source>
+        <translation>Turn Audio Off</translation>
+    </message>
+    <message>
+        <source>K8671_AudioOff</source>
+        <translation>Turn Audio On</translation>
+    </message>
+    <message>
+        <source>K8678_TalkWithIpcOn</source>
+        <translation>Stop Talking to Channel</translation>
+    </message>
+    <message>
+        <source>K8679_TalkWithIpcOff</source>
+        <translation>Talk to Channel</translation>
+    </message>
+    <message>
+        <source>K8676_TalkOn</source>
+        <translation>Stop Talking to Device</translation>
+    </message>
+    <message>
+        <source>K8677_TalkOff</source>
+        <translation>Talk to Device</translation>
+    </message>
+    <message>
+        <source>K9533_InstantPlayback_Stop</source>
+        <translation>Stop Instant Playback</translation>
+    </message>
+    <message>
+        <source>K8674_SirenaOn</source>
+        <translation>Turn Siren Off</translation>
     </message>
 </context>
 <context>
@@ -2010,10 +3258,6 @@
     <message>
         <source>K0446_TotalSelection</source>
         <translation>Shown %1 of %2</translation>
-    </message>
-    <message>
-        <source>FeatureNotAvailable</source>
-        <translation>This function is not available in this version.</translation>
     </message>
     <message>
         <source>K4505_Fail</source>
@@ -2211,917 +3455,41 @@
         <source>K9619_Server_Freed</source>
         <translation>Free Disk</translation>
     </message>
-</context>
-<context>
-    <name>RecordStatusDelegate</name>
     <message>
-        <source>K0475_Online</source>
-        <translation>Online</translation>
-    </message>
-    <message>
-        <source>K0429_Offline</source>
-        <translation>Offline</translation>
-    </message>
-</context>
-<context>
-    <name>RecordStatusModel</name>
-    <message>
-        <source>K4738_No</source>
-        <translation>No.</translation>
-    </message>
-    <message>
-        <source>K3725_ChnName</source>
-        <translation>Channel Name</translation>
-    </message>
-    <message>
-        <source>K0407_OnlineStat</source>
-        <translation>Online Status</translation>
-    </message>
-    <message>
-        <source>K3726_RecordStatus</source>
-        <translation>Recording Status</translation>
-    </message>
-    <message>
-        <source>K4523_BtnStartServer</source>
-        <translation>On</translation>
-    </message>
-    <message>
-        <source>K6556_OFF</source>
-        <translation>Off</translation>
-    </message>
-</context>
-<context>
-    <name>SearchDataModel</name>
-    <message>
-        <source>K0403_IPAddress</source>
-        <translation>IP Address</translation>
-    </message>
-    <message>
-        <source>K0405_PortNum</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>K9686_SDKService</source>
-        <translation>SDK Service</translation>
-    </message>
-    <message>
-        <source>K0402_DeviceType</source>
-        <translation>Device Type</translation>
-    </message>
-    <message>
-        <source>K0425_DevMode</source>
-        <translation>Model</translation>
-    </message>
-    <message>
-        <source>K0426_DevID</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>K0448_MacAddr</source>
-        <translation>MAC Address</translation>
-    </message>
-    <message>
-        <source>K0457_AddStatus</source>
-        <translation>Added</translation>
-    </message>
-    <message>
-        <source>K0474_Operation</source>
-        <translation>Operation</translation>
-    </message>
-    <message>
-        <source>K0427_DevVer</source>
-        <translation>Version</translation>
-    </message>
-</context>
-<context>
-    <name>SubPreviewButton</name>
-    <message>
-        <source>K2601_BindScreen</source>
-        <translation>Bind Screen</translation>
-    </message>
-    <message>
-        <source>Recall</source>
-        <translation>Recall</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Delete</translation>
-    </message>
-</context>
-<context>
-    <name>SystemTrayIcon</name>
-    <message>
-        <source>K0070_Show</source>
-        <translation>Show</translation>
-    </message>
-    <message>
-        <source>K0071_Hide</source>
-        <translation>Hide</translation>
-    </message>
-    <message>
-        <source>K0072_Exit</source>
-        <translation>Exit</translation>
-    </message>
-</context>
-<context>
-    <name>VMSBuiltinTables</name>
-    <message>
-        <source>vesk</source>
-        <translation>vesk</translation>
-    </message>
-    <message>
-        <source>onvif</source>
-        <translation>onvif</translation>
-    </message>
-    <message>
-        <source>RTSP</source>
-        <translation>RTSP</translation>
-    </message>
-    <message>
-        <source>RTP/TCP</source>
-        <translation>RTP/TCP</translation>
-    </message>
-    <message>
-        <source>RTP/UDP</source>
-        <translation>RTP/UDP</translation>
-    </message>
-    <message>
-        <source>RTP/MULTICAST</source>
-        <translation>RTP/MULTICAST</translation>
-    </message>
-    <message>
-        <source>TCP</source>
-        <translation>TCP</translation>
-    </message>
-    <message>
-        <source>UDP</source>
-        <translation>UDP</translation>
-    </message>
-    <message>
-        <source>MULTICAST</source>
-        <translation>MULTICAST</translation>
-    </message>
-    <message>
-        <source>K3748_Sunday</source>
-        <translation>Sunday</translation>
-    </message>
-    <message>
-        <source>K3749_Monday</source>
-        <translation>Monday</translation>
-    </message>
-    <message>
-        <source>K3750_Tuesday</source>
-        <translation>Tuesday</translation>
-    </message>
-    <message>
-        <source>K3751_Wednesday</source>
-        <translation>Wednesday</translation>
-    </message>
-    <message>
-        <source>K3752_Thursday</source>
-        <translation>Thursday</translation>
-    </message>
-    <message>
-        <source>K3753_Friday</source>
-        <translation>Friday</translation>
-    </message>
-    <message>
-        <source>K3754_Saturday</source>
-        <translation>Saturday</translation>
-    </message>
-</context>
-<context>
-    <name>VMSMainWindow</name>
-    <message>
-        <source>K0441_CloudAdd</source>
-        <translation>Cloud</translation>
-    </message>
-    <message>
-        <source>K0085_ConfirmExit</source>
-        <translation>Exit</translation>
-    </message>
-    <message>
-        <source>K0066_System</source>
-        <translation>System</translation>
-    </message>
-    <message>
-        <source>K0065_Tool</source>
-        <translation>Tools</translation>
-    </message>
-    <message>
-        <source>K2510_Player</source>
-        <translation>Player</translation>
-    </message>
-    <message>
-        <source>K0067_Help</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>K9381_Licenses</source>
-        <translation>Licenses</translation>
-    </message>
-    <message>
-        <source>K0215_About</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>K0069_strDownLoad</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>K0119_SwitchTitle</source>
-        <translation>Switch User</translation>
-    </message>
-    <message>
-        <source>K0117_ConfirmSwitch</source>
-        <translation>Are you sure you want to switch user?</translation>
-    </message>
-    <message>
-        <source>K4602_LbTitle</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>K3591_CloseClientWhenDownload</source>
-        <translation>Downloads are still running. Close the client anyway?</translation>
-    </message>
-    <message>
-        <source>K0118_SwitchingUser</source>
-        <translation>Switching user...</translation>
-    </message>
-    <message>
-        <source>K0104_RestoreLastRun</source>
-        <translation>Restoring the last session...</translation>
-    </message>
-</context>
-<context>
-    <name>VMSTableDevDelegate</name>
-    <message>
-        <source>K0092_TipPreview</source>
-        <translation>Preview</translation>
-    </message>
-    <message>
-        <source>K0093_TipEdit</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>K0094_TipConfig</source>
-        <translation>Remote Configuration</translation>
-    </message>
-    <message>
-        <source>K0095_TipUpg</source>
-        <translation>Upgrade</translation>
-    </message>
-    <message>
-        <source>K0096_TipDelete</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>K0097_TipMore</source>
-        <translation>More</translation>
-    </message>
-    <message>
-        <source>K0475_Online</source>
-        <translation>Online</translation>
-    </message>
-    <message>
-        <source>K6557_Disconnect</source>
-        <translation>Disconnected</translation>
-    </message>
-    <message>
-        <source>K0429_Offline</source>
-        <translation>Offline</translation>
-    </message>
-    <message>
-        <source>K0494_UpgPrgSucess</source>
-        <translation>Upgrade succeeded</translation>
-    </message>
-    <message>
-        <source>K0498_UpgDownloding</source>
-        <translation>Downloading</translation>
-    </message>
-    <message>
-        <source>K0500_UpgHasNew</source>
-        <translation>New version available</translation>
-    </message>
-    <message>
-        <source>K0507_UpgDownloaded</source>
-        <translation>Downloaded</translation>
-    </message>
-    <message>
-        <source>K0496_UpgPrgError</source>
-        <translation>Upgrade failed</translation>
-    </message>
-    <message>
-        <source>K0495_UpgPrgPrepare</source>
-        <translation>Preparing the upgrade</translation>
-    </message>
-    <message>
-        <source>K0493_UpgPrgIdle</source>
-        <translation>Idle</translation>
-    </message>
-</context>
-<context>
-    <name>VMSTableSrhDelegate</name>
-    <message>
-        <source>K0092_TipPreview</source>
-        <translation>Preview</translation>
-    </message>
-    <message>
-        <source>K0098_TipModifyIP</source>
-        <translation>Modify IP</translation>
-    </message>
-    <message>
-        <source>K0099_TipWeb</source>
-        <translation>Open Web Page</translation>
-    </message>
-    <message>
-        <source>K0458_Added</source>
-        <translation>Added</translation>
-    </message>
-    <message>
-        <source>K0459_NotAdded</source>
-        <translation>Not added</translation>
-    </message>
-</context>
-<context>
-    <name>VideoItemEdit</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialog</translation>
-    </message>
-    <message>
-        <source>K0051_UsernameIsEmpty</source>
-        <translation>The name cannot be empty</translation>
-    </message>
-    <message>
-        <source>K0420_Confirm</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>K0421_Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>K0435_MainStream</source>
-        <translation>Main Stream</translation>
-    </message>
-    <message>
-        <source>K0436_SubStream</source>
-        <translation>Sub Stream</translation>
-    </message>
-    <message>
-        <source>K0623_Name</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>K0637_StreamType</source>
-        <translation>Stream Type</translation>
-    </message>
-    <message>
-        <source>K0638_ProtocoType</source>
-        <translation>Protocol</translation>
-    </message>
-    <message>
-        <source>K0639_TransProtocol</source>
-        <translation>Transport</translation>
-    </message>
-    <message>
-        <source>K0642_ThirdStream</source>
-        <translation>Third Stream</translation>
-    </message>
-    <message>
-        <source>K0643_ModifyMonitor</source>
-        <translation>Edit Channel</translation>
-    </message>
-    <message>
-        <source>K0645_SaveFailed</source>
-        <translation>Saving failed</translation>
-    </message>
-    <message>
-        <source>K0646_SaveSuccess</source>
-        <translation>Saved</translation>
-    </message>
-    <message>
-        <source>K0647_EffectiveAfterReopenStream</source>
-        <translation> (takes effect when the stream is opened again)</translation>
-    </message>
-    <message>
-        <source>K2354_Success</source>
+        <source>K4503_Success</source>
         <translation>Success</translation>
     </message>
     <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
+        <source>K8686_ShareNoPermission</source>
+        <translation>No sharing permission</translation>
     </message>
-</context>
-<context>
-    <name>adddevcloud</name>
     <message>
-        <source>K0432_Login</source>
-        <translation>Log In</translation>
+        <source>K8687_ShareNoPeriod</source>
+        <translation>Sharing has expired</translation>
     </message>
-</context>
-<context>
-    <name>adddeviceip</name>
     <message>
-        <source>K0402_DeviceType</source>
-        <translation>Device Type</translation>
+        <source>K11660_ConnectingDevice</source>
+        <translation>The device is still connecting. Try again later.</translation>
     </message>
     <message>
-        <source>K0400_DeviceName</source>
-        <translation>Device Name</translation>
+        <source>--</source>
+        <translation>--</translation>
     </message>
     <message>
-        <source>K0422_DevAddress</source>
-        <translation>Address</translation>
+        <source>K10370_ArmFail</source>
+        <translation>Failed to arm %1.</translation>
     </message>
     <message>
-        <source>K9357_Methodtoadd_Methodtoadd</source>
-        <translation>Add Method</translation>
+        <source>K10371_DisarmFail</source>
+        <translation>Failed to disarm %1.</translation>
     </message>
     <message>
-        <source>K0405_PortNum</source>
-        <translation>Port</translation>
+        <source>K10368_ArmSuccess</source>
+        <translation>Armed successfully.</translation>
     </message>
     <message>
-        <source>K9685_TLS</source>
-        <translation>TLS</translation>
-    </message>
-    <message>
-        <source>K0424_DevPro</source>
-        <translation>Protocol</translation>
-    </message>
-    <message>
-        <source>K0423_StreamPro</source>
-        <translation>Stream Protocol</translation>
-    </message>
-    <message>
-        <source>K0001_Username</source>
-        <translation>User Name</translation>
-    </message>
-    <message>
-        <source>K0005_Password</source>
-        <translation>Password</translation>
-    </message>
-    <message>
-        <source>K10350_SelectEventServer</source>
-        <translation>Event Server</translation>
-    </message>
-    <message>
-        <source>K0444_Add2Group</source>
-        <translation>Add to Group</translation>
-    </message>
-    <message>
-        <source>K0443_AddOffline</source>
-        <translation>Add Offline</translation>
-    </message>
-    <message>
-        <source>K8685_PortMapping</source>
-        <translation>Port Mapping</translation>
-    </message>
-    <message>
-        <source>K6276_HTTPPort</source>
-        <translation>HTTP Port</translation>
-    </message>
-    <message>
-        <source>K6440_HTTPSPort</source>
-        <translation>HTTPS Port</translation>
-    </message>
-    <message>
-        <source>K6450_RTSPPort</source>
-        <translation>RTSP Port</translation>
-    </message>
-    <message>
-        <source>K0476_BatchAdd</source>
-        <translation>Batch Add</translation>
-    </message>
-    <message>
-        <source>K0477_BatchAddTip</source>
-        <translation>All selected devices are added with the same user and password, each named after its address.</translation>
-    </message>
-    <message>
-        <source>K0007_Add</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>K0008_Delete</source>
-        <translation>Delete</translation>
-    </message>
-</context>
-<context>
-    <name>batchimport</name>
-    <message>
-        <source>K0445_ImportTemp</source>
-        <translation>Import Template</translation>
-    </message>
-    <message>
-        <source>K0430_GenTemp</source>
-        <translation>Generate Template</translation>
-    </message>
-    <message>
-        <source>K0431_Selmport</source>
-        <translation>Import File</translation>
-    </message>
-</context>
-<context>
-    <name>devmanagerform</name>
-    <message>
-        <source>K0007_Add</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>K0008_Delete</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>K0413_QRCode</source>
-        <translation>QR Code</translation>
-    </message>
-    <message>
-        <source>K0419_Upgrade</source>
-        <translation>Upgrade</translation>
-    </message>
-    <message>
-        <source>K0414_Refresh</source>
-        <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>K0446_TotalSelection</source>
-        <translation>Shown %1 of %2</translation>
-    </message>
-    <message>
-        <source>K0624_Filter</source>
-        <translation>Filter</translation>
-    </message>
-    <message>
-        <source>K0020_Search</source>
-        <translation>Search</translation>
-    </message>
-</context>
-<context>
-    <name>main</name>
-    <message>
-        <source>K6859_Runnig</source>
-        <translation>is already running</translation>
-    </message>
-    <message>
-        <source>K2505_LaunchMain</source>
-        <translation>Starting the main window...</translation>
-    </message>
-</context>
-<context>
-    <name>previewbindscreen</name>
-    <message>
-        <source>K2600_PreviewName</source>
-        <translation>Preview Name</translation>
-    </message>
-    <message>
-        <source>K2601_BindScreen</source>
-        <translation>Bind Screen</translation>
-    </message>
-    <message>
-        <source>K0865_Test</source>
-        <translation>Test</translation>
-    </message>
-    <message>
-        <source>K0420_Confirm</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>K0421_Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>VideoDownloadModel</name>
-    <message>
-        <source>K3725_ChnName</source>
-        <translation>Channel Name</translation>
-    </message>
-    <message>
-        <source>K3703_StartTime</source>
-        <translation>Start Time</translation>
-    </message>
-    <message>
-        <source>K3704_EndTime</source>
-        <translation>End Time</translation>
-    </message>
-    <message>
-        <source>K3727_TotalTime</source>
-        <translation>Duration</translation>
-    </message>
-    <message>
-        <source>K3705_RecordType</source>
-        <translation>Record Type</translation>
-    </message>
-    <message>
-        <source>K4758_Source</source>
-        <translation>Source</translation>
-    </message>
-    <message>
-        <source>K3504_Event</source>
-        <translation>Event</translation>
-    </message>
-    <message>
-        <source>K3503_Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>K3510_Device</source>
-        <translation>Device</translation>
-    </message>
-    <message>
-        <source>K0506_DevTypeOrvo</source>
-        <translation>Recording Server</translation>
-    </message>
-    <message>
-        <source>K0508_DevTypeUNK</source>
-        <translation>Unknown</translation>
-    </message>
-</context>
-<context>
-    <name>PicDownloadModel</name>
-    <message>
-        <source>K3725_ChnName</source>
-        <translation>Channel Name</translation>
-    </message>
-    <message>
-        <source>K4759_Time</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>K3701_FileSize</source>
-        <translation>File Size</translation>
-    </message>
-    <message>
-        <source>K6484_PictureFormat</source>
-        <translation>Picture Format</translation>
-    </message>
-</context>
-<context>
-    <name>VideoDownloadDlg</name>
-    <message>
-        <source>K11958_EncryptRecording</source>
-        <translation>Encrypt Recording</translation>
-    </message>
-    <message>
-        <source>K0005_Password</source>
-        <translation>Password</translation>
-    </message>
-    <message>
-        <source>K0069_strDownLoad</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>K10552_DownloadRecording</source>
-        <translation>Download Recording</translation>
-    </message>
-    <message>
-        <source>K11990_EncryptRecording_PasswordCannotEmpty</source>
-        <translation>The password cannot be empty.</translation>
-    </message>
-</context>
-<context>
-    <name>PicDownlodDlg</name>
-    <message>
-        <source>K0069_strDownLoad</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>K10553_DownloadPictures</source>
-        <translation>Download Pictures</translation>
-    </message>
-</context>
-<context>
-    <name>VideoClippingDlg</name>
-    <message>
-        <source>K11958_EncryptRecording</source>
-        <translation>Encrypt Recording</translation>
-    </message>
-    <message>
-        <source>K0005_Password</source>
-        <translation>Password</translation>
-    </message>
-    <message>
-        <source>Video Channel</source>
-        <translation>Video Channel</translation>
-    </message>
-    <message>
-        <source>Start Time</source>
-        <translation>Start Time</translation>
-    </message>
-    <message>
-        <source>End Time</source>
-        <translation>End Time</translation>
-    </message>
-    <message>
-        <source>File Format</source>
-        <translation>File Format</translation>
-    </message>
-    <message>
-        <source>K10551_Clip</source>
-        <translation>Clip</translation>
-    </message>
-    <message>
-        <source>K11990_EncryptRecording_PasswordCannotEmpty</source>
-        <translation>The password cannot be empty.</translation>
-    </message>
-</context>
-<context>
-    <name>PlayerWidget</name>
-    <message>
-        <source>K3540_Snapshot</source>
-        <translation>Snapshot</translation>
-    </message>
-    <message>
-        <source>K3531_Slow</source>
-        <translation>Slow</translation>
-    </message>
-    <message>
-        <source>K3533_Play</source>
-        <translation>Play</translation>
-    </message>
-    <message>
-        <source>K3530_Pause</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>K3534_Stop</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>K3532_Fast</source>
-        <translation>Fast</translation>
-    </message>
-    <message>
-        <source>K3706_FileName</source>
-        <translation>File Name</translation>
-    </message>
-    <message>
-        <source>K4781_CUID: </source>
-        <translation>CUID: </translation>
-    </message>
-    <message>
-        <source>K4782_---&gt;</source>
-        <translation> ---&gt; </translation>
-    </message>
-    <message>
-        <source>K0805_CaptureFailed</source>
-        <translation>Snapshot failed.</translation>
-    </message>
-</context>
-<context>
-    <name>PageRecordServerConfig</name>
-    <message>
-        <source>K0020_Search</source>
-        <translation>Search</translation>
-    </message>
-    <message>
-        <source>K0414_Refresh</source>
-        <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>K0435_MainStream</source>
-        <translation>Main Stream</translation>
-    </message>
-    <message>
-        <source>K0436_SubStream</source>
-        <translation>Sub Stream</translation>
-    </message>
-    <message>
-        <source>K0637_StreamType</source>
-        <translation>Stream Type</translation>
-    </message>
-    <message>
-        <source>K3522_MsgDownloadFileErr</source>
-        <translation>The file could not be downloaded.</translation>
-    </message>
-    <message>
-        <source>K3587_JoinDownloadQueueSuccess</source>
-        <translation>Added to the download queue.</translation>
-    </message>
-    <message>
-        <source>K3703_StartTime</source>
-        <translation>Start Time</translation>
-    </message>
-    <message>
-        <source>K3704_EndTime</source>
-        <translation>End Time</translation>
-    </message>
-    <message>
-        <source>K3711_DiskNo</source>
-        <translation>Disk No.</translation>
-    </message>
-    <message>
-        <source>K3713_DiskStatus</source>
-        <translation>Disk Status</translation>
-    </message>
-    <message>
-        <source>K3718_Format</source>
-        <translation>Format</translation>
-    </message>
-    <message>
-        <source>K3719_DiskInit</source>
-        <translation>Disks</translation>
-    </message>
-    <message>
-        <source>K3720_ChnManage</source>
-        <translation>Channels</translation>
-    </message>
-    <message>
-        <source>K3721_RecordSearch</source>
-        <translation>Record Search</translation>
-    </message>
-    <message>
-        <source>K3722_RecordChnList</source>
-        <translation>Recorded Channels</translation>
-    </message>
-    <message>
-        <source>K3724_BlockStatus</source>
-        <translation>Block Status</translation>
-    </message>
-    <message>
-        <source>K3737_RecordServer</source>
-        <translation>Recording Server</translation>
-    </message>
-    <message>
-        <source>K3739_CUIDTip</source>
-        <translation>Leave the CUID empty to search every channel.</translation>
-    </message>
-    <message>
-        <source>K4712_Success</source>
-        <translation>Success</translation>
-    </message>
-    <message>
-        <source>K4777_DiskFormat</source>
-        <translation>Format Disk</translation>
-    </message>
-    <message>
-        <source>K4778_DiskFormatInfo</source>
-        <translation>Formatting erases every recording on the disk. Continue?</translation>
-    </message>
-    <message>
-        <source>K6948_SelectDisk</source>
-        <translation>Select a disk first.</translation>
-    </message>
-    <message>
-        <source>K9620_Server_Operationnote</source>
-        <translation>Freeing the disk erases its recordings. Continue?</translation>
-    </message>
-</context>
-<context>
-    <name>PageRecordServerDiskStatus</name>
-    <message>
-        <source>K3713_DiskStatus</source>
-        <translation>Disk Status</translation>
-    </message>
-    <message>
-        <source>K3777_FormatState</source>
-        <translation>Formatted</translation>
-    </message>
-    <message>
-        <source>K3778_MountState</source>
-        <translation>Mounted</translation>
-    </message>
-    <message>
-        <source>K3779_ReadyState</source>
-        <translation>Ready</translation>
-    </message>
-    <message>
-        <source>K3780_OnRead</source>
-        <translation>Reading</translation>
-    </message>
-    <message>
-        <source>K3781_OnWrite</source>
-        <translation>Writing</translation>
-    </message>
-    <message>
-        <source>K3782_Sleep</source>
-        <translation>Asleep</translation>
-    </message>
-    <message>
-        <source>K3783_DiskFull</source>
-        <translation>Full</translation>
-    </message>
-    <message>
-        <source>K3784_DiskErr</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>K3785_Opening</source>
-        <translation>Opening</translation>
-    </message>
-    <message>
-        <source>K3786_Closed</source>
-        <translation>Closed</translation>
-    </message>
-    <message>
-        <source>K3787_VersionObsolete</source>
-        <translation>Old Version</translation>
-    </message>
-    <message>
-        <source>K3788_SwitchIP</source>
-        <translation>Address Switched</translation>
+        <source>K10369_DisarmSuccess</source>
+        <translation>Disarmed successfully.</translation>
     </message>
 </context>
 <context>
@@ -3149,304 +3517,6 @@
     <message>
         <source>K3704_EndTime</source>
         <translation>End Time</translation>
-    </message>
-</context>
-<context>
-    <name>RecordServerPlayback</name>
-    <message>
-        <source>K3706_FileName</source>
-        <translation>File Name</translation>
-    </message>
-    <message>
-        <source>K4781_CUID: </source>
-        <translation>CUID: </translation>
-    </message>
-    <message>
-        <source>K4782_---></source>
-        <translation> ---> </translation>
-    </message>
-</context>
-<context>
-    <name>VMRBlockModel</name>
-    <message>
-        <source>K0474_Operation</source>
-        <translation>Operation</translation>
-    </message>
-    <message>
-        <source>K0637_StreamType</source>
-        <translation>Stream Type</translation>
-    </message>
-    <message>
-        <source>K3703_StartTime</source>
-        <translation>Start Time</translation>
-    </message>
-    <message>
-        <source>K3704_EndTime</source>
-        <translation>End Time</translation>
-    </message>
-    <message>
-        <source>K3705_RecordType</source>
-        <translation>Record Type</translation>
-    </message>
-    <message>
-        <source>K3711_DiskNo</source>
-        <translation>Disk No.</translation>
-    </message>
-    <message>
-        <source>K3724_BlockStatus</source>
-        <translation>Block Status</translation>
-    </message>
-    <message>
-        <source>K3727_TotalTime</source>
-        <translation>Time (s)</translation>
-    </message>
-    <message>
-        <source>K3728_FileNum</source>
-        <translation>Files</translation>
-    </message>
-    <message>
-        <source>K3729_FrameNum</source>
-        <translation>Frames</translation>
-    </message>
-    <message>
-        <source>K3732_ScheduleRecord</source>
-        <translation>Schedule</translation>
-    </message>
-    <message>
-        <source>K3738_MediaType</source>
-        <translation>Media</translation>
-    </message>
-    <message>
-        <source>K4763_CUID</source>
-        <translation>CUID</translation>
-    </message>
-    <message>
-        <source>K4779_ID</source>
-        <translation>ID</translation>
-    </message>
-</context>
-<context>
-    <name>VMRChnModel</name>
-    <message>
-        <source>K0474_Operation</source>
-        <translation>Operation</translation>
-    </message>
-    <message>
-        <source>K0478_Channel</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>K3725_ChnName</source>
-        <translation>Channel Name</translation>
-    </message>
-    <message>
-        <source>K3726_RecordStatus</source>
-        <translation>Record State</translation>
-    </message>
-    <message>
-        <source>K3734_BitRate</source>
-        <translation>Bit Rate</translation>
-    </message>
-    <message>
-        <source>K4763_CUID</source>
-        <translation>CUID</translation>
-    </message>
-</context>
-<context>
-    <name>VMRDiskModel</name>
-    <message>
-        <source>K0474_Operation</source>
-        <translation>Operation</translation>
-    </message>
-    <message>
-        <source>K3711_DiskNo</source>
-        <translation>Disk No.</translation>
-    </message>
-    <message>
-        <source>K3712_DiskSpace</source>
-        <translation>Used/Total (MB)</translation>
-    </message>
-    <message>
-        <source>K3715_DiskName</source>
-        <translation>Name</translation>
-    </message>
-</context>
-<context>
-    <name>VMRDiskStatusModel</name>
-    <message>
-        <source>K0474_Operation</source>
-        <translation>Operation</translation>
-    </message>
-    <message>
-        <source>K3711_DiskNo</source>
-        <translation>Disk No.</translation>
-    </message>
-    <message>
-        <source>K3712_DiskSpace</source>
-        <translation>Used/Total (MB)</translation>
-    </message>
-    <message>
-        <source>K3713_DiskStatus</source>
-        <translation>Disk Status</translation>
-    </message>
-    <message>
-        <source>K3714_DiskType</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>K3715_DiskName</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>K3716_DiskPath</source>
-        <translation>Path</translation>
-    </message>
-</context>
-<context>
-    <name>VMRRecordFileModel</name>
-    <message>
-        <source>K0474_Operation</source>
-        <translation>Operation</translation>
-    </message>
-    <message>
-        <source>K3526_SerialNumber</source>
-        <translation>No.</translation>
-    </message>
-    <message>
-        <source>K3527_EncodeingFormat</source>
-        <translation>Encoding</translation>
-    </message>
-    <message>
-        <source>K3701_FileSize</source>
-        <translation>File Size</translation>
-    </message>
-    <message>
-        <source>K3702_Resolution</source>
-        <translation>Resolution</translation>
-    </message>
-    <message>
-        <source>K3703_StartTime</source>
-        <translation>Start Time</translation>
-    </message>
-    <message>
-        <source>K3704_EndTime</source>
-        <translation>End Time</translation>
-    </message>
-    <message>
-        <source>K3705_RecordType</source>
-        <translation>Record Type</translation>
-    </message>
-    <message>
-        <source>K3706_FileName</source>
-        <translation>File Name</translation>
-    </message>
-    <message>
-        <source>K4763_CUID</source>
-        <translation>CUID</translation>
-    </message>
-</context>
-<context>
-    <name>VMRStreamModel</name>
-    <message>
-        <source>K0637_StreamType</source>
-        <translation>Stream Type</translation>
-    </message>
-    <message>
-        <source>K3527_EncodeingFormat</source>
-        <translation>Encoding</translation>
-    </message>
-    <message>
-        <source>K3702_Resolution</source>
-        <translation>Resolution</translation>
-    </message>
-    <message>
-        <source>K3705_RecordType</source>
-        <translation>Record Type</translation>
-    </message>
-    <message>
-        <source>K3726_RecordStatus</source>
-        <translation>Record State</translation>
-    </message>
-    <message>
-        <source>K3734_BitRate</source>
-        <translation>Bit Rate</translation>
-    </message>
-    <message>
-        <source>K3735_FPS</source>
-        <translation>FPS</translation>
-    </message>
-    <message>
-        <source>K4779_ID</source>
-        <translation>ID</translation>
-    </message>
-</context>
-<context>
-    <name>CTimeLineWidget</name>
-    <message>
-        <source>K3789_LockLine</source>
-        <translation>Lock</translation>
-    </message>
-    <message>
-        <source>K3792_PeriodOverlap</source>
-        <translation>The period overlaps another one:</translation>
-    </message>
-    <message>
-        <source>K4754_ErrMsgAboutTime</source>
-        <translation>The start time must not be later than the end time.</translation>
-    </message>
-</context>
-<context>
-    <name>CWeekCopyTo</name>
-    <message>
-        <source>K3748_Sunday</source>
-        <translation>Sunday</translation>
-    </message>
-    <message>
-        <source>K3749_Monday</source>
-        <translation>Monday</translation>
-    </message>
-    <message>
-        <source>K3750_Tuesday</source>
-        <translation>Tuesday</translation>
-    </message>
-    <message>
-        <source>K3751_Wednesday</source>
-        <translation>Wednesday</translation>
-    </message>
-    <message>
-        <source>K3752_Thursday</source>
-        <translation>Thursday</translation>
-    </message>
-    <message>
-        <source>K3753_Friday</source>
-        <translation>Friday</translation>
-    </message>
-    <message>
-        <source>K3754_Saturday</source>
-        <translation>Saturday</translation>
-    </message>
-    <message>
-        <source>K3758_DrawAll</source>
-        <translation>Select All</translation>
-    </message>
-    <message>
-        <source>K3790_CopyTo</source>
-        <translation>Copy To</translation>
-    </message>
-</context>
-<context>
-    <name>INFRA::CTimeSettingWidget</name>
-    <message>
-        <source>K0420_Confirm</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>K0421_Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>K4705_Message</source>
-        <translation>Message</translation>
     </message>
 </context>
 <context>
@@ -3698,6 +3768,1198 @@
     <message>
         <source>K0401_AddressMode</source>
         <translation>Address Mode</translation>
+    </message>
+</context>
+<context>
+    <name>RecordServerPlayback</name>
+    <message>
+        <source>K3706_FileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>K4781_CUID: </source>
+        <translation>CUID: </translation>
+    </message>
+    <message>
+        <source>K4782_---&gt;</source>
+        <translation> ---&gt; </translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+</context>
+<context>
+    <name>RecordStatusDelegate</name>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0429_Offline</source>
+        <translation>Offline</translation>
+    </message>
+</context>
+<context>
+    <name>RecordStatusModel</name>
+    <message>
+        <source>K4738_No</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K0407_OnlineStat</source>
+        <translation>Online Status</translation>
+    </message>
+    <message>
+        <source>K3726_RecordStatus</source>
+        <translation>Recording Status</translation>
+    </message>
+    <message>
+        <source>K4523_BtnStartServer</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>K6556_OFF</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteConfigurationDialog</name>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K6865_DeviceNoSupportFunction</source>
+        <translation>The device does not support this function.</translation>
+    </message>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K0499_UpgNetErr</source>
+        <translation>could not connect to the device.</translation>
+    </message>
+    <message>
+        <source>K6822_ReConnect</source>
+        <translation>Reconnecting...</translation>
+    </message>
+</context>
+<context>
+    <name>SearchDataModel</name>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K0405_PortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K9686_SDKService</source>
+        <translation>SDK Service</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0425_DevMode</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>K0426_DevID</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>K0448_MacAddr</source>
+        <translation>MAC Address</translation>
+    </message>
+    <message>
+        <source>K0457_AddStatus</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0427_DevVer</source>
+        <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>SubPreviewButton</name>
+    <message>
+        <source>K2601_BindScreen</source>
+        <translation>Bind Screen</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>Recall</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>SystemTrayIcon</name>
+    <message>
+        <source>K0070_Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>K0071_Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>K0072_Exit</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeDialog</name>
+    <message>
+        <source>ugm_authdisp.SysUpgrade</source>
+        <translation>System Upgrade</translation>
+    </message>
+    <message>
+        <source>K0416_CurrentVer</source>
+        <translation>Current Version</translation>
+    </message>
+    <message>
+        <source>K0417_CloudVer</source>
+        <translation>Cloud Version</translation>
+    </message>
+    <message>
+        <source>K0418_SelUpgrade</source>
+        <translation>Select Upgrade File</translation>
+    </message>
+    <message>
+        <source>K0415_LocalUpg</source>
+        <translation>Local Upgrade</translation>
+    </message>
+    <message>
+        <source>K0447_CloudUpgrade</source>
+        <translation>Cloud Upgrade</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0419_Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0514_TotalSelDevice</source>
+        <translation>%1 devices selected</translation>
+    </message>
+    <message>
+        <source>K0487_NetCfgFail</source>
+        <translation>Failed to read the device.</translation>
+    </message>
+    <message>
+        <source>K0492_NetCfgBadDevice</source>
+        <translation>The device did not answer. Check that it is online.</translation>
+    </message>
+    <message>
+        <source>K0502_UpgOtherErr</source>
+        <translation>Query failed</translation>
+    </message>
+    <message>
+        <source>K0479_RomExtension</source>
+        <translation>Upgrade Files (*.bin);;All Files (*)</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K8988_NoLocalUpgradeFiles</source>
+        <translation>Select an upgrade file first.</translation>
+    </message>
+    <message>
+        <source>K8664_NoUpgradeFiles</source>
+        <translation>No upgrade file is available.</translation>
+    </message>
+</context>
+<context>
+    <name>VMRBlockModel</name>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K3711_DiskNo</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>K3724_BlockStatus</source>
+        <translation>Block Status</translation>
+    </message>
+    <message>
+        <source>K3727_TotalTime</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>K3728_FileNum</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>K3729_FrameNum</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>K3732_ScheduleRecord</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>K3738_MediaType</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>K4763_CUID</source>
+        <translation>CUID</translation>
+    </message>
+    <message>
+        <source>K4779_ID</source>
+        <translation>ID</translation>
+    </message>
+</context>
+<context>
+    <name>VMRChnModel</name>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K3726_RecordStatus</source>
+        <translation>Record State</translation>
+    </message>
+    <message>
+        <source>K3734_BitRate</source>
+        <translation>Bit Rate</translation>
+    </message>
+    <message>
+        <source>K4763_CUID</source>
+        <translation>CUID</translation>
+    </message>
+</context>
+<context>
+    <name>VMRDiskModel</name>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K3711_DiskNo</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>K3712_DiskSpace</source>
+        <translation>Used/Total (MB)</translation>
+    </message>
+    <message>
+        <source>K3715_DiskName</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>VMRDiskStatusModel</name>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K3711_DiskNo</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>K3712_DiskSpace</source>
+        <translation>Used/Total (MB)</translation>
+    </message>
+    <message>
+        <source>K3713_DiskStatus</source>
+        <translation>Disk Status</translation>
+    </message>
+    <message>
+        <source>K3714_DiskType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>K3715_DiskName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K3716_DiskPath</source>
+        <translation>Path</translation>
+    </message>
+</context>
+<context>
+    <name>VMRRecordFileModel</name>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K3526_SerialNumber</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K3527_EncodeingFormat</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>K3701_FileSize</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>K3702_Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K3706_FileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>K4763_CUID</source>
+        <translation>CUID</translation>
+    </message>
+</context>
+<context>
+    <name>VMRStreamModel</name>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K3527_EncodeingFormat</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>K3702_Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K3726_RecordStatus</source>
+        <translation>Record State</translation>
+    </message>
+    <message>
+        <source>K3734_BitRate</source>
+        <translation>Bit Rate</translation>
+    </message>
+    <message>
+        <source>K3735_FPS</source>
+        <translation>FPS</translation>
+    </message>
+    <message>
+        <source>K4779_ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>--</source>
+        <translation>--</translation>
+    </message>
+</context>
+<context>
+    <name>VMSBuiltinTables</name>
+    <message>
+        <source>vesk</source>
+        <translation>vesk</translation>
+    </message>
+    <message>
+        <source>onvif</source>
+        <translation>onvif</translation>
+    </message>
+    <message>
+        <source>RTSP</source>
+        <translation>RTSP</translation>
+    </message>
+    <message>
+        <source>RTP/TCP</source>
+        <translation>RTP/TCP</translation>
+    </message>
+    <message>
+        <source>RTP/UDP</source>
+        <translation>RTP/UDP</translation>
+    </message>
+    <message>
+        <source>RTP/MULTICAST</source>
+        <translation>RTP/MULTICAST</translation>
+    </message>
+    <message>
+        <source>TCP</source>
+        <translation>TCP</translation>
+    </message>
+    <message>
+        <source>UDP</source>
+        <translation>UDP</translation>
+    </message>
+    <message>
+        <source>MULTICAST</source>
+        <translation>MULTICAST</translation>
+    </message>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+</context>
+<context>
+    <name>VMSMainWindow</name>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud</translation>
+    </message>
+    <message>
+        <source>K0085_ConfirmExit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>K0066_System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>K0065_Tool</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>K2510_Player</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>K0067_Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>K9381_Licenses</source>
+        <translation>Licenses</translation>
+    </message>
+    <message>
+        <source>K0215_About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K0119_SwitchTitle</source>
+        <translation>Switch User</translation>
+    </message>
+    <message>
+        <source>K0117_ConfirmSwitch</source>
+        <translation>Are you sure you want to switch user?</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K3591_CloseClientWhenDownload</source>
+        <translation>Downloads are still running. Close the client anyway?</translation>
+    </message>
+    <message>
+        <source>K0118_SwitchingUser</source>
+        <translation>Switching user...</translation>
+    </message>
+    <message>
+        <source>K0104_RestoreLastRun</source>
+        <translation>Restoring the last session...</translation>
+    </message>
+</context>
+<context>
+    <name>VMSTableDevDelegate</name>
+    <message>
+        <source>K0092_TipPreview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K0093_TipEdit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K0094_TipConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K0095_TipUpg</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>K0096_TipDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0097_TipMore</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K6557_Disconnect</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>K0429_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0494_UpgPrgSucess</source>
+        <translation>Upgrade succeeded</translation>
+    </message>
+    <message>
+        <source>K0498_UpgDownloding</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>K0500_UpgHasNew</source>
+        <translation>New version available</translation>
+    </message>
+    <message>
+        <source>K0507_UpgDownloaded</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>K0496_UpgPrgError</source>
+        <translation>Upgrade failed</translation>
+    </message>
+    <message>
+        <source>K0495_UpgPrgPrepare</source>
+        <translation>Preparing the upgrade</translation>
+    </message>
+    <message>
+        <source>K0493_UpgPrgIdle</source>
+        <translation>Idle</translation>
+    </message>
+</context>
+<context>
+    <name>VMSTableSrhDelegate</name>
+    <message>
+        <source>K0092_TipPreview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K0098_TipModifyIP</source>
+        <translation>Modify IP</translation>
+    </message>
+    <message>
+        <source>K0099_TipWeb</source>
+        <translation>Open Web Page</translation>
+    </message>
+    <message>
+        <source>K0458_Added</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0459_NotAdded</source>
+        <translation>Not added</translation>
+    </message>
+</context>
+<context>
+    <name>VideoActionCtrl</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+</context>
+<context>
+    <name>VideoClippingDlg</name>
+    <message>
+        <source>K11958_EncryptRecording</source>
+        <translation>Encrypt Recording</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Video Channel</source>
+        <translation>Video Channel</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>End Time</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>File Format</source>
+        <translation>File Format</translation>
+    </message>
+    <message>
+        <source>K10551_Clip</source>
+        <translation>Clip</translation>
+    </message>
+    <message>
+        <source>K11990_EncryptRecording_PasswordCannotEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoDownloadDlg</name>
+    <message>
+        <source>K11958_EncryptRecording</source>
+        <translation>Encrypt Recording</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K10552_DownloadRecording</source>
+        <translation>Download Recording</translation>
+    </message>
+    <message>
+        <source>K11990_EncryptRecording_PasswordCannotEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoDownloadModel</name>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3727_TotalTime</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K4758_Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K3504_Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>K3503_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K3510_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K0508_DevTypeUNK</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>VideoItemEdit</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>K0051_UsernameIsEmpty</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K0638_ProtocoType</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>K0639_TransProtocol</source>
+        <translation>Transport</translation>
+    </message>
+    <message>
+        <source>K0642_ThirdStream</source>
+        <translation>Third Stream</translation>
+    </message>
+    <message>
+        <source>K0643_ModifyMonitor</source>
+        <translation>Edit Channel</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0647_EffectiveAfterReopenStream</source>
+        <translation> (takes effect when the stream is opened again)</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>VideoMenuCtrl</name>
+    <message>
+        <source>K9171_Fisheye</source>
+        <translation>Fisheye</translation>
+    </message>
+    <message>
+        <source>K2151_DisplayScale</source>
+        <translation>Display Scale</translation>
+    </message>
+    <message>
+        <source>K10105_RestoreSize</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>K0071_strMaximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>K10106_ExitFullScreen</source>
+        <translation>Exit Full Screen</translation>
+    </message>
+    <message>
+        <source>K3543_FullScreen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>K10108_DisableDigitalZoom</source>
+        <translation>Disable Digital Zoom</translation>
+    </message>
+    <message>
+        <source>K10107_EnableDigitalZoom</source>
+        <translation>Enable Digital Zoom</translation>
+    </message>
+    <message>
+        <source>K10550_TurnAudioOff</source>
+        <translation>Turn Audio Off</translation>
+    </message>
+    <message>
+        <source>K10549_TurnAudioOn</source>
+        <translation>Turn Audio On</translation>
+    </message>
+    <message>
+        <source>K10110_DisableSmartRules</source>
+        <translation>Disable Smart Rules</translation>
+    </message>
+    <message>
+        <source>K10109_EnableSmartRules</source>
+        <translation>Enable Smart Rules</translation>
+    </message>
+    <message>
+        <source>K0841_CloseWindow</source>
+        <translation>Close Window</translation>
+    </message>
+    <message>
+        <source>K0842_CloseAllWindow</source>
+        <translation>Close All Windows</translation>
+    </message>
+    <message>
+        <source>K6918_DigitalZoom</source>
+        <translation>Digital Zoom</translation>
+    </message>
+    <message>
+        <source>K6344_Adaptive</source>
+        <translation>Fit Window</translation>
+    </message>
+    <message>
+        <source>K9379_Size_Original</source>
+        <translation>Original Size</translation>
+    </message>
+    <message>
+        <source>K9380_Size_Coverage</source>
+        <translation>Fill Window</translation>
+    </message>
+    <message>
+        <source>K2152_Scale169</source>
+        <translation>16:9</translation>
+    </message>
+    <message>
+        <source>K2153_Scale43</source>
+        <translation>4:3</translation>
+    </message>
+    <message>
+        <source>K3540_Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K9383_FR_Snapshot</source>
+        <translation>Continuous Snapshot</translation>
+    </message>
+    <message>
+        <source>K10111_SnapshotAll</source>
+        <translation>Snapshot All</translation>
+    </message>
+</context>
+<context>
+    <name>adddevcloud</name>
+    <message>
+        <source>K0432_Login</source>
+        <translation>Log In</translation>
+    </message>
+</context>
+<context>
+    <name>adddeviceip</name>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0422_DevAddress</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>K9357_Methodtoadd_Methodtoadd</source>
+        <translation>Add Method</translation>
+    </message>
+    <message>
+        <source>K0405_PortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K9685_TLS</source>
+        <translation>TLS</translation>
+    </message>
+    <message>
+        <source>K0424_DevPro</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>K0423_StreamPro</source>
+        <translation>Stream Protocol</translation>
+    </message>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K10350_SelectEventServer</source>
+        <translation>Event Server</translation>
+    </message>
+    <message>
+        <source>K0444_Add2Group</source>
+        <translation>Add to Group</translation>
+    </message>
+    <message>
+        <source>K0443_AddOffline</source>
+        <translation>Add Offline</translation>
+    </message>
+    <message>
+        <source>K8685_PortMapping</source>
+        <translation>Port Mapping</translation>
+    </message>
+    <message>
+        <source>K6276_HTTPPort</source>
+        <translation>HTTP Port</translation>
+    </message>
+    <message>
+        <source>K6440_HTTPSPort</source>
+        <translation>HTTPS Port</translation>
+    </message>
+    <message>
+        <source>K6450_RTSPPort</source>
+        <translation>RTSP Port</translation>
+    </message>
+    <message>
+        <source>K0476_BatchAdd</source>
+        <translation>Batch Add</translation>
+    </message>
+    <message>
+        <source>K0477_BatchAddTip</source>
+        <translation>All selected devices are added with the same user and password, each named after its address.</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>batchimport</name>
+    <message>
+        <source>K0445_ImportTemp</source>
+        <translation>Import Template</translation>
+    </message>
+    <message>
+        <source>K0430_GenTemp</source>
+        <translation>Generate Template</translation>
+    </message>
+    <message>
+        <source>K0431_Selmport</source>
+        <translation>Import File</translation>
+    </message>
+</context>
+<context>
+    <name>devmanagerform</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0413_QRCode</source>
+        <translation>QR Code</translation>
+    </message>
+    <message>
+        <source>K0419_Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0446_TotalSelection</source>
+        <translation>Shown %1 of %2</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>dlgupgrade</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>K0416_CurrentVer</source>
+        <translation>Current Version</translation>
+    </message>
+    <message>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+    <message>
+        <source>K0415_LocalUpg</source>
+        <translation>Local Upgrade</translation>
+    </message>
+    <message>
+        <source>K0418_SelUpgrade</source>
+        <translation>Select Upgrade File</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>PathButton</source>
+        <translation>PathButton</translation>
+    </message>
+    <message>
+        <source>K0447_CloudUpgrade</source>
+        <translation>Cloud Upgrade</translation>
+    </message>
+    <message>
+        <source>K0417_CloudVer</source>
+        <translation>Cloud Version</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0419_Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>NagaitveButton</source>
+        <translation>NagaitveButton</translation>
+    </message>
+</context>
+<context>
+    <name>dornplayer</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation>Playlist</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>K6859_Runnig</source>
+        <translation>is already running</translation>
+    </message>
+    <message>
+        <source>K2505_LaunchMain</source>
+        <translation>Starting the main window...</translation>
+    </message>
+</context>
+<context>
+    <name>previewbindscreen</name>
+    <message>
+        <source>K2600_PreviewName</source>
+        <translation>Preview Name</translation>
+    </message>
+    <message>
+        <source>K2601_BindScreen</source>
+        <translation>Bind Screen</translation>
+    </message>
+    <message>
+        <source>K0865_Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -68,6 +68,20 @@ void TestTranslations::keysHaveEnglishTexts_data()
     QTest::newRow("device locked") << "DeviceDataModel" << "K8623_TipDeviceLocked" << true;
     QTest::newRow("page items") << "PageNavigatorCtl" << "K4105_PgItems" << true;
     QTest::newRow("device result") << "QObject" << "K1005_DevOffline" << false;
+    // Keys the code hands over through helpers and tables: lupdate does not see these calls, so
+    // each needs its entry under the context the helper translates in.
+    QTest::newRow("live cell status, via helper") << "PreviewCell" << "K1008_NoStream" << false;
+    QTest::newRow("tool bar tip, via helper") << "PreviewToolBar" << "K8668_LocalRecordOn" << false;
+    QTest::newRow("media notice, via helper") << "MediaHelper" << "K9534_InstantPlayback_failed" << true;
+    QTest::newRow("picture cell, via helper") << "PictureCell" << "K10554_NoPicture" << true;
+    QTest::newRow("cell menu, via helper") << "VideoMenuCtrl" << "K0841_CloseWindow" << false;
+    QTest::newRow("packing outcome, other context") << "DownloadRecManager"
+                                                    << "K11991_EncryptRecording_EncryptedRecordingZIPCreated" << true;
+    QTest::newRow("player tip, from a table") << "PlayerWidget" << "K3530_Pause" << false;
+    QTest::newRow("row action tip, via helper") << "QObject" << "K4777_DiskFormat" << false;
+    QTest::newRow("arm outcome, by condition") << "QObject" << "K10370_ArmFail" << true;
+    QTest::newRow("password strength, via helper") << "DevicesStatusDlg" << "K0037_Middle" << false;
+    QTest::newRow("storage sizes") << "DevicesStatusDlg" << "K10474_NormalFreeTotal" << true;
 }
 
 void TestTranslations::keysHaveEnglishTexts()
@@ -92,6 +106,7 @@ void TestTranslations::plainTextsStay()
     QVERIFY(translator.load(m_qm));
     QCOMPARE(translator.translate("CLoginDlg", "Login failed (%1)."), QStringLiteral("Login failed (%1)."));
     QCOMPARE(translator.translate("VMSBuiltinTables", "RTP/TCP"), QStringLiteral("RTP/TCP"));
+    QCOMPARE(translator.translate("DevicesStatusDlg", "Disk %1: %2\n"), QStringLiteral("Disk %1: %2\n"));
 }
 
 void TestTranslations::loadedFileTranslatesTheApplication()
