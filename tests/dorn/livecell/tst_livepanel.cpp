@@ -20,6 +20,7 @@
 #include "SmartActionCtrl.h"
 #include "RecordDisplay.h"
 #include "core/CVMSApplication.h"
+#include "dorn/ShippedPictures.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
@@ -281,6 +282,9 @@ void TestLivePanel::gridOfNineWithBars()
     QVERIFY(shot.save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_3x3.png"))));
 
     // Hovering a cell shows both bars; the tool bar's label tells the stream, rate and size.
+    // The bars are shown in the program's own look: every button has its picture.
+    auto look = std::make_unique<ShippedPictures>();
+    QVERIFY(look->loaded);
     PreviewCell* cell = panel.LiveCell(4);
     Hover(cell, true);
     PreviewToolBar* bar = PreviewCell::SharedToolBar();
@@ -292,6 +296,17 @@ void TestLivePanel::gridOfNineWithBars()
     QTRY_VERIFY_WITH_TIMEOUT(label.match(bar->BitrateLabel()->text()).hasMatch(), 20000);
     const QImage hovered = panel.grab().toImage();
     QVERIFY(hovered.save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_3x3_hover.png"))));
+    QVERIFY(bar->grab().save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_toolbar.png"))));
+    QVERIFY(bar->findChildren<QToolButton*>().size() > 0);
+    QCOMPARE(BlankButtons(bar), QStringList());
+    QCOMPARE(BlankButtons(cell->StatusBar()), QStringList());
+    // Switched on, a button shows another picture than off.
+    auto* zoom = bar->findChild<QToolButton*>(QStringLiteral("m_btnDigitalZoom"));
+    QVERIFY(zoom && zoom->isVisible() && !zoom->isChecked());
+    const QImage zoomOff = zoom->grab().toImage();
+    zoom->setChecked(true);
+    QVERIFY(zoom->grab().toImage() != zoomOff);
+    zoom->setChecked(false);
     // The label is shown whole.
     QTRY_VERIFY(bar->BitrateLabel()->width() >= bar->BitrateLabel()->fontMetrics().horizontalAdvance(bar->BitrateLabel()->text()));
     // Moving to the next cell takes the bar along.
@@ -301,6 +316,7 @@ void TestLivePanel::gridOfNineWithBars()
     QVERIFY(!cell->StatusBar()->isVisible());
     Hover(panel.LiveCell(5), false);
     QTRY_VERIFY(!bar->IsAttached());
+    look.reset();
 
     // Enlarged: the main stream; back in the grid: the sub stream again.
     CellPanel::SetClock([] { return qint64(5000); });

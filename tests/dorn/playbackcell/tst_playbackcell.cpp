@@ -13,6 +13,7 @@
 #include "PlaybackToolBar.h"
 #include "VideoPanelMenu.h"
 #include "core/CVMSApplication.h"
+#include "dorn/ShippedPictures.h"
 
 #include <DownloadRecManager.h>
 #include <DornClient/DornClient.h>
@@ -1051,7 +1052,10 @@ void TestPlaybackCell::panelSyncScreenshot()
     QCOMPARE(panel->PlaybackCellAt(3)->Controller()->State().speed, 1);
     QCOMPARE(panel->PlaybackCellAt(2)->Controller()->State().speed, 4);
 
-    // Hovering a working cell shows both bars with the bit rate of the main stream.
+    // Hovering a working cell shows both bars with the bit rate of the main stream, in the
+    // program's own look: every button has its picture.
+    auto look = std::make_unique<ShippedPictures>();
+    QVERIFY(look->loaded);
     PlaybackCell* cell = panel->PlaybackCellAt(1);
     Hover(cell);
     PlaybackToolBar* bar = PlaybackCell::SharedToolBar();
@@ -1059,10 +1063,15 @@ void TestPlaybackCell::panelSyncScreenshot()
     QTRY_VERIFY_WITH_TIMEOUT(bar->BitrateLabel()->text().endsWith(QLatin1String("Kbps(640*360)")), 20000);
     const QImage hovered = panel->grab().toImage();
     QVERIFY(hovered.save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackcell_2x2_hover.png"))));
+    QVERIFY(bar->grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackcell_toolbar.png"))));
+    QVERIFY(bar->findChildren<QToolButton*>().size() > 0);
+    QCOMPARE(BlankButtons(bar), QStringList());
+    QCOMPARE(BlankButtons(cell->StatusBar()), QStringList());
     // The label is laid out to show its text whole (the layout follows a new text a moment later).
     QTRY_VERIFY(bar->BitrateLabel()->width() >= bar->BitrateLabel()->fontMetrics().horizontalAdvance(bar->BitrateLabel()->text()));
     Unhover(cell);
     QTRY_VERIFY(!bar->isVisible());
+    look.reset();
 }
 
 void TestPlaybackCell::panelGoneWhilePlaying()
