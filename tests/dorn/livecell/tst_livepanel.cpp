@@ -597,6 +597,18 @@ void TestLivePanel::instantPlayback()
     QCOMPARE(cell->SetLocalRecord(true), 0);
     QVERIFY(!AsyncTaskManager::Instance()->Contains(cell->TaskName("OnLocalRecord")));
     QCOMPARE(cell->StartInstantPlayback(1), 0);
+    // The strip's play and close buttons show their pictures; paused, play shows another one.
+    {
+        ShippedPictures look;
+        QVERIFY(look.loaded);
+        QCOMPARE(BlankButtons(cell->InstantBar()), QStringList());
+        QToolButton* play = cell->InstantBar()->PlayButton();
+        QVERIFY(play->isChecked());
+        const QImage playing = play->grab().toImage();
+        play->setChecked(false);
+        QVERIFY(play->grab().toImage() != playing);
+        play->setChecked(true);
+    }
     // The menu shows the stop entry; stopping brings the live picture back.
     QPointer<InstantPlayCtrlBar> strip = cell->InstantBar();
     QCOMPARE(strip->Stop(), 0);
@@ -679,6 +691,14 @@ void TestLivePanel::stitchingBar()
     QCOMPARE(strip->pos(), QPoint((cell->width() - strip->width()) / 2, 1));
     QTRY_COMPARE_WITH_TIMEOUT(strip->Distance(), 50, 20000);
     QCOMPARE(strip->Slider()->value(), 11250);
+    {
+        // In the program's look the bar's close button and the tool bar's buttons have pictures.
+        ShippedPictures look;
+        QVERIFY(look.loaded);
+        QCOMPARE(BlankButtons(strip), QStringList());
+        QCOMPARE(BlankButtons(bar), QStringList());
+        QVERIFY(panel.grab().save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_stitching.png"))));
+    }
     // The operator's choice reaches the camera once the read is over.
     QTRY_VERIFY(!AsyncTaskManager::Instance()->Contains(QLatin1String(PreviewStitchingBar::TaskName())));
     QSignalSpy chosen(strip->Slider(), &StitchingSlider::realValueChanged);

@@ -205,6 +205,7 @@ private slots:
     void bitrateText_data();
     void bitrateText();
     void toolBarButtons();
+    void everyToolBarButtonHasItsPicture();
     void fisheyeButtonOnlyForSquare_data();
     void fisheyeButtonOnlyForSquare();
     void sharedToolBarLifetime();
@@ -389,6 +390,45 @@ void TestPlaybackCell::toolBarButtons()
     bar->Button(2)->click();
     QCOMPARE(st.digitalZoom, 1);
     AsyncTaskManager::Instance()->Wait(QLatin1String(PlaybackToolBar::BitrateTaskName));
+}
+
+void TestPlaybackCell::everyToolBarButtonHasItsPicture()
+{
+    ShippedPictures look;
+    QVERIFY(look.loaded);
+    PlaybackCell cell(nullptr);
+    cell.resize(640, 360);
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    // Shown on the cell without a controller: no bit-rate reads, every button at once.
+    PlaybackToolBar* bar = PlaybackCell::SharedToolBar();
+    bar->Attach(nullptr, &cell);
+    bar->setGeometry(1, 360 - 27, 638, 26);
+    for (int id = PlaybackToolBar::BtnSnapshot; id <= PlaybackToolBar::BtnAudio; ++id)
+        bar->Button(id)->show();
+    bar->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(BlankButtons(bar), QStringList());
+    for (int id = PlaybackToolBar::BtnDigitalZoom; id <= PlaybackToolBar::BtnAudio; ++id) {
+        QToolButton* b = bar->Button(id);
+        QVERIFY(b->isVisible());
+        b->setChecked(false);
+        const QImage off = b->grab().toImage();
+        b->setChecked(true);
+        QVERIFY2(b->grab().toImage() != off, qPrintable(b->objectName()));
+    }
+    const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR") : QDir::tempPath();
+    QDir().mkpath(dir);
+    QVERIFY(bar->grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackcell_toolbar_on.png"))));
+    // The cell's close button has its picture too.
+    cell.StatusBar()->setGeometry(1, 1, 638, 26);
+    cell.StatusBar()->show();
+    QVERIFY(cell.StatusBar()->CloseButton()->isVisible());
+    QCOMPARE(BlankButtons(cell.StatusBar()), QStringList());
+    cell.StatusBar()->hide();
+    for (int id = PlaybackToolBar::BtnSnapshot; id <= PlaybackToolBar::BtnAudio; ++id)
+        bar->Button(id)->setChecked(false);
+    bar->Detach();
 }
 
 void TestPlaybackCell::fisheyeButtonOnlyForSquare_data()
