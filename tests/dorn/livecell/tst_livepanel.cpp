@@ -697,6 +697,13 @@ void TestLivePanel::stitchingBar()
         QVERIFY(look.loaded);
         QCOMPARE(BlankButtons(strip), QStringList());
         QCOMPARE(BlankButtons(bar), QStringList());
+        // The slider's scale (ticks and distances under the groove) stays visible.
+        const QImage scale = strip->Slider()->grab().toImage();
+        int bright = 0;
+        for (int y = scale.height() / 2 + 3; y < scale.height(); ++y)
+            for (int x = 0; x < scale.width() * 3 / 4; ++x)
+                bright += qGray(scale.pixel(x, y)) > 200;
+        QVERIFY2(bright > 30, qPrintable(QString::number(bright)));
         QVERIFY(panel.grab().save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_stitching.png"))));
     }
     // The operator's choice reaches the camera once the read is over.
