@@ -1,5 +1,6 @@
-// Every picture the programs name by resource path is in a resource pack and loads as a picture:
-// a missing one shows as an empty button or tree item, and nothing else would notice.
+// Every picture the programs and their style sheets name by resource path is in a resource pack
+// and loads as a picture: a missing one shows as an empty button or tree item, and nothing else
+// would notice.
 
 #include <QDirIterator>
 #include <QFile>
@@ -58,7 +59,25 @@ void TestResources::namedPicturesLoad_data()
             }
         }
     }
+    // The style sheets give many buttons their only picture, by url().
+    static const QRegularExpression sheetUrl(QStringLiteral("url\\(\\s*:?/?(res/[^)\\s]+\\.(?:png|ico))\\s*\\)"));
+    QDirIterator sheets(QStringLiteral(DORN_SOURCE_DIR "/res"), {QStringLiteral("*.qss")}, QDir::Files, QDirIterator::Subdirectories);
+    int fromSheets = 0;
+    while (sheets.hasNext()) {
+        QFile f(sheets.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (auto m = sheetUrl.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
+            const QString path = m.next().captured(1);
+            ++fromSheets;
+            if (!seen.contains(path)) {
+                seen.insert(path);
+                QTest::newRow(qPrintable(path)) << path;
+            }
+        }
+    }
     QVERIFY(!seen.isEmpty());
+    QVERIFY(fromSheets > 0);
 }
 
 void TestResources::namedPicturesLoad()

@@ -17,6 +17,7 @@
 #include "RecordDisplay.h"
 #include "StitchingSlider.h"
 #include "VideoPanelMenu.h"
+#include "dorn/ShippedPictures.h"
 
 #include <KelBase/CPacket.h>
 #include <KelCore/KelMedia.h>
@@ -24,9 +25,11 @@
 #include <SightInfra/VMSPermWidget.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QThread>
 #include <QToolButton>
 #include <QTranslator>
@@ -118,6 +121,7 @@ private slots:
     void bitrateText();
     void toolBarButtonsByState_data();
     void toolBarButtonsByState();
+    void everyToolBarButtonHasItsPicture();
     void recordButtonKeepsStateOnFailure_data();
     void recordButtonKeepsStateOnFailure();
     void localRecordNeedsRight();
@@ -593,6 +597,54 @@ void TestLiveCell::toolBarButtonsByState()
     other.show();
     bar->show();
     QVERIFY(!bar->BitrateLabel()->isVisibleTo(bar));
+}
+
+void TestLiveCell::everyToolBarButtonHasItsPicture()
+{
+    ShippedPictures look;
+    QVERIFY(look.loaded);
+    PreviewCell cell(nullptr);
+    cell.resize(640, 360);
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    cell.PlaceToolBar(true);
+    PreviewToolBar* bar = PreviewCell::SharedToolBar();
+    // Every button at once, as no one camera offers them all.
+    for (int id = PreviewToolBar::BtnAlarmOut; id <= PreviewToolBar::BtnFisheye; ++id)
+        bar->Button(id)->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(VisibleButtons(*bar).size(), PreviewToolBar::BtnFisheye - PreviewToolBar::BtnAlarmOut + 1);
+    QCOMPARE(BlankButtons(bar), QStringList());
+    // Switched on, a button shows another picture than off.
+    for (int id = PreviewToolBar::BtnAlarmOut; id <= PreviewToolBar::BtnFisheye; ++id) {
+        QToolButton* b = bar->Button(id);
+        if (!b->isCheckable())
+            continue;
+        b->setChecked(false);
+        const QImage off = b->grab().toImage();
+        b->setChecked(true);
+        QVERIFY2(b->grab().toImage() != off, qPrintable(b->objectName()));
+    }
+    const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR") : QDir::tempPath();
+    QDir().mkpath(dir);
+    QVERIFY(bar->grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_livecell_toolbar_on.png"))));
+    // The smart fill light shows each of its modes with a picture of its own.
+    QToolButton* light = bar->Button(PreviewToolBar::BtnSmartLight);
+    QList<QImage> modes;
+    for (const char* kind : {"close", "manual", "auto"}) {
+        light->setProperty("smartLightType", QLatin1String(kind));
+        light->style()->unpolish(light);
+        light->style()->polish(light);
+        modes << light->grab().toImage();
+        QVERIFY2(!modes.last().isNull(), kind);
+    }
+    QVERIFY(modes[0] != modes[1] && modes[1] != modes[2] && modes[0] != modes[2]);
+    // The cell's close button too.
+    cell.SetState(CellStateWorking, true);
+    cell.PlaceStatusBar(true, true);
+    QVERIFY(cell.StatusBar()->CloseButton()->isVisibleTo(cell.StatusBar()));
+    QCOMPARE(BlankButtons(cell.StatusBar()), QStringList());
+    cell.PlaceToolBar(false);
 }
 
 void TestLiveCell::recordButtonKeepsStateOnFailure_data()

@@ -20,6 +20,7 @@
 #include "SmartActionCtrl.h"
 #include "RecordDisplay.h"
 #include "core/CVMSApplication.h"
+#include "dorn/ShippedPictures.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
@@ -281,6 +282,9 @@ void TestLivePanel::gridOfNineWithBars()
     QVERIFY(shot.save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_3x3.png"))));
 
     // Hovering a cell shows both bars; the tool bar's label tells the stream, rate and size.
+    // The bars are shown in the program's own look: every button has its picture.
+    auto look = std::make_unique<ShippedPictures>();
+    QVERIFY(look->loaded);
     PreviewCell* cell = panel.LiveCell(4);
     Hover(cell, true);
     PreviewToolBar* bar = PreviewCell::SharedToolBar();
@@ -292,6 +296,17 @@ void TestLivePanel::gridOfNineWithBars()
     QTRY_VERIFY_WITH_TIMEOUT(label.match(bar->BitrateLabel()->text()).hasMatch(), 20000);
     const QImage hovered = panel.grab().toImage();
     QVERIFY(hovered.save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_3x3_hover.png"))));
+    QVERIFY(bar->grab().save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_toolbar.png"))));
+    QVERIFY(bar->findChildren<QToolButton*>().size() > 0);
+    QCOMPARE(BlankButtons(bar), QStringList());
+    QCOMPARE(BlankButtons(cell->StatusBar()), QStringList());
+    // Switched on, a button shows another picture than off.
+    auto* zoom = bar->findChild<QToolButton*>(QStringLiteral("m_btnDigitalZoom"));
+    QVERIFY(zoom && zoom->isVisible() && !zoom->isChecked());
+    const QImage zoomOff = zoom->grab().toImage();
+    zoom->setChecked(true);
+    QVERIFY(zoom->grab().toImage() != zoomOff);
+    zoom->setChecked(false);
     // The label is shown whole.
     QTRY_VERIFY(bar->BitrateLabel()->width() >= bar->BitrateLabel()->fontMetrics().horizontalAdvance(bar->BitrateLabel()->text()));
     // Moving to the next cell takes the bar along.
@@ -301,6 +316,7 @@ void TestLivePanel::gridOfNineWithBars()
     QVERIFY(!cell->StatusBar()->isVisible());
     Hover(panel.LiveCell(5), false);
     QTRY_VERIFY(!bar->IsAttached());
+    look.reset();
 
     // Enlarged: the main stream; back in the grid: the sub stream again.
     CellPanel::SetClock([] { return qint64(5000); });
@@ -581,6 +597,18 @@ void TestLivePanel::instantPlayback()
     QCOMPARE(cell->SetLocalRecord(true), 0);
     QVERIFY(!AsyncTaskManager::Instance()->Contains(cell->TaskName("OnLocalRecord")));
     QCOMPARE(cell->StartInstantPlayback(1), 0);
+    // The strip's play and close buttons show their pictures; paused, play shows another one.
+    {
+        ShippedPictures look;
+        QVERIFY(look.loaded);
+        QCOMPARE(BlankButtons(cell->InstantBar()), QStringList());
+        QToolButton* play = cell->InstantBar()->PlayButton();
+        QVERIFY(play->isChecked());
+        const QImage playing = play->grab().toImage();
+        play->setChecked(false);
+        QVERIFY(play->grab().toImage() != playing);
+        play->setChecked(true);
+    }
     // The menu shows the stop entry; stopping brings the live picture back.
     QPointer<InstantPlayCtrlBar> strip = cell->InstantBar();
     QCOMPARE(strip->Stop(), 0);
@@ -663,6 +691,21 @@ void TestLivePanel::stitchingBar()
     QCOMPARE(strip->pos(), QPoint((cell->width() - strip->width()) / 2, 1));
     QTRY_COMPARE_WITH_TIMEOUT(strip->Distance(), 50, 20000);
     QCOMPARE(strip->Slider()->value(), 11250);
+    {
+        // In the program's look the bar's close button and the tool bar's buttons have pictures.
+        ShippedPictures look;
+        QVERIFY(look.loaded);
+        QCOMPARE(BlankButtons(strip), QStringList());
+        QCOMPARE(BlankButtons(bar), QStringList());
+        // The slider's scale (ticks and distances under the groove) stays visible.
+        const QImage scale = strip->Slider()->grab().toImage();
+        int bright = 0;
+        for (int y = scale.height() / 2 + 3; y < scale.height(); ++y)
+            for (int x = 0; x < scale.width() * 3 / 4; ++x)
+                bright += qGray(scale.pixel(x, y)) > 200;
+        QVERIFY2(bright > 30, qPrintable(QString::number(bright)));
+        QVERIFY(panel.grab().save(QDir(ScreenshotDir()).filePath(QStringLiteral("tst_dorn_livepanel_stitching.png"))));
+    }
     // The operator's choice reaches the camera once the read is over.
     QTRY_VERIFY(!AsyncTaskManager::Instance()->Contains(QLatin1String(PreviewStitchingBar::TaskName())));
     QSignalSpy chosen(strip->Slider(), &StitchingSlider::realValueChanged);

@@ -13,6 +13,7 @@
 #include "PlaybackToolBar.h"
 #include "VideoPanelMenu.h"
 #include "core/CVMSApplication.h"
+#include "dorn/ShippedPictures.h"
 
 #include <DownloadRecManager.h>
 #include <DornClient/DornClient.h>
@@ -204,6 +205,7 @@ private slots:
     void bitrateText_data();
     void bitrateText();
     void toolBarButtons();
+    void everyToolBarButtonHasItsPicture();
     void fisheyeButtonOnlyForSquare_data();
     void fisheyeButtonOnlyForSquare();
     void sharedToolBarLifetime();
@@ -388,6 +390,45 @@ void TestPlaybackCell::toolBarButtons()
     bar->Button(2)->click();
     QCOMPARE(st.digitalZoom, 1);
     AsyncTaskManager::Instance()->Wait(QLatin1String(PlaybackToolBar::BitrateTaskName));
+}
+
+void TestPlaybackCell::everyToolBarButtonHasItsPicture()
+{
+    ShippedPictures look;
+    QVERIFY(look.loaded);
+    PlaybackCell cell(nullptr);
+    cell.resize(640, 360);
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    // Shown on the cell without a controller: no bit-rate reads, every button at once.
+    PlaybackToolBar* bar = PlaybackCell::SharedToolBar();
+    bar->Attach(nullptr, &cell);
+    bar->setGeometry(1, 360 - 27, 638, 26);
+    for (int id = PlaybackToolBar::BtnSnapshot; id <= PlaybackToolBar::BtnAudio; ++id)
+        bar->Button(id)->show();
+    bar->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(BlankButtons(bar), QStringList());
+    for (int id = PlaybackToolBar::BtnDigitalZoom; id <= PlaybackToolBar::BtnAudio; ++id) {
+        QToolButton* b = bar->Button(id);
+        QVERIFY(b->isVisible());
+        b->setChecked(false);
+        const QImage off = b->grab().toImage();
+        b->setChecked(true);
+        QVERIFY2(b->grab().toImage() != off, qPrintable(b->objectName()));
+    }
+    const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR") : QDir::tempPath();
+    QDir().mkpath(dir);
+    QVERIFY(bar->grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackcell_toolbar_on.png"))));
+    // The cell's close button has its picture too.
+    cell.StatusBar()->setGeometry(1, 1, 638, 26);
+    cell.StatusBar()->show();
+    QVERIFY(cell.StatusBar()->CloseButton()->isVisible());
+    QCOMPARE(BlankButtons(cell.StatusBar()), QStringList());
+    cell.StatusBar()->hide();
+    for (int id = PlaybackToolBar::BtnSnapshot; id <= PlaybackToolBar::BtnAudio; ++id)
+        bar->Button(id)->setChecked(false);
+    bar->Detach();
 }
 
 void TestPlaybackCell::fisheyeButtonOnlyForSquare_data()
@@ -1051,7 +1092,10 @@ void TestPlaybackCell::panelSyncScreenshot()
     QCOMPARE(panel->PlaybackCellAt(3)->Controller()->State().speed, 1);
     QCOMPARE(panel->PlaybackCellAt(2)->Controller()->State().speed, 4);
 
-    // Hovering a working cell shows both bars with the bit rate of the main stream.
+    // Hovering a working cell shows both bars with the bit rate of the main stream, in the
+    // program's own look: every button has its picture.
+    auto look = std::make_unique<ShippedPictures>();
+    QVERIFY(look->loaded);
     PlaybackCell* cell = panel->PlaybackCellAt(1);
     Hover(cell);
     PlaybackToolBar* bar = PlaybackCell::SharedToolBar();
@@ -1059,10 +1103,15 @@ void TestPlaybackCell::panelSyncScreenshot()
     QTRY_VERIFY_WITH_TIMEOUT(bar->BitrateLabel()->text().endsWith(QLatin1String("Kbps(640*360)")), 20000);
     const QImage hovered = panel->grab().toImage();
     QVERIFY(hovered.save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackcell_2x2_hover.png"))));
+    QVERIFY(bar->grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackcell_toolbar.png"))));
+    QVERIFY(bar->findChildren<QToolButton*>().size() > 0);
+    QCOMPARE(BlankButtons(bar), QStringList());
+    QCOMPARE(BlankButtons(cell->StatusBar()), QStringList());
     // The label is laid out to show its text whole (the layout follows a new text a moment later).
     QTRY_VERIFY(bar->BitrateLabel()->width() >= bar->BitrateLabel()->fontMetrics().horizontalAdvance(bar->BitrateLabel()->text()));
     Unhover(cell);
     QTRY_VERIFY(!bar->isVisible());
+    look.reset();
 }
 
 void TestPlaybackCell::panelGoneWhilePlaying()

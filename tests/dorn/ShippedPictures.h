@@ -1,0 +1,53 @@
+#pragma once
+
+// The program's resource pack and style sheet while this lives, so a screenshot shows the bars'
+// pictures as the operator sees them; and a check that picture buttons do paint a picture.
+
+#include "ShippedStyleSheet.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QResource>
+#include <QStringList>
+#include <QToolButton>
+
+struct ShippedPictures
+{
+    QString pack, oldSheet;
+    bool loaded = false;
+    ShippedPictures()
+    {
+        pack = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        const QString sheet = ShippedStyleSheet();
+        loaded = QResource::registerResource(pack) && !sheet.isEmpty();
+        oldSheet = qApp->styleSheet();
+        qApp->setStyleSheet(sheet);
+    }
+    ~ShippedPictures()
+    {
+        qApp->setStyleSheet(oldSheet);
+        QResource::unregisterResource(pack);
+    }
+    ShippedPictures(const ShippedPictures&) = delete;
+    ShippedPictures& operator=(const ShippedPictures&) = delete;
+};
+
+// Object names of the tool buttons shown in root that have no text and paint one flat colour:
+// buttons the operator would see as empty.
+inline QStringList BlankButtons(QWidget* root)
+{
+    QStringList blank;
+    for (QToolButton* b : root->findChildren<QToolButton*>()) {
+        if (!b->isVisibleTo(root) || !b->text().isEmpty())
+            continue;
+        const QImage img = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRgb first = img.pixel(0, 0);
+        bool flat = true;
+        for (int y = 0; flat && y < img.height(); ++y)
+            for (int x = 0; flat && x < img.width(); ++x)
+                flat = img.pixel(x, y) == first;
+        if (flat)
+            blank << b->objectName();
+    }
+    return blank;
+}
