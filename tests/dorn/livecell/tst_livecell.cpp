@@ -115,6 +115,7 @@ private slots:
     void barGeometry();
     void instantBarHeight();
     void closeHidesSharedToolBar();
+    void destructionWaitsForToolBarTasks();
     void bitrateText();
     void toolBarButtonsByState_data();
     void toolBarButtonsByState();
@@ -536,6 +537,31 @@ void TestLiveCell::closeHidesSharedToolBar()
     QVERIFY(bar);
     QVERIFY(!bar->parentWidget());
     QCOMPARE(PreviewCell::SharedToolBarRefs(), 1);
+}
+
+void TestLiveCell::destructionWaitsForToolBarTasks()
+{
+    auto starter = std::make_unique<PreviewCell>(nullptr);
+    auto other = std::make_unique<PreviewCell>(nullptr);
+    // A tool bar task of the first cell's controller, still running when the other cell goes.
+    std::atomic<bool> release{false}, done{false};
+    AsyncTaskManager::Instance()->Run(QStringLiteral("OnPreviewkBitreate"), [&] {
+        while (!release)
+            QThread::yieldCurrentThread();
+        done = true;
+        return QVariant(0);
+    });
+    QVERIFY(AsyncTaskManager::Instance()->Contains(QStringLiteral("OnPreviewkBitreate")));
+    QThread* releaser = QThread::create([&] {
+        QThread::msleep(100);
+        release = true;
+    });
+    releaser->start();
+    other.reset();
+    QVERIFY(done);
+    QVERIFY(!AsyncTaskManager::Instance()->Contains(QStringLiteral("OnPreviewkBitreate")));
+    releaser->wait();
+    delete releaser;
 }
 
 void TestLiveCell::bitrateText()
