@@ -544,14 +544,17 @@ void TestLiveCell::destructionWaitsForToolBarTasks()
     auto starter = std::make_unique<PreviewCell>(nullptr);
     auto other = std::make_unique<PreviewCell>(nullptr);
     // A tool bar task of the first cell's controller, still running when the other cell goes.
-    std::atomic<bool> release{false}, done{false};
+    std::atomic<bool> started{false}, release{false}, done{false};
     AsyncTaskManager::Instance()->Run(QStringLiteral("OnPreviewkBitreate"), [&] {
+        started = true;
         while (!release)
             QThread::yieldCurrentThread();
         done = true;
         return QVariant(0);
     });
     QVERIFY(AsyncTaskManager::Instance()->Contains(QStringLiteral("OnPreviewkBitreate")));
+    // Started: the destruction cannot cancel it any more, only wait.
+    QTRY_VERIFY(started);
     QThread* releaser = QThread::create([&] {
         QThread::msleep(100);
         release = true;
