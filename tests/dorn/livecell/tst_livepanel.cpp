@@ -450,6 +450,9 @@ void TestLivePanel::mousePtz()
     int cmd = -1, p1 = -1;
     QVERIFY(DeviceWorldTest::Simulator()->LastPtz(QStringLiteral("127.0.0.1"), m_cam.port, 5, &cmd, &p1));
     QCOMPARE(cmd, command);
+    // Diagonal moves carry their speed in the first parameter.
+    if (command >= 32)
+        QCOMPARE(p1, 10);
     QCOMPARE(cell->Ctrl()->RunningPtzCommand(), command);
     // The picture moves with the camera.
     FrameStamp::Stamp s;
