@@ -510,6 +510,11 @@ static GstRTSPClient* CreateClient(GstRTSPServer* server)
     gst_rtsp_client_set_session_pool(client, sessions);
     gst_rtsp_client_set_mount_points(client, mounts);
     gst_rtsp_client_set_thread_pool(client, threads);
+    // A device that asks for its credentials ("rtspAuth") checks them for every new client.
+    if (GstRTSPAuth* auth = gst_rtsp_server_get_auth(server)) {
+        gst_rtsp_client_set_auth(client, auth);
+        g_object_unref(auth);
+    }
     g_object_unref(sessions);
     g_object_unref(mounts);
     g_object_unref(threads);
@@ -538,6 +543,7 @@ public:
         QString address;
         int port = 0;
         int rtspPort = 0;
+        QString auth; // "", "basic" or "digest"
         std::vector<PortServer> servers;
         std::vector<std::shared_ptr<ChannelInfo>> channels;
         QStringList urls;
@@ -620,6 +626,51 @@ public:
         servers.clear();
     }
 
+    // Credentials the server asks for (loop thread); method "" lets anyone play.
+    static void SetAuth(GstRTSPServer* server, const QString& method, const QString& user, const QString& password)
+    {
+        if (method != QLatin1String("basic") && method != QLatin1String("digest")) {
+            gst_rtsp_server_set_auth(server, nullptr);
+            return;
+        }
+        GstRTSPAuth* auth = gst_rtsp_auth_new();
+        GstRTSPToken* token = gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, "viewer", nullptr);
+        const QByteArray u = user.toUtf8(), p = password.toUtf8();
+        if (method == QLatin1String("digest")) {
+            gst_rtsp_auth_set_supported_methods(auth, GST_RTSP_AUTH_DIGEST);
+            gst_rtsp_auth_add_digest(auth, u.constData(), p.constData(), token);
+        } else {
+            gst_rtsp_auth_set_supported_methods(auth, GST_RTSP_AUTH_BASIC);
+            gchar* basic = gst_rtsp_auth_make_basic(u.constData(), p.constData());
+            gst_rtsp_auth_add_basic(auth, basic, token);
+            g_free(basic);
+        }
+        gst_rtsp_token_unref(token);
+        gst_rtsp_server_set_auth(server, auth);
+        g_object_unref(auth);
+    }
+
+    void SetCredentials(const QString& address, int port, const QString& user, const QString& password)
+    {
+        QString method;
+        std::vector<GstRTSPServer*> servers;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto it = devices.find(Key(address, port));
+            if (it == devices.end() || it->second.auth.isEmpty())
+                return;
+            method = it->second.auth;
+            for (const PortServer& s : it->second.servers)
+                servers.push_back(GST_RTSP_SERVER(g_object_ref(s.server)));
+        }
+        InLoop([&] {
+            for (GstRTSPServer* s : servers) {
+                SetAuth(s, method, user, password);
+                g_object_unref(s);
+            }
+        });
+    }
+
     void RemoveEntry(const QString& key)
     {
         std::vector<PortServer> servers;
@@ -647,6 +698,7 @@ public:
         e.address = d.address;
         e.port = d.port;
         e.rtspPort = d.rtspPort;
+        e.auth = d.rtspAuth;
         // mount path per port
         std::map<int, std::vector<std::pair<QString, std::pair<int, int>>>> mounts; // port -> (path, (channel, kind))
         for (int i = 0; i < d.channels.size(); ++i) {
@@ -712,9 +764,13 @@ public:
                     gst_rtsp_media_factory_set_shared(f, FALSE);
                     auto* fd = new FactoryData{e.channels[size_t(p.second.first)], p.second.second, o.preEncodedSeconds, clips};
                     g_object_set_data_full(G_OBJECT(f), "devsim", fd, [](gpointer x) { delete static_cast<FactoryData*>(x); });
+                    // Who may play when the server asks for credentials.
+                    gst_rtsp_media_factory_add_role(f, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                                    GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
                     gst_rtsp_mount_points_add_factory(points, p.first.toUtf8().constData(), f); // takes f
                 }
                 g_object_unref(points);
+                SetAuth(ps.server, e.auth, d.user, d.password);
                 GError* err = nullptr;
                 ps.source = gst_rtsp_server_create_source(ps.server, nullptr, &err);
                 if (!ps.source) {
@@ -933,4 +989,9 @@ QSize DevSimStreams::PictureSize(const QString& address, int port, int channel, 
     const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
     const int s = stream == 1 ? 1 : 0;
     return ch ? QSize(ch->width[s], ch->height[s]) : QSize();
+}
+
+void DevSimStreams::SetCredentials(const QString& address, int port, const QString& user, const QString& password)
+{
+    m_impl->SetCredentials(address, port, user, password);
 }

@@ -80,6 +80,9 @@ public:
     // Position now: pan 0..3599 and tilt -900..900 in tenths of a degree, zoom in tenths (10..200).
     bool PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const;
 
+    // The device's credentials changed: a device whose streams ask for them ("rtspAuth") takes
+    // the new ones for the next requests.
+    void SetCredentials(const QString& address, int port, const QString& user, const QString& password);
     // Picture size of a channel's (0-based) stream (0 main, 1 sub); empty for an unknown channel.
     QSize PictureSize(const QString& address, int port, int channel, int stream) const;
     // Streams of a channel (0-based) being served now: kind 0 live main, 1 live sub, 2 recorded;

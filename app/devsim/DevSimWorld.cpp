@@ -1,4 +1,5 @@
 #include "DevSimWorld.h"
+#include "DevSimSchedule.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -37,6 +38,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     size("subSize", &d.subWidth, &d.subHeight);
     d.fps = qBound(0, o.value(QLatin1String("fps")).toInt(), 60);
     d.httpAuth = o.value(QLatin1String("httpAuth")).toString(d.httpAuth).toLower();
+    d.rtspAuth = o.value(QLatin1String("rtspAuth")).toString().toLower();
     d.type = o.value(QLatin1String("type")).toInt();
     d.protocol = o.value(QLatin1String("protocol")).toString(d.protocol).toLower();
     d.user = o.value(QLatin1String("user")).toString(d.user);
@@ -46,6 +48,8 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     d.cloudId = o.value(QLatin1String("cloudId")).toString();
     d.model = o.value(QLatin1String("model")).toString();
     d.version = o.value(QLatin1String("version")).toString();
+    d.cloudVersion = o.value(QLatin1String("cloudVersion")).toString();
+    d.rebootSeconds = qBound(0, o.value(QLatin1String("rebootSeconds")).toInt(3), 600);
     const QJsonValue channels = o.value(QLatin1String("channels"));
     if (channels.isDouble()) {
         for (int i = 0; i < qBound(0, channels.toInt(), 256); ++i)
@@ -70,6 +74,8 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.fisheyeSize = qBound(0, c.value(QLatin1String("fisheyeSize")).toInt(), 4096);
         ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();
         ch.bodyDetection = c.value(QLatin1String("bodyDetection")).toBool();
+        if (c.contains(QLatin1String("schedule")))
+            ch.schedule = DevSimSchedule::FromWorld(c.value(QLatin1String("schedule")));
         const QJsonValue rec = c.value(QLatin1String("recordings"));
         if (rec.isDouble())
             ch.recordDays = qBound(0, rec.toInt(), 366);
@@ -79,6 +85,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
             span.start = qint64(o.value(QLatin1String("start")).toDouble());
             span.end = qint64(o.value(QLatin1String("end")).toDouble());
             span.type = DevSimWorld::RecordTypeFromName(o.value(QLatin1String("type")).toString(QStringLiteral("schedule")));
+            span.object = o.value(QLatin1String("object")).toInt(2);
             if (span.end > span.start && span.type != 0)
                 ch.recordings.append(span);
         }
@@ -128,6 +135,20 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     d.lockAfter = o.value(QLatin1String("lockAfter")).toInt(d.lockAfter);
     d.lockSeconds = o.value(QLatin1String("lockSeconds")).toInt(d.lockSeconds);
     d.online = o.value(QLatin1String("online")).toBool(true);
+    d.isEmbed = o.value(QLatin1String("isEmbed")).toBool();
+    d.armingNumber = o.value(QLatin1String("armingNumber")).toString(d.armingNumber);
+    const QJsonObject arming = o.value(QLatin1String("arming")).toObject();
+    d.armMode = arming.value(QLatin1String("mode")).toInt(-1);
+    d.armNumber = arming.value(QLatin1String("number")).toString();
+    d.armStart = arming.value(QLatin1String("start")).toString();
+    d.armEnd = arming.value(QLatin1String("end")).toString();
+    const QJsonObject iot = o.value(QLatin1String("iotStorage")).toObject();
+    if (!iot.isEmpty()) {
+        d.iotTotalMB = qMax(0, iot.value(QLatin1String("totalMB")).toInt());
+        d.iotFreeMB = qMax(0, iot.value(QLatin1String("freeMB")).toInt());
+    }
+    d.streamKey = o.value(QLatin1String("streamKey")).toString();
+    d.cgiAbility = o.value(QLatin1String("cgiAbility")).toObject();
     return d;
 }
 

@@ -12,6 +12,8 @@
 //       "port": 37001,                service port (vesk protocol); address + port identify the device
 //       "httpPort": 38001,            CGI port (default: port + 1000)
 //       "httpAuth": "digest",         "digest" (default) or "basic"
+//       "rtspAuth": "",               RTSP asks for the device's user and password: "digest",
+//                                     "basic", or "" (default: anyone may play the streams)
 //       "onvifPort": 0,               ONVIF port (default: http port for "onvif" devices, else 0)
 //       "type": 1,                    0 IPC, 1 NVR, 2 DVR, 3 IoT, 5 decoder
 //       "protocol": "vesk",           "vesk", "onvif" or "rtsp"
@@ -41,8 +43,9 @@
 //                                               sub 512x512 unless "fisheyeSize" gives the main side)
 //                       "cameraPasswordWrong": false,  a recorder's channel whose camera refuses
 //                                               the recorder's password: no video, status -120
-//                       "bodyDetection": false } the camera finds the moving mark as a human body:
+//                       "bodyDetection": false,  the camera finds the moving mark as a human body:
 //                                               its smart-metadata streams carry the mark's box
+//                       "schedule": [ ... ] }   the channel's record schedule (DevSimSchedule.h)
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
 //       "alarmOutputsOn": [1],        outputs (1-based) switched on
 //       "abilities": [8, 9, 15],      ability codes the device reports at login (IsSupport)
@@ -56,13 +59,25 @@
 //                                     a write code (8 for 7, 100 for 99) replaces its record
 //       "lockAfter": 5,               wrong passwords in a row that lock the device (0 never)
 //       "lockSeconds": 300,           how long a lock lasts
-//       "online": true                false: the device does not answer
+//       "online": true,               false: the device does not answer
+//       "isEmbed": false,             its web page "/js/Common.js" declares the embedded login
+//       "armingNumber": "1",          what an NVR answers as its arming number
+//       "arming": { "mode": 0, "number": "", "start": "...", "end": "..." },
+//                                     the arm or disarm it was sent last (mode -1 none)
+//       "iotStorage": { "totalMB": 1024, "freeMB": 512 },   storage of an IoT device
+//       "streamKey": "...",           the key of its streams (CGI "existkey")
+//       "cgiAbility": { "20": 1 },    bytes (by offset) of its 128-byte CGI ability block
+//       "cloudVersion": "V2.0 Build:2024-06-01",
+//                                     the version the cloud offers (IO-controls 131-133); none:
+//                                     the cloud query fails
+//       "rebootSeconds": 3            how long a reboot (IO-control 120) keeps it away
 //     }
 //   ]
 // }
 // A channel without "streams" gets "rtsp://<address>:<rtspPort>/ch<n>/main" and ".../sub".
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -78,6 +93,9 @@ struct KelWorldSpan
     qint64 start = 0;
     qint64 end = 0;
     int type = KelWorldRecordType::Schedule;
+    // A motion span's moving object (2 human, 4 vehicle, 8 bicycle): it crosses the picture from
+    // the left edge to the right at half height over the span (smart searches by drawn area).
+    int object = 2;
 };
 
 struct KelWorldChannel
@@ -107,6 +125,8 @@ struct KelWorldChannel
     bool cameraPasswordWrong = false;
     // Smart-metadata streams of the channel carry the moving mark as a human body, 5 a second.
     bool bodyDetection = false;
+    // Record schedule (IO-control 99/100) in the form of DevSimSchedule; undefined: the default.
+    QJsonValue schedule;
 };
 
 struct KelWorldDisk
@@ -144,6 +164,7 @@ struct KelWorldDevice
     int rtspPort = 0;
     int mainWidth = 0, mainHeight = 0, subWidth = 0, subHeight = 0, fps = 0; // 0: the simulator's
     QString httpAuth = QStringLiteral("digest");
+    QString rtspAuth; // "", "basic" or "digest"
     int type = 0;
     QString protocol = QStringLiteral("vesk");
     QString user = QStringLiteral("admin");
@@ -165,6 +186,16 @@ struct KelWorldDevice
     int lockAfter = 5;
     int lockSeconds = 300;
     bool online = true;
+    // Web, alarm and IoT services of the HTTP port.
+    bool isEmbed = false;
+    QString armingNumber = QStringLiteral("1");
+    int armMode = -1; // the last arm or disarm: mode, number and window as sent
+    QString armNumber, armStart, armEnd;
+    int iotTotalMB = -1, iotFreeMB = 0; // -1: no IoT storage
+    QString streamKey;
+    QJsonObject cgiAbility;
+    QString cloudVersion;
+    int rebootSeconds = 3;
 };
 
 namespace DevSimWorld {

@@ -1,7 +1,11 @@
 #include "DeviceSimulator.h"
+#include "DevSimServices.h"
+#include "DevSimMaintain.h"
+#include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
 #include "DevSimPicture.h"
+#include "DevSimSchedule.h"
 
 #include <KelBase/KelHttpAuth.h>
 #include <KelCore/VeskProtocol.h>
@@ -169,6 +173,7 @@ public:
     // --- vesk ---
     void Accept(SimDevice* e, QTcpSocket* socket, bool relay);
     void Drop(VeskConn* c);
+    void StartTunnel(VeskConn* c, SimDevice* e, bool http, quint16 answer, quint16 tag);
     void CloseAfterWrite(VeskConn* c);
     void Read(VeskConn* c);
     bool Handle(VeskConn* c, quint16 kind, quint16 tag, const QJsonObject& body);
@@ -189,8 +194,9 @@ public:
 
     // --- http ---
     void AcceptHttp(SimDevice* e, QTcpSocket* socket);
-    void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head);
+    void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head, const QByteArray& body = QByteArray());
     QJsonObject CgiFeature(SimDevice* e, const QByteArray& path, const QUrlQuery& query);
+    QJsonObject SmartSearch(SimDevice* e, const QUrlQuery& query);
 
     // --- probe, control ---
     void OnProbe();
@@ -202,12 +208,15 @@ public:
     QUdpSocket* probe = nullptr;
     QTcpServer* relay = nullptr;
     QTcpServer* control = nullptr;
+    QUdpSocket* netParam = nullptr;
+    std::atomic<int> netParamPort{0};
     QTimer* eventTimer = nullptr;
     QTimer* smartTimer = nullptr;
     QList<SimDevice*> devices;
     QList<VeskConn*> relayConns; // relay sessions before their hello
     DevSimStreams streams;
     DevSimAudio audio;
+    DevSimMaintain maintain;
     std::atomic<int> probePort{0}, relayPort{0}, controlPort{0};
 };
 
@@ -241,6 +250,49 @@ bool DeviceSimulator::Core::Start(const DeviceSimulatorOptions& o, QString* erro
             QObject::connect(relay, &QTcpServer::newConnection, relay, [this] {
                 while (QTcpSocket* s = relay->nextPendingConnection())
                     Accept(nullptr, s, true);
+            });
+        }
+        if (o.netParamPort >= 0) {
+            // Network parameters by broadcast packet: the device of the packet's MAC answers,
+            // then moves to its new address.
+            netParam = new QUdpSocket(ctx);
+            if (!netParam->bind(QHostAddress(QHostAddress::LocalHost), quint16(o.netParamPort))) {
+                why = QStringLiteral("network parameter port %1: %2").arg(o.netParamPort).arg(netParam->errorString());
+                return false;
+            }
+            netParamPort = netParam->localPort();
+            QObject::connect(netParam, &QUdpSocket::readyRead, netParam, [this] {
+                while (netParam->hasPendingDatagrams()) {
+                    const QNetworkDatagram packet = netParam->receiveDatagram(4096);
+                    for (SimDevice* e : devices) {
+                        QByteArray reply;
+                        QString moveTo;
+                        if (!e->d.online || !DevSimMaintain::NetParamRequest(e->d, packet.data(), &reply, &moveTo))
+                            continue;
+                        // The reply leaves from the device's own address, as a LAN device's would.
+                        QUdpSocket from;
+                        if (from.bind(QHostAddress(e->d.address), 0))
+                            from.writeDatagram(reply, QHostAddress(QHostAddress::LocalHost), quint16(options.netParamReplyPort));
+                        if (!moveTo.isEmpty()) {
+                            const QString address = e->d.address;
+                            const int port = e->d.port;
+                            QTimer::singleShot(50, ctx, [this, address, port, moveTo] {
+                                SimDevice* dev = Find(address, port);
+                                if (!dev)
+                                    return;
+                                KelWorldDevice moved = dev->d;
+                                moved.address = moveTo;
+                                maintain.Forget(dev->d);
+                                Remove(dev);
+                                if (!Add(moved, nullptr)) {
+                                    moved.address = address;
+                                    Add(moved, nullptr);
+                                }
+                            });
+                        }
+                        break;
+                    }
+                }
             });
         }
         if (o.controlPort >= 0) {
@@ -315,12 +367,14 @@ void DeviceSimulator::Core::StopAll()
             // Whatever else lives in the context (control connections) goes with the thread.
             const QObjectList rest = ctx->children();
             qDeleteAll(rest);
+            netParam = nullptr; // was one of them
             return true;
         });
         thread.quit();
         thread.wait();
     }
     probePort = relayPort = controlPort = 0;
+    netParamPort = 0;
 }
 
 SimDevice* DeviceSimulator::Core::Find(const QString& address, int port) const
@@ -488,6 +542,37 @@ void DeviceSimulator::Core::Drop(VeskConn* c)
     delete c;
 }
 
+void DeviceSimulator::Core::StartTunnel(VeskConn* c, SimDevice* e, bool http, quint16 answer, quint16 tag)
+{
+    const int port = http ? e->d.httpPort : e->d.port;
+    QTcpSocket* down = c->socket;
+    relayConns.removeAll(c);
+    down->disconnect();
+    c->frameTimer->stop();
+    delete c;
+    if (port <= 0) {
+        down->write(Vesk::EncodeFrame(answer, tag, QJsonObject{{QStringLiteral("code"), -10}}));
+        down->disconnectFromHost();
+        QObject::connect(down, &QTcpSocket::disconnected, down, &QObject::deleteLater);
+        return;
+    }
+    auto* up = new QTcpSocket(down);
+    auto close = [down, up] {
+        up->disconnectFromHost();
+        down->disconnectFromHost();
+    };
+    QObject::connect(up, &QTcpSocket::connected, down, [down, answer, tag] {
+        down->write(Vesk::EncodeFrame(answer, tag, QJsonObject{{QStringLiteral("code"), 0}}));
+    });
+    QObject::connect(up, &QTcpSocket::readyRead, down, [down, up] { down->write(up->readAll()); });
+    QObject::connect(down, &QTcpSocket::readyRead, up, [down, up] { up->write(down->readAll()); });
+    QObject::connect(up, &QTcpSocket::disconnected, down, close);
+    QObject::connect(up, &QAbstractSocket::errorOccurred, down, close);
+    QObject::connect(down, &QTcpSocket::disconnected, down, &QObject::deleteLater);
+    QObject::connect(down, &QTcpSocket::disconnected, up, close);
+    up->connectToHost(ListenAddress(e->d.address), quint16(port));
+}
+
 void DeviceSimulator::Core::CloseAfterWrite(VeskConn* c)
 {
     c->state = VeskConn::Closing;
@@ -559,6 +644,13 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
             if (!e || !e->d.online) {
                 Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), -1}});
                 CloseAfterWrite(c);
+                return false;
+            }
+            // A cloud tunnel: from here on the connection carries the bytes of the device's
+            // service port ("service") or HTTP port ("http") as they are.
+            const QString tunnel = body.value(QLatin1String("tunnel")).toString();
+            if (!tunnel.isEmpty()) {
+                StartTunnel(c, e, tunnel == QLatin1String("http"), answer, tag);
                 return false;
             }
             relayConns.removeAll(c);
@@ -726,6 +818,44 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
     KelWorldDevice& d = e->d;
     QJsonObject out;
     const int code = body.value(QLatin1String("code")).toInt();
+    // Network, reboot and firmware upgrades (DevSimMaintain.cpp). A reboot answers first, then
+    // the device goes away and comes back, at its new address when its network changed.
+    {
+        QJsonObject answer;
+        int rebootMs = 0;
+        QString moveTo;
+        if (maintain.IoControl(d, code, body.value(QLatin1String("in")).toObject(), &answer, &rebootMs, &moveTo)) {
+            if (rebootMs > 0) {
+                const QString address = d.address;
+                const int port = d.port;
+                QTimer::singleShot(20, ctx, [this, address, port, rebootMs, moveTo] {
+                    SimDevice* dev = Find(address, port);
+                    if (!dev)
+                        return;
+                    RunCommand(QStringLiteral("offline %1:%2").arg(address).arg(port));
+                    QTimer::singleShot(rebootMs, ctx, [this, address, port, moveTo] {
+                        SimDevice* back = Find(address, port);
+                        if (!back)
+                            return;
+                        if (!moveTo.isEmpty()) {
+                            KelWorldDevice moved = back->d;
+                            moved.address = moveTo;
+                            moved.online = true;
+                            maintain.Forget(back->d);
+                            Remove(back);
+                            if (Add(moved, nullptr))
+                                return;
+                            moved.address = address; // the new address could not be bound
+                            Add(moved, nullptr);
+                            return;
+                        }
+                        RunCommand(QStringLiteral("online %1:%2").arg(address).arg(port));
+                    });
+                });
+            }
+            return answer;
+        }
+    }
     switch (code) {
     case 57: {
         QJsonArray disks;
@@ -791,6 +921,10 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
         }
         return QJsonObject{{QStringLiteral("code"), 0}};
     }
+    case 99:
+        return DevSimSchedule::Read(d, body.value(QLatin1String("in")).toObject());
+    case 100:
+        return DevSimSchedule::Write(d, body.value(QLatin1String("in")).toObject());
     case 0xAF0001:
     case 0xAF0002: {
         const QJsonObject in = body.value(QLatin1String("in")).toObject();
@@ -1045,6 +1179,17 @@ QJsonObject DeviceSimulator::Core::StreamUrl(SimDevice* e, const QJsonObject& bo
 
 // --- http -----------------------------------------------------------------------------------------
 
+// Content-Length of a request head; 0 without one.
+static int HttpContentLength(const QByteArray& head)
+{
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l.toLower().startsWith("content-length:"))
+            return l.mid(15).trimmed().toInt();
+    }
+    return 0;
+}
+
 void DeviceSimulator::Core::AcceptHttp(SimDevice* e, QTcpSocket* socket)
 {
     socket->setParent(ctx);
@@ -1069,17 +1214,27 @@ void DeviceSimulator::Core::AcceptHttp(SimDevice* e, QTcpSocket* socket)
                 socket->setProperty("buffer", buffer);
             return;
         }
+        // A request with a body (the XML gateway) waits for all of it.
+        const int length = qMax(0, HttpContentLength(buffer.left(end)));
+        if (length > MaxHttpHeader) {
+            socket->abort();
+            return;
+        }
+        if (buffer.size() < end + 4 + length) {
+            socket->setProperty("buffer", buffer);
+            return;
+        }
         socket->setProperty("answered", true);
         // The device may have left the world since the connection came in.
         if (!server || !devices.contains(e)) {
             socket->abort();
             return;
         }
-        HandleHttp(e, socket, buffer.left(end));
+        HandleHttp(e, socket, buffer.left(end), buffer.mid(end + 4, length));
     });
 }
 
-void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head)
+void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head, const QByteArray& requestBody)
 {
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
@@ -1116,6 +1271,19 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
         socket->disconnectFromHost();
     };
 
+    {
+        // The web page's script and the XML gateway answer without the CGI login.
+        const QByteArray bare = uri.left(uri.indexOf('?') >= 0 ? uri.indexOf('?') : uri.size());
+        int status = 0;
+        QByteArray answer, type;
+        if (DevSimServices::Open(e->d, method, bare, requestBody, &status, &answer, &type)) {
+            socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") +
+                          "\r\nContent-Type: " + type + "\r\nConnection: close\r\nContent-Length: " +
+                          QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
+            socket->disconnectFromHost();
+            return;
+        }
+    }
     if (method != "GET" || !uri.startsWith('/')) {
         reply(400, QJsonObject{{QStringLiteral("code"), -6}}, false);
         return;
@@ -1178,15 +1346,72 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
                                         {QStringLiteral("recording"), e->d.channels[i].recording ? 1 : 0},
                                         {QStringLiteral("name"), e->d.channels[i].name}});
         reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), channels}}, false);
-    } else if (path == "/cgi-bin/ability") {
-        // The device's 128-byte ability record, in hex; byte 20: smart searches.
-        QByteArray record(128, '\0');
-        record[20] = char(e->d.smartSearch & 0xFF);
-        reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("ability"), QString::fromLatin1(record.toHex())}}, false);
+    } else if (const QJsonObject service = DevSimServices::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
+               !service.isEmpty()) {
+        reply(200, service, false);
+    } else if (path == "/cgi-bin/smartsearch") {
+        reply(200, SmartSearch(e, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1)))), false);
     } else {
         const QJsonObject answer = CgiFeature(e, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
         reply(answer.isEmpty() ? 404 : 200, answer.isEmpty() ? QJsonObject{{QStringLiteral("code"), -10}} : answer, false);
     }
+}
+
+// A search by drawn area over the channel's motion spans: runs [from, to, mark] of the seconds
+// (since the request's start) where the span's object meets the figure; the mark is the object
+// (2 human, 4 vehicle, 8 bicycle). Types: 2 the object crosses the line, 3 it is inside the
+// rectangle, 1 any object anywhere, 10 / 11 / 12 a human / vehicle / bicycle anywhere. The area
+// is x1, y1, x2, y2 in thousandths of the picture (hex of four little-endian 32-bit values).
+QJsonObject DeviceSimulator::Core::SmartSearch(SimDevice* e, const QUrlQuery& q)
+{
+    auto number = [&](const char* key) { return q.queryItemValue(QLatin1String(key)).toLongLong(); };
+    const int channel = int(number("channel")); // 1-based
+    if (channel < 1 || channel > e->d.channels.size())
+        return QJsonObject{{QStringLiteral("code"), -6}};
+    const int type = int(number("type"));
+    const qint64 from = number("start"), to = number("end");
+    const QByteArray area = QByteArray::fromHex(q.queryItemValue(QLatin1String("area")).toLatin1());
+    int a[4] = {0, 0, 1000, 1000};
+    for (int i = 0; i < 4 && 4 * i + 3 < area.size(); ++i)
+        a[i] = int(uchar(area[4 * i]) | uchar(area[4 * i + 1]) << 8 | uchar(area[4 * i + 2]) << 16 | uchar(area[4 * i + 3]) << 24);
+    const int wanted = type == 10 ? 2 : type == 11 ? 4 : type == 12 ? 8 : 0;
+    if (type != 1 && type != 2 && type != 3 && wanted == 0)
+        return QJsonObject{{QStringLiteral("code"), -10}};
+    QJsonArray runs;
+    for (const KelWorldSpan& span : DevSimWorld::Spans(e->d.channels[channel - 1], NowMs() / 1000)) {
+        if (span.type != KelWorldRecordType::Motion || span.end <= from || span.start >= to)
+            continue;
+        if (wanted && span.object != wanted)
+            continue;
+        const double length = double(span.end - span.start);
+        qint64 runStart = -1;
+        auto close = [&](qint64 at) {
+            if (runStart >= 0)
+                runs.append(QJsonArray{runStart - from, at - 1 - from, span.object});
+            runStart = -1;
+        };
+        for (qint64 s = qMax(span.start, from); s < qMin(span.end, to + 1); ++s) {
+            // The object's place over that second, across the picture at half height.
+            const double x0 = (double(s - span.start)) / length * 1000.0, x1 = (double(s + 1 - span.start)) / length * 1000.0;
+            bool hit = true;
+            if (type == 2) {
+                hit = false;
+                if (a[1] != a[3] && qMin(a[1], a[3]) <= 500 && qMax(a[1], a[3]) >= 500) {
+                    const double xl = a[0] + (500.0 - a[1]) * (a[2] - a[0]) / double(a[3] - a[1]);
+                    hit = x0 <= xl && xl < x1;
+                }
+            } else if (type == 3) {
+                const double mid = (x0 + x1) / 2;
+                hit = mid >= qMin(a[0], a[2]) && mid <= qMax(a[0], a[2]) && 500 >= qMin(a[1], a[3]) && 500 <= qMax(a[1], a[3]);
+            }
+            if (hit && runStart < 0)
+                runStart = s;
+            if (!hit)
+                close(s);
+        }
+        close(qMin(span.end, to + 1));
+    }
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("runs"), runs}};
 }
 
 // The device features of a channel over CGI; empty for a path that is none of them.
@@ -1233,7 +1458,12 @@ QJsonObject DeviceSimulator::Core::CgiFeature(SimDevice* e, const QByteArray& pa
         if (q.hasQueryItem(QStringLiteral("distance"))) {
             if (!ch.stitching)
                 return code(-10);
-            ch.stitchingDistance = qMax(0, value("distance", 0));
+            // The camera stitches scenes from 1 to 200 metres away; it keeps its distance
+            // otherwise.
+            const int distance = value("distance", 0);
+            if (distance < 1 || distance > 200)
+                return code(-6);
+            ch.stitchingDistance = distance;
             return code(0);
         }
         return QJsonObject{{QStringLiteral("code"), 0},
@@ -1352,6 +1582,7 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         e->lockedUntilMs = 0;
         e->accessKey.clear(); // sessions of the old password end
         CloseSessions(e);
+        streams.SetCredentials(e->d.address, e->d.port, e->d.user, e->d.password);
         return QStringLiteral("ok %1 password changed").arg(where); // the password itself is not repeated
     }
     if (verb == QLatin1String("lock") || verb == QLatin1String("unlock")) {
@@ -1390,11 +1621,12 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
 
 // --- public face ----------------------------------------------------------------------------------
 
-DeviceSimulator::DeviceSimulator() : m_core(new Core) {}
+DeviceSimulator::DeviceSimulator() : m_core(new Core), m_recorders(new DevSimRecorders) {}
 
 DeviceSimulator::~DeviceSimulator()
 {
     Stop();
+    m_recorders.reset();
 }
 
 bool DeviceSimulator::Start(const DeviceSimulatorOptions& options, QString* error)
@@ -1417,6 +1649,11 @@ int DeviceSimulator::RelayPort() const
     return m_core->relayPort;
 }
 
+int DeviceSimulator::NetParamPort() const
+{
+    return m_core->netParamPort;
+}
+
 int DeviceSimulator::ControlPort() const
 {
     return m_core->controlPort;
@@ -1429,15 +1666,19 @@ bool DeviceSimulator::LoadJson(const QByteArray& json, const QString& origin, QS
     const bool parsed = DevSimWorld::Parse(json, origin, &list, &parseError);
     QString bindError;
     const bool bound = m_core->Exec([&] { return m_core->Load(list, &bindError); });
+    QString recorderError;
+    const bool recorders = m_recorders->Load(json, &recorderError);
     if (error) {
         QStringList all;
         if (!parseError.isEmpty())
             all << parseError;
         if (!bindError.isEmpty())
             all << bindError;
+        if (!recorderError.isEmpty())
+            all << recorderError;
         *error = all.join(QStringLiteral("; "));
     }
-    return parsed && bound;
+    return parsed && bound && recorders;
 }
 
 bool DeviceSimulator::LoadFile(const QString& path, QString* error)
@@ -1457,6 +1698,7 @@ bool DeviceSimulator::LoadFile(const QString& path, QString* error)
 
 void DeviceSimulator::Clear()
 {
+    m_recorders->Clear();
     m_core->Exec([&] {
         m_core->ClearWorld();
         return true;
@@ -1489,6 +1731,7 @@ bool DeviceSimulator::SetPassword(const QString& address, int port, const QStrin
         e->lockedUntilMs = 0;
         e->accessKey.clear();
         m_core->CloseSessions(e);
+        m_core->streams.SetCredentials(e->d.address, e->d.port, e->d.user, e->d.password);
         return true;
     });
 }
@@ -1551,8 +1794,9 @@ QList<KelWorldDevice> DeviceSimulator::Devices() const
 
 QStringList DeviceSimulator::Serving() const
 {
+    const QStringList recorders = m_recorders->Serving();
     return m_core->Exec([&] {
-        QStringList out;
+        QStringList out = recorders;
         for (const SimDevice* e : m_core->devices) {
             const QString state = e->d.online ? QString() : QStringLiteral(" (offline)");
             out << QStringLiteral("%1 %2:%3 %4%5").arg(e->d.name, e->d.address).arg(e->d.port).arg(e->d.protocol, state);

@@ -22,6 +22,8 @@ struct DeviceSimulatorOptions
     int probePort = 0;   // UDP, LAN search
     int relayPort = 0;   // TCP, vesk for devices known by cloud id
     int controlPort = 0; // TCP, one command a line
+    int netParamPort = -1;      // UDP, network parameters by broadcast packet (-1: not served)
+    int netParamReplyPort = 5001; // where the replies to those packets go (127.0.0.1)
     int frameTimeoutMs = 10000; // a frame begun must arrive whole within this
     DevSimVideoOptions video;   // picture size and rate of devices that give none
 };
@@ -40,6 +42,7 @@ public:
     int ProbePort() const;
     int RelayPort() const;
     int ControlPort() const;
+    int NetParamPort() const;
 
     // Replaces the world. Devices that are refused (not loopback, port taken, ...) are left out
     // and named in the error; false when there was any.
@@ -97,6 +100,8 @@ public:
 
 private:
     std::unique_ptr<Core> m_core;
+    // The recording services the world lists.
+    std::unique_ptr<class DevSimRecorders> m_recorders;
 };
 
 // A port that is free on 127.0.0.1 now, together with port + 1000 and port + 2000 (the default

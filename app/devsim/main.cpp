@@ -57,6 +57,14 @@ int main(int argc, char* argv[])
     parser.addOption(probeOption);
     parser.addOption(relayOption);
     parser.addOption(controlOption);
+    const QCommandLineOption netParamOption(QStringLiteral("netparam-port"),
+                                            QStringLiteral("UDP port of the network parameter packets (default 5000; -1 none)."),
+                                            QStringLiteral("port"), QStringLiteral("5000"));
+    const QCommandLineOption netReplyOption(QStringLiteral("netparam-reply-port"),
+                                            QStringLiteral("UDP port on 127.0.0.1 their replies go to (default 5001)."),
+                                            QStringLiteral("port"), QStringLiteral("5001"));
+    parser.addOption(netParamOption);
+    parser.addOption(netReplyOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -65,6 +73,8 @@ int main(int argc, char* argv[])
     options.probePort = parser.value(probeOption).toInt();
     options.relayPort = parser.value(relayOption).toInt();
     options.controlPort = parser.value(controlOption).toInt();
+    options.netParamPort = parser.value(netParamOption).toInt();
+    options.netParamReplyPort = parser.value(netReplyOption).toInt();
     auto size = [&](const QCommandLineOption& o, int* w, int* h) {
         const QStringList parts = parser.value(o).split(QLatin1Char('x'));
         const int pw = parts.value(0).toInt() & ~1, ph = parts.value(1).toInt() & ~1;

@@ -2135,6 +2135,82 @@
         <source>K9835_Disconnect</source>
         <translation>Disconnected</translation>
     </message>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0642_ThirdStream</source>
+        <translation>Third Stream</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K3707_OnRecord</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>K3708_OnRead</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>K3709_Idle</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>K3710_UnFormat</source>
+        <translation>Unformatted</translation>
+    </message>
+    <message>
+        <source>K3713_DiskStatus</source>
+        <translation>Disk Status</translation>
+    </message>
+    <message>
+        <source>K3717_OnRW</source>
+        <translation>Reading/Writing</translation>
+    </message>
+    <message>
+        <source>K3731_ManualRecord</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>K3732_ScheduleRecord</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>K3733_EventRecord</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>K3781_OnWrite</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>K4777_DiskFormat</source>
+        <translation>Format Disk</translation>
+    </message>
+    <message>
+        <source>K4780_--</source>
+        <translation>--</translation>
+    </message>
+    <message>
+        <source>K6054_ChannelStatus</source>
+        <translation>Channel Status</translation>
+    </message>
+    <message>
+        <source>K9619_Server_Freed</source>
+        <translation>Free Disk</translation>
+    </message>
 </context>
 <context>
     <name>RecordStatusDelegate</name>
@@ -2892,6 +2968,815 @@
     <message>
         <source>K0805_CaptureFailed</source>
         <translation>Snapshot failed.</translation>
+    </message>
+</context>
+<context>
+    <name>PageRecordServerConfig</name>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K3587_JoinDownloadQueueSuccess</source>
+        <translation>Added to the download queue.</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3711_DiskNo</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>K3713_DiskStatus</source>
+        <translation>Disk Status</translation>
+    </message>
+    <message>
+        <source>K3718_Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>K3719_DiskInit</source>
+        <translation>Disks</translation>
+    </message>
+    <message>
+        <source>K3720_ChnManage</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>K3721_RecordSearch</source>
+        <translation>Record Search</translation>
+    </message>
+    <message>
+        <source>K3722_RecordChnList</source>
+        <translation>Recorded Channels</translation>
+    </message>
+    <message>
+        <source>K3724_BlockStatus</source>
+        <translation>Block Status</translation>
+    </message>
+    <message>
+        <source>K3737_RecordServer</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K3739_CUIDTip</source>
+        <translation>Leave the CUID empty to search every channel.</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4777_DiskFormat</source>
+        <translation>Format Disk</translation>
+    </message>
+    <message>
+        <source>K4778_DiskFormatInfo</source>
+        <translation>Formatting erases every recording on the disk. Continue?</translation>
+    </message>
+    <message>
+        <source>K6948_SelectDisk</source>
+        <translation>Select a disk first.</translation>
+    </message>
+    <message>
+        <source>K9620_Server_Operationnote</source>
+        <translation>Freeing the disk erases its recordings. Continue?</translation>
+    </message>
+</context>
+<context>
+    <name>PageRecordServerDiskStatus</name>
+    <message>
+        <source>K3713_DiskStatus</source>
+        <translation>Disk Status</translation>
+    </message>
+    <message>
+        <source>K3777_FormatState</source>
+        <translation>Formatted</translation>
+    </message>
+    <message>
+        <source>K3778_MountState</source>
+        <translation>Mounted</translation>
+    </message>
+    <message>
+        <source>K3779_ReadyState</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>K3780_OnRead</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>K3781_OnWrite</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>K3782_Sleep</source>
+        <translation>Asleep</translation>
+    </message>
+    <message>
+        <source>K3783_DiskFull</source>
+        <translation>Full</translation>
+    </message>
+    <message>
+        <source>K3784_DiskErr</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>K3785_Opening</source>
+        <translation>Opening</translation>
+    </message>
+    <message>
+        <source>K3786_Closed</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>K3787_VersionObsolete</source>
+        <translation>Old Version</translation>
+    </message>
+    <message>
+        <source>K3788_SwitchIP</source>
+        <translation>Address Switched</translation>
+    </message>
+</context>
+<context>
+    <name>RecordClipDialog</name>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K2051_RecPath</source>
+        <translation>Record Path</translation>
+    </message>
+    <message>
+        <source>K3524_FileFormat</source>
+        <translation>File Format</translation>
+    </message>
+    <message>
+        <source>K3539_Cut</source>
+        <translation>Clip</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+</context>
+<context>
+    <name>RecordServerPlayback</name>
+    <message>
+        <source>K3706_FileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>K4781_CUID: </source>
+        <translation>CUID: </translation>
+    </message>
+    <message>
+        <source>K4782_---></source>
+        <translation> ---> </translation>
+    </message>
+</context>
+<context>
+    <name>VMRBlockModel</name>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K3711_DiskNo</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>K3724_BlockStatus</source>
+        <translation>Block Status</translation>
+    </message>
+    <message>
+        <source>K3727_TotalTime</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>K3728_FileNum</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>K3729_FrameNum</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>K3732_ScheduleRecord</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>K3738_MediaType</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>K4763_CUID</source>
+        <translation>CUID</translation>
+    </message>
+    <message>
+        <source>K4779_ID</source>
+        <translation>ID</translation>
+    </message>
+</context>
+<context>
+    <name>VMRChnModel</name>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K3726_RecordStatus</source>
+        <translation>Record State</translation>
+    </message>
+    <message>
+        <source>K3734_BitRate</source>
+        <translation>Bit Rate</translation>
+    </message>
+    <message>
+        <source>K4763_CUID</source>
+        <translation>CUID</translation>
+    </message>
+</context>
+<context>
+    <name>VMRDiskModel</name>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K3711_DiskNo</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>K3712_DiskSpace</source>
+        <translation>Used/Total (MB)</translation>
+    </message>
+    <message>
+        <source>K3715_DiskName</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>VMRDiskStatusModel</name>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K3711_DiskNo</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>K3712_DiskSpace</source>
+        <translation>Used/Total (MB)</translation>
+    </message>
+    <message>
+        <source>K3713_DiskStatus</source>
+        <translation>Disk Status</translation>
+    </message>
+    <message>
+        <source>K3714_DiskType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>K3715_DiskName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K3716_DiskPath</source>
+        <translation>Path</translation>
+    </message>
+</context>
+<context>
+    <name>VMRRecordFileModel</name>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K3526_SerialNumber</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K3527_EncodeingFormat</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>K3701_FileSize</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>K3702_Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K3706_FileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>K4763_CUID</source>
+        <translation>CUID</translation>
+    </message>
+</context>
+<context>
+    <name>VMRStreamModel</name>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K3527_EncodeingFormat</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>K3702_Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K3726_RecordStatus</source>
+        <translation>Record State</translation>
+    </message>
+    <message>
+        <source>K3734_BitRate</source>
+        <translation>Bit Rate</translation>
+    </message>
+    <message>
+        <source>K3735_FPS</source>
+        <translation>FPS</translation>
+    </message>
+    <message>
+        <source>K4779_ID</source>
+        <translation>ID</translation>
+    </message>
+</context>
+<context>
+    <name>CTimeLineWidget</name>
+    <message>
+        <source>K3789_LockLine</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>K3792_PeriodOverlap</source>
+        <translation>The period overlaps another one:</translation>
+    </message>
+    <message>
+        <source>K4754_ErrMsgAboutTime</source>
+        <translation>The start time must not be later than the end time.</translation>
+    </message>
+</context>
+<context>
+    <name>CWeekCopyTo</name>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>K3758_DrawAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K3790_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+</context>
+<context>
+    <name>INFRA::CTimeSettingWidget</name>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K4705_Message</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
+    <name>RecordManager</name>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0024_RecordManager</source>
+        <translation>Recording Manager</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0640_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0649_PleaseSelectChannels</source>
+        <translation>Please select channels</translation>
+    </message>
+    <message>
+        <source>K1005_DevOffline</source>
+        <translation>The device is offline</translation>
+    </message>
+    <message>
+        <source>K2121_VCLOUD</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K2122_VOrvo</source>
+        <translation>Device Recording</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K3731_ManualRecord</source>
+        <translation>Manual Recording</translation>
+    </message>
+    <message>
+        <source>K3732_ScheduleRecord</source>
+        <translation>Scheduled Recording</translation>
+    </message>
+    <message>
+        <source>K3733_EventRecord</source>
+        <translation>Event Recording</translation>
+    </message>
+    <message>
+        <source>K3768_DeviceGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K4503_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6915_RecorderOffline</source>
+        <translation>The recording server is offline</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K8682_SharedDeviceNoSupport</source>
+        <translation>Shared devices do not support this operation.</translation>
+    </message>
+    <message>
+        <source>K8742_IOTDeviceNoSupport</source>
+        <translation>IoT devices do not support this operation.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordSchedule</name>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>K3731_ManualRecord</source>
+        <translation>Manual Recording</translation>
+    </message>
+    <message>
+        <source>K3732_ScheduleRecord</source>
+        <translation>Scheduled Recording</translation>
+    </message>
+    <message>
+        <source>K3733_EventRecord</source>
+        <translation>Event Recording</translation>
+    </message>
+    <message>
+        <source>K3755_Week</source>
+        <translation>Week</translation>
+    </message>
+    <message>
+        <source>K3756_Clearall</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>K3757_Draw_Erase</source>
+        <translation>Draw / Erase</translation>
+    </message>
+    <message>
+        <source>K3758_DrawAll</source>
+        <translation>Draw All</translation>
+    </message>
+    <message>
+        <source>K3789_LockLine</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>K3790_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+</context>
+<context>
+    <name>RecordScheduleDev</name>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>K3755_Week</source>
+        <translation>Week</translation>
+    </message>
+    <message>
+        <source>K3759_Common</source>
+        <translation>Common</translation>
+    </message>
+    <message>
+        <source>K3760_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K3761_MD</source>
+        <translation>Motion</translation>
+    </message>
+</context>
+<context>
+    <name>RecordServerEdit</name>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K3737_RecordServer</source>
+        <translation>Recording Servers</translation>
+    </message>
+    <message>
+        <source>K4581_BtnRefresh</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>RecordServerModel</name>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0401_AddressMode</source>
+        <translation>Address Mode</translation>
+    </message>
+</context>
+<context>
+    <name>setTimePeriod</name>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0640_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+    <message>
+        <source>K3758_DrawAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K3759_Common</source>
+        <translation>Common</translation>
+    </message>
+    <message>
+        <source>K3760_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K3761_MD</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>K3762_Time</source>
+        <translation>Period </translation>
+    </message>
+    <message>
+        <source>K3763_DefaulTime</source>
+        <translation>Default Time</translation>
+    </message>
+    <message>
+        <source>K3764_CurTime</source>
+        <translation>Current Time</translation>
+    </message>
+    <message>
+        <source>K4705_Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>K4754_ErrMsgAboutTime</source>
+        <translation>The start time must not be later than the end time.</translation>
     </message>
 </context>
 </TS>

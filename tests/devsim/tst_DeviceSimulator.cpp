@@ -624,7 +624,8 @@ void TestDeviceSimulator::recordsReadAndWritten()
     c.Send(Vesk::IoControl, QJsonObject{{"code", 7}});
     QVERIFY(c.Read(&kind, &answer));
     QCOMPARE(answer.value("out").toObject().value("hostIP").toString(), QStringLiteral("127.0.0.2"));
-    c.Send(Vesk::IoControl, QJsonObject{{"code", 99}});
+    // A code with no record (99 is the record schedule now).
+    c.Send(Vesk::IoControl, QJsonObject{{"code", 98}});
     QVERIFY(c.Read(&kind, &answer));
     QCOMPARE(answer.value("code").toInt(), -10);
 }

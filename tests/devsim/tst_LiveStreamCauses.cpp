@@ -7,10 +7,14 @@
 #include <KelBase/CKelUrl.h>
 #include <KelBase/CPacket.h>
 #include <KelCore/KelDevice.h>
+#include <KelBase/CKelTime.h>
 #include <KelCore/KelPlayer.h>
+#include <KelCore/KelSearch.h>
+#include <KelFSBase/KelFSBase.h>
 #include <KelCore/KelSmart.h>
 #include <KelCore/KelTalk.h>
 #include <KelFSBase/IKelSmartFrame.h>
+#include <KelNetCGI/KelNetCGI.h>
 #include <test/DeviceWorldTest.h>
 
 #include <QMutex>
@@ -117,9 +121,9 @@ struct Player
 {
     KEL_PLAYER p = nullptr;
     Notices notices;
-    Player()
+    explicit Player(KEL_TASK task = nullptr)
     {
-        KelPlayerCreate(&p, nullptr, nullptr);
+        KelPlayerCreate(&p, nullptr, task);
         KelPlayerAttachStream(p, &notices, &Notices::OnSignal);
     }
     ~Player()
@@ -182,11 +186,18 @@ private slots:
     void noticeCarriesItsCause_data();
     void noticeCarriesItsCause();
     void cameraPasswordFixedStartsWithAKeyFrame();
+    void rtspAsksForTheDevicePassword_data();
+    void rtspAsksForTheDevicePassword();
+    void rtspTakesAChangedPassword();
     void fisheyeChannelIsSquare_data();
     void fisheyeChannelIsSquare();
     void streamsAreCountedWhileOpen();
     void talksAreCountedWhileOpen();
     void smartStreamCarriesTheMarkAsABody();
+    void lastSecondsOfARecordingPlayToTheirEnd_data();
+    void lastSecondsOfARecordingPlayToTheirEnd();
+    void stitchingDistanceStaysInRange_data();
+    void stitchingDistanceStaysInRange();
 };
 
 void TestLiveStreamCauses::noticeCarriesItsCause_data()
@@ -273,6 +284,56 @@ void TestLiveStreamCauses::cameraPasswordFixedStartsWithAKeyFrame()
     // Switching the stream of a player that waited works like any other.
     QCOMPARE(KelPlayerSwitchStream(player.p, 2), 0);
     QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(d.address, d.port, 1, 1), 1, WaitMs);
+}
+
+void TestLiveStreamCauses::rtspAsksForTheDevicePassword_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("credentials");
+    QTest::addColumn<int>("result");
+    QTest::newRow("digest, right password") << "digest" << "admin:cause-pass-1@" << 0;
+    QTest::newRow("digest, wrong password") << "digest" << "admin:wrong-pass-9@" << -29;
+    QTest::newRow("digest, none") << "digest" << "" << -29;
+    QTest::newRow("basic, right password") << "basic" << "admin:cause-pass-1@" << 0;
+    QTest::newRow("basic, wrong user") << "basic" << "guest:cause-pass-1@" << -29;
+    // Without "rtspAuth" anyone plays, as a plain RTSP tool does.
+    QTest::newRow("open, none") << "" << "" << 0;
+}
+
+// The channel addresses of the data model are the RTSP addresses with the device's credentials:
+// a device whose RTSP asks for them refuses a wrong password at the open (4101).
+void TestLiveStreamCauses::rtspAsksForTheDevicePassword()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, credentials);
+    QFETCH(int, result);
+    KelWorldDevice d = Recorder(1);
+    d.rtspAuth = method;
+    QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+    const QString plain = DeviceWorldTest::Simulator()->StreamUrls(d.address, d.port).value(1);
+    QVERIFY(plain.startsWith(QLatin1String("rtsp://")));
+    const QByteArray url = plain.toLatin1().replace("rtsp://", "rtsp://" + credentials.toLatin1());
+    Player player;
+    QCOMPARE(KelPlayerOpen(player.p, url.constData(), 0), result);
+    if (result != 0) {
+        QCOMPARE(player.notices.First(KelNotice::LoginStatus).status, result);
+        return;
+    }
+    QCOMPARE(KelPlayerStart(player.p), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(player.notices.First(KelNotice::Frame).key, WaitMs);
+}
+
+void TestLiveStreamCauses::rtspTakesAChangedPassword()
+{
+    KelWorldDevice d = Recorder(1);
+    d.rtspAuth = QStringLiteral("digest");
+    QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+    const QByteArray plain = DeviceWorldTest::Simulator()->StreamUrls(d.address, d.port).value(1).toLatin1();
+    auto with = [&](const QByteArray& password) { return QByteArray(plain).replace("rtsp://", "rtsp://admin:" + password + "@"); };
+    QVERIFY(DeviceWorldTest::SetPassword(d.address, d.port, QStringLiteral("changed-pass-2")));
+    Player old, changed;
+    QCOMPARE(KelPlayerOpen(old.p, with(Password).constData(), 0), -29);
+    QCOMPARE(KelPlayerOpen(changed.p, with("changed-pass-2").constData(), 0), 0);
 }
 
 void TestLiveStreamCauses::fisheyeChannelIsSquare_data()
@@ -400,6 +461,103 @@ void TestLiveStreamCauses::smartStreamCarriesTheMarkAsABody()
     QCOMPARE(KelDeviceSubscribeSmart(dev, 3), -6);
     QCOMPARE(KelDeviceSubscribeSmart(dev, 0), -6);
     KelDeviceClose(dev);
+}
+
+void TestLiveStreamCauses::lastSecondsOfARecordingPlayToTheirEnd_data()
+{
+    QTest::addColumn<bool>("seek");
+    // The live cell seeks to the span's start; a plain list player starts where the file does.
+    // Either way the first picture of the stream, which comes before its first time stamp, must
+    // not hold the rest back.
+    QTest::newRow("seeked to the start") << true;
+    QTest::newRow("from the file's start") << false;
+}
+
+// Instant playback: the recordings of a channel that records now reach up to now, and a player
+// opened on the last seconds plays them and ends.
+void TestLiveStreamCauses::lastSecondsOfARecordingPlayToTheirEnd()
+{
+    QFETCH(bool, seek);
+    KelWorldDevice d = Recorder(1);
+    d.channels[0].recording = true;
+    d.channels[0].recordDays = 0;
+    d.channels[0].recordingSince = QDateTime::currentSecsSinceEpoch() - 120;
+    QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+    const QByteArray device = QStringLiteral("vesk://admin:%1@127.0.0.1:%2/").arg(Password).arg(d.port).toLatin1();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    CKelTime from, to;
+    from.SetTimeMS(now - 4000);
+    to.SetTimeMS(now);
+    IKelFSSearchParam param(1);
+    param.SetMediaType(1);
+    param.SetRecordType(0xFFFF);
+    param.AddChannel(0, 1);
+    param.SetStreamType(0);
+    param.SetTimeS(from);
+    param.SetTimeE(to);
+    CKelFileDescList list(true);
+    QCOMPARE(KelMediaSearch(device.constData(), &param, &list, 0, "", ""), 0);
+    QCOMPARE(list.GetCount(), 1);
+    // The file runs up to the asked end, now.
+    QVERIFY2(list.GetHead()->GetTimeE().GetTimeMS() >= now - 1000, qPrintable(QString::number(now - list.GetHead()->GetTimeE().GetTimeMS())));
+    QVERIFY(list.GetHead()->GetTimeS().GetTimeMS() <= now - 3000);
+    // As the live cell's instant playback opens it: a play task with one player.
+    KEL_TASK task = nullptr;
+    QCOMPARE(KelPlayerTaskCreate(&task, 1), 0);
+    Player player(task);
+    QCOMPARE(KelPlayerOpenFile(player.p, &list), 0);
+    QCOMPARE(KelPlayerStart(player.p), 0);
+    if (seek) {
+        QCOMPARE(KelPlayerSeekTime(player.p, from), 0);
+        KelPlayerSetPlayBackMode(player.p, 1);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(player.notices.Count(KelNotice::PlayEnd), 1, WaitMs);
+    // About four seconds at ten pictures a second, none lost on the way.
+    QVERIFY2(player.notices.Count(KelNotice::Frame) >= 30, qPrintable(QString::number(player.notices.Count(KelNotice::Frame))));
+    unsigned state = 0;
+    QCOMPARE(KelPlayerGetState(player.p, &state), 0);
+    QVERIFY(state & 0x20);
+    // The last picture shown is of the last second recorded.
+    CKelTime shown;
+    QCOMPARE(KelPlayerGetPlaybackTime(player.p, &shown), 0);
+    QVERIFY2(shown.GetTimeMS() >= now - 2000 && shown.GetTimeMS() < now, qPrintable(QString::number(now - shown.GetTimeMS())));
+    KelPlayerStop(player.p);
+    KelPlayerTaskDelete(task); // the player goes with its holder
+}
+
+void TestLiveStreamCauses::stitchingDistanceStaysInRange_data()
+{
+    QTest::addColumn<int>("distance");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("nearest") << 1 << 0 << 1;
+    QTest::newRow("farthest") << 200 << 0 << 200;
+    QTest::newRow("between") << 50 << 0 << 50;
+    QTest::newRow("zero") << 0 << -6 << 12;
+    QTest::newRow("too far") << 201 << -6 << 12;
+    QTest::newRow("negative") << -5 << -6 << 12;
+}
+
+// The device's CGI sets the stitching distance of a camera from 1 to 200 metres and keeps it.
+void TestLiveStreamCauses::stitchingDistanceStaysInRange()
+{
+    QFETCH(int, distance);
+    QFETCH(int, result);
+    QFETCH(int, kept);
+    KelWorldDevice d = Recorder(1);
+    d.channels[0].stitching = true;
+    d.channels[0].stitchingDistance = 12;
+    QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+    const QByteArray url = QStringLiteral("http://admin:%1@127.0.0.1:%2").arg(Password).arg(d.port + 1000).toLatin1();
+    KEL_CGI cgi = nullptr;
+    QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+    const int32_t set[4] = {0, distance, 0, 0};
+    QCOMPARE(KelCGIConfigSetImageStitchingConfig(cgi, 1, set), result);
+    int32_t read[4] = {0, 0, 0, 0};
+    QCOMPARE(KelCGIConfigGetImageStitchingConfig(cgi, 1, read), 0);
+    KelCGIConfigDelete(cgi);
+    QCOMPARE(read[0], 1);
+    QCOMPARE(read[1], kept);
 }
 
 QTEST_GUILESS_MAIN(TestLiveStreamCauses)

@@ -4,6 +4,9 @@
 
 #include <KelCore/KelCore.h>
 #include <KelFSBase/KelFSBase.h>
+#include <KelNetCGI/KelNetCGI.h>
+
+#include <memory>
 
 #include <cstdint>
 
@@ -66,6 +69,56 @@ int EventSearchRequest::Search(IKelEventList* out) const
             return rc;
     }
     return out->GetCount() == 0 ? -11 : 0;
+}
+
+int SmartSearchRequest::Search(unsigned char* marks) const
+{
+    if (!marks)
+        return -4;
+    std::fill(marks, marks + 86400, 0);
+    struct Plan
+    {
+        int type;
+        unsigned char bit;
+    };
+    QVector<Plan> plans;
+    switch (mode) {
+    case 0: plans = {{2, 1}}; break;
+    case 1: plans = {{3, 1}}; break;
+    case 2: plans = {{1, 1}, {10, 2}, {11, 4}, {12, 8}}; break;
+    default: return 0;
+    }
+    KEL_CGI cgi = nullptr;
+    KelCGIConfigCreate(&cgi, cgiUrl.GetBuffer());
+    KelCGISmartSearchRequest request;
+    auto fields = [](const CKelTime& t, int32_t* f) {
+        f[0] = t.GetYear();
+        f[1] = t.GetMonth();
+        f[2] = t.GetDay();
+        f[3] = 0;
+        f[4] = t.GetHour();
+        f[5] = t.GetMinute();
+        f[6] = t.GetSecond();
+    };
+    fields(start, request.start);
+    fields(end, request.end);
+    if (mode != 2) {
+        request.area = reinterpret_cast<const unsigned char*>(area.constData());
+        request.areaSize = area.size();
+    }
+    std::unique_ptr<unsigned char[]> work(new unsigned char[86400]);
+    int rc = 0;
+    for (const Plan& p : plans) {
+        request.type = p.type;
+        rc = KelCGIConfigSmartSearch(cgi, channel - 1, &request, work.get());
+        if (rc != 0)
+            break;
+        for (int s = 0; s < 86400; ++s)
+            if (static_cast<signed char>(work[s]) > 0)
+                marks[s] |= p.bit;
+    }
+    KelCGIConfigDelete(cgi);
+    return rc;
 }
 
 namespace MediaHelper {

@@ -360,7 +360,6 @@ int PictureActionCtrl::GetDownloadAddress(QString& out)
 
 int PictureActionCtrl::DownloadFiles(const QVector<PictureListEntry>& entries, const QString& target)
 {
-    m_cancel = false;
     int result = 0;
     for (const PictureListEntry& e : entries) {
         if (DownloadFile(e.index, e.list, target) != 0) {

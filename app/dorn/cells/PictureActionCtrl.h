@@ -66,6 +66,9 @@ public:
 
     // Ends a running file download early (the cell's destructor must not wait for the device).
     void CancelDownloads() { m_cancel = true; }
+    // Clears an earlier cancel: called where a download is queued, so that a cancel made before
+    // the worker starts still stops it.
+    void ArmDownloads() { m_cancel = false; }
     // A file download that takes longer than this is given up (client setting
     // "Devices/PictureDownloadStallSeconds", 120 unless set).
     static int DownloadTimeLimitMs();

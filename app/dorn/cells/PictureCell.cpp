@@ -199,6 +199,7 @@ void PictureCell::DownloadPictures()
     auto owner = std::make_shared<Owner>();
     owner->entries = entries;
     PictureActionCtrl* ctrl = m_ctrl;
+    ctrl->ArmDownloads();
     StartTask(TaskName("OnDownloadFile"), [ctrl, owner, address] { return ctrl->DownloadFiles(*owner->entries, address); },
               [address](int result) {
                   for (const QString& part : address.split(QLatin1Char('&'))) {

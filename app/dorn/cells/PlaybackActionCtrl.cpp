@@ -55,6 +55,23 @@ void FillKeys(const IVMSDataDEV* dev, const QString& password, RecordSearchReque
     r->password = CKelString(password);
 }
 
+// The device record's CGI address (the searches run off the UI thread), with the device's
+// account when the address carries none; empty without one.
+QByteArray CgiAddress(const IVMSDataDEV* dev)
+{
+    const QString base = dev->GetCgiUrl();
+    if (base.isEmpty())
+        return QByteArray();
+    const CKelUrl parsed{CKelString(base)};
+    if (!parsed.IsValid() || !parsed.GetUser().IsEmpty())
+        return base.toUtf8();
+    CKelString full;
+    if (!CKelUrl::BuildURL(full, CKelString(base).GetBuffer(), dev->GetUser().toUtf8().constData(),
+                           dev->GetPwd().toUtf8().constData()))
+        return QByteArray();
+    return full.ToByteArray();
+}
+
 QString DayText(const CKelTime& t)
 {
     return QString::asprintf("%02d-%02d-%02d", t.GetYear(), t.GetMonth(), t.GetDay());
@@ -377,8 +394,6 @@ int PlaybackActionCtrl::SearchEvents(int type)
 
 int PlaybackActionCtrl::SearchByGraph(int graphType, const QByteArray& detail)
 {
-    Q_UNUSED(graphType);
-    Q_UNUSED(detail);
     playState.recordType = 2;
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
     auto chn = KelRefPtr<IVMSDataCHN>::Adopt(GetChannel());
@@ -386,11 +401,20 @@ int PlaybackActionCtrl::SearchByGraph(int graphType, const QByteArray& detail)
         return -4;
     if (!(playState.source & 1))
         return -10;
+    SmartSearchRequest r;
+    r.channel = int(request->channelIndex);
+    r.mode = graphType;
+    // The whole picture has no figure of its own: an empty area of its size.
+    r.area = graphType == 2 ? QByteArray(1024, '\0') : detail;
+    r.start = request->start;
+    r.end = request->end;
+    r.cgiUrl = CKelString(CgiAddress(dev.Get()));
     EnsureMarks();
-    // The device layer of this build offers no search by drawn figure yet.
-    const int rc = -10;
-    FreeMarks();
-    emit sigErrorReported(rc, GetDisplayName(0));
+    const int rc = r.Search(marks.get());
+    if (rc != 0) {
+        FreeMarks();
+        emit sigErrorReported(rc, GetDisplayName(0));
+    }
     return rc;
 }
 
@@ -582,24 +606,14 @@ int PlaybackActionCtrl::QuerySmartAbility()
         return -4;
     if (dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0)
         return 0;
-    // The device record's CGI address (this runs on the start task's thread), with the device's
-    // account when the address carries none. A failed call leaves the flag as it is.
-    const QString base = dev->GetCgiUrl();
-    if (base.isEmpty())
+    // A failed call leaves the flag as it is.
+    const QByteArray url = CgiAddress(dev.Get());
+    if (url.isEmpty())
         return 0;
-    QByteArray url = base.toUtf8();
-    const CKelUrl parsed{CKelString(base)};
-    if (parsed.IsValid() && parsed.GetUser().IsEmpty()) {
-        CKelString full;
-        if (!CKelUrl::BuildURL(full, CKelString(base).GetBuffer(), dev->GetUser().toUtf8().constData(),
-                               dev->GetPwd().toUtf8().constData()))
-            return 0;
-        url = full.ToByteArray();
-    }
     KEL_CGI cgi = nullptr;
     if (KelCGIConfigCreate(&cgi, url.constData()) != 0 || !cgi)
         return 0;
-    unsigned char record[128] = {};
+    char record[128] = {};
     if (KelCGIConfigGetABility(cgi, record) == 0)
         smartAbility = record[20] != 0;
     KelCGIConfigDelete(cgi);

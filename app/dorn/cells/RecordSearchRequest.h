@@ -11,6 +11,7 @@
 #include <KelBase/IKelCallback.h>
 #include <KelCore/KelMedia.h>
 
+#include <QByteArray>
 #include <QVector>
 
 class CKelFileDescList;
@@ -47,6 +48,24 @@ struct EventSearchRequest : RecordSearchRequest
 
     int FillParam(IFSSearchEvtParam* param) const;
     int Search(IKelEventList* out) const;
+};
+
+// A search by drawn area over the device's recordings of a day, through its CGI. mode 0 a line,
+// 1 a rectangle (area: x1, y1, x2, y2 in thousandths of the picture, four little-endian 32-bit
+// values), 2 the whole picture by object kind.
+struct SmartSearchRequest
+{
+    int channel = 0; // 1-based
+    int mode = 0;
+    QByteArray area;
+    CKelTime start;
+    CKelTime end;
+    CKelString cgiUrl; // with the device's account
+
+    // marks: 86400 bytes, one per second of the start's day. Modes 0 and 1 set bit 0 of every
+    // second with a hit; mode 2 sets bits 0 to 3 for any object, a human, a vehicle and a
+    // bicycle. The result is that of the last search call (0 for another mode).
+    int Search(unsigned char* marks) const;
 };
 
 namespace MediaHelper {

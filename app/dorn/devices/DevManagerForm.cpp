@@ -1,5 +1,7 @@
 #include "devices/DevManagerForm.h"
 
+#include "devices/CDeviceManager.h"
+
 #include "core/CVMSApplication.h"
 #include "core/TaskRun.h"
 #include "core/VMSAppEvent.h"
@@ -11,6 +13,7 @@
 #include "devices/SearchDataModel.h"
 #include "devices/details/DeviceDetailInfo.h"
 #include "devices/devlist/DeviceListPorter.h"
+#include "devices/remoteconfig/RemoteConfigurationDialog.h"
 #include "ui_DevManagerForm.h"
 
 #include <DornClient/DornClient.h>
@@ -121,6 +124,7 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     m_searchShown = true;
 
     m_probeCallback = new IKelCallback(this, &OnProbeSignal);
+    m_tunnels = new CDeviceManager(this);
 
     m_qrDialog = new INFRA::QRDialog(this);
     m_qrDialog->resize(400, 400);
@@ -131,6 +135,7 @@ DevManagerForm::DevManagerForm(QWidget* parent)
 
     m_detailDialog = new DeviceDetailInfo(this);
     m_porter = new DeviceListPorter(this);
+    InitDeviceServices();
 
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
@@ -155,10 +160,16 @@ DevManagerForm::~DevManagerForm()
 {
     if (m_searchOverlay)
         m_searchOverlay->stop();
+    // An arm or disarm worker reads the page's list of devices until it ends.
+    if (m_armOverlay)
+        m_armOverlay->wait();
     if (DORN_HANDLE h = Connection())
         DornDetachDeviceProbe(h, m_probeCallback);
     delete m_probeCallback;
     m_probeCallback = nullptr;
+    // Closes every tunnel.
+    delete m_tunnels;
+    m_tunnels = nullptr;
     // Results still queued for the page carry references: drop them with the events.
     QCoreApplication::removePostedEvents(this, ProbeEventType);
     delete ui;
@@ -200,6 +211,7 @@ void DevManagerForm::SetupToolBar()
         connect(b.button, &QPushButton::clicked, this, b.slot);
     }
     ui->m_btnStatus->setText(QObject::tr("Status"));
+    SetupToolBarFit();
     ui->m_BtnQR->hide();
     ui->m_BtnSearch->SetFulltextWithIcon(true);
     ui->m_BtnAddTo->SetFulltextWithIcon(true);
@@ -561,7 +573,9 @@ bool DevManagerForm::eventFilter(QObject* watched, QEvent* e)
 
 void DevManagerForm::closeEvent(QCloseEvent* e)
 {
-    // No remote configuration widget exists yet; the close keeps its default acceptance.
+    // The process-wide remote configuration widget goes with the page; the close keeps its
+    // default acceptance.
+    RemoteConfigurationDialog::ReleaseWidget();
     INFRA::VMSPermWidget::closeEvent(e);
 }
 
@@ -583,8 +597,11 @@ void DevManagerForm::ReadDeviceUrl(uint devId, bool cgi, CKelString& url)
     if (!dev)
         return;
     // Cloud devices are reached through a local tunnel; until it is up there is no URL.
-    if (dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4)
+    if (dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4) {
+        if (m_tunnels)
+            url = cgi ? m_tunnels->GetCgiUrl(devId) : m_tunnels->GetAccessUrl(devId);
         return;
+    }
     url = CKelString(cgi ? dev->GetCgiUrl() : dev->GetAccessUrl());
 }
 

@@ -9,12 +9,19 @@
 #include <QEvent>
 #include <QMenu>
 #include <QModelIndex>
+#include <QDateTime>
+#include <QPair>
 #include <QPointer>
+#include <QVector>
 #include <QRegExp>
 #include <QStringList>
 
+class CDeviceManager;
 class CKelString;
 class DeviceDataModel;
+class DornUpdaterManager;
+class PreviewForm;
+class UpgradeDialog;
 class DeviceDetailInfo;
 class DeviceFilterDialog;
 class DeviceListPorter;
@@ -69,6 +76,15 @@ public:
     // literally; the words are alternatives. Empty for an empty or blank text.
     static QString MakeFilterPattern(const QString& text);
 
+    // Opens a device's web page in the browser, logged in where the device offers it; refusals
+    // show the operation-result notice.
+    static void OpenDeviceWebPage(IVMSData* device);
+
+    // Cloud tunnels of the table's devices (first the cloud services, once per process).
+    void OpenTunnelFor(IVMSDataDEV* dev);
+    void CloseTunnelFor(IVMSDataDEV* dev);
+    CDeviceManager* GetTunnelManager() const { return m_tunnels; }
+
     // One LAN search result (an IVMSDataDEVSrh or an IVMSList of them), or null for the end.
     void OnSearchResult(IVMSData* result);
 
@@ -90,6 +106,10 @@ public:
     quint32 GetStateFilter() const { return m_stateFilter; }
     // Applies a state filter index as a confirmed filter dialog does.
     void SetStateFilter(quint32 index);
+    // Device services (DevManagerFormServices.cpp).
+    DornUpdaterManager* GetUpgradeManager() const { return m_upgradeManager; }
+    UpgradeDialog* GetUpgradeDialog() const { return m_upgradeDialog; }
+    PreviewForm* GetPreviewForm() const { return m_previewForm; }
 
 signals:
     void sigSearchResult(void* res);
@@ -113,9 +133,9 @@ public slots:
     void OnImport();
     void OnExport();
     void OnArming();
-    void OnArming(void* param);
+    int OnArming(void* param);
     void OnDisarm();
-    void OnDisarm(void* param);
+    int OnDisarm(void* param);
     void OnStatus();
     void OnFilter();
     void OnCollapseSearch();
@@ -125,6 +145,8 @@ public slots:
     void OnRowPreview(QTableView* table, int curRow);
     void OnRowEdit(int row);
     void OnRowConfig(int row);
+    // The configuration dialog of a recording server (type 50), run modally.
+    void OpenRecordServerConfig(IVMSDataDEV* dev);
     void OnRowUpgrade(int row);
     void OnRowDelete(int curRow);
     void OnRowRefresh(int row) { Q_UNUSED(row) }
@@ -158,7 +180,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
+public:
+    // One device of an arm or disarm run, read on the UI thread before the worker starts.
+    struct ArmTarget
+    {
+        uint id = 0;
+        QString name;
+        int type = 0;
+        quint64 ability = 0;
+        QString user;
+        QString password;
+    };
+    // Ability bits of the device word: the device arms, and a recorder disarms with mode 1.
+    static constexpr quint64 ArmAbility = 0x800000;
+    static constexpr quint64 NvrDisarmAbility = 0x1000000;
+    // The mode KelCGISetAlmDisarm gets for a device.
+    static int ArmingMode(int type, quint64 ability, bool arm);
+    // The eight-hour window from start, as the device takes it ("yyyy-MM-dd hh:mm:ss").
+    static QPair<QString, QString> ArmingWindow(const QDateTime& start);
+    // The devices of the checked rows that an arm or disarm run takes, in table order.
+    QVector<ArmTarget> ArmTargets() const;
+
 private:
+    void SetupToolBarFit();
+    void StartArmRun(bool arm);
+    int RunArming(bool arm);
     void SetupToolBar();
     void SetupDeviceTable();
     void SetupSearchTable();
@@ -220,4 +266,24 @@ private:
     QRegExp m_srhRegExp;
     QPointer<INFRA::BusyLoading> m_refreshOverlay;
     QPointer<DeviceFilterDialog> m_filterDialog;
+    // Arm and disarm: the devices of the run in progress and its overlay.
+    QVector<ArmTarget> m_armTargets;
+    QPointer<INFRA::BusyLoading> m_armOverlay;
+    CDeviceManager* m_tunnels = nullptr;
+
+
+    // Device services (DevManagerFormRemote.cpp): firmware upgrade, network parameters, quick
+    // preview and remote configuration.
+    void InitDeviceServices();
+    void OpenUpgrade(const QList<IVMSDataDEV*>& devices, bool single);
+    void OpenPreview(IVMSData* object);
+    void OpenRemoteConfig(IVMSDataDEV* dev);
+    void OpenModifyIP(IVMSDataDEV* dev, IVMSDataDEVSrh* srh);
+    // A device changed (both states) or went (new state null): the preview follows.
+    void SyncPreview(IVMSDataDEV* newState, IVMSDataDEV* oldState);
+    // Rows replaced since their upgrade started take the engine's state again.
+    void ApplyUpgradeStates();
+    DornUpdaterManager* m_upgradeManager = nullptr;
+    UpgradeDialog* m_upgradeDialog = nullptr;
+    PreviewForm* m_previewForm = nullptr;
 };

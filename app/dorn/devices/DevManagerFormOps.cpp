@@ -7,6 +7,7 @@
 #include "devices/SearchDataModel.h"
 #include "devices/adddevice/AddDeviceDialog.h"
 #include "devices/details/DeviceDetailInfo.h"
+#include "record/PageRecordServerConfig.h"
 #include "devices/devlist/DeviceListPorter.h"
 #include "ui_DevManagerForm.h"
 
@@ -119,8 +120,8 @@ void DevManagerForm::OnsigActionTriggered(QAbstractItemView* table, QModelIndex 
 void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
 {
     if (table == ui->m_TblSearch) {
-        if (m_srhModel->GetRowData(curRow))
-            ReportNotAvailable();
+        if (IVMSData* row = m_srhModel->GetRowData(curRow))
+            OpenPreview(row);
         return;
     }
     IVMSDataDEV* dev = DeviceAt(curRow);
@@ -131,7 +132,7 @@ void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
     const int type = dev->GetType();
     if (IsServerType(type) || type == IVMSDataDEV::Decoder)
         return ShowOperationError(DeviceOperationResult::NotSupported);
-    ReportNotAvailable();
+    OpenPreview(dev);
 }
 
 void DevManagerForm::OnRowEdit(int row)
@@ -157,8 +158,20 @@ void DevManagerForm::OnRowConfig(int row)
     const int type = dev->GetType();
     if (type == IVMSDataDEV::Decoder || type == IVMSDataDEV::EventServer)
         return ShowOperationError(DeviceOperationResult::NotSupported);
-    if ((type >= 0 && type <= 4) || type == IVMSDataDEV::RecordServer)
-        ReportNotAvailable();
+    if (type == IVMSDataDEV::RecordServer)
+        return OpenRecordServerConfig(dev);
+    if (type >= 0 && type <= 4)
+        OpenRemoteConfig(dev);
+}
+
+void DevManagerForm::OpenRecordServerConfig(IVMSDataDEV* dev)
+{
+    PageRecordServerConfig dialog(this);
+    if (dialog.SetRecordServer(dev) != 0)
+        return;
+    dialog.Init();
+    connect(&dialog, &PageRecordServerConfig::signalDownLoadStar, this, &DevManagerForm::signalDownLoadStar);
+    dialog.exec(INFRA::ShowWaitClose);
 }
 
 bool DevManagerForm::IsUpgrading(const IVMSDataDEV* dev) const
@@ -181,7 +194,7 @@ void DevManagerForm::OnRowUpgrade(int row)
         return ShowOperationError(DeviceOperationResult::NotSupported);
     if (IsUpgrading(dev))
         return ShowOperationError(DeviceOperationResult::Upgrading);
-    ReportNotAvailable();
+    OpenUpgrade({dev}, true);
 }
 
 bool DevManagerForm::ConfirmDelete()
@@ -227,13 +240,7 @@ void DevManagerForm::OnRowModifyIP()
         return ShowOperationError(DeviceOperationResult::NotSupported);
     if (dev->IsIOTDev())
         return ShowOperationError(DeviceOperationResult::IotDevice);
-    ReportNotAvailable();
-}
-
-void DevManagerForm::OnRowWebBrowser()
-{
-    if (DeviceAt(MenuRow()))
-        ReportNotAvailable();
+    OpenModifyIP(dev, nullptr);
 }
 
 void DevManagerForm::OnRowDevStatus()
@@ -348,11 +355,6 @@ void DevManagerForm::OnDeviceReconnect()
     SetManualDisconnect(false);
 }
 
-void DevManagerForm::OnStatus()
-{
-    ReportNotAvailableForChecked();
-}
-
 void DevManagerForm::OnUpgrade()
 {
     const QList<IVMSDataDEV*> devices = CheckedDevices(false);
@@ -367,7 +369,7 @@ void DevManagerForm::OnUpgrade()
             return ShowOperationError(DeviceOperationResult::Upgrading);
     }
     if (!devices.isEmpty())
-        ReportNotAvailable();
+        OpenUpgrade(devices, false);
 }
 
 void DevManagerForm::OnShowQR()
@@ -378,29 +380,6 @@ void DevManagerForm::OnShowQR()
     if (!HasDeviceRight(kRightDevice, devices.first()))
         return NotifyNoRight();
     ShowDeviceQR(devices.first());
-}
-
-// Arm and disarm of the checked devices come with the alarm-control change.
-void DevManagerForm::OnArming()
-{
-    ReportNotAvailableForChecked();
-}
-
-void DevManagerForm::OnArming(void* param)
-{
-    Q_UNUSED(param)
-    ReportNotAvailableForChecked();
-}
-
-void DevManagerForm::OnDisarm()
-{
-    ReportNotAvailableForChecked();
-}
-
-void DevManagerForm::OnDisarm(void* param)
-{
-    Q_UNUSED(param)
-    ReportNotAvailableForChecked();
 }
 
 void DevManagerForm::OnImport()
@@ -438,6 +417,7 @@ void DevManagerForm::OnUpdatePwd(uint id, IVMSDataDEV* dev)
 
 void DevManagerForm::OnDeviceUpgrading2()
 {
+    ApplyUpgradeStates();
     bool anyUpgrading = false;
     for (int row = 0; row < m_devModel->rowCount(); ++row) {
         IVMSDataDEV* dev = DeviceAt(row);

@@ -165,7 +165,7 @@ void DevManagerForm::OnRowSearchIP(int row)
         ShowOperationError(DeviceOperationResult::NotSupported);
         return;
     }
-    ReportNotAvailable();
+    OpenModifyIP(nullptr, srh);
 }
 
 void DevManagerForm::OnRowSearchWeb(int row)
@@ -176,8 +176,7 @@ void DevManagerForm::OnRowSearchWeb(int row)
     if (srh->GetDeviceID() != 0) {
         KelRefPtr<IVMSDataDEV> dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         if (DornGetDev(Connection(), srh->GetDeviceID(), dev.Get()) == 0) {
-            // Logging in to a device's web page needs the web login of a later change.
-            ReportNotAvailable();
+            OpenDeviceWebPage(dev.Get());
             return;
         }
     }

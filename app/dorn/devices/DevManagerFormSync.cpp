@@ -2,6 +2,8 @@
 // the device state events of the client library.
 #include "devices/DevManagerForm.h"
 
+#include "devices/CDeviceManager.h"
+
 #include "cloud/CloudServers.h"
 #include "core/CVMSApplication.h"
 #include "core/TaskRun.h"
@@ -71,6 +73,7 @@ void DevManagerForm::LoadDeviceList()
     for (int i = 0; i < shown->GetCount(); ++i) {
         auto* dev = VMSDataCast<IVMSDataDEV>(shown->GetDataByIndex(i));
         VMSCloudAccountNimbo::CloudidAddList(dev->GetCloudID());
+        OpenTunnelFor(dev);
         UpdateDeviceRow(dev, nullptr, false);
     }
     VMSCloudAccountNimbo::QueryCloudidList();
@@ -117,6 +120,7 @@ void DevManagerForm::InsertDeviceRow(IVMSDataDEV* device)
     if (!m_devModel->GetRowDataByID(device->GetID()))
         m_devModel->OnInsert(device);
     DornQueryDeviceStatus(Connection(), {device->GetID()});
+    OpenTunnelFor(device);
     UpdateDeviceRow(device, nullptr, false);
 }
 
@@ -124,6 +128,7 @@ void DevManagerForm::RemoveDeviceRow(IVMSDataDEV* device)
 {
     m_devModel->OnDelete(device);
     UpdateDeviceRow(nullptr, device, false);
+    CloseTunnelFor(device);
     if (m_devModel->GetDetailCheckedCount() == 0)
         ResetDeviceChecks();
 }
@@ -138,6 +143,9 @@ void DevManagerForm::ResetDeviceChecks()
 
 void DevManagerForm::UpdateDeviceRow(IVMSDataDEV* newState, IVMSDataDEV* oldState, bool searchOnly)
 {
+    // A new address, account, key or URL restarts the device's tunnels.
+    if (newState && oldState && m_tunnels)
+        m_tunnels->ModifyDevice(newState, oldState);
     if (newState && oldState && !IVMSDataDEV::IsAccessConfidentialEqual(newState, oldState)) {
         // Downloads of the device open its recordings with the key; they must take the new one.
         if (IDownloadDialog* downloads = MainDownloadDialog())
@@ -145,6 +153,8 @@ void DevManagerForm::UpdateDeviceRow(IVMSDataDEV* newState, IVMSDataDEV* oldStat
     }
     if (!searchOnly && newState && oldState)
         m_devModel->OnUpdate(oldState, newState, false);
+    if (!searchOnly)
+        SyncPreview(newState, oldState);
 
     IVMSDataDEV* device = newState ? newState : oldState;
     if (!device || (searchOnly && !newState))

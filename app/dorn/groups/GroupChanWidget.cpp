@@ -1,5 +1,6 @@
 #include "groups/GroupChanWidget.h"
 
+#include "devices/remoteconfig/RemoteConfigurationDialog.h"
 #include "core/VMSAppEvent.h"
 #include "groups/DornGroupTreeView.h"
 
@@ -376,8 +377,7 @@ void GroupChanWidget::onMenuTriggered(QAction* action)
             Fail(tr("K4755_ErrNoPri"));
             return;
         }
-        // The remote configuration dialog comes with the device services.
-        INFRA::MultiMessageBox::Notify(QObject::tr("K2356_Fail"), QObject::tr("FeatureNotAvailable"), 1);
+        RemoteConfigurationDialog::Open(this, item->GetDevId());
         return;
     }
     if (!HasRight(UA_MainView, item->GetID(), item->GetGroupId(), 0)) {

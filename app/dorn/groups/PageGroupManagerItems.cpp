@@ -1,6 +1,9 @@
 // The group manager page: the items of the pressed node, their row actions and the import page.
 #include "groups/PageGroupManager.h"
 
+#include "devices/preview/PreviewForm.h"
+#include "devices/remoteconfig/RemoteConfigurationDialog.h"
+
 #include "core/VMSGroupTreeDelegate.h"
 #include "groups/AlarmInItemEdit.h"
 #include "groups/CreateGroupByDeviceDlg.h"
@@ -420,8 +423,15 @@ void PageGroupManager::PreviewItem(int row)
         Toast(tr("K4505_Fail"), tr("K1005_DevOffline"), 1);
         return;
     }
-    // The quick preview form comes with the device services.
-    ReportNotAvailable();
+    auto* video = VMSDataCast<IVMSDataGRPVideoItem>(item);
+    if (!video)
+        return;
+    // One preview for the page's whole life.
+    auto* preview = findChild<PreviewForm*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!preview)
+        preview = new PreviewForm(this);
+    if (preview->SetPreviewData(video, false, false) == 0)
+        preview->exec(INFRA::ShowWaitClose);
 }
 
 AlarmInItemEdit* PageGroupManager::AlarmInEditor()
@@ -490,8 +500,7 @@ void PageGroupManager::ConfigItemDevice(int row)
         Toast(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return;
     }
-    // The remote configuration dialog comes with the device services.
-    ReportNotAvailable();
+    RemoteConfigurationDialog::Open(this, item->GetDevId());
 }
 
 // --- Import page ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <KelBase/CKelString.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <PellRecord/PellRecord.h>
 
 #include <QDir>
 #include <QStandardPaths>
@@ -518,4 +519,150 @@ int DornEVTDetach(DORN_HANDLE h, IKelCallback* callback)
         return DornResult::NoHandle;
     // Outside the handle lock: the wait for a running callback must not block its calls.
     return h->notifier.RemoveEventCallback(callback) ? int(DornResult::Ok) : int(DornResult::NotFound);
+}
+
+// --- Recording servers and plans ----------------------------------------------------------------
+
+namespace {
+
+constexpr int RecTimeoutMs = 5000;
+
+QString ServiceAddress(const IVMSDataDEV* dev)
+{
+    const QString host = dev->GetAddress().trimmed();
+    return QStringLiteral("pellrec://%1:%2/")
+        .arg(host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host)
+        .arg(dev->GetIPPort());
+}
+
+int MapServiceResult(int rc)
+{
+    switch (rc) {
+    case 0: return DornResult::Ok;
+    case -29: return DornResult::WrongPassword;
+    case -4:
+    case -9: return DornResult::BadArgument;
+    case -5: return DornResult::NotFound;
+    default: return DornResult::Failed;
+    }
+}
+
+// The recording server of a device id: the server itself (type 50), or the server of the
+// device's plan. Needs the handle lock.
+KelRefPtr<IVMSDataDEV> RecordServerOf(DORN_HANDLE h, unsigned devId)
+{
+    KelRefPtr<IVMSDataDEV> dev = h->StoredDevice(devId);
+    if (!dev)
+        return dev;
+    if (dev->GetType() == IVMSDataDEV::RecordServer)
+        return dev;
+    KelRefPtr<IVMSList> plans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    h->GetAll(VMSType::RecordChannel, plans.Get());
+    for (IVMSData* d : plans->GetTable()) {
+        const auto* plan = VMSDataCast<IVMSDataCHNRec>(d);
+        if (!plan || plan->GetDevID() != devId)
+            continue;
+        KelRefPtr<IVMSDataDEV> server = h->StoredDevice(plan->GetRecID());
+        if (server && server->GetType() == IVMSDataDEV::RecordServer)
+            return server;
+    }
+    return KelRefPtr<IVMSDataDEV>();
+}
+
+// Logs in to the server's service with the device's stored account: 0 and its address with the
+// session key.
+int SessionAddress(const IVMSDataDEV* server, QString* url)
+{
+    const QString base = ServiceAddress(server);
+    CKelString session;
+    const int rc = PellRecLogin(base.toUtf8().constData(), server->GetUser().toUtf8().constData(),
+                                server->GetPwd().toUtf8().constData(), &session, RecTimeoutMs);
+    if (rc != 0)
+        return MapServiceResult(rc);
+    *url = base + QStringLiteral("?session=") + session.ToQString();
+    return DornResult::Ok;
+}
+
+} // namespace
+
+int DornRECGetDeviceURL(DORN_HANDLE h, unsigned devId, CKelString& url)
+{
+    url = CKelString();
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    const KelRefPtr<IVMSDataDEV> server = RecordServerOf(h, devId);
+    if (!server)
+        return DornResult::NotFound;
+    // The login is a network call: not under the handle lock.
+    locker.unlock();
+    QString address;
+    const int rc = SessionAddress(server.Get(), &address);
+    if (rc == DornResult::Ok)
+        url = CKelString(address);
+    return rc;
+}
+
+namespace {
+
+int StorePlan(DORN_HANDLE h, IVMSDataCHNRec* plan, bool create)
+{
+    if (!plan || !plan->IsScheduleValid() || plan->GetCUID().isEmpty())
+        return DornResult::BadArgument;
+    if (create ? plan->GetID() != 0 : plan->GetID() == 0)
+        return DornResult::BadArgument;
+    DORN_SESSION(h);
+    if (!create && !h->Has(VMSType::RecordChannel, plan->GetID()))
+        return DornResult::NotFound;
+    const KelRefPtr<IVMSDataDEV> server = h->StoredDevice(plan->GetRecID());
+    if (!server || server->GetType() != IVMSDataDEV::RecordServer)
+        return DornResult::BadArgument;
+    QString address;
+    const int rc = SessionAddress(server.Get(), &address);
+    if (rc != DornResult::Ok)
+        return rc;
+    return h->ApplyWith(create ? 0 : 1, plan, [&](IVMSData* stored) {
+        return MapServiceResult(PellRecPutPlan(address.toUtf8().constData(), static_cast<IVMSDataCHNRec*>(stored),
+                                               RecTimeoutMs));
+    });
+}
+
+} // namespace
+
+int DornRECCreateChan(DORN_HANDLE h, IVMSDataCHNRec* plan)
+{
+    DORN_FAIL_RESULT();
+    return StorePlan(h, plan, true);
+}
+
+int DornRECUpdateChan(DORN_HANDLE h, IVMSDataCHNRec* plan)
+{
+    DORN_FAIL_RESULT();
+    return StorePlan(h, plan, false);
+}
+
+int DornRECDeleteChan(DORN_HANDLE h, unsigned planId)
+{
+    DORN_FAIL_POINT(0);
+    if (!h)
+        return 0;
+    std::unique_lock<std::mutex> locker(h->mutex);
+    if (!h->LoggedIn())
+        return 0;
+    KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(VMSType::RecordChannel, planId));
+    const auto* plan = VMSDataCast<IVMSDataCHNRec>(stored.Get());
+    if (!plan)
+        return 0;
+    const KelRefPtr<IVMSDataDEV> server = h->StoredDevice(plan->GetRecID());
+    QString address;
+    // A plan whose server is no longer stored has only this store to leave.
+    if (server && SessionAddress(server.Get(), &address) != DornResult::Ok)
+        return 0;
+    const int rc = h->ApplyWith(2, stored.Get(), [&](IVMSData*) {
+        if (!server)
+            return 0;
+        const int r = PellRecDeletePlan(address.toUtf8().constData(), planId, RecTimeoutMs);
+        // A plan the service no longer knows is gone there already.
+        return r == 0 || r == -5 ? 0 : MapServiceResult(r);
+    });
+    return rc == DornResult::Ok ? 1 : 0;
 }

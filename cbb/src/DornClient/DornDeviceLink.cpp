@@ -3,6 +3,8 @@
 #include "DornCrypto.h"
 #include "DornServer.h"
 
+#include <PellRecord/PellRecord.h>
+
 #include <KelCore/KelDevice.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
@@ -32,10 +34,11 @@ qint64 NowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// Recording and event servers are programs of this suite, not devices of the world.
+// Event servers are programs of this suite, not devices of the world; a recording server is
+// online while its recording service answers.
 bool IsServerType(int type)
 {
-    return type == IVMSDataDEV::RecordServer || type == IVMSDataDEV::EventServer;
+    return type == IVMSDataDEV::EventServer;
 }
 
 // A device known by its cloud id only is reached through that id.
@@ -297,6 +300,18 @@ void DornDeviceLink::Try(Attempt& a)
         a.type = Offline;
         a.code = KelDeviceError::Unreachable;
         a.login.code = KelDeviceError::Unreachable;
+        return;
+    }
+    if (dev->GetType() == IVMSDataDEV::RecordServer) {
+        KelDeviceClose(a.session);
+        a.session = nullptr;
+        const QString url = QStringLiteral("pellrec://%1:%2/").arg(host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host).arg(port);
+        const bool up = PellRecPing(url.toUtf8().constData(), KelDeviceGetNetSettings().connectTimeoutMs) == 0;
+        // Nothing to learn beyond that it answers.
+        a.pinged = up;
+        a.type = up ? Online : Offline;
+        a.code = up ? 0 : KelDeviceError::Unreachable;
+        a.login.code = a.code;
         return;
     }
     // The heartbeat: one round trip on the open session.

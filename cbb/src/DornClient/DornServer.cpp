@@ -836,6 +836,17 @@ int DornServer::QueryByOwner(int resultType, IVMSList* list, int ownerType, unsi
         }
         return count;
     }
+    // Devices "owned" by a device key: the devices of that type (50 the recording servers).
+    if (resultType == VMSType::Device && ownerType == VMSType::Device) {
+        ForEach(resultType, [&](const IVMSData* obj) {
+            const auto* dev = VMSDataCast<IVMSDataDEV>(obj);
+            if (dev && unsigned(dev->GetType()) == ownerId) {
+                list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
+                ++count;
+            }
+        });
+        return count;
+    }
     ForEach(resultType, [&](const IVMSData* obj) {
         if (obj->GetRelateDataID(ownerType) == ownerId) {
             list->Add(KelRefPtr<IVMSData>::Adopt(obj->Duplicate()).Get());
@@ -1093,6 +1104,30 @@ int DornServer::Apply(Op op, IVMSData* objOrList)
             Invalidate(item->GetCategory());
         for (const Change& c : changes)
             Invalidate(c.now->GetCategory());
+        return rc;
+    }
+    Announce(changes);
+    return DornResult::Ok;
+}
+
+int DornServer::ApplyWith(int op, IVMSData* item, const std::function<int(IVMSData*)>& alsoDo)
+{
+    QVector<IVMSData*> items;
+    if (!item || !Items(item, &items) || items.size() != 1 || op < 0 || op > 2)
+        return DornResult::BadArgument;
+    if (!m_store.Begin())
+        return DornResult::StoreError;
+    QVector<Change> changes;
+    int rc = op == 0 ? CreateOne(item, changes) : op == 1 ? UpdateOne(item, changes) : DeleteOne(item, changes);
+    if (rc == DornResult::Ok)
+        rc = alsoDo(item);
+    if (rc == DornResult::Ok && !m_store.Commit())
+        rc = DornResult::StoreError;
+    if (rc != DornResult::Ok) {
+        m_store.Rollback();
+        Invalidate(item->GetCategory());
+        if (op == 0)
+            item->SetID(0);
         return rc;
     }
     Announce(changes);

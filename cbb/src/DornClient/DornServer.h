@@ -65,6 +65,10 @@ struct DornServer
     int Create(IVMSData* objOrList);
     int Update(IVMSData* objOrList);
     int Delete(IVMSData* objOrList);
+    // One object created (0), updated (1) or deleted (2) together with a step of another store:
+    // the step runs inside the transaction, with the object as stored (its id set), and its
+    // failure (non-zero) undoes the change. The notice follows only a committed change.
+    int ApplyWith(int op, IVMSData* item, const std::function<int(IVMSData*)>& alsoDo);
 
     // Device side. The link writes what it found through WriteLinkState, which keeps the state
     // fields as given; every other device update keeps the stored state fields.

@@ -1,5 +1,7 @@
 // Device connections over the vesk protocol, and the data model's own device connection.
 #include "VeskClient.h"
+#include "KelDeviceInternal.h"
+#include "KelRecordCfgWire.h"
 
 #include <KelBase/CKelUrl.h>
 #include <KelConfig/KelConfig.h>
@@ -34,6 +36,7 @@ struct DeviceConnection
     QString user;
     QByteArray secret;
     bool accessKey = false;
+    QString model; // as the device told at its last login
 };
 
 // An access key is 32 hex digits; an account whose user name equals its password is no key.
@@ -54,8 +57,11 @@ int OpenClient(DeviceConnection* c, KelDeviceLogin* login)
     const bool byCloudId = c->port <= 0;
     const QString host = byCloudId ? s.cloudRelayAddress : c->host;
     const int port = byCloudId ? s.cloudRelayPort : c->port;
-    return c->client.Open(host, port, byCloudId ? c->host : QString(), c->user, c->secret, c->accessKey,
-                          s.connectTimeoutMs, login);
+    const int rc = c->client.Open(host, port, byCloudId ? c->host : QString(), c->user, c->secret, c->accessKey,
+                                  s.connectTimeoutMs, login);
+    if (rc == 0 && login)
+        c->model = login->device.model;
+    return rc;
 }
 
 // Opens with a key when the credentials look like one, else (or when the key is refused) with
@@ -177,6 +183,8 @@ int FillRecord(int code, const QJsonObject& out, void* record)
         }
         return 0;
     }
+    case KelIoCode::RecordCfg:
+        return KelRecordCfgFromJson(out, static_cast<CKelRecordCfg*>(record));
     case KelIoCode::ChannelsName: {
         auto* cfg = static_cast<CKelChannelsName*>(record);
         cfg->RemoveAll();
@@ -273,6 +281,10 @@ int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int 
         return KelDeviceError::NoHandle;
     if (timeoutMs <= 0)
         timeoutMs = KelDeviceGetNetSettings().ioTimeoutMs;
+    // Network, reboot and firmware upgrade: KelDeviceMaintain.cpp.
+    int maintained = 0;
+    if (KelDeviceMaintainIoControl(dev, code, in, out, timeoutMs, &maintained))
+        return maintained;
     QJsonObject request{{QStringLiteral("code"), code}};
     QJsonObject answer;
     // Writes of a camera image part: what the device takes of it.
@@ -288,8 +300,16 @@ int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int 
         request.insert(QStringLiteral("in"), o);
         return Call(c, Vesk::IoControl, request, timeoutMs, &answer);
     }
+    if (code == KelIoCode::WriteRecordCfg) {
+        if (!in)
+            return KelDeviceError::BadArgument;
+        request.insert(QStringLiteral("in"), KelRecordCfgToJson(*static_cast<const CKelRecordCfg*>(in)));
+        return Call(c, Vesk::IoControl, request, timeoutMs, &answer);
+    }
+    if (code == KelIoCode::RecordCfg && out)
+        request.insert(QStringLiteral("in"), QJsonObject{{QStringLiteral("channel"), static_cast<CKelRecordCfg*>(out)->GetRelatedChannel()}});
     if (code != KelIoCode::OnlineUserCfg && code != KelIoCode::HddCfg && code != KelIoCode::ChannelsName &&
-        code != KelIoCode::CameraImageCfg)
+        code != KelIoCode::CameraImageCfg && code != KelIoCode::RecordCfg)
         return KelDeviceError::NotSupported;
     if (!out)
         return KelDeviceError::BadArgument;
@@ -583,6 +603,23 @@ void* IVMSDataDEV::Open(const QString& user, const QString& pwd) const
         return nullptr;
     int rc = 0;
     return OpenDevice(host, byCloudId ? 0 : m_IPPort, user, pwd, &rc, nullptr);
+}
+
+int KelDeviceCallIo(KEL_DEVICE dev, const QJsonObject& request, int timeoutMs, QJsonObject* answer)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return KelDeviceError::NoHandle;
+    return Call(c, Vesk::IoControl, request, timeoutMs, answer);
+}
+
+QString KelDeviceModel(KEL_DEVICE dev)
+{
+    auto* c = static_cast<DeviceConnection*>(dev);
+    if (!c)
+        return QString();
+    std::lock_guard<std::mutex> lock(c->mutex);
+    return c->model;
 }
 
 void IVMSDataDEV::Close(void* handle)

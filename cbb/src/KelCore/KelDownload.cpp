@@ -114,6 +114,9 @@ public:
         if (m_sink.fd < 0)
             return errno == ENOSPC ? KelMediaError::DiskFull : KelMediaError::WriteFailed;
         m_sink.limit = KelCoreGetSettings().maxRecordBytes;
+        // A target's own cap (a recorder block's room) holds with the engine-wide one.
+        if (m_ownLimit > 0 && (m_sink.limit <= 0 || m_ownLimit < m_sink.limit))
+            m_sink.limit = m_ownLimit;
         if (avformat_alloc_output_context2(&m_fmt, nullptr, muxer, nullptr) < 0 || !m_fmt)
             return KelMediaError::NotSupported;
         const int bufSize = 64 * 1024;
@@ -253,6 +256,8 @@ public:
     void Abort() { CloseIo(); }
 
     int64_t Written() const { return m_sink.written; }
+    // Writes beyond this many bytes fail as a full disk (0: no cap of its own); before Open.
+    void SetLimit(int64_t bytes) { m_ownLimit = bytes; }
 
 private:
     void CloseIo()
@@ -276,6 +281,7 @@ private:
     AVFormatContext* m_fmt = nullptr;
     Sink m_sink;
     QString m_final, m_part;
+    int64_t m_ownLimit = 0;
     bool m_open = false;
     std::map<int, int> m_map;
     std::map<int, AVRational> m_inTb;
@@ -589,6 +595,7 @@ void DownloadImpl::RunLive()
                 continue;
             }
             out.reset(new OutputFile);
+            out->SetLimit(target.maxBytes);
             rc = out->Open(OutputPath(segment, nullptr), muxer, in, video, audio, QDateTime::currentMSecsSinceEpoch());
             if (rc)
                 break;

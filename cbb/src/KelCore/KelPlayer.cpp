@@ -520,8 +520,11 @@ int64_t PlayerImpl::FrameMs(const AVFrame* f) const
     int64_t pts = f->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE)
         pts = f->pts;
+    // A picture without a time (the first of an RTSP stream may come before its first time
+    // stamp) stands where the last one stood, or at the start of its file: taking time 0 would
+    // anchor a file's clock decades before its next picture.
     if (pts == AV_NOPTS_VALUE)
-        return m_lastMs;
+        return m_hadFrame ? m_lastMs : m_fileBaseMs;
     return m_fileBaseMs + av_rescale_q(pts - m_startPts, st->time_base, AVRational{1, 1000});
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -25,8 +26,35 @@ struct SearchState
     size_t channel = 0; // cursor of KelMediaSearchNext
     int page = 0;
     QList<KelDeviceRecordFile> pending;
+    // A search answered by a recording service: its descriptors, handed out page by page.
+    std::unique_ptr<CKelFileDescList> recorded;
+    int recordedNext = 0;
     ~SearchState() { KelDeviceClose(dev); }
 };
+
+struct RecorderSearch
+{
+    std::mutex lock;
+    KelRecorderSearchFn fn = nullptr;
+    void* context = nullptr;
+};
+
+RecorderSearch& TheRecorderSearch()
+{
+    // Never destroyed: registrations may come from static initialisers of other libraries.
+    static RecorderSearch* r = new RecorderSearch;
+    return *r;
+}
+
+// The registered recording-service search, when this search is one for it.
+KelRecorderSearchFn RecorderSearchFor(const char* url, const IKelFSSearchParam* param, void** context)
+{
+    RecorderSearch& r = TheRecorderSearch();
+    std::lock_guard<std::mutex> l(r.lock);
+    const bool recorder = (url && std::strncmp(url, "kelfs://", 8) == 0) || (param && !param->GetCUIDs().empty());
+    *context = r.context;
+    return recorder ? r.fn : nullptr;
+}
 
 // Opens the device of a "vesk://" address with the key, or with the address's account.
 int OpenFor(const char* url, const char* key1, const char* key2, KEL_DEVICE* dev)
@@ -137,6 +165,15 @@ int KelMediaSearchCreate(KEL_MEDIASEARCH* search, const char* url, IKelFSSearchP
     if (!param)
         return BadParameter;
     auto s = std::make_unique<SearchState>();
+    void* context = nullptr;
+    if (KelRecorderSearchFn fn = RecorderSearchFor(url, param, &context)) {
+        s->recorded.reset(new CKelFileDescList(true));
+        const int rc = fn(context, url, param, s->recorded.get(), key1, key2);
+        if (rc != 0 && rc != NotFound)
+            return rc;
+        *search = s.release();
+        return 0;
+    }
     int rc = Fill(s.get(), param);
     if (rc == 0)
         rc = OpenFor(url, key1, key2, &s->dev);
@@ -151,6 +188,12 @@ int KelMediaSearchNext(KEL_MEDIASEARCH search, CKelFileDescList* out, int max)
     auto* s = static_cast<SearchState*>(search);
     if (!s || !out || max < 1 || max > Vesk::MaxPage)
         return BadParameter;
+    if (s->recorded) {
+        int n = 0;
+        for (; n < max && s->recordedNext < s->recorded->GetCount(); ++n)
+            out->AddCopy(*s->recorded->GetAt(s->recordedNext++));
+        return n > 0 ? 0 : NotFound;
+    }
     QList<KelDeviceRecordFile> files;
     const int rc = NextPage(s, max, &files);
     for (const KelDeviceRecordFile& f : files)
@@ -163,6 +206,17 @@ int KelMediaSearchAVDays(KEL_MEDIASEARCH search, uint32_t* mask)
     auto* s = static_cast<SearchState*>(search);
     if (!s || !mask)
         return BadParameter;
+    if (s->recorded) {
+        // The days of the month of the first file that hold one of the found files.
+        *mask = 0;
+        const CKelFileDesc* first = s->recorded->GetHead();
+        for (int i = 0; first && i < s->recorded->GetCount(); ++i) {
+            const CKelTime& t = s->recorded->GetAt(i)->GetTimeS();
+            if (t.GetYear() == first->GetTimeS().GetYear() && t.GetMonth() == first->GetTimeS().GetMonth())
+                *mask |= 1u << (t.GetDay() - 1);
+        }
+        return 0;
+    }
     const QDate day = QDateTime::fromSecsSinceEpoch(s->start).date();
     quint32 days = 0;
     const int rc = KelDeviceRecordDays(s->dev, s->channels.front(), day.year(), day.month(), s->types, &days);
@@ -224,4 +278,12 @@ int KelEventSearch(const char* url, IFSSearchEvtParam* param, IKelEventList* out
     if (rc == KelDeviceError::NotFound || rc == 0)
         return found ? 0 : NotFound;
     return rc;
+}
+
+void KelCoreSetRecorderSearch(KelRecorderSearchFn fn, void* context)
+{
+    RecorderSearch& r = TheRecorderSearch();
+    std::lock_guard<std::mutex> l(r.lock);
+    r.fn = fn;
+    r.context = context;
 }

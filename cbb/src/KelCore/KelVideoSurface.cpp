@@ -16,8 +16,9 @@ namespace {
 // Pictures presented per widget, on the UI thread (KelVideoSurface::PresentedCount).
 QHash<const QObject*, qint64>& PresentedCounts()
 {
-    static QHash<const QObject*, qint64> counts;
-    return counts;
+    // Never destroyed: a widget that dies during the program's exit still finds it.
+    static auto* counts = new QHash<const QObject*, qint64>;
+    return *counts;
 }
 
 void CountPresented(QWidget* w)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QUrl>
 
+#include <cstring>
+
 CKelFileDescList::CKelFileDescList(const CKelFileDescList& other) : m_owns(true)
 {
     for (const CKelFileDesc* d : other.m_items)
@@ -114,6 +116,8 @@ KelLocalTarget KelLocalTarget::Parse(const char* text)
             t.filename = value;
         else if (key == "time")
             t.time = qMax(0, value.toInt());
+        else if (key == "maxbytes")
+            t.maxBytes = qMax<qint64>(0, value.toLongLong());
         else if (key == "merge")
             t.merge = value == "true" || value == "1";
     }
@@ -159,3 +163,24 @@ int KelFSFileNameBuildFile(const CKelFileDesc* desc, const char* target, const C
     *name = base;
     return 0;
 }
+
+void CKelFileDesc::Setup(const tag_KelFILEAVINFO* info)
+{
+    if (!info)
+        return;
+    SetTimeS(CKelTime(&info->start, info->startMs));
+    SetTimeE(CKelTime(&info->end, info->endMs));
+    SetLength(info->size);
+    SetVideoCodec(info->videoCodec);
+    SetAudioCodec(info->audioCodec);
+    SetSize(info->width, info->height);
+    char cuid[sizeof info->cuid + 1] = {};
+    std::memcpy(cuid, info->cuid, sizeof info->cuid);
+    SetCUID(CKelString(cuid));
+    SetChannelNum(info->channel > 0 ? info->channel - 1 : 0);
+    // A recorder file's type code: alarm and motion are the event recordings.
+    SetRecordType(info->flags & 0x2 ? 1 : (info->flags & 0x10 ? 3 : 0));
+    SetKind(2);
+    SetWord(info->fileNo);
+}
+

@@ -5,6 +5,7 @@
 #include <KelCore/KelDevice.h>
 #include <KelNetCGI/KelNetCGI.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
@@ -319,19 +320,46 @@ int KelCGISetPTZ3DLocate(KEL_CGI cgi, int ch, int fromX, int fromY, int toX, int
                 &body);
 }
 
-int KelCGIConfigGetABility(KEL_CGI cgi, unsigned char ability[128])
+// For the library's other files: one authenticated call on an open connection.
+int KelCGIRequest(KEL_CGI cgi, const QByteArray& path, QJsonObject* body)
 {
-    if (!ability)
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    return Call(*Of(cgi), path, body);
+}
+
+int KelCGIConfigSmartSearch(KEL_CGI cgi, int channel, const KelCGISmartSearchRequest* request, unsigned char marks[86400])
+{
+    if (!request || !marks || channel < 0)
         return KelDeviceError::BadArgument;
     if (!cgi)
         return KelDeviceError::NoHandle;
+    auto at = [](const int32_t f[7]) {
+        return QDateTime(QDate(f[0], f[1], f[2]), QTime(f[4], f[5], f[6]));
+    };
+    const QDateTime from = at(request->start), to = at(request->end);
+    if (!from.isValid() || !to.isValid())
+        return KelDeviceError::BadArgument;
+    QByteArray path = "/cgi-bin/smartsearch?channel=" + QByteArray::number(channel + 1) +
+                      "&type=" + QByteArray::number(request->type) +
+                      "&start=" + QByteArray::number(from.toSecsSinceEpoch()) +
+                      "&end=" + QByteArray::number(to.toSecsSinceEpoch());
+    if (request->area && request->areaSize > 0)
+        path += "&area=" + QByteArray(reinterpret_cast<const char*>(request->area), qMin(request->areaSize, 16)).toHex();
     QJsonObject body;
-    const int rc = Call(*Of(cgi), "/cgi-bin/ability", &body);
+    const int rc = Call(*Of(cgi), path, &body);
     if (rc != 0)
         return rc;
-    const QByteArray record = QByteArray::fromHex(body.value(QLatin1String("ability")).toString().toLatin1());
-    if (record.size() != 128)
-        return KelDeviceError::Unreachable;
-    std::memcpy(ability, record.constData(), 128);
+    std::memset(marks, 0, 86400);
+    // Runs count from the start; the buffer from the start's midnight.
+    const qint64 offset = QDateTime(from.date(), QTime(0, 0)).secsTo(from);
+    for (const QJsonValue& v : body.value(QLatin1String("runs")).toArray()) {
+        const QJsonArray run = v.toArray();
+        const qint64 first = qMax<qint64>(0, offset + run.at(0).toVariant().toLongLong());
+        const qint64 last = qMin<qint64>(86399, offset + run.at(1).toVariant().toLongLong());
+        const int mark = run.at(2).toInt();
+        for (qint64 s = first; s <= last; ++s)
+            marks[s] = static_cast<unsigned char>(mark);
+    }
     return 0;
 }

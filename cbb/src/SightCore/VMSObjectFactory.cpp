@@ -37,6 +37,8 @@ struct Factory
         Add<IVMSDataGRPVideoItem>();
         Add<IVMSDataGRPAlarmInItem>();
         Add<IVMSDataEMAPBinder>();
+        Add<IVMSDataCHNRec>();
+        Add<IVMSText>();
     }
 
     template <class T>

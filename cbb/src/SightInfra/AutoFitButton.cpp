@@ -63,6 +63,15 @@ void autoFitPushButton::SetFulltextWithIcon(bool withIcon)
     Refit();
 }
 
+void autoFitPushButton::SetIconOnly(bool iconOnly)
+{
+    if (m_iconOnly == iconOnly)
+        return;
+    m_iconOnly = iconOnly;
+    updateGeometry();
+    Refit();
+}
+
 void autoFitPushButton::resizeEvent(QResizeEvent* event)
 {
     QPushButton::resizeEvent(event);
@@ -87,6 +96,13 @@ int autoFitPushButton::IconRoom() const
 
 QSize autoFitPushButton::sizeHint() const
 {
+    if (m_iconOnly && !icon().isNull())
+        return QSize(Overhead() + iconSize().width() + 4, QPushButton::sizeHint().height());
+    return FullSizeHint();
+}
+
+QSize autoFitPushButton::FullSizeHint() const
+{
     // Wide enough that Refit leaves the whole text, and independent of the text shown, so that
     // eliding never changes the hint (which would make the layout and Refit chase each other).
     const int full = Overhead() + IconRoom() + fontMetrics().horizontalAdvance(m_fullText) + 8;
@@ -95,6 +111,8 @@ QSize autoFitPushButton::sizeHint() const
 
 QSize autoFitPushButton::minimumSizeHint() const
 {
+    if (m_iconOnly && !icon().isNull())
+        return sizeHint();
     // Room for the icon and an ellipsis: the point of the button is to shrink.
     return QSize(Overhead() + IconRoom() + fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) * 2,
                  QPushButton::minimumSizeHint().height());
@@ -111,6 +129,12 @@ void autoFitPushButton::Refit()
 {
     if (AdoptText(this, m_fullText, m_shown))
         updateGeometry();
+    if (m_iconOnly && !icon().isNull()) {
+        m_shown.clear();
+        setText(m_shown);
+        setToolTip(m_fullText);
+        return;
+    }
     const int iconRoom = m_withIcon ? IconRoom() : 0;
     ShowFitted(this, m_fullText, m_shown, width() - Overhead() - iconRoom - 2);
 }

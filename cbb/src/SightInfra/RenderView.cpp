@@ -87,16 +87,16 @@ int RenderView::GetGraphDetail(int type, QByteArray* detail) const
 
 void RenderView::mousePressEvent(QMouseEvent* event)
 {
-    if (Boxes() && event->button() == Qt::LeftButton) {
-        m_boxing = true;
-        m_pressPos = m_boxEnd = Inside(event->pos());
-        update();
-        return;
-    }
     if (GraphMouse() && event->button() == Qt::LeftButton) {
         m_graphFrom = m_graphTo = event->pos();
         m_graphDone = false;
         m_pressed = true;
+        update();
+        return;
+    }
+    if (Boxes() && event->button() == Qt::LeftButton) {
+        m_boxing = true;
+        m_pressPos = m_boxEnd = Inside(event->pos());
         update();
         return;
     }
@@ -110,16 +110,16 @@ void RenderView::mousePressEvent(QMouseEvent* event)
 
 void RenderView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_boxing) {
-        m_boxEnd = Inside(event->pos());
-        update();
-        return;
-    }
     if (GraphMouse()) {
         if (m_pressed && (event->buttons() & Qt::LeftButton)) {
             m_graphTo = event->pos();
             update();
         }
+        return;
+    }
+    if (m_boxing) {
+        m_boxEnd = Inside(event->pos());
+        update();
         return;
     }
     if (!Gestures()) {
@@ -134,14 +134,6 @@ void RenderView::mouseMoveEvent(QMouseEvent* event)
 
 void RenderView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_boxing && event->button() == Qt::LeftButton) {
-        m_boxing = false;
-        update();
-        // Switched off during the drag: the box is dropped.
-        if (Boxes())
-            emit m_ctrl->sigPTZ3DLocate(m_pressPos, Inside(event->pos()));
-        return;
-    }
     if (GraphMouse()) {
         if (m_pressed) {
             m_graphTo = event->pos();
@@ -149,6 +141,14 @@ void RenderView::mouseReleaseEvent(QMouseEvent* event)
             update();
         }
         m_pressed = false;
+        return;
+    }
+    if (m_boxing && event->button() == Qt::LeftButton) {
+        m_boxing = false;
+        update();
+        // Switched off during the drag: the box is dropped.
+        if (Boxes())
+            emit m_ctrl->sigPTZ3DLocate(m_pressPos, Inside(event->pos()));
         return;
     }
     if (!Gestures()) {

@@ -21,6 +21,7 @@
 #include <SightCore/VMSCloudAccount.h>
 #include <SightCore/VMSCloudAccountNimbo.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/AutoFitButton.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/MessageBox.h>
@@ -885,7 +886,11 @@ private slots:
         page().show();
         QCoreApplication::processEvents();
         // Buttons show their whole text, and the loaded rows kept the column widths.
-        QCOMPARE(child<QPushButton>("m_BtnAdd")->text(), QStringLiteral("K0007_Add"));
+        // Buttons show their whole text, or, in a row too narrow for the texts, only their picture
+        // with the text as tool tip.
+        auto* add = child<autoFitPushButton>("m_BtnAdd");
+        QCOMPARE(add->fullText(), QStringLiteral("K0007_Add"));
+        QVERIFY(add->text() == add->fullText() || (add->text().isEmpty() && add->toolTip() == add->fullText()));
         QCOMPARE(child<QTableView>("m_TblDevTable")->columnWidth(DeviceDataModel::ColName), 150);
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         if (!out.isEmpty())

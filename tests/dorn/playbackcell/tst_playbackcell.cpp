@@ -63,6 +63,7 @@ CKelTime At(int secondOfDay)
 const int SpanFrom = 9 * 3600 + 50 * 60; // 09:50:00
 const int SpanTo = 10 * 3600 + 10 * 60;  // 10:10:00
 const int TenOClock = 10 * 3600;
+const int MotionAt = 10 * 3600 + 30 * 60; // 10:30:00, for 100 s
 
 // The stamp a cell shows, read from a picture of the panel (or of the cell).
 bool StampIn(const QImage& shot, const QRect& view, FrameStamp::Stamp* s)
@@ -224,6 +225,10 @@ private slots:
     void panelGoneWhilePlaying();
     void graphFigures_data();
     void graphFigures();
+    void searchByDrawnArea_data();
+    void searchByDrawnArea();
+    void searchByDrawnAreaFails();
+    void smartSearchThroughTheCell();
     void smartAbilityFromTheDevice_data();
     void smartAbilityFromTheDevice();
 };
@@ -255,6 +260,12 @@ void TestPlaybackCell::initTestCase()
     for (int i = 1; i <= 4; ++i) {
         KelWorldChannel c(QStringLiteral("Yard %1").arg(i));
         c.recordings = {{day + SpanFrom, day + SpanTo, KelWorldRecordType::Schedule}};
+        // Later, apart from the spans the other tests play: a person crosses yard 1, a bicycle yard 2.
+        if (i <= 2) {
+            KelWorldSpan motion{day + MotionAt, day + MotionAt + 100, KelWorldRecordType::Motion};
+            motion.object = i == 1 ? 2 : 8;
+            c.recordings << motion;
+        }
         m_cam.channels << c;
     }
     QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
@@ -500,8 +511,6 @@ void TestPlaybackCell::menuOfIdleAndWorkingCells()
     QMouseEvent press(QEvent::MouseButtonPress, QPoint(20, 20), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(cell, &press);
     QTRY_VERIFY(menu->isVisible());
-    auto entry = [menu](const char* name) { return menu->findChild<QAction*>(QLatin1String(name)); };
-    Q_UNUSED(entry);
     QAction* maximize = nullptr;
     QAction* closeAll = nullptr;
     QAction* fullScreen = nullptr;
@@ -935,7 +944,6 @@ void TestPlaybackCell::audioRefusedWhileAnotherListens()
 void TestPlaybackCell::snapshotAllTouchesWorkingCells()
 {
     auto panel = MakePanel(2, 2, 4);
-    QSignalSpy working(panel.get(), &PlaybackCellPanel::sigCellWorking);
     // Two of four cells play.
     panel->PlaybackCellAt(0)->Open(Request(1));
     panel->PlaybackCellAt(2)->Open(Request(3));
@@ -1134,6 +1142,124 @@ void TestPlaybackCell::graphFigures()
     cell.StopDrawGraph();
     QCOMPARE(cell.GetGraphType(), -1);
     QCOMPARE(view->GetGraphDetail(asked, &detail), -1);
+}
+
+namespace {
+QByteArray Area(int x1, int y1, int x2, int y2)
+{
+    QByteArray out;
+    for (int v : {x1, y1, x2, y2})
+        for (int b = 0; b < 4; ++b)
+            out.append(char((unsigned(v) >> (8 * b)) & 0xFF));
+    return out;
+}
+} // namespace
+
+void TestPlaybackCell::searchByDrawnArea_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("graph");
+    QTest::addColumn<QByteArray>("area");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("result"); // of the mark periods
+    QTest::addColumn<QList<QList<int>>>("periods");
+    const int m = MotionAt;
+    QTest::newRow("rectangle over the left half") << 1 << 1 << Area(0, 0, 500, 1000) << 0 << 0
+                                                  << QList<QList<int>>{{m, m + 49, 0}};
+    QTest::newRow("rectangle drawn right to left") << 1 << 1 << Area(1000, 1000, 500, 0) << 0 << 0
+                                                   << QList<QList<int>>{{m + 50, m + 99, 0}};
+    QTest::newRow("rectangle off the path") << 1 << 1 << Area(0, 600, 1000, 900) << 0 << -9 << QList<QList<int>>{};
+    QTest::newRow("line crossed once") << 1 << 0 << Area(250, 0, 250, 1000) << 0 << 0 << QList<QList<int>>{{m + 25, m + 25, 0}};
+    QTest::newRow("line along the path") << 1 << 0 << Area(0, 500, 1000, 500) << 0 << -9 << QList<QList<int>>{};
+    QTest::newRow("whole picture, humans") << 1 << 2 << QByteArray() << 1 << 0 << QList<QList<int>>{{m, m + 99, 0}};
+    QTest::newRow("whole picture, vehicles") << 1 << 2 << QByteArray() << 2 << -9 << QList<QList<int>>{};
+    QTest::newRow("whole picture, bicycles") << 2 << 2 << QByteArray() << 4 << 0 << QList<QList<int>>{{m, m + 99, 0}};
+    QTest::newRow("whole picture, any object") << 2 << 2 << QByteArray() << 0 << 0 << QList<QList<int>>{{m, m + 99, 0}};
+    QTest::newRow("no motion on the channel") << 3 << 2 << QByteArray() << 0 << -9 << QList<QList<int>>{};
+}
+
+// A search by a drawn figure over the day's recordings: the seconds where the moving object of a
+// motion span meets the figure become the day's marks.
+void TestPlaybackCell::searchByDrawnArea()
+{
+    QFETCH(int, channel);
+    QFETCH(int, graph);
+    QFETCH(QByteArray, area);
+    QFETCH(int, mask);
+    QFETCH(int, result);
+    QFETCH(QList<QList<int>>, periods);
+    Dorn::PlaybackOption& options = DornConfiguration::GetDornConfig()->GetPlaybackOption();
+    options.leadSeconds = options.lagSeconds = 0;
+    PlaybackRequest r = Request(channel, 0, 86399);
+    PlaybackActionCtrl ctrl(&r, nullptr);
+    QSignalSpy errors(&ctrl, &VideoActionCtrl::sigErrorReported);
+    QCOMPARE(ctrl.SearchByGraph(graph, area), 0);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(ctrl.State().recordType, 2);
+    QVERIFY(ctrl.HasMarks());
+    QVector<RecordTimePeriod> out;
+    QCOMPARE(ctrl.GetMarkPeriods(mask, out), result);
+    QList<QList<int>> got;
+    for (const RecordTimePeriod& p : out)
+        got.append({p.start, p.end, p.type});
+    QCOMPARE(got, periods);
+}
+
+void TestPlaybackCell::searchByDrawnAreaFails()
+{
+    // The device does not answer: reported once, no marks left.
+    QVERIFY(DeviceWorldTest::SetOnline(m_cam.address, m_cam.port, false));
+    PlaybackRequest r = Request(1, 0, 86399);
+    PlaybackActionCtrl ctrl(&r, nullptr);
+    QSignalSpy errors(&ctrl, &VideoActionCtrl::sigErrorReported);
+    const int rc = ctrl.SearchByGraph(1, Area(0, 0, 1000, 1000));
+    QVERIFY(rc != 0);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), rc);
+    QVERIFY(!ctrl.HasMarks());
+    QVERIFY(DeviceWorldTest::SetOnline(m_cam.address, m_cam.port, true));
+    QVERIFY(DornTest::WaitDeviceState(h(), m_devId, 28, 0, 20000));
+    // A recording-server source has no device CGI to ask.
+    PlaybackRequest server = Request(1, 0, 86399);
+    PlaybackActionCtrl other(&server, nullptr);
+    other.State().source = 2;
+    QCOMPARE(other.SearchByGraph(1, Area(0, 0, 1000, 1000)), -10);
+}
+
+// The page's way: a figure drawn on the selected working cell, searched, shown as the day's
+// event periods inside the record files, and stopped again.
+void TestPlaybackCell::smartSearchThroughTheCell()
+{
+    Dorn::PlaybackOption& options = DornConfiguration::GetDornConfig()->GetPlaybackOption();
+    options.leadSeconds = options.lagSeconds = 0;
+    auto panel = MakePanel(1, 1, 1);
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    panel->OpenPlayback({Request(1, 0, 86399)});
+    QTRY_VERIFY_WITH_TIMEOUT(panel->IsCellPlaying(0) == 0, 30000);
+    PlaybackCell* cell = panel->PlaybackCellAt(0);
+    QCOMPARE(panel->BeginSmartSearch(), 0);
+    QCOMPARE(panel->StartDrawGraph(1, 1), 0);
+    INFRA::RenderView* view = cell->GetRenderView(0);
+    const QPoint from(0, 0), to(view->width() / 2, view->height() - 1);
+    QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+    QCOMPARE(panel->SmartSearch(0, 2), 0);
+    QVERIFY(panel->IsSmartSearchMode());
+    QVector<RecordTimePeriod> out;
+    QCOMPARE(panel->GetEventPeriods(0, 0, out), 0);
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out.at(0).start, MotionAt);
+    QVERIFY2(qAbs(out.at(0).end - (MotionAt + 49)) <= 1, qPrintable(QString::number(out.at(0).end)));
+    QCOMPARE(out.at(0).type, 2);
+    // Stopped: the figure goes, the marks with it, and the mode ends.
+    QCOMPARE(panel->SmartSearch(0, 1), 0);
+    QVERIFY(!panel->IsSmartSearchMode());
+    QCOMPARE(view->GetGraphDetail(1, nullptr), -1);
+    out.clear();
+    QCOMPARE(panel->GetEventPeriods(0, 0, out), -1);
+    QVERIFY(out.isEmpty());
 }
 
 void TestPlaybackCell::smartAbilityFromTheDevice_data()

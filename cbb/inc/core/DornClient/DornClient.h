@@ -278,3 +278,22 @@ int DornDeleteDataBatch(DORN_HANDLE h, int category, int objectType, const QVect
 // One alarm input (1282) / map binder (3074) copied into a caller-made object: 0, NotFound.
 int DornGetPort(DORN_HANDLE h, unsigned portId, IVMSDataPORT* out);
 int DornGetEMapBinder(DORN_HANDLE h, unsigned binderId, IVMSDataEMAPBinder* out);
+
+// --- Recording servers (devices of type 50) and their plans (category 7) ---------------------
+// A plan (IVMSDataCHNRec, 1794) is stored in the recording service of its server (RecID) and in
+// the management store together, or in neither: a plan whose schedules hold an item out of the
+// day or two overlapping items of one day is refused whole (BadArgument), as is one whose
+// service does not take it (its code, or Failed when it does not answer). The plan's password
+// and key are kept sealed and never logged. Stored plans return as change notices of category 7.
+class IVMSDataCHNRec;
+// The address of a recording server's service with a session key from a login with the
+// device's stored account (never its password): 0 and "pellrec://<host>:<port>/?session=<key>".
+// For the id of another device, the server of that device's plan. NotFound for a device that is
+// neither; Failed when the service does not answer; WrongPassword when it refuses the account.
+int DornRECGetDeviceURL(DORN_HANDLE h, unsigned devId, CKelString& url);
+// A new plan (object id 0): it gets its id (also in the caller's object). 0 on success.
+int DornRECCreateChan(DORN_HANDLE h, IVMSDataCHNRec* plan);
+// A changed clone of a stored plan. 0 on success; NotFound when it is not stored.
+int DornRECUpdateChan(DORN_HANDLE h, IVMSDataCHNRec* plan);
+// Non-zero when the plan was deleted from both; 0 when nothing was deleted.
+int DornRECDeleteChan(DORN_HANDLE h, unsigned planId);

@@ -5,3 +5,7 @@
 #include <KelConfig/CKelHDDCfg.h>
 #include <KelConfig/CKelOnlineUserCfg.h>
 #include <KelConfig/CKelCameraImageCfg.h>
+#include <KelConfig/CKelNetCfg.h>
+#include <KelConfig/CKelCloudUpgradeInfo.h>
+#include <KelConfig/CKelSystemMaintain.h>
+#include <KelConfig/CKelRecordCfg.h>

@@ -26,6 +26,8 @@ enum : int {
     WrongPassword = -29,
     UnknownUser = -30,
     Locked = -32,
+    FirmwareRefused = -40, // a firmware file that is not whole, not one of ours or too large
+    WrongModel = -41,      // a firmware file made for another model
 };
 }
 
@@ -37,8 +39,27 @@ enum : int {
     CameraImageCfg = 105, // out: CKelCameraImageCfg (the channel of its SetDoChannelNo, -1 every one)
     WriteSmartLight = 0x6A000F, // in: CKelCameraImageChnCfg (its smart light mode)
     WriteAutoFocus = 0x6A0011,  // in: CKelCameraImageChnCfg (its auto focus)
+    // Network and maintenance (records of KelConfig.h).
+    NetCfg = 7,                 // out: CKelNetCfg
+    WriteNetCfg = 8,            // in: CKelNetCfg
+    Reboot = 120,               // no records; the device goes away for a while
+    CloudUpgradeQuery = 131,    // out (3rd argument): CKelCloudUpgradeInfo, result 4 = newer version
+    CloudUpgradeProgress = 132, // out (4th argument): CKelCloudUpgradeInfo, result = percent, -2 done
+    CloudUpgradeRequest = 133,  // the device fetches the version of its last query
+    StopUpgrade = 184,          // in: the CKelSystemMaintain of the running upgrade
+    LocalUpgrade = 0x180001,    // in: CKelSystemMaintain with the firmware file (KelFirmware.h)
+    ChangePassword = 0x1B0001,  // in: KelDevicePasswordChange of the connection's account
+    RecordCfg = 99,       // out: CKelRecordCfg (the entry of its related channel, -1 every one)
+    WriteRecordCfg = 100, // in: CKelRecordCfg (its entries; BadArgument when the device refuses one)
 };
 }
+
+// The account's password changed on the device (the old one must be right).
+struct KelDevicePasswordChange
+{
+    QString oldPassword;
+    QString newPassword;
+};
 
 // Where and how the device-facing libraries reach devices. Process-wide; the client sets it from
 // its configuration, tests point it at their own simulator. Every address is loopback here.

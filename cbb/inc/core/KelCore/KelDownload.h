@@ -44,7 +44,8 @@ class CPacket;
 int KelDownloadOpenFile(KEL_DOWNLOAD* dl, const char* target, const CKelFileDescList* list);
 // Records the live stream at url; "&time=" starts a new file every that many seconds (at the
 // next key frame); the files are "<name>", "<name>_1", "<name>_2" ... A recording runs until
-// KelDownloadStop.
+// KelDownloadStop. "&maxbytes=<n>" caps each file: a write past it ends the recording as a full
+// disk (-22) and leaves the ".part" file as it is (it plays up to its last whole cluster).
 int KelDownloadOpenLive(KEL_DOWNLOAD* dl, const char* target, const char* url);
 // Fetches the picture the descriptor names (a JPEG file or the first video frame of a record
 // file, as JPEG); once complete, *picture receives the packet (one reference for the caller).

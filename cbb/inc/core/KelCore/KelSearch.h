@@ -78,3 +78,10 @@ int KelMediaSearchCreate(KEL_MEDIASEARCH* search, const char* url, IKelFSSearchP
 int KelMediaSearchAVDays(KEL_MEDIASEARCH search, uint32_t* mask);
 int KelMediaSearchNext(KEL_MEDIASEARCH search, CKelFileDescList* out, int max);
 int KelMediaSearchDelete(KEL_MEDIASEARCH search);
+
+// Record searches that another library answers (the recording service): a search of a
+// "kelfs://" address, or one that names CUIDs, goes to the registered function instead of a
+// device. It fills out and answers as KelMediaSearch does. Process-wide; null removes it.
+typedef int (*KelRecorderSearchFn)(void* context, const char* url, IKelFSSearchParam* param, CKelFileDescList* out,
+                                   const char* key1, const char* key2);
+void KelCoreSetRecorderSearch(KelRecorderSearchFn fn, void* context);

@@ -10,10 +10,17 @@
 #include <cstdint>
 #include <vector>
 
+struct tag_KelFILEAVINFO;
+
 // One recorded file (or a span of one): where it is (URI), its times, size and media facts.
 class CKelFileDesc
 {
 public:
+    // Takes the facts of a recorder file record: times (with their milliseconds), size, codecs,
+    // picture size, CUID, channel (byte 3, 1-based, kept 0-based), record type from the flags,
+    // kind 2 (a recorder file). The URI and file name stay. Null does nothing.
+    void Setup(const tag_KelFILEAVINFO* info);
+
     enum SourceKind { SourceLocalFile = 1, SourceRecorderDisk = 2, SourceLiveStream = 4 };
 
     const CKelString& GetUri() const { return m_uri; }
@@ -219,7 +226,106 @@ struct KelLocalTarget
     CKelString pathname; // folder
     CKelString filename; // file name (filew) or full path (filer)
     int time = 0;        // segment length in seconds, 0 = one file
+    int64_t maxBytes = 0; // "&maxbytes=": a live recording's file never grows past this (0 = no cap)
     bool merge = false;
 
     static KelLocalTarget Parse(const char* text);
 };
+
+// --- Recorder disks, blocks and files ---------------------------------------------------------
+
+// A recorder disk. State bits: 0 mounted, 1 formatted, 2 ready, 3 reading, 4 writing, 5 asleep,
+// 6 full, 7 error, 8 (internal: not yet scanned), 9 opening, 10 closed, 11 version obsolete,
+// 12 address switched. Spaces in KiB; an unformatted disk reports 0 for both. Type 1 a folder
+// disk. Name: the disk's folder; short name its label ("Disk 1" ...).
+class CKelFSDiskInfo
+{
+public:
+    enum StateBit : uint32_t {
+        Mounted = 0x1, Formatted = 0x2, Ready = 0x4, Reading = 0x8, Writing = 0x10, Sleeping = 0x20,
+        Full = 0x40, Error = 0x80, Opening = 0x200, Closed = 0x400,
+    };
+    uint32_t GetState() const { return m_state; }
+    void SetState(uint32_t s) { m_state = s; }
+    int GetType() const { return m_type; }
+    void SetType(int t) { m_type = t; }
+    uint32_t GetSpaceTotal() const { return m_total; }
+    uint32_t GetSpaceUsed() const { return m_used; }
+    void SetSpace(uint32_t usedKiB, uint32_t totalKiB) { m_used = usedKiB; m_total = totalKiB; }
+    const CKelString& GetShortName() const { return m_shortName; }
+    void SetShortName(const CKelString& n) { m_shortName = n; }
+    const CKelString& GetName() const { return m_name; }
+    void SetName(const CKelString& n) { m_name = n; }
+
+private:
+    uint32_t m_state = 0, m_total = 0, m_used = 0;
+    int m_type = 1;
+    CKelString m_shortName, m_name;
+};
+
+// A storage block of a recorder disk: a fixed number of clusters (ClusterCount) that hold the
+// files of one channel stream. IDB block index, IDD disk index (both from 0), IDS stream (0 main,
+// 1 sub, 2 third). State bit 0x10: in use. Times local; used time in seconds.
+class CKelFSBlockInfo
+{
+public:
+    static constexpr int ClusterCount = 256;
+    enum StateBit : uint32_t { InUse = 0x10 };
+    int GetIDB() const { return m_idb; }
+    int GetIDD() const { return m_idd; }
+    int GetIDS() const { return m_ids; }
+    void SetIDs(int block, int disk, int stream) { m_idb = block; m_idd = disk; m_ids = stream; }
+    uint32_t GetState() const { return m_state; }
+    void SetState(uint32_t s) { m_state = s; }
+    int GetClusterUsed() const { return m_clusters; }
+    void SetClusterUsed(int c) { m_clusters = c; }
+    const CKelString& GetCUID() const { return m_cuid; }
+    void SetCUID(const CKelString& c) { m_cuid = c; }
+    int GetMediaType() const { return m_mediaType; } // 1 audio and video
+    void SetMediaType(int t) { m_mediaType = t; }
+    const CKelTime& GetTimeS() const { return m_timeS; }
+    const CKelTime& GetTimeE() const { return m_timeE; }
+    void SetTimes(const CKelTime& s, const CKelTime& e) { m_timeS = s; m_timeE = e; }
+    int GetRecType() const { return m_recType; } // 1 schedule
+    void SetRecType(int t) { m_recType = t; }
+    int GetUsedTime() const { return m_usedTime; }
+    void SetUsedTime(int s) { m_usedTime = s; }
+    int GetFileNum() const { return m_files; }
+    void SetFileNum(int n) { m_files = n; }
+    int GetFrameNum() const { return m_frames; }
+    void SetFrameNum(int n) { m_frames = n; }
+
+private:
+    int m_idb = 0, m_idd = 0, m_ids = 0;
+    uint32_t m_state = 0;
+    int m_clusters = 0, m_mediaType = 0, m_recType = 0, m_usedTime = 0, m_files = 0, m_frames = 0;
+    CKelString m_cuid;
+    CKelTime m_timeS, m_timeE;
+};
+
+// The 72-byte record of a recorder file, copied whole (little-endian, as the machine).
+#pragma pack(push, 1)
+struct tag_KelFILEAVINFO
+{
+    uint16_t fileNo = 0;       // 0: file number inside its block
+    uint8_t stream = 0;        // 2: 0 main, 1 sub, 2 third
+    uint8_t channel = 0;       // 3: recorder channel number (1-based)
+    uint16_t block = 0;        // 4: block index (from 0)
+    uint8_t reserved6 = 0;     // 6
+    uint8_t disk = 0;          // 7: disk number (1-based)
+    uint8_t videoCodec = 0;    // 8: 1 H.264, 2 H.265, 16-31 H.264+, 32-47 H.265+
+    uint8_t audioCodec = 0;    // 9: 4 PCMA, 5 PCMU, 0 none
+    uint16_t width = 0;        // 10
+    uint16_t height = 0;       // 12
+    uint16_t reserved14 = 0;   // 14
+    PackedDeviceTime start = 0; // 16: local time
+    PackedDeviceTime end = 0;  // 20
+    uint16_t startMs = 0;      // 24
+    uint16_t endMs = 0;        // 26
+    uint32_t size = 0;         // 28: bytes
+    uint16_t flags = 0;        // 32: bit 0 schedule, 1 event, 4 manual
+    uint8_t reserved34[16] = {};
+    char cuid[22] = {};        // 50: NUL-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(tag_KelFILEAVINFO) == 72, "file record is 72 bytes");

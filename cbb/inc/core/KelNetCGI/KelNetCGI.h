@@ -88,6 +88,50 @@ int KelCGISetAlarmOutSwitch(KEL_CGI cgi, int ch, int output, int state);
 // 0..8191 square of the picture; op is passed on (the zoom is taken from the box).
 int KelCGISetPTZ3DLocate(KEL_CGI cgi, int ch, int fromX, int fromY, int toX, int toY, int op);
 
-// The device's 128-byte ability record (byte 20 non-zero: the device answers smart searches).
-// On failure the buffer is left as it was.
-int KelCGIConfigGetABility(KEL_CGI cgi, unsigned char ability[128]);
+// --- Alarm arming, IoT and keys. A device without the feature answers -10.
+class CKelString;
+
+// Arms (mode 0) or disarms (mode 1 or 3) the device's alarm handling from start to end (local
+// times "yyyy-MM-dd hh:mm:ss", UTF-8). number: the arming number of a recorder (null or empty
+// for a camera). Needs the device's arming ability.
+int KelCGISetAlmDisarm(KEL_CGI cgi, int mode, const char* number, const char* start, const char* end);
+// The arming number of a recorder.
+int KelCGIGetAlmDisarmNumber(KEL_CGI cgi, CKelString& number);
+
+// Storage of an IoT device: 328 bytes, zero-filled by the caller.
+#pragma pack(push, 1)
+struct KelCGIIOTDeviceStatus
+{
+    uint8_t reserved[172];
+    int32_t totalMB; // @172
+    int32_t freeMB;  // @176
+    uint8_t reserved2[148];
+};
+#pragma pack(pop)
+static_assert(sizeof(KelCGIIOTDeviceStatus) == 328, "IoT status record is 328 bytes");
+int KelCGIIOTConfigGetDeviceStatus(KEL_CGI cgi, KelCGIIOTDeviceStatus* status);
+
+// The IoT identity as JSON text ("d" kind, "m" model, "u" cloud id), UTF-8, NUL-terminated in
+// a 1024-byte buffer.
+int KelCGIConfigGetIOTQRCode(KEL_CGI cgi, char buffer[1024]);
+// The key of the device's streams, at most 255 characters, NUL-terminated.
+int KelCGIConfigGetExistKey(KEL_CGI cgi, char key[256]);
+// The device's 128-byte ability block.
+int KelCGIConfigGetABility(KEL_CGI cgi, char block[128]);
+
+// A search by drawn area over one channel's recordings. type: 2 an object crosses the line,
+// 3 an object is inside the rectangle, 1 any object, 10 / 11 / 12 a human / vehicle / bicycle.
+// start and end: year, month, day, reserved, hour, minute, second (local time). area: x1, y1,
+// x2, y2 in thousandths of the picture as four little-endian 32-bit values (areaSize bytes; the
+// whole picture without one).
+struct KelCGISmartSearchRequest
+{
+    int32_t type = 1;
+    int32_t start[7] = {};
+    int32_t end[7] = {};
+    const unsigned char* area = nullptr;
+    int32_t areaSize = 0;
+};
+// channel is 0-based. marks: one byte per second of the start's day, zeroed first, then the
+// object's kind (2 human, 4 vehicle, 8 bicycle) on every second with a hit.
+int KelCGIConfigSmartSearch(KEL_CGI cgi, int channel, const KelCGISmartSearchRequest* request, unsigned char marks[86400]);

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QMap>
 
+class CKelString;
+
 // --- Users (category 2) ---------------------------------------------------------------------
 // Rights of a user account, by number.
 enum UserAuthority : int {
@@ -109,13 +111,14 @@ public:
     static IVMSDataAuthority* CreatObject() { return CreateObject(); }
 };
 
+class CKelString;
+
 // --- Devices (category 1) -------------------------------------------------------------------
 // Type: 0 IPC, 1 NVR, 2 UVR, 3 IoT, 4 IPS, 5 decoder, 50 recording server, 51 event server,
 // 500 cloud-id device. Online: 0 offline, 1 online, 2 connecting.
 // Cloud: 0 no cloud device, 1-19999 the owning cloud account, 20000 a cloud-id device reached
 // with its own code or password, 30000 one reached through the platform's app user. Account and
 // AccountPwd: the account-platform login a cloud-id device is reached through.
-class CKelString;
 #define IVMSDataDEV_FIELDS(F)              \
     F(QString, Name, "name")               \
     F(QString, Address, "addr")            \
@@ -245,6 +248,12 @@ public:
     // Is channel (1-based) a sub-device with a password of its own? pwd receives it. mode true
     // also answers true for a listed channel whose password is empty.
     bool CheckSubDevList(int channel1, bool mode, QString* pwd) const;
+
+    // The unique id of a channel (1-based index) by which recording servers know it: stable for
+    // the device and channel, at most 19 characters ("<device id>-<channel>", both decimal).
+    // False, text empty, for a device without id or a channel below 1.
+    bool GetCUID(CKelString& text, int chnIndex) const;
+    QString GetCUID(int chnIndex) const;
 };
 
 // Device state event of the system data notices. Type: 28 online, 29 offline or login error,
@@ -466,3 +475,5 @@ public:
 
 // Channel groups and their items.
 #include <SightCore/VMSDataGRP.h>
+// Recording plans and their schedules.
+#include <SightCore/VMSDataREC.h>

@@ -35,6 +35,14 @@ enum : int {
     AlarmIn = 1282,
     IpsChannel = 1283,
     RecordChannel = 1794,
+    // Objects of the recording service's answers.
+    OrvoStream = 1897,
+    OrvoChan = 1898,
+    OrvoDisk = 1899,
+    OrvoBlock = 1900,
+    OrvoFile = 1901,
+    OrvoDiskFormat = 1902,
+    OrvoAnswer = 1903,
     PreviewData = 2561,
     View = 2562,
     Layout = 2563,
@@ -53,6 +61,7 @@ enum : int {
     List = 256002,
     Array = 256003,
     Hierarchy = 256004,
+    Text = 256005,
 };
 }
 

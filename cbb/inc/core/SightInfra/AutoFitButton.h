@@ -19,9 +19,15 @@ public:
     QString fullText() const { return m_fullText; }
     // true: the icon's width counts when the text is fitted.
     void SetFulltextWithIcon(bool withIcon);
+    // true: only the icon shows, with the full text as tool tip (for rows too narrow for the
+    // texts); the size hint is then that of the icon. Without an icon the text stays.
+    void SetIconOnly(bool iconOnly);
+    bool IsIconOnly() const { return m_iconOnly; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The size that shows the whole text (with the icon), whatever the mode.
+    QSize FullSizeHint() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -35,6 +41,7 @@ private:
     QString m_fullText;
     QString m_shown;
     bool m_withIcon = false;
+    bool m_iconOnly = false;
 };
 
 class autoFitCheckBox : public QCheckBox

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <KelBase/CKelThread.h>
+
+#include <QObject>
+
+#include <map>
+#include <mutex>
+
+class IDeviceUpdater;
+class IVMSDataDEV;
+
+// Firmware upgrade engine of the device manager page: one job per device, polled about once a
+// second on the engine's own thread, which copies each job's state and percentage into its device
+// and ends finished jobs (stop, reboot after success, delete). Receivers of SignalProgress read the
+// devices' upgrade state and percentage.
+class DornUpdaterManager : public QObject, public CKelThread
+{
+    Q_OBJECT
+public:
+    // startThread false: no polling thread (PollJobs is called by hand).
+    explicit DornUpdaterManager(QObject* parent = nullptr, bool startThread = true);
+    ~DornUpdaterManager() override;
+
+    static IDeviceUpdater* CreateUpdater(IVMSDataDEV* device, int kind);
+    // 0 started, -1 not started (the device's state is then -10), -6 the device's job runs,
+    // -9 no device. kind 0: file is the firmware path (local 8-bit code page); 1: cloud.
+    int StartUpgrade(IVMSDataDEV* device, int kind, const char* file);
+    int Upgrade(IVMSDataDEV* device, int kind, const char* file) { return StartUpgrade(device, kind, file); }
+    bool IsUpgrading(IVMSDataDEV* device);
+    // One polling pass.
+    void PollJobs();
+    // How long a cloud job may stay at 50 % before it fails.
+    void SetStallLimitMs(qint64 ms);
+    int JobCount();
+    // The last state and percentage a pass copied, by device id: for views whose device objects
+    // were replaced since the start. An ended job's entry is given once.
+    std::map<unsigned, std::pair<int, int>> LastStates();
+
+signals:
+    void SignalProgress();
+
+protected:
+    int Run() override;
+
+private:
+    std::mutex m_mutex;
+    std::map<IVMSDataDEV*, IDeviceUpdater*> m_jobs;
+    std::map<unsigned, std::pair<int, int>> m_last;
+    qint64 m_stallLimitMs = 10 * 60 * 1000;
+};

@@ -1,0 +1,244 @@
+#include "record/RecordScheduleDev.h"
+
+#include "record/DeviceScheduleConvert.h"
+#include "record/ScheduleCommon.h"
+#include "record/setTimePeriod.h"
+
+#include <KelBase/KelRefPtr.h>
+#include <KelConfig/CKelRecordCfg.h>
+#include <SightCore/VMSDataREC.h>
+#include <SightInfra/CTimeLineScale.h>
+#include <SightInfra/CTimeLineWidget.h>
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace RecordScheduleParts;
+
+namespace {
+
+const char* const LegendButtons[] = {"m_buttonManual", "m_buttonAlarm", "m_buttonSchedule"};
+const char* const LegendLabels[] = {"m_lblid_recordm", "m_lblid_recorda", "m_lblid_records"};
+const char* const LegendKeys[] = {
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3759_Common"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3761_MD"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3760_Alarm")
+};
+const char* const DayKeys[] = {
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3748_Sunday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3749_Monday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3750_Tuesday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3751_Wednesday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3752_Thursday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3753_Friday"),
+    QT_TRANSLATE_NOOP("RecordScheduleDev", "K3754_Saturday")
+};
+
+QString RowName(int day, int type)
+{
+    QString name = QStringLiteral("m_TimeLineDraw") + QLatin1String(DayTag(day));
+    if (type > 0)
+        name += QStringLiteral("_%1").arg(type);
+    return name;
+}
+
+} // namespace
+
+RecordScheduleDev::RecordScheduleDev(QWidget* parent) : QWidget(parent)
+{
+    BuildForm();
+    InitTimeLines();
+    setObjectName(QStringLiteral("RecordScheduleDev"));
+    m_schedule = nullptr;
+    InitText();
+    m_runner = [](setTimePeriod& dialog) { return dialog.exec(1); };
+}
+
+RecordScheduleDev::~RecordScheduleDev() = default;
+
+void RecordScheduleDev::BuildForm()
+{
+    resize(953, 766);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(3, 3, 3, 3);
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("m_widget_schdule"));
+    outer->addWidget(m_area);
+    auto* column = new QVBoxLayout(m_area);
+    column->setSpacing(8);
+    column->setContentsMargins(3, 3, 3, 3);
+
+    auto* legend = new QHBoxLayout;
+    for (int t = 0; t < Types; ++t) {
+        m_legend[t] = new QPushButton(m_area);
+        m_legend[t]->setObjectName(QLatin1String(LegendButtons[t]));
+        m_legend[t]->setMinimumSize(50, 10);
+        m_legend[t]->setFlat(true);
+        m_legend[t]->setFocusPolicy(Qt::NoFocus);
+        m_legend[t]->setIcon(MakeIcon(Icon(int(Icon::Legend0) + t)));
+        m_legendLabel[t] = new QLabel(m_area);
+        m_legendLabel[t]->setObjectName(QLatin1String(LegendLabels[t]));
+        legend->addWidget(m_legend[t]);
+        legend->addWidget(m_legendLabel[t]);
+    }
+    legend->addStretch(1);
+    column->addLayout(legend, 1);
+
+    auto* scale = new QHBoxLayout;
+    m_labelWeek = new QLabel(m_area);
+    m_labelWeek->setObjectName(QStringLiteral("m_labelWeek"));
+    m_labelWeek->setMinimumSize(60, 25);
+    auto* ruler = new CTimeLineScale(m_area);
+    ruler->setObjectName(QStringLiteral("m_TimeLineDrawSun_3"));
+    ruler->setMinimumSize(500, 25);
+    auto* rsv = MakeButton(m_area, QStringLiteral("m_buttonRsv_3"), Icon::Edit, QString());
+    rsv->setEnabled(false);
+    scale->addWidget(m_labelWeek);
+    scale->addWidget(ruler, 1);
+    scale->addWidget(rsv);
+    column->addLayout(scale, 1);
+
+    for (int d = 0; d < Days; ++d) {
+        const QString tag = QLatin1String(DayTag(d));
+        auto* line = new QHBoxLayout;
+        m_dayLabel[d] = new QLabel(m_area);
+        m_dayLabel[d]->setObjectName(QStringLiteral("m_label%1").arg(tag));
+        m_dayLabel[d]->setMinimumSize(60, 25);
+        auto* stack = new QVBoxLayout;
+        stack->setSpacing(0);
+        for (int t = 0; t < Types; ++t) {
+            auto* row = new CTimeLineWidget(m_area, QColor(QStringLiteral("#8ed463")));
+            row->setObjectName(RowName(d, t));
+            stack->addWidget(row);
+        }
+        m_dayEdit[d] = MakeButton(m_area, QStringLiteral("m_button%1DrawAll").arg(tag), Icon::Edit, QString());
+        line->addWidget(m_dayLabel[d]);
+        line->addLayout(stack, 1);
+        line->addWidget(m_dayEdit[d]);
+        column->addLayout(line, 2);
+    }
+}
+
+void RecordScheduleDev::InitTimeLines()
+{
+    for (int d = 0; d < Days; ++d) {
+        for (int t = 0; t < Types; ++t) {
+            auto* row = m_area->findChild<CTimeLineWidget*>(RowName(d, t));
+            m_rows[d][t] = row;
+            row->SetType(1);
+            row->SetColor(PeriodColor(t));
+            row->SetDisableColor(DisabledColor(t));
+            row->InitUI();
+            row->setFixedHeight(20);
+            row->setMinimumWidth(500);
+        }
+    }
+    m_editGroup = new QButtonGroup(this);
+    m_editGroup->setExclusive(false);
+    for (int d = 0; d < Days; ++d)
+        m_editGroup->addButton(m_dayEdit[d], d);
+    connect(m_editGroup, &QButtonGroup::idClicked, this, &RecordScheduleDev::OnTimerDrawAll);
+}
+
+void RecordScheduleDev::InitText()
+{
+    for (int t = 0; t < Types; ++t)
+        m_legendLabel[t]->setText(tr(LegendKeys[t]));
+    for (int d = 0; d < Days; ++d)
+        m_dayLabel[d]->setText(tr(DayKeys[d]));
+    m_labelWeek->setText(tr("K3755_Week"));
+    // One width for the day labels and the scale's label, so that rows and scale line up.
+    int w = 60;
+    for (QLabel* l : m_dayLabel)
+        w = qMax(w, l->fontMetrics().horizontalAdvance(l->text()) + 8);
+    w = qMax(w, m_labelWeek->fontMetrics().horizontalAdvance(m_labelWeek->text()) + 8);
+    for (QLabel* l : m_dayLabel)
+        l->setFixedWidth(w);
+    m_labelWeek->setFixedWidth(w);
+}
+
+CTimeLineWidget* RecordScheduleDev::Row(int day, int type) const
+{
+    return day >= 0 && day < Days && type >= 0 && type < Types ? m_rows[day][type] : nullptr;
+}
+
+QPushButton* RecordScheduleDev::DayButton(int day) const
+{
+    return day >= 0 && day < Days ? m_dayEdit[day] : nullptr;
+}
+
+void RecordScheduleDev::HideAllTimeSetting()
+{
+    for (auto& day : m_rows) {
+        for (CTimeLineWidget* row : day)
+            row->HideTimeSettingWidget();
+    }
+}
+
+int RecordScheduleDev::ClearAll()
+{
+    HideAllTimeSetting();
+    for (auto& day : m_rows) {
+        for (CTimeLineWidget* row : day)
+            row->DrawAll(false);
+    }
+    return 0;
+}
+
+int RecordScheduleDev::SetRecSchedule(IVMSDataCHNRec* record)
+{
+    if (!record)
+        return -1;
+    for (int t = 0; t < Types; ++t) {
+        IVMSDataSCH* sch = record->GetSchedule(t);
+        if (!sch)
+            continue;
+        for (int d = 0; d < Days; ++d) {
+            for (const tag_ITEMSCH& item : sch->GetSchedule(d)) {
+                if (item.start >= 0 && item.end >= 0)
+                    DrawItem(m_rows[d][t], unsigned(item.start), unsigned(item.end), false);
+            }
+        }
+    }
+    return 0;
+}
+
+void RecordScheduleDev::SetScheduleCfg(CKelAlarmScheduleCfg* schedule)
+{
+    if (schedule)
+        m_schedule = schedule;
+}
+
+void RecordScheduleDev::ReloadFromCfg()
+{
+    if (!m_schedule)
+        return;
+    auto record = KelRefPtr<IVMSDataCHNRec>::Adopt(IVMSDataCHNRec::CreateObject());
+    DeviceScheduleConvert::ToPlanRecord(*m_schedule, record.Get());
+    ClearAll();
+    SetRecSchedule(record.Get());
+}
+
+void RecordScheduleDev::OnTimerDrawAll(int day)
+{
+    HideAllTimeSetting();
+    if (!m_schedule || day < 0 || day >= Days)
+        return;
+    setTimePeriod dialog(this);
+    dialog.SetDay(unsigned(day));
+    dialog.SetSchedule(m_schedule);
+    dialog.LoadPeriods();
+    if (m_runner(dialog) == 1)
+        ReloadFromCfg();
+}
+
+void RecordScheduleDev::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        InitText();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,6 @@
+#include "VMRRecordFileDelegate.h"
+
+VMRRecordFileDelegate::VMRRecordFileDelegate(QTableView* table, QObject* owner)
+    : VMSTableDelegate(table, owner)
+{
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// Between the device connection (KelDevice.cpp) and its maintenance calls (KelDeviceMaintain.cpp).
+
+#include <KelCore/KelDevice.h>
+
+#include <QJsonObject>
+
+// One IO-control request with a JSON body; the device's code, or the connection's error.
+int KelDeviceCallIo(KEL_DEVICE dev, const QJsonObject& request, int timeoutMs, QJsonObject* answer);
+// The model the device told at login.
+QString KelDeviceModel(KEL_DEVICE dev);
+// Handles the codes of network, reboot, cloud and local upgrade; false for any other code.
+bool KelDeviceMaintainIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs, int* rc);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <KelNetCGI/KelNetCGI.h>
+
+#include <QByteArray>
+#include <QJsonObject>
+
+// One authenticated GET of path (with its query) on an open connection; the JSON answer in body.
+// 0, or the device's code, or a KelDeviceError code.
+int KelCGIRequest(KEL_CGI cgi, const QByteArray& path, QJsonObject* body);
