@@ -118,6 +118,7 @@ private slots:
     void barGeometry();
     void instantBarHeight();
     void closeHidesSharedToolBar();
+    void destructionWaitsForToolBarTasks();
     void bitrateText();
     void toolBarButtonsByState_data();
     void toolBarButtonsByState();
@@ -540,6 +541,34 @@ void TestLiveCell::closeHidesSharedToolBar()
     QVERIFY(bar);
     QVERIFY(!bar->parentWidget());
     QCOMPARE(PreviewCell::SharedToolBarRefs(), 1);
+}
+
+void TestLiveCell::destructionWaitsForToolBarTasks()
+{
+    auto starter = std::make_unique<PreviewCell>(nullptr);
+    auto other = std::make_unique<PreviewCell>(nullptr);
+    // A tool bar task of the first cell's controller, still running when the other cell goes.
+    std::atomic<bool> started{false}, release{false}, done{false};
+    AsyncTaskManager::Instance()->Run(QStringLiteral("OnPreviewkBitreate"), [&] {
+        started = true;
+        while (!release)
+            QThread::yieldCurrentThread();
+        done = true;
+        return QVariant(0);
+    });
+    QVERIFY(AsyncTaskManager::Instance()->Contains(QStringLiteral("OnPreviewkBitreate")));
+    // Started: the destruction cannot cancel it any more, only wait.
+    QTRY_VERIFY(started);
+    QThread* releaser = QThread::create([&] {
+        QThread::msleep(100);
+        release = true;
+    });
+    releaser->start();
+    other.reset();
+    QVERIFY(done);
+    QVERIFY(!AsyncTaskManager::Instance()->Contains(QStringLiteral("OnPreviewkBitreate")));
+    releaser->wait();
+    delete releaser;
 }
 
 void TestLiveCell::bitrateText()

@@ -466,6 +466,9 @@ void TestLivePanel::mousePtz()
     int cmd = -1, p1 = -1;
     QVERIFY(DeviceWorldTest::Simulator()->LastPtz(QStringLiteral("127.0.0.1"), m_cam.port, 5, &cmd, &p1));
     QCOMPARE(cmd, command);
+    // Diagonal moves carry their speed in the first parameter.
+    if (command >= 32)
+        QCOMPARE(p1, 10);
     QCOMPARE(cell->Ctrl()->RunningPtzCommand(), command);
     // The picture moves with the camera.
     FrameStamp::Stamp s;
@@ -747,10 +750,13 @@ void TestLivePanel::dialogPlaysSub()
     QVERIFY(!bar->Button(PreviewToolBar::BtnSnapshot)->isHidden());
     Hover(cell, false);
     QTRY_VERIFY(!bar->IsAttached());
-    // Closing ends the stream: no player, and no more pictures reach the cell.
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_cam.port, 8, 1), 1, 20000);
+    QCOMPARE(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_cam.port, 8, 0), 0);
+    // Closing ends the simulator's stream.
     dlg.OnClose();
     QVERIFY(dlg.IsIdle());
     QVERIFY(!cell->Ctrl()->Player());
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_cam.port, 8, 1), 0, 20000);
     QVERIFY(cell->GetRenderViews().isEmpty() || !cell->GetRenderView(0)->isVisible());
 }
 
@@ -803,10 +809,14 @@ void TestLivePanel::fourDialogs()
         FrameStamp::Stamp s;
         QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s, SubWidth, SubHeight) && s.channel == i + 1, 30000);
     }
+    for (int i = 1; i <= 4; ++i)
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_cam.port, i, 1), 1, 20000);
     for (auto& d : dialogs)
         d->OnClose();
     for (auto& d : dialogs)
         QVERIFY(d->IsIdle());
+    for (int i = 1; i <= 4; ++i)
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_cam.port, i, 1), 0, 20000);
 }
 
 int main(int argc, char** argv)
