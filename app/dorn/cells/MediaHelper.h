@@ -166,6 +166,9 @@ int OpenLocalFile(KEL_PLAYER* player, KEL_TASK* task, void* window, const QStrin
 // "%1/mode=file&type=rec&filename=%2" of a file found on a device.
 CKelString RecordFileUri(const char* deviceUrl, const char* user, const char* password, const char* fileName);
 int AddCloudAuthen(CKelFileDescList* list, const char* user, const char* password);
+// A device's CGI address with the given account when the address carries none (stored CGI
+// addresses have no credentials); empty for an empty or unusable address.
+QByteArray CgiWithAccount(const QString& base, const QString& user, const QString& password);
 
 int PlayerDetachStream(KEL_PLAYER player, void* context, KelCallbackFn fn);
 int PlayerPause(KEL_PLAYER player);

@@ -131,6 +131,19 @@ int SetWhistle(const char* url, int channel)
     return 0;
 }
 
+QByteArray CgiWithAccount(const QString& base, const QString& user, const QString& password)
+{
+    if (base.isEmpty())
+        return QByteArray();
+    const CKelUrl parsed{CKelString(base)};
+    if (!parsed.IsValid() || !parsed.GetUser().IsEmpty())
+        return base.toUtf8();
+    CKelString full;
+    if (!CKelUrl::BuildURL(full, CKelString(base).GetBuffer(), user.toUtf8().constData(), password.toUtf8().constData()))
+        return QByteArray();
+    return full.ToByteArray();
+}
+
 } // namespace MediaHelper
 
 int SmartLightRequest::Query(int& mode) const

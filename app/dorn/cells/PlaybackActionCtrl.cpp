@@ -59,17 +59,7 @@ void FillKeys(const IVMSDataDEV* dev, const QString& password, RecordSearchReque
 // account when the address carries none; empty without one.
 QByteArray CgiAddress(const IVMSDataDEV* dev)
 {
-    const QString base = dev->GetCgiUrl();
-    if (base.isEmpty())
-        return QByteArray();
-    const CKelUrl parsed{CKelString(base)};
-    if (!parsed.IsValid() || !parsed.GetUser().IsEmpty())
-        return base.toUtf8();
-    CKelString full;
-    if (!CKelUrl::BuildURL(full, CKelString(base).GetBuffer(), dev->GetUser().toUtf8().constData(),
-                           dev->GetPwd().toUtf8().constData()))
-        return QByteArray();
-    return full.ToByteArray();
+    return MediaHelper::CgiWithAccount(dev->GetCgiUrl(), dev->GetUser(), dev->GetPwd());
 }
 
 QString DayText(const CKelTime& t)

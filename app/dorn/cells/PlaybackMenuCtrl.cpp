@@ -48,16 +48,11 @@ VideoActionCtrl* PlaybackMenuCtrl::GetActionCtrl()
 
 void PlaybackMenuCtrl::Populate(bool working)
 {
-    menu->clear();
     if (!working) {
-        menu->addAction(closeWindow);
-        menu->addAction(closeAll);
-        menu->addSeparator();
-        menu->addAction(maximize);
-        menu->addAction(fullScreen);
-        VideoMenuCtrl::UpdateTexts();
+        PopulateIdle();
         return;
     }
+    menu->clear();
     menu->addAction(closeWindow);
     menu->addAction(closeAll);
     QAction* fisheyeEntry = menu->addMenu(fisheyeMenu);

@@ -257,17 +257,7 @@ QByteArray PreviewActionCtrl::CgiUrl(const IVMSDataDEV* dev) const
 {
     if (!dev || !channelRef)
         return QByteArray();
-    const QString base = CgiBaseUrl(channelRef->devId);
-    if (base.isEmpty())
-        return QByteArray();
-    const CKelUrl url{CKelString(base)};
-    if (!url.IsValid() || !url.GetUser().IsEmpty())
-        return base.toUtf8();
-    CKelString full;
-    if (!CKelUrl::BuildURL(full, CKelString(base).GetBuffer(), dev->GetUser().toUtf8().constData(),
-                           dev->GetPwd().toUtf8().constData()))
-        return QByteArray();
-    return full.ToByteArray();
+    return MediaHelper::CgiWithAccount(CgiBaseUrl(channelRef->devId), dev->GetUser(), dev->GetPwd());
 }
 
 int PreviewActionCtrl::QueryImageStitching(int& state)

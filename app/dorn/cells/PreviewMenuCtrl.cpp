@@ -107,16 +107,11 @@ VideoActionCtrl* PreviewMenuCtrl::GetActionCtrl()
 
 void PreviewMenuCtrl::Populate(bool working)
 {
-    menu->clear();
     if (!working) {
-        menu->addAction(closeWindow);
-        menu->addAction(closeAll);
-        menu->addSeparator();
-        menu->addAction(maximize);
-        menu->addAction(fullScreen);
-        VideoMenuCtrl::UpdateTexts();
+        PopulateIdle();
         return;
     }
+    menu->clear();
     const LiveAbilityFlags& a = ctrl->GetAbilities();
     const PreviewPlayState& s = ctrl->LiveState();
     const FeatureSwitches& o = ctrl->GetFeatureSwitches();

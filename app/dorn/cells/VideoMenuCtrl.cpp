@@ -159,6 +159,17 @@ void VideoMenuCtrl::BuildActionGroups()
     }
 }
 
+void VideoMenuCtrl::PopulateIdle()
+{
+    menu->clear();
+    menu->addAction(closeWindow);
+    menu->addAction(closeAll);
+    menu->addSeparator();
+    menu->addAction(maximize);
+    menu->addAction(fullScreen);
+    VideoMenuCtrl::UpdateTexts();
+}
+
 void VideoMenuCtrl::UpdateTexts()
 {
     EnableActions();

@@ -43,6 +43,8 @@ public:
 
 protected:
     QAction* ActionOfId(int id) const;
+    // The four entries of a cell that plays nothing, the same in both menus.
+    void PopulateIdle();
 
     VideoPanelMenu* menu = nullptr;
     QAction* closeWindow = nullptr;
