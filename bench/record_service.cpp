@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
     sim.start(QStringLiteral(DEVSIM_PROGRAM),
               {QStringLiteral("--world"), worldPath, QStringLiteral("--bench"), QStringLiteral("10"),
                QStringLiteral("--search-port"), QStringLiteral("0"), QStringLiteral("--relay-port"), QStringLiteral("0"),
-               QStringLiteral("--control-port"), QStringLiteral("0")});
+               QStringLiteral("--control-port"), QStringLiteral("0"), QStringLiteral("--netparam-port"), QStringLiteral("0")});
     if (!sim.waitForStarted(10000) || !WaitForPort(rtsp, 20000)) {
         std::fprintf(stderr, "the simulator did not start\n");
         return 1;

@@ -783,7 +783,8 @@ void TestDeviceSimulator::program()
     f.close();
     QProcess sim;
     sim.start(exe, {QStringLiteral("--world"), path, QStringLiteral("--search-port"), QStringLiteral("0"),
-                    QStringLiteral("--relay-port"), QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0")});
+                    QStringLiteral("--relay-port"), QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0"),
+                    QStringLiteral("--netparam-port"), QStringLiteral("0")});
     QVERIFY(sim.waitForStarted(WaitMs));
     QByteArray out;
     QElapsedTimer clock;
