@@ -36,6 +36,11 @@ int DornPlayer::AddFile(CKelFileDesc* file)
     return m_player->AddFile(file);
 }
 
+int DornPlayer::SetRecordData(IVMSData* row)
+{
+    return m_player->SetRecordData(row);
+}
+
 void DornPlayer::SetFileList(const CKelFileDescList& files)
 {
     m_player->SetFileList(files);

@@ -2,6 +2,7 @@
 
 #include <SightInfra/FrameLessDialog.h>
 
+class IVMSData;
 class CKelFileDesc;
 class CKelFileDescList;
 class PlayerWidget;
@@ -20,6 +21,7 @@ public:
     int Play();
     void SetKey(const char* key);
     int AddFile(CKelFileDesc* file);
+    int SetRecordData(IVMSData* row);
     void SetFileList(const CKelFileDescList& files);
     void SetFileTitle(const QString& title);
     void SetPlayMode(int mode);

@@ -1,5 +1,7 @@
 #include "PlayerWidget.h"
 
+#include <PellRecord/PellRecord.h>
+
 #include "SysConfigPage.h"
 #include "ui_PlayerWidget.h"
 
@@ -158,6 +160,18 @@ int PlayerWidget::AddFile(CKelFileDesc* file)
     m_files.Add(file);
     OnUpdateState(StateLoaded);
     return 0;
+}
+
+int PlayerWidget::SetRecordData(IVMSData* row)
+{
+    auto* file = VMSDataCast<IOrvoFileInfoAV>(row);
+    if (!file)
+        return -4;
+    auto* desc = new CKelFileDesc;
+    desc->Setup(&file->GetInfo());
+    desc->SetURI(file->GetURI());
+    desc->SetFileName(file->GetFileName());
+    return AddFile(desc);
 }
 
 void PlayerWidget::SetFileList(const CKelFileDescList& files)

@@ -13,6 +13,7 @@
 #include <mutex>
 
 class IKelCallback;
+class IVMSData;
 class QLabel;
 class QSlider;
 class QTimer;
@@ -43,6 +44,9 @@ public:
     int GetPlayMode() const { return m_playMode; }
     void SetKey(const char* key);
     int AddFile(CKelFileDesc* file);
+    // A file row of a recording server: its descriptor (record, address, name) joins the list.
+    // -4 for a row of another kind.
+    int SetRecordData(IVMSData* row);
     void SetFileList(const CKelFileDescList& files);
     void ClearFiles();
     void SetFileTitle(const QString& title) { m_title = title; }

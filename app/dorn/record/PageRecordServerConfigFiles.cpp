@@ -138,9 +138,7 @@ void PageRecordServerConfig::OnPlayback(int row)
     DornPlayer player(this);
     if (PlayerWidget* widget = player.GetPlayerWidget())
         widget->SetPlayMode(1);
-    auto* desc = new CKelFileDesc;
-    RecordFileDesc(file, desc);
-    player.AddFile(desc);
+    player.SetRecordData(file);
     player.Play();
     player.exec(INFRA::ShowWaitClose);
 }

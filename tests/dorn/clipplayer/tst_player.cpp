@@ -8,6 +8,8 @@
 #include "TestVideo.h"
 
 #include <KelRecord/KelRecord.h>
+#include <PellRecord/PellRecord.h>
+#include <SightCore/IVMSList.h>
 #include <Platform/PlatformHooks.h>
 #include <SightInfra/MessageBox.h>
 
@@ -35,6 +37,7 @@ struct FakeEngine : PlayerEngine
     QByteArray snapTarget;
     int opens = 0, starts = 0, seeks = 0, resumes = 0, pauses = 0, stops = 0, displayApplied = 0;
     CKelTime lastSeek;
+    QString lastUri;
     void* context = nullptr;
     KelCallbackFn fn = nullptr;
 
@@ -45,7 +48,13 @@ struct FakeEngine : PlayerEngine
     int Create(KEL_PLAYER* p, void*, KEL_TASK) override { *p = handle; return 0; }
     int AttachStream(KEL_PLAYER, void* c, KelCallbackFn f) override { context = c; fn = f; return 0; }
     int DetachStream(KEL_PLAYER, void*, KelCallbackFn) override { context = nullptr; fn = nullptr; return 0; }
-    int OpenFile(KEL_PLAYER, const CKelFileDescList*) override { ++opens; return 0; }
+    int OpenFile(KEL_PLAYER, const CKelFileDescList* files) override
+    {
+        ++opens;
+        if (files && files->GetCount() > 0)
+            lastUri = files->GetAt(0)->GetUri().ToQString();
+        return 0;
+    }
     int SetKey(KEL_PLAYER, const char*, const char*, const char*) override { return 0; }
     int Start(KEL_PLAYER) override { ++starts; return 0; }
     int Stop(KEL_PLAYER) override { ++stops; return 0; }
@@ -384,6 +393,26 @@ private slots:
         QCOMPARE(rig.widget.GetState(), PlayerWidget::StateNone);
         QCOMPARE(rig.engine->opens, 0);
         QVERIFY(!rig.Button("playerbtnplay")->isEnabled());
+    }
+
+    // A recording server's file row plays by its own address; any other row is refused.
+    void recordDataRows()
+    {
+        Rig rig;
+        auto* other = IVMSList::CreateObject();
+        QCOMPARE(rig.widget.SetRecordData(other), -4);
+        other->Release();
+        QCOMPARE(rig.widget.SetRecordData(nullptr), -4);
+        QCOMPARE(rig.widget.GetState(), PlayerWidget::StateNone);
+        auto* file = IOrvoFileInfoAV::CreateObject();
+        file->SetURI(CKelString("filer://local/type=rec&format=dav&filename=/srv/rec/12.dav"));
+        file->SetFileName(CKelString("12.dav"));
+        QCOMPARE(rig.widget.SetRecordData(file), 0);
+        file->Release();
+        QCOMPARE(rig.widget.GetState(), PlayerWidget::StateLoaded);
+        rig.widget.Play();
+        QCOMPARE(rig.engine->opens, 1);
+        QCOMPARE(rig.engine->lastUri, QStringLiteral("filer://local/type=rec&format=dav&filename=/srv/rec/12.dav"));
     }
 
     void stopButtonWhenLoaded_data()
