@@ -21,8 +21,6 @@ using namespace RecordScheduleParts;
 
 namespace {
 
-const char* const LegendButtons[] = {"m_buttonManual", "m_buttonAlarm", "m_buttonSchedule"};
-const char* const LegendLabels[] = {"m_lblid_recordm", "m_lblid_recorda", "m_lblid_records"};
 const char* const LegendKeys[] = {
     QT_TRANSLATE_NOOP("RecordScheduleDev", "K3759_Common"),
     QT_TRANSLATE_NOOP("RecordScheduleDev", "K3761_MD"),
@@ -37,14 +35,6 @@ const char* const DayKeys[] = {
     QT_TRANSLATE_NOOP("RecordScheduleDev", "K3753_Friday"),
     QT_TRANSLATE_NOOP("RecordScheduleDev", "K3754_Saturday")
 };
-
-QString RowName(int day, int type)
-{
-    QString name = QStringLiteral("m_TimeLineDraw") + QLatin1String(DayTag(day));
-    if (type > 0)
-        name += QStringLiteral("_%1").arg(type);
-    return name;
-}
 
 } // namespace
 
@@ -72,21 +62,7 @@ void RecordScheduleDev::BuildForm()
     column->setSpacing(8);
     column->setContentsMargins(3, 3, 3, 3);
 
-    auto* legend = new QHBoxLayout;
-    for (int t = 0; t < Types; ++t) {
-        m_legend[t] = new QPushButton(m_area);
-        m_legend[t]->setObjectName(QLatin1String(LegendButtons[t]));
-        m_legend[t]->setMinimumSize(50, 10);
-        m_legend[t]->setFlat(true);
-        m_legend[t]->setFocusPolicy(Qt::NoFocus);
-        m_legend[t]->setIcon(MakeIcon(Icon(int(Icon::Legend0) + t)));
-        m_legendLabel[t] = new QLabel(m_area);
-        m_legendLabel[t]->setObjectName(QLatin1String(LegendLabels[t]));
-        legend->addWidget(m_legend[t]);
-        legend->addWidget(m_legendLabel[t]);
-    }
-    legend->addStretch(1);
-    column->addLayout(legend, 1);
+    column->addLayout(MakeLegend(m_area, m_legend, m_legendLabel), 1);
 
     auto* scale = new QHBoxLayout;
     m_labelWeek = new QLabel(m_area);

@@ -2,6 +2,8 @@
 
 #include <SightInfra/CTimeLineWidget.h>
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -111,6 +113,35 @@ bool DrawItem(CTimeLineWidget* row, unsigned start, unsigned end, bool planRule)
     row->SetTimeColorList(unsigned(first), unsigned(qMin(last, 1439)), true);
     row->Draw();
     return true;
+}
+
+QString RowName(int day, int type)
+{
+    QString name = QStringLiteral("m_TimeLineDraw") + QLatin1String(DayTag(day));
+    if (type > 0)
+        name += QStringLiteral("_%1").arg(type);
+    return name;
+}
+
+QHBoxLayout* MakeLegend(QWidget* parent, QPushButton* buttons[Types], QLabel* labels[Types])
+{
+    static const char* const LegendButtons[] = {"m_buttonManual", "m_buttonAlarm", "m_buttonSchedule"};
+    static const char* const LegendLabels[] = {"m_lblid_recordm", "m_lblid_recorda", "m_lblid_records"};
+    auto* legend = new QHBoxLayout;
+    for (int t = 0; t < Types; ++t) {
+        buttons[t] = new QPushButton(parent);
+        buttons[t]->setObjectName(QLatin1String(LegendButtons[t]));
+        buttons[t]->setMinimumSize(50, 10);
+        buttons[t]->setFlat(true);
+        buttons[t]->setFocusPolicy(Qt::NoFocus);
+        buttons[t]->setIcon(MakeIcon(Icon(int(Icon::Legend0) + t)));
+        labels[t] = new QLabel(parent);
+        labels[t]->setObjectName(QLatin1String(LegendLabels[t]));
+        legend->addWidget(buttons[t]);
+        legend->addWidget(labels[t]);
+    }
+    legend->addStretch(1);
+    return legend;
 }
 
 } // namespace RecordScheduleParts

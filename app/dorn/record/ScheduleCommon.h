@@ -8,6 +8,8 @@
 #include <QString>
 
 class CTimeLineWidget;
+class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -18,6 +20,8 @@ constexpr int Types = 3;
 
 // "Sun", "Mon", ... as the form's object names spell the days.
 const char* DayTag(int day);
+// Object name of the minute row of a day and type ("m_TimeLineDrawSun", "m_TimeLineDrawSun_1", ...).
+QString RowName(int day, int type);
 QColor PeriodColor(int type);
 QColor DisabledColor(int type);
 
@@ -31,5 +35,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, Icon icon, const Q
 // on their last second). An item that ends before it starts is not drawn; one shorter than a
 // minute marks the minute it lies in. False when nothing was drawn.
 bool DrawItem(CTimeLineWidget* row, unsigned start, unsigned end, bool planRule);
+
+// The legend line: a colour mark and a (text-less) label per type, in buttons[t] and labels[t].
+QHBoxLayout* MakeLegend(QWidget* parent, QPushButton* buttons[Types], QLabel* labels[Types]);
 
 } // namespace RecordScheduleParts
