@@ -1,5 +1,8 @@
 #include <SightInfra/VideoPanel.h>
+#include <SightInfra/FullScreenToolbar.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -596,6 +599,8 @@ VideoPanel::VideoPanel(QWidget* parent) : QWidget(parent)
 
 VideoPanel::~VideoPanel()
 {
+    if (m_fullScreen)
+        qApp->removeEventFilter(this);
     // Players go before the widgets they paint into.
     ClosePanel();
 }
@@ -763,16 +768,82 @@ void VideoPanel::FullScreen()
     QWidget* w = window();
     m_savedState = w->windowState();
     w->setWindowState(m_savedState | Qt::WindowFullScreen);
+    // The strip at the top edge; the application filter sees the mouse over any cell (render
+    // views may be native windows of their own) and Escape wherever the focus is.
+    if (!m_fsToolbar) {
+        m_fsToolbar = new FullScreenToolbar(this);
+        connect(m_fsToolbar, &FullScreenToolbar::btnClicked, this, &VideoPanel::OnFullScreenToolbarButton);
+        connect(m_fsToolbar, &FullScreenToolbar::mouseLeave, this, [this] {
+            if (!m_fsToolbar->IsPinned())
+                m_fsToolbar->hide();
+        });
+    }
+    if (!m_fullScreen)
+        qApp->installEventFilter(this);
+    m_fullScreen = true;
+    if (m_fsToolbar->IsPinned())
+        m_fsToolbar->ShowOver(this);
     emit SignalPanelFullScreen();
 }
 
 void VideoPanel::ExitFullScreen()
 {
+    if (m_fullScreen) {
+        m_fullScreen = false;
+        qApp->removeEventFilter(this);
+        m_fsToolbar->Dismiss();
+    }
     QWidget* w = window();
     if (w->windowState() & Qt::WindowFullScreen) {
         w->setWindowState(m_savedState & ~Qt::WindowFullScreen);
         emit SignalPanelExitFullScreen();
     }
+}
+
+void VideoPanel::OnFullScreenMouseMove(const QPoint& globalPos)
+{
+    if (!m_fullScreen || !m_fsToolbar || m_fsToolbar->isVisible())
+        return;
+    const QPoint p = mapFromGlobal(globalPos);
+    // A few pixels of the top edge bring the strip; it covers the first cell row's top then.
+    if (p.y() >= 0 && p.y() < 8 && p.x() >= 0 && p.x() < width())
+        m_fsToolbar->ShowOver(this);
+}
+
+void VideoPanel::OnFullScreenToolbarButton(int type, bool)
+{
+    switch (type) {
+    case FullScreenToolbar::BtnExitFullScreen:
+        ExitFullScreen();
+        break;
+    case FullScreenToolbar::BtnPrevPage:
+        SetCurrentPage((m_page + GetPageCount() - 1) % GetPageCount());
+        break;
+    case FullScreenToolbar::BtnNextPage:
+        SetCurrentPage((m_page + 1) % GetPageCount());
+        break;
+    default:
+        break;
+    }
+}
+
+bool VideoPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_fullScreen) {
+        if (event->type() == QEvent::MouseMove) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && w->window() == window())
+                OnFullScreenMouseMove(static_cast<QMouseEvent*>(event)->globalPos());
+        } else if (event->type() == QEvent::KeyPress
+                   && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && (w->window() == window() || w->window() == m_fsToolbar)) {
+                ExitFullScreen();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void VideoPanel::resizeEvent(QResizeEvent* event)

@@ -31,6 +31,8 @@
 #include <memory>
 #include <mutex>
 
+class FullScreenToolbar;
+
 class QMenu;
 class QPainter;
 
@@ -341,6 +343,11 @@ public:
     QMenu* GetMenu();
     void FullScreen();
     void ExitFullScreen();
+    // Full screen: the strip at the top edge (made on the first full screen; null before).
+    bool IsFullScreen() const { return m_fullScreen; }
+    FullScreenToolbar* GetFullScreenToolbar() const { return m_fsToolbar; }
+    // A mouse position (global) in full screen: within the top edge it shows the strip.
+    void OnFullScreenMouseMove(const QPoint& globalPos);
 
 signals:
     void SignalMenuPopup();
@@ -359,9 +366,11 @@ protected:
     virtual VideoGrid* CreateGrid(int index);
     virtual void InitGridWidget(VideoGrid*) {}
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Relayout();
+    void OnFullScreenToolbarButton(int type, bool checked);
 
     VideoPanelLayout m_layout{1, 1};
     QVector<VideoGrid*> m_cells;
@@ -370,6 +379,8 @@ private:
     QPixmap m_lostLogo;
     QMenu* m_menu = nullptr;
     Qt::WindowStates m_savedState;
+    FullScreenToolbar* m_fsToolbar = nullptr;
+    bool m_fullScreen = false;
 };
 
 // The self-playing panel of the pages.
