@@ -7,6 +7,7 @@
 #include <KelBase/CPacket.h>
 #include <KelCore/KelDevice.h>
 #include <KelFSBase/IKelSmartFrame.h>
+#include <KelFSBase/KelSmartFrameCodec.h>
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -160,12 +161,20 @@ private:
     {
         QJsonParseError err;
         const QJsonDocument doc = QJsonDocument::fromJson(e.data.toUtf8(), &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject())
+        if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+            SetError(KelSmartFrameError::BadMagic, QStringLiteral("a smart result that is not JSON: %1").arg(err.errorString()));
             return;
+        }
         const QJsonObject o = doc.object();
-        const int type = o.value(QLatin1String("result")).toInt(-1);
-        if (type < KelSmartType::Face || type > KelSmartType::VehicleShape)
+        if (o.contains(QLatin1String("frame"))) {
+            DeliverBinary(o.value(QLatin1String("frame")).toString());
             return;
+        }
+        const int type = o.value(QLatin1String("result")).toInt(-1);
+        if (type < KelSmartType::Face || type > KelSmartType::VehicleShape) {
+            SetError(KelSmartFrameError::BadType, QStringLiteral("result type %1 is not 0..3").arg(type));
+            return;
+        }
         IKelSmartFrame frame;
         const qint64 t = qint64(o.value(QLatin1String("time")).toDouble(0));
         frame.SetHead(type, m_channel, t > 0 ? t : QDateTime::currentMSecsSinceEpoch());
@@ -225,12 +234,61 @@ private:
         std::memcpy(picInfo.data(), host.constData(), size_t(host.size()));
         std::memcpy(picInfo.data() + 32, channel.constData(), size_t(channel.size()));
         frame.SetPicInfo(picInfo);
-        CKelMsg msg(0, const_cast<CKelUrl*>(&m_parsed), reinterpret_cast<void*>(intptr_t(type)));
+        Notify(&frame);
+    }
+
+    // A device's binary frame (base64 in the result's "frame"); a frame that does not read is
+    // dropped and its reason kept for KelCoreSmartGetLastError.
+    void DeliverBinary(const QString& base64)
+    {
+        const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            SetError(KelSmartFrameError::BadMagic, QStringLiteral("the frame is not base64"));
+            return;
+        }
+        IKelSmartFrame frame;
+        QString why;
+        if (const int rc = KelSmartFrameCodec::Parse(*decoded, &frame, &why)) {
+            SetError(rc, why);
+            return;
+        }
+        // Devices that leave them out mean the subscribed channel and the arrival time.
+        frame.SetHead(frame.GetType(), frame.GetChannel() ? frame.GetChannel() : m_channel,
+                      frame.GetTimeMS() > 0 ? frame.GetTimeMS() : QDateTime::currentMSecsSinceEpoch());
+        Notify(&frame);
+    }
+
+    void Notify(IKelSmartFrame* frame)
+    {
+        CKelMsg msg(0, const_cast<CKelUrl*>(&m_parsed), reinterpret_cast<void*>(intptr_t(frame->GetType())));
         msg.SetUrl(m_parsed);
         std::lock_guard<std::recursive_mutex> l(m_cbMutex);
         if (m_cb.second)
-            m_cb.second(m_cb.first, KelNoticeSmart::SmartFrame, this, &frame, &msg);
+            m_cb.second(m_cb.first, KelNoticeSmart::SmartFrame, this, frame, &msg);
     }
+
+public:
+    void SetError(int code, const QString& text)
+    {
+        std::lock_guard<std::mutex> l(m_errorMutex);
+        m_errorCode = code;
+        m_errorText = text;
+        ++m_errorCount;
+    }
+    int LastError(QString* text, int* count)
+    {
+        std::lock_guard<std::mutex> l(m_errorMutex);
+        if (text)
+            *text = m_errorText;
+        if (count)
+            *count = m_errorCount;
+        return m_errorCode;
+    }
+
+private:
+    std::mutex m_errorMutex;
+    int m_errorCode = 0, m_errorCount = 0;
+    QString m_errorText;
 
     void NotifyStatus(int status)
     {
@@ -339,4 +397,19 @@ int KelCoreSmartDelete(KEL_SMART smart)
     }
     delete static_cast<SmartStream*>(smart);
     return 0;
+}
+
+int KelCoreSmartGetLastError(KEL_SMART smart, char* text, int size, int* count)
+{
+    SmartStream* s = S(smart);
+    if (!s)
+        return KelMediaError::BadHandle;
+    QString why;
+    const int code = s->LastError(&why, count);
+    if (text && size > 0) {
+        const QByteArray u = why.toUtf8().left(size - 1);
+        std::memcpy(text, u.constData(), size_t(u.size()));
+        text[u.size()] = 0;
+    }
+    return code;
 }

@@ -27,7 +27,10 @@
 //                 "extra": base64 JPEG (optional), "similarity": tenths of a percent,
 //                 "name": matched name, "plate": number, "country": text,
 //                 "list": 0 none | 1 allow | 2 block}]}
-// A result that does not parse, or with a result type outside 0..3, is dropped.
+// A device may send its binary frame instead (KelSmartFrameCodec.h), base64 in the result:
+//   {"frame": base64 of the binary frame}
+// A result that does not parse (JSON or binary), or with a result type outside 0..3, is
+// dropped; KelCoreSmartGetLastError tells why.
 
 #include <KelCore/KelMedia.h>
 
@@ -45,6 +48,10 @@ int KelCoreSmartStart(KEL_SMART smart);
 int KelCoreSmartStop(KEL_SMART smart);
 // Null and a handle already deleted: -4.
 int KelCoreSmartDelete(KEL_SMART smart);
+// The reason the last dropped result of the stream was dropped: its KelSmartFrameError code
+// (0 none yet), its text into text (UTF-8, NUL-ended, cut to size; may be null) and the number
+// of dropped results so far into count (may be null). -4 for a bad handle.
+int KelCoreSmartGetLastError(KEL_SMART smart, char* text, int size, int* count = nullptr);
 
 namespace KelNoticeSmart {
 enum : unsigned { SmartFrame = 2131 };

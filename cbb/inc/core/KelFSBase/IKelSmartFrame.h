@@ -6,11 +6,13 @@
 // takes its own reference (CPacket::AddRef).
 
 #include <KelBase/CPacket.h>
+#include <KelFSBase/KelSmartRecords.h>
 
 #include <QByteArray>
 #include <QRect>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // Result types (the message's param1 of notice 2131, and IKelSmartFrame::GetType).
@@ -39,15 +41,40 @@ public:
     CPacket* GetPacketEx() const { return m_packetEx; }
     bool GetParsePacket() const { return m_packet != nullptr; }
 
-    // Engine side.
-    void Set(int id, const QRect& rect) { m_id = id; m_rect = rect; }
+    // The object's picture information (device and channel labels); null when it has none.
+    const tag_KelSMART_PICINFO* GetPicInfo() const { return m_hasPicInfo ? &m_picInfo : nullptr; }
+
+    // Engine side. Set also writes id and box into the object's record.
+    void Set(int id, const QRect& rect)
+    {
+        m_id = id;
+        m_rect = rect;
+        if (tag_KelSMART_OBJHEAD* h = ObjectHead()) {
+            h->id = uint32_t(id);
+            KelSmartRecord::SetBox(h, rect);
+        }
+    }
     void SetPackets(CPacket* own, CPacket* extra) { m_packet = own; m_packetEx = extra; }
+    void SetPicInfo(const tag_KelSMART_PICINFO& info) { m_picInfo = info; m_hasPicInfo = true; }
+    // After the record was written whole: id and box follow it.
+    void SyncFromRecord()
+    {
+        if (const tag_KelSMART_OBJHEAD* h = ObjectHead()) {
+            m_id = int(h->id);
+            m_rect = KelSmartRecord::Box(*h);
+        }
+    }
+
+protected:
+    virtual tag_KelSMART_OBJHEAD* ObjectHead() { return nullptr; }
 
 private:
     int m_id = 0;
     QRect m_rect;
     CPacket* m_packet = nullptr;
     CPacket* m_packetEx = nullptr;
+    tag_KelSMART_PICINFO m_picInfo{};
+    bool m_hasPicInfo = false;
 };
 
 class IKelSmartFace : public IKelSmartObject
@@ -56,19 +83,61 @@ public:
     // Similarity in tenths of a percent with the library face that matched (0 none), its name.
     int GetSimilarity() const { return m_similarity; }
     QString GetMatchName() const { return m_name; }
-    void SetMatch(int similarity, const QString& name) { m_similarity = similarity; m_name = name; }
+    void SetMatch(int similarity, const QString& name)
+    {
+        m_similarity = similarity;
+        m_name = name;
+        m_head.similarity = uint32_t(similarity < 0 ? 0 : similarity);
+    }
+
+    const tag_KelSMART_FACE_HEAD* GetHead() const { return &m_head; }
+    const tag_KelSMART_FACE_ATTR* GetAttr() const { return &m_attr; }
+    const tag_KelSMART_FRAME_FACEOBJ* GetFaceObject() const { return &m_obj; }
+    tag_KelSMART_FACE_HEAD* Head() { return &m_head; }
+    tag_KelSMART_FACE_ATTR* Attr() { return &m_attr; }
+    tag_KelSMART_FRAME_FACEOBJ* FaceObject() { return &m_obj; }
+
+protected:
+    tag_KelSMART_OBJHEAD* ObjectHead() override { return &m_obj.head; }
 
 private:
     int m_similarity = 0;
     QString m_name;
+    tag_KelSMART_FACE_HEAD m_head{};
+    tag_KelSMART_FACE_ATTR m_attr{};
+    tag_KelSMART_FRAME_FACEOBJ m_obj{};
 };
 
 class IKelSmartHumanShape : public IKelSmartObject
 {
+public:
+    const tag_KelSMART_FRAME_PEDSOBJ* GetHumanShapeObj() const { return &m_obj; }
+    const tag_KelSMART_FRAME_PEDS_ATTR* GetHumanShapeAttr() const { return &m_attr; }
+    tag_KelSMART_FRAME_PEDSOBJ* HumanShapeObj() { return &m_obj; }
+    tag_KelSMART_FRAME_PEDS_ATTR* HumanShapeAttr() { return &m_attr; }
+
+protected:
+    tag_KelSMART_OBJHEAD* ObjectHead() override { return &m_obj.head; }
+
+private:
+    tag_KelSMART_FRAME_PEDSOBJ m_obj{};
+    tag_KelSMART_FRAME_PEDS_ATTR m_attr{};
 };
 
 class IKelSmartVehicleShape : public IKelSmartObject
 {
+public:
+    const tag_KelSMART_FRAME_VEHCOBJ* GetVehicleShapeObj() const { return &m_obj; }
+    const tag_KelSMART_FRAME_VEHC_ATTR* GetVehicleShapeAttr() const { return &m_attr; }
+    tag_KelSMART_FRAME_VEHCOBJ* VehicleShapeObj() { return &m_obj; }
+    tag_KelSMART_FRAME_VEHC_ATTR* VehicleShapeAttr() { return &m_attr; }
+
+protected:
+    tag_KelSMART_OBJHEAD* ObjectHead() override { return &m_obj.head; }
+
+private:
+    tag_KelSMART_FRAME_VEHCOBJ m_obj{};
+    tag_KelSMART_FRAME_VEHC_ATTR m_attr{};
 };
 
 class IKelSmartLicensePlate : public IKelSmartObject
@@ -83,11 +152,29 @@ public:
         m_number = number;
         m_country = country;
         m_listKind = listKind;
+        KelSmartRecord::SetText(m_obj.number, sizeof m_obj.number, number);
+        KelSmartRecord::SetText(m_obj.country, sizeof m_obj.country, country);
+        m_obj.listKind = uint8_t(listKind);
     }
+
+    const tag_KelSMART_FRAME_LPROBJ* GetLicensePlateObj() const { return &m_obj; }
+    tag_KelSMART_FRAME_LPROBJ* LicensePlateObj() { return &m_obj; }
+    // After the record was written whole: the texts and the list kind follow it too.
+    void SyncPlateFromRecord()
+    {
+        SyncFromRecord();
+        m_number = KelSmartRecord::Text(m_obj.number, sizeof m_obj.number);
+        m_country = KelSmartRecord::Text(m_obj.country, sizeof m_obj.country);
+        m_listKind = m_obj.listKind;
+    }
+
+protected:
+    tag_KelSMART_OBJHEAD* ObjectHead() override { return &m_obj.head; }
 
 private:
     QString m_number, m_country;
     int m_listKind = 0;
+    tag_KelSMART_FRAME_LPROBJ m_obj{};
 };
 
 class IKelSmartFrame
@@ -143,6 +230,21 @@ public:
     void SetCompare(CPacket* compare) { m_compare = compare; }
     void SetFrameFaceInfo(const QByteArray& block) { m_faceInfo = block; }
     void SetPicInfo(const QByteArray& info) { m_picInfo = info; }
+    // Moves everything of other into this frame, which must be empty; other is left empty.
+    void TakeFrom(IKelSmartFrame* other)
+    {
+        m_type = other->m_type;
+        m_channel = other->m_channel;
+        m_timeMs = other->m_timeMs;
+        m_faces.swap(other->m_faces);
+        m_humans.swap(other->m_humans);
+        m_vehicles.swap(other->m_vehicles);
+        m_plates.swap(other->m_plates);
+        std::swap(m_scene, other->m_scene);
+        std::swap(m_compare, other->m_compare);
+        m_faceInfo.swap(other->m_faceInfo);
+        m_picInfo.swap(other->m_picInfo);
+    }
 
 private:
     template <typename T>
