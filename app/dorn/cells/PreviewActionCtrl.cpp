@@ -4,6 +4,7 @@
 #include "AsyncTaskManager.h"
 #include "AudioTalkState.h"
 #include "MediaHelper.h"
+#include "RecordSearchRequest.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelGuard.h>
@@ -11,6 +12,8 @@
 #include <KelBase/IKelCallback.h>
 #include <KelCore/KelCore.h>
 #include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataREC.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDebug.h>
 #include <SightInfra/Applicatioin.h>
@@ -50,6 +53,19 @@ void DeviceSecrets(const IVMSDataDEV* dev, CKelString* a, CKelString* b)
         *a = CKelString(dev->GetUser());
         *b = CKelString(dev->GetPwd());
     }
+}
+
+// The address of the recording server that records a channel (the first plan of the channel),
+// empty when none does or its service does not answer.
+QString InstantRecorderUrl(unsigned channelId)
+{
+    auto plans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornQueryDataByObj(Server(), VMSType::RecordChannel, plans.Get(), VMSType::Channel, channelId, false);
+    const auto* plan = plans->GetCount() > 0 ? VMSDataCast<IVMSDataCHNRec>(plans->GetDataByIndex(0)) : nullptr;
+    CKelString url;
+    if (!plan || DornRECGetDeviceURL(Server(), plan->GetRecID(), url) != 0)
+        return QString();
+    return url.ToQString();
 }
 
 // Index of a stream type in a channel's address list: 0 and 1 the main stream, 2 sub, 3 third.
@@ -538,13 +554,23 @@ int PreviewActionCtrl::InstantPlayback(int type)
     const int span = InstantSpanSeconds(type);
     if (span == 0)
         return -4;
-    MediaHelper::InstantPlaybackRequest request;
+    // The device and the recording server that records the channel, if one does.
+    RecordSearchRequest request;
+    request.sources = 3;
+    request.mediaType = 1;
+    request.channel = int(channelRef->chnIndex);
+    request.streamType = 0;
     request.end.FillCurrentTime();
     request.start.SetTimeMS(request.end.GetTimeMS() - qint64(span) * 1000);
-    request.channelIndex = int(channelRef->chnIndex);
-    request.stream = 0;
     request.deviceUrl = CKelString(DeviceUrl(dev.Get()));
     DeviceSecrets(dev.Get(), &request.key1, &request.key2);
+    request.key3 = request.key1;
+    request.recorderUrl = CKelString(InstantRecorderUrl(chn->GetID()));
+    request.recorderChannelId = CKelString(dev->GetCUID(int(channelRef->chnIndex)).left(19));
+    request.user = CKelString(dev->GetUser());
+    QString channelPwd;
+    request.password = CKelString(dev->CheckSubDevList(int(channelRef->chnIndex), false, &channelPwd) && !channelPwd.isEmpty()
+                                      ? channelPwd : dev->GetPwd());
 
     if (playState.liveOpen > 0)
         CloseLive();
@@ -558,7 +584,7 @@ int PreviewActionCtrl::InstantPlayback(int type)
         CKelGuard guard(lock);
         rc = MediaHelper::OpenInstantPlayback(&player, &playTask, renderWindow, request, &base, &starts, &ends);
         if (rc == -11) {
-            request.stream = 1;
+            request.streamType = 1;
             starts.clear();
             ends.clear();
             rc = MediaHelper::OpenInstantPlayback(&player, &playTask, renderWindow, request, &base, &starts, &ends);

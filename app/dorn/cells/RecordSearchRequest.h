@@ -12,6 +12,7 @@
 #include <KelCore/KelMedia.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QVector>
 
 class CKelFileDescList;
@@ -75,4 +76,12 @@ int SearchRecords(const RecordSearchRequest& request, CKelFileDescList* out);
 // with a new task when empty; on failure the player is closed and the task stays for its owner.
 int OpenRecordPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const RecordSearchRequest& request,
                        CKelFileDescList* list);
+// Instant playback of a request's span from its sources: the device first, then the recording
+// server when the device found nothing (a device that keeps no recordings of the last minutes
+// still answers its search), and plays the found files from the start in a new play task. -11
+// when no source found a file; otherwise the engine's code. On success base gets the first
+// file's start and starts/ends each file's span in seconds from it; on failure nothing is left
+// open. found, when given, gets the source that found the files (1 device, 2 recording server).
+int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const RecordSearchRequest& request,
+                        CKelTime* base, QList<int>* starts, QList<int>* ends, int* found = nullptr);
 } // namespace MediaHelper

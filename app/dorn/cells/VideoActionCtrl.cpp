@@ -23,6 +23,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -463,24 +464,54 @@ int VideoActionCtrl::FisheyeHitTest(const QPoint& point, int& region)
     const int views = GetPlayState()->fisheyeMode & 0xF;
     region = 1;
     for (int i = 0; i < views; ++i) {
-        std::vector<KelFEPoint> points;
-        if (fisheye->GetSubViewPoints(&points, i) != 0 || points.empty())
-            continue;
-        std::sort(points.begin(), points.end(), [](const KelFEPoint& a, const KelFEPoint& b) {
-            return a.x != b.x ? a.x < b.x : a.y < b.y;
-        });
-        points.erase(std::unique(points.begin(), points.end(), [](const KelFEPoint& a, const KelFEPoint& b) {
-            return a.x == b.x && a.y == b.y;
-        }), points.end());
         QPolygon polygon;
-        for (const KelFEPoint& p : points)
-            polygon << QPoint(p.x, p.y);
+        if (!FisheyeViewOutline(fisheye, i, views, &polygon))
+            continue;
         if (polygon.containsPoint(QPoint(test.x, test.y), Qt::WindingFill)) {
             region = i + 2;
             break;
         }
     }
     return 0;
+}
+
+bool VideoActionCtrl::FisheyeViewOutline(const CKelFishEyeDewarper* dewarper, int view, int views, QPolygon* outline)
+{
+    KelFEPointSet set;
+    if (!dewarper || dewarper->GetSubViewPoints(&set, view) != 0)
+        return false;
+    outline->clear();
+    if (views == 8) {
+        // Eight small views: a 20 x 20 square around the point the view's centre shows, its
+        // corners taken round the square (corner order across would make a bow-tie that misses
+        // the square's left and right quarters).
+        const int cx = set.centre.x, cy = set.centre.y;
+        *outline << QPoint(cx - 10, cy - 10) << QPoint(cx + 10, cy - 10) << QPoint(cx + 10, cy + 10)
+                 << QPoint(cx - 10, cy + 10);
+        return true;
+    }
+    std::vector<KelFEPoint>& points = set.points;
+    if (points.empty())
+        return false;
+    std::sort(points.begin(), points.end(), [](const KelFEPoint& a, const KelFEPoint& b) {
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+    points.erase(std::unique(points.begin(), points.end(), [](const KelFEPoint& a, const KelFEPoint& b) {
+        return a.x == b.x && a.y == b.y;
+    }), points.end());
+    // Round the corners' middle, so that the outline does not cross itself (in the order of x
+    // the four corners of a view would join as a bow-tie).
+    double mx = 0, my = 0;
+    for (const KelFEPoint& p : points)
+        mx += p.x, my += p.y;
+    mx /= double(points.size());
+    my /= double(points.size());
+    std::stable_sort(points.begin(), points.end(), [mx, my](const KelFEPoint& a, const KelFEPoint& b) {
+        return std::atan2(a.y - my, a.x - mx) < std::atan2(b.y - my, b.x - mx);
+    });
+    for (const KelFEPoint& p : points)
+        *outline << QPoint(p.x, p.y);
+    return true;
 }
 
 int VideoActionCtrl::FisheyeDrag(int region, int view, const QPoint& pos, const QPoint& delta)

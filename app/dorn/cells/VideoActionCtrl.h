@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPolygon>
 #include <QString>
 #include <QTimer>
 
@@ -93,6 +94,8 @@ public:
     int OpenFisheyeDewarp(int installMode, int viewType, const QList<void*>& windows);
     int CloseFisheyeDewarp();
     int FisheyeHitTest(const QPoint& point, int& region);
+    // The outline on the main view that the hit test uses for sub view `view` of `views`.
+    static bool FisheyeViewOutline(const CKelFishEyeDewarper* dewarper, int view, int views, QPolygon* outline);
     int FisheyeDrag(int region, int view, const QPoint& pos, const QPoint& delta);
     int FisheyeZoom(int region, int step);
 

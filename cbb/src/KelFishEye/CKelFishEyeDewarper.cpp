@@ -245,34 +245,54 @@ int CKelFishEyeDewarper::GetAllViewNum() const
     return 1 + m_subCount;
 }
 
+namespace {
+// Where the direction (ax, ay, 1) of a sub view's own frame lands on the fisheye picture.
+KelFEPoint ProjectToPicture(const KelFENormalParam& n, double ax, double ay, const QSize& src)
+{
+    const double R = std::min(src.width(), src.height()) / 2.0;
+    const double ty = n.y * kPi / 180, tz = n.z * kPi / 180;
+    // Tilt around x, then pan around the optical axis.
+    double dx = ax, dy = ay * std::cos(ty) + std::sin(ty), dz = -ay * std::sin(ty) + std::cos(ty);
+    const double rx = dx * std::cos(tz) - dy * std::sin(tz), ry = dx * std::sin(tz) + dy * std::cos(tz);
+    dx = rx;
+    dy = ry;
+    const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double theta = std::acos(qBound(-1.0, dz / len, 1.0)), phi = std::atan2(dy, dx);
+    const double r = R * theta / (kPi / 2);
+    KelFEPoint p;
+    p.x = short(src.width() / 2.0 + r * std::cos(phi));
+    p.y = short(src.height() / 2.0 + r * std::sin(phi));
+    return p;
+}
+} // namespace
+
 int CKelFishEyeDewarper::GetSubViewPoints(std::vector<KelFEPoint>* points, int view) const
 {
-    if (!points || view < 0 || view >= kMaxSub)
+    if (!points)
+        return -4;
+    KelFEPointSet set;
+    const int rc = GetSubViewPoints(&set, view);
+    if (rc == 0)
+        *points = std::move(set.points);
+    return rc;
+}
+
+int CKelFishEyeDewarper::GetSubViewPoints(KelFEPointSet* set, int view) const
+{
+    if (!set || view < 0 || view >= kMaxSub)
         return -4;
     QMutexLocker l(&m_mutex);
-    // The corners of the view projected back onto the fisheye picture.
+    // The corners of the view projected back onto the fisheye picture, and its centre.
     const KelFENormalParam& n = m_normal[size_t(view)];
     const QSize src = m_sourceSize.isValid() ? m_sourceSize : QSize(1280, 720);
-    const double R = std::min(src.width(), src.height()) / 2.0;
     const double half = (60.0 / n.zoom) * kPi / 360;
-    points->clear();
+    set->points.clear();
     for (int i = 0; i < 4; ++i) {
         const double ax = (i == 0 || i == 3) ? -std::tan(half) : std::tan(half);
         const double ay = i < 2 ? -std::tan(half) : std::tan(half);
-        const double ty = n.y * kPi / 180, tz = n.z * kPi / 180;
-        // Tilt around x, then pan around the optical axis.
-        double dx = ax, dy = ay * std::cos(ty) + std::sin(ty), dz = -ay * std::sin(ty) + std::cos(ty);
-        const double rx = dx * std::cos(tz) - dy * std::sin(tz), ry = dx * std::sin(tz) + dy * std::cos(tz);
-        dx = rx;
-        dy = ry;
-        const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
-        const double theta = std::acos(qBound(-1.0, dz / len, 1.0)), phi = std::atan2(dy, dx);
-        const double r = R * theta / (kPi / 2);
-        KelFEPoint p;
-        p.x = short(src.width() / 2.0 + r * std::cos(phi));
-        p.y = short(src.height() / 2.0 + r * std::sin(phi));
-        points->push_back(p);
+        set->points.push_back(ProjectToPicture(n, ax, ay, src));
     }
+    set->centre = ProjectToPicture(n, 0, 0, src);
     return 0;
 }
 

@@ -33,6 +33,14 @@ struct KelFEPoint
     short y = 0;
 };
 
+// The outline of a sub view on the picture: its corners, and the point its centre shows (the
+// hit test of the eight-view modes uses a small square around that point).
+struct KelFEPointSet
+{
+    std::vector<KelFEPoint> points;
+    KelFEPoint centre;
+};
+
 struct KelFENormalParam
 {
     float z = 0;    // first angle: pan
@@ -76,6 +84,8 @@ public:
     virtual int GetAllViewNum() const;
     // The corners of sub view i as points of the main view (four points).
     virtual int GetSubViewPoints(std::vector<KelFEPoint>* points, int view) const;
+    // The same corners with the view's centre point.
+    virtual int GetSubViewPoints(KelFEPointSet* set, int view) const;
     // The point of the original picture that main-view point shows.
     virtual int GetOriginalPoint(KelFEPoint mainPoint, KelFEPoint* original) const;
 
