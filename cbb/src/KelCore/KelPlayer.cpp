@@ -45,6 +45,11 @@ PlayerImpl* P(KEL_PLAYER h)
 
 } // namespace
 
+PlayerImpl* kelmedia::KelPlayerImplOf(KEL_PLAYER h)
+{
+    return P(h);
+}
+
 std::shared_ptr<PlayTaskImpl> kelmedia::LookupTask(KEL_TASK h)
 {
     std::lock_guard<std::mutex> l(g_registryMutex);
@@ -76,6 +81,7 @@ PlayerImpl::~PlayerImpl()
     Stop();
     CloseSource();
     av_frame_free(&m_lastFrame);
+    av_frame_free(&m_hwFrame);
     if (m_snapSws)
         sws_freeContext(m_snapSws);
     if (std::shared_ptr<PlayTaskImpl> t = Task())
@@ -264,21 +270,12 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     }
     AVStream* st = fmt->streams[vi];
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-    AVCodecContext* dec = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!dec || avcodec_parameters_to_context(dec, st->codecpar) < 0) {
-        avcodec_free_context(&dec);
+    AVCodecContext* dec = nullptr;
+    if (OpenDecoder(codec, st->codecpar, &dec) != 0) {
         avformat_close_input(&fmt);
         return KelMediaError::BadCodec;
     }
     const KelCoreSettings s = KelCoreGetSettings();
-    // Automatic: up to four threads a decoder, so that a wall of cells does not start hundreds.
-    dec->thread_count = s.decodeThreads > 0 ? s.decodeThreads : std::min(4, std::max(1, int(std::thread::hardware_concurrency())));
-    dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    if (avcodec_open2(dec, codec, nullptr) < 0) {
-        avcodec_free_context(&dec);
-        avformat_close_input(&fmt);
-        return KelMediaError::BadCodec;
-    }
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         if (int(i) != vi)
             fmt->streams[i]->discard = fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
@@ -327,6 +324,7 @@ bool PlayerImpl::WaitForSource()
 void PlayerImpl::CloseSource()
 {
     avcodec_free_context(&m_dec);
+    KelHwDecodeRelease(&m_hw);
     if (m_fmt)
         avformat_close_input(&m_fmt);
     if (m_sws) {
@@ -569,6 +567,14 @@ bool PlayerImpl::WaitFor(int64_t t)
 
 void PlayerImpl::Present(const AVFrame* frame, int64_t t)
 {
+    // A picture of the hardware decoder is copied to system memory first.
+    if (m_hw.hwFormat != AV_PIX_FMT_NONE) {
+        if (!m_hwFrame)
+            m_hwFrame = av_frame_alloc();
+        frame = KelHwDecodeDownload(m_hw, frame, m_hwFrame);
+        if (!frame)
+            return;
+    }
     KelFrameSink* dw;
     {
         std::lock_guard<std::mutex> l(m_mutex);
@@ -1012,8 +1018,7 @@ int KelPlayerEnableHWDecoder(KEL_PLAYER player, bool enable)
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
-    p->m_hwDecoder = enable;
-    return 0;
+    return p->ApplyHwDecoder(enable);
 }
 
 int KelPlayerAttachStream(KEL_PLAYER player, void* context, KelCallbackFn fn)

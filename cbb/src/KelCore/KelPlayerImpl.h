@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KelHwDecode.h"
 #include "KelMediaInternal.h"
 
 #include <KelFSBase/KelFSBase.h>
@@ -166,9 +167,29 @@ private:
     int m_dir = 1;
     uint64_t m_commands = 0;
     AVFrame* m_lastFrame = nullptr; // guarded by m_mutex
+    // Hardware decoding: the device of the open decoder, the frame its pictures are copied to
+    // (player thread), and how the open decoder decodes (guarded by m_mutex).
+    KelHwDecode m_hw;
+    AVFrame* m_hwFrame = nullptr;
+    bool m_decodeHw = false;
+    std::string m_decodeInfo;
+
+public:
+    // Opens a decoder for the stream, in hardware when it is switched on and a device works,
+    // else in software (a hardware decoder that does not open falls back too).
+    int OpenDecoder(const AVCodec* codec, const AVCodecParameters* par, AVCodecContext** out);
+    // A new choice takes effect on the open decoder while the player does not run yet.
+    int ApplyHwDecoder(bool enable);
+    int DecoderInfo(int* hardware, std::string* text);
+
+private:
     SwsContext* m_snapSws = nullptr; // guarded by m_mutex
     QImage m_ring[3];
     int m_ringNext = 0;
 };
+
+// The player of a handle (null for an unknown one).
+PlayerImpl* KelPlayerImplOf(KEL_PLAYER h);
+
 
 } // namespace kelmedia

@@ -21,6 +21,7 @@
 class CKelString;
 
 #include <cstdint>
+#include <string>
 
 typedef void* KEL_PLAYER;
 typedef void* KEL_TASK;
@@ -69,6 +70,9 @@ struct KelCoreSettings
     int64_t maxRecordBytes = 0; // test aid: writes beyond this many bytes fail as a full disk (0 = off)
     bool unpacedFiles = false;  // files play as fast as they decode (throughput measurements)
     int sourceRetryMs = 1000;   // a live channel the device has no video for yet is asked again after this
+    // Hardware decoding (players with KelPlayerEnableHWDecoder on): FFmpeg device types tried in
+    // order; the first that opens for the codec decodes, none: software.
+    std::string hwDeviceTypes = "vaapi,vdpau,cuda,qsv,vulkan";
 };
 KelCoreSettings KelCoreGetSettings();
 void KelCoreSetSettings(const KelCoreSettings& settings);

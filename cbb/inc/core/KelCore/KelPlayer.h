@@ -57,8 +57,15 @@ int KelPlayerAddFile(KEL_PLAYER player, const CKelFileDescList* list);
 int KelPlayerDeleteFile(KEL_PLAYER player, const CKelFileDescList* list);
 // Stream keys decrypt encrypted device streams; plain sources ignore them. Kept, never logged.
 int KelPlayerSetKey(KEL_PLAYER player, const char* k1, const char* k2, const char* k3);
-// Recorded; decoding is always in software.
+// Hardware decoding on or off (off at creation). The choice takes effect when the player opens a
+// source, and on the source already open while the player has not started; a player that runs
+// keeps its decoder until its next source. Without a usable device (KelCoreSettings::
+// hwDeviceTypes) the player decodes in software; KelPlayerGetDecoderInfo tells which and why.
 int KelPlayerEnableHWDecoder(KEL_PLAYER player, bool enable);
+// How the open source is decoded: hardware 1 (text: the device type, e.g. "vaapi") or 0 (text:
+// "software: ..." with the reason, e.g. hardware decoding off or the types that failed); text is
+// UTF-8, NUL-ended and cut to size (may be null). -9 while no source is open, -4 bad handle.
+int KelPlayerGetDecoderInfo(KEL_PLAYER player, int* hardware, char* text, int size);
 int KelPlayerAttachStream(KEL_PLAYER player, void* context, KelCallbackFn fn);
 int KelPlayerDetachStream(KEL_PLAYER player, void* context, KelCallbackFn fn);
 // Draw notices (1101) are for drawn geometry; this engine draws none, the callback is kept.
