@@ -437,7 +437,12 @@ int PlayerSetPlayBackMode(KEL_PLAYER player, int mode) { return KelPlayerSetPlay
 int PlayerSetDisplayScale(KEL_PLAYER player, int mode, float ratio) { return KelPlayerSetDisplayScale(player, mode, ratio); }
 int PlayerGetBitrate(KEL_PLAYER player, int64_t* bps) { return KelPlayerGetBitrate(player, bps); }
 int PlayerSwitchStream(KEL_PLAYER player, int stream) { return KelPlayerSwitchStream(player, stream); }
-int PlayerListenOn(KEL_PLAYER player) { return KelPlayerListen(player, 1); }
+int PlayerListenOn(KEL_PLAYER player)
+{
+    // The sound goes to the output the video options name.
+    VMSUtility::SetAudioOutput();
+    return KelPlayerListen(player, 1);
+}
 int PlayerListenOff(KEL_PLAYER player) { return KelPlayerListen(player, 0); }
 int PlayerRefresh(KEL_PLAYER player, void* window) { return KelPlayerRefresh(player, window, 0); }
 int PlayerEnableShowSmart(KEL_PLAYER player, bool show) { return KelPlayerEnableShowSmart(player, show); }

@@ -191,6 +191,7 @@ void VideoOption::reset(bool withSave)
     playDelay = 5;
     snapshotInterval = 1;
     snapshotCount = 2;
+    audioOutput.clear();
     if (withSave)
         save();
 }
@@ -210,6 +211,7 @@ void VideoOption::Read(QSettings& s)
     playDelay = s.value(QStringLiteral("playdelay"), playDelay).toInt();
     snapshotInterval = s.value(QStringLiteral("snapshotinterval"), snapshotInterval).toInt();
     snapshotCount = s.value(QStringLiteral("snapshots"), snapshotCount).toInt();
+    audioOutput = s.value(QStringLiteral("audiooutput"), audioOutput).toString();
     s.endGroup();
 }
 
@@ -228,6 +230,7 @@ void VideoOption::Write(QSettings& s) const
     s.setValue(QStringLiteral("playdelay"), playDelay);
     s.setValue(QStringLiteral("snapshotinterval"), snapshotInterval);
     s.setValue(QStringLiteral("snapshots"), snapshotCount);
+    s.setValue(QStringLiteral("audiooutput"), audioOutput);
     s.endGroup();
 }
 

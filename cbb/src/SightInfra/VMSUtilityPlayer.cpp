@@ -1,6 +1,7 @@
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/VMSUtility.h>
 
+#include <KelCore/KelAudioOut.h>
 #include <KelCore/KelPlayer.h>
 
 namespace {
@@ -57,4 +58,12 @@ int VMSUtility::SetEnableHWDecoder(void* player)
     if (!player)
         return -4;
     return KelPlayerEnableHWDecoder(player, Options().hardDecoder == 1);
+}
+
+int VMSUtility::SetAudioOutput()
+{
+    const int rc = KelCoreSetAudioOutput(Options().audioOutput.toUtf8().constData());
+    if (rc != 0)
+        KelCoreSetAudioOutput("");
+    return rc;
 }

@@ -5,10 +5,15 @@
 #include "TestVideo.h"
 
 #include <KelBase/CKelString.h>
+#include <KelCore/KelAudioOut.h>
 #include <KelCore/KelCore.h>
 #include <KelFSBase/KelFSBase.h>
 #include <KelRecord/KelRecord.h>
 #include <MediaHelper.h>
+#include <SightInfra/DornConfiguration.h>
+#include <SightInfra/VMSUtility.h>
+
+#include <QAudioDeviceInfo>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,7 +77,11 @@ private slots:
         spec.frames = 100;
         QCOMPARE(WriteTestVideo(spec), 0);
     }
-    void cleanup() { KelCoreSetSettings(m_saved); }
+    void cleanup()
+    {
+        KelCoreSetSettings(m_saved);
+        KelCoreSetAudioOutput("");
+    }
 
     void hardwareDecoding_data()
     {
@@ -158,6 +167,95 @@ private slots:
         QCOMPARE(KelPlayerEnableHWDecoder(p, false), 0);
         QCOMPARE(Info(p, &hw), QStringLiteral("software: hardware decoding is off"));
         QCOMPARE(KelPlayerDelete(p), 0);
+    }
+
+    void soundOutputChoice()
+    {
+        // The engine lists the devices Qt Multimedia knows, and takes only those names.
+        const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
+        char names[4096];
+        QCOMPARE(KelCoreListAudioOutputs(names, sizeof names), devices.size());
+        QCOMPARE(KelCoreListAudioOutputs(nullptr, 0), devices.size());
+        char chosen[64] = "x";
+        QCOMPARE(KelCoreGetAudioOutput(chosen, sizeof chosen), 0);
+        QCOMPARE(QString::fromUtf8(chosen), QString());
+        QCOMPARE(KelCoreSetAudioOutput("null"), 0);
+        QCOMPARE(KelCoreSetAudioOutput("no such speaker"), int(KelMediaError::BadHandle));
+        QCOMPARE(KelCoreGetAudioOutput(chosen, sizeof chosen), 0);
+        QCOMPARE(QString::fromUtf8(chosen), QStringLiteral("null"));
+        QCOMPARE(KelCoreGetAudioOutput(nullptr, 0), int(KelMediaError::BadHandle));
+        if (!devices.isEmpty()) {
+            const QByteArray name = devices.first().deviceName().toUtf8();
+            QCOMPARE(KelCoreSetAudioOutput(name.constData()), 0);
+            QCOMPARE(KelCoreGetAudioOutput(chosen, sizeof chosen), 0);
+            QCOMPARE(QByteArray(chosen), name.left(63));
+        }
+    }
+
+    void nullSinkTakesTheSound()
+    {
+        QCOMPARE(KelCoreSetAudioOutput("null"), 0);
+        KelAudioSink sink(8000, 1);
+        QVERIFY(sink.IsNull());
+        QVERIFY(sink.DeviceName().isEmpty());
+        QCOMPARE(sink.Reason(), QStringLiteral("the null output is chosen"));
+        const QByteArray second(16000, '\x10');
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(sink.Write(second.constData(), second.size()), qint64(second.size()));
+        QCOMPARE(sink.Write(nullptr, 10), qint64(0));
+        QCOMPARE(sink.BytesTaken(), qint64(3 * second.size()));
+        QCOMPARE(sink.BytesDropped(), qint64(0));
+        sink.SetVolume(2.5);
+        QCOMPARE(sink.Volume(), 1.0);
+        sink.SetVolume(-1);
+        QCOMPARE(sink.Volume(), 0.0);
+    }
+
+    void defaultSinkPlaysOrSaysWhy()
+    {
+        // With a sound card the default device plays; without one the sink says so and still
+        // takes the sound, so that listening never fails for want of a speaker.
+        QCOMPARE(KelCoreSetAudioOutput(""), 0);
+        KelAudioSink sink(8000, 1);
+        const QAudioDeviceInfo def = QAudioDeviceInfo::defaultOutputDevice();
+        if (sink.IsNull()) {
+            QVERIFY(!sink.Reason().isEmpty());
+            if (def.isNull())
+                QCOMPARE(sink.Reason(), QStringLiteral("this machine has no sound output device"));
+        } else {
+            QCOMPARE(sink.DeviceName(), def.deviceName());
+            QVERIFY(sink.Reason().isEmpty());
+        }
+        const QByteArray tenSeconds(160000, '\0');
+        QCOMPARE(sink.Write(tenSeconds.constData(), tenSeconds.size()), qint64(tenSeconds.size()));
+        // At most a second waits for a device; a null sink drops nothing.
+        QVERIFY(sink.BytesDropped() == 0 || sink.BytesDropped() >= tenSeconds.size() - 16000 - 4096);
+    }
+
+    void optionChoosesTheOutput_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("default") << QString() << 0 << QString();
+        QTest::newRow("none") << QStringLiteral("null") << 0 << QStringLiteral("null");
+        QTest::newRow("a device that is gone falls back to the default")
+            << QStringLiteral("USB headset 9") << int(KelMediaError::BadHandle) << QString();
+    }
+    void optionChoosesTheOutput()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, result);
+        QFETCH(QString, engine);
+        KelCoreSetAudioOutput("null");
+        Dorn::VideoOption& o = DornConfiguration::GetDornConfig()->GetVideoOption();
+        const QString before = o.audioOutput;
+        o.audioOutput = option;
+        QCOMPARE(VMSUtility::SetAudioOutput(), result);
+        char chosen[64];
+        KelCoreGetAudioOutput(chosen, sizeof chosen);
+        QCOMPARE(QString::fromUtf8(chosen), engine);
+        o.audioOutput = before;
     }
 };
 

@@ -149,6 +149,9 @@ public:
     int playDelay;               // 5-50
     int snapshotInterval;        // seconds, 1-10
     int snapshotCount;           // 2-10
+    // Sound output of listened streams: "" the system's default device, "null" none, else a
+    // device name (VMSUtility::SetAudioOutput hands it to the engine).
+    QString audioOutput;
 
     int GetSnapshotFormat() const { return pictureFormat; }
 

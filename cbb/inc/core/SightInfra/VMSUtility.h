@@ -98,6 +98,9 @@ public:
     static void DisplayScaleOf(int choice, int* mode, float* ratio);
     static int SetShowSmart(void* player);
     static int SetEnableHWDecoder(void* player);
+    // The video options' sound output to the engine: 0; -4 when that device is gone, and the
+    // engine then uses the system's default device.
+    static int SetAudioOutput();
     static bool ReadFile(const QString& path, QByteArray& data);
     // Bytes free for the user on the volume of path (a path that does not exist yet: of its
     // nearest existing parent); -1 when no volume answers.
