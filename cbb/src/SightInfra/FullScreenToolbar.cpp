@@ -91,7 +91,7 @@ void FullScreenToolbar::ShowOver(const QWidget* area)
 
 void FullScreenToolbar::Dismiss()
 {
-    hide();
+    // Back to a hidden child, so that it never stays on top of other windows.
     if (isWindow() && parentWidget())
         setWindowFlags(Qt::SubWindow);
     hide();
