@@ -64,10 +64,28 @@ int PlayerImpl::ApplyHwDecoder(bool enable)
     const AVStream* st = m_fmt->streams[m_video];
     AVCodecContext* dec = nullptr;
     AVCodecContext* old = m_dec;
-    if (OpenDecoder(avcodec_find_decoder(st->codecpar->codec_id), st->codecpar, &dec) != 0)
-        return 0; // the old decoder's device went with the new attempt: it stays in software
+    // The old decoder's device stays aside until the new decoder opened; a new decoder that
+    // does not open leaves the old one as it was.
+    KelHwDecode kept = m_hw;
+    m_hw = KelHwDecode();
+    std::string keptInfo;
+    bool keptHw = false;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        keptInfo = m_decodeInfo;
+        keptHw = m_decodeHw;
+    }
+    if (OpenDecoder(avcodec_find_decoder(st->codecpar->codec_id), st->codecpar, &dec) != 0) {
+        KelHwDecodeRelease(&m_hw);
+        m_hw = kept;
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_decodeInfo = keptInfo;
+        m_decodeHw = keptHw;
+        return 0;
+    }
     m_dec = dec;
     avcodec_free_context(&old);
+    KelHwDecodeRelease(&kept);
     return 0;
 }
 
