@@ -270,12 +270,22 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     }
     AVStream* st = fmt->streams[vi];
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-    AVCodecContext* dec = nullptr;
-    if (OpenDecoder(codec, st->codecpar, &dec) != 0) {
+    AVCodecContext* dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!dec || avcodec_parameters_to_context(dec, st->codecpar) < 0) {
+        avcodec_free_context(&dec);
         avformat_close_input(&fmt);
         return KelMediaError::BadCodec;
     }
+    AttachHwDecoder(dec, codec);
     const KelCoreSettings s = KelCoreGetSettings();
+    // Automatic: up to four threads a decoder, so that a wall of cells does not start hundreds.
+    dec->thread_count = s.decodeThreads > 0 ? s.decodeThreads : std::min(4, std::max(1, int(std::thread::hardware_concurrency())));
+    dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (avcodec_open2(dec, codec, nullptr) < 0) {
+        avcodec_free_context(&dec);
+        avformat_close_input(&fmt);
+        return KelMediaError::BadCodec;
+    }
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         if (int(i) != vi)
             fmt->streams[i]->discard = fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
@@ -324,7 +334,6 @@ bool PlayerImpl::WaitForSource()
 void PlayerImpl::CloseSource()
 {
     avcodec_free_context(&m_dec);
-    KelHwDecodeRelease(&m_hw);
     if (m_fmt)
         avformat_close_input(&m_fmt);
     if (m_sws) {
@@ -332,6 +341,7 @@ void PlayerImpl::CloseSource()
         m_sws = nullptr;
     }
     m_video = -1;
+    KelHwDecodeRelease(&m_hw);
 }
 
 int PlayerImpl::Start()

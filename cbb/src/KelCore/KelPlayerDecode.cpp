@@ -9,43 +9,18 @@
 
 using namespace kelmedia;
 
-int PlayerImpl::OpenDecoder(const AVCodec* codec, const AVCodecParameters* par, AVCodecContext** out)
+void PlayerImpl::AttachHwDecoder(AVCodecContext* dec, const AVCodec* codec)
 {
-    if (!codec || !par || !out)
-        return KelMediaError::BadCodec;
-    const KelCoreSettings s = KelCoreGetSettings();
-    std::string softwareReason = m_hwDecoder ? std::string() : std::string("software: hardware decoding is off");
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        AVCodecContext* dec = avcodec_alloc_context3(codec);
-        if (!dec || avcodec_parameters_to_context(dec, par) < 0) {
-            avcodec_free_context(&dec);
-            return KelMediaError::BadCodec;
-        }
-        bool hw = false;
-        KelHwDecodeRelease(&m_hw);
-        if (attempt == 0 && m_hwDecoder) {
-            hw = KelHwDecodeAttach(dec, codec, s.hwDeviceTypes, &m_hw);
-            if (!hw)
-                softwareReason = m_hw.reason;
-        }
-        // Automatic: up to four threads a decoder, so that a wall of cells does not start hundreds.
-        dec->thread_count = hw ? 1 : s.decodeThreads > 0 ? s.decodeThreads : std::min(4, std::max(1, int(std::thread::hardware_concurrency())));
-        dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-        if (avcodec_open2(dec, codec, nullptr) == 0) {
-            std::lock_guard<std::mutex> l(m_mutex);
-            m_decodeHw = hw;
-            m_decodeInfo = hw ? m_hw.type : softwareReason;
-            *out = dec;
-            return 0;
-        }
-        avcodec_free_context(&dec);
-        if (!hw)
-            return KelMediaError::BadCodec;
-        // The device was there but its decoder did not open: software then.
-        softwareReason = "software: " + m_hw.type + " did not open the decoder";
-        KelHwDecodeRelease(&m_hw);
+    KelHwDecodeRelease(&m_hw);
+    bool hw = false;
+    std::string info = "software: hardware decoding is off";
+    if (m_hwDecoder && dec && codec) {
+        hw = KelHwDecodeAttach(dec, codec, KelCoreGetSettings().hwDeviceTypes, &m_hw);
+        info = hw ? m_hw.type : m_hw.reason;
     }
-    return KelMediaError::BadCodec;
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_decodeHw = hw;
+    m_decodeInfo = info;
 }
 
 int PlayerImpl::ApplyHwDecoder(bool enable)
@@ -61,11 +36,11 @@ int PlayerImpl::ApplyHwDecoder(bool enable)
         if (m_decodeHw == enable)
             return 0;
     }
-    const AVStream* st = m_fmt->streams[m_video];
-    AVCodecContext* dec = nullptr;
+    const AVCodecParameters* par = m_fmt->streams[m_video]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
     AVCodecContext* old = m_dec;
-    // The old decoder's device stays aside until the new decoder opened; a new decoder that
-    // does not open leaves the old one as it was.
+    // The old decoder and its device stay until the new decoder opened; one that does not open
+    // leaves the old one as it was.
     KelHwDecode kept = m_hw;
     m_hw = KelHwDecode();
     std::string keptInfo;
@@ -75,17 +50,37 @@ int PlayerImpl::ApplyHwDecoder(bool enable)
         keptInfo = m_decodeInfo;
         keptHw = m_decodeHw;
     }
-    if (OpenDecoder(avcodec_find_decoder(st->codecpar->codec_id), st->codecpar, &dec) != 0) {
+    for (int attempt = 0; attempt < 2 && codec; ++attempt) {
+        AVCodecContext* dec = avcodec_alloc_context3(codec);
+        if (!dec || avcodec_parameters_to_context(dec, par) < 0) {
+            avcodec_free_context(&dec);
+            break;
+        }
+        if (attempt == 0)
+            AttachHwDecoder(dec, codec);
+        dec->thread_count = old->thread_count;
+        dec->thread_type = old->thread_type;
+        if (avcodec_open2(dec, codec, nullptr) == 0) {
+            m_dec = dec;
+            avcodec_free_context(&old);
+            KelHwDecodeRelease(&kept);
+            return 0;
+        }
+        avcodec_free_context(&dec);
+        const bool wasHw = m_hw.hwFormat != AV_PIX_FMT_NONE;
+        const std::string type = m_hw.type;
         KelHwDecodeRelease(&m_hw);
-        m_hw = kept;
+        if (!wasHw)
+            break;
+        // The device was there but its decoder did not open: software then.
         std::lock_guard<std::mutex> l(m_mutex);
-        m_decodeInfo = keptInfo;
-        m_decodeHw = keptHw;
-        return 0;
+        m_decodeHw = false;
+        m_decodeInfo = "software: " + type + " did not open the decoder";
     }
-    m_dec = dec;
-    avcodec_free_context(&old);
-    KelHwDecodeRelease(&kept);
+    m_hw = kept;
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_decodeInfo = keptInfo;
+    m_decodeHw = keptHw;
     return 0;
 }
 

@@ -167,25 +167,25 @@ private:
     int m_dir = 1;
     uint64_t m_commands = 0;
     AVFrame* m_lastFrame = nullptr; // guarded by m_mutex
-    // Hardware decoding: the device of the open decoder, the frame its pictures are copied to
-    // (player thread), and how the open decoder decodes (guarded by m_mutex).
-    KelHwDecode m_hw;
-    AVFrame* m_hwFrame = nullptr;
-    bool m_decodeHw = false;
-    std::string m_decodeInfo;
+    SwsContext* m_snapSws = nullptr; // guarded by m_mutex
+    QImage m_ring[3];
+    int m_ringNext = 0;
 
 public:
-    // Opens a decoder for the stream, in hardware when it is switched on and a device works,
-    // else in software (a hardware decoder that does not open falls back too).
-    int OpenDecoder(const AVCodec* codec, const AVCodecParameters* par, AVCodecContext** out);
-    // A new choice takes effect on the open decoder while the player does not run yet.
+    // Hardware decoding. AttachHwDecoder readies a decoder before it opens: with a device when
+    // the switch is on and one works, else in software with the reason. A new choice
+    // (ApplyHwDecoder) takes effect on the open decoder while the player does not run yet.
+    void AttachHwDecoder(AVCodecContext* dec, const AVCodec* codec);
     int ApplyHwDecoder(bool enable);
     int DecoderInfo(int* hardware, std::string* text);
 
 private:
-    SwsContext* m_snapSws = nullptr; // guarded by m_mutex
-    QImage m_ring[3];
-    int m_ringNext = 0;
+    // The device of the open decoder, the frame its pictures are copied to (player thread), and
+    // how the open decoder decodes (guarded by m_mutex).
+    KelHwDecode m_hw;
+    AVFrame* m_hwFrame = nullptr;
+    bool m_decodeHw = false;
+    std::string m_decodeInfo;
 };
 
 // The player of a handle (null for an unknown one).

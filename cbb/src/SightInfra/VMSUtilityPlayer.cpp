@@ -1,7 +1,7 @@
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/VMSUtility.h>
 
-#include <KelCore/KelAudioOut.h>
+#include <KelCore/KelSoundOutput.h>
 #include <KelCore/KelPlayer.h>
 
 namespace {

@@ -5,7 +5,7 @@
 #include "TestVideo.h"
 
 #include <KelBase/CKelString.h>
-#include <KelCore/KelAudioOut.h>
+#include <KelCore/KelSoundOutput.h>
 #include <KelCore/KelCore.h>
 #include <KelFSBase/KelFSBase.h>
 #include <KelRecord/KelRecord.h>
@@ -199,6 +199,11 @@ private slots:
         QVERIFY(sink.IsNull());
         QVERIFY(sink.DeviceName().isEmpty());
         QCOMPARE(sink.Reason(), QStringLiteral("the null output is chosen"));
+        // The speakers of the engine ask the same choice.
+        QString name = QStringLiteral("x"), why;
+        QVERIFY(!KelSoundOutputDevice(&name, &why));
+        QVERIFY(name.isEmpty());
+        QCOMPARE(why, sink.Reason());
         const QByteArray second(16000, '\x10');
         for (int i = 0; i < 3; ++i)
             QCOMPARE(sink.Write(second.constData(), second.size()), qint64(second.size()));
@@ -218,6 +223,9 @@ private slots:
         QCOMPARE(KelCoreSetAudioOutput(""), 0);
         KelAudioSink sink(8000, 1);
         const QAudioDeviceInfo def = QAudioDeviceInfo::defaultOutputDevice();
+        QString name, why;
+        QCOMPARE(KelSoundOutputDevice(&name, &why), !def.isNull());
+        QCOMPARE(name, def.isNull() ? QString() : def.deviceName());
         if (sink.IsNull()) {
             QVERIFY(!sink.Reason().isEmpty());
             if (def.isNull())

@@ -17,6 +17,10 @@ int KelCoreGetAudioOutput(char* name, int size);
 // The names of the output devices, one a line (UTF-8, NUL-ended, cut to size; may be null);
 // their count.
 int KelCoreListAudioOutputs(char* names, int size);
+// The device that sound goes to under the current choice: true and its name (the name of a
+// QAudioDeviceInfo output device), or false and why none plays (the null output, no device, the
+// chosen device gone). Every speaker of the engine opens the device this names.
+bool KelSoundOutputDevice(QString* deviceName, QString* reason);
 
 // One sound stream to the output chosen when it is made: signed 16-bit little-endian PCM of a
 // rate and a channel count. Write from any thread; a thread of the sink's own feeds the device.

@@ -1,4 +1,4 @@
-#include <KelCore/KelAudioOut.h>
+#include <KelCore/KelSoundOutput.h>
 
 #include <KelCore/KelMedia.h>
 
@@ -68,6 +68,45 @@ int KelCoreListAudioOutputs(char* names, int size)
     return list.size();
 }
 
+namespace {
+// The output device of the current choice (null with the reason when none plays).
+QAudioDeviceInfo ChosenDevice(QString* reason)
+{
+    QString choice;
+    {
+        QMutexLocker l(&g_choiceMutex);
+        choice = g_choice;
+    }
+    if (choice == kNull) {
+        *reason = QStringLiteral("the null output is chosen");
+        return QAudioDeviceInfo();
+    }
+    QAudioDeviceInfo device;
+    if (choice.isEmpty()) {
+        device = QAudioDeviceInfo::defaultOutputDevice();
+    } else {
+        for (const QAudioDeviceInfo& i : Outputs())
+            if (i.deviceName() == choice)
+                device = i;
+    }
+    if (device.isNull())
+        *reason = choice.isEmpty() ? QStringLiteral("this machine has no sound output device")
+                                   : QStringLiteral("the sound output device \"%1\" is gone").arg(choice);
+    return device;
+}
+} // namespace
+
+bool KelSoundOutputDevice(QString* deviceName, QString* reason)
+{
+    QString why;
+    const QAudioDeviceInfo device = ChosenDevice(&why);
+    if (deviceName)
+        *deviceName = device.isNull() ? QString() : device.deviceName();
+    if (reason)
+        *reason = why;
+    return !device.isNull();
+}
+
 // The device side lives on the sink's thread: Qt's audio output needs an event loop.
 struct KelAudioSink::Impl
 {
@@ -113,33 +152,15 @@ KelAudioSink::KelAudioSink(int sampleRate, int channels) : d(new Impl)
     d->format.setSampleType(QAudioFormat::SignedInt);
     d->limit = qint64(d->format.sampleRate()) * d->format.channelCount() * 2;
 
-    QString choice;
-    {
-        QMutexLocker l(&g_choiceMutex);
-        choice = g_choice;
-    }
-    if (choice == kNull) {
-        d->reason = QStringLiteral("the null output is chosen");
+    d->device = ChosenDevice(&d->reason);
+    if (d->device.isNull())
         return;
-    }
-    if (choice.isEmpty()) {
-        d->device = QAudioDeviceInfo::defaultOutputDevice();
-    } else {
-        for (const QAudioDeviceInfo& i : Outputs())
-            if (i.deviceName() == choice)
-                d->device = i;
-    }
-    if (d->device.isNull()) {
-        d->reason = choice.isEmpty() ? QStringLiteral("this machine has no sound output device")
-                                     : QStringLiteral("the sound output device \"%1\" is gone").arg(choice);
-        return;
-    }
     if (!d->device.isFormatSupported(d->format)) {
         d->reason = QStringLiteral("the sound output device \"%1\" does not take %2 Hz, %3 channels")
                         .arg(d->device.deviceName()).arg(d->format.sampleRate()).arg(d->format.channelCount());
         return;
     }
-    d->thread.setObjectName(QStringLiteral("KelAudioOut"));
+    d->thread.setObjectName(QStringLiteral("KelSoundOutput"));
     d->thread.start();
     d->context = new QObject;
     d->context->moveToThread(&d->thread);
