@@ -599,8 +599,7 @@ VideoPanel::VideoPanel(QWidget* parent) : QWidget(parent)
 
 VideoPanel::~VideoPanel()
 {
-    if (m_fullScreen)
-        qApp->removeEventFilter(this);
+    delete m_fsWatch;
     // Players go before the widgets they paint into.
     ClosePanel();
 }
@@ -763,6 +762,42 @@ QMenu* VideoPanel::GetMenu()
     return m_menu;
 }
 
+namespace {
+// While its panel is in full screen: the mouse over any widget of the panel's window (render
+// views may be native windows of their own) and Escape wherever the focus is.
+class FullScreenWatch : public QObject
+{
+public:
+    explicit FullScreenWatch(VideoPanel* panel) : QObject(panel), m_panel(panel) { qApp->installEventFilter(this); }
+    ~FullScreenWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseMove && type != QEvent::KeyPress)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w)
+            return false;
+        const QWidget* own = w->window();
+        if (type == QEvent::MouseMove) {
+            if (own == m_panel->window())
+                m_panel->OnFullScreenMouseMove(static_cast<QMouseEvent*>(event)->globalPos());
+            return false;
+        }
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+            && (own == m_panel->window() || own == m_panel->GetFullScreenToolbar())) {
+            m_panel->ExitFullScreen();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    VideoPanel* m_panel;
+};
+} // namespace
+
 void VideoPanel::FullScreen()
 {
     QWidget* w = window();
@@ -778,8 +813,8 @@ void VideoPanel::FullScreen()
                 m_fsToolbar->hide();
         });
     }
-    if (!m_fullScreen)
-        qApp->installEventFilter(this);
+    if (!m_fsWatch)
+        m_fsWatch = new FullScreenWatch(this);
     m_fullScreen = true;
     if (m_fsToolbar->IsPinned())
         m_fsToolbar->ShowOver(this);
@@ -790,7 +825,10 @@ void VideoPanel::ExitFullScreen()
 {
     if (m_fullScreen) {
         m_fullScreen = false;
-        qApp->removeEventFilter(this);
+        // Escape may come through the watch itself: it goes once the event is done.
+        qApp->removeEventFilter(m_fsWatch);
+        m_fsWatch->deleteLater();
+        m_fsWatch = nullptr;
         m_fsToolbar->Dismiss();
     }
     QWidget* w = window();
@@ -825,25 +863,6 @@ void VideoPanel::OnFullScreenToolbarButton(int type, bool)
     default:
         break;
     }
-}
-
-bool VideoPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_fullScreen) {
-        if (event->type() == QEvent::MouseMove) {
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w->window() == window())
-                OnFullScreenMouseMove(static_cast<QMouseEvent*>(event)->globalPos());
-        } else if (event->type() == QEvent::KeyPress
-                   && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (w && (w->window() == window() || w->window() == m_fsToolbar)) {
-                ExitFullScreen();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void VideoPanel::resizeEvent(QResizeEvent* event)

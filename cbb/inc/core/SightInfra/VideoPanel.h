@@ -321,6 +321,11 @@ public:
     VideoGrid* AllocIndexVideoGrid(int i) { return GetIndexGrid(i, true); }
     int GetCurrentGrid() const { return m_current; }
     void SetCurrentGrid(int i);
+    // Full screen: the strip at the top edge (made on the first full screen; null before).
+    bool IsFullScreen() const { return m_fullScreen; }
+    FullScreenToolbar* GetFullScreenToolbar() const { return m_fsToolbar; }
+    // A mouse position (global) in full screen: within the top edge it shows the strip.
+    void OnFullScreenMouseMove(const QPoint& globalPos);
     VideoGrid* GetCurrentVideoGrid() { return GetIndexGrid(m_current, false); }
     QWidget* GetCurrentView();
     // Render views of every cell, in cell order.
@@ -343,11 +348,6 @@ public:
     QMenu* GetMenu();
     void FullScreen();
     void ExitFullScreen();
-    // Full screen: the strip at the top edge (made on the first full screen; null before).
-    bool IsFullScreen() const { return m_fullScreen; }
-    FullScreenToolbar* GetFullScreenToolbar() const { return m_fsToolbar; }
-    // A mouse position (global) in full screen: within the top edge it shows the strip.
-    void OnFullScreenMouseMove(const QPoint& globalPos);
 
 signals:
     void SignalMenuPopup();
@@ -366,7 +366,6 @@ protected:
     virtual VideoGrid* CreateGrid(int index);
     virtual void InitGridWidget(VideoGrid*) {}
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Relayout();
@@ -374,13 +373,14 @@ private:
 
     VideoPanelLayout m_layout{1, 1};
     QVector<VideoGrid*> m_cells;
+    FullScreenToolbar* m_fsToolbar = nullptr;
+    QObject* m_fsWatch = nullptr; // sees the mouse and Escape while in full screen
+    bool m_fullScreen = false;
     int m_page = 0, m_current = 0;
     bool m_usingMenu = false, m_supportListen = false, m_showErr = true, m_hideAll = false;
     QPixmap m_lostLogo;
     QMenu* m_menu = nullptr;
     Qt::WindowStates m_savedState;
-    FullScreenToolbar* m_fsToolbar = nullptr;
-    bool m_fullScreen = false;
 };
 
 // The self-playing panel of the pages.
