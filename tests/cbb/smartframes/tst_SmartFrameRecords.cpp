@@ -404,6 +404,16 @@ private slots:
             QCOMPARE(log.box, QRect(1, 2, 30, 40));
         }
         QCOMPARE(KelCoreSmartGetLastError(s, nullptr, 0), 0);
+        // A device that sends its results as JSON gives the same records.
+        sim->FireEvent(QStringLiteral("127.0.0.1"), d.port, QStringLiteral("smart"), 1,
+                       QStringLiteral("{\"result\":1,\"objects\":[{\"id\":4,\"box\":[5,6,70,20],\"plate\":\"ZX-99\",\"list\":1}]}"));
+        QTRY_VERIFY_WITH_TIMEOUT([&] { QMutexLocker l(&log.mutex); return log.plate == QStringLiteral("ZX-99"); }(), 15000);
+        {
+            QMutexLocker l(&log.mutex);
+            QCOMPARE(log.objects, 1);
+            QCOMPARE(log.plate, QStringLiteral("ZX-99"));
+            QCOMPARE(log.box, QRect(5, 6, 70, 20));
+        }
 
         // A frame cut short and a text that is not base64: dropped, each with its reason.
         QByteArray cut = KelSmartFrameCodec::Build(*sent);
