@@ -124,6 +124,8 @@ public:
     int ShowPicture(bool show);
     int ShowPictureOn(void* window, bool show);
     int LocalRecord(bool on);
+    // Plays the channel's last minutes (type 1-5) from the device or, when it has none, from the
+    // recording server that records the channel; 0 or below returns to live.
     int InstantPlayback(int type);
     int PlayLocalFile(bool open);
     int OpenLocalFile(void* window, const QString& path);
