@@ -1264,25 +1264,6 @@
     </message>
 </context>
 <context>
-    <name>FullScreenToolbar</name>
-    <message>
-        <source>K10106_ExitFullScreen</source>
-        <translation>Exit Full Screen</translation>
-    </message>
-    <message>
-        <source>FullScreenPrevPage</source>
-        <translation>Previous Page</translation>
-    </message>
-    <message>
-        <source>FullScreenNextPage</source>
-        <translation>Next Page</translation>
-    </message>
-    <message>
-        <source>FullScreenPin</source>
-        <translation>Keep Shown</translation>
-    </message>
-</context>
-<context>
     <name>GroupChanWidget</name>
     <message>
         <source>K0033_RemoteConfig</source>
@@ -1387,6 +1368,25 @@
     <message>
         <source>K9390_Preview_ModifyChannelName</source>
         <translation>Rename Channel</translation>
+    </message>
+</context>
+<context>
+    <name>FullScreenToolbar</name>
+    <message>
+        <source>K10106_ExitFullScreen</source>
+        <translation>Exit Full Screen</translation>
+    </message>
+    <message>
+        <source>FullScreenPrevPage</source>
+        <translation>Previous Page</translation>
+    </message>
+    <message>
+        <source>FullScreenNextPage</source>
+        <translation>Next Page</translation>
+    </message>
+    <message>
+        <source>FullScreenPin</source>
+        <translation>Keep Shown</translation>
     </message>
 </context>
 <context>
