@@ -26,6 +26,9 @@
 
 namespace {
 
+// Threads for the RTSP requests of one port's clients (each starts its own pipeline).
+const int ClientThreads = 32;
+
 qint64 NowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -756,6 +759,13 @@ public:
             for (const auto& m : mounts) {
                 PortServer ps;
                 ps.server = GST_RTSP_SERVER(g_object_new(devsim_server_get_type(), nullptr));
+                // Clients are set up side by side: the default pool serves every client of a
+                // port on one thread, so that sixteen cells seeking at once wait for each
+                // other's pipelines to start.
+                if (GstRTSPThreadPool* pool = gst_rtsp_server_get_thread_pool(ps.server)) {
+                    gst_rtsp_thread_pool_set_max_threads(pool, ClientThreads);
+                    g_object_unref(pool);
+                }
                 gst_rtsp_server_set_address(ps.server, d.address == QLatin1String("localhost") ? "127.0.0.1" : d.address.toUtf8().constData());
                 gst_rtsp_server_set_service(ps.server, QByteArray::number(m.first).constData());
                 GstRTSPMountPoints* points = gst_rtsp_server_get_mount_points(ps.server);

@@ -273,7 +273,9 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     const KelCoreSettings s = KelCoreGetSettings();
     // Automatic: up to four threads a decoder, so that a wall of cells does not start hundreds.
     dec->thread_count = s.decodeThreads > 0 ? s.decodeThreads : std::min(4, std::max(1, int(std::thread::hardware_concurrency())));
-    dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    // A stream that comes at its own pace gains nothing from frame threads but their delay: each
+    // one holds a picture back (three pictures before the first is shown with four threads).
+    dec->thread_type = IsLiveSource(fmt, url) ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(dec, codec, nullptr) < 0) {
         avcodec_free_context(&dec);
         avformat_close_input(&fmt);
@@ -838,8 +840,21 @@ void PlayerImpl::Run()
         }
         if (pkt->stream_index == m_video) {
             bytes += pkt->size;
-            EmitFrame(pkt);
-            if (avcodec_send_packet(m_dec, pkt) >= 0) {
+            AVCodecParameters* cp = m_fmt->streams[m_video]->codecpar;
+            const bool sized = cp->width > 0 && cp->height > 0;
+            if (sized)
+                EmitFrame(pkt);
+            const int sent = avcodec_send_packet(m_dec, pkt);
+            if (!sized) {
+                // Opened without probing: the decoder knows the size once it has a picture's
+                // parameter sets, and the frame notice tells it from the first key frame on.
+                if (m_dec->width > 0 && m_dec->height > 0) {
+                    cp->width = m_dec->width;
+                    cp->height = m_dec->height;
+                }
+                EmitFrame(pkt);
+            }
+            if (sent >= 0) {
                 while (avcodec_receive_frame(m_dec, frame) == 0) {
                     HandleFrame(frame);
                     av_frame_unref(frame);
