@@ -76,6 +76,8 @@ struct ChannelInfo
     std::atomic<bool> cameraRefused{false};
     // Streams being served now: 0 main, 1 sub, 2 recorded.
     std::atomic<int> sessions[3] = {{0}, {0}, {0}};
+    // Raised by a stall: recorded sessions begun before stop sending pictures.
+    std::atomic<int> stallEpoch{0};
 
     // The recorded spans now (the running recording grows until now).
     QList<KelWorldSpan> Spans() const
@@ -99,12 +101,16 @@ private:
 // What one client's stream draws: live (wall clock) or recorded (span times).
 struct Generator
 {
-    Generator(std::shared_ptr<ChannelInfo> c, int k) : ch(std::move(c)), kind(k) { ++ch->sessions[kind]; }
+    Generator(std::shared_ptr<ChannelInfo> c, int k) : ch(std::move(c)), kind(k), epoch(ch->stallEpoch.load())
+    {
+        ++ch->sessions[kind];
+    }
     ~Generator() { --ch->sessions[kind]; }
     Generator(const Generator&) = delete;
     Generator& operator=(const Generator&) = delete;
     std::shared_ptr<ChannelInfo> ch;
     const int kind; // what the session counts as
+    const int epoch; // stall epoch of the channel when the session began
     bool sub = false;
     bool recorded = false;
     int width = 0, height = 0;
@@ -171,6 +177,9 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
         ++g->frames;
         if (!g->Seek(g->nextMs + g->periodMs))
             g->nextMs = g->endMs;
+        // A stalled session keeps its pace and connection but sends no picture.
+        if (g->epoch != g->ch->stallEpoch.load())
+            return GST_PAD_PROBE_DROP;
     }
     DevSimFrame frame;
     frame.deviceName = g->ch->deviceName;
@@ -991,6 +1000,14 @@ bool DevSimStreams::SetCameraRefused(const QString& address, int port, int chann
     const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
     if (ch)
         ch->cameraRefused = refused;
+    return ch != nullptr;
+}
+
+bool DevSimStreams::StallRecorded(const QString& address, int port, int channel)
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (ch)
+        ++ch->stallEpoch;
     return ch != nullptr;
 }
 

@@ -91,6 +91,9 @@ public:
     int Sessions(const QString& address, int port, int channel, int kind) const;
     // The recorder cannot log in to the channel's camera: live requests of the channel fail.
     bool SetCameraRefused(const QString& address, int port, int channel, bool refused);
+    // The recorded sessions of a channel (0-based) open now stall: they stay connected and paced
+    // but send no more pictures, as a device whose file read hangs. Sessions asked for later play.
+    bool StallRecorded(const QString& address, int port, int channel);
 
     class Impl;
 

@@ -1540,7 +1540,7 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     if (verb == QLatin1String("help") || verb.isEmpty())
         return QStringLiteral("ok commands: list | offline <port> | online <port> | password <port> <new> | lock <port> | "
                               "unlock <port> | recording <port> <channel> on|off | camera <port> <channel> wrong|right | "
-                              "event <port> alarm|motion|smart [channel]");
+                              "event <port> alarm|motion|smart [channel] | stall <port> <channel>");
     if (verb == QLatin1String("list")) {
         QStringList out;
         for (const SimDevice* e : devices)
@@ -1598,6 +1598,13 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         e->d.channels[channel - 1].cameraPasswordWrong = state == QLatin1String("wrong");
         streams.SetCameraRefused(e->d.address, e->d.port, channel - 1, state == QLatin1String("wrong"));
         return QStringLiteral("ok %1 channel %2 camera password %3").arg(where).arg(channel).arg(state);
+    }
+    if (verb == QLatin1String("stall")) {
+        const int channel = words.value(2).toInt();
+        if (channel < 1 || channel > e->d.channels.size())
+            return QStringLiteral("error: stall <port> <channel>");
+        streams.StallRecorded(e->d.address, e->d.port, channel - 1);
+        return QStringLiteral("ok %1 channel %2 recorded streams stalled").arg(where).arg(channel);
     }
     if (verb == QLatin1String("recording")) {
         const int channel = words.value(2).toInt();
@@ -1850,6 +1857,16 @@ bool DeviceSimulator::SetCameraPasswordWrong(const QString& address, int port, i
         e->d.channels[channelIndex1 - 1].cameraPasswordWrong = wrong;
         m_core->streams.SetCameraRefused(e->d.address, e->d.port, channelIndex1 - 1, wrong);
         return true;
+    });
+}
+
+bool DeviceSimulator::StallRecorded(const QString& address, int port, int channelIndex1)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e || channelIndex1 < 1 || channelIndex1 > e->d.channels.size())
+            return false;
+        return m_core->streams.StallRecorded(e->d.address, e->d.port, channelIndex1 - 1);
     });
 }
 

@@ -100,7 +100,7 @@ int64_t NowMs()
 int Interrupt::Callback(void* opaque)
 {
     auto* irq = static_cast<Interrupt*>(opaque);
-    if (irq->abort && irq->abort->load())
+    if ((irq->abort && irq->abort->load()) || irq->cut.load())
         return 1;
     const int64_t d = irq->deadlineMs.load();
     if (d && NowMs() > d) {

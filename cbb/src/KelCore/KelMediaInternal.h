@@ -25,6 +25,8 @@ struct Interrupt
     std::atomic<bool>* abort = nullptr;
     std::atomic<int64_t> deadlineMs{0}; // 0 = none
     std::atomic<bool> timedOut{false};
+    // Set to end a read that waits for a stream known to be stalled (its owner asks again).
+    std::atomic<bool> cut{false};
     void Arm(int ms) { timedOut = false; deadlineMs = ms > 0 ? NowMs() + ms : 0; }
     static int Callback(void* opaque);
 };

@@ -294,6 +294,7 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     m_fileBaseMs = 0;
     m_hadFrame = false;
     m_waitStatus = 0;
+    m_lastPacketMs = NowMs();
     return 0;
 }
 
@@ -435,6 +436,22 @@ int PlayerImpl::SeekFile(const CKelFileDesc* desc)
 void PlayerImpl::SetPaused(bool paused)
 {
     Command([&] {
+        const int64_t now = NowMs();
+        const bool wasPaused = m_clock.Paused();
+        if (paused && !wasPaused)
+            m_pausedAtMs = now;
+        // A device's file whose pictures stopped coming while it played (its read hangs, or it
+        // timed out) is asked for again from the picture shown when it is resumed: a pause and
+        // resume is how a stalled stream is nudged. A file that ended whole is left at its end.
+        if (!paused && wasPaused && m_remoteFile && m_hadFrame && !(m_ended && (m_state & 0x80) == 0)) {
+            const int64_t pausedFor = m_pausedAtMs ? now - m_pausedAtMs : 0;
+            if (now - m_lastPacketMs.load() - pausedFor >= StallMs) {
+                m_seekPending = true;
+                m_seekTarget = m_lastMs + 1;
+                m_ended = false;
+                m_irq.cut = true; // the read waiting for the stalled stream gives up now
+            }
+        }
         m_clock.SetPaused(paused);
         if (m_state & (0x10 | 0x40))
             m_state = (m_state & ~0x50u) | (paused ? 0x40 : 0x10);
@@ -785,12 +802,14 @@ void PlayerImpl::Run()
             }
         }
         if (seek) {
+            m_irq.cut = false;
             if (!DoSeek()) {
                 EndOfData();
                 continue;
             }
             std::lock_guard<std::mutex> l(m_mutex);
-            if (m_state & 0x20)
+            // Played again after its end or a lost stream (a stalled device file asked again).
+            if (m_state & (0x20 | 0x80))
                 m_state = Clock().Paused() ? 0x40 : 0x10;
         }
         {
@@ -815,9 +834,13 @@ void PlayerImpl::Run()
         const int ret = av_read_frame(m_fmt, pkt);
         if (ret == AVERROR(EAGAIN))
             continue;
+        if (ret >= 0)
+            m_lastPacketMs = NowMs();
         if (ret < 0) {
             if (m_abort)
                 break;
+            if (m_irq.cut.load())
+                continue; // a stalled stream asked again: the seek that cut the read follows
             if (ret == AVERROR_EOF && !m_live && !m_irq.timedOut) {
                 // Drain the decoder, then the next file or the end.
                 avcodec_send_packet(m_dec, nullptr);

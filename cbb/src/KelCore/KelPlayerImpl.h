@@ -101,6 +101,11 @@ public:
     std::atomic<bool> m_hwDecoder{false}, m_listen{false}, m_showSmart{false}, m_hasAudio{false};
     std::atomic<int> m_volume{100};
     std::atomic<int64_t> m_bitrate{0};
+    // When the last packet came (engine thread writes), and when the player was paused (m_mutex):
+    // no packet for StallMs of play time is a stalled stream.
+    static constexpr int64_t StallMs = 1500;
+    std::atomic<int64_t> m_lastPacketMs{0};
+    int64_t m_pausedAtMs = 0;
     std::string m_keys[3];
     bool m_keyOnlyOnce = false;
     bool m_kick = false; // drop the picture waiting for its time
