@@ -76,6 +76,8 @@ struct ChannelInfo
     std::atomic<bool> cameraRefused{false};
     // Streams being served now: 0 main, 1 sub, 2 recorded.
     std::atomic<int> sessions[3] = {{0}, {0}, {0}};
+    // Sound of the live streams ("pcma", "pcmu", "aac"; empty none).
+    QString audio;
     // Raised by a stall: recorded sessions begun before stop sending pictures.
     std::atomic<int> stallEpoch{0};
 
@@ -336,6 +338,20 @@ bool HasRecording(const FactoryData* fd, const GstRTSPUrl* url)
     return end > start && RecordedFrames(fd->ch->Spans(), start * 1000, end * 1000, 1000) > 0;
 }
 
+// The pipeline branch of a live stream's sound (payloader pay1), empty for none.
+QString LiveSound(const QString& kind)
+{
+    const char* tone = "audiotestsrc is-live=true wave=sine freq=1000 volume=0.5 samplesperbuffer=%1 ! audioconvert ! "
+                       "audioresample ! audio/x-raw,format=S16LE,channels=1,rate=%2 ! ";
+    if (kind == QLatin1String("pcma"))
+        return QString::fromLatin1(tone).arg(320).arg(8000) + QStringLiteral("alawenc ! rtppcmapay name=pay1 pt=8");
+    if (kind == QLatin1String("pcmu"))
+        return QString::fromLatin1(tone).arg(320).arg(8000) + QStringLiteral("mulawenc ! rtppcmupay name=pay1 pt=0");
+    if (kind == QLatin1String("aac"))
+        return QString::fromLatin1(tone).arg(1024).arg(16000) + QStringLiteral("voaacenc bitrate=32000 ! rtpmp4gpay name=pay1 pt=97");
+    return QString();
+}
+
 GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
 {
     auto* fd = static_cast<FactoryData*>(g_object_get_data(G_OBJECT(factory), "devsim"));
@@ -391,17 +407,20 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
         return bin;
     }
     const int bitrate = qMax(256, g->width * g->height / 500);
+    // Live sound beside the picture: a 1 kHz tone as the channel's microphone would send it.
+    const QString sound = g->recorded ? QString() : LiveSound(fd->ch->audio);
     const QString launch =
         QStringLiteral("( videotestsrc name=src is-live=%1 pattern=black num-buffers=%2 ! "
                        "video/x-raw,format=BGRx,width=%3,height=%4,framerate=%5/1 ! videoconvert ! video/x-raw,format=I420 ! "
                        "x264enc tune=zerolatency speed-preset=ultrafast sliced-threads=false key-int-max=%5 bitrate=%6 threads=2 ! "
-                       "video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=-1 )")
+                       "video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=-1 %7 )")
             .arg(g->recorded ? "false" : "true")
             .arg(frames)
             .arg(g->width)
             .arg(g->height)
             .arg(fps)
-            .arg(bitrate);
+            .arg(bitrate)
+            .arg(sound);
     GError* error = nullptr;
     GstElement* bin = gst_parse_launch(launch.toUtf8().constData(), &error);
     if (error) {
@@ -730,6 +749,7 @@ public:
                 ch->width[1] = ch->height[1] = qMax(16, side / 2);
             }
             ch->cameraRefused = d.channels[i].cameraPasswordWrong;
+            ch->audio = d.channels[i].audio;
             ch->fps = d.fps > 0 ? d.fps : o.fps;
             ch->SetSpans(d.channels[i].recordings, d.channels[i].recording ? d.channels[i].recordingSince : 0);
             e.channels.push_back(ch);

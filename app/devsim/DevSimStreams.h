@@ -16,7 +16,8 @@
 //                                           those of the recorded time), for downloads.
 // An "rtsp" device is also served at the paths its channels list ("streams", first main, then
 // sub), on their ports. Each client gets its own encoder, so its first frame is a key frame; the
-// key frame interval is one second.
+// key frame interval is one second. A channel with "audio" sends its sound beside the live picture
+// (G.711 A- or u-law at 8 kHz, or AAC at 16 kHz; a 1 kHz tone).
 //
 // Thread-safe; GStreamer runs on a thread of its own.
 

@@ -2,6 +2,7 @@
 
 #include "KelMediaInternal.h"
 #include "KelPlayerImpl.h"
+#include "KelAudioOut.h"
 
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelString.h>
@@ -284,7 +285,8 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         if (int(i) != vi)
             fmt->streams[i]->discard = fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    m_hasAudio = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    m_audio = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    m_hasAudio = m_audio >= 0;
     m_fmt = fmt;
     m_dec = dec;
     m_video = vi;
@@ -329,6 +331,8 @@ bool PlayerImpl::WaitForSource()
 
 void PlayerImpl::CloseSource()
 {
+    m_audioOut.reset();
+    m_audio = -1;
     avcodec_free_context(&m_dec);
     if (m_fmt)
         avformat_close_input(&m_fmt);
@@ -885,6 +889,13 @@ void PlayerImpl::Run()
             }
         } else {
             bytes += pkt->size;
+            if (pkt->stream_index == m_audio && m_listen) {
+                if (!m_audioOut)
+                    m_audioOut.reset(new AudioOut(this));
+                m_audioOut->Play(m_fmt->streams[m_audio]->codecpar, pkt, m_volume);
+            } else if (m_audioOut && !m_listen) {
+                m_audioOut.reset();
+            }
         }
         av_packet_unref(pkt);
         const int64_t now = NowMs();

@@ -26,6 +26,7 @@ class KelVideoSurface;
 
 namespace kelmedia {
 
+class AudioOut;
 class PlayerImpl;
 
 class PlayTaskImpl
@@ -170,6 +171,9 @@ private:
     int m_stepKind = 0; // 1 show one picture (after a seek), 2 one frame step
     int m_dir = 1;
     uint64_t m_commands = 0;
+    // The sound stream and what plays it while listening (engine thread).
+    int m_audio = -1;
+    std::unique_ptr<AudioOut> m_audioOut;
     AVFrame* m_lastFrame = nullptr; // guarded by m_mutex
     SwsContext* m_snapSws = nullptr; // guarded by m_mutex
     QImage m_ring[3];
