@@ -809,7 +809,22 @@ QJsonObject DeviceSimulator::Core::Login(VeskConn* c, const QJsonObject& body)
         return out;
     out.insert(QStringLiteral("proof"), QString::fromLatin1(Vesk::DeviceProof(secret, nonce, cnonce)));
     out.insert(QStringLiteral("sealedKey"), QString::fromLatin1(Vesk::SealKey(secret, nonce, cnonce, e->accessKey).toHex()));
-    out.insert(QStringLiteral("device"), DevSimWorld::Identity(e->d, true));
+    QJsonObject device = DevSimWorld::Identity(e->d, true);
+    // A device of the private protocol gives its channels' live addresses in that protocol: a
+    // client that opens one logs in with the account it holds, so a changed password or a camera
+    // the recorder cannot reach (-120) answers the open itself. The RTSP addresses of the world
+    // stay what those addresses lead to.
+    if (e->d.protocol == QLatin1String("vesk")) {
+        QJsonArray channels = device.value(QLatin1String("channels")).toArray();
+        for (int i = 0; i < channels.size(); ++i) {
+            QJsonObject c = channels[i].toObject();
+            const QString base = QStringLiteral("vesk://%1:%2/mode=real&idc=%3&ids=").arg(e->d.address).arg(e->d.port).arg(i + 1);
+            c.insert(QStringLiteral("streams"), QJsonArray{base + QLatin1Char('1'), base + QLatin1Char('2')});
+            channels[i] = c;
+        }
+        device.insert(QStringLiteral("channels"), channels);
+    }
+    out.insert(QStringLiteral("device"), device);
     return out;
 }
 
