@@ -66,6 +66,16 @@ struct Follower
     }
 };
 
+// A widget that counts its paints.
+class PaintCounting : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
 } // namespace
 
 class TestMediaPlayback : public QObject
@@ -209,6 +219,29 @@ private slots:
         QCOMPARE(QSize(follower.firstKeyWidth.load(), follower.firstKeyHeight.load()), size);
         QTRY_VERIFY_WITH_TIMEOUT(ShownSecond(ctrl.Player()) >= 35950, 20000);
         ctrl.Stop();
+    }
+
+    // While a picture covers the player's window, new pictures repaint the window alone, not
+    // the cell beneath it (whose overlay would be painted for every picture); once the player
+    // is gone the cell shows through again.
+    void pictureCoversItsParent()
+    {
+        PaintCounting cell;
+        cell.resize(480, 272);
+        auto* view = new PaintCounting;
+        view->setParent(&cell);
+        view->setGeometry(0, 0, 480, 272);
+        cell.show();
+        PlaybackRequest r = Request(35950, 36000, 2);
+        PlaybackActionCtrl ctrl(&r, nullptr);
+        QCOMPARE(ctrl.StartInWindow(KelPlayerWindow(view)), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ShownSecond(ctrl.Player()) >= 35951, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->testAttribute(Qt::WA_OpaquePaintEvent), 5000);
+        const int cellPaints = cell.paints, viewPaints = view->paints;
+        QTRY_VERIFY_WITH_TIMEOUT(view->paints >= viewPaints + 5, 10000);
+        QCOMPARE(cell.paints, cellPaints);
+        ctrl.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!view->testAttribute(Qt::WA_OpaquePaintEvent), 5000);
     }
 
     // The device's file read hangs: the stream stays connected but no picture comes. The stall
