@@ -92,18 +92,23 @@ public:
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
-            worst = std::max(worst, now - last - 1000000);
+            if (now - last - 1000000 > worst) {
+                worst = now - last - 1000000;
+                worstAt = last;
+            }
             last = now;
         });
         clock.start();
         tick.start();
     }
     double WorstMs() const { return worst / 1e6; }
+    // When the worst stall began, in ms after the meter started.
+    double WorstAtMs() const { return worstAt / 1e6; }
 
 private:
     QTimer tick;
     QElapsedTimer clock;
-    qint64 last = 0, worst = 0;
+    qint64 last = 0, worst = 0, worstAt = 0;
 };
 
 double CpuSeconds()
@@ -227,6 +232,8 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds)
                 "longest UI stall, opening included, %.1f ms (goal <= 16 ms); CPU %.2f cores = %.0f %% of %d\n",
                 cells, shown / elapsed, sent / elapsed, ratio * 100, cells == 16 ? 99 : 98, stall->WorstMs(), cpu / elapsed,
                 100.0 * cpu / elapsed / cores, cores);
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::printf("   the longest stall began %.0f ms after the open\n", stall->WorstAtMs());
     std::fflush(stdout);
     stall.reset();
     panel->ResetCells();

@@ -26,6 +26,9 @@
 
 namespace {
 
+// Threads for the RTSP requests of one port's clients (each starts its own pipeline).
+const int ClientThreads = 32;
+
 qint64 NowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -73,6 +76,10 @@ struct ChannelInfo
     std::atomic<bool> cameraRefused{false};
     // Streams being served now: 0 main, 1 sub, 2 recorded.
     std::atomic<int> sessions[3] = {{0}, {0}, {0}};
+    // Sound of the live streams ("pcma", "pcmu", "aac"; empty none).
+    QString audio;
+    // Raised by a stall: recorded sessions begun before stop sending pictures.
+    std::atomic<int> stallEpoch{0};
 
     // The recorded spans now (the running recording grows until now).
     QList<KelWorldSpan> Spans() const
@@ -96,12 +103,16 @@ private:
 // What one client's stream draws: live (wall clock) or recorded (span times).
 struct Generator
 {
-    Generator(std::shared_ptr<ChannelInfo> c, int k) : ch(std::move(c)), kind(k) { ++ch->sessions[kind]; }
+    Generator(std::shared_ptr<ChannelInfo> c, int k) : ch(std::move(c)), kind(k), epoch(ch->stallEpoch.load())
+    {
+        ++ch->sessions[kind];
+    }
     ~Generator() { --ch->sessions[kind]; }
     Generator(const Generator&) = delete;
     Generator& operator=(const Generator&) = delete;
     std::shared_ptr<ChannelInfo> ch;
     const int kind; // what the session counts as
+    const int epoch; // stall epoch of the channel when the session began
     bool sub = false;
     bool recorded = false;
     int width = 0, height = 0;
@@ -168,6 +179,9 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
         ++g->frames;
         if (!g->Seek(g->nextMs + g->periodMs))
             g->nextMs = g->endMs;
+        // A stalled session keeps its pace and connection but sends no picture.
+        if (g->epoch != g->ch->stallEpoch.load())
+            return GST_PAD_PROBE_DROP;
     }
     DevSimFrame frame;
     frame.deviceName = g->ch->deviceName;
@@ -324,6 +338,20 @@ bool HasRecording(const FactoryData* fd, const GstRTSPUrl* url)
     return end > start && RecordedFrames(fd->ch->Spans(), start * 1000, end * 1000, 1000) > 0;
 }
 
+// The pipeline branch of a live stream's sound (payloader pay1), empty for none.
+QString LiveSound(const QString& kind)
+{
+    const char* tone = "audiotestsrc is-live=true wave=sine freq=1000 volume=0.5 samplesperbuffer=%1 ! audioconvert ! "
+                       "audioresample ! audio/x-raw,format=S16LE,channels=1,rate=%2 ! ";
+    if (kind == QLatin1String("pcma"))
+        return QString::fromLatin1(tone).arg(320).arg(8000) + QStringLiteral("alawenc ! rtppcmapay name=pay1 pt=8");
+    if (kind == QLatin1String("pcmu"))
+        return QString::fromLatin1(tone).arg(320).arg(8000) + QStringLiteral("mulawenc ! rtppcmupay name=pay1 pt=0");
+    if (kind == QLatin1String("aac"))
+        return QString::fromLatin1(tone).arg(1024).arg(16000) + QStringLiteral("voaacenc bitrate=32000 ! rtpmp4gpay name=pay1 pt=97");
+    return QString();
+}
+
 GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
 {
     auto* fd = static_cast<FactoryData*>(g_object_get_data(G_OBJECT(factory), "devsim"));
@@ -379,17 +407,20 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
         return bin;
     }
     const int bitrate = qMax(256, g->width * g->height / 500);
+    // Live sound beside the picture: a 1 kHz tone as the channel's microphone would send it.
+    const QString sound = g->recorded ? QString() : LiveSound(fd->ch->audio);
     const QString launch =
         QStringLiteral("( videotestsrc name=src is-live=%1 pattern=black num-buffers=%2 ! "
                        "video/x-raw,format=BGRx,width=%3,height=%4,framerate=%5/1 ! videoconvert ! video/x-raw,format=I420 ! "
                        "x264enc tune=zerolatency speed-preset=ultrafast sliced-threads=false key-int-max=%5 bitrate=%6 threads=2 ! "
-                       "video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=-1 )")
+                       "video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=-1 %7 )")
             .arg(g->recorded ? "false" : "true")
             .arg(frames)
             .arg(g->width)
             .arg(g->height)
             .arg(fps)
-            .arg(bitrate);
+            .arg(bitrate)
+            .arg(sound);
     GError* error = nullptr;
     GstElement* bin = gst_parse_launch(launch.toUtf8().constData(), &error);
     if (error) {
@@ -718,6 +749,7 @@ public:
                 ch->width[1] = ch->height[1] = qMax(16, side / 2);
             }
             ch->cameraRefused = d.channels[i].cameraPasswordWrong;
+            ch->audio = d.channels[i].audio;
             ch->fps = d.fps > 0 ? d.fps : o.fps;
             ch->SetSpans(d.channels[i].recordings, d.channels[i].recording ? d.channels[i].recordingSince : 0);
             e.channels.push_back(ch);
@@ -756,6 +788,13 @@ public:
             for (const auto& m : mounts) {
                 PortServer ps;
                 ps.server = GST_RTSP_SERVER(g_object_new(devsim_server_get_type(), nullptr));
+                // Clients are set up side by side: the default pool serves every client of a
+                // port on one thread, so that sixteen cells seeking at once wait for each
+                // other's pipelines to start.
+                if (GstRTSPThreadPool* pool = gst_rtsp_server_get_thread_pool(ps.server)) {
+                    gst_rtsp_thread_pool_set_max_threads(pool, ClientThreads);
+                    g_object_unref(pool);
+                }
                 gst_rtsp_server_set_address(ps.server, d.address == QLatin1String("localhost") ? "127.0.0.1" : d.address.toUtf8().constData());
                 gst_rtsp_server_set_service(ps.server, QByteArray::number(m.first).constData());
                 GstRTSPMountPoints* points = gst_rtsp_server_get_mount_points(ps.server);
@@ -981,6 +1020,14 @@ bool DevSimStreams::SetCameraRefused(const QString& address, int port, int chann
     const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
     if (ch)
         ch->cameraRefused = refused;
+    return ch != nullptr;
+}
+
+bool DevSimStreams::StallRecorded(const QString& address, int port, int channel)
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (ch)
+        ++ch->stallEpoch;
     return ch != nullptr;
 }
 

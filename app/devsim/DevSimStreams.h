@@ -16,7 +16,8 @@
 //                                           those of the recorded time), for downloads.
 // An "rtsp" device is also served at the paths its channels list ("streams", first main, then
 // sub), on their ports. Each client gets its own encoder, so its first frame is a key frame; the
-// key frame interval is one second.
+// key frame interval is one second. A channel with "audio" sends its sound beside the live picture
+// (G.711 A- or u-law at 8 kHz, or AAC at 16 kHz; a 1 kHz tone).
 //
 // Thread-safe; GStreamer runs on a thread of its own.
 
@@ -91,6 +92,9 @@ public:
     int Sessions(const QString& address, int port, int channel, int kind) const;
     // The recorder cannot log in to the channel's camera: live requests of the channel fail.
     bool SetCameraRefused(const QString& address, int port, int channel, bool refused);
+    // The recorded sessions of a channel (0-based) open now stall: they stay connected and paced
+    // but send no more pictures, as a device whose file read hangs. Sessions asked for later play.
+    bool StallRecorded(const QString& address, int port, int channel);
 
     class Impl;
 

@@ -74,6 +74,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.fisheyeSize = qBound(0, c.value(QLatin1String("fisheyeSize")).toInt(), 4096);
         ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();
         ch.bodyDetection = c.value(QLatin1String("bodyDetection")).toBool();
+        ch.audio = c.value(QLatin1String("audio")).toString().toLower();
         if (c.contains(QLatin1String("schedule")))
             ch.schedule = DevSimSchedule::FromWorld(c.value(QLatin1String("schedule")));
         const QJsonValue rec = c.value(QLatin1String("recordings"));

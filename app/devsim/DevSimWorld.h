@@ -45,6 +45,8 @@
 //                                               the recorder's password: no video, status -120
 //                       "bodyDetection": false,  the camera finds the moving mark as a human body:
 //                                               its smart-metadata streams carry the mark's box
+//                       "audio": "",            sound in the live streams: "pcma" or "pcmu"
+//                                               (G.711, 8 kHz) or "aac" (16 kHz), a 1 kHz tone
 //                       "schedule": [ ... ] }   the channel's record schedule (DevSimSchedule.h)
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
 //       "alarmOutputsOn": [1],        outputs (1-based) switched on
@@ -125,6 +127,8 @@ struct KelWorldChannel
     bool cameraPasswordWrong = false;
     // Smart-metadata streams of the channel carry the moving mark as a human body, 5 a second.
     bool bodyDetection = false;
+    // Sound of the live streams: "pcma", "pcmu", "aac"; empty none.
+    QString audio;
     // Record schedule (IO-control 99/100) in the form of DevSimSchedule; undefined: the default.
     QJsonValue schedule;
 };

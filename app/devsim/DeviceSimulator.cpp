@@ -809,7 +809,22 @@ QJsonObject DeviceSimulator::Core::Login(VeskConn* c, const QJsonObject& body)
         return out;
     out.insert(QStringLiteral("proof"), QString::fromLatin1(Vesk::DeviceProof(secret, nonce, cnonce)));
     out.insert(QStringLiteral("sealedKey"), QString::fromLatin1(Vesk::SealKey(secret, nonce, cnonce, e->accessKey).toHex()));
-    out.insert(QStringLiteral("device"), DevSimWorld::Identity(e->d, true));
+    QJsonObject device = DevSimWorld::Identity(e->d, true);
+    // A device of the private protocol gives its channels' live addresses in that protocol: a
+    // client that opens one logs in with the account it holds, so a changed password or a camera
+    // the recorder cannot reach (-120) answers the open itself. The RTSP addresses of the world
+    // stay what those addresses lead to.
+    if (e->d.protocol == QLatin1String("vesk")) {
+        QJsonArray channels = device.value(QLatin1String("channels")).toArray();
+        for (int i = 0; i < channels.size(); ++i) {
+            QJsonObject c = channels[i].toObject();
+            const QString base = QStringLiteral("vesk://%1:%2/mode=real&idc=%3&ids=").arg(e->d.address).arg(e->d.port).arg(i + 1);
+            c.insert(QStringLiteral("streams"), QJsonArray{base + QLatin1Char('1'), base + QLatin1Char('2')});
+            channels[i] = c;
+        }
+        device.insert(QStringLiteral("channels"), channels);
+    }
+    out.insert(QStringLiteral("device"), device);
     return out;
 }
 
@@ -1540,7 +1555,7 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     if (verb == QLatin1String("help") || verb.isEmpty())
         return QStringLiteral("ok commands: list | offline <port> | online <port> | password <port> <new> | lock <port> | "
                               "unlock <port> | recording <port> <channel> on|off | camera <port> <channel> wrong|right | "
-                              "event <port> alarm|motion|smart [channel]");
+                              "event <port> alarm|motion|smart [channel] | stall <port> <channel>");
     if (verb == QLatin1String("list")) {
         QStringList out;
         for (const SimDevice* e : devices)
@@ -1598,6 +1613,13 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         e->d.channels[channel - 1].cameraPasswordWrong = state == QLatin1String("wrong");
         streams.SetCameraRefused(e->d.address, e->d.port, channel - 1, state == QLatin1String("wrong"));
         return QStringLiteral("ok %1 channel %2 camera password %3").arg(where).arg(channel).arg(state);
+    }
+    if (verb == QLatin1String("stall")) {
+        const int channel = words.value(2).toInt();
+        if (channel < 1 || channel > e->d.channels.size())
+            return QStringLiteral("error: stall <port> <channel>");
+        streams.StallRecorded(e->d.address, e->d.port, channel - 1);
+        return QStringLiteral("ok %1 channel %2 recorded streams stalled").arg(where).arg(channel);
     }
     if (verb == QLatin1String("recording")) {
         const int channel = words.value(2).toInt();
@@ -1850,6 +1872,16 @@ bool DeviceSimulator::SetCameraPasswordWrong(const QString& address, int port, i
         e->d.channels[channelIndex1 - 1].cameraPasswordWrong = wrong;
         m_core->streams.SetCameraRefused(e->d.address, e->d.port, channelIndex1 - 1, wrong);
         return true;
+    });
+}
+
+bool DeviceSimulator::StallRecorded(const QString& address, int port, int channelIndex1)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e || channelIndex1 < 1 || channelIndex1 > e->d.channels.size())
+            return false;
+        return m_core->streams.StallRecorded(e->d.address, e->d.port, channelIndex1 - 1);
     });
 }
 

@@ -89,10 +89,14 @@ public:
     // -1 no such channel. A stream a client closed stops counting a moment later.
     int StreamSessions(const QString& address, int port, int channelIndex1, int kind) const;
 
+    // The recorded streams of a channel (1-based) open now stall (connected, but no more pictures);
+    // streams asked for afterwards play. false: no such channel.
+    bool StallRecorded(const QString& address, int port, int channelIndex1);
+
     // A control command; the answer text ("ok ..." or "error: ..."). Commands:
     //   list | offline <port> | online <port> | password <port> <new> | lock <port> |
     //   unlock <port> | recording <port> <channel> on|off | camera <port> <channel> wrong|right |
-    //   event <port> alarm|motion|smart [channel]
+    //   event <port> alarm|motion|smart [channel] | stall <port> <channel>
     // <port> is a service port on 127.0.0.1, or address:port.
     QString Command(const QString& line);
 

@@ -104,6 +104,11 @@ bool SetCameraPasswordWrong(const QString& address, int port, int channelIndex1,
     return Simulator()->SetCameraPasswordWrong(address, port, channelIndex1, wrong);
 }
 
+bool StallRecorded(const QString& address, int port, int channelIndex1)
+{
+    return Simulator()->StallRecorded(address, port, channelIndex1);
+}
+
 int OpenTalks(const QString& address, int port, int channelIndex1)
 {
     return Simulator()->OpenTalks(address, port, channelIndex1);

@@ -96,8 +96,11 @@ void InstantPlayCtrlBar::Poll()
             update();
             return;
         }
-        if ((flags & 4) && c >= bar->GetEnd()) {
-            Stop(); // a paused player at the end of the last period: the replay is over
+        // A player that ended at the end of the last period: the replay is over. Its last
+        // picture stands a frame before the period's end, so the second before the end counts;
+        // asking for the end itself would keep an ended replay on screen for good.
+        if ((flags & 4) && c >= bar->GetEnd() - 1) {
+            Stop();
             return;
         }
         if (flags == 0 && c >= 0 && c < bar->GetEnd())

@@ -412,8 +412,11 @@ int PreviewActionCtrl::SwitchStream(int stream)
     // stream addresses switches by opening the other address in the same window.
     if (rc == KelMediaError::NotSupported && playState.liveOpen > 0 && playState.instantType == 0)
         rc = ReopenLive(stream);
-    if (rc == 0)
+    if (rc == 0) {
         playState.liveStream = stream;
+        // The stream it runs now, whichever way it switched.
+        playState.streamKind = stream >= 2 ? stream : 1;
+    }
     return 0;
 }
 

@@ -46,4 +46,8 @@ int SmartStreams(const QString& address, int port, int channelIndex1);
 // such channel. A closed stream stops counting a moment later (wait with QTRY_COMPARE).
 int StreamSessions(const QString& address, int port, int channelIndex1, int kind);
 
+// The recorded streams of a channel (1-based) open now stall: connected, no more pictures.
+// Streams asked for later play. false: no such channel.
+bool StallRecorded(const QString& address, int port, int channelIndex1);
+
 } // namespace DeviceWorldTest

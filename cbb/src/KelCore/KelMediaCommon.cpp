@@ -100,7 +100,7 @@ int64_t NowMs()
 int Interrupt::Callback(void* opaque)
 {
     auto* irq = static_cast<Interrupt*>(opaque);
-    if (irq->abort && irq->abort->load())
+    if ((irq->abort && irq->abort->load()) || irq->cut.load())
         return 1;
     const int64_t d = irq->deadlineMs.load();
     if (d && NowMs() > d) {
@@ -169,6 +169,30 @@ int ResolveUrl(const std::string& url, std::string* resolved)
     return 0;
 }
 
+namespace {
+// True when the streams of an opened RTSP session are known from its description alone: probing
+// them would wait for several decoded pictures (H.264's reorder guess takes seven), which is most
+// of the time a seek or a first picture takes.
+bool DescribedWhole(const AVFormatContext* fmt)
+{
+    bool video = false;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVCodecParameters* cp = fmt->streams[i]->codecpar;
+        if (cp->codec_type == AVMEDIA_TYPE_VIDEO) {
+            if ((cp->codec_id != AV_CODEC_ID_H264 && cp->codec_id != AV_CODEC_ID_HEVC) || cp->extradata_size <= 0)
+                return false;
+            video = true;
+        } else if (cp->codec_type == AVMEDIA_TYPE_AUDIO) {
+            if (cp->codec_id == AV_CODEC_ID_NONE || cp->sample_rate <= 0 || cp->ch_layout.nb_channels <= 0)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return video;
+}
+} // namespace
+
 int OpenInput(AVFormatContext** out, const std::string& given, int flags, Interrupt* irq, bool quickStart)
 {
     *out = nullptr;
@@ -207,6 +231,11 @@ int OpenInput(AVFormatContext** out, const std::string& given, int flags, Interr
     if (ret < 0) {
         // avformat_open_input frees the context on failure.
         return MapError(ret, irq);
+    }
+    if (quickStart && rtsp && DescribedWhole(fmt)) {
+        irq->Arm(0);
+        *out = fmt;
+        return 0;
     }
     ret = avformat_find_stream_info(fmt, nullptr);
     if (ret < 0 || irq->timedOut) {

@@ -25,6 +25,8 @@ struct Interrupt
     std::atomic<bool>* abort = nullptr;
     std::atomic<int64_t> deadlineMs{0}; // 0 = none
     std::atomic<bool> timedOut{false};
+    // Set to end a read that waits for a stream known to be stalled (its owner asks again).
+    std::atomic<bool> cut{false};
     void Arm(int ms) { timedOut = false; deadlineMs = ms > 0 ? NowMs() + ms : 0; }
     static int Callback(void* opaque);
 };
@@ -38,7 +40,10 @@ int ResolveUrl(const std::string& url, std::string* resolved);
 // Opens a source: a URL or a plain path (resolved first). flags as KelPlayerOpen. On success *fmt is open with
 // its stream facts read; its interrupt callback stays bound to irq. quickStart (players): an RTSP
 // source does not wait for a frame-rate estimate (about a second of frames), pictures are paced
-// by their own time stamps; writers of files leave it off so that the rate is known.
+// by their own time stamps, and when the session description names every stream whole (H.264 or
+// H.265 with its parameter sets, audio with its rate and channels) nothing is probed at all: the
+// picture size is learnt from the first decoded picture. Writers of files leave it off so that
+// the rate is known.
 int OpenInput(AVFormatContext** fmt, const std::string& url, int flags, Interrupt* irq, bool quickStart = false);
 
 // The address of a descriptor for FFmpeg: "filer://" URIs give their path, others stay.

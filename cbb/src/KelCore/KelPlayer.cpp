@@ -2,6 +2,7 @@
 
 #include "KelMediaInternal.h"
 #include "KelPlayerImpl.h"
+#include "KelAudioOut.h"
 
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelString.h>
@@ -280,7 +281,9 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     const KelCoreSettings s = KelCoreGetSettings();
     // Automatic: up to four threads a decoder, so that a wall of cells does not start hundreds.
     dec->thread_count = s.decodeThreads > 0 ? s.decodeThreads : std::min(4, std::max(1, int(std::thread::hardware_concurrency())));
-    dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    // A stream that comes at its own pace gains nothing from frame threads but their delay: each
+    // one holds a picture back (three pictures before the first is shown with four threads).
+    dec->thread_type = IsLiveSource(fmt, url) ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(dec, codec, nullptr) < 0) {
         avcodec_free_context(&dec);
         avformat_close_input(&fmt);
@@ -289,7 +292,8 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         if (int(i) != vi)
             fmt->streams[i]->discard = fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    m_hasAudio = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    m_audio = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    m_hasAudio = m_audio >= 0;
     m_fmt = fmt;
     m_dec = dec;
     m_video = vi;
@@ -299,6 +303,7 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     m_fileBaseMs = 0;
     m_hadFrame = false;
     m_waitStatus = 0;
+    m_lastPacketMs = NowMs();
     return 0;
 }
 
@@ -333,6 +338,8 @@ bool PlayerImpl::WaitForSource()
 
 void PlayerImpl::CloseSource()
 {
+    m_audioOut.reset();
+    m_audio = -1;
     avcodec_free_context(&m_dec);
     if (m_fmt)
         avformat_close_input(&m_fmt);
@@ -441,6 +448,22 @@ int PlayerImpl::SeekFile(const CKelFileDesc* desc)
 void PlayerImpl::SetPaused(bool paused)
 {
     Command([&] {
+        const int64_t now = NowMs();
+        const bool wasPaused = m_clock.Paused();
+        if (paused && !wasPaused)
+            m_pausedAtMs = now;
+        // A device's file whose pictures stopped coming while it played (its read hangs, or it
+        // timed out) is asked for again from the picture shown when it is resumed: a pause and
+        // resume is how a stalled stream is nudged. A file that ended whole is left at its end.
+        if (!paused && wasPaused && m_remoteFile && m_hadFrame && !(m_ended && (m_state & 0x80) == 0)) {
+            const int64_t pausedFor = m_pausedAtMs ? now - m_pausedAtMs : 0;
+            if (now - m_lastPacketMs.load() - pausedFor >= StallMs) {
+                m_seekPending = true;
+                m_seekTarget = m_lastMs + 1;
+                m_ended = false;
+                m_irq.cut = true; // the read waiting for the stalled stream gives up now
+            }
+        }
         m_clock.SetPaused(paused);
         if (m_state & (0x10 | 0x40))
             m_state = (m_state & ~0x50u) | (paused ? 0x40 : 0x10);
@@ -799,12 +822,14 @@ void PlayerImpl::Run()
             }
         }
         if (seek) {
+            m_irq.cut = false;
             if (!DoSeek()) {
                 EndOfData();
                 continue;
             }
             std::lock_guard<std::mutex> l(m_mutex);
-            if (m_state & 0x20)
+            // Played again after its end or a lost stream (a stalled device file asked again).
+            if (m_state & (0x20 | 0x80))
                 m_state = Clock().Paused() ? 0x40 : 0x10;
         }
         {
@@ -829,9 +854,13 @@ void PlayerImpl::Run()
         const int ret = av_read_frame(m_fmt, pkt);
         if (ret == AVERROR(EAGAIN))
             continue;
+        if (ret >= 0)
+            m_lastPacketMs = NowMs();
         if (ret < 0) {
             if (m_abort)
                 break;
+            if (m_irq.cut.load())
+                continue; // a stalled stream asked again: the seek that cut the read follows
             if (ret == AVERROR_EOF && !m_live && !m_irq.timedOut) {
                 // Drain the decoder, then the next file or the end.
                 avcodec_send_packet(m_dec, nullptr);
@@ -854,8 +883,21 @@ void PlayerImpl::Run()
         }
         if (pkt->stream_index == m_video) {
             bytes += pkt->size;
-            EmitFrame(pkt);
-            if (avcodec_send_packet(m_dec, pkt) >= 0) {
+            AVCodecParameters* cp = m_fmt->streams[m_video]->codecpar;
+            const bool sized = cp->width > 0 && cp->height > 0;
+            if (sized)
+                EmitFrame(pkt);
+            const int sent = avcodec_send_packet(m_dec, pkt);
+            if (!sized) {
+                // Opened without probing: the decoder knows the size once it has a picture's
+                // parameter sets, and the frame notice tells it from the first key frame on.
+                if (m_dec->width > 0 && m_dec->height > 0) {
+                    cp->width = m_dec->width;
+                    cp->height = m_dec->height;
+                }
+                EmitFrame(pkt);
+            }
+            if (sent >= 0) {
                 while (avcodec_receive_frame(m_dec, frame) == 0) {
                     HandleFrame(frame);
                     av_frame_unref(frame);
@@ -863,6 +905,13 @@ void PlayerImpl::Run()
             }
         } else {
             bytes += pkt->size;
+            if (pkt->stream_index == m_audio && m_listen) {
+                if (!m_audioOut)
+                    m_audioOut.reset(new AudioOut(this));
+                m_audioOut->Play(m_fmt->streams[m_audio]->codecpar, pkt, m_volume);
+            } else if (m_audioOut && !m_listen) {
+                m_audioOut.reset();
+            }
         }
         av_packet_unref(pkt);
         const int64_t now = NowMs();

@@ -27,6 +27,7 @@ class KelVideoSurface;
 
 namespace kelmedia {
 
+class AudioOut;
 class PlayerImpl;
 
 class PlayTaskImpl
@@ -102,6 +103,11 @@ public:
     std::atomic<bool> m_hwDecoder{false}, m_listen{false}, m_showSmart{false}, m_hasAudio{false};
     std::atomic<int> m_volume{100};
     std::atomic<int64_t> m_bitrate{0};
+    // When the last packet came (engine thread writes), and when the player was paused (m_mutex):
+    // no packet for StallMs of play time is a stalled stream.
+    static constexpr int64_t StallMs = 1500;
+    std::atomic<int64_t> m_lastPacketMs{0};
+    int64_t m_pausedAtMs = 0;
     std::string m_keys[3];
     bool m_keyOnlyOnce = false;
     bool m_kick = false; // drop the picture waiting for its time
@@ -166,6 +172,9 @@ private:
     int m_stepKind = 0; // 1 show one picture (after a seek), 2 one frame step
     int m_dir = 1;
     uint64_t m_commands = 0;
+    // The sound stream and what plays it while listening (engine thread).
+    int m_audio = -1;
+    std::unique_ptr<AudioOut> m_audioOut;
     AVFrame* m_lastFrame = nullptr; // guarded by m_mutex
     SwsContext* m_snapSws = nullptr; // guarded by m_mutex
     QImage m_ring[3];

@@ -61,6 +61,7 @@ public:
     {
         if (m_widget) {
             m_widget->removeEventFilter(this);
+            m_widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
             m_widget->update();
         }
     }
@@ -70,8 +71,18 @@ public:
             return;
         QMetaObject::invokeMethod(this, [this] {
             m_pending = false;
-            if (m_widget)
-                m_widget->update();
+            if (!m_widget)
+                return;
+            // A shown picture covers the whole widget: its parent (a cell with its overlay) need
+            // not be painted beneath every new picture. Without one the parent shows through.
+            bool covers;
+            {
+                QMutexLocker lock(&m_shared->mutex);
+                covers = m_shared->shown && !m_shared->picture.isNull();
+            }
+            if (m_widget->testAttribute(Qt::WA_OpaquePaintEvent) != covers)
+                m_widget->setAttribute(Qt::WA_OpaquePaintEvent, covers);
+            m_widget->update();
         }, Qt::QueuedConnection);
     }
     QPointer<QWidget> m_widget;
