@@ -1,14 +1,7 @@
 #include "KelAudioOut.h"
 
+#include <KelCore/KelSoundOutput.h>
 #include <test/KelAudioTest.h>
-
-#include <QAudioDeviceInfo>
-#include <QAudioFormat>
-#include <QAudioOutput>
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QIODevice>
-#include <QThread>
 
 #include <algorithm>
 #include <mutex>
@@ -26,18 +19,6 @@ namespace {
 std::mutex g_sinkMutex;
 KelAudioTest::Sink g_sink;
 
-// The thread the speakers' outputs live on: Qt's audio outputs want an event loop.
-QThread* SpeakerThread()
-{
-    static QThread* thread = [] {
-        auto* t = new QThread;
-        t->setObjectName(QStringLiteral("KelAudioOut"));
-        t->start();
-        return t;
-    }();
-    return thread;
-}
-
 } // namespace
 
 namespace KelAudioTest {
@@ -49,68 +30,6 @@ void SetSink(Sink sink)
 } // namespace KelAudioTest
 
 namespace kelmedia {
-
-// One player's output on the speaker thread; without an output device the sound is dropped.
-class AudioOut::Speaker
-{
-public:
-    Speaker() : m_state(std::make_shared<State>())
-    {
-        m_state->context = new QObject;
-        m_state->context->moveToThread(SpeakerThread());
-    }
-    ~Speaker()
-    {
-        // The output is ended on its own thread, after the writes queued before.
-        std::shared_ptr<State> state = m_state;
-        QMetaObject::invokeMethod(state->context, [state] {
-            delete state->out;
-            state->out = nullptr;
-            state->io = nullptr;
-            delete state->context;
-        }, Qt::QueuedConnection);
-    }
-    void Write(QByteArray pcm, int channels, int rate)
-    {
-        if (!QCoreApplication::instance())
-            return;
-        std::shared_ptr<State> state = m_state;
-        QMetaObject::invokeMethod(state->context, [state, pcm, channels, rate] {
-            if (!state->out || state->channels != channels || state->rate != rate) {
-                delete state->out;
-                state->out = nullptr;
-                state->io = nullptr;
-                state->channels = channels;
-                state->rate = rate;
-                const QAudioDeviceInfo info = QAudioDeviceInfo::defaultOutputDevice();
-                QAudioFormat f;
-                f.setSampleRate(rate);
-                f.setChannelCount(channels);
-                f.setSampleSize(16);
-                f.setCodec(QStringLiteral("audio/pcm"));
-                f.setByteOrder(QAudioFormat::LittleEndian);
-                f.setSampleType(QAudioFormat::SignedInt);
-                if (info.isNull() || !info.isFormatSupported(f))
-                    return;
-                state->out = new QAudioOutput(info, f);
-                state->io = state->out->start();
-            }
-            if (state->io)
-                state->io->write(pcm);
-        }, Qt::QueuedConnection);
-    }
-
-private:
-    // Used on the speaker thread only, but for the context pointer.
-    struct State
-    {
-        QObject* context = nullptr;
-        QAudioOutput* out = nullptr;
-        QIODevice* io = nullptr;
-        int channels = 0, rate = 0;
-    };
-    std::shared_ptr<State> m_state;
-};
 
 AudioOut::AudioOut(void* player) : m_player(player) {}
 
@@ -191,9 +110,12 @@ void AudioOut::Deliver(const AVFrame* frame, int volume)
         sink(m_player, pcm.data(), frames, channels, rate);
         return;
     }
-    if (!m_speaker)
-        m_speaker = std::make_shared<Speaker>();
-    m_speaker->Write(QByteArray(reinterpret_cast<const char*>(pcm.data()), frames * channels * int(sizeof(int16_t))), channels, rate);
+    if (!m_speaker || m_speakerRate != rate || m_speakerChannels != channels) {
+        m_speaker = std::make_unique<KelAudioSink>(rate, channels);
+        m_speakerRate = rate;
+        m_speakerChannels = channels;
+    }
+    m_speaker->Write(reinterpret_cast<const char*>(pcm.data()), qint64(frames) * channels * qint64(sizeof(int16_t)));
 }
 
 } // namespace kelmedia

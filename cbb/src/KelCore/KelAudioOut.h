@@ -1,7 +1,7 @@
 #pragma once
 
 // Sound of listening players: decoded audio of a stream, converted to interleaved 16-bit samples,
-// to the system's default output (or the test entry's sink). One per player, engine thread only.
+// to the output chosen in the engine's sound settings (or the test entry's sink). One per player, engine thread only.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@ struct AVCodecParameters;
 struct AVFrame;
 struct AVPacket;
 struct SwrContext;
+class KelAudioSink;
 
 namespace kelmedia {
 
@@ -36,8 +37,9 @@ private:
     SwrContext* m_swr = nullptr;
     AVFrame* m_frame = nullptr;
     int m_swrRate = 0, m_swrChannels = 0, m_swrFormat = -1;
-    class Speaker;
-    std::shared_ptr<Speaker> m_speaker;
+    // The output chosen in the engine's sound settings, made again when the format changes.
+    std::unique_ptr<KelAudioSink> m_speaker;
+    int m_speakerRate = 0, m_speakerChannels = 0;
 };
 
 } // namespace kelmedia
