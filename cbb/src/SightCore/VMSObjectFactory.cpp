@@ -2,6 +2,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataCruise.h>
 
 #include <QHash>
 #include <QReadWriteLock>
@@ -39,6 +40,12 @@ struct Factory
         Add<IVMSDataEMAPBinder>();
         Add<IVMSDataCHNRec>();
         Add<IVMSText>();
+        // Cruise tasks, plans and their entries.
+        Add<IVMSDataCruiseChan>();
+        Add<IVMSDataCruiseTask>();
+        Add<IVMSVirtualCruiseTask>();
+        Add<IVMSDataCruiseScheduleItem>();
+        Add<IVMSDataCruiseSchedule>();
     }
 
     template <class T>

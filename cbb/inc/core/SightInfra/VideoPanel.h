@@ -75,8 +75,14 @@ public:
     void SetTalkURLDev(const QByteArray& url) { m_talkDev = url; }
     QByteArray TalkURLChn() const { return m_talkChn; }
     void SetTalkURLChn(const QByteArray& url) { m_talkChn = url; }
+    // The device is enabled (a disabled one is not played); the cruise logo shows in the cell.
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool on) { m_enabled = on; }
+    bool IsCruiseShowLogo() const { return m_cruiseLogo; }
+    void SetIsCruiseShowLogo(bool on) { m_cruiseLogo = on; }
 
 private:
+    bool m_enabled = true, m_cruiseLogo = false;
     int m_groupId = 0, m_devId = 0, m_chanId = 0, m_channel = 0, m_index = 0, m_stream = 1, m_realStream = 1;
     QByteArray m_url, m_pwd, m_key, m_deviceUri, m_talkDev, m_talkChn;
     QString m_name;
@@ -215,6 +221,18 @@ public:
     bool IsPlaying() const;
     QByteArray GetUrl() const { return m_url; }
     int GetStream() const;
+    // The stream this cell plays for a stream type: its choice for 0 (automatic), else the type.
+    int GetStream(int streamType) const { return streamType == 0 ? 1 : streamType; }
+    // The address of the stream the cell chooses for an automatic stream (the main one, which a
+    // full channel address names already).
+    QByteArray GetRealUrl(const QByteArray& fullUrl) const { return fullUrl; }
+    // Marks the cell's play state (2 playing) and reports it as a play-status change.
+    void changePlayStatus(int status)
+    {
+        m_playStatus = status;
+        emit signalPlayStatusChanged(Index(), unsigned(status), 0);
+    }
+    int GetPlayStatus() const { return m_playStatus; }
     // stream 0 automatic (main), 1 main, 2 sub, 3 third.
     int SwitchStream(int stream) override;
     void* GetPlayer() const;
@@ -269,6 +287,7 @@ private:
     QByteArray m_talkUrl;
     bool m_talkConnected = false;
     bool m_restart = false, m_pwdChanged = false, m_locked = false, m_playback = false;
+    int m_playStatus = 0;
 };
 
 // Layouts: rows x columns of equal cells per page.
