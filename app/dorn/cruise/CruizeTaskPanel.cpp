@@ -38,6 +38,12 @@ void NotifyFail(const char* text)
                                                QStringLiteral("#"));
 }
 
+// The group an item belongs to: its own record's, else the group it was read from.
+unsigned ItemGroup(const IVMSDataGRPItem* item, unsigned groupId)
+{
+    return item->GetGroupId() ? item->GetGroupId() : groupId;
+}
+
 // Right 5: channels a user may put into cruise tasks.
 bool MayUse(unsigned channelId, unsigned groupId)
 {
@@ -219,7 +225,7 @@ void CruizeTaskPanel::AddItemChannels(unsigned groupId, const QList<unsigned>& i
         IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(id) : nullptr;
         if (!item)
             return;
-        if (!MayUse(item->GetID(), item->GetGroupId())) {
+        if (!MayUse(item->GetID(), ItemGroup(item, groupId))) {
             refused = true;
             continue;
         }
@@ -268,7 +274,7 @@ void CruizeTaskPanel::AddGroupChannels(unsigned groupId, int window, bool toggle
         IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
         if (!item)
             return;
-        if (!MayUse(item->GetID(), item->GetGroupId())) {
+        if (!MayUse(item->GetID(), ItemGroup(item, groupId))) {
             ++refused;
             continue;
         }
@@ -314,17 +320,16 @@ void CruizeTaskPanel::OnDrawInstantMessage(QPainter* painter, QRect rect, INFRA:
         return;
     const int lineHeight = painter->fontMetrics().height() + 3;
     if (cell->IsEnlarged()) {
-        const int lines = rect.height() / lineHeight;
-        const int names = std::min(count, lines - 1);
-        int y = textRect.top();
-        for (int i = 0; i < names; ++i, y += lineHeight) {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
             auto* c = VMSDataCast<IVMSDataCruiseChan>(items->Get(i));
-            painter->drawText(QRect(textRect.left(), y, textRect.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                              c ? c->GetName() : QString());
+            names << (c ? c->GetName() : QString());
         }
-        if (count > lines)
-            painter->drawText(QRect(textRect.left(), y, textRect.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                              QStringLiteral("..."));
+        int y = textRect.top();
+        for (const QString& line : EnlargedLines(names, rect.height(), lineHeight)) {
+            painter->drawText(QRect(textRect.left(), y, textRect.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += lineHeight;
+        }
         return;
     }
     painter->drawText(textRect, Qt::AlignCenter, QStringLiteral("%1:%2").arg(Tr("K5317_CruiseChnItemCount")).arg(count));
@@ -363,4 +368,15 @@ void CruizeTaskPanel::dropEvent(QDropEvent* event)
     const QByteArray json = event->mimeData()->data(QString::fromLatin1(INFRA::DragMessageMimeType()));
     event->acceptProposedAction();
     OnDropGridData(window, QString::fromUtf8(json));
+}
+
+QStringList CruizeTaskPanel::EnlargedLines(const QStringList& names, int height, int lineHeight)
+{
+    if (lineHeight <= 0)
+        return {};
+    const int lines = height / lineHeight;
+    QStringList out = names.mid(0, std::max(0, std::min(int(names.size()), lines - 1)));
+    if (names.size() > lines)
+        out << QStringLiteral("...");
+    return out;
 }

@@ -37,6 +37,9 @@ public:
     void OnSelectGrid(int window) override;
     void OnDrawInstantMessage(QPainter* painter, QRect rect, INFRA::VideoPanelGrid* cell, int flags) override;
     void OnAddChannel(int window, const QString& info);
+    // The lines an enlarged window of the given height shows for its channel names: as many
+    // names as fit less one, then "..." when there are more names than lines.
+    static QStringList EnlargedLines(const QStringList& names, int height, int lineHeight);
 
 signals:
     void SignalGridViewChanged(IVMSDataCruiseTask* task, int window);

@@ -63,12 +63,14 @@ TaskWidgetItem::TaskWidgetItem(QWidget* parent) : QWidget(parent)
     inner->addLayout(nameRow);
     auto* timeRow = new QHBoxLayout;
     timeRow->setContentsMargins(6, 0, 6, 0);
+    timeRow->setSpacing(2);
     m_lblTime = new QLabel(this);
     m_lblTime->setObjectName(QStringLiteral("lblTime"));
     m_lblTime->setText(tr("K3703_StartTime"));
     m_timeEdt = new QTimeEdit(this);
     m_timeEdt->setObjectName(QStringLiteral("timeEdt"));
     m_timeEdt->setDisplayFormat(TimeFormat);
+    m_lblTime->setMinimumWidth(m_lblTime->sizeHint().width());
     timeRow->addWidget(m_lblTime);
     timeRow->addStretch();
     timeRow->addWidget(m_timeEdt);
