@@ -25,7 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTabWidget>
+#include <QToolBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -125,11 +125,12 @@ MonitorTaskDlg::MonitorTaskDlg(int mode, IVMSDataCruiseTask* task, QWidget* pare
     m_groupTree = new GroupChanWidget(m_toolBox, nullptr);
     m_groupTree->SetItemActionsVisible(false);
     m_groupTree->ReloadGroups();
-    m_toolBox->addTab(m_groupTree, tr("K0453_DevGroup"));
+    m_toolBox->addItem(m_groupTree, tr("K0453_DevGroup"));
     // The saved views page takes the live view's views tree.
     auto* views = new QWidget(m_toolBox);
     views->setObjectName(QStringLiteral("viewsPage"));
-    m_toolBox->addTab(views, tr("K0834_ViewManager"));
+    m_toolBox->addItem(views, tr("K0834_ViewManager"));
+    m_toolBox->setCurrentIndex(0);
     connect(m_groupTree, QOverload<IVMSData*>::of(&GroupChanWidget::on_treeViewGroup_doubleClicked), this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
 
@@ -172,7 +173,7 @@ void MonitorTaskDlg::BuildForm()
     form->setObjectName(QStringLiteral("MonitorTaskDlg"));
     resize(900, 600);
     auto* row = new QHBoxLayout(form);
-    m_toolBox = new QTabWidget(form);
+    m_toolBox = new QToolBox(form);
     m_toolBox->setObjectName(QStringLiteral("widgetGroupView"));
     m_toolBox->setFixedWidth(275);
     row->addWidget(m_toolBox);
@@ -190,6 +191,7 @@ void MonitorTaskDlg::BuildForm()
     label("labTaskName", "K5303_MissionName");
     m_edtTaskName = new QLineEdit(form);
     m_edtTaskName->setObjectName(QStringLiteral("edtTaskName"));
+    m_edtTaskName->setMinimumWidth(160);
     head->addWidget(m_edtTaskName);
     label("labStreamType", "K0637_StreamType");
     m_cmbStreamType = new QComboBox(form);

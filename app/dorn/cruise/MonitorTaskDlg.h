@@ -20,7 +20,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableWidget;
-class QTabWidget;
+class QToolBox;
 class QToolButton;
 class VMSDelegate;
 
@@ -76,7 +76,7 @@ private:
     void Swap(unsigned idA, unsigned idB);
     unsigned RowId(int row) const;
 
-    QTabWidget* m_toolBox = nullptr;
+    QToolBox* m_toolBox = nullptr;
     GroupChanWidget* m_groupTree = nullptr;
     QLineEdit* m_edtTaskName = nullptr;
     QComboBox* m_cmbStreamType = nullptr;

@@ -70,6 +70,12 @@ TaskWidgetItem::TaskWidgetItem(QWidget* parent) : QWidget(parent)
     m_timeEdt = new QTimeEdit(this);
     m_timeEdt->setObjectName(QStringLiteral("timeEdt"));
     m_timeEdt->setDisplayFormat(TimeFormat);
+    m_timeEdt->setFixedWidth(74);
+    // The tile is 200 pixels wide: the time row uses a smaller font so both parts fit whole.
+    QFont small = m_timeEdt->font();
+    small.setPixelSize(11);
+    m_timeEdt->setFont(small);
+    m_lblTime->setFont(small);
     m_lblTime->setMinimumWidth(m_lblTime->sizeHint().width());
     timeRow->addWidget(m_lblTime);
     timeRow->addStretch();

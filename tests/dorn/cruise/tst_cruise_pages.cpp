@@ -99,6 +99,12 @@ void CheckTextsWhole(QWidget* root)
             continue;
         QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
                  qPrintable(l->objectName() + QLatin1Char(' ') + l->text()));
+        // Nothing beside it covers it.
+        for (QObject* o : l->parent()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && w != l && w->isVisible() && !w->isWindow())
+                QVERIFY2(!w->geometry().intersects(l->geometry()), qPrintable(l->objectName() + QLatin1String(" covered")));
+        }
     }
     for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
         if (!b->isVisible() || b->text().isEmpty())
