@@ -383,6 +383,10 @@ void CustomizeGrid::OnSyncData(int code, IVMSData* data, IKelRef* second)
     qDebug() << "///----------" << "CustomizeGrid::OnSyncData" << "dispat:" << GetDispatcherName();
     QListWidget* list = ui->listWidget_left;
     if (code == 0) {
+        // A layout stored while the list loaded is listed already when its notice comes.
+        for (int i = 0; i < list->count(); ++i)
+            if (RecordOf(list->item(i)) && RecordOf(list->item(i))->GetID() == rec->GetID())
+                return;
         AddRow(rec);
         list->setCurrentRow(list->count() - 1);
     } else if (code == 1) {
