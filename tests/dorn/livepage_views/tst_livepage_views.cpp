@@ -72,7 +72,10 @@ void answerNextBox(QMessageBox::StandardButton button)
 {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, button] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        // A box that was answered may still be the active modal widget until it is deleted.
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && !box->property("answered").toBool()) {
+            box->setProperty("answered", true);
             if (QAbstractButton* b = box->button(button))
                 b->click();
             poll->deleteLater();
