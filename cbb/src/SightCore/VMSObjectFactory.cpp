@@ -3,6 +3,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataCruise.h>
+#include <SightCore/VMSDataView.h>
 
 #include <QHash>
 #include <QReadWriteLock>
@@ -46,6 +47,9 @@ struct Factory
         Add<IVMSVirtualCruiseTask>();
         Add<IVMSDataCruiseScheduleItem>();
         Add<IVMSDataCruiseSchedule>();
+        Add<IVMSDataPanelLayout>();
+        Add<IVMSDataPanelVIEW>();
+        Add<IVMSDataPRE>();
     }
 
     template <class T>
