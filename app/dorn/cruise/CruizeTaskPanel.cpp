@@ -1,10 +1,13 @@
 #include "cruise/CruizeTaskPanel.h"
 
+#include "cruise/CruiseLayouts.h"
+
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDebug.h>
+#include <SightCore/VMSDataView.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/PreviewDragDropMSg.h>
@@ -298,9 +301,49 @@ void CruizeTaskPanel::AddGroupChannels(unsigned groupId, int window, bool toggle
 
 void CruizeTaskPanel::AddViewChannels(unsigned viewId)
 {
-    // Saved views come with the live view's panel; until one is listed nothing is dropped.
-    if (!m_viewList || !m_viewList->GetData(viewId, VMSType::View))
+    if (!m_viewList)
         return;
+    IVMSDataPanelVIEW* view = nullptr;
+    for (int i = 0; i < m_viewList->GetCount() && !view; ++i) {
+        auto* v = VMSDataCast<IVMSDataPanelVIEW>(m_viewList->GetDataByIndex(i));
+        if (v && v->GetID() == viewId)
+            view = v;
+    }
+    if (!view)
+        return;
+    const INFRA::VideoPanelLayout layout = CruiseLayout(view->GetLayoutID(), !view->IsUserDefinedLayout());
+    if (layout.IsValidLayout())
+        ApplyLayout(layout);
+    m_modified = true;
+    int refused = 0;
+    const int cells = view->GetGridsCount();
+    for (int i = 0; i < cells; ++i) {
+        IVMSDataPanelGrid cell;
+        if (!view->GetGridByListIndex(i, &cell))
+            continue;
+        if (!MayUse(unsigned(cell.GetChanID()), unsigned(cell.GetGroupID()))) {
+            ++refused;
+            continue;
+        }
+        auto chn = KelRefPtr<IVMSDataCHN>::Adopt(DornQueryChanByIDX(Server(), unsigned(cell.GetDevID()), cell.GetChanIndex()));
+        if (!chn)
+            continue;
+        auto c = KelRefPtr<IVMSDataCruiseChan>::Adopt(NewChannel(cell.GetIndex(), 0));
+        c->SetChnIndex(unsigned(cell.GetChanIndex()));
+        c->SetChnID(chn->GetID());
+        c->SetDevID(unsigned(cell.GetDevID()));
+        c->SetGrpID(unsigned(cell.GetGroupID()));
+        c->SetStreamType(unsigned(cell.GetStream()));
+        c->SetName(chn->GetChnName());
+        m_task->InsertChannel(c.Get());
+    }
+    if (cells > 0 && refused == cells) {
+        NotifyFail("K4755_ErrNoPri");
+        return;
+    }
+    if (refused > 0)
+        NotifyFail("K0215_TheresChannelNoAuth");
+    emit SignalGridViewChanged(m_task, 0);
 }
 
 void CruizeTaskPanel::OnDrawInstantMessage(QPainter* painter, QRect rect, INFRA::VideoPanelGrid* cell, int)

@@ -3,11 +3,14 @@
 #include "cruise/CruiseLayouts.h"
 #include "cruise/CruizeTaskPanel.h"
 #include "groups/GroupChanWidget.h"
+#include "preview/PanelView.h"
+#include "preview/ViewSelectWnd.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataView.h>
 #include <SightInfra/ActionInfo.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/MessageBox.h>
@@ -126,10 +129,12 @@ MonitorTaskDlg::MonitorTaskDlg(int mode, IVMSDataCruiseTask* task, QWidget* pare
     m_groupTree->SetItemActionsVisible(false);
     m_groupTree->ReloadGroups();
     m_toolBox->addItem(m_groupTree, tr("K0453_DevGroup"));
-    // The saved views page takes the live view's views tree.
-    auto* views = new QWidget(m_toolBox);
-    views->setObjectName(QStringLiteral("viewsPage"));
-    m_toolBox->addItem(views, tr("K0834_ViewManager"));
+    m_viewsTree = new PanelView(m_toolBox);
+    m_viewsTree->SetActionButtonsVisible(false);
+    m_viewsTree->LoadData();
+    m_toolBox->addItem(m_viewsTree, tr("K0834_ViewManager"));
+    connect(m_viewsTree, QOverload<IVMSData*>::of(&PanelView::on_treeViewView_doubleClicked), this,
+            &MonitorTaskDlg::OnTreeViewDoubleClicked);
     m_toolBox->setCurrentIndex(0);
     connect(m_groupTree, QOverload<IVMSData*>::of(&GroupChanWidget::on_treeViewGroup_doubleClicked), this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
@@ -149,6 +154,9 @@ MonitorTaskDlg::MonitorTaskDlg(int mode, IVMSDataCruiseTask* task, QWidget* pare
     m_panel->SetDefaultStreamType(0);
     connect(m_panel, &CruizeTaskPanel::SignalGridViewChanged, this, &MonitorTaskDlg::OnSignalGridViewChanged);
     m_panel->SetTask(m_task);
+    m_viewList = IVMSList::CreateObject();
+    DornGetViewList(Server(), m_viewList);
+    m_panel->SetViewList(m_viewList);
     if (m_mode == 1)
         OnSignalGridViewChanged(m_task, 0);
 
@@ -164,7 +172,9 @@ MonitorTaskDlg::~MonitorTaskDlg()
 {
     delete m_panel;
     m_panel = nullptr;
+    delete m_picker;
     m_task->Release();
+    m_viewList->Release();
 }
 
 void MonitorTaskDlg::BuildForm()
@@ -309,7 +319,26 @@ void MonitorTaskDlg::Refill()
 
 void MonitorTaskDlg::OnCustomizeLayout()
 {
-    // The layout picker comes with the live view; OnSelectGridView takes its choice.
+    if (!m_picker) {
+        m_picker = new ViewSelectWnd(m_widgetGrids);
+        connect(m_picker, &ViewSelectWnd::selectView, this, &MonitorTaskDlg::OnSelectGridView);
+        connect(m_picker, &ViewSelectWnd::selectCustomizedGrid, this, &MonitorTaskDlg::OnSelectCustomizedGrid);
+    }
+    if (m_picker->isVisible()) {
+        m_picker->hide();
+        return;
+    }
+    const QPoint at = m_btnViewSelect->mapToGlobal(QPoint(0, 0));
+    const int left = at.x() - 270;
+    const int top = at.y() + m_btnViewSelect->height() + 40;
+    m_picker->setGeometry(QRect(QPoint(left, top), QPoint(left + 300, top + 300)));
+    m_picker->SetMaxWindowNum(128);
+    auto layouts = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetVMSObjectAll(Server(), VMSType::Layout, layouts.Get());
+    m_picker->SetCustomizedGridCount(layouts->GetCount());
+    m_picker->UpdateCustomizedGridTips();
+    m_picker->show();
+    m_picker->raise();
 }
 
 void MonitorTaskDlg::OnSelectGridView(uint gv)
@@ -321,9 +350,20 @@ void MonitorTaskDlg::OnSelectGridView(uint gv)
     m_layout = layout;
 }
 
-void MonitorTaskDlg::OnSelectCustomizedGrid(uint)
+void MonitorTaskDlg::OnSelectCustomizedGrid(uint gv)
 {
-    // Custom layouts are the live view's layout editor's; none is offered until it is there.
+    auto layouts = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetVMSObjectAll(Server(), VMSType::Layout, layouts.Get());
+    auto* stored = gv >= 1 ? VMSDataCast<IVMSDataPanelLayout>(layouts->GetDataByIndex(int(gv) - 1)) : nullptr;
+    if (!stored)
+        return;
+    INFRA::VideoPanelLayout layout;
+    layout.SetBases(stored->GetWidth(), stored->GetHeight(), false);
+    layout.CopyFrom(stored);
+    layout.SetSysLayout(false);
+    layout.SetLayoutId(int(stored->GetID()));
+    m_panel->ApplyLayout(layout);
+    m_layout = layout;
 }
 
 void MonitorTaskDlg::OnTableCustomContextMenuRequested(const QPoint&)

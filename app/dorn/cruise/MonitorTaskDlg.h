@@ -9,6 +9,8 @@
 
 class CruizeTaskPanel;
 class GroupChanWidget;
+class PanelView;
+class ViewSelectWnd;
 class IVMSData;
 class IVMSDataCruiseTask;
 class IVMSList;
@@ -52,6 +54,8 @@ public:
     QLineEdit* IntervalEdit() const { return m_lineEditInterval; }
     QComboBox* StreamBox() const { return m_cmbStreamType; }
     GroupChanWidget* GroupTree() const { return m_groupTree; }
+    PanelView* ViewsTree() const { return m_viewsTree; }
+    ViewSelectWnd* LayoutPicker() const { return m_picker; }
     bool IsSaved() const { return m_saved; }
     int LastStoreResult() const { return m_lastResult; }
 
@@ -77,6 +81,9 @@ private:
     unsigned RowId(int row) const;
 
     QToolBox* m_toolBox = nullptr;
+    ViewSelectWnd* m_picker = nullptr;
+    PanelView* m_viewsTree = nullptr;
+    IVMSList* m_viewList = nullptr;
     GroupChanWidget* m_groupTree = nullptr;
     QLineEdit* m_edtTaskName = nullptr;
     QComboBox* m_cmbStreamType = nullptr;

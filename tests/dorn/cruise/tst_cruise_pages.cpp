@@ -14,11 +14,13 @@
 #include "cruise/MonitorTaskDlg.h"
 #include "cruise/PageMonitorProject.h"
 #include "cruise/TaskWidgetItem.h"
+#include "preview/ViewSelectWnd.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataView.h>
 #include <SightInfra/FlowLayout.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
@@ -205,6 +207,9 @@ private slots:
     void panelRights_data();
     void panelRights();
     void panelIdsStayUnique();
+    void panelViewDrop();
+    void editorDoubleClickReplaces();
+    void editorLayoutChoice();
     void panelEnlargedLines_data();
     void panelEnlargedLines();
     void panelDrawsCount();
@@ -417,6 +422,104 @@ void TestCruisePages::panelIdsStayUnique()
     QCOMPARE(last->GetSeq(), 4u);
     panel.ResetChannels();
     QCOMPARE(task->GetChans()->GetCount(), 0);
+}
+
+void TestCruisePages::panelViewDrop()
+{
+    auto view = KelRefPtr<IVMSDataPanelVIEW>::Adopt(IVMSDataPanelVIEW::CreateObject());
+    view->SetName(QStringLiteral("Four cells"));
+    view->SetLayoutID(9);
+    QList<IVMSDataPanelGrid> cells;
+    for (int i = 0; i < 4; ++i) {
+        IVMSDataPanelGrid g;
+        g.SetDevID(int(m_devId));
+        g.SetChanIndex(i + 5);
+        g.SetChanID(int(m_chn[i + 4]));
+        g.SetGroupID(int(m_group));
+        g.SetIndex(i);
+        g.SetStream(i % 2 ? 2 : 1);
+        cells << g;
+    }
+    view->SetGrids(cells);
+    QCOMPARE(DornCreateView(h(), view.Get()), 0);
+    auto views = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetViewList(h(), views.Get());
+    CruizeTaskPanel panel;
+    panel.ApplyLayout(INFRA::VideoPanelLayout::GetPredefinedLayout(4));
+    panel.SetDefaultInterval(33);
+    auto task = KelRefPtr<IVMSDataCruiseTask>::Adopt(IVMSDataCruiseTask::CreateObject());
+    panel.SetTask(task.Get());
+    // Without a view list a view drop does nothing.
+    panel.OnDropGridData(0, Json(5, {view->GetID()}));
+    QCOMPARE(task->GetChans()->GetCount(), 0);
+    panel.SetViewList(views.Get());
+    panel.OnDropGridData(0, Json(5, {view->GetID()}));
+    QCOMPARE(task->GetChans()->GetCount(), 4);
+    QCOMPARE(panel.GetGridLayout().GetGridCount(), 9);
+    for (int i = 0; i < 4; ++i) {
+        auto* c = VMSDataCast<IVMSDataCruiseChan>(task->GetChans()->Get(i));
+        QCOMPARE(int(c->GetGridNumber()), i);
+        QCOMPARE(c->GetChnID(), m_chn[i + 4]);
+        QCOMPARE(c->GetStreamType(), unsigned(i % 2 ? 2 : 1));
+        QCOMPARE(c->GetTimeInterval(), 33u);
+        QCOMPARE(c->GetName(), QStringLiteral("Gate %1").arg(i + 5));
+    }
+    QCOMPARE(DornDeleteView(h(), view->GetID()), 1);
+}
+
+void TestCruisePages::editorDoubleClickReplaces()
+{
+    auto task = StoreTask(QStringLiteral("Replace me"), {{5, 1}, {6, 2}});
+    MonitorTaskDlg dlg(1, task.Get());
+    auto group = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Group, m_group));
+    QVERIFY(group);
+    dlg.OnTreeViewDoubleClicked(group.Get());
+    IVMSDataCruiseTask* work = dlg.GetPanel()->GetTask();
+    QCOMPARE(WindowChannels(work, 0).size(), 4);
+    QCOMPARE(work->GetChans()->GetCount(), 4);
+    QCOMPARE(dlg.GetTable()->rowCount(), 4);
+    // A channel node does nothing.
+    auto chn = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Channel, m_chn[0]));
+    dlg.OnTreeViewDoubleClicked(chn.Get());
+    QCOMPARE(work->GetChans()->GetCount(), 4);
+}
+
+void TestCruisePages::editorLayoutChoice()
+{
+    auto task = StoreTask(QStringLiteral("Nine"), {{0, 0}, {1, 3}, {2, 4}, {3, 8}});
+    task->SetLayout(9);
+    QCOMPARE(DornUpdateData(h(), VMSCategory::Cruise, task.Get()), 0);
+    MonitorTaskDlg dlg(1, task.Get());
+    QCOMPARE(dlg.GetPanel()->GetGridLayout().GetGridCount(), 9);
+    dlg.OnSelectGridView(4);
+    QCOMPARE(dlg.GetPanel()->GetGridLayout().GetGridCount(), 4);
+    dlg.OnSelectGridView(7); // no such layout: nothing changes
+    QCOMPARE(dlg.GetPanel()->GetGridLayout().GetGridCount(), 4);
+    dlg.OnConfirm();
+    QVERIFY(dlg.IsSaved());
+    auto stored = KelRefPtr<IVMSDataCruiseTask>::Adopt(IVMSDataCruiseTask::CreateObject());
+    QCOMPARE(DornGetCruiseTask(h(), task->GetID(), stored.Get()), 0);
+    QCOMPARE(stored->GetChans()->GetCount(), 2);
+    QCOMPARE(stored->GetLayout(), 4u);
+    // A custom layout of the live view, chosen from the picker.
+    auto custom = KelRefPtr<IVMSDataPanelLayout>::Adopt(IVMSDataPanelLayout::CreateObject());
+    custom->SetName(QStringLiteral("Three by two"));
+    custom->SetWidth(3);
+    custom->SetHeight(2);
+    QCOMPARE(DornCreateLayout(h(), custom.Get()), 0);
+    MonitorTaskDlg again(1, stored.Get());
+    again.OnCustomizeLayout();
+    QVERIFY(again.LayoutPicker() && again.LayoutPicker()->isVisible());
+    again.OnCustomizeLayout();
+    QVERIFY(!again.LayoutPicker()->isVisible());
+    again.OnSelectCustomizedGrid(1);
+    QCOMPARE(again.GetPanel()->GetGridLayout().GetGridCount(), 6);
+    again.OnConfirm();
+    QVERIFY(again.IsSaved());
+    QCOMPARE(DornGetCruiseTask(h(), task->GetID(), stored.Get()), 0);
+    QVERIFY(stored->IsUserDefined());
+    QCOMPARE(stored->GetLayout(), custom->GetID());
+    QCOMPARE(DornDeleteLayout(h(), custom->GetID()), 1);
 }
 
 void TestCruisePages::panelEnlargedLines_data()
