@@ -9,6 +9,8 @@
 #include "cruise/AddTaskItem.h"
 #include "cruise/CruiseDragDropMSg.h"
 #include "cruise/CruiseTreeView.h"
+#include "cruise/DornGroupTreeViewCruise.h"
+#include "cruise/MonitorProjectDlg.h"
 #include "cruise/CruizeQuene.h"
 #include "cruise/CruizeTaskPanel.h"
 #include "cruise/MonitorTaskDlg.h"
@@ -22,6 +24,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataView.h>
 #include <SightInfra/FlowLayout.h>
+#include <SightInfra/VMSCruiseTreeModel.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/PreviewDragDropMSg.h>
@@ -228,6 +231,9 @@ private slots:
     void tileTimeEdit();
     void dragMessageRoundTrip();
     void queueRings();
+    void cruiseTreeDrags();
+    void planEditorRows();
+    void planEditorSave();
 
     void pagePlans();
     void pageRenames();
@@ -911,6 +917,122 @@ void TestCruisePages::queueRings()
     data->Release();
 }
 
+void TestCruisePages::cruiseTreeDrags()
+{
+    auto task = StoreTask(QStringLiteral("Dragged"));
+    auto plan = StorePlan(QStringLiteral("Dragged plan"), {{task->GetID(), QTime(3, 0, 0)}});
+    DornGroupTreeViewCruise tree;
+    auto plans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    plans->Add(plan.Get());
+    tree.InitData(plans.Get());
+    QCOMPARE(tree.AddGroup(task.Get()), 0);
+    QCOMPARE(tree.AddGroup(nullptr), -1);
+    QCOMPARE(tree.Model()->rowCount(tree.rootIndex()), 2);
+    const QModelIndex planRow = tree.Model()->index(0, 0, tree.rootIndex());
+    QCOMPARE(tree.Model()->rowCount(planRow), 1);
+    QCOMPARE(tree.GetItemObjectType(planRow), int(VMSType::CruiseSchedule));
+    auto msg = KelRefPtr<DornDragDropMessage>::Adopt(tree.GenerateDragMessage(planRow));
+    auto* cruise = static_cast<CruiseDragDropMSg*>(msg.Get());
+    QCOMPARE(cruise->GetSoruceType(), 1);
+    QCOMPARE(cruise->GetScheduleId(), plan->GetID());
+    QCOMPARE(cruise->GetIDs(), QList<unsigned>{plan->GetID()});
+    const QModelIndex taskRow = tree.Model()->index(1, 0, tree.rootIndex());
+    auto taskMsg = KelRefPtr<DornDragDropMessage>::Adopt(tree.GenerateDragMessage(taskRow));
+    QCOMPARE(taskMsg->GetSoruceType(), 0);
+    QCOMPARE(static_cast<CruiseDragDropMSg*>(taskMsg.Get())->GetTaskId(), task->GetID());
+    // An item row gives a message of no source; no row gives none.
+    auto itemMsg = KelRefPtr<DornDragDropMessage>::Adopt(tree.GenerateDragMessage(tree.Model()->index(0, 0, planRow)));
+    QCOMPARE(itemMsg->GetSoruceType(), -1);
+    QVERIFY(itemMsg->GetIDs().isEmpty());
+    QVERIFY(!tree.GenerateDragMessage(QModelIndex()));
+    QCOMPARE(tree.RemoveGroup(task.Get()), 0);
+    QCOMPARE(tree.Model()->rowCount(tree.rootIndex()), 1);
+    QCOMPARE(tree.ReplaceGroup(nullptr, plan.Get()), -1);
+}
+
+void TestCruisePages::planEditorRows()
+{
+    StoreTask(QStringLiteral("North"));
+    StoreTask(QStringLiteral("South"));
+    MonitorProjectDlg dlg(0, nullptr);
+    QTableWidget* table = dlg.Table();
+    dlg.TaskBox()->setCurrentIndex(-1);
+    dlg.OnAddTask();
+    QCOMPARE(LastNotice().text, QStringLiteral("K5306_PleaseSelectaTaskFirstly"));
+    QCOMPARE(table->rowCount(), 0);
+    dlg.TaskBox()->setCurrentIndex(0);
+    dlg.TimeEdit()->setTime(QTime(6, 0, 0));
+    dlg.OnAddTask();
+    dlg.TaskBox()->setCurrentIndex(1);
+    dlg.TimeEdit()->setTime(QTime(7, 0, 0));
+    dlg.OnAddTask();
+    QCOMPARE(table->rowCount(), 2);
+    // The same time again, whatever the task: refused.
+    dlg.TaskBox()->setCurrentIndex(0);
+    dlg.OnAddTask();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(LastNotice().text, QStringLiteral("K5307_TimeIsExistCantBeAdded"));
+    QCOMPARE(LastNotice().kind, 1);
+    // A row may change its task and keep its own time.
+    table->setCurrentCell(1, 0);
+    dlg.OnTwProjectAttributeItemDoubleClicked(table->item(1, 0));
+    QCOMPARE(dlg.TaskBox()->currentText(), QStringLiteral("South"));
+    QCOMPARE(dlg.TimeEdit()->time(), QTime(7, 0, 0));
+    dlg.TaskBox()->setCurrentIndex(0);
+    dlg.OnUpdateTime();
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("North"));
+    // but not take another row's.
+    dlg.TimeEdit()->setTime(QTime(6, 0, 0));
+    dlg.OnUpdateTime();
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("07:00:00"));
+    // Delete asks; the box closes itself with Cancel, so the row stays.
+    dlg.OnDeleteTask();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K5309_AreYouSureToDeleteThisItem"));
+}
+
+void TestCruisePages::planEditorSave()
+{
+    auto a = StoreTask(QStringLiteral("Twin"));
+    StorePlan(QStringLiteral("Existing"));
+    MonitorProjectDlg dlg(0, nullptr);
+    dlg.NameEdit()->setText(QStringLiteral("  "));
+    QVERIFY(!dlg.Save());
+    QCOMPARE(LastNotice().text, QStringLiteral("K0648_NameCanNotBeEmpty"));
+    dlg.NameEdit()->setText(QStringLiteral("Existing"));
+    QVERIFY(!dlg.Save());
+    QCOMPARE(LastNotice().text, QStringLiteral("K5306_PleaseSelectaTaskFirstly"));
+    dlg.TaskBox()->setCurrentIndex(0);
+    dlg.TimeEdit()->setTime(QTime(5, 5, 5));
+    dlg.OnAddTask();
+    // A row whose task name matches no entry is saved with task id 0.
+    dlg.Table()->insertRow(1);
+    dlg.Table()->setItem(1, 0, new QTableWidgetItem(QStringLiteral("2")));
+    dlg.Table()->setItem(1, 1, new QTableWidgetItem(QStringLiteral("Gone")));
+    dlg.Table()->setItem(1, 2, new QTableWidgetItem(QStringLiteral("06:00:00")));
+    QVERIFY(!dlg.Save());
+    QCOMPARE(LastNotice().text, QStringLiteral("K5318_CruiseTaskIsExisted"));
+    QCOMPARE(LastNotice().kind, 1);
+    DornTest::FailNext("DornCreateData", DornResult::StoreError);
+    dlg.NameEdit()->setText(QStringLiteral("Fresh"));
+    QVERIFY(!dlg.Save());
+    QVERIFY(dlg.Save());
+    auto stored = ReadPlan(dlg.GetPlan()->GetID());
+    QCOMPARE(stored->GetName(), QStringLiteral("Fresh"));
+    QCOMPARE(stored->Items()->GetCount(), 2);
+    QCOMPARE(static_cast<IVMSDataCruiseScheduleItem*>(stored->Items()->Get(0))->GetTaskID(), a->GetID());
+    QCOMPARE(static_cast<IVMSDataCruiseScheduleItem*>(stored->Items()->Get(1))->GetTaskID(), 0u);
+    QCOMPARE(static_cast<IVMSDataCruiseScheduleItem*>(stored->Items()->Get(0))->TimeOfDay(), QStringLiteral("05:05:05"));
+    // Opened on the stored plan, it shows its rows and updates it.
+    MonitorProjectDlg edit(1, stored.Get());
+    QCOMPARE(edit.NameEdit()->text(), QStringLiteral("Fresh"));
+    QCOMPARE(edit.Table()->rowCount(), 2);
+    QCOMPARE(edit.Table()->item(0, 1)->text(), QStringLiteral("Twin"));
+    edit.NameEdit()->setText(QStringLiteral("Fresh 2"));
+    QVERIFY(edit.Save());
+    QCOMPARE(ReadPlan(stored->GetID())->GetName(), QStringLiteral("Fresh 2"));
+}
+
 void TestCruisePages::pagePlans()
 {
     QVERIFY(StoreTask(QStringLiteral("Any")));
@@ -1134,6 +1256,14 @@ void TestCruisePages::screenshots()
     CheckTextsWhole(&editor);
     Shot(&editor, QStringLiteral("cruise_task_editor.png"));
     editor.reject();
+
+    MonitorProjectDlg planEditor(1, plan.Get(), &page);
+    planEditor.resize(1280, 720);
+    planEditor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&planEditor));
+    CheckTextsWhole(&planEditor);
+    Shot(&planEditor, QStringLiteral("cruise_plan_editor.png"));
+    planEditor.reject();
 
     AddTaskDlg add(&page);
     add.resize(400, 300);
