@@ -13,6 +13,7 @@
 #include <KelCore/KelCore.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDebug.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VideoPanel.h>
 #include <VideoPanelEngine.h>
@@ -351,6 +352,9 @@ void TestCruiseRunner::startNeedsRunPanelAndChannels()
 
 void TestCruiseRunner::firstSwitchAfterASecond()
 {
+    const QString log = m_dir.filePath(QStringLiteral("cruise-debug.log"));
+    VMSDBG_SetLogFile(log);
+    VMSDBG_SetLevelMask(VMSDBG_MODULE_ALL, 7);
     Rig rig(m_dir.path());
     auto task = Task({{1, 0, 60}, {2, 0, 60}, {3, 1, 60}});
     rig.Run(task.Get(), 3);
@@ -378,6 +382,14 @@ void TestCruiseRunner::firstSwitchAfterASecond()
     QVERIFY(record->IsEnabled());
     QVERIFY(!record->IsCruiseShowLogo());
     QCOMPARE(rig.panel.GetIndexGrid(0, false)->GetPlayStatus(), 2);
+    // The cell plays with the device's account, but no log line carries the password.
+    QVERIFY(record->GetStreamURL().contains(m_cam.password.toUtf8()));
+    VMSDBG_SetLogFile(QString());
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY(text.contains("cruise grid cloud="));
+    QVERIFY(!text.contains(m_cam.password.toUtf8()));
 }
 
 void TestCruiseRunner::intervalZeroSwitchesEveryTick()
