@@ -82,6 +82,8 @@ void CruiseTreeView::AddItem(IVMSData* object, const QString& name)
     }
     QStandardItem* row = MakeRow(object, name);
     m_model->appendRow(row);
+    // The new row becomes current, so the page shows what it holds while it is being named.
+    setCurrentIndex(row->index());
     edit(row->index());
 }
 

@@ -226,6 +226,7 @@ private slots:
     void editorMoves();
     void editorSaveRules();
     void editorCloseGuard();
+    void pageShowsANewTask();
 
     void addTaskByTimeOfDay();
     void tileTimeEdit();
@@ -730,6 +731,18 @@ void TestCruisePages::editorSaveRules()
     QCOMPARE(saved->GetLayout(), 4u);
     QVERIFY(!saved->IsUserDefined());
     QCOMPARE(saved->GetChans()->GetCount(), 5);
+}
+
+void TestCruisePages::pageShowsANewTask()
+{
+    settle();
+    PageMonitorProject page(103);
+    page.OnDataInitEvent(nullptr);
+    auto task = StoreTask(QStringLiteral("Fresh task"), {{0, 0}, {1, 1}, {2, 1}});
+    settle();
+    QCOMPARE(page.TaskTree()->RowCount(), 1);
+    QCOMPARE(page.TaskTable()->rowCount(), 3);
+    QCOMPARE(page.findChild<QLabel*>(QStringLiteral("lblTask"))->text(), QStringLiteral("Fresh task"));
 }
 
 void TestCruisePages::editorCloseGuard()
