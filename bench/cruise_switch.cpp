@@ -87,7 +87,7 @@ Result Run(DORN_HANDLE h, unsigned devId, const QHash<int, unsigned>& chn, const
     mgr.GetTimer()->stop();
     Pump(1100);
     Result r;
-    const int rounds = 6;
+    const int rounds = 3;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer t;
         t.start();
@@ -120,6 +120,7 @@ Result Run(DORN_HANDLE h, unsigned devId, const QHash<int, unsigned>& chn, const
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     CVMSApplication app(argc, argv);
     DornTestStore store("Cruise-Bench-Phrase9");
     if (!store.ok())
@@ -164,6 +165,7 @@ int main(int argc, char** argv)
         QThread::msleep(100);
     }
     MediaHelper::InstallVideoPanelEngine();
+    std::printf("%d channels ready\n", int(chn.size()));
     for (int side : {4, 8}) {
         const Result r = Run(store.h, dev->GetID(), chn, urls, side);
         std::printf("cruise tick, %d windows: longest stall %.2f ms; direct open %.2f ms; ratio %.2f\n", side * side,

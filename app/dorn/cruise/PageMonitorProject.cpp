@@ -260,10 +260,10 @@ QByteArray PageMonitorProject::ChannelDeviceName(const QString& channel, const Q
     QByteArray out;
     for (int i = 0; i < text.size(); ++i) {
         const int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QByteArray piece = text.mid(i, len).toUtf8();
-        if (out.size() + piece.size() > 255)
+        const QByteArray chunk = text.mid(i, len).toUtf8();
+        if (out.size() + chunk.size() > 255)
             break;
-        out += piece;
+        out += chunk;
         i += len - 1;
     }
     return out;
