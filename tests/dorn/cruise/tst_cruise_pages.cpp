@@ -816,12 +816,25 @@ void TestCruisePages::addTaskByTimeOfDay()
     second.TimeEdit()->setTime(QTime(8, 30, 0));
     second.OnConfirmClick();
     QCOMPARE(LastNotice().text, QStringLiteral("K5307_TimeIsExistCantBeAdded"));
+    // A change of the plan stored elsewhere reaches the open dialog through its notice.
+    second.OnDataInitEvent(nullptr);
+    auto elsewhere = ReadPlan(other->GetID());
+    auto extra = KelRefPtr<IVMSDataCruiseScheduleItem>::Adopt(IVMSDataCruiseScheduleItem::CreateObject());
+    extra->SetTaskID(task->GetID());
+    extra->SetStartTime(CKelTime(QDateTime(QDate(2026, 1, 1), QTime(11, 0, 0))));
+    elsewhere->InsertItem(extra.Get());
+    QCOMPARE(DornUpdateCruiseSchedule(h(), elsewhere.Get()), 0);
+    settle();
+    QCOMPARE(second.GetPlan()->Items()->GetCount(), 2);
+    second.TimeEdit()->setTime(QTime(11, 0, 0));
+    second.OnConfirmClick();
+    QCOMPARE(LastNotice().text, QStringLiteral("K5307_TimeIsExistCantBeAdded"));
     // A failed store says so and keeps the plan as it was.
     second.TimeEdit()->setTime(QTime(10, 0, 0));
     DornTest::FailNext("DornUpdateCruiseSchedule", DornResult::StoreError);
     second.OnConfirmClick();
     QCOMPARE(LastNotice().title, QStringLiteral("K2356_Fail"));
-    QCOMPARE(second.GetPlan()->Items()->GetCount(), 1);
+    QCOMPARE(second.GetPlan()->Items()->GetCount(), 2);
 }
 
 void TestCruisePages::tileTimeEdit()
