@@ -4,6 +4,7 @@
 // any page; tests that build the control panel, main window or maintenance container do too.
 #include "audio/AudioModule.h"
 #include "cloud/CloudModule.h"
+#include "cruise/CruiseModule.h"
 #include "devices/DevicesModule.h"
 #include "download/DownloadModule.h"
 #include "emap/EMapModule.h"
@@ -24,6 +25,7 @@ inline void RegisterAllModules()
     RegisterPlaybackModule();
     RegisterDownloadModule();
     RegisterPtzModule();
+    RegisterCruiseModule();
     RegisterRecordModule();
     RegisterEMapModule();
     RegisterSmartModule();

@@ -1,9 +1,9 @@
 #include "ptz/PtzModule.h"
 
 #include "core/ModuleRegistry.h"
-#include "ptz/PageMonitorProject.h"
 
+// The cruise plan page moved to the cruise module (it sits above the live page); nothing of this
+// library is a page yet.
 void RegisterPtzModule()
 {
-    ModuleRegistry::RegisterPageClass<PageMonitorProject>(ModuleId::PageMonitorProject);
 }

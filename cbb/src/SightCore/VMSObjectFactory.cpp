@@ -2,6 +2,8 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataCruise.h>
+#include <SightCore/VMSDataView.h>
 
 #include <QHash>
 #include <QReadWriteLock>
@@ -39,6 +41,15 @@ struct Factory
         Add<IVMSDataEMAPBinder>();
         Add<IVMSDataCHNRec>();
         Add<IVMSText>();
+        // Cruise tasks, plans and their entries.
+        Add<IVMSDataCruiseChan>();
+        Add<IVMSDataCruiseTask>();
+        Add<IVMSVirtualCruiseTask>();
+        Add<IVMSDataCruiseScheduleItem>();
+        Add<IVMSDataCruiseSchedule>();
+        Add<IVMSDataPanelLayout>();
+        Add<IVMSDataPanelVIEW>();
+        Add<IVMSDataPRE>();
     }
 
     template <class T>

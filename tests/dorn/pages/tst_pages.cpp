@@ -19,7 +19,7 @@
 #include "groups/PageGroupManager.h"
 #include "playback/PagePlaybackNew.h"
 #include "preview/PagePreview.h"
-#include "ptz/PageMonitorProject.h"
+#include "cruise/PageMonitorProject.h"
 #include "record/RecordManager.h"
 #include "settings/PageLogManager.h"
 #include "settings/PageUserManage.h"

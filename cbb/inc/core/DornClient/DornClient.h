@@ -233,6 +233,24 @@ int DornDeletePreviewScreen(DORN_HANDLE h, unsigned screenId);
 // Deletes the stored live-view data (type 2561) of a screen.
 int DornDeletePreviewMeta(DORN_HANDLE h, unsigned metaId);
 
+// --- Saved views (2562), custom layouts (2563) and preview data (2561), category 10 -----------
+// Each store sends its change notice (category 10) on the notice thread; a failed one none.
+// Create / update answer 0 or a code; the object gets its id on create. The two deletes answer
+// 1 on success and a negative code for an unknown id or a failed store.
+class IVMSDataPanelVIEW;
+class IVMSDataPanelLayout;
+class IVMSDataPRE;
+int DornGetViewList(DORN_HANDLE h, IVMSList* list);
+int DornCreateView(DORN_HANDLE h, IVMSDataPanelVIEW* view);
+int DornUpdateView(DORN_HANDLE h, IVMSDataPanelVIEW* view);
+int DornDeleteView(DORN_HANDLE h, unsigned viewId);
+int DornCreateLayout(DORN_HANDLE h, IVMSDataPanelLayout* layout);
+int DornUpdateLayout(DORN_HANDLE h, IVMSDataPanelLayout* layout);
+int DornDeleteLayout(DORN_HANDLE h, unsigned layoutId);
+// Copies stored preview data into a caller-made object: 0, NotFound.
+int DornGetPreviewMeta(DORN_HANDLE h, unsigned metaId, IVMSDataPRE* out);
+int DornCreatePreviewMeta(DORN_HANDLE h, IVMSDataPRE* data);
+
 // --- Event feed -----------------------------------------------------------------------------
 int DornEVTAttach(DORN_HANDLE h, IKelCallback* callback);
 // Several holders may be attached; each event goes to each of them. Detach answers NotFound for
@@ -297,3 +315,24 @@ int DornRECCreateChan(DORN_HANDLE h, IVMSDataCHNRec* plan);
 int DornRECUpdateChan(DORN_HANDLE h, IVMSDataCHNRec* plan);
 // Non-zero when the plan was deleted from both; 0 when nothing was deleted.
 int DornRECDeleteChan(DORN_HANDLE h, unsigned planId);
+
+// --- Cruise tasks and plans (category 13) ----------------------------------------------------
+// Tasks (3329), plans (3331) and the running cruises of users (3333, owner queries by user
+// 513) are stored with DornCreateData / DornUpdateData / DornDeleteData and category 13, each
+// change answered by a notice of category 13 (on a change with the object as it was as second
+// object). Two tasks, or two plans, never share a name: a create or update with the name of
+// another one answers NameExists (names compared exactly, case counts; an update keeping its
+// own name is no clash). Running cruises are all named "virtual-cruzie-task" and never checked.
+class IVMSDataCruiseTask;
+class IVMSDataCruiseSchedule;
+// Every task / plan appended to list, in id order; the count (negative on failure).
+int DornGetCruiseTaskList(DORN_HANDLE h, IVMSList* list);
+int DornGetCruiseScheduleList(DORN_HANDLE h, IVMSList* list);
+// Copy one stored task / plan into a caller-made object: 0, NotFound (the object left as it was).
+int DornGetCruiseTask(DORN_HANDLE h, unsigned taskId, IVMSDataCruiseTask* task);
+int DornGetCruiseSchedule(DORN_HANDLE h, unsigned planId, IVMSDataCruiseSchedule* plan);
+// Stores a changed plan (DornUpdateData with category 13).
+int DornUpdateCruiseSchedule(DORN_HANDLE h, IVMSDataCruiseSchedule* plan);
+// Deletes one object of a type of the category by id: 0, NotFound, BadArgument when the type is
+// not of the category.
+int DornDeleteDataByKey(DORN_HANDLE h, int category, int objectType, unsigned id);
