@@ -2,6 +2,9 @@
 # slider) and the live page's device-action workers: a library of their own, wired into the page.
 add_library(dorn_liveact STATIC
   LiveWorkers.cpp LiveWorkers.h
+  InstantPlaybackBar.cpp InstantPlaybackBar.h
+  InstantPlaybackControlBar.cpp InstantPlaybackControlBar.h
+  PanelGridControl.cpp PanelGridControl.h
 )
 target_include_directories(dorn_liveact PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(dorn_liveact PUBLIC dorn_core dorn_cells KelCore KelNetCGI DornClient SightCore SightInfra Qt5::Widgets)
+target_link_libraries(dorn_liveact PUBLIC dorn_core dorn_cells KelCore KelNetCGI DornClient SightCore SightInfra dorn_settings_signal Qt5::Widgets)

@@ -1,3 +1,4 @@
+#include <SightInfra/GridToolBar.h>
 #include <SightInfra/VideoPanel.h>
 
 #include <QMenu>
@@ -379,6 +380,17 @@ void VideoGrid::StopTalkForce(const QByteArray& url)
 
 VideoGrid::~VideoGrid()
 {
+    // The panel's tool bar and the page's stitching bar are only lent to the cell.
+    if (GridToolBar* bar = m_panel ? m_panel->GetToolBar() : nullptr) {
+        if (bar->parentWidget() == this)
+            bar->Detach();
+    }
+    if (QWidget* w = m_stitchingWidget.data()) {
+        if (w->parentWidget() == this) {
+            w->hide();
+            w->setParent(nullptr);
+        }
+    }
     // Joins the engine's threads: no notice reaches this cell afterwards.
     StopPlay(false);
     if (!m_talkUrl.isEmpty() && m_talkConnected)
@@ -661,6 +673,8 @@ VideoGrid* VideoPanel::GetIndexGrid(int i, bool alloc)
         VideoGrid* g = CreateGrid(i);
         m_cells[i] = g;
         connect(g, &VideoPanelGrid::SignalSelected, this, [this, g] { SetCurrentGrid(g->Index()); });
+        if (m_toolBar)
+            g->installEventFilter(this);
         connect(g, &VideoGrid::signalPlayStatusChanged, this,
                 [this](int index, unsigned state, int code) { emit signalPlayStatusChanged(uint(index), state, code); });
         InitGridWidget(g);
@@ -739,6 +753,8 @@ void VideoPanel::CloseGrid(int i, bool clearData)
     VideoGrid* g = GetIndexGrid(i, false);
     if (!g)
         return;
+    if (m_toolBar && m_toolBar->GetAttached() == g)
+        m_toolBar->Detach();
     g->StopPlay(false);
     g->SetErrMsg(QString());
     if (clearData)

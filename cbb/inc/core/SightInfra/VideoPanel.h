@@ -13,6 +13,7 @@
 // Every call is for the UI thread; stream notices arrive on engine threads and are passed on to
 // the cell's thread, where OnStreamInfo shows them.
 
+#include <SightInfra/GridToolBar.h>
 #include <SightInfra/VideoPlayerSeam.h>
 
 #include <QByteArray>
@@ -76,10 +77,38 @@ public:
     QByteArray TalkURLChn() const { return m_talkChn; }
     void SetTalkURLChn(const QByteArray& url) { m_talkChn = url; }
 
+    // Live state of the cell (never stored): listening, digital zoom, local recording (status 0
+    // off, 1 recording; the open download handle and the folder it writes to), smart light and
+    // face snapshot flags, and the stream's bit rate in bits per second.
+    bool GetListening() const { return m_live.listening; }
+    void SetListening(bool on) { m_live.listening = on; }
+    bool GetZoomIn() const { return m_live.zoomIn; }
+    void SetZoomIn(bool on) { m_live.zoomIn = on; }
+    int GetRecordStatus() const { return m_live.recordStatus; }
+    void SetRecordStatus(int status) { m_live.recordStatus = status; }
+    void* GetRecordHandle() const { return m_live.recordHandle; }
+    void SetRecordHandle(void* handle) { m_live.recordHandle = handle; }
+    QString GetRecordPath() const { return m_live.recordPath; }
+    void SetRecordPath(const QString& path) { m_live.recordPath = path; }
+    bool GetSmartLight() const { return m_live.smartLight; }
+    void SetSmartLight(bool on) { m_live.smartLight = on; }
+    bool GetFaceSnapshot() const { return m_live.faceSnapshot; }
+    void SetFaceSnapshot(bool on) { m_live.faceSnapshot = on; }
+    qint64 GetBitRate() const { return m_live.bitRate; }
+    void SetBitRate(qint64 bps) { m_live.bitRate = bps; }
+
 private:
     int m_groupId = 0, m_devId = 0, m_chanId = 0, m_channel = 0, m_index = 0, m_stream = 1, m_realStream = 1;
     QByteArray m_url, m_pwd, m_key, m_deviceUri, m_talkDev, m_talkChn;
     QString m_name;
+    struct LiveState
+    {
+        bool listening = false, zoomIn = false, smartLight = false, faceSnapshot = false;
+        int recordStatus = 0;
+        void* recordHandle = nullptr;
+        QString recordPath;
+        qint64 bitRate = 0;
+    } m_live;
 };
 
 namespace INFRA {
@@ -252,12 +281,43 @@ public:
     // Ends the talk at once on this thread (the cell goes away).
     void StopTalkForce(const QByteArray& url);
 
+    // Live cell tools. The instant playback control bar is a child the cell keeps (created by
+    // the page on first use); ShowInstantBar lays it along the bottom edge. The stitching bar
+    // belongs to the page: the cell only remembers it and hands it back (unparented) when it
+    // goes. Fisheye and zoom states are what the page and the cell framework set.
+    void SetInstantBar(QWidget* bar);
+    QWidget* GetInstantBar() const { return m_instantBar.data(); }
+    void ShowInstantBar(bool show);
+    void setSitichingWidget(QWidget* widget) { m_stitchingWidget = widget; }
+    QWidget* getSitichingWidget() const { return m_stitchingWidget.data(); }
+    void SetZoomState(bool on) { m_zoomState = on; }
+    bool GetZoomState() const { return m_zoomState; }
+    bool IsFisheye() const { return m_fisheye; }
+    void SetFisheye(bool on) { m_fisheye = on; }
+    int GetFisheyeDewarpMode() const { return m_fisheyeMode; }
+    void SetFisheyeDewarpMode(int mode) { m_fisheyeMode = mode; }
+    // The fisheye views' picture (path, 1 BMP / 0 JPEG); 0, or -1 without fisheye views.
+    int SnapShotFisheyeView(const QString& path, int format);
+    void ClearFisheyeView(bool keep, void* player);
+    // Another player paints the cell's view while set (instant playback); null gives it back.
+    void DelegatePainting(void* player) { m_delegate = player; }
+    void* GetDelegatePainting() const { return m_delegate; }
+    // Refresh; restart opens the bound record's live stream again (after an instant playback).
+    void OnRefresh(bool restart);
+
 signals:
     void signalPlayStatusChanged(int index, unsigned state, int code);
     void signalTalkChanged(int index, bool talking, int code);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     int Reopen();
+    QPointer<QWidget> m_instantBar, m_stitchingWidget;
+    bool m_zoomState = false, m_fisheye = false;
+    int m_fisheyeMode = 0;
+    void* m_delegate = nullptr;
 
     std::unique_ptr<IVMSDataPanelGrid> m_data;
     std::unique_ptr<IVideoCellPlayer> m_player;
@@ -341,6 +401,10 @@ public:
     QMenu* GetMenu();
     void FullScreen();
     void ExitFullScreen();
+    // The tool bar the panel attaches to the bound cell under the mouse (the panel does not own
+    // it); null takes it away.
+    void SetToolBar(GridToolBar* bar);
+    GridToolBar* GetToolBar() const { return m_toolBar.data(); }
 
 signals:
     void SignalMenuPopup();
@@ -359,6 +423,7 @@ protected:
     virtual VideoGrid* CreateGrid(int index);
     virtual void InitGridWidget(VideoGrid*) {}
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Relayout();
@@ -370,6 +435,7 @@ private:
     QPixmap m_lostLogo;
     QMenu* m_menu = nullptr;
     Qt::WindowStates m_savedState;
+    QPointer<GridToolBar> m_toolBar;
 };
 
 // The self-playing panel of the pages.

@@ -1,0 +1,56 @@
+#include <SightInfra/GridToolBar.h>
+#include <SightInfra/VideoPanel.h>
+
+namespace INFRA {
+
+GridToolBar::GridToolBar(QWidget* parent) : QWidget(parent) {}
+
+GridToolBar::~GridToolBar() = default;
+
+void GridToolBar::Refresh()
+{
+    VideoPanelGrid* cell = m_attached.data();
+    if (!cell)
+        return;
+    UpdateStreamInfo(cell);
+    QuerySmartLight(cell);
+    QueryTalkChannel(cell);
+    QueryStitching(cell);
+    QueryWhiteLight(cell);
+    StopWhiteLightPoll();
+    StartAlarmOutPoll(cell);
+    StopAlarmOutPoll();
+    QueryAlarmOut(cell);
+    UpdateFisheye(cell);
+    UpdateInstantPlayback(cell);
+    QueryListen(cell);
+    QueryPermission(cell);
+}
+
+void GridToolBar::Attach(VideoPanelGrid* cell)
+{
+    m_attached = cell;
+    if (!cell)
+        return;
+    if (parentWidget() != cell)
+        setParent(cell);
+    FitToCell();
+    show();
+    raise();
+}
+
+void GridToolBar::Detach()
+{
+    m_attached = nullptr;
+    hide();
+    if (parentWidget())
+        setParent(nullptr);
+}
+
+void GridToolBar::FitToCell()
+{
+    if (QWidget* cell = parentWidget())
+        setGeometry(0, 0, cell->width(), StripHeight);
+}
+
+} // namespace INFRA
