@@ -5,6 +5,9 @@ add_library(dorn_liveact STATIC
   InstantPlaybackBar.cpp InstantPlaybackBar.h
   InstantPlaybackControlBar.cpp InstantPlaybackControlBar.h
   PanelGridControl.cpp PanelGridControl.h
+  SubWinToolbar.cpp SubWinToolbar.h
+  customslider.cpp customslider.h
+  StitchingWidget.cpp StitchingWidget.h
 )
 target_include_directories(dorn_liveact PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(dorn_liveact PUBLIC dorn_core dorn_cells KelCore KelNetCGI DornClient SightCore SightInfra dorn_settings_signal Qt5::Widgets)

@@ -7,6 +7,11 @@ GridToolBar::GridToolBar(QWidget* parent) : QWidget(parent) {}
 
 GridToolBar::~GridToolBar() = default;
 
+VideoPanelGrid* GridToolBar::GetAttached() const
+{
+    return m_attached.data();
+}
+
 void GridToolBar::Refresh()
 {
     VideoPanelGrid* cell = m_attached.data();

@@ -30,7 +30,7 @@ public:
     virtual void Attach(VideoPanelGrid* cell);
     // Hidden and without a cell (the last state stays drawn).
     virtual void Detach();
-    VideoPanelGrid* GetAttached() const { return m_attached.data(); }
+    VideoPanelGrid* GetAttached() const;
 
     virtual void UpdateStreamInfo(VideoPanelGrid*) {}
     virtual void QuerySmartLight(VideoPanelGrid*) {}
