@@ -61,6 +61,7 @@ SubWinToolbar::SubWinToolbar(QWidget* parent) : INFRA::GridToolBar(parent)
     m_btnListen = button(true);
     m_btnCapture = button(false);
     m_btnIPCSmartLight = button(true);
+    m_btnIPCSmartLight->hide(); // until the page tells a mode
     m_btnFaceSnapshot = button(true);
     m_btnFaceSnapshot->hide();
     m_btnWarnningLight = button(true);
