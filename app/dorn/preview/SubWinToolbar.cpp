@@ -159,8 +159,13 @@ void SubWinToolbar::DoGridAction(int action, bool checked)
         if (m_gridControl->SetListen(cell, checked) != 0)
             m_btnListen->setChecked(!checked);
         INFRA::VideoGrid* last = m_lastGrid.data();
-        if (last && last != cell && last->GetGridData() && last->GetGridData()->GetListening() && record->GetListening())
-            m_gridControl->SetListen(last, false); // the audio moves to this cell
+        if (last && last != cell && last->GetGridData() && last->GetGridData()->GetListening() && record->GetListening()) {
+            // The audio moves to this cell. Turning the other one off publishes "nobody listens",
+            // so this cell is published again afterwards.
+            m_gridControl->SetListen(last, false);
+            VMSUtility::SetListen(qMakePair(QStringLiteral("%1-%2").arg(record->GetDevID()).arg(record->GetChanIndex()),
+                                            static_cast<QWidget*>(cell)));
+        }
         break;
     }
     case 3:
