@@ -7,6 +7,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelUrl.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelCore/KelPlayer.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/VMSUtility.h>
 #include <SightInfra/VideoPanel.h>
@@ -401,8 +402,15 @@ QString SubWinToolbar::BitrateText(int realStream, qint64 bitRate)
 void SubWinToolbar::UpdateLabel(INFRA::VideoGrid* cell)
 {
     IVMSDataPanelGrid* record = cell ? cell->GetGridData() : nullptr;
-    if (record)
-        m_labelShowSpeed->setText(BitrateText(record->GetRealStream(), record->GetBitRate()));
+    if (!record)
+        return;
+    // The record carries the rate the cell's player measured over the last second.
+    int64_t bps = 0;
+    if (void* player = cell->GetPlayer()) {
+        if (KelPlayerGetBitrate(static_cast<KEL_PLAYER>(player), &bps) == 0)
+            record->SetBitRate(bps);
+    }
+    m_labelShowSpeed->setText(BitrateText(record->GetRealStream(), record->GetBitRate()));
 }
 
 // --- hooks ------------------------------------------------------------------------------------

@@ -11,7 +11,9 @@
 #include "dorn/ShippedStyleSheet.h"
 
 #include <KelFSBase/KelFSBase.h>
+#include <SightInfra/MessageBox.h>
 #include <SightInfra/VideoPanel.h>
+#include <test/SightInfraTest.h>
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -112,6 +114,7 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<INFRA::VideoGrid*>();
+        INFRA::MessageBox::SetAutoCloseMs(1);
         m_panel.reset(new INFRA::VideoPanel);
         m_panel->SetGridLayout(2, 2);
         m_panel->resize(800, 600);
@@ -307,6 +310,39 @@ private slots:
         bar.m_btnStitching->click();
         QCOMPARE(stitching.count(), 1);
         m_panel->SetToolBar(nullptr);
+    }
+
+    // A talk is asked of the page only when the computer has a microphone; ending one always.
+    void talkNeedsAudioInput_data()
+    {
+        QTest::addColumn<int>("inputs");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("no microphone") << 0 << false;
+        QTest::newRow("microphone") << 1 << true;
+    }
+    void talkNeedsAudioInput()
+    {
+        QFETCH(int, inputs);
+        QFETCH(bool, asked);
+        SightInfraTest::SetAudioInputs(inputs);
+        SubWinToolbar bar;
+        bar.Attach(Cell(1));
+        QSignalSpy talk(&bar, &SubWinToolbar::SingalTalk);
+        const int shown = INFRA::MessageBox::ShownCount();
+        bar.m_btnSpeak->click();
+        QCOMPARE(talk.count(), asked ? 1 : 0);
+        QCOMPARE(INFRA::MessageBox::ShownCount(), shown + (asked ? 0 : 1));
+        if (asked)
+            QCOMPARE(talk.at(0), (QList<QVariant>{QVariant::fromValue(bar.Grid()), true, 3}));
+        else
+            QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K0803_OpenAudioCaptureFailed"));
+        bar.m_btnSpeakChn->setChecked(true);
+        bar.m_btnSpeakChn->click(); // off
+        QCOMPARE(talk.last(), (QList<QVariant>{QVariant::fromValue(bar.Grid()), false, 4}));
+        // Nobody talks: the refresh shows both talk buttons off again.
+        QVERIFY(!bar.m_btnSpeak->isChecked());
+        SightInfraTest::SetAudioInputs(-1);
+        bar.Detach();
     }
 
     // The panel attaches its tool bar to the bound cell the mouse enters, and takes it back

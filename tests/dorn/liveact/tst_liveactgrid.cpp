@@ -16,6 +16,7 @@
 #include <test/SightInfraTest.h>
 
 #include <QDirIterator>
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -178,6 +179,20 @@ private slots:
         QVERIFY(!a->GetGridData()->GetListening());
         QCOMPARE(VMSUtility::GetListen().second, nullptr);
         m_panel->SetToolBar(nullptr);
+    }
+
+    // The label shows the stream and the rate the cell's player measures.
+    void bitrateOfPlayingCell()
+    {
+        INFRA::VideoGrid* a = Cell(0, 1);
+        PanelGridControl probe;
+        QTRY_VERIFY_WITH_TIMEOUT(Shows(probe, a), 30000);
+        SubWinToolbar bar;
+        bar.Attach(a);
+        QTRY_VERIFY_WITH_TIMEOUT((bar.UpdateStreamInfo(a), a->GetGridData()->GetBitRate() > 0), 20000);
+        QCOMPARE(bar.SpeedLabel()->text(), SubWinToolbar::BitrateText(2, a->GetGridData()->GetBitRate()));
+        QVERIFY(bar.SpeedLabel()->text().startsWith(QStringLiteral("S- ")));
+        bar.Detach();
     }
 
     // Audio and talk exclude each other; a cell without player or record answers -1.
