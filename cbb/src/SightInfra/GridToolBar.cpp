@@ -17,14 +17,16 @@ void GridToolBar::Refresh()
     VideoPanelGrid* cell = m_attached.data();
     if (!cell)
         return;
+    // The polls of the cell before end first: a stop right after its start would leave the new
+    // cell without them.
+    StopWhiteLightPoll();
+    StopAlarmOutPoll();
     UpdateStreamInfo(cell);
     QuerySmartLight(cell);
     QueryTalkChannel(cell);
     QueryStitching(cell);
     QueryWhiteLight(cell);
-    StopWhiteLightPoll();
     StartAlarmOutPoll(cell);
-    StopAlarmOutPoll();
     QueryAlarmOut(cell);
     UpdateFisheye(cell);
     UpdateInstantPlayback(cell);
@@ -46,6 +48,8 @@ void GridToolBar::Attach(VideoPanelGrid* cell)
 
 void GridToolBar::Detach()
 {
+    StopWhiteLightPoll();
+    StopAlarmOutPoll();
     m_attached = nullptr;
     hide();
     if (parentWidget())

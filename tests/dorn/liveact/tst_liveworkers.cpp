@@ -5,8 +5,10 @@
 // zeroed record.
 
 #include "LiveWorkers.h"
+#include "SubWinToolbar.h"
 #include "core/CVMSApplication.h"
 
+#include <DevSimLive.h>
 #include <DeviceSimulator.h>
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelUrl.h>
@@ -20,6 +22,7 @@
 #include <test/DornTestStore.h>
 
 #include <QJsonArray>
+#include <QToolButton>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
@@ -454,6 +457,92 @@ private slots:
         hub.RequestWhiteLight(cell, 0, Cgi(), 2); // a channel without lights
         QTRY_COMPARE_WITH_TIMEOUT(lights.count(), 1, 20000);
         QCOMPARE(lights.takeFirst(), (QList<QVariant>{0, 0, QVariant::fromValue(cell), false, false}));
+    }
+
+    // The tool bar's hooks on a cell of the stored recorder (abilities 8, 12, 13, 16 from its
+    // login): the smart light mode is asked while the device is online, channel lights come from
+    // the device's abilities, stitching is asked of the page (the recorder is no IPC), and each
+    // device question goes to the page as its signal; the listen answer of a worker reaches the
+    // tool bar through the page's setter.
+    void toolBarHooksAskThePage()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(([this] {
+                                     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+                                     return DornGetDev(h(), m_devId, dev.Get()) == 0 && dev->IsOnline() && dev->IsSupport(12);
+                                 }()),
+                                 20000);
+        SubWinToolbar bar;
+        INFRA::VideoGrid* cell = CellOf(0, 1);
+        bar.Attach(cell);
+        QSignalSpy smart(&bar, &SubWinToolbar::SignalGetSmartLightMode);
+        QSignalSpy lights(&bar, &SubWinToolbar::SignalGetWarnningLightWhistle);
+        QSignalSpy stitching(&bar, &SubWinToolbar::SignalGetImageStitchingSupport);
+        QSignalSpy alarm(&bar, &SubWinToolbar::SignalGetAlarmOutSupport);
+        QSignalSpy listen(&bar, &SubWinToolbar::SignalGetListenSupport);
+        QSignalSpy rights(&bar, &SubWinToolbar::SignalVerifyUserPermission);
+        bar.Refresh();
+        QCOMPARE(smart.count(), 1);
+        QCOMPARE(lights.count(), 1);
+        QVERIFY(bar.m_channelLights);
+        QVERIFY(bar.m_supportWarningLight && bar.m_supportWhistle);
+        QVERIFY(bar.IsLightPolling());
+        QVERIFY(bar.IsAlarmOutPolling());
+        QCOMPARE(stitching.count(), 1);
+        QVERIFY(!bar.m_supportStitching);
+        QCOMPARE(alarm.count(), 1);
+        QCOMPARE(listen.count(), 1);
+        QVERIFY(!bar.IsListenSupported());
+        QCOMPARE(rights.count(), 1);
+
+        // The page's answers, as it applies them.
+        LiveWorkerHub hub;
+        connect(&hub, &LiveWorkerHub::sigSpportListen, &bar, [&bar](INFRA::VideoGrid* c, bool allowed) {
+            if (c == bar.Grid() && allowed != bar.IsListenSupported()) {
+                bar.SetListenSupport(allowed);
+                bar.Relayout();
+            }
+        });
+        connect(&hub, &LiveWorkerHub::SigSupportAlarmOut, &bar, [&bar](INFRA::VideoGrid*, bool on) { bar.SetAlarmOutSupport(on); });
+        hub.RequestListen(cell, Cgi(), CKelString("admin"), 12);
+        hub.RequestAlarmOut(cell, Cgi(), 1, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(bar.IsListenSupported() && bar.m_supportAlarmOut, 20000);
+        bar.resize(400, 30);
+        bar.Relayout();
+        QVERIFY(!bar.m_btnListen->isHidden());
+        QVERIFY(!bar.m_btnAlarmOut->isHidden());
+        bar.Detach();
+        QVERIFY(!bar.IsLightPolling() && !bar.IsAlarmOutPolling());
+    }
+
+    // What the world tells of its users: the world file's rights, else every channel for the
+    // device's own login user and nothing for others.
+    void worldUserRights_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("allowed");
+        const QByteArray named = R"({"devices":[{"port":30001,"channels":2,"userRights":{"guest":{"Audio_02":true,"Audio_01":false}}}]})";
+        const QByteArray plain = R"({"devices":[{"port":30001,"channels":2}]})";
+        QTest::newRow("named user") << named << "guest" << QStringList{"Audio_02"};
+        QTest::newRow("login user by default") << plain << "admin" << QStringList{"Audio_01", "Audio_02"};
+        QTest::newRow("other user") << plain << "guest" << QStringList{};
+    }
+    void worldUserRights()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, user);
+        QFETCH(QStringList, allowed);
+        QList<KelWorldDevice> devices;
+        QString error;
+        QVERIFY2(DevSimWorld::Parse(json, QStringLiteral("test"), &devices, &error), qPrintable(error));
+        QCOMPARE(devices.size(), 1);
+        const QJsonObject rights = DevSimLive::RightsOf(devices.first(), user);
+        QStringList got;
+        for (auto it = rights.begin(); it != rights.end(); ++it) {
+            if (it.value().toBool())
+                got << it.key();
+        }
+        QCOMPARE(got, allowed);
     }
 
     // A cell closed while its worker runs gets no answer; the page's destruction stops every

@@ -2,10 +2,12 @@
 
 // The tool bar that a video panel moves from cell to cell: the panel attaches it to the cell under
 // the mouse (it becomes a child of that cell, along its top edge), runs Refresh, and detaches it
-// when the cell closes. Refresh calls the thirteen hooks, in this order, for the attached cell:
-// UpdateStreamInfo, QuerySmartLight, QueryTalkChannel, QueryStitching, QueryWhiteLight,
-// StopWhiteLightPoll, StartAlarmOutPoll, StopAlarmOutPoll, QueryAlarmOut, UpdateFisheye,
-// UpdateInstantPlayback, QueryListen, QueryPermission. A subclass gives them their work.
+// when the cell closes. The thirteen hooks, in their order: UpdateStreamInfo, QuerySmartLight,
+// QueryTalkChannel, QueryStitching, QueryWhiteLight, StopWhiteLightPoll, StartAlarmOutPoll,
+// StopAlarmOutPoll, QueryAlarmOut, UpdateFisheye, UpdateInstantPlayback, QueryListen,
+// QueryPermission. Refresh first stops the polls (of the cell before), then calls the other
+// eleven in that order for the attached cell; Detach stops the polls. A subclass gives them
+// their work.
 
 #include <QPointer>
 #include <QWidget>
