@@ -380,11 +380,10 @@ void VideoGrid::StopTalkForce(const QByteArray& url)
 
 VideoGrid::~VideoGrid()
 {
-    // The panel's tool bar and the page's stitching bar are only lent to the cell.
-    if (GridToolBar* bar = m_panel ? m_panel->GetToolBar() : nullptr) {
-        if (bar->parentWidget() == this)
-            bar->Detach();
-    }
+    // The panel's tool bar and the page's stitching bar are only lent to the cell (the panel
+    // itself may be going: only the cell's own children are asked).
+    for (GridToolBar* bar : findChildren<GridToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->Detach();
     if (QWidget* w = m_stitchingWidget.data()) {
         if (w->parentWidget() == this) {
             w->hide();

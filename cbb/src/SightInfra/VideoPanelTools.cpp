@@ -55,10 +55,8 @@ void VideoGrid::resizeEvent(QResizeEvent* event)
     VideoPanelGrid::resizeEvent(event);
     if (m_instantBar && m_instantBar->isVisible())
         ShowInstantBar(true);
-    if (auto* bar = qobject_cast<GridToolBar*>(GetPanel() ? GetPanel()->GetToolBar() : nullptr)) {
-        if (bar->parentWidget() == this)
-            bar->FitToCell();
-    }
+    for (GridToolBar* bar : findChildren<GridToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->FitToCell();
 }
 
 void VideoPanel::SetToolBar(GridToolBar* bar)
