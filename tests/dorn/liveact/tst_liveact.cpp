@@ -16,6 +16,8 @@
 #include <test/SightInfraTest.h>
 
 #include <QLabel>
+#include <QPushButton>
+#include <QResource>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -639,6 +641,8 @@ private slots:
     {
         const QString sheet = ShippedStyleSheet();
         QVERIFY(!sheet.isEmpty());
+        const QString pack = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        QVERIFY(QResource::registerResource(pack));
         qApp->setStyleSheet(sheet);
         QWidget window;
         window.resize(1280, 720);
@@ -687,8 +691,17 @@ private slots:
         customslider* slider = stitching.Slider();
         const int last = 12 + 5 * (slider->width() - 46) / 5;
         QVERIFY(last + slider->fontMetrics().horizontalAdvance(QStringLiteral("200")) / 2 <= slider->width());
+        // LIVEACT_SHOT=<file.png> keeps the picture for a look.
+        if (qEnvironmentVariableIsSet("LIVEACT_SHOT"))
+            shot.save(qEnvironmentVariable("LIVEACT_SHOT"));
+        QCOMPARE(control->PlayButton()->width(), 10);
+        // The close button shows its picture: not all of its pixels are the strip's.
+        const QImage close = bar.m_btnClose->grab().toImage();
+        QVERIFY(close.pixelColor(close.width() / 2, close.height() / 2) != close.pixelColor(0, 0) ||
+                close.pixelColor(close.width() / 2, close.height() / 3) != close.pixelColor(0, 0));
         panel.SetToolBar(nullptr);
         qApp->setStyleSheet(QString());
+        QResource::unregisterResource(pack);
     }
 };
 
