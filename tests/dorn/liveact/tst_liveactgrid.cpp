@@ -10,6 +10,7 @@
 
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/MessageBox.h>
+#include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSUtility.h>
 #include <SightInfra/VideoPanel.h>
 #include <test/DeviceWorldTest.h>
@@ -279,6 +280,52 @@ private slots:
         QCOMPARE(ctrl.ContinuousSnapshotCells(), 0);
         QCOMPARE(FilesUnder(folder).size(), before + 3);
         QCOMPARE(INFRA::MessageBox::ShownCount(), shown + 1);
+    }
+
+    // One picture of every playing cell of the list into the plates folder of the day, told by
+    // a toast; none taken (or no cell) is a failure toast.
+    void snapshotPlates()
+    {
+        INFRA::VideoGrid* a = Cell(0, 1);
+        PanelGridControl ctrl;
+        QTRY_VERIFY_WITH_TIMEOUT(Shows(ctrl, a), 30000);
+        const QString folder = Pictures() + QStringLiteral("/smartSnapshot/licensePlate/%1").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        ctrl.SnapshotPlates({a, Cell(2, 0)});
+        INFRA::NotifierManager::Notice n = INFRA::NotifierManager::instance()->LastNotice();
+        QCOMPARE(n.kind, 0);
+        QCOMPARE(n.title, QStringLiteral("K4602_LbTitle"));
+        QCOMPARE(n.text, QStringLiteral("K8665_PictureSavePath %1").arg(folder));
+        QCOMPARE(FilesUnder(folder).size(), 1);
+        ctrl.SnapshotPlates({});
+        n = INFRA::NotifierManager::instance()->LastNotice();
+        QCOMPARE(n.kind, 1);
+        QCOMPARE(n.text, QStringLiteral("K0805_CaptureFailed"));
+    }
+
+    // A cell's talk ends only when both its talk addresses are known and one is the talk.
+    void stopTalkOfCell_data()
+    {
+        QTest::addColumn<QByteArray>("dev");
+        QTest::addColumn<QByteArray>("chn");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("device talk") << QByteArray("vesk://t/dev") << QByteArray("vesk://t/chn1") << true;
+        QTest::newRow("channel talk") << QByteArray("vesk://t/other") << QByteArray("vesk://t/dev") << true;
+        QTest::newRow("another talk") << QByteArray("vesk://t/x") << QByteArray("vesk://t/y") << false;
+        QTest::newRow("channel address unknown") << QByteArray("vesk://t/dev") << QByteArray() << false;
+    }
+    void stopTalkOfCell()
+    {
+        QFETCH(QByteArray, dev);
+        QFETCH(QByteArray, chn);
+        QFETCH(bool, stops);
+        INFRA::VideoGrid* cell = Cell(2, 0);
+        cell->GetGridData()->SetTalkURLDev(dev);
+        cell->GetGridData()->SetTalkURLChn(chn);
+        VMSUtility::SetTalkUrl(qMakePair(QByteArray("vesk://t/dev"), QStringLiteral("Gate")));
+        PanelGridControl ctrl;
+        ctrl.StopTalkOfCell(cell);
+        QCOMPARE(VMSUtility::GetTalkUrl().first.isEmpty(), stops);
+        VMSUtility::SetTalkUrl(qMakePair(QByteArray(), QString()));
     }
 
     // Recording writes a growing file; stop tells the folder; a restart keeps the status and
