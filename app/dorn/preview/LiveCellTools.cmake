@@ -11,3 +11,4 @@ add_library(dorn_liveact STATIC
 )
 target_include_directories(dorn_liveact PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(dorn_liveact PUBLIC dorn_core dorn_cells KelCore KelNetCGI DornClient SightCore SightInfra dorn_settings_signal Qt5::Widgets)
+target_link_libraries(dorn_preview PUBLIC dorn_liveact)

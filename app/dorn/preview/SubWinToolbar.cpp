@@ -383,6 +383,11 @@ void SubWinToolbar::Relayout()
     }
 }
 
+bool SubWinToolbar::AcceptsAnswerFor(const INFRA::VideoGrid* cell) const
+{
+    return !isVisible() || (cell && parentWidget() == cell);
+}
+
 QSize SubWinToolbar::sizeHint() const
 {
     int w = 321;

@@ -55,6 +55,9 @@ public:
     int SmartLightMode() const { return m_smartLightMode; }
     // Packs the buttons and the label for the current width.
     void Relayout();
+    // The page applies a capability or permission answer for cell only while the tool bar sits
+    // on that cell or is hidden; an answer for another cell is dropped.
+    bool AcceptsAnswerFor(const INFRA::VideoGrid* cell) const;
 
     QSize sizeHint() const override;
     INFRA::VideoGrid* Grid() const { return m_grid.data(); }

@@ -369,6 +369,13 @@ private slots:
         QCOMPARE(bar.parentWidget(), b);
         QCOMPARE(bar.LastGrid(), a);
         QCOMPARE(bar.width(), b->width());
+        // Answers: for the cell it sits on while shown, for any cell while hidden.
+        panel.show();
+        bar.show();
+        QVERIFY(bar.AcceptsAnswerFor(b));
+        QVERIFY(!bar.AcceptsAnswerFor(a));
+        bar.hide();
+        QVERIFY(bar.AcceptsAnswerFor(a));
         panel.CloseGrid(1, true);
         QVERIFY(!bar.parentWidget());
         QCoreApplication::sendEvent(b, &enter); // no record: stays detached
