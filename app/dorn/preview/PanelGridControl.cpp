@@ -191,6 +191,14 @@ void PanelGridControl::StartContinuousSnapshot(INFRA::VideoGrid* cell)
 
 void PanelGridControl::OnContinuiusSnapshot()
 {
+    if (m_inPass)
+        return;
+    m_inPass = true;
+    struct PassEnd
+    {
+        bool& flag;
+        ~PassEnd() { flag = false; }
+    } passEnd{m_inPass};
     // Cells closed since the last pass leave the series.
     for (int i = m_snapshotCells.size() - 1; i >= 0; --i) {
         if (!m_snapshotCells[i]) {

@@ -65,4 +65,6 @@ private:
     // Guarded: a cell closed during a continuous snapshot drops out of it.
     QList<QPointer<INFRA::VideoGrid>> m_snapshotCells;
     QList<int> m_snapshotTaken;
+    // The folder box of a pass is modal: a timer tick while it shows must not start another pass.
+    bool m_inPass = false;
 };

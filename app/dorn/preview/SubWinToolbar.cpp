@@ -428,7 +428,7 @@ void SubWinToolbar::UpdateStreamInfo(INFRA::VideoPanelGrid* cell)
 void SubWinToolbar::QuerySmartLight(INFRA::VideoPanelGrid* c)
 {
     INFRA::VideoGrid* cell = GridOf(c);
-    if (!c || (c && !cell))
+    if (!cell)
         return;
     IVMSDataPanelGrid* record = cell->GetGridData();
     if (!record) {
