@@ -467,6 +467,24 @@ int LiveWorkerHub::WorkerCount(int kind) const
     }
 }
 
+int LiveWorkerHub::RunningCount(int kind) const
+{
+    auto running = [](const auto& set) {
+        int n = 0;
+        for (const auto* w : set)
+            n += w->IsRunning() ? 1 : 0;
+        return n;
+    };
+    switch (kind) {
+    case 0: return running(m_alarmOut);
+    case 1: return running(m_stitching);
+    case 2: return running(m_listen);
+    case 3: return running(m_smartLight);
+    case 4: return running(m_whiteLight);
+    default: return 0;
+    }
+}
+
 void LiveWorkerHub::Post(const LiveWorkerCell& cell, std::function<void(INFRA::VideoGrid*)> answer)
 {
     QMetaObject::invokeMethod(

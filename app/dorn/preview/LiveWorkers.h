@@ -188,6 +188,8 @@ public:
     void StopAll();
     // Workers kept of a kind: 0 alarm output, 1 stitching, 2 listen, 3 smart light, 4 lights.
     int WorkerCount(int kind) const;
+    // Of those, the ones still running.
+    int RunningCount(int kind) const;
 
     // Worker side: runs answer on this object's thread unless the cell has gone.
     void Post(const LiveWorkerCell& cell, std::function<void(INFRA::VideoGrid*)> answer);

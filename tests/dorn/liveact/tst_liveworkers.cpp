@@ -310,6 +310,7 @@ private slots:
         QSignalSpy listen(&hub, &LiveWorkerHub::sigSpportListen);
         hub.RequestListen(a, Cgi(), CKelString("admin"), 7);
         QTRY_COMPARE_WITH_TIMEOUT(listen.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(hub.RunningCount(2), 0, 20000); // its body has returned
         QCOMPARE(hub.WorkerCount(2), 1);
         const QJsonObject before = Sim().userRights;
         Change([](KelWorldDevice& d) { d.userRights = QJsonObject{{QStringLiteral("admin"), QJsonObject{}}}; });
