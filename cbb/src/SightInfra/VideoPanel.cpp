@@ -399,7 +399,10 @@ VideoGrid::~VideoGrid()
 void VideoGrid::SetGridData(const IVMSDataPanelGrid* data)
 {
     if (data) {
+        std::unique_ptr<IVMSDataPanelGrid> before = std::move(m_data);
         m_data.reset(new IVMSDataPanelGrid(*data));
+        if (before && before->GetDevID() == data->GetDevID() && before->GetChanIndex() == data->GetChanIndex())
+            m_data->TakeLiveState(*before);
         m_stream = data->GetStream() > 0 ? data->GetStream() : 1;
     } else {
         m_data.reset();

@@ -386,6 +386,33 @@ private slots:
         QVERIFY(!bar.parentWidget());
     }
 
+    // A record applied again to its cell keeps the cell's live state; another channel's does not.
+    void recordKeepsLiveState_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same channel") << 1 << true;
+        QTest::newRow("other channel") << 2 << false;
+    }
+    void recordKeepsLiveState()
+    {
+        QFETCH(int, channel);
+        QFETCH(bool, kept);
+        INFRA::VideoGrid* cell = Cell(3);
+        int handle = 0;
+        cell->GetGridData()->SetRecordStatus(1);
+        cell->GetGridData()->SetRecordHandle(&handle);
+        cell->GetGridData()->SetListening(true);
+        IVMSDataPanelGrid again;
+        again.SetDevID(77);
+        again.SetChanIndex(channel);
+        cell->SetGridData(&again);
+        QCOMPARE(cell->GetGridData()->GetRecordStatus(), kept ? 1 : 0);
+        QCOMPARE(cell->GetGridData()->GetRecordHandle(), kept ? static_cast<void*>(&handle) : nullptr);
+        QCOMPARE(cell->GetGridData()->GetListening(), kept);
+        cell->SetGridData(nullptr);
+    }
+
     // Files of 10:00-10:01 and 10:02-10:03 give 0-60 and 120-180; a release in the gap seeks
     // nowhere, one in a section seeks there.
     void instantBarSections()

@@ -96,6 +96,8 @@ public:
     void SetFaceSnapshot(bool on) { m_live.faceSnapshot = on; }
     qint64 GetBitRate() const { return m_live.bitRate; }
     void SetBitRate(qint64 bps) { m_live.bitRate = bps; }
+    // Takes the live state of another record of the cell (a record applied again).
+    void TakeLiveState(const IVMSDataPanelGrid& other) { m_live = other.m_live; }
 
 private:
     int m_groupId = 0, m_devId = 0, m_chanId = 0, m_channel = 0, m_index = 0, m_stream = 1, m_realStream = 1;
@@ -232,7 +234,8 @@ public:
     VideoGrid(VideoPanel* panel, int index, QWidget* parent = nullptr);
     ~VideoGrid() override;
 
-    // The record stays the caller's; the cell keeps a copy. Null unbinds.
+    // The record stays the caller's; the cell keeps a copy. Null unbinds. A record of the same
+    // device channel keeps the cell's live state (a running recording's handle, listening ...).
     void SetGridData(const IVMSDataPanelGrid* data);
     IVMSDataPanelGrid* GetGridData() { return m_data.get(); }
     // url: the stream address; an empty one plays the bound record's. The two pointers are the
