@@ -452,6 +452,21 @@ private slots:
         QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
         bar->SetPos(170);
         QCOMPARE(bar->GetPos(), 170);
+
+        // An empty list leaves no sections and the start time as it was: a seek still lands in
+        // the first file's day.
+        FakePlayer fake;
+        InstantPlaybackControlBar::SetPlayerCalls(fake.Calls());
+        control.LoadRecordFiles(CKelFileDescList(true));
+        QVERIFY(bar->Sections().isEmpty());
+        QCOMPARE(bar->GetPos(), 0);
+        control.SetPlayer(fake.handle);
+        QVERIFY(control.PlayButton()->isChecked());
+        control.OnSeek(30);
+        QCOMPARE(fake.seekTo, At(10, 0, 30));
+        control.StopPlayer();
+        QCOMPARE(fake.calls.mid(fake.calls.size() - 2), (QStringList{"stop", "delete"}));
+        InstantPlaybackControlBar::SetPlayerCalls(InstantPlaybackControlBar::EnginePlayerCalls());
     }
 
     void addRecordSection_data()
@@ -572,6 +587,10 @@ private slots:
         QCOMPARE(real.count(), 0);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(slider.StepUp(), 10); // steps follow emitted changes only
+        // So the first notch after construction and a silent placement moves by 10 units.
+        const int at = slider.value();
+        Wheel(&slider, 120);
+        QCOMPARE(slider.value(), qMin(20000, at + 10));
     }
 
     void sliderReportsRounded_data()
