@@ -133,6 +133,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         d.events.append(evt);
     }
     d.records = o.value(QLatin1String("records")).toObject();
+    d.userRights = o.value(QLatin1String("userRights")).toObject();
     d.lockAfter = o.value(QLatin1String("lockAfter")).toInt(d.lockAfter);
     d.lockSeconds = o.value(QLatin1String("lockSeconds")).toInt(d.lockSeconds);
     d.online = o.value(QLatin1String("online")).toBool(true);

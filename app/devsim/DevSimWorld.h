@@ -73,6 +73,8 @@
 //                                     the version the cloud offers (IO-controls 131-133); none:
 //                                     the cloud query fails
 //       "rebootSeconds": 3            how long a reboot (IO-control 120) keeps it away
+//       "userRights": { "admin": { "Audio_01": true, "Audio_02": false } }
+//                                     what the CGI's "userinfo" tells of a user's rights
 //     }
 //   ]
 // }
@@ -200,6 +202,10 @@ struct KelWorldDevice
     QJsonObject cgiAbility;
     QString cloudVersion;
     int rebootSeconds = 3;
+
+    // Rights of the device's users as its CGI tells them: user name -> {"Audio_07": true, ...}.
+    // A user not named here: the device's login user may listen to every channel, others to none.
+    QJsonObject userRights;
 };
 
 namespace DevSimWorld {

@@ -1,5 +1,6 @@
 #include "DeviceSimulator.h"
 #include "DevSimServices.h"
+#include "DevSimLive.h"
 #include "DevSimMaintain.h"
 #include "DevSimRecorders.h"
 
@@ -1364,6 +1365,9 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
     } else if (const QJsonObject service = DevSimServices::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
                !service.isEmpty()) {
         reply(200, service, false);
+    } else if (const QJsonObject live = DevSimLive::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
+               !live.isEmpty()) {
+        reply(200, live, false);
     } else if (path == "/cgi-bin/smartsearch") {
         reply(200, SmartSearch(e, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1)))), false);
     } else {

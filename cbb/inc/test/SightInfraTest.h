@@ -3,6 +3,7 @@
 // Test-only entry of the UI toolkit: a disk that reports itself full (or any free space), and
 // what the media engine has shown in a render view. Product code never calls these.
 
+#include <QStringList>
 #include <QtGlobal>
 
 class QWidget;
@@ -15,5 +16,13 @@ void SetDiskFree(qint64 bytes);
 // New pictures of the media engine the widget (a render view, or any player window) has painted
 // so far: a paint that shows the same picture again does not count.
 qint64 PresentedFrames(const QWidget* view);
+
+// From now on VMSUtility::HasAudioInput answers inputs > 0; a negative value gives the
+// computer's own answer again.
+void SetAudioInputs(int inputs);
+// From now on VMSUtility::OpenPicture only records the path (tests read it with OpenedPictures);
+// false gives the desktop's program back.
+void SetRecordPictureOpens(bool on);
+QStringList OpenedPictures();
 
 } // namespace SightInfraTest

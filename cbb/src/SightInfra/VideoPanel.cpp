@@ -1,4 +1,5 @@
 #include <SightCore/VMSDataView.h>
+#include <SightInfra/GridToolBar.h>
 #include <SightInfra/VideoPanel.h>
 #include <SightInfra/FullScreenToolbar.h>
 
@@ -383,6 +384,16 @@ void VideoGrid::StopTalkForce(const QByteArray& url)
 
 VideoGrid::~VideoGrid()
 {
+    // The panel's tool bar and the page's stitching bar are only lent to the cell (the panel
+    // itself may be going: only the cell's own children are asked).
+    for (GridToolBar* bar : findChildren<GridToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->Detach();
+    if (QWidget* w = m_stitchingWidget.data()) {
+        if (w->parentWidget() == this) {
+            w->hide();
+            w->setParent(nullptr);
+        }
+    }
     // Joins the engine's threads: no notice reaches this cell afterwards.
     StopPlay(false);
     if (!m_talkUrl.isEmpty() && m_talkConnected)
@@ -392,7 +403,10 @@ VideoGrid::~VideoGrid()
 void VideoGrid::SetGridData(const IVMSDataPanelGrid* data)
 {
     if (data) {
+        std::unique_ptr<IVMSDataPanelGrid> before = std::move(m_data);
         m_data.reset(new IVMSDataPanelGrid(*data));
+        if (before && before->GetDevID() == data->GetDevID() && before->GetChanIndex() == data->GetChanIndex())
+            m_data->TakeLiveState(*before);
         m_stream = data->GetStream() > 0 ? data->GetStream() : 1;
     } else {
         m_data.reset();
@@ -781,6 +795,8 @@ VideoGrid* VideoPanel::GetIndexGrid(int i, bool alloc)
         VideoGrid* g = CreateGrid(i);
         m_cells[i] = g;
         connect(g, &VideoPanelGrid::SignalSelected, this, [this, g] { SetCurrentGrid(g->Index()); });
+        if (m_toolBar)
+            g->installEventFilter(this);
         connect(g, &VideoGrid::signalPlayStatusChanged, this,
                 [this](int index, unsigned state, int code) { emit signalPlayStatusChanged(uint(index), state, code); });
         InitGridWidget(g);
@@ -859,6 +875,8 @@ void VideoPanel::CloseGrid(int i, bool clearData)
     VideoGrid* g = GetIndexGrid(i, false);
     if (!g)
         return;
+    if (m_toolBar && m_toolBar->GetAttached() == g)
+        m_toolBar->Detach();
     g->StopPlay(false);
     g->SetErrMsg(QString());
     if (clearData)

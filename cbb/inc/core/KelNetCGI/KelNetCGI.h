@@ -5,6 +5,8 @@
 // time-outs are those of KelDeviceGetNetSettings (-2 on expiry).
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 // An open CGI connection; null when none.
 typedef void* KEL_CGI;
@@ -135,3 +137,10 @@ struct KelCGISmartSearchRequest
 // channel is 0-based. marks: one byte per second of the start's day, zeroed first, then the
 // object's kind (2 human, 4 vehicle, 8 bicycle) on every second with a hit.
 int KelCGIConfigSmartSearch(KEL_CGI cgi, int channel, const KelCGISmartSearchRequest* request, unsigned char marks[86400]);
+
+// --- Users of the device.
+
+// The rights of a device user as the device tells them (keys such as "Audio_07", channel 7 may be
+// listened to). rights is emptied first; on failure it stays empty. -30 the device has no such
+// user.
+int KelCGIGetUserInfo(KEL_CGI cgi, const char* userName, std::map<std::string, bool>& rights);

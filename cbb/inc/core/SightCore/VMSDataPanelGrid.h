@@ -56,6 +56,28 @@ public:
     bool IsCruiseShowLogo() const { return m_cruiseLogo; }
     void SetIsCruiseShowLogo(bool on) { m_cruiseLogo = on; }
 
+    // Live state of the cell (never stored): listening, digital zoom, local recording (status 0
+    // off, 1 recording; the open download handle and the folder it writes to), smart light and
+    // face snapshot flags, and the stream's bit rate in bits per second.
+    bool GetListening() const { return m_live.listening; }
+    void SetListening(bool on) { m_live.listening = on; }
+    bool GetZoomIn() const { return m_live.zoomIn; }
+    void SetZoomIn(bool on) { m_live.zoomIn = on; }
+    int GetRecordStatus() const { return m_live.recordStatus; }
+    void SetRecordStatus(int status) { m_live.recordStatus = status; }
+    void* GetRecordHandle() const { return m_live.recordHandle; }
+    void SetRecordHandle(void* handle) { m_live.recordHandle = handle; }
+    QString GetRecordPath() const { return m_live.recordPath; }
+    void SetRecordPath(const QString& path) { m_live.recordPath = path; }
+    bool GetSmartLight() const { return m_live.smartLight; }
+    void SetSmartLight(bool on) { m_live.smartLight = on; }
+    bool GetFaceSnapshot() const { return m_live.faceSnapshot; }
+    void SetFaceSnapshot(bool on) { m_live.faceSnapshot = on; }
+    qint64 GetBitRate() const { return m_live.bitRate; }
+    void SetBitRate(qint64 bps) { m_live.bitRate = bps; }
+    // Takes the live state of another record of the cell (a record applied again).
+    void TakeLiveState(const IVMSDataPanelGrid& other) { m_live = other.m_live; }
+
     QJsonObject ToJson() const
     {
         return QJsonObject{{"grp", m_groupId}, {"dev", m_devId}, {"chn", m_chanId}, {"chnidx", m_channel},
@@ -79,4 +101,12 @@ private:
     int m_groupId = 0, m_devId = 0, m_chanId = 0, m_channel = 0, m_index = 0, m_stream = 1, m_realStream = 1;
     QByteArray m_url, m_pwd, m_key, m_deviceUri, m_talkDev, m_talkChn;
     QString m_name;
+    struct LiveState
+    {
+        bool listening = false, zoomIn = false, smartLight = false, faceSnapshot = false;
+        int recordStatus = 0;
+        void* recordHandle = nullptr;
+        QString recordPath;
+        qint64 bitRate = 0;
+    } m_live;
 };

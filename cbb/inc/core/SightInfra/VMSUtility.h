@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
+class CKelTime;
+class IVMSDataDEV;
 class QPixmap;
 class QWidget;
 
@@ -105,5 +108,36 @@ public:
     // Bytes free for the user on the volume of path (a path that does not exist yet: of its
     // nearest existing parent); -1 when no volume answers.
     static qint64 GetDiskFreeSpace(const QString& path);
+
+    // --- Live cells. The client has one audio user at a time: one talk (its URL and channel
+    // name; empty URL when nobody talks), one listening cell (text "<device id>-<channel>" and the
+    // cell; empty when none) and the broadcast flag. UI thread.
+    static QPair<QByteArray, QString> GetTalkUrl();
+    static void SetTalkUrl(const QPair<QByteArray, QString>& talk);
+    static QPair<QString, QWidget*> GetListen();
+    static void SetListen(const QPair<QString, QWidget*>& listen);
+    static bool GetBroadcast();
+    static void SetBroadcast(bool on);
+    // Is channel n (0-based) of the device a digital (IP) channel: at or past its analog ones?
+    static bool CheckIsDigitChannel(const IVMSDataDEV* device, int n);
+    // 1 when the folder's volume has at least bytes free, else 0.
+    static int CheckDiskFreeSpace(const QString& folder, qint64 bytes);
+    static qint64 getGBtoByte(int gb) { return qint64(gb) * 1024 * 1024 * 1024; }
+    // The path as the media engine takes it (the local 8-bit encoding of file names).
+    static QByteArray getLocalChar(const QString& text);
+    // Save targets of the media engine: "filew://local/type=rec|pic&format=...&pathname=<folder>"
+    // (a recording also "&time=<seconds>" per file) under the record or picture folder of the
+    // file-save options, in "Record/<device id>/<channel id>" or "Live/<device id>"; format from
+    // the video options ("&format=bmp" for BMP pictures).
+    static QString getSaveUrl(bool isRecord, unsigned devId, unsigned chnId, int seconds, int flag);
+    // A file name "<device id>-<channel>-<stream>-<yyyyMMdd-HHmmss>" with the extension of the
+    // video options' format (a picture's: jpg or bmp).
+    static QString getSaveFileName(unsigned devId, int chnIndex, int stream, const CKelTime& time, bool isRecord, bool, bool withExt);
+    // Polishes a widget again so that the style sheet follows a changed dynamic property.
+    static void reLoadAppStyle(const QString& kind, QWidget* widget);
+    // An audio input the computer has (Qt Multimedia's list; tests set the answer).
+    static bool HasAudioInput();
+    // Opens a saved picture with the desktop's program, never through a command interpreter.
+    static void OpenPicture(const QString& path);
     static bool WriteFile(const QString& path, const QByteArray& data);
 };

@@ -13,6 +13,7 @@
 // Every call is for the UI thread; stream notices arrive on engine threads and are passed on to
 // the cell's thread, where OnStreamInfo shows them.
 
+#include <SightInfra/GridToolBar.h>
 #include <SightInfra/VideoPlayerSeam.h>
 
 #include <QByteArray>
@@ -162,7 +163,8 @@ public:
     VideoGrid(VideoPanel* panel, int index, QWidget* parent = nullptr);
     ~VideoGrid() override;
 
-    // The record stays the caller's; the cell keeps a copy. Null unbinds.
+    // The record stays the caller's; the cell keeps a copy. Null unbinds. A record of the same
+    // device channel keeps the cell's live state (a running recording's handle, listening ...).
     void SetGridData(const IVMSDataPanelGrid* data);
     IVMSDataPanelGrid* GetGridData() { return m_data.get(); }
     // url: the stream address; an empty one plays the bound record's. The two pointers are the
@@ -223,12 +225,43 @@ public:
     // Ends the talk at once on this thread (the cell goes away).
     void StopTalkForce(const QByteArray& url);
 
+    // Live cell tools. The instant playback control bar is a child the cell keeps (created by
+    // the page on first use); ShowInstantBar lays it along the bottom edge. The stitching bar
+    // belongs to the page: the cell only remembers it and hands it back (unparented) when it
+    // goes. Fisheye and zoom states are what the page and the cell framework set.
+    void SetInstantBar(QWidget* bar);
+    QWidget* GetInstantBar() const { return m_instantBar.data(); }
+    void ShowInstantBar(bool show);
+    void setSitichingWidget(QWidget* widget) { m_stitchingWidget = widget; }
+    QWidget* getSitichingWidget() const { return m_stitchingWidget.data(); }
+    void SetZoomState(bool on) { m_zoomState = on; }
+    bool GetZoomState() const { return m_zoomState; }
+    bool IsFisheye() const { return m_fisheye; }
+    void SetFisheye(bool on) { m_fisheye = on; }
+    int GetFisheyeDewarpMode() const { return m_fisheyeMode; }
+    void SetFisheyeDewarpMode(int mode) { m_fisheyeMode = mode; }
+    // The fisheye views' picture (path, 1 BMP / 0 JPEG); 0, or -1 without fisheye views.
+    int SnapShotFisheyeView(const QString& path, int format);
+    void ClearFisheyeView(bool keep, void* player);
+    // Another player paints the cell's view while set (instant playback); null gives it back.
+    void DelegatePainting(void* player) { m_delegate = player; }
+    void* GetDelegatePainting() const { return m_delegate; }
+    // Refresh; restart opens the bound record's live stream again (after an instant playback).
+    void OnRefresh(bool restart);
+
 signals:
     void signalPlayStatusChanged(int index, unsigned state, int code);
     void signalTalkChanged(int index, bool talking, int code);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     int Reopen();
+    QPointer<QWidget> m_instantBar, m_stitchingWidget;
+    bool m_zoomState = false, m_fisheye = false;
+    int m_fisheyeMode = 0;
+    void* m_delegate = nullptr;
 
     std::unique_ptr<IVMSDataPanelGrid> m_data;
     std::unique_ptr<IVideoCellPlayer> m_player;
@@ -333,6 +366,10 @@ public:
     QMenu* GetMenu();
     void FullScreen();
     void ExitFullScreen();
+    // The tool bar the panel attaches to the bound cell under the mouse (the panel does not own
+    // it); null takes it away.
+    void SetToolBar(GridToolBar* bar);
+    GridToolBar* GetToolBar() const { return m_toolBar.data(); }
 
 signals:
     void SignalMenuPopup();
@@ -351,6 +388,7 @@ protected:
     virtual VideoGrid* CreateGrid(int index);
     virtual void InitGridWidget(VideoGrid*) {}
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Relayout();
@@ -366,6 +404,7 @@ private:
     QPixmap m_lostLogo;
     QMenu* m_menu = nullptr;
     Qt::WindowStates m_savedState;
+    QPointer<GridToolBar> m_toolBar;
 };
 
 // The self-playing panel of the pages.

@@ -1,0 +1,176 @@
+#include "customslider.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+
+customslider::customslider(QWidget* parent)
+    : QSlider(parent), labels({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("50"),
+                               QStringLiteral("100"), QStringLiteral("200")}),
+      m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+    setProperty("uitype", QStringLiteral("customslider"));
+    setOrientation(Qt::Horizontal);
+    setRange(1, 20000);
+    setValue(5500);
+    setTickPosition(QSlider::NoTicks);
+    setTracking(false);
+    setPageStep(100);
+    setSingleStep(100);
+    setAttribute(Qt::WA_StyledBackground, true);
+    // Connected after the start value, so that the steps start at 10 as the first notch expects.
+    connect(this, &QSlider::valueChanged, this, &customslider::UpdateStepUp);
+    connect(this, &QSlider::valueChanged, this, &customslider::UpdateStepDown);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &customslider::CheckWheelIdle);
+    timer->start(250);
+}
+
+int customslider::PositionOf(double x)
+{
+    double v = 0;
+    if (x >= 1 && x < 5)
+        v = (x - 1) / 4 * 3749 + 1;
+    else if (x >= 5 && x < 15)
+        v = 3750 + (x - 5) / 10 * 3750;
+    else if (x >= 15 && x < 50)
+        v = 7500 + (x - 15) / 35 * 3750;
+    else if (x >= 50 && x < 100)
+        v = 11250 + (x - 50) / 50 * 3750;
+    else if (x >= 100 && x <= 200)
+        v = 15000 + (x - 100) / 100 * 3750;
+    return int(v);
+}
+
+void customslider::SetRealValue(double x)
+{
+    const bool blocked = blockSignals(true);
+    setValue(PositionOf(x));
+    blockSignals(blocked);
+}
+
+double customslider::DistanceOf(int value, int w)
+{
+    if (w <= 0)
+        return 1;
+    const double a = (w - 30) / 5.0 / w * 20000;
+    const double v = value;
+    double c = 200;
+    if (a > 0) {
+        if (v < a)
+            c = (v - 1) / (a - 1) * 4 + 1;
+        else if (v < 2 * a)
+            c = 5 + (v - a) / a * 10;
+        else if (v < 3 * a)
+            c = 15 + (v - 2 * a) / a * 35;
+        else if (v < 4 * a)
+            c = 50 + (v - 3 * a) / a * 50;
+        else if (v <= 5 * a)
+            c = 100 + (v - 4 * a) / a * 100;
+    }
+    if (c >= 1 && c < 50)
+        return std::round(c * 2) / 2; // halves away from zero
+    return double(int(c) / 10 * 10);
+}
+
+void customslider::UpdateRealValue()
+{
+    emit realValueChanged(DistanceOf(value(), width()));
+}
+
+void customslider::UpdateStepUp(int v)
+{
+    if (v <= 3750)
+        stepUp = 469 - v % 469;
+    else if (v <= 7500)
+        stepUp = 188 - (v - 3750) % 188;
+    else if (v <= 11250)
+        stepUp = 53 - (v - 7500) % 53;
+    else if (v < 15000)
+        stepUp = 750 - (v - 11250) % 750;
+    else
+        stepUp = 375 - (v - 15000) % 375;
+}
+
+void customslider::UpdateStepDown(int v)
+{
+    if (v <= 3750)
+        stepDown = 469 - (3750 - v) % 469;
+    else if (v <= 7500)
+        stepDown = 188 - (7500 - v) % 188;
+    else if (v <= 11250)
+        stepDown = 53 - (11250 - v) % 53;
+    else if (v <= 15000)
+        stepDown = 750 - (15000 - v) % 750;
+    else
+        stepDown = 375 - (18750 - v) % 375;
+}
+
+void customslider::sliderChange(SliderChange change)
+{
+    if (change == QAbstractSlider::SliderValueChange && lastWheel == 0) {
+        qDebug() << "Slider value changed to" << value();
+        qDebug() << "Slider doubleValue changed to" << value();
+        UpdateRealValue();
+    }
+    QSlider::sliderChange(change);
+}
+
+void customslider::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    const int dy = event->angleDelta().y();
+    if (dy == 0)
+        return;
+    lastWheel = m_now();
+    setValue(dy > 0 ? value() + stepUp : value() - stepDown);
+}
+
+void customslider::CheckWheelIdle()
+{
+    if (lastWheel != 0 && m_now() - lastWheel >= 500) {
+        lastWheel = 0;
+        UpdateRealValue();
+    }
+}
+
+void customslider::mousePressEvent(QMouseEvent* event)
+{
+    lastWheel = 0;
+    QSlider::mousePressEvent(event);
+    setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), event->pos().x() - 12, width() - 26, false));
+}
+
+void customslider::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        const int w = width(), h = height(), y0 = y();
+        const int mid = (h - 2) / 2;
+        p.drawLine(12, mid, w - 6, mid);
+        const int baseline = y0 + h - 7;
+        for (int i = 0; i < labels.size(); ++i) {
+            const int x = 12 + i * (w - 46) / 5;
+            const int lw = p.fontMetrics().boundingRect(labels.at(i)).width();
+            p.drawText(x - lw / 2, baseline, labels.at(i));
+            p.drawLine(x, mid - 7, x, mid);
+        }
+        p.drawText(w - 13, baseline, QStringLiteral("m"));
+        const double angle = std::atan2(0.0, double(w - 6 - 12)) + 3.1415926;
+        QPainterPath head;
+        head.moveTo(w - 6 + 10 * std::cos(angle - 0.5) + 6, mid + 10 * std::sin(angle - 0.5));
+        head.lineTo(w, mid);
+        head.lineTo(w - 6 + 10 * std::cos(angle + 0.5) + 6, mid + 10 * std::sin(angle + 0.5));
+        p.fillPath(head, QColor(QStringLiteral("white")));
+    }
+    QSlider::paintEvent(event);
+}
