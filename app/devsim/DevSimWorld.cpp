@@ -70,6 +70,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.stitchingDistance = c.value(QLatin1String("stitchingDistance")).toInt();
         ch.alarmOutput = qMax(0, c.value(QLatin1String("alarmOutput")).toInt());
         ch.ptz3D = c.value(QLatin1String("ptz3D")).toBool();
+        ch.ptz = c.value(QLatin1String("ptz")).toObject();
         ch.fisheye = c.value(QLatin1String("fisheye")).toBool();
         ch.fisheyeSize = qBound(0, c.value(QLatin1String("fisheyeSize")).toInt(), 4096);
         ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();

@@ -39,6 +39,7 @@
 //                       "stitching": false, "stitchingDistance": 0, image stitching (metres)
 //                       "alarmOutput": 0,       alarm output (1-based) of the channel, 0 none
 //                       "ptz3D": false,         3D positioning
+//                       "ptz": { ... },         a PTZ camera: presets, tours, limits (DevSimPtz.h)
 //                       "fisheye": false,       a fisheye lens: square pictures (main 1024x1024,
 //                                               sub 512x512 unless "fisheyeSize" gives the main side)
 //                       "cameraPasswordWrong": false,  a recorder's channel whose camera refuses
@@ -127,6 +128,8 @@ struct KelWorldChannel
     bool bodyDetection = false;
     // Record schedule (IO-control 99/100) in the form of DevSimSchedule; undefined: the default.
     QJsonValue schedule;
+    // PTZ configuration (DevSimPtz.h); empty: a fixed camera.
+    QJsonObject ptz;
 };
 
 struct KelWorldDisk

@@ -1,6 +1,7 @@
 #include "DeviceSimulator.h"
 #include "DevSimServices.h"
 #include "DevSimMaintain.h"
+#include "DevSimPtz.h"
 #include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
@@ -217,6 +218,7 @@ public:
     DevSimStreams streams;
     DevSimAudio audio;
     DevSimMaintain maintain;
+    DevSimPtz ptzConfig;
     std::atomic<int> probePort{0}, relayPort{0}, controlPort{0};
 };
 
@@ -706,6 +708,14 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
         }
         const int command = body.value(QLatin1String("command")).toInt();
         e->ptz.insert(channel, qMakePair(command, body.value(QLatin1String("p1")).toInt()));
+        // Tours, line scan and patterns of a PTZ camera (DevSimPtz.cpp).
+        int ptzCode = 0;
+        if (ptzConfig.Command(e->d, streams, channel, command, body.value(QLatin1String("p1")).toInt(),
+                              body.value(QLatin1String("p2")).toInt(), body.value(QLatin1String("p3")).toInt(),
+                              body.value(QLatin1String("stop")).toBool(), &ptzCode)) {
+            Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), ptzCode}});
+            return true;
+        }
         // Commands the camera does not know are taken and change nothing, as before.
         const bool known = streams.Ptz(e->d.address, e->d.port, channel, command, body.value(QLatin1String("p1")).toInt(),
                                        body.value(QLatin1String("p2")).toInt(), body.value(QLatin1String("stop")).toBool());
@@ -855,6 +865,12 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
             }
             return answer;
         }
+    }
+    // PTZ configuration, camera abilities and coaxial keys (DevSimPtz.cpp).
+    {
+        QJsonObject answer;
+        if (ptzConfig.IoControl(d, streams, code, body.value(QLatin1String("in")).toObject(), &answer))
+            return answer;
     }
     switch (code) {
     case 57: {
