@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QUrl>
 
 namespace {
 
@@ -362,4 +363,68 @@ bool DevSimPtz::Command(KelWorldDevice& d, DevSimStreams& streams, int channel, 
         return *code = 0, true;
     }
     return false;
+}
+
+QJsonObject DevSimPtz::Cgi(KelWorldDevice& d, DevSimStreams& streams, const QByteArray& path, const QUrlQuery& q)
+{
+    static const QList<QByteArray> known{"/cgi-bin/iotpresets", "/cgi-bin/iotpresetgoto", "/cgi-bin/iotpresetadd",
+                                         "/cgi-bin/iotpresetdel", "/cgi-bin/wiper"};
+    if (!known.contains(path))
+        return QJsonObject();
+    if (path == "/cgi-bin/wiper") {
+        const int channel = q.queryItemValue(QStringLiteral("channel")).toInt() - 1;
+        if (channel < 0 || channel >= d.channels.size())
+            return Reply(Bad);
+        QJsonObject& ptz = d.channels[channel].ptz;
+        if (!ptz.value(QLatin1String("wiper")).toBool())
+            return Reply(Fixed);
+        ptz.insert(QStringLiteral("wiperOn"), q.queryItemValue(QStringLiteral("on")).toInt() != 0);
+        return Reply(0);
+    }
+    if (d.type != 3 || d.channels.isEmpty() || d.channels[0].ptz.isEmpty())
+        return Reply(Fixed);
+    QJsonObject& ptz = d.channels[0].ptz;
+    QJsonArray presets = ptz.value(QLatin1String("presets")).toArray();
+    const int number = q.queryItemValue(QStringLiteral("number")).toInt();
+    if (path == "/cgi-bin/iotpresets") {
+        QJsonArray out;
+        for (const QJsonValue& v : presets) {
+            const QJsonObject p = v.toObject();
+            out.append(QJsonObject{{QStringLiteral("number"), p.value(QLatin1String("id"))},
+                                   {QStringLiteral("name"), p.value(QLatin1String("name"))}});
+        }
+        return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("presets"), out}};
+    }
+    if (path == "/cgi-bin/iotpresetgoto") {
+        const int at = FindById(presets, QStringLiteral("id"), number);
+        if (at < 0)
+            return Reply(Bad);
+        const QJsonObject p = presets[at].toObject();
+        streams.StorePreset(d.address, d.port, 0, number, p.value(QLatin1String("pan")).toDouble(),
+                            p.value(QLatin1String("tilt")).toDouble(), p.value(QLatin1String("zoom")).toDouble(10));
+        streams.Ptz(d.address, d.port, 0, 10, 0, number, false);
+        return Reply(0);
+    }
+    if (path == "/cgi-bin/iotpresetdel") {
+        const int at = FindById(presets, QStringLiteral("id"), number);
+        if (at < 0)
+            return Reply(Bad);
+        presets.removeAt(at);
+        ptz.insert(QStringLiteral("presets"), presets);
+        return Reply(0);
+    }
+    // Add: the next free number of 32, the name given as Base64 of its UTF-8 text.
+    int free = 1;
+    while (free <= 32 && FindById(presets, QStringLiteral("id"), free) >= 0)
+        ++free;
+    if (free > 32)
+        return Reply(Bad);
+    const QByteArray name = QByteArray::fromBase64(q.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded).toLatin1());
+    int pan = 0, tilt = 0, zoom = 10;
+    streams.PtzPosition(d.address, d.port, 0, &pan, &tilt, &zoom);
+    presets.append(QJsonObject{{QStringLiteral("id"), free}, {QStringLiteral("name"), QString::fromUtf8(name)},
+                               {QStringLiteral("pan"), pan},  {QStringLiteral("tilt"), tilt},
+                               {QStringLiteral("zoom"), zoom}});
+    ptz.insert(QStringLiteral("presets"), presets);
+    return Reply(0);
 }

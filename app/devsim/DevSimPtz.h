@@ -19,6 +19,7 @@
 //               "minDwellTime": 1, "maxDwellTime": 60, "defaultTourSpeed": 5 },
 //   "ability": 0, "ability2": 3   camera ability words (IO-control 195; ability2 bits 0, 1 or
 //                                 0x2000: iris keys)
+//   "wiper": false, "wiperOn": false   the channel has a wiper (CGI channel ability word 8), its state
 //
 // Motion rates: a tour moves to each point in 4000 / speed ms (speed 1..8) and dwells its dwell
 // time in seconds; a line scan goes between its limits in 4000 / 5 ms each way; a pattern replays
@@ -29,6 +30,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QUrlQuery>
 
 class DevSimStreams;
 
@@ -42,6 +44,10 @@ public:
     // tours (13), line scan (41-44) and patterns (45-48). true when handled here; *code its result.
     bool Command(KelWorldDevice& d, DevSimStreams& streams, int channel, int command, int p1, int p2, int p3, bool stop,
                  int* code);
+    // CGI of PTZ: IoT presets ("/cgi-bin/iotpresets", "iotpresetgoto", "iotpresetadd",
+    // "iotpresetdel", kept in channel 1's "ptz" presets, numbers 1..32) and the wiper
+    // ("/cgi-bin/wiper?channel=&on=", a channel with "wiper": true). Empty for other paths.
+    QJsonObject Cgi(KelWorldDevice& d, DevSimStreams& streams, const QByteArray& path, const QUrlQuery& query);
     // The device goes away: its recordings of patterns go too.
     void Forget(const KelWorldDevice& d);
 

@@ -1362,6 +1362,10 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
                                         {QStringLiteral("recording"), e->d.channels[i].recording ? 1 : 0},
                                         {QStringLiteral("name"), e->d.channels[i].name}});
         reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), channels}}, false);
+    } else if (const QJsonObject ptzCgi = ptzConfig.Cgi(e->d, streams, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
+               !ptzCgi.isEmpty()) {
+        // IoT presets and the wiper (DevSimPtz.cpp).
+        reply(200, ptzCgi, false);
     } else if (const QJsonObject service = DevSimServices::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
                !service.isEmpty()) {
         reply(200, service, false);
@@ -1448,10 +1452,11 @@ QJsonObject DeviceSimulator::Core::CgiFeature(SimDevice* e, const QByteArray& pa
         return code(-6);
     KelWorldChannel& ch = e->d.channels[channel - 1];
     if (path == "/cgi-bin/channelability") {
-        // Words 1..8 of the channel ability record: 5 alarm output, 7 3D positioning.
+        // Words 1..8 of the channel ability record: 5 alarm output, 7 3D positioning, 8 wiper.
         QJsonArray words;
         for (int i = 1; i <= 8; ++i)
-            words.append(i == 5 ? (ch.alarmOutput > 0 ? 1 : 0) : i == 7 ? (ch.ptz3D ? 1 : 0) : 0);
+            words.append(i == 5 ? (ch.alarmOutput > 0 ? 1 : 0) : i == 7 ? (ch.ptz3D ? 1 : 0)
+                         : i == 8 ? (ch.ptz.value(QLatin1String("wiper")).toBool() ? 1 : 0) : 0);
         return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("words"), words}};
     }
     if (path == "/cgi-bin/lightwhistle") {

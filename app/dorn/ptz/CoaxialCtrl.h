@@ -5,7 +5,12 @@
 
 #include <SightInfra/FrameLessDialog.h>
 
+#include <QtGlobal>
+
 class IVMSDataDEV;
+class QComboBox;
+class QLabel;
+class QToolButton;
 
 class CoaxialCtrl : public INFRA::FrameLessDialog
 {
@@ -28,10 +33,36 @@ public:
     // Makes the entry of the selected channel current.
     void SelectChannel();
 
+    bool IsConnected() const { return m_connection != nullptr; }
+    QComboBox* ChannelList() const { return m_channels; }
+
 public slots:
     void OnClose() override;
+    void onBtnClicked();
+    void onBtnPressed();
+    void onBtnRelease();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void Send(QObject* key, bool press);
+    void CloseConnection();
+    void Retranslate();
+
+    void* m_connection = nullptr;
     IVMSDataDEV* m_device = nullptr;
     int m_selectedChannel = -1;
+    quint64 m_channelOrder = 0;
+    int m_analogCount = 0;
+
+    QLabel *m_channelLabel = nullptr, *m_zoomLabel = nullptr, *m_focusLabel = nullptr, *m_irisLabel = nullptr;
+    QComboBox* m_channels = nullptr;
+
+public:
+    QLabel* m_labelLine = nullptr;
+    QToolButton *m_btnTop = nullptr, *m_btnCenter = nullptr, *m_btnLeft = nullptr, *m_btnRight = nullptr,
+                *m_btnBottom = nullptr, *m_btnZoomPlus = nullptr, *m_btnZoomMinus = nullptr, *m_btnFocusPlus = nullptr,
+                *m_btnFocusMinus = nullptr, *m_btnIrisPlus = nullptr, *m_btnIrisMinus = nullptr;
 };
