@@ -50,6 +50,8 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     d.version = o.value(QLatin1String("version")).toString();
     d.cloudVersion = o.value(QLatin1String("cloudVersion")).toString();
     d.rebootSeconds = qBound(0, o.value(QLatin1String("rebootSeconds")).toInt(3), 600);
+    d.analogChannels = qBound(0, o.value(QLatin1String("analogChannels")).toInt(), 256);
+    d.channelOrder = quint64(o.value(QLatin1String("channelOrder")).toDouble());
     const QJsonValue channels = o.value(QLatin1String("channels"));
     if (channels.isDouble()) {
         for (int i = 0; i < qBound(0, channels.toInt(), 256); ++i)
@@ -388,6 +390,10 @@ QJsonObject Identity(const KelWorldDevice& d, bool withChannels)
     o.insert(QStringLiteral("abilities"), abilities);
     if (d.smartSearch)
         o.insert(QStringLiteral("smartSearch"), d.smartSearch);
+    if (d.analogChannels > 0)
+        o.insert(QStringLiteral("analogChannels"), d.analogChannels);
+    if (d.channelOrder)
+        o.insert(QStringLiteral("channelOrder"), double(d.channelOrder));
     if (withChannels) {
         QJsonArray channels;
         for (const KelWorldChannel& c : d.channels)

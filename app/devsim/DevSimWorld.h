@@ -71,7 +71,9 @@
 //       "cloudVersion": "V2.0 Build:2024-06-01",
 //                                     the version the cloud offers (IO-controls 131-133); none:
 //                                     the cloud query fails
-//       "rebootSeconds": 3            how long a reboot (IO-control 120) keeps it away
+//       "rebootSeconds": 3,           how long a reboot (IO-control 120) keeps it away
+//       "analogChannels": 4,          a recorder's analog channels (coaxial control)
+//       "channelOrder": 5             channels its coaxial control leaves out (bit i: channel i)
 //     }
 //   ]
 // }
@@ -197,6 +199,10 @@ struct KelWorldDevice
     int iotTotalMB = -1, iotFreeMB = 0; // -1: no IoT storage
     QString streamKey;
     QJsonObject cgiAbility;
+    // Analog channels of a recorder and the channels its coaxial control leaves out (bit i:
+    // channel i, 0-based); told at login.
+    int analogChannels = 0;
+    quint64 channelOrder = 0;
     QString cloudVersion;
     int rebootSeconds = 3;
 };

@@ -122,6 +122,7 @@ struct SimDevice
     QList<VeskConn*> conns;
     QHash<QByteArray, qint64> digestNonces;
     QHash<int, QPair<int, int>> ptz; // channel -> command, p1
+    QHash<int, QList<DeviceSimulator::PtzCall>> ptzCalls; // channel -> the last PTZ commands, oldest first
     QVector<qint64> nextEventMs;
     struct PastEvent
     {
@@ -708,6 +709,13 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
         }
         const int command = body.value(QLatin1String("command")).toInt();
         e->ptz.insert(channel, qMakePair(command, body.value(QLatin1String("p1")).toInt()));
+        {
+            QList<PtzCall>& calls = e->ptzCalls[channel];
+            if (calls.size() >= 1000)
+                calls.removeFirst();
+            calls.append({command, body.value(QLatin1String("p1")).toInt(), body.value(QLatin1String("p2")).toInt(),
+                          body.value(QLatin1String("p3")).toInt(), body.value(QLatin1String("stop")).toBool()});
+        }
         // Tours, line scan and patterns of a PTZ camera (DevSimPtz.cpp).
         int ptzCode = 0;
         if (ptzConfig.Command(e->d, streams, channel, command, body.value(QLatin1String("p1")).toInt(),
@@ -1840,6 +1848,19 @@ bool DeviceSimulator::LastPtz(const QString& address, int port, int channel, int
         *p1 = e->ptz.value(channel).second;
         return true;
     });
+}
+
+QList<DeviceSimulator::PtzCall> DeviceSimulator::PtzCalls(const QString& address, int port, int channel) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        return e ? e->ptzCalls.value(channel) : QList<PtzCall>();
+    });
+}
+
+bool DeviceSimulator::PtzRun(const QString& address, int port, int channel, QString* run, int* lastPreset) const
+{
+    return m_core->streams.PtzRun(address, port, channel, run, lastPreset);
 }
 
 bool DeviceSimulator::PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const

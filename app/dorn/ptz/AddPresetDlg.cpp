@@ -46,6 +46,10 @@ AddPresetDlg::AddPresetDlg(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt:
     layout->addWidget(speedLabel, 2, 0);
     layout->addWidget(m_speed, 2, 1);
     layout->addWidget(m_speedRange, 2, 2);
+    // Labels keep their whole text; the fields take the rest.
+    for (QLabel* l : {presetLabel, timeLabel, speedLabel})
+        l->setMinimumWidth(l->sizeHint().width());
+    layout->setColumnStretch(1, 1);
     setFixedSize(size());
     SetTitle(tr("K6886_AddPreset"));
     SetDefaultButton(3);

@@ -113,8 +113,13 @@ void CoaxialCtrl::LoadDevice()
     if (url.isEmpty())
         url = QStringLiteral("vesk://%1:%2/").arg(m_device->GetAddress()).arg(m_device->GetIPPort());
     const CKelUrl parsed(url.toUtf8().constData());
+    // The device layer needs an account: the access key of the device's last login, else its
+    // user and password (an open without any cannot log in).
+    const QByteArray key = m_device->GetAccessKey().toUtf8();
+    const QByteArray user = key.isEmpty() ? m_device->GetUser().toUtf8() : key;
+    const QByteArray password = key.isEmpty() ? m_device->GetPwd().toUtf8() : key;
     void* connection = nullptr;
-    if (KelDeviceOpen(&connection, &parsed, nullptr, nullptr) == 0)
+    if (KelDeviceOpen(&connection, &parsed, user.constData(), password.constData()) == 0)
         m_connection = connection;
     else
         CloseConnection();

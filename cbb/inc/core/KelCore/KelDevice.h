@@ -101,6 +101,10 @@ struct KelDeviceInfo
     QStringList alarmInputs, audioChannels;
     int alarmOutputs = 0, audioOutputs = 0;
     quint64 abilities = 0; // bit n: ability n (IVMSDataDEV::IsSupport)
+    // A recorder's analog channels and the channels (bit i: channel i, 0-based) its coaxial
+    // control leaves out.
+    int analogChannels = 0;
+    quint64 channelOrder = 0;
 };
 
 // Result of a login.
