@@ -170,7 +170,7 @@ void PTZWidget::BuildForm()
     ptzPanel->setObjectName(QStringLiteral("ptzPanel"));
     outer->addWidget(ptzPanel);
     auto* column = new QVBoxLayout(ptzPanel);
-    column->setContentsMargins(4, 4, 4, 4);
+    column->setContentsMargins(0, 4, 0, 0);
 
     auto* padRow = new QHBoxLayout;
     m_widgetPTZDir = new QWidget(ptzPanel);
@@ -277,10 +277,13 @@ void PTZWidget::BuildForm()
     m_tabPreset = new QWidget;
     m_tabPreset->setObjectName(QStringLiteral("m_tabPreset"));
     m_tablePreset = Table(m_tabPreset, "m_tablePreset");
-    (new QVBoxLayout(m_tabPreset))->addWidget(m_tablePreset);
+    auto* presetPage = new QVBoxLayout(m_tabPreset);
+    presetPage->setContentsMargins(0, 2, 0, 0);
+    presetPage->addWidget(m_tablePreset);
     m_tabCruise = new QWidget;
     m_tabCruise->setObjectName(QStringLiteral("m_tabCruise"));
     auto* cruise = new QVBoxLayout(m_tabCruise);
+    cruise->setContentsMargins(0, 2, 0, 0);
     m_tableCruise = Table(m_tabCruise, "m_tableCruise");
     cruise->addWidget(m_tableCruise);
     widget = new QWidget(m_tabCruise);
@@ -318,11 +321,15 @@ void PTZWidget::BuildForm()
     m_tabAutoScan = new QWidget;
     m_tabAutoScan->setObjectName(QStringLiteral("m_tabAutoScan"));
     m_listAutoScan = Table(m_tabAutoScan, "m_listAutoScan");
-    (new QVBoxLayout(m_tabAutoScan))->addWidget(m_listAutoScan);
+    auto* scanPage = new QVBoxLayout(m_tabAutoScan);
+    scanPage->setContentsMargins(0, 2, 0, 0);
+    scanPage->addWidget(m_listAutoScan);
     m_tabPatrol = new QWidget;
     m_tabPatrol->setObjectName(QStringLiteral("m_tabPatrol"));
     m_tablePatrol = Table(m_tabPatrol, "m_tablePatrol");
-    (new QVBoxLayout(m_tabPatrol))->addWidget(m_tablePatrol);
+    auto* patrolPage = new QVBoxLayout(m_tabPatrol);
+    patrolPage->setContentsMargins(0, 2, 0, 0);
+    patrolPage->addWidget(m_tablePatrol);
     tabWidget->addTab(m_tabPreset, QString());
     tabWidget->addTab(m_tabCruise, QString());
     tabWidget->addTab(m_tabAutoScan, QString());
@@ -372,14 +379,28 @@ void PTZWidget::SetupTables()
     m_tablePatrol->setItemDelegate(m_patrolDelegate);
     connect(m_tablePatrol, &QTableView::clicked, this, &PTZWidget::OnPatrolSelect);
 
-    for (QTableView* t : {m_tablePreset, m_tableCruise, m_listAutoScan, m_tablePatrol}) {
-        t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-        t->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-        t->setColumnWidth(0, 40);
-    }
+    ApplyColumnWidths();
     for (PTZDelegate* d : std::initializer_list<PTZDelegate*>{m_presetDelegate, m_tourDelegate, m_lineScanDelegate,
                                                                m_patrolDelegate})
         connect(d, &VMSDelegate::SignalActionTriggered, this, &PTZWidget::OnsigActionTriggered);
+}
+
+void PTZWidget::ApplyColumnWidths()
+{
+    // Number, name (the rest of the width), and room for the row's buttons. A model reset gives
+    // the header its defaults again, so this follows every refill.
+    for (QTableView* t : {m_tablePreset, m_tableCruise, m_listAutoScan, m_tablePatrol}) {
+        QHeaderView* h = t->horizontalHeader();
+        if (h->count() < 3)
+            continue;
+        h->setMinimumSectionSize(16);
+        h->setSectionResizeMode(0, QHeaderView::Fixed);
+        h->setSectionResizeMode(1, QHeaderView::Stretch);
+        h->setSectionResizeMode(2, QHeaderView::Fixed);
+        // Preset numbers go to 255; tours, scans and patterns have two digits at most.
+        h->resizeSection(0, t == m_tablePreset ? 32 : 22);
+        h->resizeSection(2, t == m_tablePreset ? 56 : 100);
+    }
 }
 
 PTZDelegate* PTZWidget::TourDelegate() const
@@ -625,6 +646,7 @@ void PTZWidget::OnSlotPTZRead(void* ptzadvcfg, void* listPresent, void* listCrui
     release();
     BuildLineScanList();
     BuildPatternList();
+    ApplyColumnWidths();
     RefreshRunningState();
 }
 

@@ -188,6 +188,7 @@ protected:
 private:
     void BuildForm();
     void SetupTables();
+    void ApplyColumnWidths();
     void ClearTables();
     void RefreshRunningState();
     void ReRead();

@@ -1043,6 +1043,9 @@ void TestPtz::coaxialMovesUnmaskedChannels()
 
 void TestPtz::panelScreenshot()
 {
+    const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+    QVERIFY(QResource::registerResource(pictures));
+    QVERIFY(QFile::exists(QStringLiteral(":res/default/image/preview/play.png")));
     QWidget window;
     window.resize(1280, 720);
     auto* layout = new QHBoxLayout(&window);
@@ -1063,12 +1066,22 @@ void TestPtz::panelScreenshot()
     QVERIFY(WaitRead(panel));
     QVERIFY(panel->m_PTZAdvanceFunc->isVisible());
     const QString dir = QDir::temp().absolutePath();
+    QTableView* tables[] = {panel->m_tablePreset, panel->m_tableCruise, panel->m_listAutoScan, panel->m_tablePatrol};
     for (int tab = 0; tab < 4; ++tab) {
         panel->tabWidget->setCurrentIndex(tab);
         QApplication::processEvents();
         const QImage shot = window.grab().toImage();
         QCOMPARE(shot.size(), QSize(1280, 720));
         shot.save(dir + QStringLiteral("/tst_dorn_ptz_panel_tab%1.png").arg(tab));
+        // Every shown name is whole in its cell.
+        QTableView* t = tables[tab];
+        for (int row = 0; row < qMin(10, t->model()->rowCount()); ++row) {
+            const QModelIndex index = t->model()->index(row, 1);
+            const QString text = index.data().toString();
+            const int margins = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+            QVERIFY2(t->fontMetrics().horizontalAdvance(text) + margins <= t->visualRect(index).width(),
+                     qPrintable(text + QStringLiteral(" %1 in %2").arg(t->fontMetrics().horizontalAdvance(text)).arg(t->visualRect(index).width()) + QStringLiteral(" s0=%1 s2=%2 vp=%3").arg(t->horizontalHeader()->sectionSize(0)).arg(t->horizontalHeader()->sectionSize(2)).arg(t->viewport()->width())));
+        }
     }
     // Texts whole: the speed label and the table names fit their places.
     QVERIFY(panel->m_labelSpeed->fontMetrics().horizontalAdvance(panel->m_labelSpeed->text()) <=
@@ -1081,6 +1094,7 @@ void TestPtz::panelScreenshot()
     const QImage shot = window.grab().toImage();
     const QColor a = shot.pixelColor(1280 - 150, 40), b = shot.pixelColor(100, 100);
     QVERIFY(a.isValid() && b.isValid());
+    QResource::unregisterResource(pictures);
 }
 
 int main(int argc, char** argv)
