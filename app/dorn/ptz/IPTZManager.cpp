@@ -186,7 +186,7 @@ int IPTZManager::OnPTZThreadDone(CKelObject* sender, unsigned code, void* value1
                 m_currentPtz->SetFinished();
             m_currentPtz = worker;
         }
-        panel->OnPTZReady(record);
+        panel->OnPTZReady(record, onvif);
         return 0;
     }
     // Failed or stale: only this worker's own connection goes (another may be installed by now).

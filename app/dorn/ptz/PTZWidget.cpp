@@ -569,14 +569,14 @@ void PTZWidget::EnsureChannelState(int channelId)
         m_runStates.insert(channelId, ChannelRunState());
 }
 
-void PTZWidget::OnPTZReady(std::shared_ptr<CKelPtzAdvCfg> record)
+void PTZWidget::OnPTZReady(std::shared_ptr<CKelPtzAdvCfg> record, int onvif)
 {
     KelPrintf("OnPTZReady!!!!\n");
     if (!record) {
         emit OnSignalPTZRead(nullptr, nullptr, nullptr, nullptr);
         return;
     }
-    IVMSList* presets = BuildPresetList();
+    IVMSList* presets = BuildPresetList(onvif < 0 ? m_onvif == 1 : onvif == 1);
     // The names of the common presets of this very list (the panel's map changes on the UI
     // thread only).
     QMap<int, QString> names;

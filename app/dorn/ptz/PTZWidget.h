@@ -81,7 +81,9 @@ public:
     void SetCurrentChannelKey(int channelId) { m_currentChannelKey = channelId; }
     void SetOnvifFlag(int flag) { m_onvif = flag; }
     // The record's lists are built on the calling thread and handed to the UI thread.
-    void OnPTZReady(std::shared_ptr<CKelPtzAdvCfg> record);
+    // onvif: the reporting connection's ONVIF flag (the panel's own flag reaches the UI thread
+    // later); -1 takes the panel's.
+    void OnPTZReady(std::shared_ptr<CKelPtzAdvCfg> record, int onvif = -1);
     void SetFocusState(unsigned autoFocus, unsigned mask, IVMSData* channel);
 
     // --- Running state of the current channel.
@@ -101,6 +103,7 @@ public:
 
     // --- List builders (any thread: they only read the record).
     IVMSList* BuildPresetList();
+    IVMSList* BuildPresetList(bool onvif);
     IVMSList* BuildTourList();
     IVMSList* BuildTourPointList(int tourNumber, bool show);
     IVMSList* BuildTourPointList(int tourNumber, bool show, CKelPtzAdvCfg* record, const QMap<int, QString>& names);

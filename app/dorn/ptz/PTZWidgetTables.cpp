@@ -124,6 +124,11 @@ IVMSList* PTZWidget::BuildIotPresetList()
 
 IVMSList* PTZWidget::BuildPresetList()
 {
+    return BuildPresetList(m_onvif == 1);
+}
+
+IVMSList* PTZWidget::BuildPresetList(bool onvif)
+{
     if (m_iot)
         return BuildIotPresetList();
     std::shared_ptr<CKelPtzAdvCfg> record = m_manager->ReadPresets();
@@ -131,7 +136,6 @@ IVMSList* PTZWidget::BuildPresetList()
         return nullptr;
     CKelPtzPresetPointCfg* part = record->get_preset_cfg();
     IVMSList* list = IVMSList::CreateObject();
-    const bool onvif = m_onvif == 1;
     for (int n = 1; n <= part->get_totalPreset_max_num(); ++n) {
         const int i = n - 1;
         bool found = false;

@@ -86,11 +86,11 @@ class TestPtz : public QObject
     Q_OBJECT
 
     std::unique_ptr<DornTestStore> m_store;
-    KelWorldDevice m_dome, m_recorder;
-    unsigned m_domeId = 0, m_recorderId = 0;
+    KelWorldDevice m_dome, m_recorder, m_iot, m_onvif;
+    unsigned m_domeId = 0, m_recorderId = 0, m_iotId = 0, m_onvifId = 0;
     QHash<int, unsigned> m_domeChn;
 
-    unsigned AddToStore(const KelWorldDevice& d, int type)
+    unsigned AddToStore(const KelWorldDevice& d, int type, const QString& protocol = QStringLiteral("vesk"))
     {
         auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         dev->SetName(d.name);
@@ -98,7 +98,7 @@ class TestPtz : public QObject
         dev->SetIPPort(d.port);
         dev->SetUser(QStringLiteral("admin"));
         dev->SetPwd(d.password);
-        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetProtocal(protocol);
         dev->SetType(type);
         dev->SetEnabled(true);
         dev->SetAddressMode(1);
@@ -123,13 +123,13 @@ class TestPtz : public QObject
         return dev;
     }
     // A view whose cell index holds the dome's channel (1-based), with a stream address.
-    KelRefPtr<IVMSDataPRE> View(int index, int channel, int group = 0, bool stream = true)
+    KelRefPtr<IVMSDataPRE> View(int index, int channel, int group = 0, bool stream = true, unsigned devId = 0)
     {
         auto view = KelRefPtr<IVMSDataPRE>::Adopt(IVMSDataPRE::CreateObject());
         IVMSDataPanelGrid grid;
         grid.SetIndex(index);
-        grid.SetDevID(int(m_domeId));
-        grid.SetChanID(int(m_domeChn.value(channel)));
+        grid.SetDevID(int(devId ? devId : m_domeId));
+        grid.SetChanID(int(devId ? Channels(devId).value(channel) : m_domeChn.value(channel)));
         grid.SetChanIndex(channel);
         grid.SetGroupID(group);
         if (stream)
@@ -209,6 +209,8 @@ private slots:
     void iotPresetRecord_data();
     void iotPresetRecord();
     void addPresetDialog();
+    void iotPresetsOverCgi();
+    void onvifReadsNoConfiguration();
     void coaxialChannels_data();
     void coaxialChannels();
     void coaxialMovesUnmaskedChannels();
@@ -245,9 +247,33 @@ void TestPtz::initTestCase()
         m_recorder.channels << KelWorldChannel(QStringLiteral("Analog %1").arg(i));
     QCOMPARE(DeviceWorldTest::AddDevice(m_recorder), 0);
 
+    // An IoT PTZ camera (presets over its CGI) and an ONVIF PTZ camera.
+    m_iot.name = QStringLiteral("IoT PTZ");
+    m_iot.port = DeviceWorldTest::FreePort();
+    m_iot.httpPort = DeviceWorldTest::FreePort();
+    m_iot.password = QStringLiteral("iot-pass-5521");
+    m_iot.type = 3;
+    m_iot.fps = 5;
+    m_iot.channels << KelWorldChannel(QStringLiteral("Porch"));
+    m_iot.channels[0].ptz = QJsonDocument::fromJson(
+        R"({ "presets": [ { "id": 7, "name": "Door", "pan": 450, "tilt": 0, "zoom": 10 } ] })").object();
+    QCOMPARE(DeviceWorldTest::AddDevice(m_iot), 0);
+    m_onvif.name = QStringLiteral("ONVIF PTZ");
+    m_onvif.port = DeviceWorldTest::FreePort();
+    m_onvif.password = QStringLiteral("onvif-pass-6631");
+    m_onvif.protocol = QStringLiteral("onvif");
+    m_onvif.fps = 5;
+    m_onvif.channels << KelWorldChannel(QStringLiteral("Hall"));
+    m_onvif.channels[0].ptz = DomePtz();
+    QCOMPARE(DeviceWorldTest::AddDevice(m_onvif), 0);
+
     m_domeId = AddToStore(m_dome, 0);
     m_recorderId = AddToStore(m_recorder, 1);
-    QVERIFY(m_domeId && m_recorderId);
+    m_iotId = AddToStore(m_iot, 3);
+    m_onvifId = AddToStore(m_onvif, 0, QStringLiteral("onvif"));
+    QVERIFY(m_domeId && m_recorderId && m_iotId && m_onvifId);
+    QVERIFY(DornTest::WaitDeviceState(m_store->h, m_iotId, 28, 0, 20000));
+    QVERIFY(DornTest::WaitDeviceState(m_store->h, m_onvifId, 28, 0, 20000));
     QVERIFY(DornTest::WaitDeviceState(m_store->h, m_domeId, 28, 0, 20000));
     QVERIFY(DornTest::WaitDeviceState(m_store->h, m_recorderId, 28, 0, 20000));
     QTRY_VERIFY_WITH_TIMEOUT(Channels(m_domeId).size() == 2, 10000);
@@ -954,6 +980,81 @@ void TestPtz::addPresetDialog()
     for (QLabel* l : dlg.findChildren<QLabel*>())
         if (l->isVisible() && !l->text().isEmpty())
             QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
+}
+
+void TestPtz::iotPresetsOverCgi()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_iotId).size() == 1, 10000);
+    auto dev = Device(m_iotId);
+    QVERIFY(dev->IsIOTDev()); // told at login
+    PTZWidget panel;
+    auto view = View(0, 1, 0, true, m_iotId);
+    panel.OnSelectGridViewChanged(view.Get(), 0, nullptr, dev.Get());
+    // 32 slots from the camera's CGI: preset 7 in slot 0, the others empty with slot + 1.
+    QVERIFY(WaitRead(&panel, 32));
+    const QList<RowView> rows = Rows(panel.PresetModel());
+    QCOMPARE(rows[0].number, 7);
+    QCOMPARE(rows[0].name, QStringLiteral("Door"));
+    QVERIFY(rows[0].marked);
+    QCOMPARE(rows[1].number, 2);
+    QVERIFY(!rows[1].marked);
+    QCOMPARE(panel.TourModel()->GetRowCount(), 0);     // no tours on IoT cameras
+    QCOMPARE(panel.LineScanModel()->GetRowCount(), 1); // shown, but its actions fail (no device connection)
+    panel.StartLineScan(0);
+    QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K6404_OperationFail"));
+    // Add a preset under a name: it takes the camera's next free number (1).
+    panel.PresetDelegate()->SetCurrentRow(3);
+    panel.OnPresetAdd(3, QString::fromUtf8("Stra\u00dfe"));
+    panel.OnPresetRowSet(3);
+    QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4774_PresetAddSuccess"));
+    QTRY_VERIFY_WITH_TIMEOUT(panel.PresetModel()->GetRowCount() == 32 &&
+                                 Rows(panel.PresetModel()).value(1).number == 1,
+                             20000);
+    QCOMPARE(Rows(panel.PresetModel())[1].name, QString::fromUtf8("Stra\u00dfe"));
+    // A name whose Base64 text does not fit the record is refused; nothing is sent.
+    panel.PresetDelegate()->SetCurrentRow(5);
+    panel.OnPresetAdd(5, QString(100, QLatin1Char('x')));
+    panel.OnPresetRowSet(5);
+    QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K6404_OperationFail"));
+    // Call preset 7: the camera turns there.
+    panel.PresetDelegate()->SetCurrentRow(0);
+    panel.OnPresetRowGoto(0);
+    int p = 0, t = 0, z = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((DeviceWorldTest::Simulator()->PtzPosition(Local, m_iot.port, 0, &p, &t, &z), p == 450),
+                             10000);
+    // Delete preset 7.
+    panel.OnPresetRowDelete(0);
+    QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4775_PresetDeleteSuccess"));
+    QTRY_VERIFY_WITH_TIMEOUT(panel.PresetModel()->GetRowCount() == 32 && Rows(panel.PresetModel())[0].number == 1,
+                             20000);
+    // Pad commands go through the cell's player; without one nothing is sent.
+    QVERIFY(!panel.SendPadCommand(0, false));
+}
+
+void TestPtz::onvifReadsNoConfiguration()
+{
+    // The store keeps an ONVIF camera's channel as added by hand.
+    if (Channels(m_onvifId).isEmpty()) {
+        auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+        chn->SetDeviceId(m_onvifId);
+        chn->SetChnIndex(1);
+        chn->SetChnName(QStringLiteral("Hall"));
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Channel, chn.Get()), 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_onvifId).size() == 1, 10000);
+    PTZWidget panel;
+    auto dev = Device(m_onvifId);
+    auto view = View(0, 1, 0, true, m_onvifId);
+    panel.OnSelectGridViewChanged(view.Get(), 0, nullptr, dev.Get());
+    QTRY_COMPARE_WITH_TIMEOUT(panel.GetOnvifFlag(), 1, 20000);
+    QVERIFY(WaitRead(&panel));
+    // A common preset counts only where its slot carries a name: "Gate" (1) does, 5 has none.
+    QVERIFY(panel.PresetModel()->IsMarked(0));
+    QVERIFY(!panel.PresetModel()->IsMarked(4));
+    QCOMPARE(panel.LineScanModel()->GetRowCount(), 0);
+    // Moves go over the connection.
+    QVERIFY(panel.SendPadCommand(3, false));
+    QVERIFY(panel.SendPadCommand(3, true));
 }
 
 void TestPtz::coaxialChannels_data()
