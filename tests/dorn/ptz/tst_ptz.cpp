@@ -5,6 +5,7 @@
 // and the panel as it looks beside a live cell.
 
 #include "core/CVMSApplication.h"
+#include "VideoPanelEngine.h"
 #include "ptz/AddPresetDlg.h"
 #include "ptz/CoaxialCtrl.h"
 #include "ptz/IPTZManager.h"
@@ -26,6 +27,7 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include <test/FrameStamp.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -214,6 +216,7 @@ private slots:
     void coaxialChannels_data();
     void coaxialChannels();
     void coaxialMovesUnmaskedChannels();
+    void stampsFollowPresetAndTour();
     void panelScreenshot();
 };
 
@@ -1140,6 +1143,63 @@ void TestPtz::coaxialMovesUnmaskedChannels()
     QCOMPARE(zoom(1), z1);
     QCOMPARE(zoom(0), 10);
     QCOMPARE(zoom(2), 10);
+}
+
+namespace {
+// The stamp of what a playing cell shows.
+bool StampOf(INFRA::VideoGrid* cell, FrameStamp::Stamp* s)
+{
+    QWidget* view = cell ? cell->GetPlayerWnd() : nullptr;
+    if (!view || !view->isVisible())
+        return false;
+    const QImage img = view->grab().toImage().scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGB888);
+    return FrameStamp::Decode(img.constBits() + 1, img.width(), img.height(), img.bytesPerLine(), 3, s);
+}
+} // namespace
+
+void TestPtz::stampsFollowPresetAndTour()
+{
+    // What the operator sees: the decoded stamps of the live picture follow the camera.
+    MediaHelper::InstallVideoPanelEngine();
+    QWidget window;
+    window.resize(1280, 720);
+    auto* layout = new QHBoxLayout(&window);
+    auto* cells = new INFRA::VideoPanel(&window);
+    cells->SetGridLayout(1, 1);
+    layout->addWidget(cells, 1);
+    auto* panel = new PTZWidget(&window);
+    panel->setFixedWidth(313);
+    layout->addWidget(panel);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    INFRA::VideoGrid* cell = cells->GetIndexGrid(0, true);
+    const QStringList urls = DeviceWorldTest::Simulator()->StreamUrls(Local, m_dome.port);
+    QVERIFY(!urls.isEmpty());
+    QCOMPARE(cell->PlayLive(urls.first().toUtf8()), 0);
+    FrameStamp::Stamp s;
+    QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && s.channel == 1, 30000);
+    auto view = View(0, 1);
+    auto dev = Device(m_domeId);
+    panel->OnSelectGridViewChanged(view.Get(), 0, cell, dev.Get());
+    QVERIFY(WaitRead(panel));
+    // Preset 1 ("Gate") is at pan 90.0 degrees, zoom 2x.
+    panel->PresetDelegate()->SetCurrentRow(0);
+    panel->OnPresetRowGoto(0);
+    QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && qAbs(s.pan - 900) <= 2 && s.zoom == 20, 20000);
+    // A tour step: the picture reaches preset 5 (pan 270.0) and comes back to preset 1.
+    panel->TourDelegate()->SetCurrentRow(0);
+    panel->StartTour(0);
+    QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && qAbs(s.pan - 2700) <= 2 && s.zoom == 10, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && qAbs(s.pan - 900) <= 2 && s.zoom == 20, 20000);
+    panel->StopTour(0);
+    // Holding right pans the picture until release.
+    QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s), 10000);
+    const int before = s.pan;
+    QTest::mousePress(panel->m_btnPTZRight, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && qAbs(s.pan - before) >= 50, 20000);
+    QTest::mouseRelease(panel->m_btnPTZRight, Qt::LeftButton);
+    cell->StopPlay();
 }
 
 void TestPtz::panelScreenshot()
