@@ -614,7 +614,10 @@ void PTZWidget::OnSlotPTZRead(void* ptzadvcfg, void* listPresent, void* listCrui
                 l->Release();
     };
     if (!ptzadvcfg) {
+        // The connection is gone: so are the records that belonged to it.
         release();
+        m_presetRecord.reset();
+        m_tourRecord.reset();
         ClearTables();
         RefreshRunningState();
         m_btnApertureIn->setEnabled(false);

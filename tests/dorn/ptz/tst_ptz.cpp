@@ -205,6 +205,7 @@ private slots:
     void focusModeBox_data();
     void focusModeBox();
     void staleReportInstallsNothing();
+    void managerRules();
     void panelDestroyedWhileOpening();
     void delegateButtons_data();
     void delegateButtons();
@@ -845,6 +846,39 @@ void TestPtz::staleReportInstallsNothing()
     // Only the two empty reads of the bindings reached the panel.
     for (const QList<QVariant>& r : reads)
         QVERIFY(!r.at(0).value<void*>());
+}
+
+void TestPtz::managerRules()
+{
+    auto panel = BoundPanel();
+    IPTZManager* manager = panel->GetManager();
+    // The same window's key and channel already have unfinished workers: no second ones.
+    QCOMPARE(manager->WorkerCount(), 2);
+    panel->OnChnSelect();
+    QCOMPARE(manager->WorkerCount(), 2);
+    QVERIFY(WaitRead(panel.get()));
+    // A release without clearing sends the panel nothing; with clearing, an empty read.
+    QSignalSpy reads(panel.get(), &PTZWidget::OnSignalPTZRead);
+    manager->ReleaseConnection(false);
+    QCOMPARE(reads.count(), 0);
+    QVERIFY(!manager->HasConnection());
+    QVERIFY(!manager->SendPTZCommand(3, 0, 5, 0, false, "PelcoD", nullptr, false));
+    QVERIFY(!manager->ReadPresets());
+    CKelPtzAdvCfg record;
+    QVERIFY(!manager->SetPreset(&record));
+    manager->ReleaseConnection(true);
+    QCOMPARE(reads.count(), 1);
+    for (const QVariant& v : reads.first())
+        QVERIFY(!v.value<void*>());
+    // The released connection's workers go; every focus write starts one of its own.
+    QTRY_COMPARE_WITH_TIMEOUT(manager->WorkerCount(), 0, 10000);
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+    DornGetChn(m_store->h, m_domeChn.value(1), chn.Get());
+    manager->SetFocusMode(1, chn.Get());
+    manager->SetFocusMode(1, chn.Get());
+    QVERIFY(manager->WorkerCount() >= 1);
+    QTRY_COMPARE_WITH_TIMEOUT(manager->WorkerCount(), 0, 10000);
+    QVERIFY(!panel->HasPresetRecord());
 }
 
 void TestPtz::panelDestroyedWhileOpening()
