@@ -232,6 +232,11 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
     frame.devicePort = g->ch->port;
     frame.channel = g->ch->channel1;
     g->ch->ptz->Get(&frame.pan, &frame.tilt, &frame.zoom);
+    {
+        std::lock_guard<std::mutex> lock(g->ch->ptz->mutex);
+        frame.ptzRun = g->ch->ptz->run;
+        frame.lastPreset = g->ch->ptz->lastPreset;
+    }
     GstMapInfo map;
     if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
         if (map.size >= gsize(g->width) * gsize(g->height) * 4)

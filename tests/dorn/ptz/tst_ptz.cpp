@@ -239,6 +239,9 @@ void TestPtz::initTestCase()
     m_dome.fps = 5;
     m_dome.channels << KelWorldChannel(QStringLiteral("Dome 1")) << KelWorldChannel(QStringLiteral("Fixed"));
     m_dome.channels[0].ptz = DomePtz();
+    // A manual iris: the iris keys follow the camera's ability word alone.
+    const QJsonObject manualIris{{"funcs", QJsonArray{22}}, {"iris", 1}};
+    m_dome.channels[0].image.insert(QStringLiteral("profiles"), QJsonArray{manualIris, manualIris, manualIris});
     m_dome.abilities << 5;
     QCOMPARE(DeviceWorldTest::AddDevice(m_dome), 0);
 
@@ -518,8 +521,11 @@ void TestPtz::presetTable()
     QCOMPARE(Rows(panel->LineScanModel()).size(), 1);
     QCOMPARE(Rows(panel->PatrolModel()).size(), 2);
     QCOMPARE(Rows(panel->PatrolModel())[1].name, QStringLiteral("K0824_PTZPattern2"));
-    // Iris keys follow the camera ability word (3).
+    // Iris keys follow the camera ability word (3); an auto-iris report arriving later locks them.
+    QTRY_VERIFY_WITH_TIMEOUT(panel->m_cbAFMF->count() == 2, 10000); // the focus read is in
     QVERIFY(panel->m_btnApertureIn->isEnabled());
+    panel->OnSlotAutoIris(true);
+    QVERIFY(!panel->m_btnApertureIn->isEnabled() && !panel->m_btnApertureOut->isEnabled());
     // The channel's entry and key are in place for the actions.
     QCOMPARE(panel->GetCurrentChannelKey(), int(m_domeChn.value(1)));
     QVERIFY(panel->HasChannelState(int(m_domeChn.value(1))));
