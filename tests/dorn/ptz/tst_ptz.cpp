@@ -963,6 +963,15 @@ void TestPtz::delegateButtons()
     }
     QCOMPARE(got, icons);
     QCOMPARE(gotIds, ids);
+    // A click on a button reports its id, or its position when it has none.
+    QSignalSpy clicks(d.get(), &VMSDelegate::SignalActionTriggered);
+    option.rect = QRect(0, 0, 120, 24);
+    option.state |= QStyle::State_MouseOver;
+    const QVector<QRect> rects = d->GetActionRects(option, model.index(0, 2));
+    QCOMPARE(rects.size(), ids.size());
+    QVERIFY(d->TriggerAction(rects.last().center(), option, model.index(0, 2)));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.first().at(2).toInt(), ids.last() >= 0 ? ids.last() : ids.size() - 1);
     // The running row is drawn red.
     QPalette::ColorRole role = QPalette::Text;
     QColor color;
@@ -1265,6 +1274,11 @@ void TestPtz::panelScreenshot()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(WaitRead(panel));
+    // The live cell beside it plays the dome.
+    MediaHelper::InstallVideoPanelEngine();
+    QCOMPARE(cell->PlayLive(DeviceWorldTest::Simulator()->StreamUrls(Local, m_dome.port).value(0).toUtf8()), 0);
+    FrameStamp::Stamp stamp;
+    QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &stamp), 30000);
     QVERIFY(panel->m_PTZAdvanceFunc->isVisible());
     const QString dir = QDir::temp().absolutePath();
     QTableView* tables[] = {panel->m_tablePreset, panel->m_tableCruise, panel->m_listAutoScan, panel->m_tablePatrol};
@@ -1295,6 +1309,7 @@ void TestPtz::panelScreenshot()
     const QImage shot = window.grab().toImage();
     const QColor a = shot.pixelColor(1280 - 150, 40), b = shot.pixelColor(100, 100);
     QVERIFY(a.isValid() && b.isValid());
+    cell->StopPlay();
     QResource::unregisterResource(pictures);
 }
 
