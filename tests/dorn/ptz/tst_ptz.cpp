@@ -198,6 +198,7 @@ private slots:
     void tourRunsUntilStopped();
     void runningStateRules_data();
     void runningStateRules();
+    void horizontalScan();
     void patternReplays();
     void lineScanSweeps();
     void tourPointLimitAndDefaults();
@@ -681,6 +682,38 @@ void TestPtz::runningStateRules()
         QCOMPARE(panel->GetRunningIndex(), -1);
     }
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, toast);
+}
+
+void TestPtz::horizontalScan()
+{
+    auto panel = BoundPanel();
+    QVERIFY(WaitRead(panel.get()));
+    // Refused while a tour runs: the running toast, the button unchecked, nothing sent.
+    panel->SetChannelState(1, 1, 0);
+    const int before = Calls().size();
+    panel->m_btnHscan->setChecked(true);
+    panel->OnBtnHScan(true);
+    QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K6887_TourRunning"));
+    QVERIFY(!panel->m_btnHscan->isChecked());
+    QCOMPARE(Calls().size(), before);
+    // Unchecking while the state is not 6 sends nothing.
+    panel->OnBtnHScan(false);
+    QCOMPARE(Calls().size(), before);
+    // Started: 39 with the slider's speed; the camera turns until 40.
+    panel->SetChannelState(0, 0, -1);
+    panel->m_sliderSpeed->setValue(7);
+    panel->OnBtnHScan(true);
+    QCOMPARE(Calls().last().command, 39);
+    QCOMPARE(Calls().last().p1, 7);
+    QCOMPARE(panel->GetChannelState(), 6);
+    const int pan = Pan();
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - pan) >= 100, 10000);
+    panel->OnBtnHScan(false);
+    QCOMPARE(Calls().last().command, 40);
+    QCOMPARE(Calls().last().p2, 7);
+    QCOMPARE(panel->GetChannelState(), 0);
+    int stopped = Pan();
+    QTRY_VERIFY_WITH_TIMEOUT(StillAt(&stopped), 10000);
 }
 
 void TestPtz::patternReplays()
