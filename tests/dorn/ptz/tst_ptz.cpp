@@ -192,6 +192,7 @@ private slots:
     void bindingRefusesWindow_data();
     void bindingRefusesWindow();
     void presetTable();
+    void presetBothCommonAndSpecial();
     void sameWindowAgainReadsNothing();
     void presetStoredAndRecalled();
     void presetNameTakenIsRefused();
@@ -238,7 +239,12 @@ void TestPtz::initTestCase()
     m_dome.subWidth = 320;
     m_dome.subHeight = 180;
     m_dome.fps = 5;
-    m_dome.channels << KelWorldChannel(QStringLiteral("Dome 1")) << KelWorldChannel(QStringLiteral("Fixed"));
+    m_dome.channels << KelWorldChannel(QStringLiteral("Dome 1")) << KelWorldChannel(QStringLiteral("Fixed"))
+                    << KelWorldChannel(QStringLiteral("Doubled"));
+    // Preset 5 is both a common and a special preset here.
+    m_dome.channels[2].ptz = QJsonDocument::fromJson(R"({ "presetMax": 6,
+        "presets": [ { "id": 2, "name": "A" }, { "id": 5, "name": "B" } ],
+        "special": [ { "id": 5, "type": 0 } ] })").object();
     m_dome.channels[0].ptz = DomePtz();
     // A manual iris: the iris keys follow the camera's ability word alone.
     const QJsonObject manualIris{{"funcs", QJsonArray{22}}, {"iris", 1}};
@@ -284,7 +290,7 @@ void TestPtz::initTestCase()
     QVERIFY(DornTest::WaitDeviceState(m_store->h, m_onvifId, 28, 0, 20000));
     QVERIFY(DornTest::WaitDeviceState(m_store->h, m_domeId, 28, 0, 20000));
     QVERIFY(DornTest::WaitDeviceState(m_store->h, m_recorderId, 28, 0, 20000));
-    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_domeId).size() == 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_domeId).size() == 3, 10000);
     m_domeChn = Channels(m_domeId);
 }
 
@@ -531,6 +537,26 @@ void TestPtz::presetTable()
     QCOMPARE(panel->GetCurrentChannelKey(), int(m_domeChn.value(1)));
     QVERIFY(panel->HasChannelState(int(m_domeChn.value(1))));
     QVERIFY(panel->m_btnAFReset->isVisibleTo(panel.get()));
+}
+
+void TestPtz::presetBothCommonAndSpecial()
+{
+    // The doubled number adds a row; every mark stays on the row its preset went into.
+    auto panel = BoundPanel(3);
+    QVERIFY(WaitRead(panel.get(), 7));
+    const QList<RowView> rows = Rows(panel->PresetModel());
+    QList<int> numbers, marked;
+    for (int i = 0; i < rows.size(); ++i) {
+        numbers << rows[i].number;
+        if (rows[i].marked)
+            marked << i;
+    }
+    QCOMPARE(numbers, (QList<int>{1, 2, 3, 4, 5, 5, 6}));
+    QCOMPARE(marked, (QList<int>{1, 4, 5}));
+    QCOMPARE(rows[4].name, QStringLiteral("B"));
+    QCOMPARE(rows[5].name, QStringLiteral("5")); // a special preset without a name of its version
+    QCOMPARE(panel->PresetNames().keys(), (QList<int>{2, 5}));
+    QCOMPARE(panel->PresetNames().value(5), QStringLiteral("B"));
 }
 
 void TestPtz::sameWindowAgainReadsNothing()
