@@ -200,6 +200,7 @@ private slots:
     void runningStateRules_data();
     void runningStateRules();
     void horizontalScan();
+    void threeDAndWiper();
     void patternReplays();
     void lineScanSweeps();
     void tourPointLimitAndDefaults();
@@ -249,7 +250,10 @@ void TestPtz::initTestCase()
     // A manual iris: the iris keys follow the camera's ability word alone.
     const QJsonObject manualIris{{"funcs", QJsonArray{22}}, {"iris", 1}};
     m_dome.channels[0].image.insert(QStringLiteral("profiles"), QJsonArray{manualIris, manualIris, manualIris});
-    m_dome.abilities << 5;
+    m_dome.abilities << 5 << 29 << 31;
+    m_dome.httpPort = DeviceWorldTest::FreePort();
+    m_dome.channels[0].ptz3D = true;
+    m_dome.channels[0].ptz.insert(QStringLiteral("wiper"), true);
     QCOMPARE(DeviceWorldTest::AddDevice(m_dome), 0);
 
     m_recorder.name = QStringLiteral("Analog recorder");
@@ -708,6 +712,49 @@ void TestPtz::runningStateRules()
         QCOMPARE(panel->GetRunningIndex(), -1);
     }
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, toast);
+}
+
+void TestPtz::threeDAndWiper()
+{
+    INFRA::VideoPanel cells;
+    cells.SetGridLayout(1, 1);
+    INFRA::VideoGrid* cell = cells.GetIndexGrid(0, true);
+    PTZWidget panel;
+    panel.SetAdvanceFuncVisible(true);
+    panel.show();
+    auto view = View(0, 1);
+    auto dev = Device(m_domeId);
+    panel.OnSelectGridViewChanged(view.Get(), 0, cell, dev.Get());
+    QVERIFY(WaitRead(&panel));
+    // The camera's abilities show both buttons.
+    QTRY_VERIFY_WITH_TIMEOUT(panel.m_btn3DPTZ->isVisible() && panel.m_btnWiper->isVisible(), 10000);
+    // Two clicks switch the cell's 3D mode on and off again.
+    panel.OnBtn3DPTZ();
+    QVERIFY(cell->GetEnable3DPTZ());
+    panel.OnBtn3DPTZ();
+    QVERIFY(!cell->GetEnable3DPTZ());
+    // From preset 5 (zoom 1x), a box drawn left to right over the middle quarter zooms in on it.
+    panel.PresetDelegate()->SetCurrentRow(4);
+    panel.OnPresetRowGoto(4);
+    auto zoom = [&] {
+        int pp = 0, tt = 0, zz = 0;
+        Position(&pp, &tt, &zz);
+        return zz;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(zoom(), 10, 10000);
+    const int z0 = zoom();
+    emit cell->on3dptzLocated(QPoint(3072, 3072), QPoint(5120, 5120), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(zoom() >= 2 * z0, 15000);
+    // The wiper: on works silently; a channel without one refuses and the button says so.
+    panel.m_btnWiper->setChecked(true);
+    panel.OnBtnWiper(true);
+    QVERIFY(panel.m_btnWiper->isChecked());
+    auto fixed = View(1, 2);
+    panel.OnSelectGridViewChanged(fixed.Get(), 1, cell, dev.Get());
+    panel.m_btnWiper->setChecked(true);
+    panel.OnBtnWiper(true);
+    QVERIFY(!panel.m_btnWiper->isChecked());
+    QCOMPARE(panel.m_btnWiper->toolTip(), QStringLiteral("K11304_Wiper Off"));
 }
 
 void TestPtz::horizontalScan()
