@@ -108,6 +108,16 @@ void DevSimDrawFrame(const DevSimFrame& f, uchar* data, int width, int height, i
     c.Text(cell, y, scale, f.deviceName + QStringLiteral(" / ") + f.channelName + QStringLiteral(" ") + kind, 255, 255, 255);
     c.Text(cell, y + 9 * scale, scale,
            QDateTime::fromMSecsSinceEpoch(f.timeMs).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), 255, 255, 0);
+    // The PTZ: position, what runs and the last preset reached.
+    QString ptz = QStringLiteral("P %1 T %2 Z %3")
+                      .arg(f.pan / 10.0, 0, 'f', 1)
+                      .arg(f.tilt / 10.0, 0, 'f', 1)
+                      .arg(f.zoom / 10.0, 0, 'f', 1);
+    if (!f.ptzRun.isEmpty())
+        ptz += QStringLiteral(" ") + f.ptzRun;
+    if (f.lastPreset > 0)
+        ptz += QStringLiteral(" PRESET ") + QString::number(f.lastPreset);
+    c.Text(cell, y + 18 * scale, scale, ptz, 0, 255, 255);
     // The mark crosses the picture every four seconds.
     const QRect mark = DevSimMarkBox(f.timeMs, width, height);
     const int m = mark.width();

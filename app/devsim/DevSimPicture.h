@@ -17,6 +17,10 @@ struct DevSimFrame
     int devicePort = 0;
     int channel = 1;
     int pan = 0, tilt = 0, zoom = 10; // tenths
+    // What the PTZ runs on its own ("tour 1", "linescan", ...; empty none) and the last preset it
+    // reached (0 none), shown on a line of their own with the position.
+    QString ptzRun;
+    int lastPreset = 0;
 };
 
 // Draws into 32-bit pixels in B, G, R, x byte order.

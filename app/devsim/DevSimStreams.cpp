@@ -42,9 +42,63 @@ struct PtzState
     double vPan = 0, vTilt = 0, vZoom = 0; // tenths per second
     qint64 lastMs = 0;
     QHash<int, std::array<double, 3>> presets;
+    // What runs on its own (tour, line scan, pattern, horizontal scan; empty: nothing) and the
+    // last preset it reached (0 none): the steps it walks, each a straight move to a position
+    // followed by a dwell, from the start again when it loops.
+    QString run;
+    int lastPreset = 0;
+    QList<DevSimStreams::PtzStep> steps;
+    bool loop = false;
+    int step = 0;
+    qint64 stepStartMs = 0;
+    std::array<double, 3> stepFrom{{0, 0, 10}};
+
+    void StopRunLocked()
+    {
+        run.clear();
+        steps.clear();
+        vPan = vTilt = vZoom = 0;
+    }
+    // Walks the steps up to now: each moves linearly from where the last one ended.
+    void AdvanceStepsLocked(qint64 now)
+    {
+        while (!steps.isEmpty()) {
+            const DevSimStreams::PtzStep& st = steps[step];
+            const qint64 spent = now - stepStartMs;
+            const double share = st.moveMs > 0 ? qMin(1.0, double(spent) / st.moveMs) : 1.0;
+            double dp = st.pan - stepFrom[0];
+            if (dp > 1800)
+                dp -= 3600;
+            else if (dp < -1800)
+                dp += 3600;
+            pan = std::fmod(stepFrom[0] + dp * share + 3600.0, 3600.0);
+            tilt = stepFrom[1] + (st.tilt - stepFrom[1]) * share;
+            zoom = stepFrom[2] + (st.zoom - stepFrom[2]) * share;
+            if (share >= 1.0 && st.preset > 0)
+                lastPreset = st.preset;
+            if (spent < qint64(st.moveMs) + st.dwellMs)
+                return;
+            stepStartMs += qint64(st.moveMs) + st.dwellMs;
+            stepFrom = {{st.pan, st.tilt, st.zoom}};
+            if (step + 1 < steps.size()) {
+                ++step;
+            } else if (loop) {
+                step = 0;
+            } else {
+                steps.clear();
+                run.clear();
+                return;
+            }
+        }
+    }
 
     void AdvanceLocked(qint64 now)
     {
+        if (!steps.isEmpty()) {
+            lastMs = now;
+            AdvanceStepsLocked(now);
+            return;
+        }
         const double dt = lastMs > 0 ? double(now - lastMs) / 1000.0 : 0.0;
         lastMs = now;
         pan = std::fmod(pan + vPan * dt, 3600.0);
@@ -192,6 +246,11 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
     frame.devicePort = g->ch->port;
     frame.channel = g->ch->channel1;
     g->ch->ptz->Get(&frame.pan, &frame.tilt, &frame.zoom);
+    {
+        std::lock_guard<std::mutex> lock(g->ch->ptz->mutex);
+        frame.ptzRun = g->ch->ptz->run;
+        frame.lastPreset = g->ch->ptz->lastPreset;
+    }
     GstMapInfo map;
     if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
         if (map.size >= gsize(g->width) * gsize(g->height) * 4)
@@ -916,7 +975,19 @@ bool DevSimStreams::Ptz(const QString& address, int port, int channel, int comma
     // Tenths of a degree (or of zoom) per second at speed 1.
     constexpr double Turn = 100.0, Zoom = 5.0;
     double vp = 0, vt = 0, vz = 0;
+    // A move of the operator (or a preset call) ends what runs on its own.
+    if (command <= 5 || (command >= 32 && command <= 35) || command == 10)
+        s.StopRunLocked();
     switch (command) {
+    case 39:
+        // Horizontal scan: pans on until 40.
+        s.StopRunLocked();
+        s.run = QStringLiteral("hscan");
+        s.vPan = speed(p1) * Turn;
+        return true;
+    case 40:
+        s.StopRunLocked();
+        return true;
     case 0: vt = speed(p2) * Turn; break;
     case 1: vt = -speed(p2) * Turn; break;
     case 2: vp = -speed(p2) * Turn; break;
@@ -935,6 +1006,7 @@ bool DevSimStreams::Ptz(const QString& address, int port, int channel, int comma
         s.tilt = (*it)[1];
         s.zoom = (*it)[2];
         s.vPan = s.vTilt = s.vZoom = 0;
+        s.lastPreset = p2;
         return true;
     }
     default:
@@ -998,6 +1070,53 @@ bool DevSimStreams::DeletePreset(const QString& address, int port, int channel, 
         return false;
     std::lock_guard<std::mutex> lock(ch->ptz->mutex);
     return ch->ptz->presets.remove(preset) > 0;
+}
+
+bool DevSimStreams::StorePreset(const QString& address, int port, int channel, int preset, double pan, double tilt,
+                                double zoom)
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (!ch || preset < 1 || preset > 255)
+        return false;
+    std::lock_guard<std::mutex> lock(ch->ptz->mutex);
+    ch->ptz->presets.insert(preset, {pan, tilt, zoom});
+    return true;
+}
+
+bool DevSimStreams::RunPtz(const QString& address, int port, int channel, const QString& run, const QList<PtzStep>& steps,
+                           bool loop)
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (!ch)
+        return false;
+    PtzState& s = *ch->ptz;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const qint64 now = NowMs();
+    s.AdvanceLocked(now);
+    s.StopRunLocked();
+    if (run.isEmpty() || steps.isEmpty())
+        return true;
+    s.run = run;
+    s.steps = steps;
+    s.loop = loop;
+    s.step = 0;
+    s.stepStartMs = now;
+    s.stepFrom = {{s.pan, s.tilt, s.zoom}};
+    return true;
+}
+
+bool DevSimStreams::PtzRun(const QString& address, int port, int channel, QString* run, int* lastPreset) const
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (!ch)
+        return false;
+    std::lock_guard<std::mutex> lock(ch->ptz->mutex);
+    ch->ptz->AdvanceLocked(NowMs());
+    if (run)
+        *run = ch->ptz->run;
+    if (lastPreset)
+        *lastPreset = ch->ptz->lastPreset;
+    return true;
 }
 
 bool DevSimStreams::PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const

@@ -78,6 +78,21 @@ public:
     // Stores the current position as preset number (1..255).
     bool SetPreset(const QString& address, int port, int channel, int preset);
     bool DeletePreset(const QString& address, int port, int channel, int preset);
+    // What a PTZ runs on its own: a straight move to a position (tenths, as PtzPosition) in
+    // moveMs, then a dwell; preset is the preset the step reaches (0 none).
+    struct PtzStep
+    {
+        double pan = 0, tilt = 0, zoom = 10;
+        int moveMs = 0, dwellMs = 0;
+        int preset = 0;
+    };
+    // Stores a preset at a given position (the world's presets).
+    bool StorePreset(const QString& address, int port, int channel, int preset, double pan, double tilt, double zoom);
+    // Starts run (a tour, line scan or pattern; steps walked once or in a loop), ending what ran;
+    // an empty run or no steps only ends it. A move of the operator, a preset call and 39/40 end it too.
+    bool RunPtz(const QString& address, int port, int channel, const QString& run, const QList<PtzStep>& steps, bool loop);
+    // What runs now (empty: nothing) and the last preset reached (0 none).
+    bool PtzRun(const QString& address, int port, int channel, QString* run, int* lastPreset) const;
     // Position now: pan 0..3599 and tilt -900..900 in tenths of a degree, zoom in tenths (10..200).
     bool PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const;
 

@@ -50,6 +50,8 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     d.version = o.value(QLatin1String("version")).toString();
     d.cloudVersion = o.value(QLatin1String("cloudVersion")).toString();
     d.rebootSeconds = qBound(0, o.value(QLatin1String("rebootSeconds")).toInt(3), 600);
+    d.analogChannels = qBound(0, o.value(QLatin1String("analogChannels")).toInt(), 256);
+    d.channelOrder = quint64(o.value(QLatin1String("channelOrder")).toDouble());
     const QJsonValue channels = o.value(QLatin1String("channels"));
     if (channels.isDouble()) {
         for (int i = 0; i < qBound(0, channels.toInt(), 256); ++i)
@@ -70,6 +72,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.stitchingDistance = c.value(QLatin1String("stitchingDistance")).toInt();
         ch.alarmOutput = qMax(0, c.value(QLatin1String("alarmOutput")).toInt());
         ch.ptz3D = c.value(QLatin1String("ptz3D")).toBool();
+        ch.ptz = c.value(QLatin1String("ptz")).toObject();
         ch.fisheye = c.value(QLatin1String("fisheye")).toBool();
         ch.fisheyeSize = qBound(0, c.value(QLatin1String("fisheyeSize")).toInt(), 4096);
         ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();
@@ -389,6 +392,10 @@ QJsonObject Identity(const KelWorldDevice& d, bool withChannels)
     o.insert(QStringLiteral("abilities"), abilities);
     if (d.smartSearch)
         o.insert(QStringLiteral("smartSearch"), d.smartSearch);
+    if (d.analogChannels > 0)
+        o.insert(QStringLiteral("analogChannels"), d.analogChannels);
+    if (d.channelOrder)
+        o.insert(QStringLiteral("channelOrder"), double(d.channelOrder));
     if (withChannels) {
         QJsonArray channels;
         for (const KelWorldChannel& c : d.channels)

@@ -39,6 +39,7 @@
 //                       "stitching": false, "stitchingDistance": 0, image stitching (metres)
 //                       "alarmOutput": 0,       alarm output (1-based) of the channel, 0 none
 //                       "ptz3D": false,         3D positioning
+//                       "ptz": { ... },         a PTZ camera: presets, tours, limits (DevSimPtz.h)
 //                       "fisheye": false,       a fisheye lens: square pictures (main 1024x1024,
 //                                               sub 512x512 unless "fisheyeSize" gives the main side)
 //                       "cameraPasswordWrong": false,  a recorder's channel whose camera refuses
@@ -72,9 +73,11 @@
 //       "cloudVersion": "V2.0 Build:2024-06-01",
 //                                     the version the cloud offers (IO-controls 131-133); none:
 //                                     the cloud query fails
-//       "rebootSeconds": 3            how long a reboot (IO-control 120) keeps it away
-//       "userRights": { "admin": { "Audio_01": true, "Audio_02": false } }
+//       "rebootSeconds": 3,           how long a reboot (IO-control 120) keeps it away
+//       "userRights": { "admin": { "Audio_01": true, "Audio_02": false } },
 //                                     what the CGI's "userinfo" tells of a user's rights
+//       "analogChannels": 4,          a recorder's analog channels (coaxial control)
+//       "channelOrder": 5             channels its coaxial control leaves out (bit i: channel i)
 //     }
 //   ]
 // }
@@ -133,6 +136,8 @@ struct KelWorldChannel
     QString audio;
     // Record schedule (IO-control 99/100) in the form of DevSimSchedule; undefined: the default.
     QJsonValue schedule;
+    // PTZ configuration (DevSimPtz.h); empty: a fixed camera.
+    QJsonObject ptz;
 };
 
 struct KelWorldDisk
@@ -200,6 +205,10 @@ struct KelWorldDevice
     int iotTotalMB = -1, iotFreeMB = 0; // -1: no IoT storage
     QString streamKey;
     QJsonObject cgiAbility;
+    // Analog channels of a recorder and the channels its coaxial control leaves out (bit i:
+    // channel i, 0-based); told at login.
+    int analogChannels = 0;
+    quint64 channelOrder = 0;
     QString cloudVersion;
     int rebootSeconds = 3;
 

@@ -2,6 +2,7 @@
 #include "DevSimServices.h"
 #include "DevSimLive.h"
 #include "DevSimMaintain.h"
+#include "DevSimPtz.h"
 #include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
@@ -122,6 +123,7 @@ struct SimDevice
     QList<VeskConn*> conns;
     QHash<QByteArray, qint64> digestNonces;
     QHash<int, QPair<int, int>> ptz; // channel -> command, p1
+    QHash<int, QList<DeviceSimulator::PtzCall>> ptzCalls; // channel -> the last PTZ commands, oldest first
     QVector<qint64> nextEventMs;
     struct PastEvent
     {
@@ -218,6 +220,7 @@ public:
     DevSimStreams streams;
     DevSimAudio audio;
     DevSimMaintain maintain;
+    DevSimPtz ptzConfig;
     std::atomic<int> probePort{0}, relayPort{0}, controlPort{0};
 };
 
@@ -707,6 +710,21 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
         }
         const int command = body.value(QLatin1String("command")).toInt();
         e->ptz.insert(channel, qMakePair(command, body.value(QLatin1String("p1")).toInt()));
+        {
+            QList<PtzCall>& calls = e->ptzCalls[channel];
+            if (calls.size() >= 1000)
+                calls.removeFirst();
+            calls.append({command, body.value(QLatin1String("p1")).toInt(), body.value(QLatin1String("p2")).toInt(),
+                          body.value(QLatin1String("p3")).toInt(), body.value(QLatin1String("stop")).toBool()});
+        }
+        // Tours, line scan and patterns of a PTZ camera (DevSimPtz.cpp).
+        int ptzCode = 0;
+        if (ptzConfig.Command(e->d, streams, channel, command, body.value(QLatin1String("p1")).toInt(),
+                              body.value(QLatin1String("p2")).toInt(), body.value(QLatin1String("p3")).toInt(),
+                              body.value(QLatin1String("stop")).toBool(), &ptzCode)) {
+            Send(c, answer, tag, QJsonObject{{QStringLiteral("code"), ptzCode}});
+            return true;
+        }
         // Commands the camera does not know are taken and change nothing, as before.
         const bool known = streams.Ptz(e->d.address, e->d.port, channel, command, body.value(QLatin1String("p1")).toInt(),
                                        body.value(QLatin1String("p2")).toInt(), body.value(QLatin1String("stop")).toBool());
@@ -871,6 +889,12 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
             }
             return answer;
         }
+    }
+    // PTZ configuration, camera abilities and coaxial keys (DevSimPtz.cpp).
+    {
+        QJsonObject answer;
+        if (ptzConfig.IoControl(d, streams, code, body.value(QLatin1String("in")).toObject(), &answer))
+            return answer;
     }
     switch (code) {
     case 57: {
@@ -1362,6 +1386,10 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
                                         {QStringLiteral("recording"), e->d.channels[i].recording ? 1 : 0},
                                         {QStringLiteral("name"), e->d.channels[i].name}});
         reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), channels}}, false);
+    } else if (const QJsonObject ptzCgi = ptzConfig.Cgi(e->d, streams, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
+               !ptzCgi.isEmpty()) {
+        // IoT presets and the wiper (DevSimPtz.cpp).
+        reply(200, ptzCgi, false);
     } else if (const QJsonObject service = DevSimServices::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
                !service.isEmpty()) {
         reply(200, service, false);
@@ -1451,10 +1479,11 @@ QJsonObject DeviceSimulator::Core::CgiFeature(SimDevice* e, const QByteArray& pa
         return code(-6);
     KelWorldChannel& ch = e->d.channels[channel - 1];
     if (path == "/cgi-bin/channelability") {
-        // Words 1..8 of the channel ability record: 5 alarm output, 7 3D positioning.
+        // Words 1..8 of the channel ability record: 5 alarm output, 7 3D positioning, 8 wiper.
         QJsonArray words;
         for (int i = 1; i <= 8; ++i)
-            words.append(i == 5 ? (ch.alarmOutput > 0 ? 1 : 0) : i == 7 ? (ch.ptz3D ? 1 : 0) : 0);
+            words.append(i == 5 ? (ch.alarmOutput > 0 ? 1 : 0) : i == 7 ? (ch.ptz3D ? 1 : 0)
+                         : i == 8 ? (ch.ptz.value(QLatin1String("wiper")).toBool() ? 1 : 0) : 0);
         return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("words"), words}};
     }
     if (path == "/cgi-bin/lightwhistle") {
@@ -1845,6 +1874,19 @@ bool DeviceSimulator::LastPtz(const QString& address, int port, int channel, int
         *p1 = e->ptz.value(channel).second;
         return true;
     });
+}
+
+QList<DeviceSimulator::PtzCall> DeviceSimulator::PtzCalls(const QString& address, int port, int channel) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        return e ? e->ptzCalls.value(channel) : QList<PtzCall>();
+    });
+}
+
+bool DeviceSimulator::PtzRun(const QString& address, int port, int channel, QString* run, int* lastPreset) const
+{
+    return m_core->streams.PtzRun(address, port, channel, run, lastPreset);
 }
 
 bool DeviceSimulator::PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const

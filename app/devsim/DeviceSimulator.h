@@ -67,6 +67,16 @@ public:
     QStringList Serving() const;
     // Last PTZ command of a channel (0-based): command, p1; false when none.
     bool LastPtz(const QString& address, int port, int channel, int* command, int* p1) const;
+    // The PTZ commands a channel (0-based) was sent, oldest first (at most the last 1000).
+    struct PtzCall
+    {
+        int command = 0, p1 = 0, p2 = 0, p3 = 0;
+        bool stop = false;
+    };
+    QList<PtzCall> PtzCalls(const QString& address, int port, int channel) const;
+    // What the channel's PTZ runs on its own now (tour, line scan, pattern, hscan; empty none) and
+    // the last preset it reached.
+    bool PtzRun(const QString& address, int port, int channel, QString* run, int* lastPreset) const;
     // PTZ position of a channel (0-based) now (see DevSimStreams::PtzPosition).
     bool PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const;
     // The RTSP URLs served for a device (live, a main and a sub stream per channel).

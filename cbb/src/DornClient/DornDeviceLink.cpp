@@ -433,6 +433,13 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
             // A device that tells no abilities keeps those the store holds (set by hand).
             if (w.abilities)
                 next->SetAblity(w.abilities);
+            // Analog channels, their coaxial order and the IoT kind, as the device tells them.
+            if (w.analogChannels > 0) {
+                next->SetAnalogChanNumber(w.analogChannels);
+                next->SetUVRDevChannelOrder(w.channelOrder);
+            }
+            if (w.type == IVMSDataDEV::IoT)
+                next->SetIOTDev(true);
         } else if (a.type != Online && a.login.code != KelDeviceError::Unreachable) {
             next->SetAccessKey(QString()); // the device refused us: the old session is worthless
         }

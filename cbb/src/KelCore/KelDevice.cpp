@@ -285,6 +285,9 @@ int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int 
     int maintained = 0;
     if (KelDeviceMaintainIoControl(dev, code, in, out, timeoutMs, &maintained))
         return maintained;
+    // PTZ configuration, camera abilities and coaxial control: KelDevicePtz.cpp.
+    if (KelDevicePtzIoControl(dev, code, in, out, timeoutMs, &maintained))
+        return maintained;
     QJsonObject request{{QStringLiteral("code"), code}};
     QJsonObject answer;
     // Writes of a camera image part: what the device takes of it.

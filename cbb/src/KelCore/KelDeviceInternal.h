@@ -12,3 +12,6 @@ int KelDeviceCallIo(KEL_DEVICE dev, const QJsonObject& request, int timeoutMs, Q
 QString KelDeviceModel(KEL_DEVICE dev);
 // Handles the codes of network, reboot, cloud and local upgrade; false for any other code.
 bool KelDeviceMaintainIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs, int* rc);
+// Handles the PTZ configuration, camera ability and coaxial codes (KelDevicePtz.cpp); false for
+// any other code.
+bool KelDevicePtzIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs, int* rc);

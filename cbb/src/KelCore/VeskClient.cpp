@@ -78,6 +78,8 @@ KelDeviceInfo VeskInfoFromJson(const QJsonObject& o)
         if (n >= 0 && n < 64)
             d.abilities |= quint64(1) << n;
     }
+    d.analogChannels = o.value(QLatin1String("analogChannels")).toInt();
+    d.channelOrder = quint64(o.value(QLatin1String("channelOrder")).toDouble());
     return d;
 }
 

@@ -160,7 +160,10 @@ bool VMSDelegate::TriggerAction(const QPoint& pos, const QStyleOptionViewItem& o
     if (action < 0 || !IsActionButtonEnabled(index, action))
         return false;
     auto* view = m_view ? m_view.data() : qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(option.widget));
-    emit SignalActionTriggered(view, index, action);
+    // A button with an id of its own reports that id; the others their position in the list.
+    const QList<ActionInfo> actions = ActionsOf(option, index);
+    const int reported = action < actions.size() && actions[action].id >= 0 ? actions[action].id : action;
+    emit SignalActionTriggered(view, index, reported);
     return true;
 }
 

@@ -51,6 +51,16 @@ enum : int {
     ChangePassword = 0x1B0001,  // in: KelDevicePasswordChange of the connection's account
     RecordCfg = 99,       // out: CKelRecordCfg (the entry of its related channel, -1 every one)
     WriteRecordCfg = 100, // in: CKelRecordCfg (its entries; BadArgument when the device refuses one)
+    // PTZ (records of KelConfig/CKelPtzAdvCfg.h, passed as the output argument). The device
+    // answers NotSupported (-10) for a fixed channel, BadArgument (-6) for a bad channel, preset
+    // or tour point.
+    PtzConfig = 174,          // CKelPtzAdvCfg: command and 0-based channel in, the whole record out
+    PtzTourWrite = 175,       // CKelPtzAdvCfg: save (10/13), delete a point (14/15) or a tour (18/19)
+    PtzPresetRead = 125,      // CKelPtzPresetPointCfg of the channel's SetChannelID
+    PtzSetPreset = 0xAF0001,  // CKelPtzPresetPointCfg: its last changed common preset, stored at the position now
+    PtzDeletePreset = 0xAF0002, // CKelPtzPresetPointCfg: its last changed common preset
+    CameraAbility = 195,      // CKelCameraAbilityCfg of its SetChannelNo
+    CoaxControl = 178,        // in: CKelCoaxControl, the command for an analog channel
 };
 }
 
@@ -91,6 +101,10 @@ struct KelDeviceInfo
     QStringList alarmInputs, audioChannels;
     int alarmOutputs = 0, audioOutputs = 0;
     quint64 abilities = 0; // bit n: ability n (IVMSDataDEV::IsSupport)
+    // A recorder's analog channels and the channels (bit i: channel i, 0-based) its coaxial
+    // control leaves out.
+    int analogChannels = 0;
+    quint64 channelOrder = 0;
 };
 
 // Result of a login.

@@ -90,6 +90,18 @@ int KelCGISetAlarmOutSwitch(KEL_CGI cgi, int ch, int output, int state);
 // 0..8191 square of the picture; op is passed on (the zoom is taken from the box).
 int KelCGISetPTZ3DLocate(KEL_CGI cgi, int ch, int fromX, int fromY, int toX, int toY, int op);
 
+// --- PTZ of IoT cameras and the wiper (KelNetCGIPtz.cpp). A preset record is 136 bytes
+// (little-endian): u32 0, u32 number, char[128] zero-terminated name; a list is 32 of them
+// (4352 bytes; number 0 an empty slot) with UTF-8 names. An added preset takes the camera's next
+// free number; its name is the Base64 text of the UTF-8 name. A device without the feature
+// answers -10; a missing preset or a full list -6.
+int KelCGIConfigGetIOTPresetList(KEL_CGI cgi, unsigned char list[4352]);
+int KelCGIConfigIOTPresetGoto(KEL_CGI cgi, const unsigned char record[136]);
+int KelCGIConfigAddPreset(KEL_CGI cgi, const unsigned char record[136]);
+int KelCGIConfigDeletePreset(KEL_CGI cgi, const unsigned char record[136]);
+// Wiper of a channel (1-based): on 1 starts it, 0 stops it.
+int KelCGISetWiperSwitch(KEL_CGI cgi, int ch, int on);
+
 // --- Alarm arming, IoT and keys. A device without the feature answers -10.
 class CKelString;
 

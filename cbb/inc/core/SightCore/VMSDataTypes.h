@@ -177,7 +177,8 @@ class CKelString;
     F(QString, Account, "account")         \
     F(QString, AccountPwd, "accountpwd")   \
     F(bool, Binded, "binded")              \
-    F(QString, SubDevPwdText, "subdevpwd")
+    F(QString, SubDevPwdText, "subdevpwd") \
+    F(quint64, UVRDevChannelOrder, "chnorder")
 
 class IVMSDataDEV : public IVMSData
 {

@@ -251,6 +251,9 @@ public:
 
 signals:
     void signalPlayStatusChanged(int index, unsigned state, int code);
+    // 3D positioning gesture of the cell (while SetEnable3DPTZ is on): the box drawn from pos1 to
+    // pos2 in a 0..8191 square of the picture; zoomInstruction as the cell gives it.
+    void on3dptzLocated(QPoint pos1, QPoint pos2, int zoomInstruction);
     void signalTalkChanged(int index, bool talking, int code);
 
 protected:

@@ -1,0 +1,101 @@
+#pragma once
+
+// The PTZ panel's device connection and its workers: holds the connection of the bound channel
+// (channel, handle, configuration record), reads and writes PTZ configuration over it, sends PTZ
+// commands, and deletes finished workers on its own thread ("PTZManager", every 100 ms).
+//
+// Worker results arrive on the workers' threads; what they change of the panel is handed to the
+// UI thread. A report of a worker that is not the panel's current channel installs nothing, and
+// a late failure leaves alone a connection that another worker installed.
+
+#include <KelBase/CKelMutex.h>
+#include <KelBase/CKelThread.h>
+#include <KelConfig/CKelPtzAdvCfg.h>
+
+#include <QString>
+
+#include <list>
+#include <memory>
+
+class AFMFThread;
+class IVMSDataCHN;
+class PTZThread;
+class PTZWidget;
+
+class IPTZManager : public CKelThread
+{
+public:
+    explicit IPTZManager(PTZWidget* panel);
+    ~IPTZManager() override;
+
+    PTZThread* FindPTZThread(const QString& key, int channelIndex);
+    void AddPTZThread(const QString& key, int channelIndex, PTZThread* worker);
+    AFMFThread* FindAFMFThread(const QString& key, int channelIndex);
+    void AddAFMFThread(const QString& key, int channelIndex, AFMFThread* worker);
+    // Creates, lists and starts the workers of a channel unless unfinished ones exist.
+    void OpenChannel(const QString& key, IVMSDataCHN* channel);
+
+    // Reads into the connection record; the record, or null (no connection or a failed read).
+    std::shared_ptr<CKelPtzAdvCfg> ReadPresets();
+    std::shared_ptr<CKelPtzAdvCfg> ReadTours();
+    // One write each with the record the panel filled; true when the device took it.
+    bool SetPreset(CKelPtzAdvCfg* record);
+    bool SaveTour(CKelPtzAdvCfg* record);
+    bool DeletePreset(CKelPtzAdvCfg* record);
+    bool DeleteTourPoint(CKelPtzAdvCfg* record);
+    bool DeleteTour(CKelPtzAdvCfg* record);
+    bool IsNewPTZ();
+    // The record of the installed connection (null when none).
+    std::shared_ptr<CKelPtzAdvCfg> ConnectionRecord();
+    bool HasConnection();
+
+    // Forgets the connection (and the current focus worker, so the next binding reads focus
+    // anew); clearPanel: the panel gets an empty read.
+    void ReleaseConnection(bool clearPanel);
+    void SetFocusMode(int value, IVMSDataCHN* channel);
+    bool SendPTZCommand(unsigned command, int p1, int p2, int p3, bool stop, const char* protocolName, void* player,
+                        bool transparent);
+
+    // Worker result handlers (the workers' threads).
+    int OnPTZThreadDone(CKelObject* worker, unsigned code, void* value1, void* value2);
+    int OnAFMFThreadDone(CKelObject* worker, unsigned code, void* value1, void* value2);
+
+    // Number of workers not yet deleted (checks).
+    int WorkerCount();
+
+protected:
+    int OnThread() override;
+
+private:
+    struct PtzEntry
+    {
+        QString key;
+        int channelIndex = 0;
+        PTZThread* worker = nullptr;
+    };
+    struct FocusEntry
+    {
+        QString key;
+        int channelIndex = 0;
+        AFMFThread* worker = nullptr;
+    };
+    void ReapFinishedThreads();
+    void DeleteAllThreads();
+    bool WriteConfig(int oldCommand, int newCommand, int code, CKelPtzAdvCfg* record);
+    bool PresetWrite(int oldCommand, int newCommand, int code, CKelPtzAdvCfg* record);
+
+    CKelMutex m_connLock;
+    IVMSDataCHN* m_channel = nullptr;
+    void* m_handle = nullptr;
+    std::shared_ptr<CKelPtzAdvCfg> m_record;
+    int m_ioTimeoutMs = 5000;
+    PTZWidget* m_panel;
+    CKelMutex m_ptzListLock;
+    PTZThread* m_currentPtz = nullptr;
+    CKelMutex m_currentPtzLock;
+    AFMFThread* m_currentFocus = nullptr;
+    CKelMutex m_currentFocusLock;
+    std::list<PtzEntry> m_ptzList;
+    CKelMutex m_focusListLock;
+    std::list<FocusEntry> m_focusList;
+};
