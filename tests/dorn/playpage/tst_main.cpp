@@ -6,6 +6,7 @@
 
 QObject* NewTimelineTest();
 QObject* NewSeekThreadTest();
+QObject* NewRecordFilesTest();
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<QObject>> tests;
     tests.emplace_back(NewTimelineTest());
     tests.emplace_back(NewSeekThreadTest());
+    tests.emplace_back(NewRecordFilesTest());
     int failed = 0;
     for (auto& test : tests)
         failed |= QTest::qExec(test.get(), argc, argv);
