@@ -3,7 +3,24 @@
 #include "core/DornDispatcher.h"
 #include "SightInfra/PageBase.h"
 
-// Playback page (page id 104).
+#include "CellLayout.h"
+#include "PlaybackRequest.h"
+#include "PlaybackPageData.h"
+#include "TimeSeekThread.h"
+
+#include <QTimer>
+
+#include <memory>
+
+class IKelCallback;
+class PictureCellPanel;
+class PlaybackCellPanel;
+class QButtonGroup;
+class Ui_PagePlaybackNew;
+
+// The playback page (page id 104): turns the checked channels, a day, a span, a source and a
+// stream into playback requests for its playback cells, and follows the selected cell on the
+// 24-hour timeline and in the record-file list, with the transport, speed, sync and seeks.
 class PagePlaybackNew : public INFRA::PageBase, public DornDispatcher
 {
     Q_OBJECT
@@ -11,6 +28,97 @@ public:
     PagePlaybackNew(int pageId, QWidget* parent = nullptr);
     ~PagePlaybackNew() override;
 
+    void OnLoad() override;
+    void OnUnload() override;
+    int OnDataInitEvent(VMSAppEvent* event) override;
+    int OnDataChangeEvent(VMSAppEvent* event) override;
+    int OnDataResetEvent(VMSAppEvent* event) override;
+
+    // 0 toggle, 1 show, 2 hide.
+    void ShowSearchPanel(int how);
+    void ShowFileBar(int how);
+    int OnConfigChanged(int pageId);
+
+    Ui_PagePlaybackNew* Form() const { return m_ui.get(); }
+    PlaybackCellPanel* VideoPanel() const { return m_playPanel; }
+    PictureCellPanel* PicturePanel() const { return m_picturePanel; }
+    TimeSeekThread* SeekThread() const { return m_seek; }
+    const PlaybackPageData& Data() const { return m_data; }
+    const CellLayout& CurrentLayout() const { return m_layout; }
+    // The requests the last search built (what went to the panel).
+    const PlaybackRequests& LastRequests() const { return m_lastRequests; }
+
+public slots:
+    void OnSearch();
+    void OnCloseAll();
+    void OnSelectLayout(uint id);
+    void ApplyLayout(const CellLayout& layout, int cell);
+    void FilterDeviceTree(const QString& text);
+    void SwitchMode(int mode);
+    void OnClosePictures();
+
+    void OnPlay(int direction);
+    void OnPause(int direction);
+    void OnStop();
+    void OnNextFrame();
+    void OnPrevFrame();
+    void OnFaster();
+    void OnSlower();
+    void OnSync();
+    void OnAsync();
+    void OnBackward30s();
+    void OnForward30s();
+    void OnLocate();
+    void OnTimebarSelect(int seconds, bool final);
+    void OnPlayFileFromTree(const QString& url);
+    void OnFullScreen(bool pictures);
+    void OnCellSelected(int cell, bool forced);
+    void OnCellClosed(int cell);
+    void OnPollTimer();
+    void UpdatePlayButtons(int cell);
+
+    void OnPictureCellWorking(bool ok);
+    void OnPicturePlay();
+    void OnPicturePause();
+    void OnPrevPicture();
+    void OnNextPicture();
+
 signals:
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
+
+private:
+    void InitPage();
+    void InitLegend();
+    void InitCombos();
+    void InitCellPanels();
+    void InitConnections();
+    void InitDeviceTree();
+    void RetranslateTexts();
+    void ResetSearchPanel();
+    void ResetPlayPanel();
+    QDate SelectedDate() const;
+
+    void ShowSpeed(int speed);
+    void SetSpeedAsync(int cell, int speed);
+    void EnableControlBar(bool pictures, bool enabled);
+    void UpdateTimebar(int cell, bool forced);
+    void FetchRecordPeriodsAsync(int cell);
+    void UpdateSmartButtons();
+    void SetPlayMode(int mode);
+    void PostSeek(const CKelTime& time);
+    CKelTime SelectedPosition() const;
+    int SeekCell(const SEEK_TIME& request);
+    int SeekFunction(const SEEK_TIME& request, CKelTime& before, CKelTime& after);
+
+    std::unique_ptr<Ui_PagePlaybackNew> m_ui;
+    PlaybackCellPanel* m_playPanel = nullptr;
+    PictureCellPanel* m_picturePanel = nullptr;
+    IKelCallback* m_configCallback = nullptr;
+    QButtonGroup* m_modeGroup = nullptr;
+    CellLayout m_layout;
+    TimeSeekThread* m_seek = nullptr;
+    PlaybackPageData m_data;
+    QTimer m_pollTimer;
+    QTimer m_slideTimer;
+    PlaybackRequests m_lastRequests;
 };
