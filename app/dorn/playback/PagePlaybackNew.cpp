@@ -107,6 +107,8 @@ void PagePlaybackNew::InitLegend()
     layout->addWidget(new TimeCtrlLegend(tr("K3504_Event"), m_data.colors[1], m_ui->wgtlegend));
     layout->addWidget(new TimeCtrlLegend(tr("K9921_Result"), m_data.colors[2], m_ui->wgtlegend));
     m_ui->wgtlegend->setFixedWidth(226);
+    // The legend's texts take the timeline's 12 px, so that they show whole in their 48 px.
+    m_ui->wgtlegend->setStyleSheet(QStringLiteral("font-size:12px;"));
     m_ui->timebar->SetBarColor(m_data.colors[3]);
 }
 
@@ -197,6 +199,8 @@ void PagePlaybackNew::InitConnections()
     ui->treeViewGroup->setStyleSheet(QStringLiteral("font-size:12px;"));
     ui->treeViewGroup->setMaxChecked(m_data.maxWndNum);
     ui->cbxJalaliCalendar->setVisible(m_data.jalaliEnabled);
+    // Seven day columns share the 260 px panel: the day names get the panel's 12 px text.
+    ui->stkcalendar->setStyleSheet(QStringLiteral("QAbstractItemView { font-size:12px; }"));
 
     m_modeGroup = new QButtonGroup(this);
     m_modeGroup->setExclusive(true);

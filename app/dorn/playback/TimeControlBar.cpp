@@ -3,6 +3,7 @@
 #include "TimeCtrlCursor.h"
 #include "TimeCtrlInner.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -47,7 +48,10 @@ void TimeControlBar::InitUi()
 
     m_cursor = new TimeCtrlCursor(this);
     m_timeLabel = new QLabel(QStringLiteral("00:00:00"), this);
-    m_timeLabel->setFixedWidth(48);
+    // 48 px holds the text in the fonts it was drawn for; wider digits get the room they need.
+    QFont labelFont = m_timeLabel->font();
+    labelFont.setPixelSize(12);
+    m_timeLabel->setFixedWidth(std::max(48, QFontMetrics(labelFont).horizontalAdvance(QStringLiteral("00:00:00")) + 4));
     m_timeLabel->setAlignment(Qt::AlignCenter);
     m_timeLabel->setStyleSheet(QStringLiteral("font-size:12px; color:#F7B817;"));
 

@@ -489,12 +489,19 @@ void TestPlaybackPage::lookAt1280x720()
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     QCOMPARE(page->size(), QSize(1280, 720));
     const QStringList cut = CutTexts(page.get());
-    if (!cut.isEmpty())
+    if (!cut.isEmpty()) {
         qWarning("cut: %s", qPrintable(cut.join(QLatin1String(" | "))));
+        for (QTableView* t : page->findChildren<QTableView*>())
+            if (t->isVisibleTo(page.get()))
+                qWarning("%s %s w=%d col=%d font=%d", t->metaObject()->className(), qPrintable(t->objectName()), t->width(),
+                         t->columnWidth(1), t->fontMetrics().horizontalAdvance(QStringLiteral("Wed")));
+    }
     QVERIFY(cut.isEmpty());
     const QImage shot = page->grab().toImage();
     QCOMPARE(shot.size(), QSize(1280, 720));
-    shot.save(m_dir.filePath(QStringLiteral("playback-%1.png").arg(pictures ? "pictures" : "recordings")));
+    // PLAYPAGE_SHOTS names a folder to keep the pictures in for a look by eye.
+    const QString folder = qEnvironmentVariableIsSet("PLAYPAGE_SHOTS") ? qEnvironmentVariable("PLAYPAGE_SHOTS") : m_dir.path();
+    QVERIFY(shot.save(QDir(folder).filePath(QStringLiteral("playback-%1.png").arg(pictures ? "pictures" : "recordings"))));
     // The timeline shows in record mode only, with its legend.
     QCOMPARE(page->Form()->timebar->isVisible(), !pictures);
 }
