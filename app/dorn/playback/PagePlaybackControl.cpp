@@ -58,10 +58,6 @@ void PagePlaybackNew::ResetPlayPanel()
     EnableControlBar(true, false);
 }
 
-void PagePlaybackNew::SetPlayMode(int mode)
-{
-    m_data.playMode = mode;
-}
 
 void PagePlaybackNew::EnableControlBar(bool pictures, bool on)
 {
@@ -434,8 +430,16 @@ void PagePlaybackNew::OnPollTimer()
         if (m_playPanel->GetPlayerStatus(cell, position) != 0 || position.IsEmpty())
             continue;
         const int s = SecondsOfDay(m_data.searchTime, position);
-        if (cell == selected && !m_seek->IsSeekPending(cell, position))
-            m_ui->timebar->SetCursorTime(cell, s);
+        if (cell == selected) {
+            bool inside = false;
+            if (m_data.playMode != 1)
+                for (const RecordTimePeriod& p : qAsConst(m_data.resultPeriods))
+                    inside = inside || (p.start <= s && s <= p.end);
+            if (!m_seek->IsSeekPending(cell, position))
+                m_ui->timebar->SetCursorTime(cell, s);
+            if (m_data.playMode != 1)
+                ApplySmartPlayback(cell, s, state, inside);
+        }
         if (!m_data.syncOn && m_data.playMode == 1 && m_ui->btnPause->isVisible())
             m_playPanel->CheckPlayEnd(cell, s);
     }

@@ -22,6 +22,8 @@
 #include <SightInfra/LineEditIgnoreDrop.h>
 #include <SightInfra/NotifierManager.h>
 
+#include <SightInfra/BusyLoading.h>
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
@@ -78,6 +80,8 @@ PagePlaybackNew::~PagePlaybackNew()
         delete m_configCallback;
         m_configCallback = nullptr;
     }
+    if (m_searchBusy)
+        m_searchBusy->wait();
     // The seek function reaches into the cells: its worker ends before the panels go.
     if (m_seek) {
         m_seek->Stop();
@@ -273,6 +277,22 @@ void PagePlaybackNew::InitConnections()
     connect(ui->treeViewGroup, &VMSTreeView::sigMaxChecked, this, [this] {
         INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"), tr("K9370_Popup_MaxChannelNote"), 1);
     });
+    connect(ui->comboRecType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PagePlaybackNew::OnRecordTypeChanged);
+    for (QToolButton* b : {ui->btnHuman, ui->btnVehicle, ui->btnBicycle})
+        connect(b, &QToolButton::clicked, this, &PagePlaybackNew::OnSmartTargetFilter);
+    connect(ui->btnOpenSmart, &QToolButton::clicked, this, &PagePlaybackNew::OnOpenSmart);
+    connect(ui->btnExitResult, &QToolButton::clicked, this, &PagePlaybackNew::OnExitResult);
+    connect(ui->btnSmartSearch, &QToolButton::clicked, this, &PagePlaybackNew::OnSmartSearch);
+    connect(ui->btnLineArea, &QToolButton::clicked, this, [this] { m_playPanel->StartDrawGraph(0, true); });
+    connect(ui->btnRectArea, &QToolButton::clicked, this, [this] { m_playPanel->StartDrawGraph(1, true); });
+    connect(ui->btnFullArea, &QToolButton::clicked, this, [this] { m_playPanel->StartDrawGraph(2, true); });
+    connect(ui->btnClearArea, &QToolButton::clicked, this, [this] { m_playPanel->StopDrawGraph(); });
+    connect(ui->treeViewGroup, &VMSTreeView::itemChecked, this, &PagePlaybackNew::OnTreeItemChecked);
+    connect(ui->comboSource, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PagePlaybackNew::OnSourceOrStreamChanged);
+    connect(ui->comboStream, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PagePlaybackNew::OnSourceOrStreamChanged);
     connect(ui->edtStartTime, &QTimeEdit::timeChanged, this,
             [this](const QTime& t) { m_ui->edtEndTime->setMinimumTime(t); });
 }
@@ -349,6 +369,8 @@ void PagePlaybackNew::OnUnload()
     m_pollTimer.stop();
     for (auto& map : m_data.dayMaps)
         map.clear();
+    for (auto& months : m_data.dayMonths)
+        months.clear();
     m_seek->Stop();
     m_data.resultPeriods.clear();
     if (!m_data.busy) {

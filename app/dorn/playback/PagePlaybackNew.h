@@ -8,11 +8,15 @@
 #include "PlaybackPageData.h"
 #include "TimeSeekThread.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
 
 class IKelCallback;
+namespace INFRA {
+class BusyLoading;
+}
 class PictureCellPanel;
 class PlaybackCellPanel;
 class QButtonGroup;
@@ -77,6 +81,20 @@ public slots:
     void OnPollTimer();
     void UpdatePlayButtons(int cell);
 
+    void OnRecordTypeChanged();
+    void OnOpenSmart();
+    void OnSmartSearch();
+    void OnExitResult();
+    void OnSmartTargetFilter();
+    void OnEventSearchReturned(int result);
+    void OnSmartSearchReturned(int result);
+    void ApplySmartPlayback(int cell, int second, int state, bool inside);
+    void SeekToSegment(bool exact, int cell, int second);
+
+    void OnTreeItemChecked(int kind, uint devId, uint channelId, int state);
+    void OnSourceOrStreamChanged();
+    void UpdateCalendarMarks(int source, int stream);
+
     void OnPictureCellWorking(bool ok);
     void OnPicturePlay();
     void OnPicturePause();
@@ -97,6 +115,14 @@ private:
     void ResetSearchPanel();
     void ResetPlayPanel();
     QDate SelectedDate() const;
+    void QueueRecordDays(unsigned channelId, int source, int stream);
+
+public:
+    // The record-day word of a channel's month (pool threads): 0 and the word once asked, -1
+    // when the channel, its device or its source cannot be asked.
+    static int QueryRecordDays(unsigned channelId, int source, int stream, int year, int month, int* word);
+
+private:
 
     void ShowSpeed(int speed);
     void SetSpeedAsync(int cell, int speed);
@@ -110,7 +136,11 @@ private:
     int SeekCell(const SEEK_TIME& request);
     int SeekFunction(const SEEK_TIME& request, CKelTime& before, CKelTime& after);
 
+    void ShowResults(int cell);
+    void QueueSeekToDayStart(int cell);
+
     std::unique_ptr<Ui_PagePlaybackNew> m_ui;
+    QPointer<INFRA::BusyLoading> m_searchBusy;
     PlaybackCellPanel* m_playPanel = nullptr;
     PictureCellPanel* m_picturePanel = nullptr;
     IKelCallback* m_configCallback = nullptr;

@@ -33,11 +33,16 @@ struct PlaybackPageData
     QColor colors[4];
     // Record-day words by channel id, per source and stream.
     QMap<unsigned, int> dayMaps[4];
+    // The month (year * 12 + month - 1) each word was asked for, so that the marks of one
+    // month never take another month's words.
+    QMap<unsigned, int> dayMonths[4];
     QSet<QPair<unsigned, unsigned>> checkedChannels;
     QSet<int> searchedCells;
     QVector<RecordTimePeriod> resultPeriods;
 
     PlaybackPageData();
+    // Index of the day map of a source (1 device, 2 recording server) and stream (1 main).
+    static int DayMapIndex(int source, int stream) { return (source == 1 ? 0 : 2) + (stream == 1 ? 0 : 1); }
     // Reads the page's keys of the program folder's "custom.ini"; a missing file or key keeps
     // the defaults.
     void LoadCustomSettings(const QString& iniPath);

@@ -10,7 +10,9 @@
 #include "TimeControlBar.h"
 #include "TimeCtrlInner.h"
 
+#include "AsyncTaskManager.h"
 #include "PlaybackCellPanel.h"
+#include "RecordDaysQuery.h"
 #include "core/CVMSApplication.h"
 #include "core/CalendarWnd.h"
 #include "dorn/clipplayer/ClipTestSupport.h"
@@ -20,6 +22,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/CalendarCtrl.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/GroupTreeView.h>
 #include <SightInfra/MessageBox.h>
@@ -53,6 +56,12 @@ const int SpanFrom = 9 * 3600, SpanTo = 11 * 3600;
 QDate SearchDay()
 {
     return QDate::currentDate().addDays(-1);
+}
+
+QDate MarkMonth()
+{
+    const QDate d = QDate::currentDate().addMonths(-2);
+    return QDate(d.year(), d.month(), 1);
 }
 
 CKelTime Clock(int h, int m, int s)
@@ -129,6 +138,10 @@ private slots:
     void searchWithoutChannels();
     void playFourCells();
     void syncRefusedOverTheLimit();
+    void calendarMarksRecordDays();
+    void recordDaysRefusedUnasked_data();
+    void recordDaysRefusedUnasked();
+    void destroyedDuringRecordDayQuery();
     void lookAt1280x720_data();
     void lookAt1280x720();
 };
@@ -157,9 +170,15 @@ void TestPlaybackPage::initTestCase()
     m_cam.subHeight = 180;
     m_cam.fps = 10;
     const qint64 day = QDateTime(SearchDay(), QTime(0, 0)).toSecsSinceEpoch();
+    // Two months back, channel 5 recorded on day 3 and channel 6 on day 17.
+    const QDate old = MarkMonth();
     for (int i = 1; i <= 6; ++i) {
         KelWorldChannel c(QStringLiteral("Dock %1").arg(i));
         c.recordings = {{day + SpanFrom, day + SpanTo, KelWorldRecordType::Schedule}};
+        if (i >= 5) {
+            const qint64 at = QDateTime(QDate(old.year(), old.month(), i == 5 ? 3 : 17), QTime(12, 0)).toSecsSinceEpoch();
+            c.recordings.prepend({at, at + 600, KelWorldRecordType::Schedule});
+        }
         m_cam.channels << c;
     }
     QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
@@ -469,6 +488,77 @@ void TestPlaybackPage::syncRefusedOverTheLimit()
     QVERIFY(!page->Data().syncOn);
     QVERIFY(page->Form()->btnSync->isVisible());
     page->OnCloseAll();
+}
+
+// Checks (or unchecks) the tree's row of the channel with that index.
+static void CheckIndex(PagePlaybackNew& page, int index, bool on)
+{
+    QStandardItemModel* model = page.Form()->treeViewGroup->itemModel();
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->item(r)->rowCount(); ++c)
+            if (model->item(r)->child(c)->text().endsWith(QStringLiteral(" %1").arg(index)))
+                model->item(r)->child(c)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void TestPlaybackPage::calendarMarksRecordDays()
+{
+    auto page = MakePage();
+    CalendarWnd* calendar = page->Form()->calendarWnd;
+    INFRA::CalendarCtrl* ctrl = calendar->calendarCtrl();
+    calendar->setSelectedDate(MarkMonth().addDays(9));
+    const int bit3 = 1 << 2, bit17 = 1 << 16;
+    CheckIndex(*page, 5, true);
+    CheckIndex(*page, 6, true);
+    QTRY_COMPARE_WITH_TIMEOUT(ctrl->GetMask(), bit3 | bit17, 20000);
+    QCOMPARE(ctrl->GetMaskMonth(), MarkMonth().month());
+    QVERIFY(ctrl->IsMarked(QDate(MarkMonth().year(), MarkMonth().month(), 17)));
+    // Unchecking one leaves the other's day, without asking again.
+    CheckIndex(*page, 6, false);
+    QCOMPARE(ctrl->GetMask(), bit3);
+    // A month flipped to queries nothing and takes no other month's words.
+    calendar->setSelectedDate(QDate::currentDate().addDays(-1));
+    page->UpdateCalendarMarks(1, 1);
+    QCOMPARE(ctrl->GetMask(), 0);
+    CheckIndex(*page, 5, false);
+}
+
+void TestPlaybackPage::recordDaysRefusedUnasked_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QByteArray>("url");
+    QTest::newRow("index 300") << 300 << 1 << QByteArray("http://127.0.0.1:1/");
+    QTest::newRow("index 0") << 0 << 1 << QByteArray("http://127.0.0.1:1/");
+    QTest::newRow("no CGI URL") << 3 << 1 << QByteArray();
+    QTest::newRow("no recording server URL") << 3 << 2 << QByteArray();
+}
+
+void TestPlaybackPage::recordDaysRefusedUnasked()
+{
+    QFETCH(int, channel);
+    QFETCH(int, flags);
+    QFETCH(QByteArray, url);
+    RecordDaysQuery q;
+    q.sourceFlags = flags;
+    q.year = 2026;
+    q.month = 12;
+    q.channelNumber = channel;
+    (flags == 1 ? q.cgiUrl : q.searchUrl) = CKelString(url.constData());
+    int word = 1;
+    QCOMPARE(q.Query(word), -4);
+    QCOMPARE(word, 1);
+}
+
+void TestPlaybackPage::destroyedDuringRecordDayQuery()
+{
+    // The page waits for its record-day tasks before its data goes.
+    for (int round = 0; round < 3; ++round) {
+        auto page = MakePage();
+        CheckIndex(*page, 5, true);
+        CheckIndex(*page, 6, true);
+        page.reset();
+    }
+    QVERIFY(!AsyncTaskManager::Instance()->Contains(QStringLiteral("PLAYBACK#SetPlaySpeed")));
 }
 
 void TestPlaybackPage::lookAt1280x720_data()

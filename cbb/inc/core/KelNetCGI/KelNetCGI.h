@@ -135,3 +135,7 @@ struct KelCGISmartSearchRequest
 // channel is 0-based. marks: one byte per second of the start's day, zeroed first, then the
 // object's kind (2 human, 4 vehicle, 8 bicycle) on every second with a hit.
 int KelCGIConfigSmartSearch(KEL_CGI cgi, int channel, const KelCGISmartSearchRequest* request, unsigned char marks[86400]);
+
+// The days of one month (local time) on which a channel has recordings: bit d - 1 of days is
+// day d. channel is 0-based; stream 1 main, 2 sub.
+int KelCGIConfigGetRecordMonth(KEL_CGI cgi, int channel, int stream, int year, int month, uint32_t* days);
