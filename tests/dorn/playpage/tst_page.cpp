@@ -51,7 +51,7 @@ using namespace PlaybackControlMath;
 namespace {
 
 const char* const StorePassword = "Playback-Page-Phrase7";
-const int SpanFrom = 9 * 3600, SpanTo = 11 * 3600;
+const int SpanFrom = 9 * 3600, SpanTo = 11 * 3600, MotionAt = 10 * 3600;
 
 QDate SearchDay()
 {
@@ -138,6 +138,7 @@ private slots:
     void searchWithoutChannels();
     void playFourCells();
     void syncRefusedOverTheLimit();
+    void eventSearchShowsMotion();
     void calendarMarksRecordDays();
     void recordDaysRefusedUnasked_data();
     void recordDaysRefusedUnasked();
@@ -175,6 +176,11 @@ void TestPlaybackPage::initTestCase()
     for (int i = 1; i <= 6; ++i) {
         KelWorldChannel c(QStringLiteral("Dock %1").arg(i));
         c.recordings = {{day + SpanFrom, day + SpanTo, KelWorldRecordType::Schedule}};
+        if (i <= 2) {
+            KelWorldSpan motion{day + MotionAt, day + MotionAt + 100, KelWorldRecordType::Motion};
+            motion.object = 2;
+            c.recordings << motion;
+        }
         if (i >= 5) {
             const qint64 at = QDateTime(QDate(old.year(), old.month(), i == 5 ? 3 : 17), QTime(12, 0)).toSecsSinceEpoch();
             c.recordings.prepend({at, at + 600, KelWorldRecordType::Schedule});
@@ -488,6 +494,51 @@ void TestPlaybackPage::syncRefusedOverTheLimit()
     QVERIFY(!page->Data().syncOn);
     QVERIFY(page->Form()->btnSync->isVisible());
     page->OnCloseAll();
+}
+
+void TestPlaybackPage::eventSearchShowsMotion()
+{
+    auto page = MakePage();
+    page->OnLoad();
+    Ui_PagePlaybackNew* ui = page->Form();
+    PlaybackCellPanel* panel = page->VideoPanel();
+    Check(*page, 1);
+    ui->btnSearch->click();
+    QTRY_VERIFY_WITH_TIMEOUT(AllWorking(panel, 1), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ui->comboRecType->isEnabled(), 20000);
+    // Smart playback that skips what lies outside the hits.
+    Dorn::PlaybackOption& option = DornConfiguration::GetDornConfig()->GetPlaybackOption();
+    const Dorn::PlaybackOption saved = option;
+    option.skipNonFocus = true;
+    option.focusSpeed = 1;
+    option.playbackSource = 1;
+    page->OnConfigChanged(2);
+    const int md = ui->comboRecType->findData(100, Qt::UserRole + 1);
+    QVERIFY(md > 0);
+    ui->comboRecType->setCurrentIndex(md);
+    QTRY_COMPARE_WITH_TIMEOUT(page->Data().playMode, 100, 30000);
+    QVERIFY(!page->Data().busy);
+    // Files in colour 0 and the motion in colour 1 on the timeline.
+    const TimeSegments segs = ui->timebar->Segments(0);
+    bool file = false, motion = false;
+    for (const TimeSegment& t : segs) {
+        file = file || (t.color == page->Data().colors[0] && t.start < SpanTo && t.end > SpanFrom);
+        motion = motion || (t.color == page->Data().colors[1] && t.start <= MotionAt + 5 && t.end >= MotionAt + 95);
+    }
+    QVERIFY(file);
+    QVERIFY(motion);
+    QVERIFY(!page->Data().resultPeriods.isEmpty());
+    QVERIFY(!ui->btnHuman->isEnabled());
+    QVERIFY(ui->btnExitResult->isEnabled());
+    // Smart playback takes the cell into the motion period.
+    QTRY_VERIFY_WITH_TIMEOUT(Position(panel, 0) >= MotionAt - 2 && Position(panel, 0) <= MotionAt + 100, 30000);
+    ui->btnExitResult->click();
+    option = saved;
+    page->OnConfigChanged(2);
+    QCOMPARE(page->Data().playMode, 1);
+    QCOMPARE(ui->comboRecType->currentIndex(), 0);
+    QVERIFY(page->Data().resultPeriods.isEmpty());
+    page->OnUnload();
 }
 
 // Checks (or unchecks) the tree's row of the channel with that index.
