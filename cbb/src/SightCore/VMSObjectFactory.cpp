@@ -2,6 +2,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataView.h>
 
 #include <QHash>
 #include <QReadWriteLock>
@@ -39,6 +40,9 @@ struct Factory
         Add<IVMSDataEMAPBinder>();
         Add<IVMSDataCHNRec>();
         Add<IVMSText>();
+        Add<IVMSDataPanelLayout>();
+        Add<IVMSDataPanelVIEW>();
+        Add<IVMSDataPRE>();
     }
 
     template <class T>

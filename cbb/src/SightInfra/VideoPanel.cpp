@@ -1,3 +1,4 @@
+#include <SightCore/VMSDataView.h>
 #include <SightInfra/VideoPanel.h>
 
 #include <QMenu>
@@ -556,24 +557,139 @@ QString VideoGrid::StreamErrorText(int code)
 // ---------------------------------------------------------------------------------------------
 // VideoPanelLayout
 
+namespace {
+// One big cell of big x big at the top left of a side x side grid, the rest single cells.
+QVector<QRect> BigCellLayout(int side, int big)
+{
+    QVector<QRect> r{QRect(0, 0, big, big)};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (x >= big || y >= big)
+                r.append(QRect(x, y, 1, 1));
+    return r;
+}
+// A wide cell over `wideRows` rows on top, then `below` single cells in one row per row.
+QVector<QRect> WideTopLayout(int cols, int wideRows, int rowsBelow)
+{
+    QVector<QRect> r{QRect(0, 0, cols, wideRows)};
+    for (int y = wideRows; y < wideRows + rowsBelow; ++y)
+        for (int x = 0; x < cols; ++x)
+            r.append(QRect(x, y, 1, 1));
+    return r;
+}
+} // namespace
+
 VideoPanelLayout VideoPanelLayout::GetPredefinedLayout(int id)
 {
-    int side = 0;
+    VideoPanelLayout l;
+    QVector<QRect> rects;
     switch (id) {
-    case 1: side = 1; break;
-    case 4: side = 2; break;
-    case 6:
-    case 9: side = 3; break;
-    case 16: side = 4; break;
-    case 25: side = 5; break;
-    case 36: side = 6; break;
-    case 64: side = 8; break;
+    case 1: l = VideoPanelLayout(1, 1); break;
+    case 4: l = VideoPanelLayout(2, 2); break;
+    case 5: l = VideoPanelLayout(4, 4); rects = WideTopLayout(4, 3, 1); break;
+    case 6: l = VideoPanelLayout(3, 3); rects = BigCellLayout(3, 2); break;
+    case 8: l = VideoPanelLayout(4, 4); rects = BigCellLayout(4, 3); break;
+    case 9: l = VideoPanelLayout(3, 3); break;
+    case 13: {
+        l = VideoPanelLayout(4, 4);
+        rects.append(QRect(1, 1, 2, 2));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                if (!(x >= 1 && x <= 2 && y >= 1 && y <= 2))
+                    rects.append(QRect(x, y, 1, 1));
+        break;
+    }
+    case 16: l = VideoPanelLayout(4, 4); break;
+    case 20: l = VideoPanelLayout(4, 5); break;
+    case 25: l = VideoPanelLayout(5, 5); break;
+    case 32: l = VideoPanelLayout(4, 8); break;
+    case 36: l = VideoPanelLayout(6, 6); break;
+    case 64: l = VideoPanelLayout(8, 8); break;
+    case 128: l = VideoPanelLayout(8, 16); break;
+    case 256: l = VideoPanelLayout(16, 16); break;
+    // Corridor: tall cells side by side.
+    case 1000: l = VideoPanelLayout(1, 3); break;
+    case 1001: l = VideoPanelLayout(1, 4); break;
+    case 1002: l = VideoPanelLayout(1, 5); break;
+    case 1003: l = VideoPanelLayout(1, 6); break;
+    // Panoramic: wide cells on top of small ones.
+    case 1004: l = VideoPanelLayout(2, 1); break;
+    case 1005: l = VideoPanelLayout(2, 2); rects = WideTopLayout(2, 1, 1); break;
+    case 1006: l = VideoPanelLayout(2, 5); rects = WideTopLayout(5, 1, 1); break;
+    case 1007:
+        l = VideoPanelLayout(3, 4);
+        rects = {QRect(0, 0, 4, 1), QRect(0, 1, 4, 1), QRect(0, 2, 1, 1), QRect(1, 2, 1, 1), QRect(2, 2, 1, 1), QRect(3, 2, 1, 1)};
+        break;
+    case 1008: l = VideoPanelLayout(2, 7); rects = WideTopLayout(7, 1, 1); break;
+    case 1009: l = VideoPanelLayout(4, 5); rects = WideTopLayout(5, 2, 2); break;
     default: return VideoPanelLayout();
     }
-    VideoPanelLayout l(side, side);
+    l.m_rects = rects;
     l.SetLayoutId(id);
     l.SetSysLayout(true);
     return l;
+}
+
+void VideoPanelLayout::SetBases(int w, int h, bool sys)
+{
+    m_cols = w;
+    m_rows = h;
+    m_sys = sys;
+    m_rects.clear();
+}
+
+QVector<QRect> VideoPanelLayout::CellRects() const
+{
+    if (!m_rects.isEmpty())
+        return m_rects;
+    QVector<QRect> r;
+    for (int y = 0; y < m_rows; ++y)
+        for (int x = 0; x < m_cols; ++x)
+            r.append(QRect(x, y, 1, 1));
+    return r;
+}
+
+bool VideoPanelLayout::SetCellRects(const QVector<QRect>& rects)
+{
+    const QRect grid(0, 0, m_cols, m_rows);
+    for (int i = 0; i < rects.size(); ++i) {
+        if (rects[i].isEmpty() || !grid.contains(rects[i]))
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (rects[j].intersects(rects[i]))
+                return false;
+    }
+    // A plain grid is kept as such, so that equal layouts compare equal.
+    bool uniform = rects.size() == m_rows * m_cols;
+    for (int i = 0; uniform && i < rects.size(); ++i)
+        uniform = rects[i] == QRect(i % m_cols, i / m_cols, 1, 1);
+    m_rects = uniform ? QVector<QRect>() : rects;
+    return true;
+}
+
+void VideoPanelLayout::CopyFrom(const IVMSDataPanelLayout* rec)
+{
+    if (!rec)
+        return;
+    SetBases(qBound(1, rec->GetWidth(), 10), qBound(1, rec->GetHeight(), 10), false);
+    m_id = int(rec->GetID());
+    QVector<QRect> rects;
+    for (const PanelGridRect& c : rec->GetLayout())
+        rects.append(QRect(c.col, c.row, c.colspan, c.rowspan));
+    if (!rects.isEmpty() && !SetCellRects(rects))
+        m_rects.clear(); // a damaged record shows as its plain grid
+}
+
+void VideoPanelLayout::CopyTo(IVMSDataPanelLayout* rec) const
+{
+    if (!rec)
+        return;
+    rec->SetWidth(m_cols);
+    rec->SetHeight(m_rows);
+    QList<PanelGridRect> cells;
+    for (const QRect& r : CellRects())
+        cells.append({r.x(), r.y(), r.width(), r.height()});
+    rec->SetLayout(cells);
 }
 
 bool VideoPanelLayout::IsValidDefaultLayoutId(int id)
@@ -788,6 +904,7 @@ void VideoPanel::Relayout()
     const int per = qMax(1, m_layout.GetGridCount());
     const int first = m_page * per;
     const int rows = m_layout.Rows(), cols = m_layout.Cols();
+    const QVector<QRect> rects = m_layout.CellRects();
     for (int i = 0; i < m_cells.size(); ++i) {
         if (i >= first && i < first + per && !m_cells[i])
             GetIndexGrid(i, true);
@@ -799,9 +916,9 @@ void VideoPanel::Relayout()
             g->hide();
             continue;
         }
-        const int r = k / cols, c = k % cols;
-        const int x0 = width() * c / cols, x1 = width() * (c + 1) / cols;
-        const int y0 = height() * r / rows, y1 = height() * (r + 1) / rows;
+        const QRect cell = k < rects.size() ? rects[k] : QRect(k % cols, k / cols, 1, 1);
+        const int x0 = width() * cell.left() / cols, x1 = width() * (cell.right() + 1) / cols;
+        const int y0 = height() * cell.top() / rows, y1 = height() * (cell.bottom() + 1) / rows;
         const QRect geo(x0, y0, x1 - x0, y1 - y0);
         if (g->geometry() != geo) {
             g->setGeometry(geo);

@@ -233,6 +233,24 @@ int DornDeletePreviewScreen(DORN_HANDLE h, unsigned screenId);
 // Deletes the stored live-view data (type 2561) of a screen.
 int DornDeletePreviewMeta(DORN_HANDLE h, unsigned metaId);
 
+// --- Saved views (2562), custom layouts (2563) and preview data (2561), category 10 -----------
+// Each store sends its change notice (category 10) on the notice thread; a failed one none.
+// Create / update answer 0 or a code; the object gets its id on create. The two deletes answer
+// 1 on success and a negative code for an unknown id or a failed store.
+class IVMSDataPanelVIEW;
+class IVMSDataPanelLayout;
+class IVMSDataPRE;
+int DornGetViewList(DORN_HANDLE h, IVMSList* list);
+int DornCreateView(DORN_HANDLE h, IVMSDataPanelVIEW* view);
+int DornUpdateView(DORN_HANDLE h, IVMSDataPanelVIEW* view);
+int DornDeleteView(DORN_HANDLE h, unsigned viewId);
+int DornCreateLayout(DORN_HANDLE h, IVMSDataPanelLayout* layout);
+int DornUpdateLayout(DORN_HANDLE h, IVMSDataPanelLayout* layout);
+int DornDeleteLayout(DORN_HANDLE h, unsigned layoutId);
+// Copies stored preview data into a caller-made object: 0, NotFound.
+int DornGetPreviewMeta(DORN_HANDLE h, unsigned metaId, IVMSDataPRE* out);
+int DornCreatePreviewMeta(DORN_HANDLE h, IVMSDataPRE* data);
+
 // --- Event feed -----------------------------------------------------------------------------
 int DornEVTAttach(DORN_HANDLE h, IKelCallback* callback);
 // Several holders may be attached; each event goes to each of them. Detach answers NotFound for

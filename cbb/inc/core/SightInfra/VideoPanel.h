@@ -34,53 +34,10 @@
 class QMenu;
 class QPainter;
 
-// The record bound to one cell: which device channel it plays and how.
-class IVMSDataPanelGrid
-{
-public:
-    static IVMSDataPanelGrid* CreateObject() { return new IVMSDataPanelGrid; }
-    void Release() { delete this; }
+// The record bound to one cell lives with the data model.
+#include <SightCore/VMSDataPanelGrid.h>
 
-    int GetDevID() const { return m_devId; }
-    void SetDevID(int id) { m_devId = id; }
-    int GetGroupID() const { return m_groupId; }
-    void SetGroupID(int id) { m_groupId = id; }
-    int GetChanID() const { return m_chanId; }
-    void SetChanID(int id) { m_chanId = id; }
-    // 1-based channel of the device.
-    int GetChanIndex() const { return m_channel; }
-    void SetChanIndex(int index) { m_channel = index; }
-    // Cell index from 0 across pages.
-    int GetIndex() const { return m_index; }
-    void SetIndex(int index) { m_index = index; }
-    // Full stream address (with credentials: never log it).
-    QByteArray StreamURL() const { return m_url; }
-    QByteArray GetStreamURL() const { return m_url; }
-    void SetStreamURL(const QByteArray& url) { m_url = url; }
-    QByteArray GetStreamPwd() const { return m_pwd; }
-    void SetStreamPwd(const QByteArray& pwd) { m_pwd = pwd; }
-    QByteArray GetAccessKey() const { return m_key; }
-    void SetAccessKey(const QByteArray& key) { m_key = key; }
-    // Stream asked (0 automatic, 1 main, 2 sub, 3 third) and the one that plays.
-    int GetStream() const { return m_stream; }
-    void SetStream(int s) { m_stream = s; }
-    int GetRealStream() const { return m_realStream; }
-    void SetRealStream(int s) { m_realStream = s; }
-    QString GetName() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
-    QByteArray DeviceURI() const { return m_deviceUri; }
-    void SetDeviceURI(const QByteArray& uri) { m_deviceUri = uri; }
-    // Talk addresses of the device and of the channel.
-    QByteArray TalkURLDev() const { return m_talkDev; }
-    void SetTalkURLDev(const QByteArray& url) { m_talkDev = url; }
-    QByteArray TalkURLChn() const { return m_talkChn; }
-    void SetTalkURLChn(const QByteArray& url) { m_talkChn = url; }
-
-private:
-    int m_groupId = 0, m_devId = 0, m_chanId = 0, m_channel = 0, m_index = 0, m_stream = 1, m_realStream = 1;
-    QByteArray m_url, m_pwd, m_key, m_deviceUri, m_talkDev, m_talkChn;
-    QString m_name;
-};
+class IVMSDataPanelLayout;
 
 namespace INFRA {
 
@@ -271,29 +228,44 @@ private:
     bool m_restart = false, m_pwdChanged = false, m_locked = false, m_playback = false;
 };
 
-// Layouts: rows x columns of equal cells per page.
+// Layouts: rows x columns of equal cells per page, or cells of a grid with merges (each a
+// rectangle in grid units: x column, y row, width and height in cells).
 class VideoPanelLayout
 {
 public:
     VideoPanelLayout() = default;
     VideoPanelLayout(int rows, int cols) : m_rows(rows), m_cols(cols) {}
-    // Built-in layouts by cell count: 1, 4, 6 (shown as 3 x 3 without merging), 9, 16, 25, 36,
-    // 64; an unknown id gives the empty layout.
+    // Built-in layouts: standard ones by cell count (1, 4, 5, 6, 8, 9, 13, 16, 20, 25, 32, 36,
+    // 64, 128, 256), corridor 1000-1003 (3-6 cells), panoramic 1004-1009 (2, 3, 6, 6, 8, 11
+    // cells); an unknown id gives the empty layout.
     static VideoPanelLayout GetPredefinedLayout(int id);
     static bool IsValidDefaultLayoutId(int id);
     bool IsValidLayout() const { return m_rows > 0 && m_cols > 0; }
-    int GetGridCount() const { return m_rows * m_cols; }
+    int GetGridCount() const { return m_rects.isEmpty() ? m_rows * m_cols : m_rects.size(); }
     int Rows() const { return m_rows; }
     int Cols() const { return m_cols; }
     int GetLayoutID() const { return m_id; }
     void SetLayoutId(int id) { m_id = id; }
     bool IsSysLayout() const { return m_sys; }
     void SetSysLayout(bool on) { m_sys = on; }
-    bool IdenticalTo(const VideoPanelLayout& other) const { return m_rows == other.m_rows && m_cols == other.m_cols; }
+    bool IdenticalTo(const VideoPanelLayout& other) const
+    {
+        return m_rows == other.m_rows && m_cols == other.m_cols && CellRects() == other.CellRects();
+    }
+    // A uniform grid of w columns by h rows (merges dropped); sys marks a built-in layout.
+    void SetBases(int w, int h, bool sys);
+    // Cell rectangles in cell order (the uniform grid's when there is no merge).
+    QVector<QRect> CellRects() const;
+    // Rectangles outside the grid or overlapping an earlier one are refused (false).
+    bool SetCellRects(const QVector<QRect>& rects);
+    // From / into a stored custom layout (its size and cells).
+    void CopyFrom(const IVMSDataPanelLayout* rec);
+    void CopyTo(IVMSDataPanelLayout* rec) const;
 
 private:
     int m_rows = 0, m_cols = 0, m_id = 0;
     bool m_sys = false;
+    QVector<QRect> m_rects;
 };
 
 class VideoPanel : public QWidget
