@@ -5407,6 +5407,18 @@
         <source>K9921_Result</source>
         <translation>Result</translation>
     </message>
+    <message>
+        <source>K3593_PlaybackMaxWndNum</source>
+        <translation>Playback shows at most %1 windows.</translation>
+    </message>
+    <message>
+        <source>K4603_LbInfo</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K8548_Hide</source>
+        <translation>Hide</translation>
+    </message>
 </context>
 <context>
     <name>TimeControlBar</name>

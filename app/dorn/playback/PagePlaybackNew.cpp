@@ -12,6 +12,8 @@
 #include "PlaybackCellPanel.h"
 #include "core/CalendarWnd.h"
 #include "core/JCalendarWnd.h"
+#include "preview/CustomizeGrid.h"
+#include "settings/SysConfig.h"
 #include "settings/SysConfigPage.h"
 
 #include <KelBase/IKelCallback.h>
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -214,6 +217,8 @@ void PagePlaybackNew::InitConnections()
     ResetSearchPanel();
     ResetPlayPanel();
 
+    m_layoutEditor = new CustomizeGrid(this, QStringLiteral("pb_layout_editor"));
+    m_layoutEditor->setObjectName(QStringLiteral("pb_layout_editor"));
     m_seek = new TimeSeekThread(
         [this](const SEEK_TIME& req, CKelTime& before, CKelTime& after) { return SeekFunction(req, before, after); },
         this);
@@ -249,6 +254,8 @@ void PagePlaybackNew::InitConnections()
     connect(ui->btnHideLeft, &QToolButton::clicked, this, [this] { ShowSearchPanel(0); });
     connect(ui->btnHideRight, &QToolButton::clicked, this, [this] { ShowFileBar(0); });
     connect(ui->btnCloseAll, &QToolButton::clicked, this, &PagePlaybackNew::OnCloseAll);
+    connect(ui->btnSelectView, &QToolButton::clicked, this, &PagePlaybackNew::OnSelectView);
+    connect(ui->btnSetting, &QToolButton::clicked, this, [this] { ShowSettingPopup(true); });
     connect(ui->btnClosePic, &QToolButton::clicked, this, &PagePlaybackNew::OnClosePictures);
     connect(ui->btnSnapshotAll, &QToolButton::clicked, this, [this] { m_playPanel->SnapshotAll(); });
     connect(ui->btnAsync, &QToolButton::clicked, this, &PagePlaybackNew::OnAsync);
@@ -467,4 +474,39 @@ void PagePlaybackNew::OnPrevPicture()
 void PagePlaybackNew::OnNextPicture()
 {
     m_picturePanel->PlayNextPicture();
+}
+
+void PagePlaybackNew::ShowSettingPopup(bool show)
+{
+    if (!m_settingPopup) {
+        // A panel over the page's right side that holds the settings window; its own button or a
+        // save hides it again.
+        m_settingPopup = new QWidget(this);
+        m_settingPopup->setObjectName(QStringLiteral("pb_setting_popup"));
+        m_settingPopup->setAttribute(Qt::WA_StyledBackground, true);
+        auto* layout = new QVBoxLayout(m_settingPopup);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* title = new QHBoxLayout;
+        title->addStretch(1);
+        auto* hide = new QPushButton(m_settingPopup);
+        hide->setObjectName(QStringLiteral("m_btnconfighide"));
+        hide->setFixedSize(16, 16);
+        hide->setToolTip(tr("K8548_Hide"));
+        hide->setToolTipDuration(10000);
+        connect(hide, &QPushButton::clicked, this, [this] { ShowSettingPopup(false); });
+        title->addWidget(hide);
+        layout->addLayout(title);
+        auto* settings = new SysConfig(m_settingPopup);
+        settings->setFixedWidth(420);
+        settings->setContentsMargins(18, 26, 18, 0);
+        layout->addWidget(settings, 1);
+        m_settingPopup->hide();
+    }
+    if (!show) {
+        m_settingPopup->hide();
+        return;
+    }
+    m_settingPopup->setGeometry(width() - 420, 0, 420, height());
+    m_settingPopup->show();
+    m_settingPopup->raise();
 }

@@ -21,6 +21,8 @@ class PictureCellPanel;
 class PlaybackCellPanel;
 class QButtonGroup;
 class Ui_PagePlaybackNew;
+class ViewSelectWnd;
+class CustomizeGrid;
 
 // The playback page (page id 104): turns the checked channels, a day, a span, a source and a
 // stream into playback requests for its playback cells, and follows the selected cell on the
@@ -42,6 +44,8 @@ public:
     void ShowSearchPanel(int how);
     void ShowFileBar(int how);
     int OnConfigChanged(int pageId);
+    void ShowSettingPopup(bool show);
+    QWidget* SettingPopup() const { return m_settingPopup; }
 
     Ui_PagePlaybackNew* Form() const { return m_ui.get(); }
     PlaybackCellPanel* VideoPanel() const { return m_playPanel; }
@@ -51,11 +55,15 @@ public:
     const CellLayout& CurrentLayout() const { return m_layout; }
     // The requests the last search built (what went to the panel).
     const PlaybackRequests& LastRequests() const { return m_lastRequests; }
+    ViewSelectWnd* LayoutPicker() const { return m_layoutPicker; }
 
 public slots:
     void OnSearch();
     void OnCloseAll();
     void OnSelectLayout(uint id);
+    void OnSelectView();
+    void OnSelectSavedLayout(uint number);
+    void OnEditCustomLayouts();
     void ApplyLayout(const CellLayout& layout, int cell);
     void FilterDeviceTree(const QString& text);
     void SwitchMode(int mode);
@@ -141,6 +149,9 @@ private:
 
     std::unique_ptr<Ui_PagePlaybackNew> m_ui;
     QPointer<INFRA::BusyLoading> m_searchBusy;
+    ViewSelectWnd* m_layoutPicker = nullptr;
+    QWidget* m_settingPopup = nullptr;
+    CustomizeGrid* m_layoutEditor = nullptr;
     PlaybackCellPanel* m_playPanel = nullptr;
     PictureCellPanel* m_picturePanel = nullptr;
     IKelCallback* m_configCallback = nullptr;

@@ -10,11 +10,14 @@
 #include "core/CalendarWnd.h"
 #include "core/JCalendarWnd.h"
 #include "core/VMSAppEvent.h"
+#include "preview/CustomizeGrid.h"
+#include "preview/ViewSelectWnd.h"
 
 #include <DornClient/DornClient.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataView.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/AutoFitButton.h>
 #include <SightInfra/GroupTreeView.h>
@@ -280,4 +283,60 @@ void PagePlaybackNew::FilterDeviceTree(const QString& raw)
         const bool show = text.isEmpty() || any || tree->getItemText(top).contains(text, Qt::CaseSensitive);
         tree->setRowHidden(r, QModelIndex(), !show);
     }
+}
+
+// --- Layout picker and saved layouts -------------------------------------------------------
+
+void PagePlaybackNew::OnSelectView()
+{
+    if (!m_layoutPicker) {
+        m_layoutPicker = new ViewSelectWnd(this);
+        connect(m_layoutPicker, &ViewSelectWnd::selectView, this, &PagePlaybackNew::OnSelectLayout);
+        connect(m_layoutPicker, &ViewSelectWnd::selectCustomizedGrid, this, &PagePlaybackNew::OnSelectSavedLayout);
+        connect(m_layoutPicker, &ViewSelectWnd::editCustomizeGrid, this, &PagePlaybackNew::OnEditCustomLayouts);
+    }
+    if (m_layoutPicker->isVisible()) {
+        m_layoutPicker->hide();
+        return;
+    }
+    const QPoint at = m_ui->btnSelectView->mapToGlobal(QPoint(0, 0));
+    const QPoint local = mapFromGlobal(QPoint(at.x() - 110, at.y() - 3 - 280));
+    m_layoutPicker->setGeometry(local.x(), local.y(), 240, 280);
+    m_layoutPicker->SetMaxWindowNum(m_data.maxWndNum);
+    m_layoutPicker->SetCustomizedGridCount(ViewSelectWnd::CustomizedGridCount());
+    m_layoutPicker->SetCurrentLayout(!m_layout.builtIn, unsigned(m_layout.id));
+    m_layoutPicker->UpdateCustomizedGridTips();
+    m_layoutPicker->show();
+    m_layoutPicker->raise();
+}
+
+void PagePlaybackNew::OnSelectSavedLayout(uint number)
+{
+    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetVMSObjectAll(Handle(), VMSType::Layout, list.Get());
+    if (number < 1 || int(number) > list->GetCount())
+        return;
+    auto* stored = dynamic_cast<IVMSDataPanelLayout*>(list->GetDataByIndex(int(number) - 1));
+    if (!stored)
+        return;
+    if (stored->GetSplitCount() > m_data.maxWndNum) {
+        INFRA::MessageBox::Information(this, tr("K4603_LbInfo"), tr("K3593_PlaybackMaxWndNum").arg(m_data.maxWndNum));
+        return;
+    }
+    QList<CellRect> rects;
+    for (const PanelGridRect& r : stored->GetLayout())
+        rects << CellRect{r.col, r.row, r.colspan, r.rowspan};
+    CellLayout layout(int(stored->GetID()), stored->GetWidth(), stored->GetHeight(), rects);
+    if (rects.isEmpty())
+        layout.MakeGrid();
+    layout.builtIn = false;
+    ApplyLayout(layout, 0);
+}
+
+void PagePlaybackNew::OnEditCustomLayouts()
+{
+    if (!m_layoutEditor)
+        return;
+    m_layoutEditor->LoadCustomizedGrids();
+    m_layoutEditor->exec();
 }

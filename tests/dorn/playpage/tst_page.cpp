@@ -15,6 +15,7 @@
 #include "RecordDaysQuery.h"
 #include "core/CVMSApplication.h"
 #include "core/CalendarWnd.h"
+#include "preview/ViewSelectWnd.h"
 #include "dorn/clipplayer/ClipTestSupport.h"
 #include "support/KeyTranslator.h"
 
@@ -22,6 +23,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataView.h>
 #include <SightInfra/CalendarCtrl.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/GroupTreeView.h>
@@ -79,7 +81,7 @@ class TestPlaybackPage : public QObject
     QTemporaryDir m_dir;
     KelWorldDevice m_cam;
     unsigned m_devId = 0;
-    KeyTranslator m_keys{{"K8611_SyncSupportMax", 1}};
+    KeyTranslator m_keys{{"K8611_SyncSupportMax", 1}, {"K3593_PlaybackMaxWndNum", 1}};
 
     DORN_HANDLE h() const { return m_store->h; }
 
@@ -139,6 +141,8 @@ private slots:
     void playFourCells();
     void syncRefusedOverTheLimit();
     void eventSearchShowsMotion();
+    void layoutChoices();
+    void settingPopup();
     void calendarMarksRecordDays();
     void recordDaysRefusedUnasked_data();
     void recordDaysRefusedUnasked();
@@ -539,6 +543,60 @@ void TestPlaybackPage::eventSearchShowsMotion()
     QCOMPARE(ui->comboRecType->currentIndex(), 0);
     QVERIFY(page->Data().resultPeriods.isEmpty());
     page->OnUnload();
+}
+
+void TestPlaybackPage::layoutChoices()
+{
+    auto page = MakePage();
+    PlaybackCellPanel* panel = page->VideoPanel();
+    page->OnSelectLayout(9);
+    QCOMPARE(page->CurrentLayout().id, 9);
+    panel->SelectCell(5);
+    // The layout already shown: nothing changes, the selected cell stays.
+    page->OnSelectLayout(9);
+    QCOMPARE(panel->GetSelectedIndex(), 5);
+    page->OnSelectLayout(7777);
+    QCOMPARE(page->CurrentLayout().id, 9);
+
+    page->Form()->btnSelectView->click();
+    QVERIFY(page->LayoutPicker() && page->LayoutPicker()->isVisible());
+    page->Form()->btnSelectView->click();
+    QVERIFY(!page->LayoutPicker()->isVisible());
+
+    // Stored layouts: 12 cells are more than 9 windows; 2 x 2 is applied as a user layout.
+    auto big = KelRefPtr<IVMSDataPanelLayout>::Adopt(IVMSDataPanelLayout::CreateObject());
+    big->SetName(QStringLiteral("wide"));
+    big->SetWidth(4);
+    big->SetHeight(3);
+    QVERIFY(DornCreateLayout(h(), big.Get()) >= 0);
+    auto small = KelRefPtr<IVMSDataPanelLayout>::Adopt(IVMSDataPanelLayout::CreateObject());
+    small->SetName(QStringLiteral("quad"));
+    small->SetWidth(2);
+    small->SetHeight(2);
+    QVERIFY(DornCreateLayout(h(), small.Get()) >= 0);
+    const int boxes = INFRA::MessageBox::ShownCount();
+    page->OnSelectSavedLayout(1);
+    QTRY_COMPARE(INFRA::MessageBox::ShownCount(), boxes + 1);
+    QCOMPARE(page->CurrentLayout().id, 9);
+    page->OnSelectSavedLayout(2);
+    QVERIFY(!page->CurrentLayout().builtIn);
+    QCOMPARE(page->CurrentLayout().GetCellCount(), 4);
+    page->OnSelectSavedLayout(3);
+    QCOMPARE(page->CurrentLayout().GetCellCount(), 4);
+    DornDeleteLayout(h(), big->GetID());
+    DornDeleteLayout(h(), small->GetID());
+}
+
+void TestPlaybackPage::settingPopup()
+{
+    auto page = MakePage();
+    page->Form()->btnSetting->click();
+    QVERIFY(page->SettingPopup() && page->SettingPopup()->isVisible());
+    QCOMPARE(page->SettingPopup()->width(), 420);
+    auto* hide = page->SettingPopup()->findChild<QPushButton*>(QStringLiteral("m_btnconfighide"));
+    QVERIFY(hide);
+    hide->click();
+    QVERIFY(!page->SettingPopup()->isVisible());
 }
 
 // Checks (or unchecks) the tree's row of the channel with that index.
