@@ -149,6 +149,9 @@ private slots:
     void destroyedDuringRecordDayQuery();
     void lookAt1280x720_data();
     void lookAt1280x720();
+    void searchWithoutPlaybackRight();
+    // Last: it disconnects the world's device by hand.
+    void searchSkipsHandDisconnectedDevice();
 };
 
 void TestPlaybackPage::initTestCase()
@@ -705,6 +708,56 @@ void TestPlaybackPage::lookAt1280x720()
     QCOMPARE(page->Form()->timebar->isVisible(), !pictures);
 }
 
+
+void TestPlaybackPage::searchWithoutPlaybackRight()
+{
+    auto page = MakePage();
+    QStandardItemModel* model = page->Form()->treeViewGroup->itemModel();
+    IVMSData* first = page->Form()->treeViewGroup->getItemData(model->item(0)->child(0));
+    QVERIFY(first);
+    // Playback only on the first channel of the default group.
+    AolMap rights;
+    rights.insert(2, {__AolAct{1, first->GetID(), IVMSDataGRP::DefaultGroupId, 0}});
+    INFRA::VMSPermWidget::ApplyUserAOL(rights, 0);
+    const QStringList names = Check(*page, 2);
+    INFRA::NotifierManager::instance()->ResetLast();
+    page->Form()->btnSearch->click();
+    INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+    QCOMPARE(page->LastRequests().size(), 1);
+    QCOMPARE(page->LastRequests().at(0).channelId, first->GetID());
+    const auto notice = INFRA::NotifierManager::instance()->LastNotice();
+    QCOMPARE(notice.title, QStringLiteral("K2356_Fail"));
+    QCOMPARE(notice.text, names.at(1) + QStringLiteral(" K4755_ErrNoPri"));
+    QCOMPARE(notice.kind, 1);
+    page->OnCloseAll();
+}
+
+void TestPlaybackPage::searchSkipsHandDisconnectedDevice()
+{
+    auto page = MakePage();
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    QCOMPARE(DornGetDev(h(), m_devId, dev.Get()), 0);
+    dev->SetManualDisc(true);
+    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    list->Add(dev.Get());
+    DornUpdateData(h(), VMSCategory::Device, list.Get());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            return DornGetDev(h(), m_devId, d.Get()) == 0 && d->GetManaulDisc();
+        }(),
+        10000);
+    Check(*page, 2);
+    const int notices = INFRA::NotifierManager::instance()->NoticeCount();
+    page->Form()->btnSearch->click();
+    QVERIFY(page->LastRequests().isEmpty());
+    // One notice naming the device once.
+    QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), notices + 1);
+    const auto notice = INFRA::NotifierManager::instance()->LastNotice();
+    QCOMPARE(notice.title, QStringLiteral("K6003_Information"));
+    QCOMPARE(notice.text, QStringLiteral("K9835_Disconnect-[%1]").arg(m_cam.name));
+    QVERIFY(!page->VideoPanel()->HasWorkingCell());
+}
 
 int main(int argc, char** argv)
 {
