@@ -362,6 +362,25 @@ void PagePlaybackNew::RetranslateTexts()
         t.first->setToolTip(tr(t.second));
         t.first->setToolTipDuration(10000);
     }
+    const QList<QPair<QToolButton*, const char*>> icons = {
+        {ui->btnSelectView, "selectview"}, {ui->btnCloseAll, "closeall"},   {ui->btnSnapshotAll, "snapshotall"},
+        {ui->btnAsync, "async"},           {ui->btnSync, "sync"},           {ui->btnPlay, "play"},
+        {ui->btnPause, "pause"},           {ui->btnStop, "stop"},           {ui->btnBackPlay, "backplay"},
+        {ui->btnBackPause, "backpause"},   {ui->btnPrevFR, "prevframe"},    {ui->btnNextFR, "nextframe"},
+        {ui->btnBackward30s, "backward30"}, {ui->btnForward30s, "forward30"}, {ui->btnSlower, "slower"},
+        {ui->btnFaster, "faster"},         {ui->btnLocate, "locate"},       {ui->btnDownload, "download"},
+        {ui->btnFullScreen, "fullscreen"}, {ui->btnSetting, "setting"},     {ui->btnHuman, "human"},
+        {ui->btnVehicle, "vehicle"},       {ui->btnBicycle, "bicycle"},     {ui->btnOpenSmart, "smart"},
+        {ui->btnLineArea, "line"},         {ui->btnRectArea, "rect"},       {ui->btnFullArea, "fullarea"},
+        {ui->btnClearArea, "cleararea"},   {ui->btnSmartSearch, "search"},  {ui->btnExitResult, "exit"},
+        {ui->btnClosePic, "closeall"},     {ui->btnPrev2, "prev"},          {ui->btnPlay2, "play"},
+        {ui->btnPause2, "pause"},          {ui->btnNext2, "next"},          {ui->btnDownload2, "download"},
+        {ui->btnFullScreen2, "fullscreen"}, {ui->btnCalendar, "calendar"},
+    };
+    for (const auto& i : icons) {
+        i.first->setIcon(QIcon(QStringLiteral(":res/default/image/playback/%1.png").arg(QLatin1String(i.second))));
+        i.first->setIconSize(QSize(24, 24));
+    }
 }
 
 void PagePlaybackNew::OnLoad()

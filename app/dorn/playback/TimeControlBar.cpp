@@ -4,6 +4,7 @@
 #include "TimeCtrlInner.h"
 
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -45,6 +46,13 @@ void TimeControlBar::InitUi()
     m_zoomOut = button("btnZoomOut", "K10525_Zoom Out");
     m_prevPage = button("btnPrevInterval", "K10507_PreviousPeriod");
     m_nextPage = button("btnNxtInterval", "K10508_NextPeriod");
+    const QList<QPair<QPushButton*, const char*>> icons = {
+        {m_zoomIn, "zoomin"}, {m_zoomOut, "zoomout"}, {m_prevPage, "prevperiod"}, {m_nextPage, "nextperiod"}};
+    for (const auto& i : icons) {
+        i.first->setIcon(QIcon(QStringLiteral(":res/default/image/playback/%1.png").arg(QLatin1String(i.second))));
+        i.first->setIconSize(QSize(16, 16));
+        i.first->setFlat(true);
+    }
 
     m_cursor = new TimeCtrlCursor(this);
     m_timeLabel = new QLabel(QStringLiteral("00:00:00"), this);
