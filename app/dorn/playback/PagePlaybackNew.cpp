@@ -194,8 +194,7 @@ void PagePlaybackNew::InitCellPanels()
     connect(m_picturePanel, &PictureCellPanel::sigPlayFileFail, this, &PagePlaybackNew::OnPicturePause);
     connect(m_picturePanel, &PictureCellPanel::sigPlayFileDesc, m_ui->treeViewPicture,
             [this](int, const QString& url) { m_ui->treeViewPicture->SelectFile(url); });
-    connect(m_ui->treeViewPicture, &RecordFileTreeView::sigPlayFileDesc2, this,
-            [this](int idx, const QString& url) { m_picturePanel->PlayPicture(idx, url); });
+    connect(m_ui->treeViewPicture, &RecordFileTreeView::sigPlayFileDesc2, this, &PagePlaybackNew::OnPlayPictureFromTree);
 }
 
 void PagePlaybackNew::InitConnections()
@@ -236,7 +235,7 @@ void PagePlaybackNew::InitConnections()
     RetranslateTexts();
 
     connect(&m_pollTimer, &QTimer::timeout, this, &PagePlaybackNew::OnPollTimer);
-    connect(&m_slideTimer, &QTimer::timeout, this, &PagePlaybackNew::OnNextPicture);
+    connect(&m_slideTimer, &QTimer::timeout, this, [this] { m_picturePanel->PlayNextPicture(); });
     connect(ui->edtsearch, &QLineEdit::textChanged, this, &PagePlaybackNew::FilterDeviceTree);
     connect(ui->btnRecording, &QPushButton::clicked, this, [this] { SwitchMode(0); });
     connect(ui->btnPicture, &QPushButton::clicked, this, [this] { SwitchMode(1); });
@@ -438,60 +437,82 @@ int PagePlaybackNew::OnConfigChanged(int pageId)
 
 void PagePlaybackNew::SwitchMode(int mode)
 {
-    const int page = mode == 1 ? 1 : 0;
+    const bool pictures = mode == 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->labStorage, m_ui->comboSource, m_ui->labStream,
+                                                      m_ui->comboStream, m_ui->lineH3, m_ui->timebar,
+                                                      m_ui->wgtsmartbar})
+        w->setVisible(!pictures);
+    const int page = pictures ? 1 : 0;
     m_ui->stkdispanel->setCurrentIndex(page);
-    m_ui->stkfiletree->setCurrentIndex(page);
     m_ui->stkctrlbar->setCurrentIndex(page);
-    m_ui->wgtsmartbar->setVisible(page == 0);
-    m_ui->timebar->setVisible(page == 0);
-    m_ui->comboSource->setEnabled(page == 0);
+    m_ui->stkfiletree->setCurrentIndex(page);
+    ShowFileBar(2);
+    m_ui->calendarWnd->EnableMask(!pictures);
+    if (pictures)
+        OnCloseAll();
+    else
+        OnClosePictures();
 }
 
 void PagePlaybackNew::OnClosePictures()
 {
-    m_slideTimer.stop();
-    m_picturePanel->ResetCells();
+    OnPicturePause();
     m_ui->treeViewPicture->SetPictureLists({});
-    m_ui->btnPlay2->show();
-    m_ui->btnPause2->hide();
+    m_picturePanel->ResetCells();
     EnableControlBar(true, false);
 }
 
 void PagePlaybackNew::OnPictureCellWorking(bool ok)
 {
+    if (ok) {
+        QVector<PictureListEntry> files;
+        QMap<int, RecordFilePictureList> lists;
+        if (m_picturePanel->GetPictureFiles(files) == 0)
+            for (const PictureListEntry& e : files)
+                lists.insert(e.index, {e.list, e.name});
+        m_ui->treeViewPicture->SetPictureLists(lists);
+        m_picturePanel->PlayFirstPicture();
+    }
+    if (m_pictureBusy) {
+        m_pictureBusy->stop();
+        m_pictureBusy = nullptr;
+    }
     m_data.busy = false;
-    EnableControlBar(true, ok);
-    if (!ok)
-        return;
-    QVector<PictureListEntry> files;
-    QMap<int, RecordFilePictureList> lists;
-    if (m_picturePanel->GetPictureFiles(files) == 0)
-        for (const PictureListEntry& e : files)
-            lists.insert(e.index, {e.list, e.name});
-    m_ui->treeViewPicture->SetPictureLists(lists);
+}
+
+void PagePlaybackNew::SetPicturePlayButtons(bool playing)
+{
+    m_ui->btnPlay2->setVisible(!playing);
+    m_ui->btnPause2->setVisible(playing);
 }
 
 void PagePlaybackNew::OnPicturePlay()
 {
     m_slideTimer.start();
-    m_ui->btnPlay2->hide();
-    m_ui->btnPause2->show();
+    SetPicturePlayButtons(true);
 }
 
 void PagePlaybackNew::OnPicturePause()
 {
     m_slideTimer.stop();
-    m_ui->btnPlay2->show();
-    m_ui->btnPause2->hide();
+    SetPicturePlayButtons(false);
+}
+
+void PagePlaybackNew::OnPlayPictureFromTree(int cell, const QString& url)
+{
+    OnPicturePause();
+    m_picturePanel->PlayPicture(cell, url);
 }
 
 void PagePlaybackNew::OnPrevPicture()
 {
+    OnPicturePause();
     m_picturePanel->PlayPrevPicture();
 }
 
 void PagePlaybackNew::OnNextPicture()
 {
+    OnPicturePause();
     m_picturePanel->PlayNextPicture();
 }
 

@@ -108,6 +108,9 @@ public slots:
     void OnPicturePause();
     void OnPrevPicture();
     void OnNextPicture();
+    void OnPlayPictureFromTree(int cell, const QString& url);
+    void SetPicturePlayButtons(bool playing);
+    const QTimer& SlideTimer() const { return m_slideTimer; }
 
 signals:
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
@@ -149,6 +152,7 @@ private:
 
     std::unique_ptr<Ui_PagePlaybackNew> m_ui;
     QPointer<INFRA::BusyLoading> m_searchBusy;
+    QPointer<INFRA::BusyLoading> m_pictureBusy;
     ViewSelectWnd* m_layoutPicker = nullptr;
     QWidget* m_settingPopup = nullptr;
     CustomizeGrid* m_layoutEditor = nullptr;

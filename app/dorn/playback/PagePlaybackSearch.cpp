@@ -20,6 +20,7 @@
 #include <SightCore/VMSDataView.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/AutoFitButton.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/GroupTreeView.h>
 #include <SightInfra/LineEditIgnoreDrop.h>
 #include <SightInfra/MessageBox.h>
@@ -166,6 +167,7 @@ void PagePlaybackNew::OnSearch()
         m_playPanel->OpenPlayback(requests);
     } else {
         m_data.busy = true;
+        m_pictureBusy = INFRA::BusyLoading::animate(this);
         m_picturePanel->OpenPictures(requests);
         EnableControlBar(true, true);
     }

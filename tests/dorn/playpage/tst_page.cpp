@@ -141,6 +141,7 @@ private slots:
     void playFourCells();
     void syncRefusedOverTheLimit();
     void eventSearchShowsMotion();
+    void picturesAndSlideShow();
     void layoutChoices();
     void settingPopup();
     void calendarMarksRecordDays();
@@ -545,6 +546,39 @@ void TestPlaybackPage::eventSearchShowsMotion()
     QCOMPARE(page->Data().playMode, 1);
     QCOMPARE(ui->comboRecType->currentIndex(), 0);
     QVERIFY(page->Data().resultPeriods.isEmpty());
+    page->OnUnload();
+}
+
+void TestPlaybackPage::picturesAndSlideShow()
+{
+    auto page = MakePage();
+    page->OnLoad();
+    Ui_PagePlaybackNew* ui = page->Form();
+    ui->btnPicture->click();
+    QVERIFY(!ui->timebar->isVisible());
+    QVERIFY(!ui->wgtsmartbar->isVisible());
+    QVERIFY(!ui->comboSource->isVisible());
+    QCOMPARE(ui->stkctrlbar->currentIndex(), 1);
+    Check(*page, 2);
+    ui->btnSearch->click();
+    QCOMPARE(page->LastRequests().size(), 2);
+    QVERIFY(page->Data().busy);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->Data().busy, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(ui->treeViewPicture->Model()->rowCount() > 0, 20000);
+    QVERIFY(ui->btnPlay2->isEnabled());
+    ui->btnPlay2->click();
+    QVERIFY(page->SlideTimer().isActive());
+    QCOMPARE(page->SlideTimer().interval(), 2500);
+    QVERIFY(ui->btnPause2->isVisible());
+    QVERIFY(!ui->btnPlay2->isVisible());
+    // A step by hand stops the show.
+    ui->btnNext2->click();
+    QVERIFY(!page->SlideTimer().isActive());
+    QVERIFY(ui->btnPlay2->isVisible());
+    // Back to recordings: the pictures close.
+    ui->btnRecording->click();
+    QCOMPARE(ui->treeViewPicture->Model()->rowCount(), 0);
+    QVERIFY(ui->timebar->isVisible());
     page->OnUnload();
 }
 
