@@ -3,6 +3,8 @@
 // speed, sync and 30 s jumps; and the page's look at 1280 x 720 in both modes.
 
 #include "PagePlaybackNew.h"
+#include "PlaybackModule.h"
+#include "core/ModuleRegistry.h"
 #include "PagePlaybackNewForm.h"
 #include "PlaybackControlMath.h"
 #include "PlaybackPageData.h"
@@ -27,6 +29,7 @@
 #include <SightInfra/CalendarCtrl.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/GroupTreeView.h>
+#include <SightInfra/LineEditIgnoreDrop.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/MultiMessageBox.h>
 #include <SightInfra/NotifierManager.h>
@@ -36,6 +39,7 @@
 #include <test/DornTestStore.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -142,6 +146,9 @@ private slots:
     void syncRefusedOverTheLimit();
     void eventSearchShowsMotion();
     void picturesAndSlideShow();
+    void createdByItsModule();
+    void filterIsCaseSensitive_data();
+    void filterIsCaseSensitive();
     void layoutChoices();
     void settingPopup();
     void calendarMarksRecordDays();
@@ -580,6 +587,46 @@ void TestPlaybackPage::picturesAndSlideShow()
     QCOMPARE(ui->treeViewPicture->Model()->rowCount(), 0);
     QVERIFY(ui->timebar->isVisible());
     page->OnUnload();
+}
+
+void TestPlaybackPage::createdByItsModule()
+{
+    RegisterPlaybackModule();
+    std::unique_ptr<PagePlaybackNew> page(ModuleRegistry::CreateAs<PagePlaybackNew>(ModuleId::PagePlayback, 104));
+    QVERIFY(page);
+    QCOMPARE(page->GetId(), 104);
+    QCOMPARE(page->GetDispatcherName(), QStringLiteral("PagePlaybackNew"));
+    QVERIFY(page->GetDependencies().contains(VMSCategory::Group));
+}
+
+void TestPlaybackPage::filterIsCaseSensitive_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("shownChannels");
+    QTest::addColumn<bool>("groupShown");
+    QTest::newRow("one channel") << "Dock 3" << 1 << true;
+    QTest::newRow("all channels") << "Dock" << 6 << true;
+    QTest::newRow("other case") << "dock 3" << 0 << false;
+    QTest::newRow("blanks") << "   " << 6 << true;
+    QTest::newRow("the group's own name") << "Default" << 0 << true;
+}
+
+void TestPlaybackPage::filterIsCaseSensitive()
+{
+    QFETCH(QString, text);
+    QFETCH(int, shownChannels);
+    QFETCH(bool, groupShown);
+    auto page = MakePage();
+    INFRA::GroupTreeView* tree = page->Form()->treeViewGroup;
+    page->Form()->edtsearch->setText(text);
+    QStandardItemModel* model = tree->itemModel();
+    QCOMPARE(model->rowCount(), 1);
+    const QModelIndex group = model->index(0, 0);
+    int shown = 0;
+    for (int c = 0; c < model->rowCount(group); ++c)
+        shown += tree->isRowHidden(c, group) ? 0 : 1;
+    QCOMPARE(shown, shownChannels);
+    QCOMPARE(!tree->isRowHidden(0, QModelIndex()), groupShown);
 }
 
 void TestPlaybackPage::layoutChoices()
