@@ -8,6 +8,7 @@
 #include "PagePlaybackNewForm.h"
 #include "PlaybackControlMath.h"
 #include "PlaybackPageData.h"
+#include "RecordFileNode.h"
 #include "RecordFileTreeView.h"
 #include "TimeControlBar.h"
 #include "TimeCtrlInner.h"
@@ -477,6 +478,16 @@ void TestPlaybackPage::playFourCells()
     const int before = Position(panel, 0);
     ui->btnForward30s->click();
     QTRY_VERIFY_WITH_TIMEOUT(Position(panel, 0) >= before + 25, 30000);
+
+    // A double click on the first listed file plays it from its start, and the list marks it.
+    RecordFileModel* files = ui->treeViewVideo->Model();
+    const QModelIndex firstFile = files->FirstFile();
+    QVERIFY(firstFile.isValid());
+    const int fileStart = SecondsOfDay(CKelTime(QDateTime(SearchDay(), QTime(0, 0))),
+                                       RecordFileModel::NodeOf(firstFile)->fileDesc->GetTimeS());
+    emit ui->treeViewVideo->doubleClicked(firstFile);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(Position(panel, 0) - fileStart) <= 5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordFileModel::NodeOf(files->FirstFile())->playing, 20000);
 
     // In step: all four cells at one time.
     ui->btnSync->click();
