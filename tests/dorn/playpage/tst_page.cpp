@@ -18,6 +18,7 @@
 #include "RecordDaysQuery.h"
 #include "core/CVMSApplication.h"
 #include "core/CalendarWnd.h"
+#include "core/VMSAppEvent.h"
 #include "preview/ViewSelectWnd.h"
 #include "dorn/clipplayer/ClipTestSupport.h"
 #include "support/KeyTranslator.h"
@@ -148,6 +149,7 @@ private slots:
     void eventSearchShowsMotion();
     void picturesAndSlideShow();
     void createdByItsModule();
+    void groupChangesReachTheTree();
     void filterIsCaseSensitive_data();
     void filterIsCaseSensitive();
     void layoutChoices();
@@ -608,6 +610,35 @@ void TestPlaybackPage::createdByItsModule()
     QCOMPARE(page->GetId(), 104);
     QCOMPARE(page->GetDispatcherName(), QStringLiteral("PagePlaybackNew"));
     QVERIFY(page->GetDependencies().contains(VMSCategory::Group));
+}
+
+void TestPlaybackPage::groupChangesReachTheTree()
+{
+    auto page = MakePage();
+    INFRA::GroupTreeView* tree = page->Form()->treeViewGroup;
+    QCOMPARE(tree->itemModel()->rowCount(), 1);
+    auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+    group->SetID(4242);
+    group->SetName(QStringLiteral("Night shift"));
+    VMSAppEvent added(VMSAppEventType::DataChanged);
+    added.SetId(VMSCategory::Group);
+    added.SetCode(0);
+    added.SetData(group.Get());
+    QCOMPARE(page->OnDataChangeEvent(&added), 0);
+    QCOMPARE(tree->itemModel()->rowCount(), 2);
+    QVERIFY(!tree->isExpanded(tree->itemModel()->index(1, 0)));
+    VMSAppEvent removed(VMSAppEventType::DataChanged);
+    removed.SetId(VMSCategory::Group);
+    removed.SetCode(1);
+    removed.SetData(group.Get());
+    QCOMPARE(page->OnDataChangeEvent(&removed), 0);
+    QCOMPARE(tree->itemModel()->rowCount(), 1);
+    // Other categories are not the page's.
+    VMSAppEvent other(VMSAppEventType::DataChanged);
+    other.SetId(VMSCategory::Device);
+    QCOMPARE(page->OnDataChangeEvent(&other), -1);
+    // The default group shows under its translated name.
+    QCOMPARE(tree->itemModel()->item(0)->text(), QStringLiteral("K6927_DefaultGroup"));
 }
 
 void TestPlaybackPage::filterIsCaseSensitive_data()
