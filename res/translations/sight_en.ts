@@ -5419,6 +5419,14 @@
         <source>K8548_Hide</source>
         <translation>Hide</translation>
     </message>
+    <message>
+        <source>K0066_Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>K2350_Save</source>
+        <translation>Save</translation>
+    </message>
 </context>
 <context>
     <name>TimeControlBar</name>
@@ -5437,6 +5445,41 @@
     <message>
         <source>K10525_Zoom Out</source>
         <translation>Zoom Out</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackConfig</name>
+    <message>
+        <source>K10517_Playback Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K3366_SkipNonFocusVideo</source>
+        <translation>Skip Non-focus Video</translation>
+    </message>
+    <message>
+        <source>K3367_NonConcernedVideoSpeed</source>
+        <translation>Non-focus Video Speed</translation>
+    </message>
+    <message>
+        <source>K3368_ConcernedVideoSpeed</source>
+        <translation>Focus Video Speed</translation>
+    </message>
+    <message>
+        <source>K3369_PrePlayInAdvance</source>
+        <translation>Pre-play in Advance (s)</translation>
+    </message>
+    <message>
+        <source>K3370_PrePlayDelay</source>
+        <translation>Pre-play Delay (s)</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Orvo</translation>
+    </message>
+    <message>
+        <source>K3510_Device</source>
+        <translation>Device</translation>
     </message>
 </context>
 </TS>

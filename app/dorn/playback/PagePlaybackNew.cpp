@@ -13,7 +13,7 @@
 #include "core/CalendarWnd.h"
 #include "core/JCalendarWnd.h"
 #include "preview/CustomizeGrid.h"
-#include "settings/SysConfig.h"
+#include "PlaybackConfig.h"
 #include "settings/SysConfigPage.h"
 
 #include <KelBase/IKelCallback.h>
@@ -524,6 +524,9 @@ void PagePlaybackNew::ShowSettingPopup(bool show)
         m_settingPopup = new QWidget(this);
         m_settingPopup->setObjectName(QStringLiteral("pb_setting_popup"));
         m_settingPopup->setAttribute(Qt::WA_StyledBackground, true);
+        m_settingPopup->setStyleSheet(
+            QStringLiteral("#pb_setting_popup { background-color: #262626; border-left: 1px solid #3A3A3A; }"
+                           "#m_btnconfighide { min-width: 16px; max-width: 16px; padding: 0px; border: none; }"));
         auto* layout = new QVBoxLayout(m_settingPopup);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* title = new QHBoxLayout;
@@ -531,21 +534,38 @@ void PagePlaybackNew::ShowSettingPopup(bool show)
         auto* hide = new QPushButton(m_settingPopup);
         hide->setObjectName(QStringLiteral("m_btnconfighide"));
         hide->setFixedSize(16, 16);
+        hide->setIcon(QIcon(QStringLiteral(":res/default/image/playback/closeall.png")));
+        hide->setIconSize(QSize(16, 16));
+        hide->setFlat(true);
         hide->setToolTip(tr("K8548_Hide"));
         hide->setToolTipDuration(10000);
         connect(hide, &QPushButton::clicked, this, [this] { ShowSettingPopup(false); });
         title->addWidget(hide);
         layout->addLayout(title);
-        auto* settings = new SysConfig(m_settingPopup);
-        settings->setFixedWidth(420);
-        settings->setContentsMargins(18, 26, 18, 0);
-        layout->addWidget(settings, 1);
+        m_playbackConfig = new PlaybackConfig(m_settingPopup);
+        m_playbackConfig->setFixedWidth(420);
+        m_playbackConfig->setContentsMargins(18, 26, 18, 0);
+        layout->addWidget(m_playbackConfig);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto* restore = new QPushButton(tr("K0066_Default"), m_settingPopup);
+        restore->setObjectName(QStringLiteral("btnDefault"));
+        auto* save = new QPushButton(tr("K2350_Save"), m_settingPopup);
+        save->setObjectName(QStringLiteral("btnSave"));
+        buttons->addWidget(restore);
+        buttons->addWidget(save);
+        layout->addLayout(buttons);
+        layout->addStretch(1);
+        connect(restore, &QPushButton::clicked, m_playbackConfig, &PlaybackConfig::Restore);
+        connect(save, &QPushButton::clicked, m_playbackConfig, [this] { m_playbackConfig->Save(); });
+        connect(m_playbackConfig, &PlaybackConfig::sigSaved, this, [this] { ShowSettingPopup(false); });
         m_settingPopup->hide();
     }
     if (!show) {
         m_settingPopup->hide();
         return;
     }
+    m_playbackConfig->Reload();
     m_settingPopup->setGeometry(width() - 420, 0, 420, height());
     m_settingPopup->show();
     m_settingPopup->raise();

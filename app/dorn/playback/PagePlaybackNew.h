@@ -22,6 +22,7 @@ class PlaybackCellPanel;
 class QButtonGroup;
 class Ui_PagePlaybackNew;
 class ViewSelectWnd;
+class PlaybackConfig;
 class CustomizeGrid;
 
 // The playback page (page id 104): turns the checked channels, a day, a span, a source and a
@@ -155,6 +156,7 @@ private:
     QPointer<INFRA::BusyLoading> m_pictureBusy;
     ViewSelectWnd* m_layoutPicker = nullptr;
     QWidget* m_settingPopup = nullptr;
+    PlaybackConfig* m_playbackConfig = nullptr;
     CustomizeGrid* m_layoutEditor = nullptr;
     PlaybackCellPanel* m_playPanel = nullptr;
     PictureCellPanel* m_picturePanel = nullptr;

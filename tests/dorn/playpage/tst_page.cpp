@@ -3,6 +3,7 @@
 // speed, sync and 30 s jumps; and the page's look at 1280 x 720 in both modes.
 
 #include "PagePlaybackNew.h"
+#include "PlaybackConfig.h"
 #include "PlaybackModule.h"
 #include "core/ModuleRegistry.h"
 #include "PagePlaybackNewForm.h"
@@ -40,6 +41,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLabel>
@@ -154,6 +156,8 @@ private slots:
     void filterIsCaseSensitive();
     void layoutChoices();
     void settingPopup();
+    void playbackSettings_data();
+    void playbackSettings();
     void calendarMarksRecordDays();
     void recordDaysRefusedUnasked_data();
     void recordDaysRefusedUnasked();
@@ -723,6 +727,60 @@ void TestPlaybackPage::settingPopup()
     QVERIFY(hide);
     hide->click();
     QVERIFY(!page->SettingPopup()->isVisible());
+
+    // A save there reaches the page through the settings-changed signal.
+    Dorn::PlaybackOption& option = DornConfiguration::GetDornConfig()->GetPlaybackOption();
+    const Dorn::PlaybackOption saved = option;
+    page->Form()->btnSetting->click();
+    auto* skip = page->SettingPopup()->findChild<QCheckBox*>(QStringLiteral("cbxSkipNonfocus"));
+    auto* where = page->SettingPopup()->findChild<QComboBox*>(QStringLiteral("wheresearch"));
+    QVERIFY(skip && where);
+    skip->setChecked(!saved.skipNonFocus);
+    where->setCurrentIndex(0); // the recording server
+    page->SettingPopup()->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    QVERIFY(!page->SettingPopup()->isVisible());
+    QCOMPARE(page->Data().skipNonFocus, !saved.skipNonFocus);
+    QCOMPARE(page->Form()->comboSource->currentIndex(), 1);
+    option = saved;
+    option.save();
+    page->OnConfigChanged(2);
+}
+
+void TestPlaybackPage::playbackSettings_data()
+{
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("shownFocus");
+    QTest::addColumn<QString>("advance");
+    QTest::addColumn<int>("readAdvance");
+    QTest::newRow("a listed speed") << 4 << 4 << "120" << 120;
+    QTest::newRow("speed 3 keeps the choice") << 3 << 8 << "7" << 7;
+    QTest::newRow("no number") << 2 << 2 << "" << 0;
+}
+
+void TestPlaybackPage::playbackSettings()
+{
+    QFETCH(int, focus);
+    QFETCH(int, shownFocus);
+    QFETCH(QString, advance);
+    QFETCH(int, readAdvance);
+    PlaybackConfig config;
+    Dorn::PlaybackOption start;
+    start.focusSpeed = 8;
+    config.FillForm(&start);
+    Dorn::PlaybackOption r;
+    r.focusSpeed = focus;
+    r.playbackSource = 1;
+    config.FillForm(&r);
+    config.findChild<QLineEdit*>(QStringLiteral("leditAdvance"))->setText(advance);
+    Dorn::PlaybackOption out;
+    config.ReadForm(&out);
+    QCOMPARE(out.focusSpeed, shownFocus);
+    QCOMPARE(out.leadSeconds, readAdvance);
+    QCOMPARE(out.playbackSource, 1);
+    // The older options a save does not show stay as they were.
+    out.eventPlaySeconds = 45;
+    config.ReadForm(&out);
+    QCOMPARE(out.eventPlaySeconds, 45);
 }
 
 // Checks (or unchecks) the tree's row of the channel with that index.
@@ -811,6 +869,9 @@ void TestPlaybackPage::lookAt1280x720()
     if (pictures)
         page->Form()->btnPicture->click();
     page->ShowFileBar(1);
+    // The settings panel over the recordings, so that its texts are checked too.
+    if (!pictures)
+        page->Form()->btnSetting->click();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     QCOMPARE(page->size(), QSize(1280, 720));
     const QStringList cut = CutTexts(page.get());
