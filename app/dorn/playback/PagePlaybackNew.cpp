@@ -216,8 +216,6 @@ void PagePlaybackNew::InitConnections()
     ResetSearchPanel();
     ResetPlayPanel();
 
-    m_layoutEditor = new CustomizeGrid(this, QStringLiteral("pb_layout_editor"));
-    m_layoutEditor->setObjectName(QStringLiteral("pb_layout_editor"));
     m_seek = new TimeSeekThread(
         [this](const SEEK_TIME& req, CKelTime& before, CKelTime& after) { return SeekFunction(req, before, after); },
         this);
@@ -377,7 +375,7 @@ void PagePlaybackNew::RetranslateTexts()
         {ui->btnFullScreen2, "fullscreen"}, {ui->btnCalendar, "calendar"},
     };
     for (const auto& i : icons) {
-        i.first->setIcon(QIcon(QStringLiteral(":res/default/image/playback/%1.png").arg(QLatin1String(i.second))));
+        i.first->setIcon(QIcon(QStringLiteral(":res/default/image/playback/") + QLatin1String(i.second) + QStringLiteral(".png")));
         i.first->setIconSize(QSize(24, 24));
     }
 }

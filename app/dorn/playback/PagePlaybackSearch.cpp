@@ -337,8 +337,12 @@ void PagePlaybackNew::OnSelectSavedLayout(uint number)
 
 void PagePlaybackNew::OnEditCustomLayouts()
 {
-    if (!m_layoutEditor)
-        return;
+    // Made on first use: the editor is a dispatcher of its own, which the page does not need
+    // registered before the operator edits layouts.
+    if (!m_layoutEditor) {
+        m_layoutEditor = new CustomizeGrid(this, QStringLiteral("pb_layout_editor"));
+        m_layoutEditor->setObjectName(QStringLiteral("pb_layout_editor"));
+    }
     m_layoutEditor->LoadCustomizedGrids();
     m_layoutEditor->exec();
 }

@@ -49,7 +49,7 @@ void TimeControlBar::InitUi()
     const QList<QPair<QPushButton*, const char*>> icons = {
         {m_zoomIn, "zoomin"}, {m_zoomOut, "zoomout"}, {m_prevPage, "prevperiod"}, {m_nextPage, "nextperiod"}};
     for (const auto& i : icons) {
-        i.first->setIcon(QIcon(QStringLiteral(":res/default/image/playback/%1.png").arg(QLatin1String(i.second))));
+        i.first->setIcon(QIcon(QStringLiteral(":res/default/image/playback/") + QLatin1String(i.second) + QStringLiteral(".png")));
         i.first->setIconSize(QSize(16, 16));
         i.first->setFlat(true);
     }
