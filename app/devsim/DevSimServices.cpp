@@ -1,5 +1,6 @@
 #include "DevSimServices.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QXmlStreamReader>
@@ -44,6 +45,28 @@ namespace DevSimServices {
 
 QJsonObject Cgi(KelWorldDevice& d, const QByteArray& path, const QUrlQuery& q)
 {
+    // The days of a month (local time) that hold recordings of a channel: bit d - 1 = day d.
+    if (path == "/cgi-bin/recordmonth") {
+        bool ok1 = false, ok2 = false, ok3 = false;
+        const int channel = q.queryItemValue(QStringLiteral("channel")).toInt(&ok1);
+        const int year = q.queryItemValue(QStringLiteral("year")).toInt(&ok2);
+        const int month = q.queryItemValue(QStringLiteral("month")).toInt(&ok3);
+        if (!ok1 || !ok2 || !ok3 || channel < 1 || channel > d.channels.size() || month < 1 || month > 12)
+            return Code(-6);
+        const QDate first(year, month, 1);
+        qint64 bits = 0;
+        for (const KelWorldSpan& span :
+             DevSimWorld::Spans(d.channels[channel - 1], QDateTime::currentSecsSinceEpoch())) {
+            for (int day = 1; day <= first.daysInMonth(); ++day) {
+                const qint64 from = QDateTime(QDate(year, month, day), QTime(0, 0)).toSecsSinceEpoch();
+                if (span.start < from + 86400 && span.end > from)
+                    bits |= qint64(1) << (day - 1);
+            }
+        }
+        QJsonObject answer = Code(0);
+        answer.insert(QStringLiteral("days"), bits);
+        return answer;
+    }
     // Arming (ability 23): mode 0 arms, 1 and 3 disarm; the device keeps what it was sent.
     if (path == "/cgi-bin/almdisarm") {
         if (!Has(d, 23))

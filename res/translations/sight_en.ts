@@ -3537,6 +3537,10 @@
         <source>K3704_EndTime</source>
         <translation>End Time</translation>
     </message>
+    <message>
+        <source>K2350_Save</source>
+        <translation>Save</translation>
+    </message>
 </context>
 <context>
     <name>RecordManager</name>
@@ -5058,6 +5062,443 @@
     <message>
         <source>K4754_ErrMsgAboutTime</source>
         <translation>The start time must not be later than the end time.</translation>
+    </message>
+</context>
+<context>
+    <name>PagePlaybackNew</name>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Orvo</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>K0842_CloseAllWindow</source>
+        <translation>Close All Windows</translation>
+    </message>
+    <message>
+        <source>K0869_SelectViews</source>
+        <translation>Select Views</translation>
+    </message>
+    <message>
+        <source>K10028_SmokeandFireDetection</source>
+        <translation>Smoke and Fire Detection</translation>
+    </message>
+    <message>
+        <source>K10037_FireDetection</source>
+        <translation>Fire Detection</translation>
+    </message>
+    <message>
+        <source>K10038_SmokingDetection</source>
+        <translation>Smoking Detection</translation>
+    </message>
+    <message>
+        <source>K10335_TemperatureDetectionAlarm</source>
+        <translation>Temperature Detection Alarm</translation>
+    </message>
+    <message>
+        <source>K10336_TemperatureComparisonAlarm</source>
+        <translation>Temperature Comparison Alarm</translation>
+    </message>
+    <message>
+        <source>K10505_SmartSearch</source>
+        <translation>Smart Search</translation>
+    </message>
+    <message>
+        <source>K10516_Recording</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>K10517_Playback Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K10518_Calendar</source>
+        <translation>Calendar</translation>
+    </message>
+    <message>
+        <source>K10519_Expand</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>K10520_Collapse</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>K10521_Human</source>
+        <translation>Human</translation>
+    </message>
+    <message>
+        <source>K10522_Vehicle</source>
+        <translation>Vehicle</translation>
+    </message>
+    <message>
+        <source>K10523_Bike</source>
+        <translation>Bike</translation>
+    </message>
+    <message>
+        <source>K10526_Quick Locate</source>
+        <translation>Quick Locate</translation>
+    </message>
+    <message>
+        <source>K10552_DownloadRecording</source>
+        <translation>Download Recording</translation>
+    </message>
+    <message>
+        <source>K10553_DownloadPictures</source>
+        <translation>Download Pictures</translation>
+    </message>
+    <message>
+        <source>K10673_LicensePlateDetection</source>
+        <translation>License Plate Detection</translation>
+    </message>
+    <message>
+        <source>K10695_LPR</source>
+        <translation>License Plate Recognition</translation>
+    </message>
+    <message>
+        <source>K1584_AlarmLocal</source>
+        <translation>Local Alarm</translation>
+    </message>
+    <message>
+        <source>K1585_AlarmNet</source>
+        <translation>Network Alarm</translation>
+    </message>
+    <message>
+        <source>K1949_ButtonForward30s</source>
+        <translation>Forward 30 s</translation>
+    </message>
+    <message>
+        <source>K1950_ButtonBackward30s</source>
+        <translation>Backward 30 s</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2941_Focused_Detection</source>
+        <translation>Focused Detection</translation>
+    </message>
+    <message>
+        <source>K2942_Scene_Change_Detection</source>
+        <translation>Scene Change Detection</translation>
+    </message>
+    <message>
+        <source>K2943_Audio_Anomaly_Detection</source>
+        <translation>Audio Anomaly Detection</translation>
+    </message>
+    <message>
+        <source>K3065_Sound_Zoom</source>
+        <translation>Sound Rise</translation>
+    </message>
+    <message>
+        <source>K3066_Sound_Plunge</source>
+        <translation>Sound Drop</translation>
+    </message>
+    <message>
+        <source>K3503_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K3504_Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>K3510_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K3528_Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>K3529_Async</source>
+        <translation>Async</translation>
+    </message>
+    <message>
+        <source>K3530_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>K3531_Slow</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>K3532_Fast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K3534_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>K3535_PreFrame</source>
+        <translation>Previous Frame</translation>
+    </message>
+    <message>
+        <source>K3536_NextFrame</source>
+        <translation>Next Frame</translation>
+    </message>
+    <message>
+        <source>K3543_FullScreen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>K3545_DrawLine</source>
+        <translation>Draw Line</translation>
+    </message>
+    <message>
+        <source>K3546_DrawArea</source>
+        <translation>Draw Area</translation>
+    </message>
+    <message>
+        <source>K3565_LineCrossing</source>
+        <translation>Line Crossing</translation>
+    </message>
+    <message>
+        <source>K3566_AreaIntrusion</source>
+        <translation>Area Intrusion</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3740_Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>K3756_Clearall</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>K3761_MD</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>K3916_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4750_Huifang</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K4752_Backward</source>
+        <translation>Backward</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K4760_Set</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K4765_ErrMsgSelectChn</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K5015_Pic</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K6003_Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K6067_UnattendedObject</source>
+        <translation>Unattended Object</translation>
+    </message>
+    <message>
+        <source>K6068_ObjectMissing</source>
+        <translation>Object Missing</translation>
+    </message>
+    <message>
+        <source>K6069_RegionEntrance</source>
+        <translation>Region Entrance</translation>
+    </message>
+    <message>
+        <source>K6070_RegionExiting</source>
+        <translation>Region Exiting</translation>
+    </message>
+    <message>
+        <source>K6071_FastMoving</source>
+        <translation>Fast Moving</translation>
+    </message>
+    <message>
+        <source>K6072_FaceRecognition</source>
+        <translation>Face Recognition</translation>
+    </message>
+    <message>
+        <source>K6073_LoiteringDetection</source>
+        <translation>Loitering Detection</translation>
+    </message>
+    <message>
+        <source>K6074_PeopleGatheringDetection</source>
+        <translation>People Gathering Detection</translation>
+    </message>
+    <message>
+        <source>K6075_ParkingDetection</source>
+        <translation>Parking Detection</translation>
+    </message>
+    <message>
+        <source>K6742_ANR</source>
+        <translation>ANR</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K8611_SyncSupportMax</source>
+        <translation>At most %1 windows play in sync.</translation>
+    </message>
+    <message>
+        <source>K8622_PeopleFlowCounting</source>
+        <translation>People Flow Counting</translation>
+    </message>
+    <message>
+        <source>K8623_CrowdDensityMonitoring</source>
+        <translation>Crowd Density Monitoring</translation>
+    </message>
+    <message>
+        <source>K8662_SmartMotionDetection</source>
+        <translation>Smart Motion Detection</translation>
+    </message>
+    <message>
+        <source>K9228_ANPR_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K9233_ANPR_Snapshotall</source>
+        <translation>Snapshot All</translation>
+    </message>
+    <message>
+        <source>K9252_ANPR_Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>K9253_ANPR_Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>K9370_Popup_MaxChannelNote</source>
+        <translation>No more channels can be chosen.</translation>
+    </message>
+    <message>
+        <source>K9835_Disconnect</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>K9921_Result</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>K3593_PlaybackMaxWndNum</source>
+        <translation>Playback shows at most %1 windows.</translation>
+    </message>
+    <message>
+        <source>K4603_LbInfo</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K8548_Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>K0066_Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>K2350_Save</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>TimeControlBar</name>
+    <message>
+        <source>K10507_PreviousPeriod</source>
+        <translation>Previous Period</translation>
+    </message>
+    <message>
+        <source>K10508_NextPeriod</source>
+        <translation>Next Period</translation>
+    </message>
+    <message>
+        <source>K10524_Zoom In</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>K10525_Zoom Out</source>
+        <translation>Zoom Out</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackConfig</name>
+    <message>
+        <source>K10517_Playback Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K3366_SkipNonFocusVideo</source>
+        <translation>Skip Non-focus Video</translation>
+    </message>
+    <message>
+        <source>K3367_NonConcernedVideoSpeed</source>
+        <translation>Non-focus Video Speed</translation>
+    </message>
+    <message>
+        <source>K3368_ConcernedVideoSpeed</source>
+        <translation>Focus Video Speed</translation>
+    </message>
+    <message>
+        <source>K3369_PrePlayInAdvance</source>
+        <translation>Pre-play in Advance (s)</translation>
+    </message>
+    <message>
+        <source>K3370_PrePlayDelay</source>
+        <translation>Pre-play Delay (s)</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Orvo</translation>
+    </message>
+    <message>
+        <source>K3510_Device</source>
+        <translation>Device</translation>
     </message>
 </context>
 </TS>

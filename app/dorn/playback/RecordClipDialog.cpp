@@ -2,7 +2,12 @@
 
 #include "RecordClipRange.h"
 
+#include <KelBase/KelBase.h>
+
 #include <QComboBox>
+#include <QDebug>
+#include <QFileDialog>
+#include <QToolButton>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,16 +27,26 @@ QWidget* Row(QWidget* parent, QLabel* label, QWidget* field)
     return row;
 }
 
-QString PathnameFolder(const QString& uri)
+const char* FormatText(int code)
 {
-    const int at = uri.indexOf(QStringLiteral("pathname="));
-    if (at < 0)
+    switch (code) {
+    case RecordClipDialog::FormatDav:
+        return "dav";
+    case RecordClipDialog::FormatAvi:
+        return "avi";
+    default:
+        return "mp4";
+    }
+}
+
+// The range's target, or its file URI for callers that only set that.
+QString TargetOf(const RecordClipRange* range)
+{
+    if (!range)
         return QString();
-    QString path = uri.mid(at + 9);
-    const int amp = path.indexOf(QLatin1Char('&'));
-    if (amp >= 0)
-        path.truncate(amp);
-    return path;
+    if (const char* target = range->GetTarget())
+        return QString::fromUtf8(target);
+    return QString::fromUtf8(range->GetUri().ToByteArray());
 }
 
 } // namespace
@@ -50,14 +65,29 @@ RecordClipDialog::RecordClipDialog(QWidget* parent, int mode)
     m_endLabel = new QLabel(main);
     m_pathLabel = new QLabel(main);
     m_formatLabel = new QLabel(tr("K3524_FileFormat"), main);
+    m_startLabel->setObjectName(QStringLiteral("label_begin"));
+    m_endLabel->setObjectName(QStringLiteral("label_end"));
+    m_pathLabel->setObjectName(QStringLiteral("label_savePath"));
+    m_formatLabel->setObjectName(QStringLiteral("label_format"));
     m_start = new QDateTimeEdit(main);
     m_end = new QDateTimeEdit(main);
     for (QDateTimeEdit* edit : {m_start, m_end})
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    m_start->setObjectName(QStringLiteral("timeEdit_start"));
+    m_end->setObjectName(QStringLiteral("timeEdit_end"));
     m_path = new QLineEdit(main);
     m_path->setReadOnly(true);
+    m_savePathContent = new QLabel(main);
+    m_savePathContent->setObjectName(QStringLiteral("label_savePathContent"));
+    m_savePathContent->hide();
+    auto* openFolder = new QToolButton(main);
+    openFolder->setObjectName(QStringLiteral("toolButton"));
+    openFolder->setText(QStringLiteral("..."));
+    openFolder->hide();
+    m_openFolder = openFolder;
+    connect(openFolder, &QToolButton::clicked, this, &RecordClipDialog::on_open_file);
     m_format = new QComboBox(main);
-    m_format->setObjectName(QStringLiteral("m_cmb_format"));
+    m_format->setObjectName(QStringLiteral("comboBox_format"));
     m_format->addItem(QStringLiteral("mp4"), int(FormatMp4));
     m_format->addItem(QStringLiteral("dav"), int(FormatDav));
     m_format->addItem(QStringLiteral("avi"), int(FormatAvi));
@@ -76,7 +106,7 @@ RecordClipDialog::RecordClipDialog(QWidget* parent, int mode)
         SetTitle(tr("K0069_strDownLoad"));
         m_startRow->hide();
         m_endRow->hide();
-    } else {
+    } else if (mode == 1) {
         SetTitle(tr("K3539_Cut"));
     }
     SetDefaultButton(3);
@@ -95,7 +125,55 @@ void RecordClipDialog::LoadRange()
         m_start->setDateTime(m_range->GetStartTime().ToQDateTime());
     if (!m_range->GetEndTime().IsEmpty())
         m_end->setDateTime(m_range->GetEndTime().ToQDateTime());
-    m_path->setText(PathnameFolder(QString::fromUtf8(m_range->GetUri().ToByteArray())));
+    const QString folder = GetParam(TargetOf(m_range), QStringLiteral("pathname="));
+    m_path->setText(folder);
+    m_savePathContent->setText(folder);
+}
+
+QString RecordClipDialog::SaveFolderText() const
+{
+    return m_savePathContent->text();
+}
+
+QString RecordClipDialog::GetParam(const QString& uri, const QString& key)
+{
+    const QStringList parts = uri.split(QLatin1Char('&'));
+    QString taken = uri;
+    if (parts.size() >= 2) {
+        for (const QString& part : parts)
+            if (part.contains(key)) {
+                taken = part;
+                break;
+            }
+    }
+    const QStringList pieces = taken.split(QLatin1Char('='));
+    return pieces.size() >= 2 ? pieces.last() : QString();
+}
+
+QString RecordClipDialog::ReplaceParam(const QString& uri, const QString& key, const QString& value)
+{
+    qDebug().noquote() << QStringLiteral("path_value:\u3000%1").arg(value);
+    QStringList parts = uri.split(QLatin1Char('&'));
+    if (parts.size() < 2)
+        return uri;
+    for (QString& part : parts) {
+        if (!part.contains(key))
+            continue;
+        if (part.split(QLatin1Char('=')).size() < 2)
+            return uri;
+        part = key + value;
+        return parts.join(QLatin1Char('&'));
+    }
+    return uri;
+}
+
+void RecordClipDialog::on_open_file()
+{
+    const QString start = GetParam(TargetOf(m_range), QStringLiteral("pathname="));
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("K2350_Save"), start, QFileDialog::ShowDirsOnly);
+    // A cancelled choice keeps the folder shown.
+    if (!folder.isEmpty())
+        m_savePathContent->setText(folder + QLatin1Char('/'));
 }
 
 int RecordClipDialog::GetFormat() const
@@ -105,9 +183,18 @@ int RecordClipDialog::GetFormat() const
 
 void RecordClipDialog::OnConfirm()
 {
+    KelPrintf("%s====>(Func = %s, line = %d)\n", "app\\dorn\\playback\\recordclipdialog", "RecordClipDialog::OnConfirm",
+              __LINE__);
+    qDebug().noquote() << QStringLiteral("save_path_text  %1").arg(m_savePathContent->text());
     if (m_range && m_mode != 0) {
         m_range->SetStartTime(CKelTime(m_start->dateTime()));
         m_range->SetEndTime(CKelTime(m_end->dateTime()));
+    }
+    if (m_range) {
+        QString t = ReplaceParam(TargetOf(m_range), QStringLiteral("pathname="), m_savePathContent->text());
+        qDebug().noquote() << QStringLiteral("save_path: %1").arg(t);
+        t = ReplaceParam(t, QStringLiteral("format="), QLatin1String(FormatText(GetFormat())));
+        m_range->SetTarget(t.toUtf8().constData());
     }
     INFRA::FrameLessDialog::OnConfirm();
 }

@@ -26,9 +26,16 @@ public:
     int GetFormat() const;
     int GetMode() const { return m_mode; }
     QComboBox* FormatBox() const { return m_format; }
+    QString SaveFolderText() const;
+
+    // The value of the first "&"-separated part of uri that contains key (case-sensitive).
+    static QString GetParam(const QString& uri, const QString& key);
+    // uri with the part that carries key set to key + value; a key the URI lacks is not added.
+    static QString ReplaceParam(const QString& uri, const QString& key, const QString& value);
 
 public slots:
     void OnConfirm() override;
+    void on_open_file();
 
 private:
     int m_mode;
@@ -39,6 +46,8 @@ private:
     QLabel* m_endLabel = nullptr;
     QLabel* m_pathLabel = nullptr;
     QLabel* m_formatLabel = nullptr;
+    QLabel* m_savePathContent = nullptr;
+    QWidget* m_openFolder = nullptr;
     QDateTimeEdit* m_start = nullptr;
     QDateTimeEdit* m_end = nullptr;
     QWidget* m_pathRow = nullptr;

@@ -363,3 +363,22 @@ int KelCGIConfigSmartSearch(KEL_CGI cgi, int channel, const KelCGISmartSearchReq
     }
     return 0;
 }
+
+// --- Record days of a month --------------------------------------------------------------
+
+int KelCGIConfigGetRecordMonth(KEL_CGI cgi, int channel, int stream, int year, int month, uint32_t* days)
+{
+    if (!days || channel < 0 || month < 1 || month > 12 || year < 1970)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    const QByteArray path = "/cgi-bin/recordmonth?channel=" + QByteArray::number(channel + 1) + "&stream="
+                          + QByteArray::number(stream) + "&year=" + QByteArray::number(year) + "&month="
+                          + QByteArray::number(month);
+    QJsonObject body;
+    const int rc = Call(*Of(cgi), path, &body);
+    if (rc != 0)
+        return rc;
+    *days = uint32_t(body.value(QLatin1String("days")).toVariant().toLongLong());
+    return 0;
+}

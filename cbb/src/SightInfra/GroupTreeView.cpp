@@ -171,4 +171,44 @@ void GroupTreeView::setVisible(int mask)
     }
 }
 
+// --- Check boxes of the playback page's tree ----------------------------------------------
+
+void GroupTreeView::SetCheckVisible(bool visible, Qt::CheckState state)
+{
+    setCheckable(visible);
+    QStandardItemModel* model = itemModel();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* top = model->item(r);
+        QList<QStandardItem*> rows{top};
+        for (int c = 0; c < top->rowCount(); ++c)
+            rows << top->child(c);
+        for (QStandardItem* row : rows) {
+            row->setCheckable(visible);
+            if (visible)
+                row->setCheckState(state);
+            else
+                row->setData(QVariant(), Qt::CheckStateRole);
+        }
+    }
+}
+
+bool GroupTreeView::setItemCheckState(unsigned groupId, unsigned chnId, Qt::CheckState state)
+{
+    QStandardItemModel* model = itemModel();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* top = model->item(r);
+        IVMSData* group = getItemData(top);
+        if (!group || group->GetID() != groupId)
+            continue;
+        for (int c = 0; c < top->rowCount(); ++c) {
+            IVMSData* item = getItemData(top->child(c));
+            if (item && item->GetID() == chnId) {
+                top->child(c)->setCheckState(state);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace INFRA

@@ -156,3 +156,7 @@ int KelCGIConfigSmartSearch(KEL_CGI cgi, int channel, const KelCGISmartSearchReq
 // listened to). rights is emptied first; on failure it stays empty. -30 the device has no such
 // user.
 int KelCGIGetUserInfo(KEL_CGI cgi, const char* userName, std::map<std::string, bool>& rights);
+
+// The days of one month (local time) on which a channel has recordings: bit d - 1 of days is
+// day d. channel is 0-based; stream 1 main, 2 sub.
+int KelCGIConfigGetRecordMonth(KEL_CGI cgi, int channel, int stream, int year, int month, uint32_t* days);

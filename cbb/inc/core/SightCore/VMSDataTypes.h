@@ -199,6 +199,8 @@ public:
     // Spellings the callers use.
     bool GetManaulDisc() const { return m_ManualDisc; }
     int GetUpgPecent() const { return m_UpgPercent; }
+    // The URL the device is reached at (its access URL).
+    QString GetDeviceURL() const { return m_AccessUrl; }
     // Recorders whose channels can go into a group of their own.
     static bool IsXVR(int type) { return type == NVR || type == UVR; }
     bool IsXVR() const { return IsXVR(m_Type); }

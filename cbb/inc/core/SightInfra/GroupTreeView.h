@@ -45,6 +45,11 @@ public:
     // An inline editor is open.
     bool IsEditing() const { return state() == EditingState; }
 
+    // Check boxes on the channel rows: shown (with every row set to state) or hidden.
+    void SetCheckVisible(bool visible, Qt::CheckState state);
+    // The state of the channel row chnId under the group groupId; false when there is none.
+    bool setItemCheckState(unsigned groupId, unsigned chnId, Qt::CheckState state);
+
     // Folder texts (translated by the caller's context when set; the defaults are the keys).
     void SetFolderTexts(const QString& video, const QString& alarmIn);
 
