@@ -23,11 +23,11 @@ constexpr qint64 TokenLifetimeMs = qint64(DornLockout::TokenLifetimeDays) * 24 *
 // Categories that DornSyncronizeData(h, -1, true) loads, in the order it announces them.
 const int SyncCategories[] = {1, 2, 3, 4, 5, 7, 10, 11, 12, 13, 14};
 
-// Types whose objects must have distinct names (maps, cruise tasks and plans).
+// Types whose objects must have distinct names (maps, cruise tasks and plans). Running cruises
+// all carry the same name and are never checked.
 bool NeedsUniqueName(int type)
 {
-    return type == VMSType::Map || type == VMSType::CruiseTask || type == VMSType::CruiseSchedule ||
-           type == VMSType::VirtualCruiseTask;
+    return type == VMSType::Map || type == VMSType::CruiseTask || type == VMSType::CruiseSchedule;
 }
 
 qint64 NowMs()

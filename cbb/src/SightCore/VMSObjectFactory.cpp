@@ -3,6 +3,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataView.h>
+#include <SightCore/VMSDataCruise.h>
 
 #include <QHash>
 #include <QReadWriteLock>
@@ -43,6 +44,12 @@ struct Factory
         Add<IVMSDataPanelLayout>();
         Add<IVMSDataPanelVIEW>();
         Add<IVMSDataPRE>();
+        // Cruise tasks, plans and their entries.
+        Add<IVMSDataCruiseChan>();
+        Add<IVMSDataCruiseTask>();
+        Add<IVMSVirtualCruiseTask>();
+        Add<IVMSDataCruiseScheduleItem>();
+        Add<IVMSDataCruiseSchedule>();
     }
 
     template <class T>

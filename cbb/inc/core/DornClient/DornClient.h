@@ -315,3 +315,24 @@ int DornRECCreateChan(DORN_HANDLE h, IVMSDataCHNRec* plan);
 int DornRECUpdateChan(DORN_HANDLE h, IVMSDataCHNRec* plan);
 // Non-zero when the plan was deleted from both; 0 when nothing was deleted.
 int DornRECDeleteChan(DORN_HANDLE h, unsigned planId);
+
+// --- Cruise tasks and plans (category 13) ----------------------------------------------------
+// Tasks (3329), plans (3331) and the running cruises of users (3333, owner queries by user
+// 513) are stored with DornCreateData / DornUpdateData / DornDeleteData and category 13, each
+// change answered by a notice of category 13 (on a change with the object as it was as second
+// object). Two tasks, or two plans, never share a name: a create or update with the name of
+// another one answers NameExists (names compared exactly, case counts; an update keeping its
+// own name is no clash). Running cruises are all named "virtual-cruzie-task" and never checked.
+class IVMSDataCruiseTask;
+class IVMSDataCruiseSchedule;
+// Every task / plan appended to list, in id order; the count (negative on failure).
+int DornGetCruiseTaskList(DORN_HANDLE h, IVMSList* list);
+int DornGetCruiseScheduleList(DORN_HANDLE h, IVMSList* list);
+// Copy one stored task / plan into a caller-made object: 0, NotFound (the object left as it was).
+int DornGetCruiseTask(DORN_HANDLE h, unsigned taskId, IVMSDataCruiseTask* task);
+int DornGetCruiseSchedule(DORN_HANDLE h, unsigned planId, IVMSDataCruiseSchedule* plan);
+// Stores a changed plan (DornUpdateData with category 13).
+int DornUpdateCruiseSchedule(DORN_HANDLE h, IVMSDataCruiseSchedule* plan);
+// Deletes one object of a type of the category by id: 0, NotFound, BadArgument when the type is
+// not of the category.
+int DornDeleteDataByKey(DORN_HANDLE h, int category, int objectType, unsigned id);

@@ -50,6 +50,12 @@ public:
     QByteArray TalkURLChn() const { return m_talkChn; }
     void SetTalkURLChn(const QByteArray& url) { m_talkChn = url; }
 
+    // The device is enabled (a disabled one is not played); the cruise logo shows in the cell.
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool on) { m_enabled = on; }
+    bool IsCruiseShowLogo() const { return m_cruiseLogo; }
+    void SetIsCruiseShowLogo(bool on) { m_cruiseLogo = on; }
+
     QJsonObject ToJson() const
     {
         return QJsonObject{{"grp", m_groupId}, {"dev", m_devId}, {"chn", m_chanId}, {"chnidx", m_channel},
@@ -69,6 +75,7 @@ public:
     }
 
 private:
+    bool m_enabled = true, m_cruiseLogo = false;
     int m_groupId = 0, m_devId = 0, m_chanId = 0, m_channel = 0, m_index = 0, m_stream = 1, m_realStream = 1;
     QByteArray m_url, m_pwd, m_key, m_deviceUri, m_talkDev, m_talkChn;
     QString m_name;

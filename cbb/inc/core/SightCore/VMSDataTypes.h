@@ -477,3 +477,5 @@ public:
 #include <SightCore/VMSDataGRP.h>
 // Recording plans and their schedules.
 #include <SightCore/VMSDataREC.h>
+// Cruise tasks and plans.
+#include <SightCore/VMSDataCruise.h>

@@ -172,6 +172,18 @@ public:
     bool IsPlaying() const;
     QByteArray GetUrl() const { return m_url; }
     int GetStream() const;
+    // The stream this cell plays for a stream type: its choice for 0 (automatic), else the type.
+    int GetStream(int streamType) const { return streamType == 0 ? 1 : streamType; }
+    // The address of the stream the cell chooses for an automatic stream (the main one, which a
+    // full channel address names already).
+    QByteArray GetRealUrl(const QByteArray& fullUrl) const { return fullUrl; }
+    // Marks the cell's play state (2 playing) and reports it as a play-status change.
+    void changePlayStatus(int status)
+    {
+        m_playStatus = status;
+        emit signalPlayStatusChanged(Index(), unsigned(status), 0);
+    }
+    int GetPlayStatus() const { return m_playStatus; }
     // stream 0 automatic (main), 1 main, 2 sub, 3 third.
     int SwitchStream(int stream) override;
     void* GetPlayer() const;
@@ -226,6 +238,7 @@ private:
     QByteArray m_talkUrl;
     bool m_talkConnected = false;
     bool m_restart = false, m_pwdChanged = false, m_locked = false, m_playback = false;
+    int m_playStatus = 0;
 };
 
 // Layouts: rows x columns of equal cells per page, or cells of a grid with merges (each a

@@ -1,0 +1,64 @@
+// Cruise tasks and plans over the generic object calls of the embedded server.
+#include <DornClient/DornClient.h>
+
+#include "DornSession.h"
+
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+
+namespace {
+int CopyStored(DornServer* h, int type, unsigned id, IVMSData* out)
+{
+    if (!out || out->GetObjectID() != type)
+        return DornResult::BadArgument;
+    auto stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(type, id));
+    return stored && out->Copy(stored.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::NotFound);
+}
+} // namespace
+
+int DornGetCruiseTaskList(DORN_HANDLE h, IVMSList* list)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return list ? h->GetAll(VMSType::CruiseTask, list) : int(DornResult::BadArgument);
+}
+
+int DornGetCruiseScheduleList(DORN_HANDLE h, IVMSList* list)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return list ? h->GetAll(VMSType::CruiseSchedule, list) : int(DornResult::BadArgument);
+}
+
+int DornGetCruiseTask(DORN_HANDLE h, unsigned taskId, IVMSDataCruiseTask* task)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return CopyStored(h, VMSType::CruiseTask, taskId, task);
+}
+
+int DornGetCruiseSchedule(DORN_HANDLE h, unsigned planId, IVMSDataCruiseSchedule* plan)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return CopyStored(h, VMSType::CruiseSchedule, planId, plan);
+}
+
+int DornUpdateCruiseSchedule(DORN_HANDLE h, IVMSDataCruiseSchedule* plan)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    return plan ? h->Update(plan) : int(DornResult::BadArgument);
+}
+
+int DornDeleteDataByKey(DORN_HANDLE h, int category, int objectType, unsigned id)
+{
+    DORN_FAIL_RESULT();
+    DORN_SESSION(h);
+    if ((objectType >> 8) != category || objectType == VMSType::User)
+        return DornResult::BadArgument;
+    auto obj = KelRefPtr<IVMSData>::Adopt(h->GetObject(objectType, id));
+    if (!obj)
+        return DornResult::NotFound;
+    return h->Delete(obj.Get());
+}
