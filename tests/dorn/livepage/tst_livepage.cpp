@@ -17,8 +17,13 @@
 #include <SightInfra/PreviewDragDropMSg.h>
 #include <SightInfra/ToolBoxWidget.h>
 #include <SightInfra/VideoPanel.h>
+#include <KelCore/KelCore.h>
+#include <VideoPanelEngine.h>
+#include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+
+#include "dorn/ShippedPictures.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -134,6 +139,13 @@ class TestLivePage : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        KelCoreSettings settings = KelCoreGetSettings();
+        settings.openTimeoutMs = 30000;
+        KelCoreSetSettings(settings);
+        MediaHelper::InstallVideoPanelEngine();
+    }
     void init()
     {
         notices()->ResetLast();
@@ -407,6 +419,8 @@ private slots:
         QCOMPARE(PagePreview::GlobalCellCount(), 0);
     }
 
+    void screenshot();
+
     // A screen that shows a custom layout follows its changes.
     void customLayoutFollowsEditor()
     {
@@ -433,6 +447,88 @@ private slots:
         QVERIFY(!page->LayoutPicker()->isVisible());
     }
 };
+
+// How the page looks: a 2 x 2 page of moving pictures from the simulator, the layout picker
+// over it and the saved views panel, every text whole.
+void TestLivePage::screenshot()
+{
+    ShippedPictures pictures;
+    QVERIFY(pictures.loaded);
+    DeviceWorldTest::Clear();
+    KelWorldDevice cam;
+    cam.name = QStringLiteral("Live camera");
+    cam.port = DeviceWorldTest::FreePort();
+    cam.password = QStringLiteral("live-pass-61");
+    cam.mainWidth = cam.subWidth = 320;
+    cam.mainHeight = cam.subHeight = 180;
+    cam.fps = 10;
+    for (int i = 1; i <= 4; ++i)
+        cam.channels << KelWorldChannel(QStringLiteral("Yard %1").arg(i));
+    QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+    auto dev = Make<IVMSDataDEV>();
+    dev->SetName(cam.name);
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(cam.port);
+    dev->SetUser(QStringLiteral("admin"));
+    dev->SetPwd(cam.password);
+    dev->SetProtocal(QStringLiteral("vesk"));
+    dev->SetEnabled(true);
+    dev->SetAddressMode(1);
+    QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
+    QVERIFY(DornTest::WaitDeviceState(h(), dev->GetID(), 28, 0, 20000));
+    auto list = Make<IVMSList>();
+    QTRY_VERIFY_WITH_TIMEOUT((list->Clear(), DornGetVideoChnList(h(), dev->GetID(), list.Get()) == 4), 10000);
+    auto g = Make<IVMSDataGRP>();
+    g->SetName(QStringLiteral("Yard"));
+    for (int i = 0; i < list->GetCount(); ++i)
+        g->InsertItem(dev.Get(), list->GetDataByIndex(i));
+    QCOMPARE(DornAddGroup(h(), g.Get()), 0);
+    auto view = Make<IVMSDataPanelVIEW>();
+    view->SetName(QStringLiteral("Yard view"));
+    QCOMPARE(DornCreateView(h(), view.Get()), 0);
+
+    auto page = openPage(m_screen, 0);
+    QVERIFY(waitRecords(page.get(), 0));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    selectLayout(page.get(), 4);
+    QCOMPARE(page->OnAddChannelIndex(0, DragMessage(0, g->GetID(), {g->GetID()})), 0);
+    QVERIFY(waitRecords(page.get(), 4));
+    for (int i = 0; i < 4; ++i) {
+        INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(i, false);
+        QTRY_VERIFY_WITH_TIMEOUT(cell->IsPlaying() && cell->GetPlayView()->HaveVideo(), 30000);
+    }
+    QTest::qWait(300);
+    const QImage shot = page->grab().toImage();
+    QCOMPARE(shot.size(), QSize(1280, 720));
+    // Each cell shows a picture, not the empty look.
+    for (int i = 0; i < 4; ++i) {
+        INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(i, false);
+        const QImage pic = cell->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < pic.height(); y += 7)
+            for (int x = 0; x < pic.width(); x += 7)
+                colours.insert(pic.pixel(x, y));
+        QVERIFY2(colours.size() > 8, qPrintable(QString::number(i)));
+    }
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty())
+            QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+    QCOMPARE(page->Form()->labelPage->text(), QStringLiteral("1/1"));
+    QCOMPARE(page->Form()->wLeftCtrlBox->width(), 276);
+    QVERIFY(page->Form()->btnShowOrHide->geometry().left() >= page->Form()->wLeftCtrlBox->geometry().right());
+
+    page->OnCustomizeLayout();
+    QVERIFY(QTest::qWaitForWindowExposed(page->LayoutPicker()));
+    const QImage picker = page->LayoutPicker()->grab().toImage();
+    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+    const QString dir = out.isEmpty() ? QDir::tempPath() : out;
+    QVERIFY(shot.save(dir + QStringLiteral("/livepage.png")));
+    QVERIFY(picker.save(dir + QStringLiteral("/livepage_picker_open.png")));
+    page->OnCloseAllWnd();
+    QVERIFY(waitRecords(page.get(), 0));
+    DeviceWorldTest::Clear();
+}
 
 int main(int argc, char** argv)
 {
