@@ -239,6 +239,16 @@ void PagePreview::CreatePageWidgets()
     ui->btnTimeInterval->setProperty("interval", 20);
     ui->btnStop->hide();
     ui->btnResume->hide();
+    CreateIntervalMenu();
+    connect(groupTree, &GroupChanWidget::onStartSingleWindowCruise, this, &PagePreview::OnStartSingleWindowCruise);
+    connect(groupTree, &GroupChanWidget::onStartMultiWindowCruise, this, &PagePreview::OnStartMultiWindowCruise);
+    connect(ui->btnPre, &QToolButton::clicked, this, &PagePreview::OnBtnPreClicked);
+    connect(ui->btnNext, &QToolButton::clicked, this, &PagePreview::OnBtnNextClicked);
+    connect(ui->btnStop, &QToolButton::clicked, this, &PagePreview::OnBtnStopClicked);
+    connect(ui->btnResume, &QToolButton::clicked, this, &PagePreview::OnBtnResumeClicked);
+    connect(ui->btnTimeInterval, &QPushButton::clicked, this, &PagePreview::OnBtnTimeintervalClicked);
+    connect(ui->btnMonitorPlay, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlayClicked);
+    SetCruiseButtons(false, false);
     SetPtzPanelState(1);
 }
 
@@ -352,6 +362,8 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
 {
     if (!event)
         return -1;
+    if (event->GetSingleId() == VMSCategory::Cruise)
+        return OnCruizeMetaChangedEvent(event);
     if (event->GetSingleId() != VMSCategory::View)
         return 0;
     auto* data = VMSDataCast<IVMSDataPRE>(event->GetData());
@@ -502,6 +514,7 @@ void PagePreview::OnPanelGridPressed(int index)
     KelRefPtr<IVMSDataDEV> dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
     DornGetDev(Server(), unsigned(cell->GetGridData()->GetDevID()), dev.Get());
     ptzPanel->OnSelectGridViewChanged(previewData.Get(), index, cell, dev.Get());
+    OnSelectGridViewChanged(index);
 }
 
 void PagePreview::OnSelectGridView(uint id)

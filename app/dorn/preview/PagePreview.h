@@ -23,6 +23,10 @@ class IVMSDataPanelGrid;
 class IVMSDataPanelVIEW;
 class IVMSDataPRE;
 class IVMSList;
+class IVMSDataCruiseTask;
+class IVMSVirtualCruiseTask;
+class QAction;
+class QMenu;
 class PTZWidget;
 class ViewSelectWnd;
 struct Ui_PagePreview;
@@ -111,6 +115,17 @@ public:
     // The name dialog of the save-view button; tests answer it (accepted, name) without one.
     static void SetViewNameAsker(std::function<bool(QWidget*, QString*)> asker);
 
+    // Tours: a group in one window (cell >= 0) or over all windows (cell -1), stored as the
+    // user's virtual tour task of this page; the task's notice starts the runner.
+    int StartGroupCruise(int groupId, int cell);
+    int OnCruizeMetaChangedEvent(VMSAppEvent* event);
+    void StartVirtualCruise(IVMSVirtualCruiseTask* task);
+    void ExecuteCruiseTask(IVMSDataCruiseTask* task);
+    void StopCruise();
+    void SetCruiseButtons(bool running, bool showInterval);
+    void SetCruiseChecked(bool checked);
+    QMenu* IntervalMenu() const { return intervalMenu; }
+
     // A tour runs on this page.
     bool IsCruising() const;
 
@@ -160,6 +175,18 @@ public slots:
     void OnExitFullScreen();
     void OnSigFullScreen() {}
 
+    // Tours.
+    void OnStartSingleWindowCruise(int groupId, int cell);
+    void OnStartMultiWindowCruise(int groupId);
+    void OnBtnPreClicked();
+    void OnBtnNextClicked();
+    void OnBtnStopClicked();
+    void OnBtnResumeClicked();
+    void OnBtnTimeintervalClicked();
+    void OnBtnMonitorPlayClicked();
+    void On_TimeIntervalMenuTriggered(QAction* action);
+    void OnSelectGridViewChanged(int cell);
+
 signals:
     void SignalGroupTreeInit();
     void SignalViewUpdate(int groupid);
@@ -173,6 +200,8 @@ protected:
 
 private:
     void CreatePageWidgets();
+    void CreateIntervalMenu();
+    KelRefPtr<IVMSVirtualCruiseTask> StoredVirtualTask() const;
     void RestorePanelStates();
     void SetPtzPanelState(int state);
     bool RefuseWhileCruising();
@@ -190,6 +219,7 @@ private:
     ViewSelectWnd* layoutPicker = nullptr;
     CustomizeGrid* layoutEditor = nullptr;
     std::unique_ptr<CruiseManager> cruiseManager;
+    QMenu* intervalMenu = nullptr;
     int maxWindowNum = 128;
     int cellCount = 0;
     bool firstShow = true;

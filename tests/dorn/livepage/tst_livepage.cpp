@@ -10,6 +10,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataView.h>
@@ -25,7 +26,9 @@
 
 #include "dorn/ShippedPictures.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 #include <QtTest>
 
@@ -420,6 +423,65 @@ private slots:
     }
 
     void screenshot();
+
+    // Two one-window tours go into the page's one virtual task; while it runs, opening content is
+    // refused; deleting the task elsewhere stops the tour.
+    void oneWindowTours()
+    {
+        auto other = Make<IVMSDataGRP>();
+        other->SetName(QStringLiteral("Gate"));
+        auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, m_dev));
+        for (int i = 0; i < 2; ++i) {
+            auto chn = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Channel, m_chn[i]));
+            other->InsertItem(VMSDataCast<IVMSDataDEV>(dev.Get()), chn.Get());
+        }
+        QCOMPARE(DornAddGroup(h(), other.Get()), 0);
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        selectLayout(page.get(), 4);
+
+        page->OnStartSingleWindowCruise(int(m_group), 0);
+        QTRY_VERIFY(page->IsCruising());
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K5328_StartCruiseSuccess"));
+        QVERIFY(page->Form()->btnMonitorPlay->isChecked());
+        QVERIFY(!page->Form()->btnPre->isHidden());
+        QVERIFY(page->Form()->widgetPage->isHidden());
+        QCOMPARE(page->OnAddChannelIndex(0, DragMessage(0, m_group, {m_group})), -1);
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K5327_StopCruize"));
+
+        page->OnStartSingleWindowCruise(int(other->GetID()), 2);
+        QTRY_COMPARE(notices()->LastNotice().text, QStringLiteral("K5330_UpdateCruiseSuccess"));
+        auto tasks = Make<IVMSList>();
+        DornQueryDataByObj(h(), VMSType::VirtualCruiseTask, tasks.Get(), VMSType::User,
+                           VMSQueryKey{m_store->user->GetID(), false});
+        QCOMPARE(tasks->GetCount(), 1);
+        auto* task = VMSDataCast<IVMSVirtualCruiseTask>(tasks->GetDataByIndex(0));
+        QCOMPARE(task->GetName(), QStringLiteral("virtual-cruzie-task"));
+        QSet<unsigned> windows;
+        for (IVMSData* d : task->GetChans()->GetTable())
+            windows.insert(VMSDataCast<IVMSDataCruiseChan>(d)->GetGridNumber());
+        QCOMPARE(windows, (QSet<unsigned>{0, 2}));
+
+        // The interval menu changes the current window's channels only.
+        page->VideoPanel()->SetCurrentGrid(2);
+        QAction* threeMinutes = page->IntervalMenu()->actions().at(4);
+        page->On_TimeIntervalMenuTriggered(threeMinutes);
+        QCOMPARE(page->Form()->btnTimeInterval->text(), QStringLiteral("K5324_CruiseThreeMinutes"));
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+        tasks = Make<IVMSList>();
+        DornQueryDataByObj(h(), VMSType::VirtualCruiseTask, tasks.Get(), VMSType::User,
+                           VMSQueryKey{m_store->user->GetID(), false});
+        task = VMSDataCast<IVMSVirtualCruiseTask>(tasks->GetDataByIndex(0));
+        for (IVMSData* d : task->GetChans()->GetTable()) {
+            auto* c = VMSDataCast<IVMSDataCruiseChan>(d);
+            QCOMPARE(c->GetTimeInterval(), c->GetGridNumber() == 2 ? 180u : 20u);
+        }
+
+        QCOMPARE(DornDeleteDataByKey(h(), VMSCategory::Cruise, VMSType::VirtualCruiseTask, task->GetID()), 0);
+        QTRY_VERIFY(!page->IsCruising());
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K5332_CruiseStop"));
+        QVERIFY(!page->Form()->btnMonitorPlay->isChecked());
+    }
 
     // A screen that shows a custom layout follows its changes.
     void customLayoutFollowsEditor()
