@@ -415,12 +415,25 @@ int PagePreview::OnMetaUpdated(IVMSDataPRE* data)
 
     RebuildLayout();
     QSet<int> bound;
+    QList<QPair<int, int>> started; // (group, channel) of cells that did not play it already
     for (IVMSDataPanelGrid& record : records) {
-        // URLs and keys are rebuilt from the device each time: the stored record has none.
-        FillPanelGridData(&record, record.GetStream());
         INFRA::VideoGrid* cell = videoPanel->AllocIndexVideoGrid(record.GetIndex());
         if (!cell)
             continue;
+        // URLs and keys come from the device (the stored record has none). A cell that plays
+        // the same channel and stream already has them: taking them over keeps a re-apply of
+        // many cells off the store.
+        IVMSDataPanelGrid* had = cell->GetGridData();
+        if (had && cell->IsPlaying() && had->GetGroupID() == record.GetGroupID() && had->GetChanID() == record.GetChanID() &&
+            had->GetStream() == record.GetStream() && !had->GetStreamURL().isEmpty()) {
+            const int index = record.GetIndex();
+            record = *had;
+            record.SetIndex(index);
+        } else {
+            FillPanelGridData(&record, record.GetStream());
+            if (!record.GetStreamURL().isEmpty())
+                started.append({record.GetGroupID(), record.GetChanID()});
+        }
         bound.insert(record.GetIndex());
         cell->SetRestartStream(record.GetStreamURL().startsWith("rtsp"));
         if (IVMSDataPanelGrid* old = cell->GetGridData())
@@ -437,7 +450,9 @@ int PagePreview::OnMetaUpdated(IVMSDataPRE* data)
         if (cell && !bound.contains(i) && (cell->GetGridData() || cell->IsPlaying()))
             CloseVideoGrid(cell);
     }
-    NotifyPlayStatus();
+    // The trees already mark the channels that kept playing.
+    for (const auto& gc : started)
+        emit videoPanel->signalPlayStatusChanged(uint(gc.first), uint(gc.second), 1);
     return 0;
 }
 

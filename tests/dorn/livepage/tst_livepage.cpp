@@ -580,6 +580,21 @@ void TestLivePage::screenshot()
     QCOMPARE(page->Form()->wLeftCtrlBox->width(), 276);
     QVERIFY(page->Form()->btnShowOrHide->geometry().left() >= page->Form()->wLeftCtrlBox->geometry().right());
 
+    // Re-applying unchanged preview data keeps every stream: no cell opens again.
+    QList<void*> players;
+    int sessions = 0;
+    for (int i = 0; i < 4; ++i) {
+        players << page->VideoPanel()->GetIndexGrid(i, false)->GetPlayer();
+        sessions += DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), cam.port, i + 1, 0) +
+                    DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), cam.port, i + 1, 1);
+    }
+    QCOMPARE(sessions, 4);
+    QCOMPARE(page->OnMetaUpdated(nullptr), 0);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(page->VideoPanel()->GetIndexGrid(i, false)->GetPlayer(), players[i]);
+        QVERIFY(page->VideoPanel()->GetIndexGrid(i, false)->IsPlaying());
+    }
+
     page->OnCustomizeLayout();
     QVERIFY(QTest::qWaitForWindowExposed(page->LayoutPicker()));
     const QImage picker = page->LayoutPicker()->grab().toImage();
