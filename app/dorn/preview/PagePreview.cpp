@@ -147,11 +147,10 @@ PagePreview::~PagePreview()
     if (cruiseManager)
         cruiseManager->CloseAllCruise();
     OnCloseAllWnd(false);
-    s_globalCells -= cellCount;
-    cellCount = 0;
+    // The runner knows the panel: it goes first.
+    cruiseManager.reset();
     delete videoPanel;
     videoPanel = nullptr;
-    cruiseManager.reset();
     delete ui;
 }
 
@@ -310,6 +309,7 @@ bool PagePreview::IsCruising() const
 {
     return cruiseManager && cruiseManager->IsRunning();
 }
+
 
 bool PagePreview::RefuseWhileCruising()
 {
@@ -1114,12 +1114,14 @@ void PagePreview::OnGroupTreeFlush()
 
 void PagePreview::OnFullScreen()
 {
+    INFRA::PageBase::OnFullScreen();
     videoPanel->FullScreen();
     fullScreen = true;
 }
 
 void PagePreview::ExitFullScreen()
 {
+    INFRA::PageBase::ExitFullScreen();
     if (!fullScreen)
         return;
     videoPanel->ExitFullScreen();
