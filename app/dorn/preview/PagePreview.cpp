@@ -248,6 +248,7 @@ void PagePreview::CreatePageWidgets()
     connect(ui->btnTimeInterval, &QPushButton::clicked, this, &PagePreview::OnBtnTimeintervalClicked);
     connect(ui->btnMonitorPlay, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlayClicked);
     SetCruiseButtons(false, false);
+    OnCbxMonitorPlanLoadItems();
     SetPtzPanelState(1);
 }
 

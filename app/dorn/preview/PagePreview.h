@@ -186,6 +186,7 @@ public slots:
     void OnBtnMonitorPlayClicked();
     void On_TimeIntervalMenuTriggered(QAction* action);
     void OnSelectGridViewChanged(int cell);
+    void OnCbxMonitorPlanLoadItems();
 
 signals:
     void SignalGroupTreeInit();

@@ -15,10 +15,12 @@
 #include <SightCore/VMSDataView.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/TreeComboBox.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VideoPanel.h>
 
 #include <QAction>
+#include <QStandardItem>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -169,6 +171,8 @@ int PagePreview::OnCruizeMetaChangedEvent(VMSAppEvent* event)
     IVMSData* data = event ? event->GetData() : nullptr;
     if (!data)
         return -1;
+    if (data->GetObjectID() == VMSType::CruiseSchedule || data->GetObjectID() == VMSType::CruiseTask)
+        OnCbxMonitorPlanLoadItems();
     auto* task = VMSDataCast<IVMSVirtualCruiseTask>(data);
     if (!task)
         return 0;
@@ -324,4 +328,23 @@ void PagePreview::OnSelectGridViewChanged(int cell)
         return;
     CruiseGrid* window = cruiseManager->FindGrid(cell);
     SetCruiseChecked(window != nullptr);
+}
+
+void PagePreview::OnCbxMonitorPlanLoadItems()
+{
+    TreeComboBox* box = ui->cbxMonitorPlan;
+    box->ClearItems();
+    auto fill = [box](const char* heading, int type, int (*list)(DORN_HANDLE, IVMSList*)) {
+        QStandardItem* head = box->AddItem(Tr(heading));
+        KelRefPtr<IVMSList> items = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        list(Server(), items.Get());
+        for (int i = 0; i < items->GetCount(); ++i) {
+            IVMSData* d = items->GetDataByIndex(i);
+            const QString name = d ? d->ToJson().value(QStringLiteral("name")).toString() : QString();
+            if (d)
+                box->AddItem(name, QStringLiteral("%1,%2").arg(d->GetID()).arg(type), head);
+        }
+    };
+    fill("K10469_PlanList", VMSType::CruiseSchedule, &DornGetCruiseScheduleList);
+    fill("K10468_TaskList", VMSType::CruiseTask, &DornGetCruiseTaskList);
 }
