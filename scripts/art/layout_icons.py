@@ -68,3 +68,35 @@ for name, (c, r, cells) in LAYOUTS.items():
 write_png(os.path.join(out, 'ico-edit.png'), edit_icon())
 write_png(os.path.join(out, 'ico-combine.png'), draw(2, 2, [(0, 0, 2, 1), (0, 1, 1, 1), (1, 1, 1, 1)]))
 write_png(os.path.join(out, 'ico-cancelcombine.png'), draw(2, 2, [(0, 0, 1, 1), (1, 0, 1, 1), (0, 1, 1, 1), (1, 1, 1, 1)]))
+
+# The side panel's collapse handles and the PTZ bar's fold arrows.
+def arrow(w, h, direction):
+    px = [[(0, 0, 0, 0)] * w for _ in range(h)]
+    if direction is None:
+        return px
+    cx, cy = w // 2, h // 2
+    for d in range(0, min(w, h) // 3):
+        for t in range(-d, d + 1):
+            if direction == 'left':
+                x, y = cx - min(w, h) // 6 + d, cy + t
+            elif direction == 'right':
+                x, y = cx + min(w, h) // 6 - d, cy + t
+            elif direction == 'up':
+                x, y = cx + t, cy - min(w, h) // 6 + d
+            else:
+                x, y = cx + t, cy + min(w, h) // 6 - d
+            if 0 <= x < w and 0 <= y < h:
+                px[y][x] = LINE
+    return px
+
+def write_sized(path, px):
+    global W, H
+    W, H = len(px[0]), len(px)
+    write_png(path, px)
+
+root = os.path.dirname(out.rstrip('/'))
+comm = os.path.join(root, 'icons', 'commsettings')
+os.makedirs(comm, exist_ok=True)
+write_sized(os.path.join(comm, 'collapse_normal.png'), arrow(16, 16, 'down'))
+write_sized(os.path.join(comm, 'expand_normal.png'), arrow(16, 16, 'up'))
+write_sized(os.path.join(comm, 'null.png'), arrow(16, 16, None))

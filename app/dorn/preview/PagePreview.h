@@ -2,17 +2,59 @@
 
 #include <QMultiHash>
 #include <QMutex>
+#include <QPointer>
 
 #include "core/DornDispatcher.h"
 #include "core/ILivePage.h"
+#include "preview/PanelView.h"
+#include "ptz/ICruiseOwner.h"
 #include "SightInfra/PageBase.h"
+
+#include <KelBase/KelRefPtr.h>
+
+#include <functional>
+#include <memory>
+
+class CruiseManager;
+class CustomizeGrid;
+class GroupChanWidget;
+class IVMSData;
+class IVMSDataPanelGrid;
+class IVMSDataPanelVIEW;
+class IVMSDataPRE;
+class IVMSList;
+class IVMSDataCruiseTask;
+class IVMSVirtualCruiseTask;
+class QAction;
+class QMenu;
+class PTZWidget;
+class ViewSelectWnd;
+struct Ui_PagePreview;
+
+namespace INFRA {
+class VideoDisplayPanel;
+class VideoGrid;
+class VideoPanelLayout;
+}
+
+// Fills a cell record from its group id and channel id: channel index, device id and the
+// stream URL of `stream` (negative: the group item's stream type) with the device's account,
+// and the device's talk addresses. 0, or -1 when the record, its channel, device, group or the
+// channel's item in the group is missing.
+int FillPanelGridData(IVMSDataPanelGrid* record, int stream);
 
 // Live page of one preview screen. It is registered under 501 plus the screen id; the control
 // panel that creates it makes its dispatcher late right afterwards.
-class PagePreview : public INFRA::PageBase, public DornDispatcher, public ILivePage
+//
+// The page never plays anything directly: opening content writes cell records into the screen's
+// preview data and stores it; the change notice that comes back applies the records to the
+// video panel, whose cells open their streams themselves.
+class PagePreview : public INFRA::PageBase, public DornDispatcher, public ILivePage, public ICruiseOwner, public IViewPanelOwner
 {
     Q_OBJECT
 public:
+    static constexpr int MaxLiveCells = 128;
+
     // reserved: kept for the creator's call form; not used.
     PagePreview(int pageId, QWidget* parent = nullptr, void* reserved = nullptr);
     ~PagePreview() override;
@@ -22,7 +64,7 @@ public:
     // Remembers the id of the screen's live-view data for the later data initialisation; 0.
     int InitData(int metaId) override;
     void SetLatePage(bool late) override { SetLate(late); }
-    int GetMetaId() const { return m_metaId; }
+    int GetMetaId() const { return int(metaId); }
 
     // A cell of the page waits for the cloud login of device devId.
     void WaitCloudLogin(uint devId, int cell);
@@ -34,8 +76,66 @@ public:
     void SetScreen(const QString& screenName) override { m_screenName = screenName; }
     QString GetScreen() const { return m_screenName; }
 
+    void OnLoad() override;
+    void OnUnload() override;
+    void OnUISettled() override;
+    void OnUIDismissed() override;
     void OnFullScreen() override;
     void ExitFullScreen() override;
+
+    int OnAppEvent(VMSAppEvent*) override { return 0; }
+    int OnServerReady(VMSAppEvent*) override { return 0; }
+    int OnDataChangeEvent(VMSAppEvent* event) override;
+
+    // --- preview data ---
+    void SaveMetaData(bool setPage = true, bool markDirty = true);
+    void LoadMetaData();
+    int OnMetaUpdated(IVMSDataPRE* data);
+    IVMSDataPRE* PreviewData() const { return previewData.Get(); }
+    void ShowCurrentVideos(bool show);
+    // Sum of the cell records of every live page.
+    static int GlobalCellCount();
+
+    // --- opening content ---
+    int OpenGroup(const QList<unsigned>& ids, int start);
+    int OpenGroupItems(unsigned groupId, const QList<unsigned>& ids, int start);
+    bool IsSameStream(INFRA::VideoGrid* cell, unsigned groupId, unsigned itemId, int& stream);
+    void MergeGrids(IVMSList* records);
+    int FillViewFromPage(IVMSDataPanelVIEW* view);
+    int RefreshGridUrls(IVMSDataPanelVIEW* view);
+
+    // --- layout and pages ---
+    INFRA::VideoPanelLayout ResolveLayout(unsigned id, bool predefined);
+    void RebuildLayout();
+    void TurnPage(int step);
+    void SelectCurrentGrid();
+    void NotifyPlayStatus() override;
+    void CloseVideoGrid(INFRA::VideoGrid* cell) override;
+
+    // The name dialog of the save-view button; tests answer it (accepted, name) without one.
+    static void SetViewNameAsker(std::function<bool(QWidget*, QString*)> asker);
+
+    // Tours: a group in one window (cell >= 0) or over all windows (cell -1), stored as the
+    // user's virtual tour task of this page; the task's notice starts the runner.
+    int StartGroupCruise(int groupId, int cell);
+    int OnCruizeMetaChangedEvent(VMSAppEvent* event);
+    void StartVirtualCruise(IVMSVirtualCruiseTask* task);
+    void ExecuteCruiseTask(IVMSDataCruiseTask* task);
+    void StopCruise();
+    void SetCruiseButtons(bool running, bool showInterval);
+    void SetCruiseChecked(bool checked);
+    QMenu* IntervalMenu() const { return intervalMenu; }
+
+    // A tour runs on this page.
+    bool IsCruising() const;
+
+    INFRA::VideoDisplayPanel* VideoPanel() const { return videoPanel; }
+    PanelView* ViewTree() const { return viewTree; }
+    GroupChanWidget* GroupTree() const { return groupTree; }
+    ViewSelectWnd* LayoutPicker() const { return layoutPicker; }
+    CustomizeGrid* LayoutEditor() const { return layoutEditor; }
+    CruiseManager* Cruise() const { return cruiseManager.get(); }
+    Ui_PagePreview* Form() const { return ui; }
 
 public slots:
     void OnReconnect(uint nDevId);
@@ -45,13 +145,88 @@ public slots:
     // thread that raised the status, so it only signals.
     void OnChannelStatusChanged(void* list);
 
+    void OnAddChannel(const QString& info);
+    int OnAddChannelIndex(int index, const QString& info);
+    void OnPlayView(IVMSData* view);
+    void OnPlayView();
+    void SaveView();
+    void on_btnSaveView_clicked();
+    void OnExchangeGrid(int from, int to);
+
+    void OnSelectGridView(uint id);
+    void OnSelectCustomizedGrid(uint position);
+    void OnCustomizeLayout();
+    void OnCustomizeGrid();
+    void refreshCustomizedLayout(int id);
+    void on_btnNextScreen_clicked() { TurnPage(1); }
+    void on_btnPreviousScreen_clicked() { TurnPage(-1); }
+    void OnPanelGridPressed(int index);
+    void OnCloseWnd();
+    void OnCloseAllWnd(bool save);
+    void OnCloseAllWnd() { OnCloseAllWnd(true); }
+    void OnAllStopPlay();
+    void OnCloseBefore(INFRA::VideoGrid* cell);
+
+    void on_btnShowOrHide();
+    void on_btnptz();
+    void onPTZUpOrDown();
+    void OnToolBoxCollpesing(int index, bool collapsed);
+    void OnGroupTreeFlush();
+    void OnExitFullScreen();
+    void OnSigFullScreen() {}
+
+    // Tours.
+    void OnStartSingleWindowCruise(int groupId, int cell);
+    void OnStartMultiWindowCruise(int groupId);
+    void OnBtnPreClicked();
+    void OnBtnNextClicked();
+    void OnBtnStopClicked();
+    void OnBtnResumeClicked();
+    void OnBtnTimeintervalClicked();
+    void OnBtnMonitorPlayClicked();
+    void On_TimeIntervalMenuTriggered(QAction* action);
+    void OnSelectGridViewChanged(int cell);
+    void OnCbxMonitorPlanLoadItems();
+
 signals:
     void SignalGroupTreeInit();
     void SignalViewUpdate(int groupid);
     void sigGroupTreeFlush();
+    void sigViewStatusChanged(bool clearstatus = false);
+    void sigGrpCollapsed(bool);
+    void sigViewCollapsed(bool);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int m_metaId = -1;
+    void CreatePageWidgets();
+    void CreateIntervalMenu();
+    KelRefPtr<IVMSVirtualCruiseTask> StoredVirtualTask() const;
+    void RestorePanelStates();
+    void SetPtzPanelState(int state);
+    bool RefuseWhileCruising();
+    void ClearPlayStatus(INFRA::VideoGrid* cell);
+    QList<IVMSDataPanelGrid> Records() const;
+
+    Ui_PagePreview* ui;
+    int screenIndex = 0;
+    unsigned metaId = 0;
+    KelRefPtr<IVMSDataPRE> previewData;
+    INFRA::VideoDisplayPanel* videoPanel = nullptr;
+    GroupChanWidget* groupTree = nullptr;
+    PanelView* viewTree = nullptr;
+    PTZWidget* ptzPanel = nullptr;
+    ViewSelectWnd* layoutPicker = nullptr;
+    CustomizeGrid* layoutEditor = nullptr;
+    std::unique_ptr<CruiseManager> cruiseManager;
+    QMenu* intervalMenu = nullptr;
+    int maxWindowNum = 128;
+    int cellCount = 0;
+    bool firstShow = true;
+    bool panelShown = true;
+    bool fullScreen = false;
+
     int m_bindScreenNo = 0;
     QString m_screenName;
     mutable QMutex m_lock;

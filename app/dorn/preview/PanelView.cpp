@@ -378,11 +378,11 @@ void PanelView::OnSyncData(int code, IVMSData* data, IKelRef* second)
     if (!VMSDataCast<IVMSDataPanelVIEW>(data))
         return;
     if (code == 0) {
-        // A view stored while the panel loaded is listed already when its notice comes.
+        // A view stored while the panel loaded is listed already (as new as the notice's)
+        // when its notice comes; its row, and the selection on it, stay.
         if (model->IndexOf(data, QModelIndex()).isValid())
-            tree->ReplaceView(data, data);
-        else
-            tree->AddView(data);
+            return;
+        tree->AddView(data);
         tree->collapse(model->IndexOf(data, QModelIndex()));
     } else if (code == 1) {
         tree->RemoveView(data);

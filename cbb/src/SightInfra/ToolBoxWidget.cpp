@@ -54,6 +54,15 @@ int ToolBoxWidget::addItem(QWidget* client, const QString& text)
     return sub;
 }
 
+void ToolBoxWidget::AddClient(QWidget* client)
+{
+    if (!client)
+        return;
+    client->setParent(m_body);
+    m_bodyLayout->addWidget(client, 1);
+    m_header->SetHasSub(true);
+}
+
 MenuButton* ToolBoxWidget::GetItem(int sub) const
 {
     return m_items.value(sub, nullptr);

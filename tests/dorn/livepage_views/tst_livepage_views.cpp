@@ -353,6 +353,8 @@ private slots:
         QTRY_VERIFY(panel.IsInitialised());
         DornViewTreeView* tree = panel.Tree();
         QTRY_COMPARE(tree->model()->rowCount(), 1);
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+        QTest::qWait(20);
         tree->setCurrentIndex(tree->model()->index(0, 0));
         answerNextBox(QMessageBox::No);
         panel.OnTreeAction(tree, tree->currentIndex(), 0);

@@ -43,6 +43,7 @@ struct PageCase {
     QSet<int> categories;
     QStringList signalList;
     QStringList slotList;
+    int embedded = 0;     // dispatchers of widgets the page embeds (trees, editors)
 };
 
 const QString kDownloadStart = QStringLiteral("signalDownLoadStar(long,uint,const char*,const char*)");
@@ -52,7 +53,8 @@ QList<PageCase> Cases()
     return {
         {"PagePreview", [] { return new PagePreview(503, nullptr, nullptr); }, 503, "PagePreview", {1, 3, 5, 10, 13},
          {"SignalGroupTreeInit()", "SignalViewUpdate(int)", "sigGroupTreeFlush()"},
-         {"OnReconnect(uint)", "OnDevLogin(uint)", "OnChannelStatusChanged(void*)"}},
+         {"OnReconnect(uint)", "OnDevLogin(uint)", "OnChannelStatusChanged(void*)"},
+         3 /* group tree, views panel, custom layout editor */},
         {"PagePlaybackNew", [] { return new PagePlaybackNew(104); }, 104, "PagePlaybackNew", {3}, {kDownloadStart}, {}},
         {"DownLoadDialog", [] { return new DownLoadDialog(); }, -1, QString(), {},
          {"signal_hideDownLoadDialog()", "signal_showwholeprogress(int)", "SignalDeviceKeyChanged(uint,QString)"},
@@ -119,7 +121,7 @@ void TestPages::pages()
         QCOMPARE(dispatcher->GetDependencies(), c.categories);
         QVERIFY(!dispatcher->IsLate());
         QVERIFY(!dispatcher->IsInitialised());
-        QCOMPARE(DornDispatcher::RegisteredCount(), before + 1);
+        QCOMPARE(DornDispatcher::RegisteredCount(), before + 1 + c.embedded);
     }
 
     auto* page = qobject_cast<INFRA::PageBase*>(w.get());

@@ -28,6 +28,9 @@ public:
     int addItem(const QString& text, const QPixmap& icon = QPixmap());
     // Adds an entry that stands for client; its sub index.
     int addItem(QWidget* client, const QString& text);
+    // Puts client into the section's body, filling it (a tree under the header); shown and
+    // hidden with the body.
+    void AddClient(QWidget* client);
     int count() const { return m_items.size(); }
     // The header tile (bind a whole-section client with BindClient).
     CommonInfoTile* GetHeader() const { return m_header; }

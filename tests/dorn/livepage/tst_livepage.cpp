@@ -1,0 +1,619 @@
+// The live page over a temporary store: opening groups, channels and saved views writes cell
+// records into the screen's preview data, and the change notice that comes back (through the
+// application's dispatcher) applies them to the video panel.
+#include "AllModules.h"
+#include "core/CVMSApplication.h"
+#include "preview/PagePreview.h"
+#include "preview/PagePreviewForm.h"
+#include "preview/ViewSelectWnd.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataCruise.h>
+#include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataView.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightInfra/PreviewDragDropMSg.h>
+#include <SightInfra/ToolBoxWidget.h>
+#include <SightInfra/VideoPanel.h>
+#include <KelCore/KelCore.h>
+#include <VideoPanelEngine.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include "dorn/ShippedPictures.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+CVMSApplication* app()
+{
+    return CVMSApplication::GetInstance();
+}
+
+INFRA::NotifierManager* notices()
+{
+    return INFRA::NotifierManager::instance();
+}
+
+struct Store : DornTestStore
+{
+    Store() : DornTestStore("Live-Page-Phrase1")
+    {
+        app()->SetServerHandle(h);
+        if (user)
+            app()->SetCurrentUser(user.Get());
+    }
+    ~Store()
+    {
+        if (h) {
+            DornTest::WaitIdle(h, 5000);
+            DornAttachServer(h, nullptr);
+        }
+        QTest::qWait(20);
+        app()->SetServerHandle(nullptr);
+        app()->SetCurrentUser(nullptr);
+    }
+};
+
+template <class T>
+KelRefPtr<T> Make()
+{
+    return KelRefPtr<T>::Adopt(T::CreateObject());
+}
+
+QString DragMessage(int source, unsigned group, const QList<unsigned>& ids)
+{
+    KelRefPtr<PreviewDragDropMSg> msg = KelRefPtr<PreviewDragDropMSg>::Adopt(new PreviewDragDropMSg());
+    msg->SetSourceType(source);
+    msg->SetGroupId(group);
+    msg->SetIDs(ids);
+    return QString::fromStdString(msg->ToJsonString());
+}
+
+} // namespace
+
+class TestLivePage : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Store> m_store;
+    unsigned m_dev = 0;
+    QList<unsigned> m_chn;
+    unsigned m_group = 0;
+    unsigned m_screen = 0;
+
+    DORN_HANDLE h() { return m_store->h; }
+
+    unsigned addScreen()
+    {
+        auto screen = Make<IVMSDataPreviewScreen>();
+        screen->SetName(QStringLiteral("Screen"));
+        screen->SetUsrID(m_store->user->GetID());
+        DornCreatePreviewScreen(h(), screen.Get());
+        return screen->GetID();
+    }
+    // A page of a screen, loaded; its data initialised through the dispatcher.
+    std::unique_ptr<PagePreview> openPage(unsigned screen, unsigned meta)
+    {
+        auto page = std::make_unique<PagePreview>(int(501 + screen));
+        page->InitData(int(meta));
+        page->resize(1280, 720);
+        if (!page->IsInitialised())
+            app()->LoadMeta();
+        [&] { QTRY_VERIFY(page->IsInitialised()); }();
+        page->OnLoad();
+        return page;
+    }
+    // Waits until the page shows preview data with `records` cell records.
+    bool waitRecords(PagePreview* page, int records)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!(page->PreviewData() && page->PreviewData()->GetGridsCount() == records) && t.elapsed() < 10000)
+            QTest::qWait(10);
+        // Notices already queued are applied too, so the count is the settled one.
+        DornTest::WaitIdle(h(), 5000);
+        QTest::qWait(20);
+        return page->PreviewData() && page->PreviewData()->GetGridsCount() == records;
+    }
+    QList<int> recordIndexes(PagePreview* page)
+    {
+        QList<int> out;
+        for (const IVMSDataPanelGrid& g : page->PreviewData()->Grids())
+            out << g.GetIndex();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void selectLayout(PagePreview* page, unsigned id)
+    {
+        page->OnSelectGridView(id);
+        QTRY_COMPARE(page->PreviewData()->GetLayoutID(), id);
+        QTRY_COMPARE(page->VideoPanel()->GetGridLayout().GetLayoutID(), int(id));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KelCoreSettings settings = KelCoreGetSettings();
+        settings.openTimeoutMs = 30000;
+        KelCoreSetSettings(settings);
+        MediaHelper::InstallVideoPanelEngine();
+    }
+    void init()
+    {
+        notices()->ResetLast();
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        m_store.reset(new Store);
+        QCOMPARE(m_store->rc, int(DornResult::Ok));
+        auto dev = Make<IVMSDataDEV>();
+        dev->SetName(QStringLiteral("NVR"));
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(39201);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(QStringLiteral("dev-secret"));
+        dev->SetManualDisc(true);
+        DornCreateData(h(), VMSCategory::Device, dev.Get());
+        m_dev = dev->GetID();
+        m_chn.clear();
+        for (int i = 1; i <= 10; ++i) {
+            auto chn = Make<IVMSDataCHN>();
+            chn->SetDeviceId(m_dev);
+            chn->SetChnIndex(i);
+            chn->SetChnName(QStringLiteral("Cam %1").arg(i));
+            chn->SetStreamURLs({QStringLiteral("rtsp://127.0.0.1:1/ch%1/main").arg(i),
+                                QStringLiteral("rtsp://127.0.0.1:1/ch%1/sub").arg(i)});
+            DornCreateData(h(), VMSCategory::Channel, chn.Get());
+            m_chn << chn->GetID();
+        }
+        auto g = Make<IVMSDataGRP>();
+        g->SetName(QStringLiteral("Site"));
+        auto stored = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, m_dev));
+        for (unsigned id : m_chn) {
+            auto chn = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Channel, id));
+            g->InsertItem(VMSDataCast<IVMSDataDEV>(stored.Get()), chn.Get());
+        }
+        DornAddGroup(h(), g.Get());
+        m_group = g->GetID();
+        m_screen = addScreen();
+    }
+    void cleanup()
+    {
+        PagePreview::SetViewNameAsker(nullptr);
+        m_store.reset();
+    }
+
+    // A new screen gets preview data of layout 16 and no cells; its id goes into the screen
+    // record and the page.
+    void newScreenGetsFreshPreviewData()
+    {
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        QCOMPARE(page->PreviewData()->GetLayoutID(), 16u);
+        QCOMPARE(page->VideoPanel()->GridCount(), 16);
+        QTRY_VERIFY(page->GetMetaId() != 0);
+        auto screen = Make<IVMSDataPreviewScreen>();
+        QCOMPARE(DornGetPreviewScreen(h(), m_screen, screen.Get()), 0);
+        QCOMPARE(int(screen->GetMeta()), page->GetMetaId());
+        QCOMPARE(page->Form()->labelPage->text(), QStringLiteral("1/1"));
+        QCOMPARE(page->Form()->wLeftCtrlBox->width(), 276);
+    }
+
+    void groupDrop_data()
+    {
+        QTest::addColumn<unsigned>("layout");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("cells");
+        QTest::newRow("fills from the cell") << 16u << 3 << QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        QTest::newRow("125 of 128 fills to 127") << 128u << 125 << QList<int>{125, 126, 127};
+    }
+    void groupDrop()
+    {
+        QFETCH(unsigned, layout);
+        QFETCH(int, start);
+        QFETCH(QList<int>, cells);
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        selectLayout(page.get(), layout);
+        QCOMPARE(page->OnAddChannelIndex(start, DragMessage(0, m_group, {m_group})), 0);
+        QVERIFY(waitRecords(page.get(), cells.size()));
+        QCOMPARE(recordIndexes(page.get()), cells);
+        INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(cells.first(), false);
+        QVERIFY(cell && cell->GetGridData());
+        QCOMPARE(cell->GetGridData()->GetChanID(), int(m_chn.first()));
+        QCOMPARE(PagePreview::GlobalCellCount(), cells.size());
+    }
+
+    // The limit of 128 counts the records of every live page.
+    void limitOverAllPages()
+    {
+        const unsigned other = addScreen();
+        auto data = Make<IVMSDataPRE>();
+        data->SetScreen(int(other));
+        data->SetLayoutID(128);
+        QList<IVMSDataPanelGrid> many;
+        for (int i = 0; i < 127; ++i) {
+            IVMSDataPanelGrid g;
+            g.SetIndex(i);
+            g.SetGroupID(int(m_group));
+            g.SetChanID(int(m_chn[i % 10]));
+            many << g;
+        }
+        data->SetGrids(many);
+        QCOMPARE(DornCreatePreviewMeta(h(), data.Get()), 0);
+        auto busy = openPage(other, data->GetID());
+        QVERIFY(waitRecords(busy.get(), 127));
+        QCOMPARE(PagePreview::GlobalCellCount(), 127);
+
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        QCOMPARE(page->OnAddChannelIndex(0, DragMessage(1, m_group, {m_chn[0], m_chn[1]})), 0);
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K10908_PreviewLimit"));
+        QVERIFY(waitRecords(page.get(), 1));
+        busy.reset();
+        QCOMPARE(PagePreview::GlobalCellCount(), 1);
+    }
+
+    // Records 0, 1 and 5 on a 9-cell layout close cells 2-4 and 6-8.
+    void applyingClosesCellsWithoutRecord()
+    {
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        selectLayout(page.get(), 9);
+        page->OnAddChannelIndex(0, DragMessage(0, m_group, {m_group}));
+        QVERIFY(waitRecords(page.get(), 10)); // cells 0-8 and 9 on the second page
+        for (int i = 0; i < 9; ++i)
+            QVERIFY(page->VideoPanel()->GetIndexGrid(i, false)->GetGridData());
+
+        auto data = Make<IVMSDataPRE>();
+        data->Copy(page->PreviewData(), 3);
+        QList<IVMSDataPanelGrid> kept;
+        for (const IVMSDataPanelGrid& g : data->Grids())
+            if (g.GetIndex() == 0 || g.GetIndex() == 1 || g.GetIndex() == 5)
+                kept << g;
+        data->SetGrids(kept);
+        QCOMPARE(DornUpdateData(h(), VMSCategory::View, data.Get()), 0);
+        QVERIFY(waitRecords(page.get(), 3));
+        QString bound;
+        for (int i = 0; i < 9; ++i)
+            bound += page->VideoPanel()->GetIndexGrid(i, false)->GetGridData() ? '1' : '0';
+        QCOMPARE(bound, QStringLiteral("110001000"));
+    }
+
+    // Another screen's preview data and drag messages without ids change nothing.
+    void ignoredInput()
+    {
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        const unsigned meta = unsigned(page->GetMetaId());
+        auto foreign = Make<IVMSDataPRE>();
+        foreign->SetScreen(int(m_screen) + 7);
+        IVMSDataPanelGrid g;
+        g.SetIndex(0);
+        foreign->AddGrid(g);
+        QCOMPARE(DornCreatePreviewMeta(h(), foreign.Get()), 0);
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+        QTest::qWait(50);
+        QCOMPARE(page->PreviewData()->GetGridsCount(), 0);
+        QCOMPARE(unsigned(page->GetMetaId()), meta);
+
+        QCOMPARE(page->OnAddChannelIndex(0, DragMessage(0, m_group, {})), -1);
+        QCOMPARE(page->OnAddChannelIndex(0, QStringLiteral("{not json")), -1);
+        QCOMPARE(page->OnAddChannelIndex(0, DragMessage(2, m_group, {1})), -1);
+    }
+
+    // Every channel forbidden: nothing opens; some forbidden: the others open.
+    void rightsOfChannels()
+    {
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        AolMap rights;
+        __AolAct act;
+        act.kind = 1;
+        act.a = m_chn[1];
+        act.b = m_group;
+        rights.insert(UA_MainView, {act});
+        INFRA::VMSPermWidget::ApplyUserAOL(rights, IVMSDataUSR::Operator);
+        QCOMPARE(page->OnAddChannelIndex(0, DragMessage(1, m_group, {m_chn[0]})), -1);
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K4755_ErrNoPri"));
+        QCOMPARE(page->OnAddChannelIndex(0, DragMessage(1, m_group, {m_chn[0], m_chn[1]})), 0);
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K0215_TheresChannelNoAuth"));
+        QVERIFY(waitRecords(page.get(), 1));
+        QCOMPARE(page->PreviewData()->Grids().first().GetChanID(), int(m_chn[1]));
+    }
+
+    // A view saved from page 2 is numbered from 0; the page still shows its cells in place;
+    // opening the view replaces the cells.
+    void viewFromSecondPage()
+    {
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        selectLayout(page.get(), 4);
+        page->OnAddChannelIndex(0, DragMessage(0, m_group, {m_group}));
+        QVERIFY(waitRecords(page.get(), 10));
+        QCOMPARE(page->Form()->labelPage->text(), QStringLiteral("1/3"));
+        page->TurnPage(1);
+        QTRY_COMPARE(page->VideoPanel()->GetCurrentPage(), 1);
+        QCOMPARE(page->Form()->labelPage->text(), QStringLiteral("2/3"));
+        page->TurnPage(5);
+        QCOMPARE(page->Form()->labelPage->text(), QStringLiteral("2/3"));
+
+        PagePreview::SetViewNameAsker([](QWidget*, QString* name) {
+            *name = QStringLiteral("Second page");
+            return true;
+        });
+        page->on_btnSaveView_clicked();
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"));
+        auto views = Make<IVMSList>();
+        QCOMPARE(DornGetViewList(h(), views.Get()), 1);
+        auto* view = static_cast<IVMSDataPanelVIEW*>(views->GetDataByIndex(0));
+        QList<int> idx;
+        for (const IVMSDataPanelGrid& g : view->Grids())
+            idx << g.GetIndex();
+        QCOMPARE(idx, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(view->GetLayoutID(), 4u);
+        QCOMPARE(recordIndexes(page.get()).mid(4, 4), (QList<int>{4, 5, 6, 7}));
+
+        page->OnPlayView(view);
+        QVERIFY(waitRecords(page.get(), 4));
+        QCOMPARE(recordIndexes(page.get()), (QList<int>{0, 1, 2, 3}));
+    }
+
+    // Layout, page and cells come back after a restart of the page; no write while the
+    // connection closes.
+    void restoredAfterRestart()
+    {
+        unsigned meta = 0;
+        {
+            auto page = openPage(m_screen, 0);
+            QVERIFY(waitRecords(page.get(), 0));
+            selectLayout(page.get(), 4);
+            page->OnAddChannelIndex(1, DragMessage(1, m_group, {m_chn[2], m_chn[3], m_chn[4], m_chn[5]}));
+            QVERIFY(waitRecords(page.get(), 4));
+            page->TurnPage(1);
+            QTRY_COMPARE(page->VideoPanel()->GetCurrentPage(), 1);
+            meta = unsigned(page->GetMetaId());
+            page->OnUnload();
+            QVERIFY(DornTest::WaitIdle(h(), 5000));
+
+            // While the connection closes an unload stores nothing.
+            page->SetIsServerExit(true);
+            page->OnCloseAllWnd(false);
+            page->OnUnload();
+            QVERIFY(DornTest::WaitIdle(h(), 5000));
+        }
+        QCOMPARE(PagePreview::GlobalCellCount(), 0);
+        auto page = openPage(m_screen, meta);
+        QCOMPARE(page->PreviewData()->GetLayoutID(), 4u);
+        QCOMPARE(recordIndexes(page.get()), (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(page->VideoPanel()->GetCurrentPage(), 1);
+        QCOMPARE(page->Form()->labelPage->text(), QStringLiteral("2/2"));
+        QCOMPARE(page->VideoPanel()->GetIndexGrid(4, false)->GetGridData()->GetChanID(), int(m_chn[5]));
+        // What was stored holds no device secret.
+        KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::PreviewData, meta));
+        QVERIFY(!QJsonDocument(stored->ToJson()).toJson().contains("dev-secret"));
+    }
+
+    // Closing one cell and all cells.
+    void closing()
+    {
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        selectLayout(page.get(), 4);
+        page->OnAddChannelIndex(0, DragMessage(1, m_group, {m_chn[0], m_chn[1], m_chn[2]}));
+        QVERIFY(waitRecords(page.get(), 3));
+        page->VideoPanel()->SetCurrentGrid(1);
+        page->OnCloseWnd();
+        QVERIFY(waitRecords(page.get(), 2));
+        QCOMPARE(recordIndexes(page.get()), (QList<int>{0, 2}));
+        QSignalSpy status(page.get(), &PagePreview::sigViewStatusChanged);
+        page->OnCloseAllWnd();
+        QVERIFY(waitRecords(page.get(), 0));
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(PagePreview::GlobalCellCount(), 0);
+    }
+
+    void screenshot();
+
+    // Two one-window tours go into the page's one virtual task; while it runs, opening content is
+    // refused; deleting the task elsewhere stops the tour.
+    void oneWindowTours()
+    {
+        auto other = Make<IVMSDataGRP>();
+        other->SetName(QStringLiteral("Gate"));
+        auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, m_dev));
+        for (int i = 0; i < 2; ++i) {
+            auto chn = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Channel, m_chn[i]));
+            other->InsertItem(VMSDataCast<IVMSDataDEV>(dev.Get()), chn.Get());
+        }
+        QCOMPARE(DornAddGroup(h(), other.Get()), 0);
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        selectLayout(page.get(), 4);
+
+        page->OnStartSingleWindowCruise(int(m_group), 0);
+        QTRY_VERIFY(page->IsCruising());
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K5328_StartCruiseSuccess"));
+        QVERIFY(page->Form()->btnMonitorPlay->isChecked());
+        QVERIFY(!page->Form()->btnPre->isHidden());
+        QVERIFY(page->Form()->widgetPage->isHidden());
+        QCOMPARE(page->OnAddChannelIndex(0, DragMessage(0, m_group, {m_group})), -1);
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K5327_StopCruize"));
+
+        page->OnStartSingleWindowCruise(int(other->GetID()), 2);
+        QTRY_COMPARE(notices()->LastNotice().text, QStringLiteral("K5330_UpdateCruiseSuccess"));
+        auto tasks = Make<IVMSList>();
+        DornQueryDataByObj(h(), VMSType::VirtualCruiseTask, tasks.Get(), VMSType::User,
+                           VMSQueryKey{m_store->user->GetID(), false});
+        QCOMPARE(tasks->GetCount(), 1);
+        auto* task = VMSDataCast<IVMSVirtualCruiseTask>(tasks->GetDataByIndex(0));
+        QCOMPARE(task->GetName(), QStringLiteral("virtual-cruzie-task"));
+        QSet<unsigned> windows;
+        for (IVMSData* d : task->GetChans()->GetTable())
+            windows.insert(VMSDataCast<IVMSDataCruiseChan>(d)->GetGridNumber());
+        QCOMPARE(windows, (QSet<unsigned>{0, 2}));
+
+        // The interval menu changes the current window's channels only.
+        page->VideoPanel()->SetCurrentGrid(2);
+        QAction* threeMinutes = page->IntervalMenu()->actions().at(4);
+        page->On_TimeIntervalMenuTriggered(threeMinutes);
+        QCOMPARE(page->Form()->btnTimeInterval->text(), QStringLiteral("K5324_CruiseThreeMinutes"));
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+        tasks = Make<IVMSList>();
+        DornQueryDataByObj(h(), VMSType::VirtualCruiseTask, tasks.Get(), VMSType::User,
+                           VMSQueryKey{m_store->user->GetID(), false});
+        task = VMSDataCast<IVMSVirtualCruiseTask>(tasks->GetDataByIndex(0));
+        for (IVMSData* d : task->GetChans()->GetTable()) {
+            auto* c = VMSDataCast<IVMSDataCruiseChan>(d);
+            QCOMPARE(c->GetTimeInterval(), c->GetGridNumber() == 2 ? 180u : 20u);
+        }
+
+        QCOMPARE(DornDeleteDataByKey(h(), VMSCategory::Cruise, VMSType::VirtualCruiseTask, task->GetID()), 0);
+        QTRY_VERIFY(!page->IsCruising());
+        QCOMPARE(notices()->LastNotice().text, QStringLiteral("K5332_CruiseStop"));
+        QVERIFY(!page->Form()->btnMonitorPlay->isChecked());
+    }
+
+    // A screen that shows a custom layout follows its changes.
+    void customLayoutFollowsEditor()
+    {
+        auto rec = Make<IVMSDataPanelLayout>();
+        INFRA::VideoPanelLayout::GetPredefinedLayout(9).CopyTo(rec.Get());
+        rec->SetName(QStringLiteral("Hall"));
+        QCOMPARE(DornCreateLayout(h(), rec.Get()), 0);
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        page->OnSelectCustomizedGrid(1);
+        QTRY_COMPARE(page->VideoPanel()->GridCount(), 9);
+        QVERIFY(page->PreviewData()->IsUserDefinedLayout());
+        INFRA::VideoPanelLayout merged;
+        merged.SetBases(2, 1, false);
+        merged.CopyTo(rec.Get());
+        QCOMPARE(DornUpdateLayout(h(), rec.Get()), 0);
+        page->refreshCustomizedLayout(int(rec->GetID()));
+        QTRY_COMPARE(page->VideoPanel()->GridCount(), 2);
+
+        page->OnCustomizeLayout();
+        QVERIFY(page->LayoutPicker()->isVisible());
+        QVERIFY(page->LayoutPicker()->findChild<QToolButton*>("btnCustomized1")->property("selected").toBool());
+        page->OnCustomizeLayout();
+        QVERIFY(!page->LayoutPicker()->isVisible());
+    }
+};
+
+// How the page looks: a 2 x 2 page of moving pictures from the simulator, the layout picker
+// over it and the saved views panel, every text whole.
+void TestLivePage::screenshot()
+{
+    ShippedPictures pictures;
+    QVERIFY(pictures.loaded);
+    DeviceWorldTest::Clear();
+    KelWorldDevice cam;
+    cam.name = QStringLiteral("Live camera");
+    cam.port = DeviceWorldTest::FreePort();
+    cam.password = QStringLiteral("live-pass-61");
+    cam.mainWidth = cam.subWidth = 320;
+    cam.mainHeight = cam.subHeight = 180;
+    cam.fps = 10;
+    for (int i = 1; i <= 4; ++i)
+        cam.channels << KelWorldChannel(QStringLiteral("Yard %1").arg(i));
+    QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+    auto dev = Make<IVMSDataDEV>();
+    dev->SetName(cam.name);
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(cam.port);
+    dev->SetUser(QStringLiteral("admin"));
+    dev->SetPwd(cam.password);
+    dev->SetProtocal(QStringLiteral("vesk"));
+    dev->SetEnabled(true);
+    dev->SetAddressMode(1);
+    QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
+    QVERIFY(DornTest::WaitDeviceState(h(), dev->GetID(), 28, 0, 20000));
+    auto list = Make<IVMSList>();
+    QTRY_VERIFY_WITH_TIMEOUT((list->Clear(), DornGetVideoChnList(h(), dev->GetID(), list.Get()) == 4), 10000);
+    auto g = Make<IVMSDataGRP>();
+    g->SetName(QStringLiteral("Yard"));
+    for (int i = 0; i < list->GetCount(); ++i)
+        g->InsertItem(dev.Get(), list->GetDataByIndex(i));
+    QCOMPARE(DornAddGroup(h(), g.Get()), 0);
+    auto view = Make<IVMSDataPanelVIEW>();
+    view->SetName(QStringLiteral("Yard view"));
+    QCOMPARE(DornCreateView(h(), view.Get()), 0);
+
+    auto page = openPage(m_screen, 0);
+    QVERIFY(waitRecords(page.get(), 0));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    selectLayout(page.get(), 4);
+    QCOMPARE(page->OnAddChannelIndex(0, DragMessage(0, g->GetID(), {g->GetID()})), 0);
+    QVERIFY(waitRecords(page.get(), 4));
+    for (int i = 0; i < 4; ++i) {
+        INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(i, false);
+        QTRY_VERIFY_WITH_TIMEOUT(cell->IsPlaying() && cell->GetPlayView()->HaveVideo(), 30000);
+    }
+    QTest::qWait(300);
+    const QImage shot = page->grab().toImage();
+    QCOMPARE(shot.size(), QSize(1280, 720));
+    // Each cell shows a picture, not the empty look.
+    for (int i = 0; i < 4; ++i) {
+        INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(i, false);
+        const QImage pic = cell->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < pic.height(); y += 7)
+            for (int x = 0; x < pic.width(); x += 7)
+                colours.insert(pic.pixel(x, y));
+        QVERIFY2(colours.size() > 8, qPrintable(QString::number(i)));
+    }
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty())
+            QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+    QCOMPARE(page->Form()->labelPage->text(), QStringLiteral("1/1"));
+    QCOMPARE(page->Form()->wLeftCtrlBox->width(), 276);
+    QVERIFY(page->Form()->btnShowOrHide->geometry().left() >= page->Form()->wLeftCtrlBox->geometry().right());
+
+    // Re-applying unchanged preview data keeps every stream: no cell opens again.
+    QList<void*> players;
+    int sessions = 0;
+    for (int i = 0; i < 4; ++i) {
+        players << page->VideoPanel()->GetIndexGrid(i, false)->GetPlayer();
+        sessions += DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), cam.port, i + 1, 0) +
+                    DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), cam.port, i + 1, 1);
+    }
+    QCOMPARE(sessions, 4);
+    QCOMPARE(page->OnMetaUpdated(nullptr), 0);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(page->VideoPanel()->GetIndexGrid(i, false)->GetPlayer(), players[i]);
+        QVERIFY(page->VideoPanel()->GetIndexGrid(i, false)->IsPlaying());
+    }
+
+    page->OnCustomizeLayout();
+    QVERIFY(QTest::qWaitForWindowExposed(page->LayoutPicker()));
+    const QImage picker = page->LayoutPicker()->grab().toImage();
+    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+    const QString dir = out.isEmpty() ? QDir::tempPath() : out;
+    QVERIFY(shot.save(dir + QStringLiteral("/livepage.png")));
+    QVERIFY(picker.save(dir + QStringLiteral("/livepage_picker_open.png")));
+    page->OnCloseAllWnd();
+    QVERIFY(waitRecords(page.get(), 0));
+    DeviceWorldTest::Clear();
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterAllModules();
+    CVMSApplication application(argc, argv);
+    TestLivePage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_livepage.moc"
