@@ -78,12 +78,6 @@ public:
     // Takes the live state of another record of the cell (a record applied again).
     void TakeLiveState(const IVMSDataPanelGrid& other) { m_live = other.m_live; }
 
-    // The device is enabled (a disabled one is not played); the cruise logo shows in the cell.
-    bool IsEnabled() const { return m_enabled; }
-    void SetEnabled(bool on) { m_enabled = on; }
-    bool IsCruiseShowLogo() const { return m_cruiseLogo; }
-    void SetIsCruiseShowLogo(bool on) { m_cruiseLogo = on; }
-
     QJsonObject ToJson() const
     {
         return QJsonObject{{"grp", m_groupId}, {"dev", m_devId}, {"chn", m_chanId}, {"chnidx", m_channel},
