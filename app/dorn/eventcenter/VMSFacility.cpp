@@ -2,6 +2,9 @@
 
 #include "eventcenter/IVMSLinkAgeManager.h"
 
+#include <DornClient/DornClient.h>
+#include <SightInfra/Applicatioin.h>
+
 VMSFacility::VMSFacility(QObject* parent)
     : QObject(parent), m_manager(new IVMSLinkAgeManager(this))
 {
@@ -15,6 +18,10 @@ VMSFacility::~VMSFacility()
 void VMSFacility::Start()
 {
     m_manager->Start();
+    // The embedded event service starts reading the devices' own events with the session.
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    if (DORN_HANDLE h = app ? app->GetServerHandle() : nullptr)
+        DornEStartDeviceEvents(DornEVTGetHandle(h));
 }
 
 void VMSFacility::Stop()

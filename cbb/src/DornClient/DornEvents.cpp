@@ -7,6 +7,7 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
+#include <KelCore/KelDevice.h>
 #include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSList.h>
 
@@ -20,7 +21,9 @@
 #include <QVariant>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
+#include <thread>
 #include <memory>
 #include <mutex>
 
@@ -35,6 +38,24 @@ struct DornEventService
     bool ready = false;
     // Lasting events: (device, code, source) -> id of the row their end updates.
     QHash<QString, unsigned> open;
+
+    // The devices' own events, read over their sessions by one worker.
+    std::thread worker;
+    std::mutex workerMutex;
+    std::condition_variable workerWake;
+    bool workerStop = false;
+
+    ~DornEventService() { StopWorker(); }
+    void StopWorker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(workerMutex);
+            workerStop = true;
+        }
+        workerWake.notify_all();
+        if (worker.joinable())
+            worker.join();
+    }
 };
 
 namespace {
@@ -276,12 +297,167 @@ bool InsertNote(QSqlDatabase db, unsigned eventId, unsigned evtDevId, const QStr
     return true;
 }
 
+// A device event as the device sends it: its type, 1-based channel and data text
+// ("code=0x3030008;state=1;jpeg=<base64>", every key optional) made into a raw event.
+KelRefPtr<IVMSEvent> FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, QByteArray* jpeg)
+{
+    unsigned code = 0;
+    int state = 1;
+    for (const QString& part : in.data.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).trimmed();
+        const QString value = part.mid(eq + 1).trimmed();
+        if (key == QLatin1String("code"))
+            code = value.toUInt(nullptr, 0);
+        else if (key == QLatin1String("state"))
+            state = value.toInt();
+        else if (key == QLatin1String("jpeg"))
+            *jpeg = QByteArray::fromBase64(value.toLatin1());
+    }
+    if (code == 0) {
+        if (in.type == QLatin1String("alarm"))
+            code = 0x2000001;
+        else if (in.type == QLatin1String("motion"))
+            code = 0x3010002;
+        else
+            return nullptr;
+    }
+    auto event = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+    event->SetDevID(devId);
+    event->SetEvent(code);
+    event->SetCode(state);
+    const int channel = qMax(1, in.channel);
+    const bool alarmInput = code == 0x2000001;
+    event->SetSrcID(alarmInput ? 512 + channel : channel);
+    event->SetChnID(alarmInput ? 0 : channel);
+    const qint64 ms = in.time > 0 ? in.time * 1000 : QDateTime::currentMSecsSinceEpoch();
+    if (state == 1)
+        event->SetTimeS(ms);
+    else
+        event->SetTimeE(ms);
+    return event;
+}
+
+void RunDeviceEvents(DornEventService* s)
+{
+    struct Session
+    {
+        KEL_DEVICE dev = nullptr;
+        QString key; // address, port and user it was opened with
+        qint64 retryAt = 0;
+    };
+    QHash<unsigned, Session> sessions;
+    qint64 nextScan = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(s->workerMutex);
+            if (s->workerStop)
+                break;
+        }
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now >= nextScan) {
+            nextScan = now + 2000;
+            QList<KelRefPtr<IVMSDataDEV>> devices;
+            {
+                std::lock_guard<std::mutex> serverLock(s->server->mutex);
+                if (s->server->LoggedIn()) {
+                    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+                    s->server->GetAll(VMSType::Device, list.Get());
+                    for (IVMSData* item : list->GetTable())
+                        devices << KelRefPtr<IVMSDataDEV>::Retain(static_cast<IVMSDataDEV*>(item));
+                }
+            }
+            QSet<unsigned> seen;
+            for (const KelRefPtr<IVMSDataDEV>& dev : qAsConst(devices)) {
+                // Recording and event servers raise no device events; a device served by
+                // another event server is that server's.
+                if (dev->GetType() == 50 || dev->GetType() == 51 || dev->GetAddress().isEmpty())
+                    continue;
+                seen.insert(dev->GetID());
+                const QString key = QStringLiteral("%1:%2:%3").arg(dev->GetAddress()).arg(dev->GetIPPort()).arg(dev->GetUser());
+                Session& session = sessions[dev->GetID()];
+                if (session.dev && session.key != key) {
+                    KelDeviceClose(session.dev);
+                    session.dev = nullptr;
+                }
+                if (session.dev || now < session.retryAt)
+                    continue;
+                KEL_DEVICE opened = nullptr;
+                if (KelDeviceLoginTo(&opened, dev->GetAddress(), dev->GetIPPort(), dev->GetUser(), dev->GetPwd(), false,
+                                     nullptr) == 0 && KelDeviceSubscribe(opened) == 0) {
+                    session.dev = opened;
+                    session.key = key;
+                } else {
+                    KelDeviceClose(opened);
+                    session.retryAt = now + 10000;
+                }
+            }
+            for (auto it = sessions.begin(); it != sessions.end();) {
+                if (!seen.contains(it.key())) {
+                    KelDeviceClose(it->dev);
+                    it = sessions.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        bool any = false;
+        for (auto it = sessions.begin(); it != sessions.end(); ++it) {
+            if (!it->dev)
+                continue;
+            any = true;
+            KelDeviceEvent in;
+            const int rc = KelDeviceWaitEvent(it->dev, 20, &in);
+            if (rc == 0) {
+                QByteArray jpeg;
+                KelRefPtr<IVMSEvent> event = FromDeviceEvent(it.key(), in, &jpeg);
+                if (event)
+                    DornERaiseEvent(s, event.Get(), jpeg);
+            } else if (rc != KelDeviceError::TimedOut) {
+                KelDeviceClose(it->dev);
+                it->dev = nullptr;
+                it->retryAt = QDateTime::currentMSecsSinceEpoch() + 2000;
+            }
+        }
+        if (!any) {
+            std::unique_lock<std::mutex> lock(s->workerMutex);
+            s->workerWake.wait_for(lock, std::chrono::milliseconds(200), [s] { return s->workerStop; });
+        }
+    }
+    for (Session& session : sessions)
+        KelDeviceClose(session.dev);
+}
+
 } // namespace
 
 void DornEventsRelease(DornServer* server)
 {
-    std::lock_guard<std::mutex> lock(g_servicesMutex);
-    Services().erase(server);
+    std::unique_ptr<DornEventService> service;
+    {
+        std::lock_guard<std::mutex> lock(g_servicesMutex);
+        auto it = Services().find(server);
+        if (it == Services().end())
+            return;
+        service = std::move(it->second);
+        Services().erase(it);
+    }
+    // Outside the list lock: the worker may still raise an event.
+    service->StopWorker();
+}
+
+int DornEStartDeviceEvents(DORN_EVT_HANDLE e)
+{
+    DornEventService* s = Service(e);
+    if (!s)
+        return DornResult::NoHandle;
+    std::lock_guard<std::mutex> lock(s->workerMutex);
+    if (s->worker.joinable())
+        return DornResult::Ok;
+    s->workerStop = false;
+    s->worker = std::thread([s] { RunDeviceEvents(s); });
+    return DornResult::Ok;
 }
 
 DORN_EVT_HANDLE DornEVTGetHandle(DORN_HANDLE h)

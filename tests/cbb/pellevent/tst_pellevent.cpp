@@ -9,7 +9,10 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
+#include <test/DeviceWorldTest.h>
+
 #include <QFile>
+#include <QImage>
 #include <QMutex>
 #include <QtTest>
 
@@ -206,6 +209,52 @@ private slots:
         QVERIFY(DornELoadPicture(f.e, 77, face->GetID(), packet.Out()) != 0);
     }
 
+    void deviceEventsArriveOverLoopback()
+    {
+        Fixture f;
+        KelWorldDevice d;
+        d.name = QStringLiteral("sim-gate");
+        d.port = DeviceWorldTest::FreePort();
+        d.password = QStringLiteral("event-test-1");
+        d.channels = {KelWorldChannel(QStringLiteral("Gate"))};
+        KelWorldEvent face;
+        face.type = QStringLiteral("face");
+        face.firstSeconds = 1;
+        face.durationSeconds = 1;
+        face.picture = true;
+        d.events = {face};
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(QStringLiteral("sim-gate"));
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(d.port);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(d.password);
+        dev->SetChanNumber(1);
+        QCOMPARE(DornCreateData(f.store.h, VMSCategory::Device, dev.Get()), 0);
+        QCOMPARE(DornEStartDeviceEvents(f.e), 0);
+        QCOMPARE(DornEStartDeviceEvents(f.e), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(f.feed.Count() >= 2, 60000);
+        KelRefPtr<IVMSEvent> start, end;
+        {
+            QMutexLocker lock(&f.feed.mutex);
+            start = f.feed.events[0];
+            end = f.feed.events[1];
+        }
+        QCOMPARE(start->GetEvent(), 0x3030008u);
+        QCOMPARE(start->GetCode(), 1);
+        QCOMPARE(start->GetDevID(), dev->GetID());
+        QCOMPARE(start->GetDeviceName(), QStringLiteral("sim-gate"));
+        QCOMPARE(end->GetCode(), 0);
+        QCOMPARE(end->GetID(), start->GetID());
+        KelRefPtr<CPacket> packet;
+        QCOMPARE(DornELoadPicture(f.e, 0, start->GetID(), packet.Out()), 0);
+        QImage picture;
+        QVERIFY(picture.loadFromData(packet->FrameGetData(), packet->FrameGetLength(), "JPG"));
+        QCOMPARE(picture.size(), QSize(640, 360));
+        DeviceWorldTest::RemoveDevice(QStringLiteral("127.0.0.1"), d.port);
+    }
+
     void operationLogRecords()
     {
         Fixture f;
@@ -224,5 +273,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPellEvent)
+QTEST_MAIN(TestPellEvent)
 #include "tst_pellevent.moc"

@@ -279,6 +279,9 @@ int DornEUpdateConfig(DORN_EVT_HANDLE e, IVMSEventCFG* entry);
 int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId);
 // Number of stored events.
 int DornEEventCount(DORN_EVT_HANDLE e);
+// Starts reading the events of the stored devices (not recording or event servers) over their
+// own sessions, each raised as DornERaiseEvent does; once per handle, ended with the handle.
+int DornEStartDeviceEvents(DORN_EVT_HANDLE e);
 
 // --- Operation log ----------------------------------------------------------------------------
 // Stores an operation-log record (its log item GetValue, the logged-in user, the time); 0.
