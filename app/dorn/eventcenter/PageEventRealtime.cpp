@@ -20,6 +20,7 @@
 #include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSList.h>
 #include <SightInfra/ActionInfo.h>
+#include <SightInfra/AutoFitButton.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/EventHandleMsgWidget.h>
 #include <SightInfra/NotifierManager.h>
@@ -121,7 +122,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, bool lite = false)
 {
-    auto* button = new QPushButton(text, parent);
+    // Buttons that ask for room for their whole text.
+    auto* button = new autoFitPushButton(text, parent);
+    button->SetFulltextWithIcon(true);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     button->setObjectName(QLatin1String(name));
     if (lite)
         button->setProperty("uitype", QStringLiteral("LiteButton"));
@@ -287,31 +291,39 @@ void PageEventRealtime::BuildForm()
 
     m_filterBar = new QWidget(m_wrapper);
     m_filterBar->setObjectName(QStringLiteral("wgtfilter"));
-    auto* filter = new QHBoxLayout(m_filterBar);
-    filter->setContentsMargins(0, 0, 0, 0);
+    // Two lines: the actions and the text filter, then the device-type and urgency boxes.
+    auto* bar = new QVBoxLayout(m_filterBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(4);
+    auto* filter = new QHBoxLayout;
+    filter->setSpacing(6);
+    auto* kinds = new QHBoxLayout;
+    kinds->setSpacing(6);
+    bar->addLayout(filter);
+    bar->addLayout(kinds);
     m_btnBatchHandle = MakeButton(m_filterBar, "m_BtnBatchHandle", tr("K5009_BatchHandle"), true);
     m_btnClear = MakeButton(m_filterBar, "m_BtnClear", tr("K3550_Clear"), true);
     m_btnCloseSound = MakeCheck(m_filterBar, "btnclosesound", QString(), true);
     filter->addWidget(m_btnBatchHandle);
     filter->addWidget(m_btnClear);
     filter->addWidget(m_btnCloseSound);
-    filter->addSpacing(12);
-    filter->addWidget(MakeLabel(m_filterBar, "label", tr("K0402_DeviceType")));
+    filter->addStretch(1);
+    kinds->addWidget(MakeLabel(m_filterBar, "label", tr("K0402_DeviceType")));
     m_chkIPC = MakeCheck(m_filterBar, "m_ChkIPC", QStringLiteral("IPC"), true);
     m_chkNVR = MakeCheck(m_filterBar, "m_ChkNVR", QStringLiteral("NVR"), true);
     m_chkUVR = MakeCheck(m_filterBar, "m_ChkUVR", QStringLiteral("DVR"), true);
-    filter->addWidget(m_chkIPC);
-    filter->addWidget(m_chkNVR);
-    filter->addWidget(m_chkUVR);
-    filter->addSpacing(12);
-    filter->addWidget(MakeLabel(m_filterBar, "label_2", tr("K5005_EventUrgentType")));
+    kinds->addWidget(m_chkIPC);
+    kinds->addWidget(m_chkNVR);
+    kinds->addWidget(m_chkUVR);
+    kinds->addSpacing(16);
+    kinds->addWidget(MakeLabel(m_filterBar, "label_2", tr("K5005_EventUrgentType")));
     m_chkUrgent = MakeCheck(m_filterBar, "m_ChkUrgent", tr("K5006_Urgent"), true);
     m_chkImportant = MakeCheck(m_filterBar, "m_ChImportant", tr("K5007_Important"), true);
     m_chkNormal = MakeCheck(m_filterBar, "m_ChkNormal", tr("K5008_Normal"), true);
-    filter->addWidget(m_chkUrgent);
-    filter->addWidget(m_chkImportant);
-    filter->addWidget(m_chkNormal);
-    filter->addStretch(1);
+    kinds->addWidget(m_chkUrgent);
+    kinds->addWidget(m_chkImportant);
+    kinds->addWidget(m_chkNormal);
+    kinds->addStretch(1);
     m_eventFilter = new QLineEdit(m_filterBar);
     m_eventFilter->setObjectName(QStringLiteral("m_EventFilter"));
     m_eventFilter->setPlaceholderText(tr("K0624_Filter"));
@@ -657,13 +669,13 @@ int PageEventRealtime::PreviewEvent(int row, int stream)
         return 0;
     StopPreview();
     const int index = event->GetChnID() - 1;
-    IVMSDataCHN* channel = nullptr;
-    for (IVMSData* item : channels->GetTable()) {
-        auto* chn = static_cast<IVMSDataCHN*>(item);
-        if (chn->GetChnIndex() == index)
-            channel = chn;
-    }
-    if (m_detail->isHidden() || !channel || channel->GetStreamURL(stream).isEmpty())
+    auto* channel = static_cast<IVMSDataCHN*>(channels->GetDataByIndex(index));
+    QString streamUrl = channel ? channel->GetStreamURL(stream) : QString();
+    // A channel that carries no address of its own plays over the device's own service.
+    if (channel && streamUrl.isEmpty() && device->GetProtocal().compare(QLatin1String("vesk"), Qt::CaseInsensitive) == 0)
+        streamUrl = QStringLiteral("vesk://%1:%2/mode=real&idc=%3&ids=%4")
+                        .arg(device->GetAddress()).arg(device->GetIPPort()).arg(event->GetChnID()).arg(stream);
+    if (m_detail->isHidden() || !channel || streamUrl.isEmpty())
         return 0;
     IVMSDataPanelGrid record;
     record.SetDevID(int(device->GetID()));
@@ -672,7 +684,7 @@ int PageEventRealtime::PreviewEvent(int row, int stream)
     record.SetStream(1);
     record.SetRealStream(1);
     record.SetAccessKey(device->GetAccessKey().toUtf8());
-    QUrl url = QUrl::fromEncoded(channel->GetStreamURL(stream).toUtf8());
+    QUrl url = QUrl::fromEncoded(streamUrl.toUtf8());
     if (!device->GetUser().isEmpty()) {
         url.setUserName(device->GetUser());
         url.setPassword(device->GetPwd());
@@ -1018,6 +1030,20 @@ int PageEventRealtime::OnDataResetEvent(VMSAppEvent* event)
 {
     RealtimeEventStore::Instance()->Clear();
     return DornDispatcher::OnDataResetEvent(event);
+}
+
+void PageEventRealtime::showEvent(QShowEvent* event)
+{
+    // The name and time columns are widened to what the font needs to show them whole.
+    const QFontMetrics metrics = m_eventTable->fontMetrics();
+    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 24;
+    m_eventTable->setColumnWidth(EventModel::ColName, qMax(m_eventTable->columnWidth(EventModel::ColName),
+                                                           metrics.horizontalAdvance(EventCodeName(0x3030008)) + 24));
+    for (int column : {int(EventModel::ColStart), int(EventModel::ColEnd)})
+        m_eventTable->setColumnWidth(column, qMax(m_eventTable->columnWidth(column), timeWidth));
+    const QFontMetrics headerMetrics = m_handleLogTable->horizontalHeader()->fontMetrics();
+    m_handleLogTable->setColumnWidth(1, qMax(80, headerMetrics.horizontalAdvance(tr("K0001_Username")) + 24));
+    INFRA::PageBase::showEvent(event);
 }
 
 bool PageEventRealtime::eventFilter(QObject* watched, QEvent* event)

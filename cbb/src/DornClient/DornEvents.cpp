@@ -551,7 +551,7 @@ int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& pictu
         std::lock_guard<std::mutex> serverLock(s->server->mutex);
         device.Reset(s->server->GetObject(VMSType::Device, event->GetDevID()));
         if (device && event->GetChnID() > 0 && event->GetChnID() < 512)
-            s->server->QueryChannel(event->GetDevID(), event->GetChnID() - 1, channel.Out());
+            s->server->QueryChannel(event->GetDevID(), event->GetChnID(), channel.Out());
     }
     auto* dev = static_cast<IVMSDataDEV*>(device.Get());
     if (!dev)

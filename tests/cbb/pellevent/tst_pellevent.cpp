@@ -74,7 +74,7 @@ class TestPellEvent : public QObject
             devId = dev->GetID();
             auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
             chn->SetDeviceId(devId);
-            chn->SetChnIndex(0);
+            chn->SetChnIndex(1); // channels count from 1, as the events' channel numbers
             chn->SetChnName(QStringLiteral("north"));
             DornCreateData(store.h, VMSCategory::Channel, chn.Get());
             holder = new IKelCallback(&feed, &FeedLog::OnEvent);

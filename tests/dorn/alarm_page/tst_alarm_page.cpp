@@ -2,6 +2,7 @@
 // fed by the embedded event service of a store in a temporary folder.
 
 #include "../alarm/AlarmTestSupport.h"
+#include "../ShippedPictures.h"
 
 #include "core/CVMSApplication.h"
 #include "eventcenter/AlarmPopup.h"
@@ -9,6 +10,7 @@
 #include "eventcenter/EventCenterModule.h"
 #include "eventcenter/EventHandleModel.h"
 #include "eventcenter/EventModel.h"
+#include "eventcenter/PagePicView.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/PageEventCenter.h"
 #include "eventcenter/PageEventRealtime.h"
@@ -17,12 +19,15 @@
 
 #include <DornClient/DornClient.h>
 #include <SightCore/IVMSList.h>
+#include <SightInfra/AutoFitButton.h>
 #include <SightInfra/EventHandleMsgWidget.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/TableHeaderView.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VideoPanel.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
 #include <QCheckBox>
@@ -31,6 +36,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QBuffer>
+#include <QTranslator>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(IVMSEvent*)
@@ -61,8 +68,10 @@ QStringList CutTexts(QWidget* root)
             cut << l->text();
     }
     for (QPushButton* b : root->findChildren<QPushButton*>()) {
-        if (b->isVisible() && !b->text().isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(b->text()) + 8)
-            cut << b->text();
+        auto* fit = qobject_cast<autoFitPushButton*>(b);
+        const QString text = fit ? fit->fullText() : b->text();
+        if (b->isVisible() && !text.isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(text) + 8)
+            cut << text;
     }
     for (QCheckBox* b : root->findChildren<QCheckBox*>()) {
         if (b->isVisible() && !b->text().isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(b->text()) + 16)
@@ -82,13 +91,18 @@ class TestAlarmPage : public QObject
     unsigned m_ipc = 0;   // type 0, event server 1
     unsigned m_nvr = 0;   // type 1, event server 2
 
-    unsigned AddDevice(const QString& name, int type, unsigned eventServer, int port)
+    unsigned AddDevice(const QString& name, int type, unsigned eventServer, int port,
+                       const QString& password = QString())
     {
         auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         dev->SetName(name);
         dev->SetAddress(QStringLiteral("127.0.0.1"));
-        // Nothing listens there: the devices are only stored.
         dev->SetIPPort(port);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        // Only the simulated device is looked after by the device link.
+        dev->SetEnabled(!password.isEmpty());
         dev->SetType(type);
         dev->SetChanNumber(4);
         dev->SetEventSVR(eventServer);
@@ -141,9 +155,18 @@ private slots:
         app()->SetCurrentUser(m_store->user.Get());
         INFRA::VMSPermWidget::SetCurrentRights({1, 4}, 1);
         m_evt = DornEVTGetHandle(m_store->h);
-        m_ipc = AddDevice(QStringLiteral("gate"), 0, 1, 9);
+        // The gate camera is a simulated device on loopback; the hall recorder is only stored.
+        DornTest::SetDeviceRecheckInterval(200);
+        KelWorldDevice sim;
+        sim.name = QStringLiteral("gate");
+        sim.port = DeviceWorldTest::FreePort();
+        sim.password = QStringLiteral("alarm-page-1");
+        sim.channels = {KelWorldChannel(QStringLiteral("Gate 1")), KelWorldChannel(QStringLiteral("Gate 2"))};
+        QCOMPARE(DeviceWorldTest::AddDevice(sim), 0);
+        m_ipc = AddDevice(QStringLiteral("gate"), 0, 1, sim.port, sim.password);
         m_nvr = AddDevice(QStringLiteral("hall"), 1, 2, 13);
         QVERIFY(m_ipc && m_nvr && m_ipc != m_nvr);
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, m_ipc, 28, 0, 60000));
         QVERIFY(app()->GetFacility());
     }
 
@@ -495,27 +518,58 @@ private slots:
     // --- alarm centre ---
     void alarmCentreTabsAndScreenshot()
     {
-        KelRefPtr<IVMSEvent> face = Raise(m_ipc, 0x3030008);
+        QTranslator shipped;
+        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+        qApp->installTranslator(&shipped);
+        ShippedPictures pictures;
+        QVERIFY(pictures.loaded);
+        QImage image(320, 180, QImage::Format_RGB32);
+        image.fill(QColor(200, 40, 40));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        auto face = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+        face->SetDevID(m_ipc);
+        face->SetEvent(0x3030008);
+        face->SetCode(1);
+        face->SetSrcID(1);
+        face->SetChnID(1);
+        QSignalSpy arrived(RealtimeEventStore::Instance(), &RealtimeEventStore::EventInserted);
+        QCOMPARE(DornERaiseEvent(m_evt, face.Get(), jpeg), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 20000);
         KelRefPtr<IVMSEvent> alarm = Raise(m_nvr, 0x2000001, 1, 513);
-        QVERIFY(face && alarm);
+        KelRefPtr<IVMSEvent> motion = Raise(m_ipc, 0x3010002, 1, 2);
+        QVERIFY(alarm && motion);
         PageEventCenter centre(107);
         auto* realtime = qobject_cast<PageEventRealtime*>(centre.GetTabPage(0));
         QVERIFY(realtime);
         QCOMPARE(centre.GetTabPage(1)->objectName(), QStringLiteral("PageEventSearch"));
         QCOMPARE(centre.GetTabPage(1)->GetId(), 109);
-        QCOMPARE(realtime->GetEventModel()->GetRowCount(), 2);
+        QCOMPARE(realtime->GetEventModel()->GetRowCount(), 3);
         centre.resize(1280, 720);
         centre.Load();
         centre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&centre));
-        realtime->GetEventTable()->setCurrentIndex(realtime->GetProxy()->index(0, 1));
-        realtime->OnEventRowClicked(realtime->GetProxy()->index(0, 1));
+        const int faceRow = realtime->GetProxy()->mapFromSource(
+            realtime->GetEventModel()->index(realtime->GetEventModel()->FindDataByID(face->GetID()), 1)).row();
+        const QModelIndex index = realtime->GetProxy()->index(faceRow, 1);
+        realtime->GetEventTable()->setCurrentIndex(index);
+        realtime->OnEventRowClicked(index);
         QCoreApplication::processEvents();
-        QCOMPARE(CutTexts(&centre), QStringList());
+        // The face event's picture, and the event's name and icon in the detail line.
+        QVERIFY(realtime->findChild<PagePicView*>(QStringLiteral("m_PicWidget"))->HasPicture());
+        QCOMPARE(realtime->findChild<QLabel*>(QStringLiteral("m_LblEvtName"))->text(), QStringLiteral("Face Recognition"));
+        // The row's channel plays live in the preview cell.
+        QCOMPARE(realtime->GetPreviewDevice(), m_ipc);
+        QCOMPARE(realtime->GetPreviewChannel(), 1);
+        const QStringList cut = CutTexts(&centre);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
         const QImage shot = centre.grab().toImage();
         QCOMPARE(shot.size(), QSize(1280, 720));
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/alarmcentre.png")));
+        qApp->removeTranslator(&shipped);
     }
 };
 
