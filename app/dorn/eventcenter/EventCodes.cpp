@@ -113,8 +113,9 @@ QString EventCodeIcon(unsigned code, int state)
     const CodeRow* row = FindRow(code);
     if (!row)
         return QString();
-    return QStringLiteral(":res/default/image/event/%1.png")
-        .arg(QLatin1String(state == 1 ? row->start : row->end));
+    // Every stem of the table is a picture of the pack's event folder.
+    return QStringLiteral(":res/default/image/event/") + QLatin1String(state == 1 ? row->start : row->end)
+           + QStringLiteral(".png");
 }
 
 QString DeviceTypeName(const IVMSEvent* event)

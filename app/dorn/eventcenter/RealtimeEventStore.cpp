@@ -10,23 +10,51 @@
 
 #include <QCoreApplication>
 
+namespace {
+RealtimeEventStore* g_store = nullptr;
+}
+
 RealtimeEventStore* RealtimeEventStore::Instance()
 {
     static RealtimeEventStore* store = new RealtimeEventStore(QCoreApplication::instance());
     return store;
 }
 
-RealtimeEventStore::RealtimeEventStore(QObject* parent)
-    : QObject(parent), m_model(new EventModel(nullptr, this, 1)), m_feed(new MessageCenter(false, nullptr))
+RealtimeEventStore* RealtimeEventStore::Existing()
 {
+    return g_store;
+}
+
+RealtimeEventStore::RealtimeEventStore(QObject* parent)
+    : QObject(parent), m_model(new EventModel(nullptr, this, 1)), m_feed(nullptr)
+{
+    g_store = this;
     auto empty = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     m_model->SetupModelData(empty.Get());
-    connect(m_feed, &MessageCenter::OnMessage, this, &RealtimeEventStore::OnMessage);
+    AttachFeed();
 }
 
 RealtimeEventStore::~RealtimeEventStore()
 {
+    DetachFeed();
+    g_store = nullptr;
+}
+
+void RealtimeEventStore::AttachFeed()
+{
+    if (m_feed)
+        return;
+    m_feed = new MessageCenter(false, nullptr);
+    connect(m_feed, &MessageCenter::OnMessage, this, &RealtimeEventStore::OnMessage);
+}
+
+void RealtimeEventStore::DetachFeed()
+{
+    if (!m_feed)
+        return;
+    m_feed->Disable();
     delete m_feed;
+    m_feed = nullptr;
 }
 
 void RealtimeEventStore::OnMessage(void* data)

@@ -18,6 +18,14 @@ public:
     static constexpr int MaxRows = 512;
 
     static RealtimeEventStore* Instance();
+    // The store when it was made, else null (does not make it).
+    static RealtimeEventStore* Existing();
+
+    // The feed subscription follows the server connection: dropped before the connection goes
+    // (the session ends), taken again when a new one starts. The rows stay.
+    void DetachFeed();
+    void AttachFeed();
+    bool IsFeedAttached() const { return m_feed != nullptr; }
 
     void InsertEvents(IVMSList* events);
     // Removes every row, then one EventsCleared.

@@ -1,6 +1,7 @@
 #include "eventcenter/VMSFacility.h"
 
 #include "eventcenter/IVMSLinkAgeManager.h"
+#include "eventcenter/RealtimeEventStore.h"
 
 #include <DornClient/DornClient.h>
 #include <SightInfra/Applicatioin.h>
@@ -18,6 +19,8 @@ VMSFacility::~VMSFacility()
 void VMSFacility::Start()
 {
     m_manager->Start();
+    if (RealtimeEventStore* store = RealtimeEventStore::Existing())
+        store->AttachFeed();
     // The embedded event service starts reading the devices' own events with the session.
     INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
     if (DORN_HANDLE h = app ? app->GetServerHandle() : nullptr)
@@ -27,4 +30,7 @@ void VMSFacility::Start()
 void VMSFacility::Stop()
 {
     m_manager->Stop();
+    // Before the server connection goes: the store's feed holds a callback on it.
+    if (RealtimeEventStore* store = RealtimeEventStore::Existing())
+        store->DetachFeed();
 }

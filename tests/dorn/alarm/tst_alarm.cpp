@@ -21,6 +21,8 @@
 #include <test/DornTestStore.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QResource>
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
@@ -125,6 +127,33 @@ private slots:
     void tableHasSixtyNineRows()
     {
         QCOMPARE(EventCodeRowCount(), 69);
+    }
+
+    void everyIconIsInThePack()
+    {
+        const QString pack = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        QVERIFY(QResource::registerResource(pack));
+        QList<unsigned> codes;
+        for (unsigned c = 0x1000001; c <= 0x1000007; ++c)
+            codes << c;
+        codes << 0x2000001 << 0x2010001;
+        for (unsigned c = 0x3010001; c <= 0x3010005; ++c)
+            codes << c;
+        for (unsigned c = 0x3020001; c <= 0x3020003; ++c)
+            codes << c;
+        for (unsigned c = 0x3030001; c <= 0x303003B; ++c)
+            codes << c;
+        int rows = 0;
+        for (unsigned code : codes) {
+            if (!HasEventCodeRow(code))
+                continue;
+            ++rows;
+            for (int state : {1, 0})
+                QVERIFY2(QFile::exists(EventCodeIcon(code, state)), qPrintable(EventCodeIcon(code, state)));
+        }
+        QCOMPARE(rows, 69);
+        QVERIFY(QFile::exists(QStringLiteral(":res/default/image/event/no_pic.png")));
+        QResource::unregisterResource(pack);
     }
 
     void deviceTypeAndUrgency_data()
