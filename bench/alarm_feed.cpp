@@ -7,6 +7,7 @@
 
 #include "core/CVMSApplication.h"
 #include "core/MessageCenter.h"
+#include "eventcenter/AlarmSoundPlayer.h"
 #include "eventcenter/EventCenterModule.h"
 #include "eventcenter/EventModel.h"
 #include "eventcenter/PageEventCenter.h"
@@ -101,6 +102,19 @@ void Feed(DORN_HANDLE h, int seconds, int rate, unsigned firstId, std::atomic<in
     }
 }
 
+// The sound service runs; its sounds go nowhere (these machines have no audio server, and a
+// player that waits for one would measure the audio stack, not the console).
+class SilentPlayer : public AlarmSoundPlayer
+{
+public:
+    void Play(int) override { m_playing = true; }
+    void Stop() override { m_playing = false; }
+    bool IsFinished() const override { return !m_playing; }
+
+private:
+    bool m_playing = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,6 +131,7 @@ int main(int argc, char** argv)
     }
     app.SetServerHandle(store.h);
     INFRA::VMSPermWidget::SetCurrentRights({1, 4}, 1);
+    AlarmSoundPlayer::SetFactory([](const QString&) { return std::make_unique<SilentPlayer>(); });
     LoopClock clock;
     clock.Attach();
 
@@ -132,8 +147,11 @@ int main(int argc, char** argv)
         });
         clock.Start();
         std::thread feeder(Feed, store.h, seconds, rate, 1u, &posted);
-        while (received < seconds * rate)
+        QElapsedTimer guard;
+        guard.start();
+        while (received < seconds * rate && guard.elapsed() < qint64(seconds) * 1000 + 30000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        std::fprintf(stderr, "bare hop: %d of %d received\n", received, seconds * rate);
         feeder.join();
         baseBusy = clock.BusyNs();
     }
@@ -173,20 +191,28 @@ int main(int argc, char** argv)
         }
         if (fed && fedAt.elapsed() > 30000)
             break;
+        static QElapsedTimer report;
+        if (!report.isValid() || report.elapsed() > 1000) {
+            report.restart();
+            std::fprintf(stderr, "posted %d, in the store %d\n", posted.load(), stored);
+        }
     }
     const qint64 backlogMs = fed ? fedAt.elapsed() : 0;
     feeder.join();
     const qint64 fullBusy = clock.BusyNs();
     const double perEventBase = double(baseBusy) / double(seconds * rate);
     const double perEventFull = double(fullBusy) / double(qMax(1, stored));
-    std::printf("events: %d posted, %d in the store (%d kept, at most %d)\n", seconds * rate, stored,
+    std::fprintf(stdout, "events: %d posted, %d in the store (%d kept, at most %d)\n", seconds * rate, stored,
                 realtime->GetModel()->GetRowCount(), maxRows);
-    std::printf("backlog after the last post: %lld ms (%.2f s of events)\n", (long long)backlogMs,
+    std::fprintf(stdout, "backlog after the last post: %lld ms (%.2f s of events)\n", (long long)backlogMs,
                 double(backlogMs) / 1000.0);
-    std::printf("longest UI stall: %.1f ms\n", double(clock.longestNs) / 1e6);
-    std::printf("UI time per event: %.1f us, bare feed hop %.1f us, ratio %.2f\n", perEventFull / 1000.0,
+    std::fprintf(stdout, "longest UI stall: %.1f ms\n", double(clock.longestNs) / 1e6);
+    std::fprintf(stdout, "UI time per event: %.1f us, bare feed hop %.1f us, ratio %.2f\n", perEventFull / 1000.0,
                 perEventBase / 1000.0, perEventFull / qMax(1.0, perEventBase));
+    std::fflush(stdout);
     if (facility)
         facility->Stop();
+    // The store deletes its connection itself; the application must not delete it again.
+    app.SetServerHandle(nullptr);
     return 0;
 }

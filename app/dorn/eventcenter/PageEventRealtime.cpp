@@ -557,7 +557,9 @@ void PageEventRealtime::OnSharedEventRemoved(IVMSEvent* event)
     if (!event)
         return;
     m_model->OnDelete(static_cast<IVMSData*>(event));
-    Refilter();
+    // The proxy follows a removed row by itself; setting the pattern again would filter all
+    // 512 rows once more for every event that arrives once the store is full.
+    RefreshPaging();
 }
 
 void PageEventRealtime::OnSharedEventsCleared()
