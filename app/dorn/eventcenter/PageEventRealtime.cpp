@@ -857,6 +857,13 @@ void PageEventRealtime::OnEventHandle()
         note->SetNote(text);
         m_noteModel->OnInsert(note.Get());
         WriteHandleLog();
+        // The row shows the event handled. Looked up again by id: the event may have left the
+        // list while the dialog was open.
+        const int row = m_model->FindDataByID(eventId);
+        if (IVMSEvent* handled = EventAtSourceRow(row)) {
+            handled->SetNoteNum(handled->GetNoteNum() + 1);
+            m_model->RefreshColume(EventModel::ColHandled);
+        }
     }
 }
 

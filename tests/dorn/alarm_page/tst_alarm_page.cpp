@@ -321,6 +321,7 @@ private slots:
         QCOMPARE(batches, QList<bool>{false});
         QCOMPARE(page.GetNoteModel()->GetRowCount(), 1);
         QCOMPARE(page.GetNoteModel()->index(0, 3).data().toString(), QStringLiteral("it's the cat"));
+        QCOMPARE(page.GetEventModel()->index(0, EventModel::ColHandled).data().toInt(), 1);
         // What the service stored reads back as typed (the doubling is undone there).
         page.LoadNotes(0);
         QCOMPARE(page.GetNoteModel()->index(0, 3).data().toString(), QStringLiteral("it's the cat"));
