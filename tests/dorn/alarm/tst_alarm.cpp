@@ -2,6 +2,7 @@
 // services and the picture view.
 
 #include "AlarmTestSupport.h"
+#include "../alarm_smtp/LoopbackSmtpServer.h"
 
 #include "core/CVMSApplication.h"
 #include "eventcenter/EventCodes.h"
@@ -16,6 +17,8 @@
 
 #include <DornClient/DornClient.h>
 #include <SightCore/IVMSList.h>
+#include <SightInfra/DornEventOptions.h>
+#include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -555,6 +558,39 @@ private slots:
         QCOMPARE(sent->GetModule(), 11);
         QCOMPARE(sent->GetOperation(), 8);
         QCOMPARE(failed->GetOperation(), 9);
+    }
+
+    void mailedEventReachesTheServer()
+    {
+        QTemporaryDir dir;
+        TestCertificate cert(dir.path());
+        LoopbackSmtpServer server(&cert);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        Dorn::EmailOption& option = DornConfiguration::GetDornConfig()->GetEmailOption();
+        option.server = QStringLiteral("127.0.0.1");
+        option.encryption = 0;
+        option.ports.insert(0, server.serverPort());
+        option.sender = QStringLiteral("vms@example.test");
+        option.receivers = QStringList{QStringLiteral("guard@example.test")};
+        option.subject = QStringLiteral("Alarm");
+        option.user.clear();
+        INFRA::NotifierManager::instance()->ResetLast();
+        IVMSLinkAgeManager manager;
+        KelRefPtr<IVMSEvent> e = MakeEvent(77, 0x2000001, 1, 0);
+        e->SetEVTDeviceID(5);
+        e->SetNotify(true);
+        e->SetWriteLog(true);
+        QCOMPARE(manager.SendEventMail(e.Get(), true), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(server.mails, 1, 30000);
+        const QByteArray body = server.message.mid(server.message.indexOf("\r\n\r\n") + 4);
+        const QList<QByteArray> lines = body.split('\n');
+        QCOMPARE(lines.size(), 9); // eight lines, each ending with a line break
+        QCOMPARE(lines[1], QByteArray("Alarm NO. : 5-77\r"));
+        QCOMPARE(lines[2], QByteArray("Alarm event : K0050_AlarmIn\r"));
+        QCOMPARE(lines[3], QByteArray("Alarm priority : K5006_Urgent\r"));
+        QTRY_COMPARE_WITH_TIMEOUT(INFRA::NotifierManager::instance()->LastNotice().title, QStringLiteral("K2354_Success"), 30000);
+        QVERIFY(server.transcript.contains(QStringLiteral("RCPT TO:<guard@example.test>")));
+        manager.Stop();
     }
 
     // --- picture view ---
