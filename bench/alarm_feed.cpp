@@ -24,48 +24,50 @@
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <ctime>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace {
 
+// UI time is the UI thread's own CPU time (the feed and the services run on other threads); a
+// stall is how late a 5 ms timer of the UI thread comes.
 struct LoopClock
 {
-    QElapsedTimer wall;
-    qint64 idleNs = 0;
-    qint64 awakeAt = 0;
-    qint64 blockAt = 0;
+    qint64 cpuStart = 0;
     qint64 longestNs = 0;
-    bool blocked = false;
+    QElapsedTimer tick;
+    QTimer timer;
 
+    static qint64 ThreadCpuNs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
     void Attach()
     {
-        QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [this] {
-            blockAt = wall.nsecsElapsed();
-            longestNs = qMax(longestNs, blockAt - awakeAt);
-            blocked = true;
-        });
-        QObject::connect(d, &QAbstractEventDispatcher::awake, d, [this] {
-            awakeAt = wall.nsecsElapsed();
-            if (blocked)
-                idleNs += awakeAt - blockAt;
-            blocked = false;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            longestNs = qMax(longestNs, tick.nsecsElapsed() - 5000000);
+            tick.restart();
         });
     }
     void Start()
     {
-        wall.restart();
-        idleNs = 0;
+        cpuStart = ThreadCpuNs();
         longestNs = 0;
-        awakeAt = 0;
+        tick.start();
+        timer.start();
     }
-    qint64 BusyNs() const { return wall.nsecsElapsed() - idleNs; }
+    qint64 BusyNs() const { return ThreadCpuNs() - cpuStart; }
 };
 
 KelRefPtr<IVMSEvent> Event(unsigned id)
@@ -115,6 +117,22 @@ private:
     bool m_playing = false;
 };
 
+// Runs the event loop (blocking while idle) until done() or maxMs.
+void RunUntil(const std::function<bool()>& done, qint64 maxMs)
+{
+    QEventLoop loop;
+    QTimer check;
+    QElapsedTimer since;
+    since.start();
+    check.setInterval(20);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || since.elapsed() > maxMs)
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,10 +165,7 @@ int main(int argc, char** argv)
         });
         clock.Start();
         std::thread feeder(Feed, store.h, seconds, rate, 1u, &posted);
-        QElapsedTimer guard;
-        guard.start();
-        while (received < seconds * rate && guard.elapsed() < qint64(seconds) * 1000 + 30000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        RunUntil([&] { return received >= seconds * rate; }, qint64(seconds) * 1000 + 30000);
         std::fprintf(stderr, "bare hop: %d of %d received\n", received, seconds * rate);
         feeder.join();
         baseBusy = clock.BusyNs();
@@ -183,20 +198,13 @@ int main(int argc, char** argv)
     std::thread feeder(Feed, store.h, seconds, rate, firstId, &posted);
     QElapsedTimer fedAt;
     bool fed = false;
-    while (stored < seconds * rate) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    RunUntil([&] {
         if (!fed && posted.load() >= seconds * rate) {
             fed = true;
             fedAt.start();
         }
-        if (fed && fedAt.elapsed() > 30000)
-            break;
-        static QElapsedTimer report;
-        if (!report.isValid() || report.elapsed() > 1000) {
-            report.restart();
-            std::fprintf(stderr, "posted %d, in the store %d\n", posted.load(), stored);
-        }
-    }
+        return stored >= seconds * rate || (fed && fedAt.elapsed() > 30000);
+    }, qint64(seconds) * 1000 + 60000);
     const qint64 backlogMs = fed ? fedAt.elapsed() : 0;
     feeder.join();
     const qint64 fullBusy = clock.BusyNs();
