@@ -133,6 +133,11 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         evt.type = e.value(QLatin1String("type")).toString(QStringLiteral("alarm"));
         evt.channel = e.value(QLatin1String("channel")).toInt(1);
         evt.everySeconds = e.value(QLatin1String("everySeconds")).toInt();
+        const QJsonValue code = e.value(QLatin1String("code"));
+        evt.code = code.isString() ? code.toString().toUInt(nullptr, 0) : unsigned(code.toDouble());
+        evt.firstSeconds = e.value(QLatin1String("firstSeconds")).toInt(-1);
+        evt.durationSeconds = e.value(QLatin1String("durationSeconds")).toInt();
+        evt.picture = e.value(QLatin1String("picture")).toBool();
         d.events.append(evt);
     }
     d.records = o.value(QLatin1String("records")).toObject();

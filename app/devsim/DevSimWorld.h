@@ -163,6 +163,13 @@ struct KelWorldEvent
     QString type; // "alarm", "motion", "smart"
     int channel = 1;
     int everySeconds = 0;
+    // The alarm's code ("code": number or "0x..." text; 0 from the type), the first time after
+    // the start (-1: after everySeconds), how long it lasts (an end follows; 0: no end) and
+    // whether a JPEG of the channel goes with it.
+    unsigned code = 0;
+    int firstSeconds = -1;
+    int durationSeconds = 0;
+    bool picture = false;
 };
 
 struct KelWorldDevice

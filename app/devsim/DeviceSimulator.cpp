@@ -1,4 +1,6 @@
 #include "DeviceSimulator.h"
+
+#include "DevSimEvents.h"
 #include "DevSimServices.h"
 #include "DevSimLive.h"
 #include "DevSimMaintain.h"
@@ -125,6 +127,8 @@ struct SimDevice
     QHash<int, QPair<int, int>> ptz; // channel -> command, p1
     QHash<int, QList<DeviceSimulator::PtzCall>> ptzCalls; // channel -> the last PTZ commands, oldest first
     QVector<qint64> nextEventMs;
+    // Ends of lasting scripted alarms: due time, index of the script entry.
+    QList<QPair<qint64, int>> pendingEnds;
     struct PastEvent
     {
         int kind, channel; // channel 0-based
@@ -191,6 +195,8 @@ public:
     int CheckAccount(SimDevice* e, const QByteArray& user, bool key, const std::function<bool(const QByteArray&)>& matches,
                      int* triesLeft, int* lockSeconds, QByteArray* secret);
     int Fire(SimDevice* e, const QString& type, int channel, const QString& data);
+    // A scripted entry of the device's world: its start (state 1) or its end (0).
+    int FireScripted(SimDevice* e, int index, int state);
     // One smart result to every smart-metadata subscriber of a channel with body detection: the
     // moving mark of its picture as a human body box.
     void SendSmartResults();
@@ -329,10 +335,16 @@ bool DeviceSimulator::Core::Start(const DeviceSimulatorOptions& o, QString* erro
             for (SimDevice* e : devices) {
                 for (int i = 0; i < e->d.events.size() && i < e->nextEventMs.size(); ++i) {
                     const KelWorldEvent& evt = e->d.events[i];
-                    if (evt.everySeconds > 0 && now >= e->nextEventMs[i]) {
-                        e->nextEventMs[i] = now + qint64(evt.everySeconds) * 1000;
-                        Fire(e, evt.type, evt.channel, QString());
+                    if (e->nextEventMs[i] > 0 && now >= e->nextEventMs[i]) {
+                        e->nextEventMs[i] = evt.everySeconds > 0 ? now + qint64(evt.everySeconds) * 1000 : 0;
+                        FireScripted(e, i, 1);
+                        if (evt.durationSeconds > 0)
+                            e->pendingEnds.append({now + qint64(evt.durationSeconds) * 1000, i});
                     }
+                }
+                for (int k = e->pendingEnds.size() - 1; k >= 0; --k) {
+                    if (now >= e->pendingEnds[k].first)
+                        FireScripted(e, e->pendingEnds.takeAt(k).second, 0);
                 }
             }
         });
@@ -470,8 +482,12 @@ bool DeviceSimulator::Core::Add(const KelWorldDevice& device, QString* error)
     auto* e = new SimDevice;
     e->d = d;
     e->nextEventMs.fill(NowMs() + 1000, d.events.size());
-    for (int i = 0; i < d.events.size(); ++i)
-        e->nextEventMs[i] = NowMs() + qint64(qMax(1, d.events[i].everySeconds)) * 1000;
+    for (int i = 0; i < d.events.size(); ++i) {
+        const KelWorldEvent& evt = d.events[i];
+        const qint64 first = evt.firstSeconds >= 0 ? evt.firstSeconds : (evt.everySeconds > 0 ? evt.everySeconds : -1);
+        // 0: never (an entry with neither a first time nor a period).
+        e->nextEventMs[i] = first < 0 ? 0 : NowMs() + qMax<qint64>(1, first) * 1000;
+    }
     if (e->d.online && !Listen(e, error)) {
         delete e;
         return false;
@@ -988,6 +1004,20 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
     }
     }
     return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("out"), out}};
+}
+
+int DeviceSimulator::Core::FireScripted(SimDevice* e, int index, int state)
+{
+    if (index < 0 || index >= e->d.events.size())
+        return 0;
+    const KelWorldEvent& evt = e->d.events[index];
+    QByteArray jpeg;
+    if (evt.picture && state == 1) {
+        const int c = qBound(1, evt.channel, qMax(1, e->d.channels.size()));
+        const QString channelName = c <= e->d.channels.size() ? e->d.channels[c - 1].name : QString();
+        jpeg = DevSimEventPicture(e->d.name, channelName, c, e->d.port);
+    }
+    return Fire(e, evt.type, evt.channel, DevSimEventData(DevSimEventCode(evt), state, jpeg));
 }
 
 int DeviceSimulator::Core::Fire(SimDevice* e, const QString& type, int channel, const QString& data)

@@ -339,6 +339,17 @@
     </message>
 </context>
 <context>
+    <name>AlarmPopup</name>
+    <message>
+        <source>K9361_Popup_Popup</source>
+        <translation>Alarm Popup</translation>
+    </message>
+    <message>
+        <source>K9362_Popup_LockLayout</source>
+        <translation>Lock Layout</translation>
+    </message>
+</context>
+<context>
     <name>BindScreenWidget</name>
     <message>
         <source>K0864_Seq</source>
@@ -1264,6 +1275,98 @@
     </message>
 </context>
 <context>
+    <name>EventDelegate</name>
+    <message>
+        <source>K5025_Handled</source>
+        <translation>Handled</translation>
+    </message>
+    <message>
+        <source>K5025_UnHandled</source>
+        <translation>Unhandled</translation>
+    </message>
+</context>
+<context>
+    <name>EventHandleModel</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K5024_Note</source>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>EventHandleMsgWidget</name>
+    <message>
+        <source>K5009_BatchHandle</source>
+        <translation>Batch Handle</translation>
+    </message>
+    <message>
+        <source>K5014_Handle</source>
+        <translation>Handle</translation>
+    </message>
+    <message>
+        <source>K5024_Note</source>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>EventModel</name>
+    <message>
+        <source>NO</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K5036_Design</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>K5018_EventName</source>
+        <translation>Event Name</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K5005_EventUrgentType</source>
+        <translation>Urgency</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K3904_Detailinfo</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K5017_HandleStatus</source>
+        <translation>Handling</translation>
+    </message>
+</context>
+<context>
     <name>GroupChanWidget</name>
     <message>
         <source>K0033_RemoteConfig</source>
@@ -1586,6 +1689,25 @@
     <message>
         <source>K3564_Unknown</source>
         <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>IVMSLinkAgeManager</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2359_SendErr</source>
+        <translation>Sending failed</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K2359_SendSuccess</source>
+        <translation>The e-mail was sent.</translation>
     </message>
 </context>
 <context>
@@ -2136,6 +2258,105 @@
     <message>
         <source>K6866_EventSearch</source>
         <translation>Event Search</translation>
+    </message>
+</context>
+<context>
+    <name>PageEventRealtime</name>
+    <message>
+        <source>K5009_BatchHandle</source>
+        <translation>Batch Handle</translation>
+    </message>
+    <message>
+        <source>K3550_Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K5005_EventUrgentType</source>
+        <translation>Urgency</translation>
+    </message>
+    <message>
+        <source>K5006_Urgent</source>
+        <translation>Urgent</translation>
+    </message>
+    <message>
+        <source>K5007_Important</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>K5008_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K5012_EventDetail</source>
+        <translation>Event Detail</translation>
+    </message>
+    <message>
+        <source>K5013_SendEMail</source>
+        <translation>Send E-mail</translation>
+    </message>
+    <message>
+        <source>K5014_Handle</source>
+        <translation>Handle</translation>
+    </message>
+    <message>
+        <source>K0437_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K5015_Pic</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K5016_HandleLog</source>
+        <translation>Handling Log</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>You have no permission for this.</translation>
+    </message>
+    <message>
+        <source>K5039_SendEmailFail</source>
+        <translation>The e-mail could not be sent.</translation>
+    </message>
+    <message>
+        <source>K3585_NoRecord</source>
+        <translation>Not available yet</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Handling failed</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Handled</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K0025_AlarmManager</source>
+        <translation>Alarm Management</translation>
+    </message>
+    <message>
+        <source>K8550_SoundClose</source>
+        <translation>Turn the alarm sound off</translation>
+    </message>
+    <message>
+        <source>K8549_SoundOpen</source>
+        <translation>Turn the alarm sound on</translation>
     </message>
 </context>
 <context>
@@ -3509,6 +3730,318 @@
     <message>
         <source>K10369_DisarmSuccess</source>
         <translation>Disarmed successfully.</translation>
+    </message>
+    <message>
+        <source>K0503_DevTypeIPC</source>
+        <translation>IPC</translation>
+    </message>
+    <message>
+        <source>K0504_DevTypeNVR</source>
+        <translation>NVR</translation>
+    </message>
+    <message>
+        <source>K0505_DevTypeUVR</source>
+        <translation>DVR</translation>
+    </message>
+    <message>
+        <source>K8741_DeviceTypeIOT</source>
+        <translation>IoT</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K0508_DevTypeUNK</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>K5006_Urgent</source>
+        <translation>Urgent</translation>
+    </message>
+    <message>
+        <source>K5007_Important</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>K5008_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K6182_IPConfilict</source>
+        <translation>IP Conflict</translation>
+    </message>
+    <message>
+        <source>K6921_DiskFull</source>
+        <translation>Disk Full</translation>
+    </message>
+    <message>
+        <source>info_log.no_disk</source>
+        <translation>No Disk</translation>
+    </message>
+    <message>
+        <source>K6922_DiskError</source>
+        <translation>Disk Error</translation>
+    </message>
+    <message>
+        <source>K6082_HardDiskSmart</source>
+        <translation>Hard Disk S.M.A.R.T. Warning</translation>
+    </message>
+    <message>
+        <source>K0050_AlarmIn</source>
+        <translation>Alarm Input</translation>
+    </message>
+    <message>
+        <source>K6065_NetAlarm</source>
+        <translation>Network Alarm</translation>
+    </message>
+    <message>
+        <source>K3561_VideoLost</source>
+        <translation>Video Loss</translation>
+    </message>
+    <message>
+        <source>K6062_MotionDetection</source>
+        <translation>Motion Detection</translation>
+    </message>
+    <message>
+        <source>K3560_VideoShelter</source>
+        <translation>Video Tampering</translation>
+    </message>
+    <message>
+        <source>K6078_BlurredDetection</source>
+        <translation>Blurred Detection</translation>
+    </message>
+    <message>
+        <source>K6076_SceneChangeDetection</source>
+        <translation>Scene Change Detection</translation>
+    </message>
+    <message>
+        <source>K6079_AudioExceptionDetection</source>
+        <translation>Audio Exception Detection</translation>
+    </message>
+    <message>
+        <source>K6713_StrongSoundIntensity</source>
+        <translation>Strong Sound Intensity</translation>
+    </message>
+    <message>
+        <source>K6715_SoundIntensityDroppedSharply</source>
+        <translation>Sound Intensity Dropped Sharply</translation>
+    </message>
+    <message>
+        <source>K3565_LineCrossing</source>
+        <translation>Line Crossing</translation>
+    </message>
+    <message>
+        <source>K3566_AreaIntrusion</source>
+        <translation>Area Intrusion</translation>
+    </message>
+    <message>
+        <source>K6069_RegionEntrance</source>
+        <translation>Region Entrance</translation>
+    </message>
+    <message>
+        <source>K6070_RegionExiting</source>
+        <translation>Region Exiting</translation>
+    </message>
+    <message>
+        <source>K6071_FastMoving</source>
+        <translation>Fast Moving</translation>
+    </message>
+    <message>
+        <source>K6067_UnattendedObject</source>
+        <translation>Unattended Object</translation>
+    </message>
+    <message>
+        <source>K6068_ObjectMissing</source>
+        <translation>Object Missing</translation>
+    </message>
+    <message>
+        <source>K6072_FaceRecognition</source>
+        <translation>Face Recognition</translation>
+    </message>
+    <message>
+        <source>K6073_LoiteringDetection</source>
+        <translation>Loitering Detection</translation>
+    </message>
+    <message>
+        <source>K6075_ParkingDetection</source>
+        <translation>Parking Detection</translation>
+    </message>
+    <message>
+        <source>K6074_PeopleGatheringDetection</source>
+        <translation>People Gathering Detection</translation>
+    </message>
+    <message>
+        <source>K6872_FaceCompare</source>
+        <translation>Face Compare</translation>
+    </message>
+    <message>
+        <source>K6077_BodyDetection</source>
+        <translation>Body Detection</translation>
+    </message>
+    <message>
+        <source>K8035_LPR</source>
+        <translation>Plate Recognition</translation>
+    </message>
+    <message>
+        <source>K8038_LicencePlateCompare</source>
+        <translation>Licence Plate Compare</translation>
+    </message>
+    <message>
+        <source>K8034_VehicleShapeDetection</source>
+        <translation>Vehicle Shape Detection</translation>
+    </message>
+    <message>
+        <source>K8502_SDMHuman</source>
+        <translation>Human Detection</translation>
+    </message>
+    <message>
+        <source>K8503_SDMVehc</source>
+        <translation>Vehicle Detection</translation>
+    </message>
+    <message>
+        <source>K8504_PPCrosslineHuman</source>
+        <translation>Crossline Human</translation>
+    </message>
+    <message>
+        <source>K8505_PPCrosslineVehc</source>
+        <translation>Crossline Vehicle</translation>
+    </message>
+    <message>
+        <source>K8506_PPAreaIntrusionHuman</source>
+        <translation>Area Intrusion Human</translation>
+    </message>
+    <message>
+        <source>K8507_PPAreaIntrusionVehc</source>
+        <translation>Area Intrusion Vehicle</translation>
+    </message>
+    <message>
+        <source>K8508_PPAreaInHuman</source>
+        <translation>Area In Human</translation>
+    </message>
+    <message>
+        <source>K8509_PPAreaInVehc</source>
+        <translation>Area In Vehicle</translation>
+    </message>
+    <message>
+        <source>K8510_PPAreaOutHuman</source>
+        <translation>Area Out Human</translation>
+    </message>
+    <message>
+        <source>K8511_PPAreaOutVehc</source>
+        <translation>Area Out Vehicle</translation>
+    </message>
+    <message>
+        <source>K8781_MotionDetectionBike</source>
+        <translation>Motion Detection Bike</translation>
+    </message>
+    <message>
+        <source>K8782_PPCrossLineBike</source>
+        <translation>Cross Line Bike</translation>
+    </message>
+    <message>
+        <source>K8783_PPAreaIntrusionBike</source>
+        <translation>Area Intrusion Bike</translation>
+    </message>
+    <message>
+        <source>K8784_PPAreaInBike</source>
+        <translation>Area In Bike</translation>
+    </message>
+    <message>
+        <source>K8785_PPAreaOutBike</source>
+        <translation>Area Out Bike</translation>
+    </message>
+    <message>
+        <source>K9046_PeopleEnteredMinorAlarm</source>
+        <translation>People Entered Minor Alarm</translation>
+    </message>
+    <message>
+        <source>K9047_PeopleEnteredMajorAlarm</source>
+        <translation>People Entered Major Alarm</translation>
+    </message>
+    <message>
+        <source>K9048_PeopleEnteredCriticalAlarm</source>
+        <translation>People Entered Critical Alarm</translation>
+    </message>
+    <message>
+        <source>K9049_PeopleExitedMinorAlarm</source>
+        <translation>People Exited Minor Alarm</translation>
+    </message>
+    <message>
+        <source>K9050_PeopleExitedMajorAlarm</source>
+        <translation>People Exited Major Alarm</translation>
+    </message>
+    <message>
+        <source>K9051_PeopleExitedCriticalAlarm</source>
+        <translation>People Exited Critical Alarm</translation>
+    </message>
+    <message>
+        <source>K9052_PeopleStayingMinorAlarm</source>
+        <translation>People Staying Minor Alarm</translation>
+    </message>
+    <message>
+        <source>K9053_PeopleStayingMajorAlarm</source>
+        <translation>People Staying Major Alarm</translation>
+    </message>
+    <message>
+        <source>K9054_PeopleStayingCriticalAlarm</source>
+        <translation>People Staying Critical Alarm</translation>
+    </message>
+    <message>
+        <source>K9061_CrowdMinorAlarm</source>
+        <translation>Crowd Minor Alarm</translation>
+    </message>
+    <message>
+        <source>K9062_CrowdMajorAlarm</source>
+        <translation>Crowd Major Alarm</translation>
+    </message>
+    <message>
+        <source>K9063_CrowdCriticalAlarm</source>
+        <translation>Crowd Critical Alarm</translation>
+    </message>
+    <message>
+        <source>K10335_TemperatureDetectionAlarm</source>
+        <translation>Temperature Detection Alarm</translation>
+    </message>
+    <message>
+        <source>K10336_TemperatureComparisonAlarm</source>
+        <translation>Temperature Comparison Alarm</translation>
+    </message>
+    <message>
+        <source>K10037_FireDetection</source>
+        <translation>Fire Detection</translation>
+    </message>
+    <message>
+        <source>K10038_SmokingDetection</source>
+        <translation>Smoking Detection</translation>
+    </message>
+    <message>
+        <source>K10028_SmokeandFireDetection</source>
+        <translation>Smoke and Fire Detection</translation>
+    </message>
+    <message>
+        <source>K10695_LPR</source>
+        <translation>Plate Alarm</translation>
+    </message>
+    <message>
+        <source>K10746_LPRBlockAlarm</source>
+        <translation>LPR Block Alarm</translation>
+    </message>
+    <message>
+        <source>K10745_LPRAllowAlarm</source>
+        <translation>LPR Allow Alarm</translation>
+    </message>
+    <message>
+        <source>K10673_LicensePlateDetection</source>
+        <translation>License Plate Detection</translation>
+    </message>
+    <message>
+        <source>K10748_StrangePlate</source>
+        <translation>Strange Plate</translation>
+    </message>
+    <message>
+        <source>K10747_SuccessfulRecognition</source>
+        <translation>Successful Recognition</translation>
     </message>
 </context>
 <context>

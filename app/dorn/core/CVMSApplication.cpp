@@ -279,6 +279,9 @@ bool CVMSApplication::Logout()
     if (!m_loginDlg || !m_loginDlg->IsLogin())
         return true;
     DORN_HANDLE handle = GetServerHandle();
+    // The alarm services hold callbacks on the connection: they let go before it is deleted.
+    if (auto* facility = dynamic_cast<IAppFacility*>(m_facility))
+        facility->Stop();
     if (m_currentUser)
         DornUserLogout(handle, m_currentUser->GetName().toUtf8().constData(), m_currentUser->GetPwd().toUtf8().constData());
     DornDeleteServer(handle);

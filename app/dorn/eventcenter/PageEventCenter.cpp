@@ -1,5 +1,7 @@
 #include "eventcenter/PageEventCenter.h"
 
+#include "eventcenter/PageEventRealtime.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,7 +26,9 @@ PageEventCenter::PageEventCenter(int pageId, QWidget* parent)
     const QString titles[] = {tr("K5003_EventRealTime"), tr("K6866_EventSearch")};
     const QString names[] = {QStringLiteral("PageEventRealtime"), QStringLiteral("PageEventSearch")};
     for (int tab = 0; tab < 2; ++tab) {
-        INFRA::PageBase* page = MakeTabPage(pageId, names[tab]);
+        // Tab 1 holds the event search, an empty page of its own id until the search comes.
+        INFRA::PageBase* page = tab == 0 ? static_cast<INFRA::PageBase*>(new PageEventRealtime(nullptr, false))
+                                         : MakeTabPage(109, names[tab]);
         // The stacked client area reparents the page; it is deleted with this page.
         GetNavigationBox()->AddItem(titles[tab], page);
         m_pages.insert(tab, page);

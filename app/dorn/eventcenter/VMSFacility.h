@@ -18,6 +18,7 @@ public:
     void Start() override;
     void Stop() override;
     IVMSLinkAgeManager* GetLinkAgeManager() const { return m_manager; }
+    IVMSLinkAgeManager* GetManager() const { return m_manager; }
 
 private:
     IVMSLinkAgeManager* m_manager;

@@ -71,6 +71,7 @@ int DornDeleteServer(DORN_HANDLE h)
         return DornResult::Ok;
     // Without the handle lock: a callback that is running may still call into the handle.
     h->StopDeviceSide();
+    DornEventsRelease(h);
     h->notifier.Stop();
     delete h;
     return DornResult::Ok;

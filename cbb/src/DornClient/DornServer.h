@@ -22,6 +22,9 @@ class IVMSList;
 
 // What a DORN_HANDLE points to: the embedded server of one connection. The public calls in
 // DornClient.cpp check the handle, take `mutex` and the session state, then call in here.
+// Drops the event service of a server (DornEvents.cpp); called before the server goes.
+void DornEventsRelease(struct DornServer* server);
+
 struct DornServer
 {
     // Upgrade state of a device that no upgrade ran for (the tables show no text for it; 0
@@ -85,6 +88,8 @@ struct DornServer
     // Channel groups (DornGroups.cpp): stores the default group when the store lacks it.
     void EnsureDefaultGroup();
     unsigned CurrentUserId() const { return m_userId; }
+    // Where the store lives (the event service keeps its own file beside it).
+    QString StorePath() const { return m_store.Path(); }
 
     // The handle lock; a standard mutex so that thread checkers see it.
     std::mutex mutex;

@@ -114,7 +114,11 @@ void TestPages::pages()
     auto* dispatcher = dynamic_cast<DornDispatcher*>(w.get());
     if (c.dispatcher.isEmpty()) {
         QVERIFY(!dispatcher);
-        QCOMPARE(DornDispatcher::RegisteredCount(), before);
+        // Pages it holds may be dispatchers of their own (the alarm centre's real-time list).
+        int held = 0;
+        for (QWidget* child : w->findChildren<QWidget*>())
+            held += dynamic_cast<DornDispatcher*>(child) ? 1 : 0;
+        QCOMPARE(DornDispatcher::RegisteredCount(), before + held);
     } else {
         QVERIFY(dispatcher);
         QCOMPARE(dispatcher->GetDispatcherName(), c.dispatcher);

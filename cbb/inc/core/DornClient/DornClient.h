@@ -257,6 +257,56 @@ int DornEVTAttach(DORN_HANDLE h, IKelCallback* callback);
 // a holder that is not attached.
 int DornEVTDetach(DORN_HANDLE h, IKelCallback* callback);
 
+// --- Event service ------------------------------------------------------------------------------
+// The embedded event service keeps the events it raised (SQLite, next to the store), their
+// handling notes and pictures. It gives each event an id (an alarm's end updates the row of its
+// start), its names, source number, priority and linkage record from the device's entry, drops
+// the events of disabled entries and creates a device's entries when it first meets the
+// device. Bounds: rows and picture days (DornESetRetention). Every call takes the event handle
+// of DornEVTGetHandle; the time-out is accepted for the interface's sake (the calls are local).
+class CPacket;
+class IVMSEvent;
+class IVMSEventCFG;
+class IVMSEventNote;
+class IVMSEventNote2;
+class IVMSDataLOG;
+typedef struct DornEventService* DORN_EVT_HANDLE;
+
+// The handle's event service, created on first use; null for a null handle.
+DORN_EVT_HANDLE DornEVTGetHandle(DORN_HANDLE h);
+// Stores a note (text as it arrives, with doubled quotes undone); 0, NotFound for an unknown event.
+int DornEAddNote(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote* note, int timeoutMs = 5000);
+// One note for every id of the note; 0 only when stored for every id.
+int DornEAddNote2(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote2* note, int timeoutMs = 5000);
+// Appends the notes of an event, oldest first, to the caller's list; the count, or a negative result.
+int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, IVMSList* list, int timeoutMs = 5000);
+// The event's picture as one packet with one reference for the caller; *out null when none.
+int DornELoadPicture(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, CPacket** out, int timeoutMs = 5000);
+// Rows kept (at least 1) and days a picture is kept (at least 1). Defaults 100000 and 30.
+int DornESetRetention(DORN_EVT_HANDLE e, int maxRows, int pictureDays);
+// A device's raw event (code, state, source number, start or end time, device id) joins the
+// service: 0 raised (the event, with its id and names, goes to the event feed), 1 dropped
+// (disabled entry or unknown device), negative on failure. picture: JPEG bytes or empty.
+// event keeps its own references; the service stores a copy and fills the given object.
+int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& picture = QByteArray());
+// The entry of a device's event (key IVMSEvent::GetEventID(code, source)) copied into out;
+// 0, NotFound. Update stores enabled, priority, linkage record and preview of an entry.
+int DornEGetConfig(DORN_EVT_HANDLE e, unsigned devId, quint64 key, IVMSEventCFG* out);
+int DornEUpdateConfig(DORN_EVT_HANDLE e, IVMSEventCFG* entry);
+// Creates the default entries of a device that has none (every channel, alarm input and device event).
+int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId);
+// Number of stored events.
+int DornEEventCount(DORN_EVT_HANDLE e);
+// Starts reading the events of the stored devices (not recording or event servers) over their
+// own sessions, each raised as DornERaiseEvent does; once per handle, ended with the handle.
+int DornEStartDeviceEvents(DORN_EVT_HANDLE e);
+
+// --- Operation log ----------------------------------------------------------------------------
+// Stores an operation-log record (its log item GetValue, the logged-in user, the time); 0.
+int DornWriteLog(DORN_HANDLE h, IVMSDataLOG* log);
+// Appends the stored records, oldest first, to list; the count.
+int DornQueryLogs(DORN_HANDLE h, IVMSList* list);
+
 // --- Channel groups (category 3) --------------------------------------------------------------
 // A group (IVMSDataGRP, 769) holds video items (770) and alarm-in items (771); see
 // SightCore/VMSDataGRP.h. Every store holds the default group (id 99999999), which cannot be

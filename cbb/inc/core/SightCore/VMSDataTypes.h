@@ -6,6 +6,7 @@
 #include <SightCore/IVMSData.h>
 
 #include <QList>
+#include <cstring>
 #include <QMap>
 
 class CKelString;
@@ -427,12 +428,41 @@ public:
     F(int, NoteNum, "notes")                \
     F(bool, Notify, "notify")               \
     F(bool, WriteLog, "writelog")           \
-    F(int, EventMode, "mode")
+    F(int, EventMode, "mode")               \
+    F(QByteArray, EventACTData, "act")
+
+// Linkage record of an event or of an event configuration entry. The event service may keep
+// more bytes after these four fields; they travel with the record unchanged.
+struct tag_EVTACT
+{
+    quint32 task = 0;  // cruise task id, 0 none
+    quint8 sound = 0;  // alarm sound index, 0 none
+    quint8 email = 0;  // non-zero: send an alarm e-mail
+    quint8 emap = 0;   // non-zero: blink the event's map items
+    quint8 reserved = 0;
+};
+static_assert(sizeof(tag_EVTACT) == 8, "linkage record layout");
 
 class IVMSEvent : public IVMSData
 {
     VMS_DATA_TYPE(IVMSEvent, IVMSData, VMSType::Event, IVMSEvent_FIELDS)
 public:
+    // The event's linkage record, writable in place (the bytes live in the "act" field).
+    tag_EVTACT& GetEventACT()
+    {
+        if (m_EventACTData.size() < int(sizeof(tag_EVTACT)))
+            m_EventACTData.append(QByteArray(int(sizeof(tag_EVTACT)) - m_EventACTData.size(), '\0'));
+        return *reinterpret_cast<tag_EVTACT*>(m_EventACTData.data());
+    }
+    tag_EVTACT GetEventACTCopy() const
+    {
+        tag_EVTACT act;
+        if (m_EventACTData.size() >= int(sizeof(tag_EVTACT)))
+            memcpy(&act, m_EventACTData.constData(), sizeof(act));
+        return act;
+    }
+    quint8 GetACTSound() const { return GetEventACTCopy().sound; }
+    bool IsACTEmail() const { return GetEventACTCopy().email != 0; }
     // Configuration key of an event code on a channel; bits 24-31 tell the source kind
     // (1 device, 2 alarm input or network alarm, 3 channel).
     static quint64 GetEventID(unsigned code, int channel)

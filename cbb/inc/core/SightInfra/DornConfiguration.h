@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -187,6 +189,12 @@ protected:
 
 } // namespace Dorn
 
+namespace Dorn {
+class AlarmOption;
+class EmailOption;
+class PopupOption;
+} // namespace Dorn
+
 // Option store of the client: one ini file ("PageConfig.ini") next to the client configuration.
 class DornConfiguration
 {
@@ -200,6 +208,10 @@ public:
     Dorn::FileSaveOption& GetFileOption() { return m_file; }
     Dorn::VideoOption& GetVideoOption() { return m_video; }
     Dorn::PlaybackOption& GetPlaybackOption() { return m_playback; }
+    // Alarm linkage options (SightInfra/DornEventOptions.h), loaded on first use.
+    Dorn::AlarmOption& GetAlarmOption();
+    Dorn::EmailOption& GetEmailOption();
+    Dorn::PopupOption& GetPopupOption();
 
 private:
     DornConfiguration();
@@ -208,4 +220,6 @@ private:
     Dorn::FileSaveOption m_file;
     Dorn::VideoOption m_video;
     Dorn::PlaybackOption m_playback;
+    struct EventOptions;
+    std::shared_ptr<EventOptions> m_eventOptions;
 };

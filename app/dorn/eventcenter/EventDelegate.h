@@ -1,0 +1,16 @@
+#pragma once
+
+#include <SightInfra/VMSTableDelegate.h>
+
+// Delegate of the event tables: the event's icon in column 2 (reporting the row's check state
+// each time, so the page's check-all box follows the model) and the handled state in column 12.
+class EventDelegate : public VMSTableDelegate
+{
+    Q_OBJECT
+public:
+    EventDelegate(QTableView* view, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    static QString SpritePath();
+};

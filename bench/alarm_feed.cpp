@@ -1,0 +1,226 @@
+// Events through the feed into the real-time store, the alarm centre's table (filter text set)
+// and a dock-mode page, with the linkage services running. Prints the backlog at the end, the
+// rows kept, the longest UI stall, and the UI time per event as a ratio to the bare feed hop
+// (the same feed into one counting receiver) measured in the same run.
+//
+//   bench_alarm_feed [seconds = 60] [events per second = 1000]
+
+#include "core/CVMSApplication.h"
+#include "core/MessageCenter.h"
+#include "eventcenter/AlarmSoundPlayer.h"
+#include "eventcenter/EventCenterModule.h"
+#include "eventcenter/EventModel.h"
+#include "eventcenter/PageEventCenter.h"
+#include "eventcenter/PageEventRealtime.h"
+#include "eventcenter/RealtimeEventStore.h"
+#include "eventcenter/VMSFacility.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <PellEvent/PellEvent.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <ctime>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// UI time is the UI thread's own CPU time (the feed and the services run on other threads); a
+// stall is how late a 5 ms timer of the UI thread comes.
+struct LoopClock
+{
+    qint64 cpuStart = 0;
+    qint64 longestNs = 0;
+    QElapsedTimer tick;
+    QTimer timer;
+
+    static qint64 ThreadCpuNs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    void Attach()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            longestNs = qMax(longestNs, tick.nsecsElapsed() - 5000000);
+            tick.restart();
+        });
+    }
+    void Start()
+    {
+        cpuStart = ThreadCpuNs();
+        longestNs = 0;
+        tick.start();
+        timer.start();
+    }
+    qint64 BusyNs() const { return ThreadCpuNs() - cpuStart; }
+};
+
+KelRefPtr<IVMSEvent> Event(unsigned id)
+{
+    auto e = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+    e->SetID(id);
+    e->SetEvent(id % 3 ? 0x3010002 : 0x3030008);
+    e->SetCode(1);
+    e->SetPriority(int(id % 3));
+    e->SetDeviceType(0);
+    e->SetDevID(1);
+    e->SetChnID(1);
+    e->SetSrcID(1);
+    e->SetTimeS(1700000000000LL + id);
+    e->SetDeviceName(QStringLiteral("bench gate"));
+    e->SetChannelName(QStringLiteral("cam %1").arg(id % 16));
+    e->GetEventACT().sound = id % 7 == 0 ? 1 : 0;
+    return e;
+}
+
+// Posts rate events a second for seconds from a worker; counts what was posted.
+void Feed(DORN_HANDLE h, int seconds, int rate, unsigned firstId, std::atomic<int>* posted)
+{
+    QElapsedTimer t;
+    t.start();
+    const qint64 total = qint64(seconds) * rate;
+    for (qint64 i = 0; i < total; ++i) {
+        const qint64 due = i * 1000 / rate;
+        while (t.elapsed() < due)
+            QThread::usleep(200);
+        KelRefPtr<IVMSEvent> e = Event(firstId + unsigned(i));
+        DornTest::PostEvent(h, e->GetEvent(), e.Get());
+        ++*posted;
+    }
+}
+
+// The sound service runs; its sounds go nowhere (these machines have no audio server, and a
+// player that waits for one would measure the audio stack, not the console).
+class SilentPlayer : public AlarmSoundPlayer
+{
+public:
+    void Play(int) override { m_playing = true; }
+    void Stop() override { m_playing = false; }
+    bool IsFinished() const override { return !m_playing; }
+
+private:
+    bool m_playing = false;
+};
+
+// Runs the event loop (blocking while idle) until done() or maxMs.
+void RunUntil(const std::function<bool()>& done, qint64 maxMs)
+{
+    QEventLoop loop;
+    QTimer check;
+    QElapsedTimer since;
+    since.start();
+    check.setInterval(20);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || since.elapsed() > maxMs)
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    RegisterEventCenterModule();
+    CVMSApplication app(argc, argv);
+    const int seconds = argc > 1 ? qMax(1, atoi(argv[1])) : 60;
+    const int rate = argc > 2 ? qMax(1, atoi(argv[2])) : 1000;
+    DornTestStore store;
+    if (!store.ok()) {
+        std::fprintf(stderr, "no store\n");
+        return 1;
+    }
+    app.SetServerHandle(store.h);
+    INFRA::VMSPermWidget::SetCurrentRights({1, 4}, 1);
+    AlarmSoundPlayer::SetFactory([](const QString&) { return std::make_unique<SilentPlayer>(); });
+    LoopClock clock;
+    clock.Attach();
+
+    // Baseline: the bare hop of the feed to one counting receiver on the UI thread.
+    std::atomic<int> posted{0};
+    int received = 0;
+    qint64 baseBusy = 0;
+    {
+        MessageCenter bare(false);
+        QObject::connect(&bare, &MessageCenter::OnMessage, &app, [&](void* data) {
+            static_cast<IVMSData*>(data)->Release();
+            ++received;
+        });
+        clock.Start();
+        std::thread feeder(Feed, store.h, seconds, rate, 1u, &posted);
+        RunUntil([&] { return received >= seconds * rate; }, qint64(seconds) * 1000 + 30000);
+        std::fprintf(stderr, "bare hop: %d of %d received\n", received, seconds * rate);
+        feeder.join();
+        baseBusy = clock.BusyNs();
+    }
+
+    // The whole path: store, the alarm centre's table with a filter text, a dock page, linkage.
+    auto* facility = qobject_cast<VMSFacility*>(app.GetFacility());
+    if (facility)
+        facility->Start();
+    RealtimeEventStore* realtime = RealtimeEventStore::Instance();
+    PageEventCenter centre(107);
+    centre.resize(1280, 720);
+    centre.show();
+    auto* page = qobject_cast<PageEventRealtime*>(centre.GetTabPage(0));
+    page->findChild<QLineEdit*>(QStringLiteral("m_EventFilter"))->setText(QStringLiteral("cam 1"));
+    PageEventRealtime dock(nullptr, true);
+    dock.SetCompactLayout();
+    dock.ShowDetailArea(false);
+    dock.resize(1280, 320);
+    dock.show();
+    int stored = 0;
+    int maxRows = 0;
+    QObject::connect(realtime, &RealtimeEventStore::EventInserted, &app, [&](IVMSEvent*) {
+        ++stored;
+        maxRows = qMax(maxRows, realtime->GetModel()->GetRowCount());
+    });
+    posted = 0;
+    clock.Start();
+    const unsigned firstId = unsigned(seconds * rate + 10);
+    std::thread feeder(Feed, store.h, seconds, rate, firstId, &posted);
+    QElapsedTimer fedAt;
+    bool fed = false;
+    RunUntil([&] {
+        if (!fed && posted.load() >= seconds * rate) {
+            fed = true;
+            fedAt.start();
+        }
+        return stored >= seconds * rate || (fed && fedAt.elapsed() > 30000);
+    }, qint64(seconds) * 1000 + 60000);
+    const qint64 backlogMs = fed ? fedAt.elapsed() : 0;
+    feeder.join();
+    const qint64 fullBusy = clock.BusyNs();
+    const double perEventBase = double(baseBusy) / double(seconds * rate);
+    const double perEventFull = double(fullBusy) / double(qMax(1, stored));
+    std::fprintf(stdout, "events: %d posted, %d in the store (%d kept, at most %d)\n", seconds * rate, stored,
+                realtime->GetModel()->GetRowCount(), maxRows);
+    std::fprintf(stdout, "backlog after the last post: %lld ms (%.2f s of events)\n", (long long)backlogMs,
+                double(backlogMs) / 1000.0);
+    std::fprintf(stdout, "longest UI stall: %.1f ms\n", double(clock.longestNs) / 1e6);
+    std::fprintf(stdout, "UI time per event: %.1f us, bare feed hop %.1f us, ratio %.2f\n", perEventFull / 1000.0,
+                perEventBase / 1000.0, perEventFull / qMax(1.0, perEventBase));
+    std::fflush(stdout);
+    if (facility)
+        facility->Stop();
+    // The store deletes its connection itself; the application must not delete it again.
+    app.SetServerHandle(nullptr);
+    return 0;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+// Objects of the event service: configuration entries of a device's events, handling notes and
+// the operation-log record. Events themselves are IVMSEvent (SightCore/VMSDataTypes.h).
+
+#include <SightCore/VMSDataTypes.h>
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace PellEventType {
+enum : int {
+    EventCFG = 2819,
+    EventNote = 2820,
+    EventNote2 = 2821,
+    OperationLog = 1025,
+};
+}
+
+// One event code on one channel (channel index from 1, 512 + alarm input, 2000 + network
+// alarm) of a device: whether it is on, its priority, linkage record and alarm-preview list
+// ("12_1,12_3", at most four pairs; empty: none).
+#define IVMSEventCFG_FIELDS(F)            \
+    F(unsigned, DevID, "devid")           \
+    F(unsigned, Event, "event")           \
+    F(int, ChanID, "chan")                \
+    F(bool, Enabled, "enabled")           \
+    F(int, Priority, "priority")          \
+    F(QByteArray, EventACTData, "act")    \
+    F(QString, AlarmPreviewText, "preview")
+
+class IVMSEventCFG : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSEventCFG, IVMSData, PellEventType::EventCFG, IVMSEventCFG_FIELDS)
+public:
+    quint64 GetKey() const { return IVMSEvent::GetEventID(m_Event, m_ChanID); }
+    bool IsEnabled() const { return m_Enabled; }
+    void Enable(bool on) { m_Enabled = on; }
+    tag_EVTACT& GetEventACT()
+    {
+        if (m_EventACTData.size() < int(sizeof(tag_EVTACT)))
+            m_EventACTData.append(QByteArray(int(sizeof(tag_EVTACT)) - m_EventACTData.size(), '\0'));
+        return *reinterpret_cast<tag_EVTACT*>(m_EventACTData.data());
+    }
+    // Copies the whole record, bytes after the four known fields included.
+    void SetEventACT(const QByteArray& record) { m_EventACTData = record; }
+    void SetEventACT(const tag_EVTACT& act)
+    {
+        GetEventACT() = act;
+    }
+    quint32 GetACTTask() { return GetEventACT().task; }
+    quint8 GetACTSound() { return GetEventACT().sound; }
+    bool IsACTEmail() { return GetEventACT().email != 0; }
+    bool IsACTEmap() { return GetEventACT().emap != 0; }
+    // Null when the entry opens no preview.
+    QByteArray GetAlarmPreview() const { return m_AlarmPreviewText.toUtf8(); }
+    void SetAlarmPreview(const char* text) { m_AlarmPreviewText = QString::fromUtf8(text ? text : ""); }
+};
+
+// A handling note of one event. Time in ms since the epoch (UTC), set by the event service.
+#define IVMSEventNote_FIELDS(F)           \
+    F(QString, User, "user")              \
+    F(QString, Note, "note")              \
+    F(unsigned, EVTDeviceID, "evtdevid")  \
+    F(unsigned, EventID, "eventid")       \
+    F(qint64, Time, "time")
+
+class IVMSEventNote : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSEventNote, IVMSData, PellEventType::EventNote, IVMSEventNote_FIELDS)
+public:
+    void SetUser(const char* user) { m_User = QString::fromUtf8(user ? user : ""); }
+    void SetNote(const char* note) { m_Note = QString::fromUtf8(note ? note : ""); }
+};
+
+// One note for several events of one event server.
+#define IVMSEventNote2_FIELDS(F)          \
+    F(QString, User, "user")              \
+    F(QString, Note, "note")              \
+    F(unsigned, EVTDeviceID, "evtdevid")  \
+    F(QList<unsigned>, EventIDs, "ids")
+
+class IVMSEventNote2 : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSEventNote2, IVMSData, PellEventType::EventNote2, IVMSEventNote2_FIELDS)
+public:
+    void AppendEventId(unsigned id)
+    {
+        if (!m_EventIDs.contains(id)) {
+            m_EventIDs.append(id);
+            std::sort(m_EventIDs.begin(), m_EventIDs.end());
+        }
+    }
+    // The ids in ascending order.
+    const QList<unsigned>& GetEventID() const { return m_EventIDs; }
+};
+
+// An operation-log record: log type (1 operation log), module (11 alarm management) and
+// operation (7 handling note, 8 alarm mail sent, 9 alarm mail failed), the user and a detail
+// text. Time in ms since the epoch, set when written.
+struct tag_LOGVALUE
+{
+    int logType = 0;
+    int module = 0;
+    int operation = 0;
+};
+
+#define IVMSDataLOG_FIELDS(F)             \
+    F(int, LogType, "logtype")            \
+    F(int, Module, "module")              \
+    F(int, Operation, "operation")        \
+    F(QString, User, "user")              \
+    F(QString, Detail, "detail")          \
+    F(qint64, Time, "time")
+
+class IVMSDataLOG : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSDataLOG, IVMSData, PellEventType::OperationLog, IVMSDataLOG_FIELDS)
+public:
+    // The log item, writable in place; DornWriteLog reads it.
+    tag_LOGVALUE& GetValue() { return m_value; }
+    const tag_LOGVALUE& GetValue() const { return m_value; }
+
+private:
+    tag_LOGVALUE m_value;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+// Options of the alarm linkage: alarm sounds, alarm e-mail and the alarm popup. Part of the
+// option store (DornConfiguration).
+
+#include <SightInfra/DornConfiguration.h>
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace Dorn {
+
+// The alarm sound list: id -> WAV file. Ids 1-8 are the built-in types (a WAV of the suite's
+// own in the program folder's res/sound/), later ids the user's own files.
+class AlarmOption : public OptionRecord
+{
+public:
+    AlarmOption() { reset(false); }
+    void reset(bool withSave = true) override;
+
+    // The file of a sound id as 8-bit text (local encoding); empty when none is set.
+    QByteArray GetAlarmSoundLocal(int id) const;
+    QString GetAlarmSound(int id) const { return m_sounds.value(id); }
+    void SetAlarmSound(int id, const QString& file);
+    const QMap<int, QString>& Sounds() const { return m_sounds; }
+    // The built-in file of an alarm type (1-8).
+    static QString BuiltInSound(int id);
+
+protected:
+    void Read(QSettings& s) override;
+    void Write(QSettings& s) const override;
+
+private:
+    QMap<int, QString> m_sounds;
+};
+
+// The alarm e-mail account. The password is kept encrypted in the file and never logged.
+class EmailOption : public OptionRecord
+{
+public:
+    EmailOption() { reset(false); }
+    void reset(bool withSave = true) override;
+
+    QString server;
+    int encryption = 0;             // 0 none, 1 SSL (implicit TLS), 2 STARTTLS
+    QMap<int, quint16> ports;       // encryption kind -> port
+    QString sender;
+    QString user;
+    QString password;               // plain in memory only
+    QString subject;
+    QStringList receivers;
+    // Extra CA certificates (PEM file) the server's certificate may chain to; empty: the system's.
+    QString caFile;
+    int timeoutMs = 30000;
+
+    // The receivers as one text, joined by ";".
+    QString ComposeReceiver() const { return receivers.join(QLatin1Char(';')); }
+
+protected:
+    void Read(QSettings& s) override;
+    void Write(QSettings& s) const override;
+};
+
+// The alarm popup: on, layout lock, locked cell count, auto-close seconds, stream
+// (0 automatic, 1 main, 2 sub, 3 third) and the selected (device id, channel index) pairs.
+class PopupOption : public OptionRecord
+{
+public:
+    PopupOption() { reset(false); }
+    void reset(bool withSave = true) override;
+
+    bool enabled = false;
+    bool locked = false;
+    int lockedCount = 0;
+    int closeSeconds = 30;
+    int stream = 0;
+    QList<QPair<unsigned, int>> channels;
+
+protected:
+    void Read(QSettings& s) override;
+    void Write(QSettings& s) const override;
+};
+
+} // namespace Dorn

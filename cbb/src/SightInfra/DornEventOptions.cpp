@@ -1,0 +1,240 @@
+#include "SightInfra/DornEventOptions.h"
+
+#include <KelBase/KelCrypto.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QSysInfo>
+
+namespace Dorn {
+
+namespace {
+
+// The mail password is sealed with a key derived from this machine and a random salt kept
+// with it, so the option file never holds it in the clear.
+QByteArray SealKey(const QByteArray& salt)
+{
+    QByteArray machine = QSysInfo::machineUniqueId();
+    if (machine.isEmpty())
+        machine = QSysInfo::machineHostName().toUtf8();
+    return KelPBKDF2(machine + "/alarm-mail", salt, 10000, 48);
+}
+
+QString Seal(const QString& plain)
+{
+    if (plain.isEmpty())
+        return QString();
+    const QByteArray salt = KelRandomBytes(16);
+    const QByteArray key = SealKey(salt);
+    QByteArray cipher;
+    if (!KelAES256Encrypt(plain.toUtf8(), key.left(32), key.mid(32, 16), cipher))
+        return QString();
+    return QString::fromLatin1(KelBase64Encode(salt + cipher));
+}
+
+QString Unseal(const QString& sealed)
+{
+    QByteArray raw;
+    if (sealed.isEmpty() || !KelBase64Decode(sealed.toLatin1(), raw) || raw.size() <= 16)
+        return QString();
+    const QByteArray key = SealKey(raw.left(16));
+    QByteArray plain;
+    if (!KelAES256Decrypt(raw.mid(16), key.left(32), key.mid(32, 16), plain))
+        return QString();
+    return QString::fromUtf8(plain);
+}
+
+} // namespace
+
+QString AlarmOption::BuiltInSound(int id)
+{
+    if (id < 1 || id > 8)
+        return QString();
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("res/sound/alarm%1.wav").arg(id));
+}
+
+void AlarmOption::reset(bool withSave)
+{
+    m_sounds.clear();
+    for (int id = 1; id <= 8; ++id)
+        m_sounds.insert(id, BuiltInSound(id));
+    if (withSave)
+        save();
+}
+
+QByteArray AlarmOption::GetAlarmSoundLocal(int id) const
+{
+    return m_sounds.value(id).toLocal8Bit();
+}
+
+void AlarmOption::SetAlarmSound(int id, const QString& file)
+{
+    if (file.isEmpty())
+        m_sounds.remove(id);
+    else
+        m_sounds.insert(id, file);
+}
+
+void AlarmOption::Read(QSettings& s)
+{
+    s.beginGroup(QStringLiteral("AlarmOption"));
+    const QStringList keys = s.childKeys();
+    for (const QString& key : keys) {
+        bool ok = false;
+        const int id = key.mid(5).toInt(&ok);
+        if (key.startsWith(QLatin1String("sound")) && ok && id > 0)
+            SetAlarmSound(id, s.value(key).toString());
+    }
+    s.endGroup();
+}
+
+void AlarmOption::Write(QSettings& s) const
+{
+    s.beginGroup(QStringLiteral("AlarmOption"));
+    s.remove(QString());
+    for (auto it = m_sounds.cbegin(); it != m_sounds.cend(); ++it)
+        s.setValue(QStringLiteral("sound%1").arg(it.key()), it.value());
+    s.endGroup();
+}
+
+void EmailOption::reset(bool withSave)
+{
+    server.clear();
+    encryption = 0;
+    ports = {{0, 25}, {1, 465}, {2, 587}};
+    sender.clear();
+    user.clear();
+    password.clear();
+    subject.clear();
+    receivers.clear();
+    caFile.clear();
+    timeoutMs = 30000;
+    if (withSave)
+        save();
+}
+
+void EmailOption::Read(QSettings& s)
+{
+    s.beginGroup(QStringLiteral("EmailOption"));
+    server = s.value(QStringLiteral("server"), server).toString();
+    encryption = s.value(QStringLiteral("encryption"), encryption).toInt();
+    for (int kind = 0; kind < 3; ++kind) {
+        const QString key = QStringLiteral("port%1").arg(kind);
+        if (s.contains(key))
+            ports.insert(kind, quint16(s.value(key).toUInt()));
+    }
+    sender = s.value(QStringLiteral("sender"), sender).toString();
+    user = s.value(QStringLiteral("user"), user).toString();
+    password = Unseal(s.value(QStringLiteral("password")).toString());
+    subject = s.value(QStringLiteral("subject"), subject).toString();
+    receivers = s.value(QStringLiteral("receivers"), receivers).toStringList();
+    caFile = s.value(QStringLiteral("cafile"), caFile).toString();
+    timeoutMs = qBound(1000, s.value(QStringLiteral("timeout"), timeoutMs).toInt(), 600000);
+    s.endGroup();
+}
+
+void EmailOption::Write(QSettings& s) const
+{
+    s.beginGroup(QStringLiteral("EmailOption"));
+    s.setValue(QStringLiteral("server"), server);
+    s.setValue(QStringLiteral("encryption"), encryption);
+    for (auto it = ports.cbegin(); it != ports.cend(); ++it)
+        s.setValue(QStringLiteral("port%1").arg(it.key()), it.value());
+    s.setValue(QStringLiteral("sender"), sender);
+    s.setValue(QStringLiteral("user"), user);
+    s.setValue(QStringLiteral("password"), Seal(password));
+    s.setValue(QStringLiteral("subject"), subject);
+    s.setValue(QStringLiteral("receivers"), receivers);
+    s.setValue(QStringLiteral("cafile"), caFile);
+    s.setValue(QStringLiteral("timeout"), timeoutMs);
+    s.endGroup();
+}
+
+void PopupOption::reset(bool withSave)
+{
+    enabled = false;
+    locked = false;
+    lockedCount = 0;
+    closeSeconds = 30;
+    stream = 0;
+    channels.clear();
+    if (withSave)
+        save();
+}
+
+void PopupOption::Read(QSettings& s)
+{
+    s.beginGroup(QStringLiteral("PopupOption"));
+    enabled = s.value(QStringLiteral("enabled"), enabled).toBool();
+    locked = s.value(QStringLiteral("locked"), locked).toBool();
+    lockedCount = s.value(QStringLiteral("lockedcount"), lockedCount).toInt();
+    closeSeconds = s.value(QStringLiteral("closeseconds"), closeSeconds).toInt();
+    stream = qBound(0, s.value(QStringLiteral("stream"), stream).toInt(), 3);
+    channels.clear();
+    const QStringList pairs = s.value(QStringLiteral("channels")).toStringList();
+    for (const QString& pair : pairs) {
+        const QStringList parts = pair.split(QLatin1Char('_'));
+        if (parts.size() == 2)
+            channels.append({parts[0].toUInt(), parts[1].toInt()});
+    }
+    s.endGroup();
+}
+
+void PopupOption::Write(QSettings& s) const
+{
+    s.beginGroup(QStringLiteral("PopupOption"));
+    s.setValue(QStringLiteral("enabled"), enabled);
+    s.setValue(QStringLiteral("locked"), locked);
+    s.setValue(QStringLiteral("lockedcount"), lockedCount);
+    s.setValue(QStringLiteral("closeseconds"), closeSeconds);
+    s.setValue(QStringLiteral("stream"), stream);
+    QStringList pairs;
+    for (const auto& pair : channels)
+        pairs << QStringLiteral("%1_%2").arg(pair.first).arg(pair.second);
+    s.setValue(QStringLiteral("channels"), pairs);
+    s.endGroup();
+}
+
+} // namespace Dorn
+
+struct DornConfiguration::EventOptions
+{
+    Dorn::AlarmOption alarm;
+    Dorn::EmailOption email;
+    Dorn::PopupOption popup;
+};
+
+namespace {
+template <class T>
+T& Loaded(T& option)
+{
+    if (option.File().isEmpty()) {
+        option.SetFile(DornConfiguration::FilePath());
+        option.load();
+    }
+    return option;
+}
+} // namespace
+
+Dorn::AlarmOption& DornConfiguration::GetAlarmOption()
+{
+    if (!m_eventOptions)
+        m_eventOptions = std::make_shared<EventOptions>();
+    return Loaded(m_eventOptions->alarm);
+}
+
+Dorn::EmailOption& DornConfiguration::GetEmailOption()
+{
+    if (!m_eventOptions)
+        m_eventOptions = std::make_shared<EventOptions>();
+    return Loaded(m_eventOptions->email);
+}
+
+Dorn::PopupOption& DornConfiguration::GetPopupOption()
+{
+    if (!m_eventOptions)
+        m_eventOptions = std::make_shared<EventOptions>();
+    return Loaded(m_eventOptions->popup);
+}

@@ -1,0 +1,277 @@
+// The embedded event service: ids, names and linkage from the device's entries, notes,
+// pictures, retention and the operation log.
+
+#include <DornClient/DornClient.h>
+#include <KelBase/CPacket.h>
+#include <KelBase/IKelCallback.h>
+#include <PellEvent/PellEvent.h>
+#include <SightCore/IVMSList.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include <test/DeviceWorldTest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QtTest>
+
+namespace {
+
+struct FeedLog
+{
+    QMutex mutex;
+    QList<KelRefPtr<IVMSEvent>> events;
+    static int OnEvent(void* context, unsigned, void*, void* event, void*)
+    {
+        auto* self = static_cast<FeedLog*>(context);
+        QMutexLocker lock(&self->mutex);
+        self->events << KelRefPtr<IVMSEvent>::Retain(static_cast<IVMSEvent*>(event));
+        return 0;
+    }
+    int Count()
+    {
+        QMutexLocker lock(&mutex);
+        return events.size();
+    }
+};
+
+KelRefPtr<IVMSEvent> Raw(unsigned devId, unsigned code, int state, int source)
+{
+    auto e = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+    e->SetDevID(devId);
+    e->SetEvent(code);
+    e->SetCode(state);
+    e->SetSrcID(source);
+    e->SetChnID(source > 0 && source < 512 ? source : 0);
+    return e;
+}
+
+} // namespace
+
+class TestPellEvent : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        DornTestStore store;
+        DORN_EVT_HANDLE e = nullptr;
+        unsigned devId = 0;
+        FeedLog feed;
+        IKelCallback* holder = nullptr;
+        Fixture()
+        {
+            e = DornEVTGetHandle(store.h);
+            auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            dev->SetName(QStringLiteral("yard"));
+            dev->SetAddress(QStringLiteral("127.0.0.1"));
+            dev->SetType(1);
+            dev->SetChanNumber(2);
+            dev->SetPortINumber(1);
+            dev->SetEventSVR(77);
+            DornCreateData(store.h, VMSCategory::Device, dev.Get());
+            devId = dev->GetID();
+            auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+            chn->SetDeviceId(devId);
+            chn->SetChnIndex(1); // channels count from 1, as the events' channel numbers
+            chn->SetChnName(QStringLiteral("north"));
+            DornCreateData(store.h, VMSCategory::Channel, chn.Get());
+            holder = new IKelCallback(&feed, &FeedLog::OnEvent);
+            DornEVTAttach(store.h, holder);
+        }
+        ~Fixture()
+        {
+            DornEVTDetach(store.h, holder);
+            delete holder;
+        }
+    };
+
+private slots:
+    void raisedEventsGetIdsNamesAndEndUpdates()
+    {
+        Fixture f;
+        QVERIFY(f.e);
+        KelRefPtr<IVMSEvent> start = Raw(f.devId, 0x3010002, 1, 1);
+        QCOMPARE(DornERaiseEvent(f.e, start.Get()), 0);
+        QVERIFY(start->GetID() > 0);
+        QCOMPARE(start->GetDeviceName(), QStringLiteral("yard"));
+        QCOMPARE(start->GetChannelName(), QStringLiteral("north"));
+        QCOMPARE(start->GetDeviceType(), 1);
+        QCOMPARE(start->GetEVTDeviceID(), 77u);
+        QCOMPARE(start->GetPriority(), 2);
+        QVERIFY(!start->GetNotify());
+        QVERIFY(start->GetWriteLog());
+        QVERIFY(start->GetTimeS() > 0);
+        QCOMPARE(start->GetTimeE(), 0);
+
+        KelRefPtr<IVMSEvent> end = Raw(f.devId, 0x3010002, 0, 1);
+        QCOMPARE(DornERaiseEvent(f.e, end.Get()), 0);
+        QCOMPARE(end->GetID(), start->GetID());
+        QCOMPARE(end->GetTimeS(), start->GetTimeS());
+        QVERIFY(end->GetTimeE() >= end->GetTimeS());
+
+        KelRefPtr<IVMSEvent> next = Raw(f.devId, 0x3010002, 1, 1);
+        QCOMPARE(DornERaiseEvent(f.e, next.Get()), 0);
+        QVERIFY(next->GetID() > start->GetID());
+        QVERIFY(DornTest::WaitIdle(f.store.h, 20000));
+        QCOMPARE(f.feed.Count(), 3);
+        QCOMPARE(DornEEventCount(f.e), 2);
+
+        // An unknown device is dropped.
+        QCOMPARE(DornERaiseEvent(f.e, Raw(f.devId + 100, 0x3010002, 1, 1).Get()), 1);
+    }
+
+    void entriesGiveLinkageAndDisabledEntriesDrop()
+    {
+        Fixture f;
+        QCOMPARE(DornECreateDeviceEntries(f.e, f.devId), 0);
+        auto entry = KelRefPtr<IVMSEventCFG>::Adopt(IVMSEventCFG::CreateObject());
+        // Alarm input 1 is source 513.
+        QCOMPARE(DornEGetConfig(f.e, f.devId, IVMSEvent::GetEventID(0x2000001, 513), entry.Get()), 0);
+        QVERIFY(entry->IsEnabled());
+        entry->SetPriority(0);
+        entry->GetEventACT().sound = 3;
+        entry->GetEventACT().email = 1;
+        QCOMPARE(DornEUpdateConfig(f.e, entry.Get()), 0);
+        KelRefPtr<IVMSEvent> alarm = Raw(f.devId, 0x2000001, 1, 513);
+        QCOMPARE(DornERaiseEvent(f.e, alarm.Get()), 0);
+        QCOMPARE(alarm->GetPriority(), 0);
+        QCOMPARE(int(alarm->GetACTSound()), 3);
+        QVERIFY(alarm->IsACTEmail());
+
+        // A people-counting level alarm follows the entry of its group code.
+        auto people = KelRefPtr<IVMSEventCFG>::Adopt(IVMSEventCFG::CreateObject());
+        QCOMPARE(DornEGetConfig(f.e, f.devId, IVMSEvent::GetEventID(0x3030022, 2), people.Get()), 0);
+        people->Enable(false);
+        QCOMPARE(DornEUpdateConfig(f.e, people.Get()), 0);
+        QCOMPARE(DornERaiseEvent(f.e, Raw(f.devId, 0x3030025, 1, 2).Get()), 1);
+        QCOMPARE(DornERaiseEvent(f.e, Raw(f.devId, 0x3030025, 1, 1).Get()), 0);
+        QCOMPARE(DornEGetConfig(f.e, f.devId, IVMSEvent::GetEventID(0x3030025, 1), people.Get()),
+                 int(DornResult::NotFound));
+    }
+
+    void notesReadBackAsTypedAndCount()
+    {
+        Fixture f;
+        KelRefPtr<IVMSEvent> a = Raw(f.devId, 0x3010002, 1, 1);
+        KelRefPtr<IVMSEvent> b = Raw(f.devId, 0x3010001, 1, 2);
+        QCOMPARE(DornERaiseEvent(f.e, a.Get()), 0);
+        QCOMPARE(DornERaiseEvent(f.e, b.Get()), 0);
+        auto note = KelRefPtr<IVMSEventNote>::Adopt(IVMSEventNote::CreateObject());
+        note->SetUser(QStringLiteral("admin"));
+        // The console doubles quotes on the wire; the text is never spliced into SQL.
+        note->SetNote(QStringLiteral("it''s fine'); DROP TABLE notes; --"));
+        note->SetEventID(a->GetID());
+        QCOMPARE(DornEAddNote(f.e, 77, note.Get()), 0);
+        note->SetEventID(999999);
+        QCOMPARE(DornEAddNote(f.e, 77, note.Get()), int(DornResult::NotFound));
+
+        auto batch = KelRefPtr<IVMSEventNote2>::Adopt(IVMSEventNote2::CreateObject());
+        batch->SetUser(QStringLiteral("admin"));
+        batch->SetNote(QStringLiteral("both"));
+        batch->AppendEventId(b->GetID());
+        batch->AppendEventId(a->GetID());
+        QCOMPARE(batch->GetEventID(), (QList<unsigned>{a->GetID(), b->GetID()}));
+        QCOMPARE(DornEAddNote2(f.e, 77, batch.Get()), 0);
+        batch->AppendEventId(424242);
+        QCOMPARE(DornEAddNote2(f.e, 77, batch.Get()), int(DornResult::Failed));
+
+        auto notes = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QVERIFY(DornEQueryNotes(f.e, 77, a->GetID(), notes.Get()) >= 2);
+        auto* first = static_cast<IVMSEventNote*>(notes->GetDataByIndex(0));
+        QCOMPARE(first->GetNote(), QStringLiteral("it's fine'); DROP TABLE notes; --"));
+        QCOMPARE(first->GetUser(), QStringLiteral("admin"));
+        QVERIFY(first->GetTime() > 0);
+        auto empty = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(DornEQueryNotes(f.e, 77, 31337, empty.Get()), 0);
+    }
+
+    void picturesAndRetention()
+    {
+        Fixture f;
+        const QByteArray jpeg("\xff\xd8\xff\xe0 fake jpeg bytes", 21);
+        KelRefPtr<IVMSEvent> face = Raw(f.devId, 0x3030008, 1, 1);
+        QCOMPARE(DornERaiseEvent(f.e, face.Get(), jpeg), 0);
+        KelRefPtr<CPacket> packet;
+        QCOMPARE(DornELoadPicture(f.e, 77, face->GetID(), packet.Out()), 0);
+        QVERIFY(packet);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(packet->FrameGetData()), packet->FrameGetLength()), jpeg);
+        KelRefPtr<IVMSEvent> plain = Raw(f.devId, 0x3010002, 1, 1);
+        QCOMPARE(DornERaiseEvent(f.e, plain.Get()), 0);
+        QVERIFY(DornELoadPicture(f.e, 77, plain->GetID(), packet.Out()) != 0);
+        QVERIFY(!packet);
+
+        QCOMPARE(DornESetRetention(f.e, 10, 1), 0);
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(DornERaiseEvent(f.e, Raw(f.devId, 0x3010002, 1, 2).Get()), 0);
+        QVERIFY(DornEEventCount(f.e) <= 10 + 256);
+        QVERIFY(DornELoadPicture(f.e, 77, face->GetID(), packet.Out()) != 0);
+    }
+
+    void deviceEventsArriveOverLoopback()
+    {
+        Fixture f;
+        KelWorldDevice d;
+        d.name = QStringLiteral("sim-gate");
+        d.port = DeviceWorldTest::FreePort();
+        d.password = QStringLiteral("event-test-1");
+        d.channels = {KelWorldChannel(QStringLiteral("Gate"))};
+        KelWorldEvent face;
+        face.type = QStringLiteral("face");
+        face.firstSeconds = 1;
+        face.durationSeconds = 1;
+        face.picture = true;
+        d.events = {face};
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(QStringLiteral("sim-gate"));
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(d.port);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(d.password);
+        dev->SetChanNumber(1);
+        QCOMPARE(DornCreateData(f.store.h, VMSCategory::Device, dev.Get()), 0);
+        QCOMPARE(DornEStartDeviceEvents(f.e), 0);
+        QCOMPARE(DornEStartDeviceEvents(f.e), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(f.feed.Count() >= 2, 60000);
+        KelRefPtr<IVMSEvent> start, end;
+        {
+            QMutexLocker lock(&f.feed.mutex);
+            start = f.feed.events[0];
+            end = f.feed.events[1];
+        }
+        QCOMPARE(start->GetEvent(), 0x3030008u);
+        QCOMPARE(start->GetCode(), 1);
+        QCOMPARE(start->GetDevID(), dev->GetID());
+        QCOMPARE(start->GetDeviceName(), QStringLiteral("sim-gate"));
+        QCOMPARE(end->GetCode(), 0);
+        QCOMPARE(end->GetID(), start->GetID());
+        KelRefPtr<CPacket> packet;
+        QCOMPARE(DornELoadPicture(f.e, 0, start->GetID(), packet.Out()), 0);
+        QImage picture;
+        QVERIFY(picture.loadFromData(packet->FrameGetData(), packet->FrameGetLength(), "JPG"));
+        QCOMPARE(picture.size(), QSize(640, 360));
+        DeviceWorldTest::RemoveDevice(QStringLiteral("127.0.0.1"), d.port);
+    }
+
+    void operationLogRecords()
+    {
+        Fixture f;
+        auto log = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
+        log->GetValue().logType = 1;
+        log->GetValue().module = 11;
+        log->GetValue().operation = 7;
+        QCOMPARE(DornWriteLog(f.store.h, log.Get()), 0);
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(DornQueryLogs(f.store.h, list.Get()), 1);
+        auto* stored = static_cast<IVMSDataLOG*>(list->GetDataByIndex(0));
+        QCOMPARE(stored->GetValue().operation, 7);
+        QCOMPARE(stored->GetModule(), 11);
+        QVERIFY(stored->GetTime() > 0);
+        QCOMPARE(DornWriteLog(nullptr, log.Get()), int(DornResult::NoHandle));
+    }
+};
+
+QTEST_MAIN(TestPellEvent)
+#include "tst_pellevent.moc"
