@@ -463,7 +463,7 @@ void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, INFRA::Vid
     m_manager->ReleaseConnection(true);
     if (!view || index < 0)
         return;
-    if (HasStream(view, index) && HasPtzRight(view, index)) {
+    if (HasStream(view, index, grid) && HasPtzRight(view, index)) {
         {
             Lock l(m_lock);
             if (m_view)
@@ -487,10 +487,23 @@ void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, INFRA::Vid
     m_windowIndex = -1;
 }
 
-bool PTZWidget::HasStream(IVMSDataPRE* view, int index)
+bool PTZWidget::HasStream(IVMSDataPRE* view, int index, INFRA::VideoGrid* cell)
 {
     IVMSDataPanelGrid grid;
-    return view && view->GetGridByIndex(index, &grid) && !grid.StreamURL().isEmpty();
+    if (!view || !view->GetGridByIndex(index, &grid))
+        return false;
+    if (!grid.StreamURL().isEmpty() || (cell && !cell->GetUrl().isEmpty()))
+        return true;
+    // A screen's stored records carry no addresses (they are rebuilt from the device when the
+    // cell opens): the channel's own streams tell then.
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(
+        dynamic_cast<IVMSDataCHN*>(DornGetVMSObject(Server(), VMSType::Channel, unsigned(grid.GetChanID()))));
+    if (!chn)
+        return false;
+    for (const QString& url : chn->GetStreamURLs())
+        if (!url.isEmpty())
+            return true;
+    return false;
 }
 
 bool PTZWidget::HasPtzRight(IVMSDataPRE* view, int index)

@@ -71,7 +71,7 @@ public:
     int GetGridIndex() const;
 
     // --- Rights and stream of a window.
-    static bool HasStream(IVMSDataPRE* view, int index);
+    static bool HasStream(IVMSDataPRE* view, int index, INFRA::VideoGrid* cell = nullptr);
     static bool HasPtzRight(IVMSDataPRE* view, int index);
 
     // --- What the workers call (any thread unless noted).

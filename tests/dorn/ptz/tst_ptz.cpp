@@ -137,6 +137,8 @@ class TestPtz : public QObject
         if (stream)
             grid.SetStreamURL(QByteArray("vesk://127.0.0.1:") + QByteArray::number(m_dome.port) + "/mode=real&idc=" +
                               QByteArray::number(channel));
+        else
+            grid.SetChanID(-1); // neither an address nor a stored channel with streams
         view->AddGrid(grid);
         return view;
     }
@@ -1197,6 +1199,7 @@ void TestPtz::onvifReadsNoConfiguration()
         chn->SetDeviceId(m_onvifId);
         chn->SetChnIndex(1);
         chn->SetChnName(QStringLiteral("Hall"));
+        chn->SetStreamURLs({QStringLiteral("rtsp://127.0.0.1/hall/main")});
         QCOMPARE(DornCreateData(m_store->h, VMSCategory::Channel, chn.Get()), 0);
     }
     QTRY_VERIFY_WITH_TIMEOUT(Channels(m_onvifId).size() == 1, 10000);
