@@ -155,6 +155,14 @@ int ToLocal8Bit(const QString& text, int size, QByteArray* out);
 // in *task and *player for the caller to close.
 int StartListPlayer(KEL_TASK* task, KEL_PLAYER* player, void* window, CKelFileDescList* list, const char* key);
 int OpenLiveStream(KEL_PLAYER* player, void* window, const LiveOpenSpec& spec);
+// Plays the records an instant-playback search found: a list player (stream callback function
+// with context attached when given) sought to start in forward play. A file served from its own
+// start (the search already cut it to the span) plays on without a seek and is forward only.
+// On failure nothing stays open. *base the first file's start, starts/ends each file's span in
+// seconds from it.
+int PlayFoundRecords(KEL_PLAYER* player, KEL_TASK* task, void* window, CKelFileDescList* list, const char* key,
+                     const CKelTime& start, void* context, KelCallbackFn function, CKelTime* base,
+                     QList<int>* starts, QList<int>* ends);
 int BuildSmartStreamUrl(const char* deviceUrl, SmartStreamSpec* spec);
 int StartLocalRecord(KEL_DOWNLOAD* download, const LocalRecordSpec& spec);
 int SaveSnapshot(KEL_PLAYER player, const SnapshotSpec& spec, CKelString* savedName = nullptr);

@@ -31,43 +31,8 @@ int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const 
         return -11;
     if (found)
         *found = source;
-    *task = nullptr;
-    *player = nullptr;
-    int rc = StartListPlayer(task, player, window, &list, r.key1.GetBuffer());
-    if (rc == 0 && r.function)
-        rc = KelPlayerAttachStream(*player, r.context, r.function);
-    // A found file that is served from its own start (the search already cut it to the span)
-    // plays on without a seek and is forward only.
-    const bool servedFromStart = list.GetHead()->GetTimeS().GetTimeMS() >= r.start.GetTimeMS() - 1000;
-    if (rc == 0) {
-        rc = KelPlayerSeekTime(*player, r.start);
-        if (rc == KelMediaError::NotSupported && servedFromStart)
-            rc = 0;
-    }
-    if (rc == 0) {
-        rc = KelPlayerSetPlayBackMode(*player, 1);
-        if (rc == KelMediaError::NotSupported && servedFromStart)
-            rc = 0;
-    }
-    if (rc) {
-        if (*player)
-            KelPlayerDelete(*player);
-        if (*task)
-            KelPlayerTaskDelete(*task);
-        *player = nullptr;
-        *task = nullptr;
-        return rc;
-    }
-    const CKelFileDesc* first = list.GetHead();
-    if (base)
-        *base = first->GetTimeS();
-    for (const CKelFileDesc* d = first; d; d = list.GetNext(d)) {
-        if (starts)
-            starts->append(int(d->GetTimeS() - first->GetTimeS()));
-        if (ends)
-            ends->append(int(d->GetTimeE() - first->GetTimeS()));
-    }
-    return 0;
+    return PlayFoundRecords(player, task, window, &list, r.key1.GetBuffer(), r.start, r.context, r.function, base,
+                            starts, ends);
 }
 
 } // namespace MediaHelper

@@ -24,14 +24,21 @@ int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const 
     const int found = KelMediaSearch(r.deviceUrl.GetBuffer(), &param, &list, 0, r.key1.GetBuffer(), r.key2.GetBuffer());
     if (found != 0 || list.GetCount() == 0)
         return -11;
+    return PlayFoundRecords(player, task, window, &list, r.key1.GetBuffer(), r.start, nullptr, nullptr, base, starts, ends);
+}
+
+int PlayFoundRecords(KEL_PLAYER* player, KEL_TASK* task, void* window, CKelFileDescList* list, const char* key,
+                     const CKelTime& start, void* context, KelCallbackFn function, CKelTime* base,
+                     QList<int>* starts, QList<int>* ends)
+{
     *task = nullptr;
     *player = nullptr;
-    int rc = StartListPlayer(task, player, window, &list, r.key1.GetBuffer());
-    // A device's found file is served from its own start, which the search already cut to the
-    // span: such a stream plays on without a seek, and is forward only.
-    const bool servedFromStart = list.GetHead()->GetTimeS().GetTimeMS() >= r.start.GetTimeMS() - 1000;
+    int rc = StartListPlayer(task, player, window, list, key);
+    if (rc == 0 && function)
+        rc = KelPlayerAttachStream(*player, context, function);
+    const bool servedFromStart = list->GetHead()->GetTimeS().GetTimeMS() >= start.GetTimeMS() - 1000;
     if (rc == 0) {
-        rc = KelPlayerSeekTime(*player, r.start);
+        rc = KelPlayerSeekTime(*player, start);
         if (rc == KelMediaError::NotSupported && servedFromStart)
             rc = 0;
     }
@@ -49,10 +56,10 @@ int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const 
         *task = nullptr;
         return rc;
     }
-    const CKelFileDesc* first = list.GetHead();
+    const CKelFileDesc* first = list->GetHead();
     if (base)
         *base = first->GetTimeS();
-    for (const CKelFileDesc* d = first; d; d = list.GetNext(d)) {
+    for (const CKelFileDesc* d = first; d; d = list->GetNext(d)) {
         if (starts)
             starts->append(int(d->GetTimeS() - first->GetTimeS()));
         if (ends)
