@@ -312,6 +312,70 @@
     </message>
 </context>
 <context>
+    <name>AddLayout</name>
+    <message>
+        <source>K0828_SaveLayoutTitle</source>
+        <translation>Save layout</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>AddPresetDlg</name>
+    <message>
+        <source>AddPresetDlg</source>
+        <translation>Add preset</translation>
+    </message>
+    <message>
+        <source>K6886_AddPreset</source>
+        <translation>Add preset</translation>
+    </message>
+</context>
+<context>
+    <name>AddTaskDlg</name>
+    <message>
+        <source>K10487_AddTask</source>
+        <translation>Add task</translation>
+    </message>
+    <message>
+        <source>K10488_SelectTask</source>
+        <translation>Select task</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K5307_TimeIsExistCantBeAdded</source>
+        <translation>This time is already taken and cannot be added.</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+</context>
+<context>
+    <name>AddTaskItem</name>
+    <message>
+        <source>K10487_AddTask</source>
+        <translation>Add task</translation>
+    </message>
+</context>
+<context>
     <name>AlarmInItemEdit</name>
     <message>
         <source>K0403_IPAddress</source>
@@ -615,6 +679,53 @@
     </message>
 </context>
 <context>
+    <name>CoaxialCtrl</name>
+    <message>
+        <source>K8026_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K0807_PTZZoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>K0809_PTZFocus</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>K0812_PTZAperture</source>
+        <translation>Iris</translation>
+    </message>
+    <message>
+        <source>K08070_PTZZoomIn</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>K0808_PTZZoomOut</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>K0810_PTZFocusIn</source>
+        <translation>Focus near</translation>
+    </message>
+    <message>
+        <source>K0811_PTZFocusOut</source>
+        <translation>Focus far</translation>
+    </message>
+    <message>
+        <source>K0813_PTZApertureIn</source>
+        <translation>Iris close</translation>
+    </message>
+    <message>
+        <source>K0814_PTZApertureOut</source>
+        <translation>Iris open</translation>
+    </message>
+    <message>
+        <source>K0872_SelectAll</source>
+        <translation>Select all</translation>
+    </message>
+</context>
+<context>
     <name>CreateGroupByDeviceDlg</name>
     <message>
         <source>Dialog</source>
@@ -647,6 +758,91 @@
     <message>
         <source>K2356_Fail</source>
         <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>CruiseManager</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K5329_StartCruiseFail</source>
+        <translation>Failed to start the cruise.</translation>
+    </message>
+</context>
+<context>
+    <name>CruizeTaskPanel</name>
+    <message>
+        <source>K5317_CruiseChnItemCount</source>
+        <translation>Channels</translation>
+    </message>
+</context>
+<context>
+    <name>CustomizeGrid</name>
+    <message>
+        <source>K0828_SaveLayoutTitle</source>
+        <translation>Save layout</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K0846_Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>K0801_Grid_Merge</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>K0802_Grid_Cancel_Merge</source>
+        <translation>Split</translation>
+    </message>
+    <message>
+        <source>K0090_Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K0829_SaveLayoutSucess</source>
+        <translation>The layout is saved.</translation>
+    </message>
+    <message>
+        <source>K0830_SaveLayoutFail</source>
+        <translation>Failed to save the layout.</translation>
+    </message>
+    <message>
+        <source>K0847_FullLayout</source>
+        <translation>No more custom layouts can be added (at most 8).</translation>
+    </message>
+    <message>
+        <source>K0848_AddLayoutSuccess</source>
+        <translation>The layout is added.</translation>
+    </message>
+    <message>
+        <source>K0849_AddLayoutFail</source>
+        <translation>Failed to add the layout.</translation>
+    </message>
+    <message>
+        <source>K0850_DeleteLayoutSuccess</source>
+        <translation>The layout is deleted.</translation>
+    </message>
+    <message>
+        <source>K0851_DeleteLayoutFail</source>
+        <translation>Failed to delete the layout.</translation>
     </message>
 </context>
 <context>
@@ -1367,6 +1563,25 @@
     </message>
 </context>
 <context>
+    <name>FullScreenToolbar</name>
+    <message>
+        <source>K10106_ExitFullScreen</source>
+        <translation>Exit Full Screen</translation>
+    </message>
+    <message>
+        <source>FullScreenPrevPage</source>
+        <translation>Previous Page</translation>
+    </message>
+    <message>
+        <source>FullScreenNextPage</source>
+        <translation>Next Page</translation>
+    </message>
+    <message>
+        <source>FullScreenPin</source>
+        <translation>Keep Shown</translation>
+    </message>
+</context>
+<context>
     <name>GroupChanWidget</name>
     <message>
         <source>K0033_RemoteConfig</source>
@@ -1471,25 +1686,6 @@
     <message>
         <source>K9390_Preview_ModifyChannelName</source>
         <translation>Rename Channel</translation>
-    </message>
-</context>
-<context>
-    <name>FullScreenToolbar</name>
-    <message>
-        <source>K10106_ExitFullScreen</source>
-        <translation>Exit Full Screen</translation>
-    </message>
-    <message>
-        <source>FullScreenPrevPage</source>
-        <translation>Previous Page</translation>
-    </message>
-    <message>
-        <source>FullScreenNextPage</source>
-        <translation>Next Page</translation>
-    </message>
-    <message>
-        <source>FullScreenPin</source>
-        <translation>Keep Shown</translation>
     </message>
 </context>
 <context>
@@ -2002,6 +2198,176 @@
     </message>
 </context>
 <context>
+    <name>MonitorProjectDlg</name>
+    <message>
+        <source>K0864_Seq</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K5303_MissionName</source>
+        <translation>Task name</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K5304_NewMonitorProject</source>
+        <translation>New cruise plan</translation>
+    </message>
+    <message>
+        <source>K5305_ModifyMonitorProject</source>
+        <translation>Edit cruise plan</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K5306_PleaseSelectaTaskFirstly</source>
+        <translation>Please select a task first.</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K5307_TimeIsExistCantBeAdded</source>
+        <translation>This time is already taken and cannot be added.</translation>
+    </message>
+    <message>
+        <source>K5308_PleaseSelectASubItemFirst</source>
+        <translation>Please select an item first.</translation>
+    </message>
+    <message>
+        <source>K5309_AreYouSureToDeleteThisItem</source>
+        <translation>Are you sure you want to delete this item?</translation>
+    </message>
+    <message>
+        <source>K0648_NameCanNotBeEmpty</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K5318_CruiseTaskIsExisted</source>
+        <translation>A cruise task with this name already exists.</translation>
+    </message>
+    <message>
+        <source>K5314_ProjectName</source>
+        <translation>Plan name</translation>
+    </message>
+    <message>
+        <source>K6331_UpdateTime</source>
+        <translation>Update time</translation>
+    </message>
+    <message>
+        <source>K8015_Starttime</source>
+        <translation>Start time</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorTaskDlg</name>
+    <message>
+        <source>K10489_MoveUp</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>K10490_MoveDown</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0864_Seq</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K6365_Interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K5301_NewMonitorMission</source>
+        <translation>New cruise task</translation>
+    </message>
+    <message>
+        <source>K5302_ModifyMonitorMission</source>
+        <translation>Edit cruise task</translation>
+    </message>
+    <message>
+        <source>K0866_PreBtnDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K6498_ClearAll</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K0834_ViewManager</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K6920_AutoSelectStream</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K0648_NameCanNotBeEmpty</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K8323_PleaseSelectOneChannel</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K5318_CruiseTaskIsExisted</source>
+        <translation>A cruise task with this name already exists.</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K10457_ExitNote</source>
+        <translation>The changes are not saved. Leave anyway?</translation>
+    </message>
+</context>
+<context>
     <name>MultiComboBox</name>
     <message>
         <source>K6198_SelectAll</source>
@@ -2029,6 +2395,306 @@
     <message>
         <source>K0061_LoginTime</source>
         <translation>Login Time</translation>
+    </message>
+</context>
+<context>
+    <name>PTZCruiseInfoDataModel</name>
+    <message>
+        <source>K4770_Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>K4701_PTZ.StayTime(s)</source>
+        <translation>Dwell time (s)</translation>
+    </message>
+    <message>
+        <source>K6885_Speed</source>
+        <translation>Speed</translation>
+    </message>
+</context>
+<context>
+    <name>PTZDataModel</name>
+    <message>
+        <source>K0820_PTZPreSet</source>
+        <translation>Presets</translation>
+    </message>
+</context>
+<context>
+    <name>PTZDelegate</name>
+    <message>
+        <source>K3551_Set</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>K6209_Execute</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>K6923_SetLeftBorder</source>
+        <translation>Set left limit</translation>
+    </message>
+    <message>
+        <source>K6924_SetRightBorder</source>
+        <translation>Set right limit</translation>
+    </message>
+    <message>
+        <source>K6925_StartRecord</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>K6926_StopRecord</source>
+        <translation>Stop recording</translation>
+    </message>
+</context>
+<context>
+    <name>PTZWidget</name>
+    <message>
+        <source>K9573_3DPosition</source>
+        <translation>3D positioning</translation>
+    </message>
+    <message>
+        <source>K0822_PTZHorRotation</source>
+        <translation>Horizontal scan</translation>
+    </message>
+    <message>
+        <source>K0816_PTZLight</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>ugm_authdisp.AutoFocus</source>
+        <translation>Auto focus</translation>
+    </message>
+    <message>
+        <source>K6916_AFReset</source>
+        <translation>Lens reset</translation>
+    </message>
+    <message>
+        <source>K11303_Wiper On</source>
+        <translation>Wiper on</translation>
+    </message>
+    <message>
+        <source>K08070_PTZZoomIn</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>K0808_PTZZoomOut</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>K0810_PTZFocusIn</source>
+        <translation>Focus near</translation>
+    </message>
+    <message>
+        <source>K0811_PTZFocusOut</source>
+        <translation>Focus far</translation>
+    </message>
+    <message>
+        <source>K0813_PTZApertureIn</source>
+        <translation>Iris close</translation>
+    </message>
+    <message>
+        <source>K0814_PTZApertureOut</source>
+        <translation>Iris open</translation>
+    </message>
+    <message>
+        <source>K0854_Speed</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>K3525_Return</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K11304_Wiper Off</source>
+        <translation>Wiper off</translation>
+    </message>
+    <message>
+        <source>K6404_OperationFail</source>
+        <translation>Operation failed</translation>
+    </message>
+    <message>
+        <source>K8544_AFClose</source>
+        <translation>Auto focus off</translation>
+    </message>
+    <message>
+        <source>K8545_AFOpen</source>
+        <translation>Auto focus on</translation>
+    </message>
+    <message>
+        <source>MF</source>
+        <translation>MF</translation>
+    </message>
+    <message>
+        <source>AF</source>
+        <translation>AF</translation>
+    </message>
+    <message>
+        <source>K0820_PTZPreSet</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>K0821_PTZCruise</source>
+        <translation>Tours</translation>
+    </message>
+    <message>
+        <source>K0823_PTZLineScan</source>
+        <translation>Line scans</translation>
+    </message>
+    <message>
+        <source>K0824_PTZPattern</source>
+        <translation>Patterns</translation>
+    </message>
+    <message>
+        <source>K4774_PresetAddSuccess</source>
+        <translation>The preset is added.</translation>
+    </message>
+    <message>
+        <source>K4775_PresetDeleteSuccess</source>
+        <translation>The preset is deleted.</translation>
+    </message>
+    <message>
+        <source>K4776_PresetExist</source>
+        <translation>A preset with this name already exists.</translation>
+    </message>
+    <message>
+        <source>K6456_FailedToDelete</source>
+        <translation>Failed to delete.</translation>
+    </message>
+    <message>
+        <source>K6606_RestoreFactoryReset</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>K6694_ClearAllPresets</source>
+        <translation>Clear all presets</translation>
+    </message>
+    <message>
+        <source>K6879_CruiseRunning</source>
+        <translation>A tour is running.</translation>
+    </message>
+    <message>
+        <source>K6880_DeleteCurise</source>
+        <translation>Delete this tour?</translation>
+    </message>
+    <message>
+        <source>K6882_NoPreset</source>
+        <translation>There is no preset.</translation>
+    </message>
+    <message>
+        <source>K6883_SelectPreset</source>
+        <translation>Please select a preset.</translation>
+    </message>
+    <message>
+        <source>K6884_DeletePreset</source>
+        <translation>Delete this preset?</translation>
+    </message>
+    <message>
+        <source>K6887_TourRunning</source>
+        <translation>A tour is running.</translation>
+    </message>
+    <message>
+        <source>K6888_LineScanRunning</source>
+        <translation>A line scan is running.</translation>
+    </message>
+    <message>
+        <source>K6889_LineScanLeft</source>
+        <translation>A line scan limit is being set.</translation>
+    </message>
+    <message>
+        <source>K6891_PatrolRunning</source>
+        <translation>A pattern is running.</translation>
+    </message>
+    <message>
+        <source>K6892_PatrolRecording</source>
+        <translation>A pattern is being recorded.</translation>
+    </message>
+    <message>
+        <source>K6893_HScanRunning</source>
+        <translation>A horizontal scan is running.</translation>
+    </message>
+    <message>
+        <source>K6894_OpenInfrared</source>
+        <translation>Infrared on</translation>
+    </message>
+    <message>
+        <source>K6895_CloseInfrared</source>
+        <translation>Infrared off</translation>
+    </message>
+    <message>
+        <source>K6896_AutoCtrlInfrared</source>
+        <translation>Infrared auto</translation>
+    </message>
+    <message>
+        <source>K6897_OpenAllInfrared</source>
+        <translation>All infrared on</translation>
+    </message>
+    <message>
+        <source>K6898_CallHomeLocation</source>
+        <translation>Go to home position</translation>
+    </message>
+    <message>
+        <source>K6899_SetHomeLocation</source>
+        <translation>Set home position</translation>
+    </message>
+    <message>
+        <source>K6900_ClearHotmLocation</source>
+        <translation>Clear home position</translation>
+    </message>
+    <message>
+        <source>K6901_OpenFrameScan</source>
+        <translation>Frame scan on</translation>
+    </message>
+    <message>
+        <source>K6902_CloseFrameScan</source>
+        <translation>Frame scan off</translation>
+    </message>
+    <message>
+        <source>K6903_BackToZero</source>
+        <translation>Return to zero</translation>
+    </message>
+    <message>
+        <source>K6904_StopTheScan</source>
+        <translation>Stop scan</translation>
+    </message>
+    <message>
+        <source>K6905_FrameScan</source>
+        <translation>Frame scan</translation>
+    </message>
+    <message>
+        <source>K6906_PanoramicScanning</source>
+        <translation>Panoramic scan</translation>
+    </message>
+    <message>
+        <source>K6907_RandomScanning</source>
+        <translation>Random scan</translation>
+    </message>
+    <message>
+        <source>K6908_VerticalScanning</source>
+        <translation>Vertical scan</translation>
+    </message>
+    <message>
+        <source>K6909_HorizontalScanning</source>
+        <translation>Horizontal scan</translation>
+    </message>
+    <message>
+        <source>K6910_ScanTheArea</source>
+        <translation>Area scan</translation>
+    </message>
+    <message>
+        <source>K6911_AutomaticFlip</source>
+        <translation>Auto flip</translation>
+    </message>
+    <message>
+        <source>K6912_AKeyCruise</source>
+        <translation>One-touch tour</translation>
+    </message>
+    <message>
+        <source>K6913_AKeyToWatch</source>
+        <translation>One-touch park</translation>
     </message>
 </context>
 <context>
@@ -2358,6 +3024,10 @@
         <source>K8549_SoundOpen</source>
         <translation>Turn the alarm sound on</translation>
     </message>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
 </context>
 <context>
     <name>PageGroupManager</name>
@@ -2662,6 +3332,101 @@
     </message>
 </context>
 <context>
+    <name>PageMonitorProject</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K0029_MonitorProject</source>
+        <translation>Monitoring Plan</translation>
+    </message>
+    <message>
+        <source>K10454_TaskManagement</source>
+        <translation>Tasks</translation>
+    </message>
+    <message>
+        <source>K10455_PlanManagement</source>
+        <translation>Plans</translation>
+    </message>
+    <message>
+        <source>K6198_SelectAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K0864_Seq</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K5310_Window</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K6365_Interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>K4702_StreamType</source>
+        <translation>Stream type</translation>
+    </message>
+    <message>
+        <source>K6579_Create</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K6920_AutoSelectStream</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K10459_CreatePlanNote</source>
+        <translation>Create a plan first.</translation>
+    </message>
+    <message>
+        <source>K5312_DeleteTask</source>
+        <translation>Delete task</translation>
+    </message>
+    <message>
+        <source>K10462_DeleteTNote</source>
+        <translation>Are you sure you want to delete this task?</translation>
+    </message>
+    <message>
+        <source>K10460_PlanLimit</source>
+        <translation>No more plans can be added.</translation>
+    </message>
+    <message>
+        <source>K6969_NameAlreadyExist</source>
+        <translation>The name already exists.</translation>
+    </message>
+    <message>
+        <source>K5313_DeletePlan</source>
+        <translation>Delete plan</translation>
+    </message>
+    <message>
+        <source>K10463_DeletePNote</source>
+        <translation>Are you sure you want to delete this plan?</translation>
+    </message>
+    <message>
+        <source>K10465_RemoveTaskNote</source>
+        <translation>Are you sure you want to remove this task from the plan?</translation>
+    </message>
+</context>
+<context>
     <name>PageNavigatorCtl</name>
     <message>
         <source>K4105_PgItems</source>
@@ -2670,6 +3435,460 @@
     <message>
         <source>K4104_PgTotal</source>
         <translation>%1 pages</translation>
+    </message>
+</context>
+<context>
+    <name>PagePlaybackNew</name>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Orvo</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>K0842_CloseAllWindow</source>
+        <translation>Close All Windows</translation>
+    </message>
+    <message>
+        <source>K0869_SelectViews</source>
+        <translation>Select Views</translation>
+    </message>
+    <message>
+        <source>K10028_SmokeandFireDetection</source>
+        <translation>Smoke and Fire Detection</translation>
+    </message>
+    <message>
+        <source>K10037_FireDetection</source>
+        <translation>Fire Detection</translation>
+    </message>
+    <message>
+        <source>K10038_SmokingDetection</source>
+        <translation>Smoking Detection</translation>
+    </message>
+    <message>
+        <source>K10335_TemperatureDetectionAlarm</source>
+        <translation>Temperature Detection Alarm</translation>
+    </message>
+    <message>
+        <source>K10336_TemperatureComparisonAlarm</source>
+        <translation>Temperature Comparison Alarm</translation>
+    </message>
+    <message>
+        <source>K10505_SmartSearch</source>
+        <translation>Smart Search</translation>
+    </message>
+    <message>
+        <source>K10516_Recording</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>K10517_Playback Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K10518_Calendar</source>
+        <translation>Calendar</translation>
+    </message>
+    <message>
+        <source>K10519_Expand</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>K10520_Collapse</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>K10521_Human</source>
+        <translation>Human</translation>
+    </message>
+    <message>
+        <source>K10522_Vehicle</source>
+        <translation>Vehicle</translation>
+    </message>
+    <message>
+        <source>K10523_Bike</source>
+        <translation>Bike</translation>
+    </message>
+    <message>
+        <source>K10526_Quick Locate</source>
+        <translation>Quick Locate</translation>
+    </message>
+    <message>
+        <source>K10552_DownloadRecording</source>
+        <translation>Download Recording</translation>
+    </message>
+    <message>
+        <source>K10553_DownloadPictures</source>
+        <translation>Download Pictures</translation>
+    </message>
+    <message>
+        <source>K10673_LicensePlateDetection</source>
+        <translation>License Plate Detection</translation>
+    </message>
+    <message>
+        <source>K10695_LPR</source>
+        <translation>License Plate Recognition</translation>
+    </message>
+    <message>
+        <source>K1584_AlarmLocal</source>
+        <translation>Local Alarm</translation>
+    </message>
+    <message>
+        <source>K1585_AlarmNet</source>
+        <translation>Network Alarm</translation>
+    </message>
+    <message>
+        <source>K1949_ButtonForward30s</source>
+        <translation>Forward 30 s</translation>
+    </message>
+    <message>
+        <source>K1950_ButtonBackward30s</source>
+        <translation>Backward 30 s</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2941_Focused_Detection</source>
+        <translation>Focused Detection</translation>
+    </message>
+    <message>
+        <source>K2942_Scene_Change_Detection</source>
+        <translation>Scene Change Detection</translation>
+    </message>
+    <message>
+        <source>K2943_Audio_Anomaly_Detection</source>
+        <translation>Audio Anomaly Detection</translation>
+    </message>
+    <message>
+        <source>K3065_Sound_Zoom</source>
+        <translation>Sound Rise</translation>
+    </message>
+    <message>
+        <source>K3066_Sound_Plunge</source>
+        <translation>Sound Drop</translation>
+    </message>
+    <message>
+        <source>K3503_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K3504_Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>K3510_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K3528_Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>K3529_Async</source>
+        <translation>Async</translation>
+    </message>
+    <message>
+        <source>K3530_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>K3531_Slow</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>K3532_Fast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K3534_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>K3535_PreFrame</source>
+        <translation>Previous Frame</translation>
+    </message>
+    <message>
+        <source>K3536_NextFrame</source>
+        <translation>Next Frame</translation>
+    </message>
+    <message>
+        <source>K3543_FullScreen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>K3545_DrawLine</source>
+        <translation>Draw Line</translation>
+    </message>
+    <message>
+        <source>K3546_DrawArea</source>
+        <translation>Draw Area</translation>
+    </message>
+    <message>
+        <source>K3565_LineCrossing</source>
+        <translation>Line Crossing</translation>
+    </message>
+    <message>
+        <source>K3566_AreaIntrusion</source>
+        <translation>Area Intrusion</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3740_Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>K3756_Clearall</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>K3761_MD</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>K3916_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4750_Huifang</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K4752_Backward</source>
+        <translation>Backward</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K4760_Set</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K4765_ErrMsgSelectChn</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K5015_Pic</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K6003_Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K6067_UnattendedObject</source>
+        <translation>Unattended Object</translation>
+    </message>
+    <message>
+        <source>K6068_ObjectMissing</source>
+        <translation>Object Missing</translation>
+    </message>
+    <message>
+        <source>K6069_RegionEntrance</source>
+        <translation>Region Entrance</translation>
+    </message>
+    <message>
+        <source>K6070_RegionExiting</source>
+        <translation>Region Exiting</translation>
+    </message>
+    <message>
+        <source>K6071_FastMoving</source>
+        <translation>Fast Moving</translation>
+    </message>
+    <message>
+        <source>K6072_FaceRecognition</source>
+        <translation>Face Recognition</translation>
+    </message>
+    <message>
+        <source>K6073_LoiteringDetection</source>
+        <translation>Loitering Detection</translation>
+    </message>
+    <message>
+        <source>K6074_PeopleGatheringDetection</source>
+        <translation>People Gathering Detection</translation>
+    </message>
+    <message>
+        <source>K6075_ParkingDetection</source>
+        <translation>Parking Detection</translation>
+    </message>
+    <message>
+        <source>K6742_ANR</source>
+        <translation>ANR</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K8611_SyncSupportMax</source>
+        <translation>At most %1 windows play in sync.</translation>
+    </message>
+    <message>
+        <source>K8622_PeopleFlowCounting</source>
+        <translation>People Flow Counting</translation>
+    </message>
+    <message>
+        <source>K8623_CrowdDensityMonitoring</source>
+        <translation>Crowd Density Monitoring</translation>
+    </message>
+    <message>
+        <source>K8662_SmartMotionDetection</source>
+        <translation>Smart Motion Detection</translation>
+    </message>
+    <message>
+        <source>K9228_ANPR_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K9233_ANPR_Snapshotall</source>
+        <translation>Snapshot All</translation>
+    </message>
+    <message>
+        <source>K9252_ANPR_Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>K9253_ANPR_Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>K9370_Popup_MaxChannelNote</source>
+        <translation>No more channels can be chosen.</translation>
+    </message>
+    <message>
+        <source>K9835_Disconnect</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>K9921_Result</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>K3593_PlaybackMaxWndNum</source>
+        <translation>Playback shows at most %1 windows.</translation>
+    </message>
+    <message>
+        <source>K4603_LbInfo</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K8548_Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>K0066_Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>K2350_Save</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>PagePreview</name>
+    <message>
+        <source>K0027_PtzConfig</source>
+        <translation>PTZ</translation>
+    </message>
+    <message>
+        <source>K0855_SaveView</source>
+        <translation>Save view</translation>
+    </message>
+    <message>
+        <source>K0873_DuplicateViewName</source>
+        <translation>A view with this name already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>K0874_TipDuplicateViewName</source>
+        <translation>Duplicate view name</translation>
+    </message>
+    <message>
+        <source>K4101_PgNext</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>K4107_PgPrevious</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>K5320_CruiseFiveSeconds</source>
+        <translation>5 seconds</translation>
+    </message>
+    <message>
+        <source>K5321_CruiseTwentySeconds</source>
+        <translation>20 seconds</translation>
+    </message>
+    <message>
+        <source>K5322_CruiseFourtySeconds</source>
+        <translation>40 seconds</translation>
+    </message>
+    <message>
+        <source>K5323_CruiseOneMinute</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>K5324_CruiseThreeMinutes</source>
+        <translation>3 minutes</translation>
+    </message>
+    <message>
+        <source>K5325_CruiseFiveMinutes</source>
+        <translation>5 minutes</translation>
+    </message>
+    <message>
+        <source>K5327_StopCruize</source>
+        <translation>The tour has stopped.</translation>
+    </message>
+    <message>
+        <source>K5328_StartCruiseSuccess</source>
+        <translation>The tour has started.</translation>
+    </message>
+    <message>
+        <source>K5330_UpdateCruiseSuccess</source>
+        <translation>The tour is updated.</translation>
+    </message>
+    <message>
+        <source>K5332_CruiseStop</source>
+        <translation>The tour has stopped.</translation>
+    </message>
+    <message>
+        <source>K6919_NonSupport</source>
+        <translation>Not supported</translation>
     </message>
 </context>
 <context>
@@ -2839,6 +4058,52 @@
     </message>
 </context>
 <context>
+    <name>PanelGridControl</name>
+    <message>
+        <source>K0803_OpenAudioCaptureFailed</source>
+        <translation>Failed to open the microphone.</translation>
+    </message>
+    <message>
+        <source>K0804_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>K0806_DiskFreeLittle</source>
+        <translation>There is too little free disk space.</translation>
+    </message>
+    <message>
+        <source>K6873_OpenAudioFail</source>
+        <translation>Failed to open the sound.</translation>
+    </message>
+    <message>
+        <source>K8666_RecordingFilesSavePath</source>
+        <translation>Recordings are saved in</translation>
+    </message>
+</context>
+<context>
+    <name>PanelView</name>
+    <message>
+        <source>K0831_DeleteViewFailed</source>
+        <translation>Failed to delete the view.</translation>
+    </message>
+    <message>
+        <source>K0832_DeleteViewSuccess</source>
+        <translation>The view is deleted.</translation>
+    </message>
+    <message>
+        <source>K0833_DeleteView</source>
+        <translation>Delete this view?</translation>
+    </message>
+    <message>
+        <source>K0844_ModifyViewSuccess</source>
+        <translation>The view is renamed.</translation>
+    </message>
+    <message>
+        <source>K0845_ModifyViewFailed</source>
+        <translation>Failed to rename the view.</translation>
+    </message>
+</context>
+<context>
     <name>PicDownloadModel</name>
     <message>
         <source>K3725_ChnName</source>
@@ -2940,6 +4205,41 @@
     <message>
         <source>K3522_MsgDownloadFileErr</source>
         <translation>The file could not be downloaded.</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackConfig</name>
+    <message>
+        <source>K10517_Playback Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K3366_SkipNonFocusVideo</source>
+        <translation>Skip Non-focus Video</translation>
+    </message>
+    <message>
+        <source>K3367_NonConcernedVideoSpeed</source>
+        <translation>Non-focus Video Speed</translation>
+    </message>
+    <message>
+        <source>K3368_ConcernedVideoSpeed</source>
+        <translation>Focus Video Speed</translation>
+    </message>
+    <message>
+        <source>K3369_PrePlayInAdvance</source>
+        <translation>Pre-play in Advance (s)</translation>
+    </message>
+    <message>
+        <source>K3370_PrePlayDelay</source>
+        <translation>Pre-play Delay (s)</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Orvo</translation>
+    </message>
+    <message>
+        <source>K3510_Device</source>
+        <translation>Device</translation>
     </message>
 </context>
 <context>
@@ -3310,7 +4610,7 @@
     </message>
     <message>
         <source>K8673_WarnningLightOff</source>
-        <translation>Turn Warning Light On</translation>
+        <translation>Warning light off</translation>
     </message>
     <message>
         <source>K8536_SmartFill</source>
@@ -4411,6 +5711,29 @@
     </message>
 </context>
 <context>
+    <name>SaveViewDlg</name>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0648_NameCanNotBeEmpty</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K8688_NameLength</source>
+        <translation>The name may have at most %1 characters.</translation>
+    </message>
+</context>
+<context>
     <name>SearchDataModel</name>
     <message>
         <source>K0403_IPAddress</source>
@@ -4469,6 +5792,21 @@
     </message>
 </context>
 <context>
+    <name>SubWinToolbar</name>
+    <message>
+        <source>K4507_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>K7025_FaceSnapshot</source>
+        <translation>Face snapshot</translation>
+    </message>
+    <message>
+        <source>K8672_WarnningLightOn</source>
+        <translation>Warning light on</translation>
+    </message>
+</context>
+<context>
     <name>SystemTrayIcon</name>
     <message>
         <source>K0070_Show</source>
@@ -4481,6 +5819,21 @@
     <message>
         <source>K0072_Exit</source>
         <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>TaskWidgetItem</name>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K10464_TimeConfilict</source>
+        <translation>The time overlaps another task of the plan.</translation>
     </message>
 </context>
 <context>
@@ -5275,6 +6628,25 @@
     </message>
 </context>
 <context>
+    <name>ViewSelectWnd</name>
+    <message>
+        <source>K0836_StandardGrid</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>K1540_Corridormode</source>
+        <translation>Corridor mode</translation>
+    </message>
+    <message>
+        <source>K10348_PanoramicMode</source>
+        <translation>Panoramic mode</translation>
+    </message>
+    <message>
+        <source>K0835_CustomizedGrid</source>
+        <translation>Custom</translation>
+    </message>
+</context>
+<context>
     <name>adddevcloud</name>
     <message>
         <source>K0432_Login</source>
@@ -5595,443 +6967,6 @@
     <message>
         <source>K4754_ErrMsgAboutTime</source>
         <translation>The start time must not be later than the end time.</translation>
-    </message>
-</context>
-<context>
-    <name>PagePlaybackNew</name>
-    <message>
-        <source>K0019_All</source>
-        <translation>All</translation>
-    </message>
-    <message>
-        <source>K0020_Search</source>
-        <translation>Search</translation>
-    </message>
-    <message>
-        <source>K0435_MainStream</source>
-        <translation>Main Stream</translation>
-    </message>
-    <message>
-        <source>K0436_SubStream</source>
-        <translation>Sub Stream</translation>
-    </message>
-    <message>
-        <source>K0506_DevTypeOrvo</source>
-        <translation>Orvo</translation>
-    </message>
-    <message>
-        <source>K0637_StreamType</source>
-        <translation>Stream</translation>
-    </message>
-    <message>
-        <source>K0842_CloseAllWindow</source>
-        <translation>Close All Windows</translation>
-    </message>
-    <message>
-        <source>K0869_SelectViews</source>
-        <translation>Select Views</translation>
-    </message>
-    <message>
-        <source>K10028_SmokeandFireDetection</source>
-        <translation>Smoke and Fire Detection</translation>
-    </message>
-    <message>
-        <source>K10037_FireDetection</source>
-        <translation>Fire Detection</translation>
-    </message>
-    <message>
-        <source>K10038_SmokingDetection</source>
-        <translation>Smoking Detection</translation>
-    </message>
-    <message>
-        <source>K10335_TemperatureDetectionAlarm</source>
-        <translation>Temperature Detection Alarm</translation>
-    </message>
-    <message>
-        <source>K10336_TemperatureComparisonAlarm</source>
-        <translation>Temperature Comparison Alarm</translation>
-    </message>
-    <message>
-        <source>K10505_SmartSearch</source>
-        <translation>Smart Search</translation>
-    </message>
-    <message>
-        <source>K10516_Recording</source>
-        <translation>Recording</translation>
-    </message>
-    <message>
-        <source>K10517_Playback Source</source>
-        <translation>Source</translation>
-    </message>
-    <message>
-        <source>K10518_Calendar</source>
-        <translation>Calendar</translation>
-    </message>
-    <message>
-        <source>K10519_Expand</source>
-        <translation>Expand</translation>
-    </message>
-    <message>
-        <source>K10520_Collapse</source>
-        <translation>Collapse</translation>
-    </message>
-    <message>
-        <source>K10521_Human</source>
-        <translation>Human</translation>
-    </message>
-    <message>
-        <source>K10522_Vehicle</source>
-        <translation>Vehicle</translation>
-    </message>
-    <message>
-        <source>K10523_Bike</source>
-        <translation>Bike</translation>
-    </message>
-    <message>
-        <source>K10526_Quick Locate</source>
-        <translation>Quick Locate</translation>
-    </message>
-    <message>
-        <source>K10552_DownloadRecording</source>
-        <translation>Download Recording</translation>
-    </message>
-    <message>
-        <source>K10553_DownloadPictures</source>
-        <translation>Download Pictures</translation>
-    </message>
-    <message>
-        <source>K10673_LicensePlateDetection</source>
-        <translation>License Plate Detection</translation>
-    </message>
-    <message>
-        <source>K10695_LPR</source>
-        <translation>License Plate Recognition</translation>
-    </message>
-    <message>
-        <source>K1584_AlarmLocal</source>
-        <translation>Local Alarm</translation>
-    </message>
-    <message>
-        <source>K1585_AlarmNet</source>
-        <translation>Network Alarm</translation>
-    </message>
-    <message>
-        <source>K1949_ButtonForward30s</source>
-        <translation>Forward 30 s</translation>
-    </message>
-    <message>
-        <source>K1950_ButtonBackward30s</source>
-        <translation>Backward 30 s</translation>
-    </message>
-    <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K2941_Focused_Detection</source>
-        <translation>Focused Detection</translation>
-    </message>
-    <message>
-        <source>K2942_Scene_Change_Detection</source>
-        <translation>Scene Change Detection</translation>
-    </message>
-    <message>
-        <source>K2943_Audio_Anomaly_Detection</source>
-        <translation>Audio Anomaly Detection</translation>
-    </message>
-    <message>
-        <source>K3065_Sound_Zoom</source>
-        <translation>Sound Rise</translation>
-    </message>
-    <message>
-        <source>K3066_Sound_Plunge</source>
-        <translation>Sound Drop</translation>
-    </message>
-    <message>
-        <source>K3503_Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>K3504_Event</source>
-        <translation>Event</translation>
-    </message>
-    <message>
-        <source>K3510_Device</source>
-        <translation>Device</translation>
-    </message>
-    <message>
-        <source>K3528_Sync</source>
-        <translation>Sync</translation>
-    </message>
-    <message>
-        <source>K3529_Async</source>
-        <translation>Async</translation>
-    </message>
-    <message>
-        <source>K3530_Pause</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>K3531_Slow</source>
-        <translation>Slow</translation>
-    </message>
-    <message>
-        <source>K3532_Fast</source>
-        <translation>Fast</translation>
-    </message>
-    <message>
-        <source>K3533_Play</source>
-        <translation>Play</translation>
-    </message>
-    <message>
-        <source>K3534_Stop</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>K3535_PreFrame</source>
-        <translation>Previous Frame</translation>
-    </message>
-    <message>
-        <source>K3536_NextFrame</source>
-        <translation>Next Frame</translation>
-    </message>
-    <message>
-        <source>K3543_FullScreen</source>
-        <translation>Full Screen</translation>
-    </message>
-    <message>
-        <source>K3545_DrawLine</source>
-        <translation>Draw Line</translation>
-    </message>
-    <message>
-        <source>K3546_DrawArea</source>
-        <translation>Draw Area</translation>
-    </message>
-    <message>
-        <source>K3565_LineCrossing</source>
-        <translation>Line Crossing</translation>
-    </message>
-    <message>
-        <source>K3566_AreaIntrusion</source>
-        <translation>Area Intrusion</translation>
-    </message>
-    <message>
-        <source>K3703_StartTime</source>
-        <translation>Start Time</translation>
-    </message>
-    <message>
-        <source>K3704_EndTime</source>
-        <translation>End Time</translation>
-    </message>
-    <message>
-        <source>K3740_Exit</source>
-        <translation>Exit</translation>
-    </message>
-    <message>
-        <source>K3756_Clearall</source>
-        <translation>Clear All</translation>
-    </message>
-    <message>
-        <source>K3761_MD</source>
-        <translation>Motion</translation>
-    </message>
-    <message>
-        <source>K3916_Search</source>
-        <translation>Search</translation>
-    </message>
-    <message>
-        <source>K4711_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K4750_Huifang</source>
-        <translation>Playback</translation>
-    </message>
-    <message>
-        <source>K4752_Backward</source>
-        <translation>Backward</translation>
-    </message>
-    <message>
-        <source>K4755_ErrNoPri</source>
-        <translation>No permission</translation>
-    </message>
-    <message>
-        <source>K4760_Set</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>K4765_ErrMsgSelectChn</source>
-        <translation>Please select a channel.</translation>
-    </message>
-    <message>
-        <source>K5015_Pic</source>
-        <translation>Picture</translation>
-    </message>
-    <message>
-        <source>K6003_Information</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>K6067_UnattendedObject</source>
-        <translation>Unattended Object</translation>
-    </message>
-    <message>
-        <source>K6068_ObjectMissing</source>
-        <translation>Object Missing</translation>
-    </message>
-    <message>
-        <source>K6069_RegionEntrance</source>
-        <translation>Region Entrance</translation>
-    </message>
-    <message>
-        <source>K6070_RegionExiting</source>
-        <translation>Region Exiting</translation>
-    </message>
-    <message>
-        <source>K6071_FastMoving</source>
-        <translation>Fast Moving</translation>
-    </message>
-    <message>
-        <source>K6072_FaceRecognition</source>
-        <translation>Face Recognition</translation>
-    </message>
-    <message>
-        <source>K6073_LoiteringDetection</source>
-        <translation>Loitering Detection</translation>
-    </message>
-    <message>
-        <source>K6074_PeopleGatheringDetection</source>
-        <translation>People Gathering Detection</translation>
-    </message>
-    <message>
-        <source>K6075_ParkingDetection</source>
-        <translation>Parking Detection</translation>
-    </message>
-    <message>
-        <source>K6742_ANR</source>
-        <translation>ANR</translation>
-    </message>
-    <message>
-        <source>K6927_DefaultGroup</source>
-        <translation>Default Group</translation>
-    </message>
-    <message>
-        <source>K8611_SyncSupportMax</source>
-        <translation>At most %1 windows play in sync.</translation>
-    </message>
-    <message>
-        <source>K8622_PeopleFlowCounting</source>
-        <translation>People Flow Counting</translation>
-    </message>
-    <message>
-        <source>K8623_CrowdDensityMonitoring</source>
-        <translation>Crowd Density Monitoring</translation>
-    </message>
-    <message>
-        <source>K8662_SmartMotionDetection</source>
-        <translation>Smart Motion Detection</translation>
-    </message>
-    <message>
-        <source>K9228_ANPR_Filter</source>
-        <translation>Filter</translation>
-    </message>
-    <message>
-        <source>K9233_ANPR_Snapshotall</source>
-        <translation>Snapshot All</translation>
-    </message>
-    <message>
-        <source>K9252_ANPR_Previous</source>
-        <translation>Previous</translation>
-    </message>
-    <message>
-        <source>K9253_ANPR_Next</source>
-        <translation>Next</translation>
-    </message>
-    <message>
-        <source>K9370_Popup_MaxChannelNote</source>
-        <translation>No more channels can be chosen.</translation>
-    </message>
-    <message>
-        <source>K9835_Disconnect</source>
-        <translation>Disconnected</translation>
-    </message>
-    <message>
-        <source>K9921_Result</source>
-        <translation>Result</translation>
-    </message>
-    <message>
-        <source>K3593_PlaybackMaxWndNum</source>
-        <translation>Playback shows at most %1 windows.</translation>
-    </message>
-    <message>
-        <source>K4603_LbInfo</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>K8548_Hide</source>
-        <translation>Hide</translation>
-    </message>
-    <message>
-        <source>K0066_Default</source>
-        <translation>Default</translation>
-    </message>
-    <message>
-        <source>K2350_Save</source>
-        <translation>Save</translation>
-    </message>
-</context>
-<context>
-    <name>TimeControlBar</name>
-    <message>
-        <source>K10507_PreviousPeriod</source>
-        <translation>Previous Period</translation>
-    </message>
-    <message>
-        <source>K10508_NextPeriod</source>
-        <translation>Next Period</translation>
-    </message>
-    <message>
-        <source>K10524_Zoom In</source>
-        <translation>Zoom In</translation>
-    </message>
-    <message>
-        <source>K10525_Zoom Out</source>
-        <translation>Zoom Out</translation>
-    </message>
-</context>
-<context>
-    <name>PlaybackConfig</name>
-    <message>
-        <source>K10517_Playback Source</source>
-        <translation>Source</translation>
-    </message>
-    <message>
-        <source>K3366_SkipNonFocusVideo</source>
-        <translation>Skip Non-focus Video</translation>
-    </message>
-    <message>
-        <source>K3367_NonConcernedVideoSpeed</source>
-        <translation>Non-focus Video Speed</translation>
-    </message>
-    <message>
-        <source>K3368_ConcernedVideoSpeed</source>
-        <translation>Focus Video Speed</translation>
-    </message>
-    <message>
-        <source>K3369_PrePlayInAdvance</source>
-        <translation>Pre-play in Advance (s)</translation>
-    </message>
-    <message>
-        <source>K3370_PrePlayDelay</source>
-        <translation>Pre-play Delay (s)</translation>
-    </message>
-    <message>
-        <source>K0506_DevTypeOrvo</source>
-        <translation>Orvo</translation>
-    </message>
-    <message>
-        <source>K3510_Device</source>
-        <translation>Device</translation>
     </message>
 </context>
 </TS>
