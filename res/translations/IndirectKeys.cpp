@@ -393,4 +393,88 @@ static const char* const kIndirectKeys[] = {
 
     // CruizeTaskPanel: the channel count drawn in a cruise window
     QT_TRANSLATE_NOOP("CruizeTaskPanel", "K5317_CruiseChnItemCount"),
+
+    // CruizeTaskPanel: more keys it reads through its small translate helpers
+    QT_TRANSLATE_NOOP("CruizeTaskPanel", "K0215_TheresChannelNoAuth"),
+    QT_TRANSLATE_NOOP("CruizeTaskPanel", "K2356_Fail"),
+    QT_TRANSLATE_NOOP("CruizeTaskPanel", "K4755_ErrNoPri"),
+
+    // CustomizeGrid: more keys it reads through its small translate helpers
+    QT_TRANSLATE_NOOP("CustomizeGrid", "K2354_Success"),
+    QT_TRANSLATE_NOOP("CustomizeGrid", "K2356_Fail"),
+
+    // PTZDelegate: more keys it reads through its small translate helpers
+    QT_TRANSLATE_NOOP("PTZDelegate", "K0096_TipDelete"),
+    QT_TRANSLATE_NOOP("PTZDelegate", "K3534_Stop"),
+
+    // PTZWidget: more keys it reads through its small translate helpers
+    QT_TRANSLATE_NOOP("PTZWidget", "K2354_Success"),
+    QT_TRANSLATE_NOOP("PTZWidget", "K4602_LbTitle"),
+    QT_TRANSLATE_NOOP("PTZWidget", "K4712_Success"),
+    QT_TRANSLATE_NOOP("PTZWidget", "K6403_OperationSuccess"),
+    QT_TRANSLATE_NOOP("PTZWidget", "K6881_UpperLimit"),
+
+    // PagePreview: more keys it reads through its small translate helpers
+    QT_TRANSLATE_NOOP("PagePreview", "K0009_Save"),
+    QT_TRANSLATE_NOOP("PagePreview", "K0029_MonitorProject"),
+    QT_TRANSLATE_NOOP("PagePreview", "K0032_MainView"),
+    QT_TRANSLATE_NOOP("PagePreview", "K0215_TheresChannelNoAuth"),
+    QT_TRANSLATE_NOOP("PagePreview", "K0453_DevGroup"),
+    QT_TRANSLATE_NOOP("PagePreview", "K0645_SaveFailed"),
+    QT_TRANSLATE_NOOP("PagePreview", "K0646_SaveSuccess"),
+    QT_TRANSLATE_NOOP("PagePreview", "K0834_ViewManager"),
+    QT_TRANSLATE_NOOP("PagePreview", "K0842_CloseAllWindow"),
+    QT_TRANSLATE_NOOP("PagePreview", "K0869_SelectViews"),
+    QT_TRANSLATE_NOOP("PagePreview", "K10466_StartTour"),
+    QT_TRANSLATE_NOOP("PagePreview", "K10467_StopTour"),
+    QT_TRANSLATE_NOOP("PagePreview", "K10468_TaskList"),
+    QT_TRANSLATE_NOOP("PagePreview", "K10469_PlanList"),
+    QT_TRANSLATE_NOOP("PagePreview", "K10908_PreviewLimit"),
+    QT_TRANSLATE_NOOP("PagePreview", "K2354_Success"),
+    QT_TRANSLATE_NOOP("PagePreview", "K2356_Fail"),
+    QT_TRANSLATE_NOOP("PagePreview", "K3533_Play"),
+    QT_TRANSLATE_NOOP("PagePreview", "K3534_Stop"),
+    QT_TRANSLATE_NOOP("PagePreview", "K3543_FullScreen"),
+    QT_TRANSLATE_NOOP("PagePreview", "K4503_Success"),
+    QT_TRANSLATE_NOOP("PagePreview", "K4755_ErrNoPri"),
+    QT_TRANSLATE_NOOP("PagePreview", "K4760_Set"),
+
+    // PanelGridControl: more keys it reads through its small translate helpers
+    QT_TRANSLATE_NOOP("PanelGridControl", "K0805_CaptureFailed"),
+    QT_TRANSLATE_NOOP("PanelGridControl", "K4602_LbTitle"),
+    QT_TRANSLATE_NOOP("PanelGridControl", "K8665_PictureSavePath"),
+
+    // PanelView: more keys it reads through its small translate helpers
+    QT_TRANSLATE_NOOP("PanelView", "K0008_Delete"),
+    QT_TRANSLATE_NOOP("PanelView", "K0074_ErrorCode"),
+    QT_TRANSLATE_NOOP("PanelView", "K0613_GroupNameExist"),
+    QT_TRANSLATE_NOOP("PanelView", "K0624_Filter"),
+    QT_TRANSLATE_NOOP("PanelView", "K0635_ModifyGroupFailed"),
+    QT_TRANSLATE_NOOP("PanelView", "K2354_Success"),
+    QT_TRANSLATE_NOOP("PanelView", "K2356_Fail"),
+    QT_TRANSLATE_NOOP("PanelView", "K8688_NameLength"),
+
+    // SubWinToolbar: more keys it reads through its small translate helpers
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K08070_PTZZoomIn"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K0843_LocalRecord"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K3540_Snapshot"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K3544_Audio"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K6914_TalkDev"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K6949_TalkChannel"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8536_SmartFill"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8668_LocalRecordOn"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8669_LocalRecordOff"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8670_AudioOn"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8671_AudioOff"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8673_WarnningLightOff"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8674_SirenaOn"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8675_SirenaOff"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8676_TalkOn"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8677_TalkOff"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8678_TalkWithIpcOn"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8679_TalkWithIpcOff"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8712_ImageStitching"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K8976_AlarmOutputControl"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K9532_InstantPlayback_Start"),
+    QT_TRANSLATE_NOOP("SubWinToolbar", "K9533_InstantPlayback_Stop"),
 };

@@ -777,6 +777,18 @@
         <source>K5317_CruiseChnItemCount</source>
         <translation>Channels</translation>
     </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
 </context>
 <context>
     <name>CustomizeGrid</name>
@@ -843,6 +855,14 @@
     <message>
         <source>K0851_DeleteLayoutFail</source>
         <translation>Failed to delete the layout.</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
     </message>
 </context>
 <context>
@@ -2445,6 +2465,14 @@
         <source>K6926_StopRecord</source>
         <translation>Stop recording</translation>
     </message>
+    <message>
+        <source>K0096_TipDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K3534_Stop</source>
+        <translation>Stop</translation>
+    </message>
 </context>
 <context>
     <name>PTZWidget</name>
@@ -2695,6 +2723,26 @@
     <message>
         <source>K6913_AKeyToWatch</source>
         <translation>One-touch park</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K6403_OperationSuccess</source>
+        <translation>Operation succeeded</translation>
+    </message>
+    <message>
+        <source>K6881_UpperLimit</source>
+        <translation>The upper limit has been reached.</translation>
     </message>
 </context>
 <context>
@@ -3890,6 +3938,98 @@
         <source>K6919_NonSupport</source>
         <translation>Not supported</translation>
     </message>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0029_MonitorProject</source>
+        <translation>Monitoring Plan</translation>
+    </message>
+    <message>
+        <source>K0032_MainView</source>
+        <translation>Main View</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0834_ViewManager</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <source>K0842_CloseAllWindow</source>
+        <translation>Close All Windows</translation>
+    </message>
+    <message>
+        <source>K0869_SelectViews</source>
+        <translation>Select Views</translation>
+    </message>
+    <message>
+        <source>K10466_StartTour</source>
+        <translation>Start tour</translation>
+    </message>
+    <message>
+        <source>K10467_StopTour</source>
+        <translation>Stop tour</translation>
+    </message>
+    <message>
+        <source>K10468_TaskList</source>
+        <translation>Task list</translation>
+    </message>
+    <message>
+        <source>K10469_PlanList</source>
+        <translation>Plan list</translation>
+    </message>
+    <message>
+        <source>K10908_PreviewLimit</source>
+        <translation>At most 128 windows can play at once.</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K3534_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>K3543_FullScreen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>K4503_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K4760_Set</source>
+        <translation>Settings</translation>
+    </message>
 </context>
 <context>
     <name>PageRecordServerConfig</name>
@@ -4079,6 +4219,18 @@
         <source>K8666_RecordingFilesSavePath</source>
         <translation>Recordings are saved in</translation>
     </message>
+    <message>
+        <source>K0805_CaptureFailed</source>
+        <translation>Snapshot failed.</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K8665_PictureSavePath</source>
+        <translation>Picture saved:</translation>
+    </message>
 </context>
 <context>
     <name>PanelView</name>
@@ -4101,6 +4253,38 @@
     <message>
         <source>K0845_ModifyViewFailed</source>
         <translation>Failed to rename the view.</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>error code</translation>
+    </message>
+    <message>
+        <source>K0613_GroupNameExist</source>
+        <translation>The group name already exists</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0635_ModifyGroupFailed</source>
+        <translation>saving the group failed</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K8688_NameLength</source>
+        <translation>The name may have at most %1 characters.</translation>
     </message>
 </context>
 <context>
@@ -5804,6 +5988,94 @@
     <message>
         <source>K8672_WarnningLightOn</source>
         <translation>Warning light on</translation>
+    </message>
+    <message>
+        <source>K08070_PTZZoomIn</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>K0843_LocalRecord</source>
+        <translation>Local Recording</translation>
+    </message>
+    <message>
+        <source>K3540_Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K3544_Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>K6914_TalkDev</source>
+        <translation>Talk to Device</translation>
+    </message>
+    <message>
+        <source>K6949_TalkChannel</source>
+        <translation>Talk to Channel</translation>
+    </message>
+    <message>
+        <source>K8536_SmartFill</source>
+        <translation>Smart Light</translation>
+    </message>
+    <message>
+        <source>K8668_LocalRecordOn</source>
+        <translation>Stop Local Recording</translation>
+    </message>
+    <message>
+        <source>K8669_LocalRecordOff</source>
+        <translation>Start Local Recording</translation>
+    </message>
+    <message>
+        <source>K8670_AudioOn</source>
+        <translation>Turn Audio Off</translation>
+    </message>
+    <message>
+        <source>K8671_AudioOff</source>
+        <translation>Turn Audio On</translation>
+    </message>
+    <message>
+        <source>K8673_WarnningLightOff</source>
+        <translation>Warning light off</translation>
+    </message>
+    <message>
+        <source>K8674_SirenaOn</source>
+        <translation>Turn Siren Off</translation>
+    </message>
+    <message>
+        <source>K8675_SirenaOff</source>
+        <translation>Turn Siren On</translation>
+    </message>
+    <message>
+        <source>K8676_TalkOn</source>
+        <translation>Stop Talking to Device</translation>
+    </message>
+    <message>
+        <source>K8677_TalkOff</source>
+        <translation>Talk to Device</translation>
+    </message>
+    <message>
+        <source>K8678_TalkWithIpcOn</source>
+        <translation>Stop Talking to Channel</translation>
+    </message>
+    <message>
+        <source>K8679_TalkWithIpcOff</source>
+        <translation>Talk to Channel</translation>
+    </message>
+    <message>
+        <source>K8712_ImageStitching</source>
+        <translation>Image Stitching</translation>
+    </message>
+    <message>
+        <source>K8976_AlarmOutputControl</source>
+        <translation>Alarm Output Control</translation>
+    </message>
+    <message>
+        <source>K9532_InstantPlayback_Start</source>
+        <translation>Instant Playback</translation>
+    </message>
+    <message>
+        <source>K9533_InstantPlayback_Stop</source>
+        <translation>Stop Instant Playback</translation>
     </message>
 </context>
 <context>

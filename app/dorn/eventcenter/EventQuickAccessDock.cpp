@@ -35,6 +35,12 @@ QDockWidget* GetEventQuickAccessDock()
 
     auto* page = new PageEventRealtime(nullptr, true);
     page->setContentsMargins(0, 0, 0, 0);
+    // The dock's copy of the list is compact: no detail area, filter bar or page navigator.
+    page->SetCompactLayout();
+    page->SetDockMode(true);
+    page->ShowDetailArea(false);
+    page->ShowFilterBar(false);
+    page->ShowNavigator(false);
 
     dock = new QDockWidget(host);
     dock->setObjectName(QStringLiteral("EventQuickAccessDock"));
@@ -46,6 +52,9 @@ QDockWidget* GetEventQuickAccessDock()
     dock->setAllowedAreas(Qt::BottomDockWidgetArea);
     dock->setFloating(false);
     dock->setWidget(page);
+    // It starts collapsed to its title bar; expanded it is 320 pixels high.
+    page->hide();
+    page->setMaximumHeight(320);
     host->addDockWidget(Qt::BottomDockWidgetArea, dock);
     return dock;
 }
