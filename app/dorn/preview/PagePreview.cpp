@@ -1033,27 +1033,19 @@ void PagePreview::RestorePanelStates()
 
 void PagePreview::SetPtzPanelState(int state)
 {
-    if (state == 2) {
-        ui->wLeftCtrlBox->hide();
-        ui->widget_ptz->setMaximumHeight(10000);
-        ptzPanel->setMaximumHeight(10000);
-        ptzPanel->UpdateAdvanceFunc(true);
-        ptzPanel->SetAdvanceFuncVisible(true);
+    if (state == 1 || state == 2) {
+        // 2: the panel takes the whole side with its advanced functions; 1: a short pad under the trees.
+        const bool full = state == 2;
+        ui->wLeftCtrlBox->setVisible(!full);
+        ui->widget_ptz->setMaximumHeight(full ? 10000 : 236);
+        ptzPanel->setMaximumHeight(full ? 10000 : 199);
+        ptzPanel->UpdateAdvanceFunc(full);
+        ptzPanel->SetAdvanceFuncVisible(full);
         ptzPanel->show();
-        ui->btn_ptz->setEnabled(false);
+        ui->btn_ptz->setEnabled(!full);
         ui->btn_ptz_up->setEnabled(true);
-        ui->btn_ptz_up->setIcon(QIcon(QStringLiteral(":res/default/image/icons/commsettings/collapse_normal.png")));
-        ui->label_spacing->show();
-    } else if (state == 1) {
-        ui->wLeftCtrlBox->show();
-        ui->widget_ptz->setMaximumHeight(236);
-        ptzPanel->setMaximumHeight(199);
-        ptzPanel->UpdateAdvanceFunc(false);
-        ptzPanel->SetAdvanceFuncVisible(false);
-        ptzPanel->show();
-        ui->btn_ptz->setEnabled(true);
-        ui->btn_ptz_up->setEnabled(true);
-        ui->btn_ptz_up->setIcon(QIcon(QStringLiteral(":res/default/image/icons/commsettings/expand_normal.png")));
+        ui->btn_ptz_up->setIcon(QIcon(full ? QStringLiteral(":res/default/image/icons/commsettings/collapse_normal.png")
+                                           : QStringLiteral(":res/default/image/icons/commsettings/expand_normal.png")));
         ui->label_spacing->show();
     } else {
         ui->wLeftCtrlBox->show();
