@@ -26,6 +26,10 @@
 
 #include <memory>
 
+namespace {
+constexpr qint64 RoomyDisk = qint64(64) << 30;
+}
+
 class TestLiveActGrid : public QObject
 {
     Q_OBJECT
@@ -83,6 +87,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // Recording is refused below 2 GB free; the cases must not depend on the disk they run on.
+        SightInfraTest::SetDiskFree(RoomyDisk);
         qRegisterMetaType<INFRA::VideoGrid*>();
         INFRA::MessageBox::SetAutoCloseMs(1);
         SightInfraTest::SetRecordPictureOpens(true);
@@ -365,7 +371,7 @@ private slots:
         INFRA::VideoGrid* b = Cell(1, 2);
         SightInfraTest::SetDiskFree(VMSUtility::getGBtoByte(2) - 1);
         QCOMPARE(ctrl.SetLocalRecord(b, true), -22);
-        SightInfraTest::SetDiskFree(-1);
+        SightInfraTest::SetDiskFree(RoomyDisk);
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K0806_DiskFreeLittle"));
         QCOMPARE(b->GetGridData()->GetRecordStatus(), 0);
         QVERIFY(!b->GetGridData()->GetRecordHandle());

@@ -55,6 +55,10 @@
 #include <memory>
 
 namespace {
+constexpr qint64 RoomyDisk = qint64(64) << 30;
+}
+
+namespace {
 
 const char* const StorePassword = "Live-Panel-Phrase7";
 const int SubWidth = 640, SubHeight = 360, MainWidth = 1920, MainHeight = 1080;
@@ -185,6 +189,8 @@ void TestLivePanel::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QCoreApplication::installTranslator(&m_tr);
+    // Recording is refused below 2 GB free; the cases must not depend on the disk they run on.
+    SightInfraTest::SetDiskFree(RoomyDisk);
     DornConfiguration::GetDornConfig()->GetFileOption().picturePath = m_dir.filePath(QStringLiteral("pictures"));
     DornConfiguration::GetDornConfig()->GetFileOption().recordPath = m_dir.filePath(QStringLiteral("records"));
     m_store.reset(new DornTestStore(StorePassword));
@@ -544,7 +550,7 @@ void TestLivePanel::localRecordingNeedsSpace()
     SightInfraTest::SetDiskFree(qint64(2) * 1024 * 1024 * 1024);
     QCOMPARE(cell->Ctrl()->LocalRecord(true), 0);
     QCOMPARE(cell->Ctrl()->LocalRecord(false), 0);
-    SightInfraTest::SetDiskFree(-1);
+    SightInfraTest::SetDiskFree(RoomyDisk);
 }
 
 void TestLivePanel::automaticStreamFromMenu()
