@@ -11,6 +11,7 @@
 #include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSList.h>
 
+#include "DornEventsRows.h"
 #include "DornServer.h"
 
 #include <QDateTime>
@@ -114,8 +115,26 @@ bool EnsureSchema(DornEventService* s, Db& db)
     if (s->ready)
         return true;
     QSqlQuery q(db.db());
+    // A store of an earlier version keeps its events as JSON rows: they move into columns.
+    if (DornEventsNeedsMigration(db.db())) {
+        QHash<unsigned, QString> guids;
+        {
+            std::lock_guard<std::mutex> serverLock(s->server->mutex);
+            auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            s->server->GetAll(VMSType::Device, list.Get());
+            for (IVMSData* item : list->GetTable())
+                guids.insert(item->GetID(), static_cast<IVMSDataDEV*>(item)->GetGUID());
+        }
+        if (!DornEventsMigrate(db.db(), guids))
+            return false;
+    }
+    if (!q.exec(QString::fromLatin1(kDornEventsTable)))
+        return false;
+    for (int i = 0; i < kDornEventsIndexCount; ++i) {
+        if (!q.exec(QString::fromLatin1(kDornEventsIndexes[i])))
+            return false;
+    }
     const char* statements[] = {
-        "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, evtdev INTEGER, body TEXT)",
         "CREATE TABLE IF NOT EXISTS notes (id INTEGER PRIMARY KEY AUTOINCREMENT, event INTEGER, "
         "evtdev INTEGER, user TEXT, note TEXT, time INTEGER)",
         "CREATE TABLE IF NOT EXISTS pictures (event INTEGER PRIMARY KEY, time INTEGER, data BLOB)",
@@ -221,14 +240,9 @@ int CreateEntries(QSqlDatabase db, unsigned devId, int channels, int alarmIns)
     return 0;
 }
 
-bool StoreEvent(QSqlDatabase db, IVMSEvent* event)
+bool StoreEvent(QSqlDatabase db, IVMSEvent* event, const QString& guid)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO events (id, evtdev, body) VALUES (?, ?, ?)"));
-    q.addBindValue(event->GetID());
-    q.addBindValue(event->GetEVTDeviceID());
-    q.addBindValue(QString::fromStdString(event->ToJsonString()));
-    return Exec(q);
+    return DornEventsStoreRow(db, event, guid);
 }
 
 void Trim(DornEventService* s, QSqlDatabase db)
@@ -286,15 +300,9 @@ bool InsertNote(QSqlDatabase db, unsigned eventId, unsigned evtDevId, const QStr
         return false;
     // The stored event carries its note count, so searches read it back.
     QSqlQuery r(db);
-    r.prepare(QStringLiteral("SELECT body FROM events WHERE id = ?"));
+    r.prepare(QStringLiteral("UPDATE events SET notes = notes + 1 WHERE id = ?"));
     r.addBindValue(eventId);
-    if (Exec(r) && r.next()) {
-        auto event = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
-        event->LoadJsonString(r.value(0).toString().toStdString());
-        event->SetNoteNum(event->GetNoteNum() + 1);
-        StoreEvent(db, event.Get());
-    }
-    return true;
+    return Exec(r);
 }
 
 // A device event as the device sends it: its type, 1-based channel and data text
@@ -599,13 +607,11 @@ int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& pictu
         if (id != 0) {
             // The end of a lasting alarm updates its row: keep the start as stored.
             QSqlQuery q(db.db());
-            q.prepare(QStringLiteral("SELECT body FROM events WHERE id = ?"));
+            q.prepare(QStringLiteral("SELECT times, notes FROM events WHERE id = ?"));
             q.addBindValue(id);
             if (Exec(q) && q.next()) {
-                auto stored = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
-                stored->LoadJsonString(q.value(0).toString().toStdString());
-                event->SetTimeS(stored->GetTimeS());
-                event->SetNoteNum(stored->GetNoteNum());
+                event->SetTimeS(q.value(0).toLongLong());
+                event->SetNoteNum(q.value(1).toInt());
             }
             event->SetID(id);
         } else {
@@ -614,7 +620,7 @@ int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& pictu
                 event->SetTimeS(event->GetTimeE());
         }
     }
-    if (!StoreEvent(db.db(), event))
+    if (!StoreEvent(db.db(), event, dev->GetGUID()))
         return DornResult::StoreError;
     if (!picture.isEmpty()) {
         QSqlQuery q(db.db());
@@ -724,6 +730,17 @@ int DornELoadPicture(DORN_EVT_HANDLE e, unsigned, unsigned eventId, CPacket** ou
         return DornResult::NotFound;
     *out = new CPacket(data.constData(), data.size());
     return DornResult::Ok;
+}
+
+int DornEventsRun(DornEventService* s, const std::function<int(QSqlDatabase)>& body)
+{
+    if (!s)
+        return DornResult::NoHandle;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    Db db(s->path);
+    if (!db.ok() || !EnsureSchema(s, db))
+        return DornResult::StoreError;
+    return body(db.db());
 }
 
 int DornEEventCount(DORN_EVT_HANDLE e)

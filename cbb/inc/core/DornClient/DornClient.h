@@ -301,6 +301,12 @@ int DornEEventCount(DORN_EVT_HANDLE e);
 // own sessions, each raised as DornERaiseEvent does; once per handle, ended with the handle.
 int DornEStartDeviceEvents(DORN_EVT_HANDLE e);
 
+class IVMSArray;
+// Search of the stored events: every IVMSEventQuery of the array (see PellEvent.h), the matches
+// of all of them appended to the list once each, in time order (start time, then id). 0 on
+// success; BadArgument without queries or list, or for an element that is no query.
+int DornEQueryEvents2(DORN_EVT_HANDLE e, int reserved, IVMSArray* queries, IVMSList* list, int timeoutMs = 5000);
+
 // --- Operation log ----------------------------------------------------------------------------
 // Stores an operation-log record (its log item GetValue, the logged-in user, the time); 0.
 int DornWriteLog(DORN_HANDLE h, IVMSDataLOG* log);

@@ -5,7 +5,11 @@
 
 #include <SightCore/VMSDataTypes.h>
 
+#include <KelBase/CKelTime.h>
+
 #include <QSet>
+
+#include <set>
 
 #include <algorithm>
 
@@ -15,6 +19,7 @@ enum : int {
     EventNote = 2820,
     EventNote2 = 2821,
     OperationLog = 1025,
+    EventQuery = 2822,
 };
 }
 
@@ -124,4 +129,59 @@ public:
 
 private:
     tag_LOGVALUE m_value;
+};
+
+// The conditions of one event search (DornEQueryEvents2): an event matches when it started
+// within [TimeS, TimeE] (an empty time leaves that side open), its device's (GUID, address)
+// is in the two sets, its source number and code are in theirs, its note count fits the
+// handled state (-1 any, 0 no note, 1 one or more) and the bit (1 << priority) is in the
+// priority mask. An empty set or a mask of 0 sets no condition.
+#define IVMSEventQuery_FIELDS(F)
+
+class IVMSEventQuery : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSEventQuery, IVMSData, PellEventType::EventQuery, IVMSEventQuery_FIELDS)
+public:
+    CKelTime& GetTimeS() { return m_timeS; }
+    CKelTime& GetTimeE() { return m_timeE; }
+    const CKelTime& GetTimeS() const { return m_timeS; }
+    const CKelTime& GetTimeE() const { return m_timeE; }
+    std::set<QString>& GetTableGuid() { return m_guids; }
+    std::set<QString>& GetTableAddr() { return m_addrs; }
+    std::set<unsigned>& GetEventSRC() { return m_sources; }
+    std::set<unsigned>& GetEventName() { return m_codes; }
+    const std::set<QString>& GetTableGuid() const { return m_guids; }
+    const std::set<QString>& GetTableAddr() const { return m_addrs; }
+    const std::set<unsigned>& GetEventSRC() const { return m_sources; }
+    const std::set<unsigned>& GetEventName() const { return m_codes; }
+    void SetHandleStatus(int status) { m_handled = status; }
+    int GetHandleStatus() const { return m_handled; }
+    void SetPriorityMask(unsigned mask) { m_priorityMask = mask; }
+    unsigned GetPriorityMask() const { return m_priorityMask; }
+
+    int Copy(const IVMSData* src, int mode = 1) override
+    {
+        IVMSData::Copy(src, mode);
+        if (const auto* q = dynamic_cast<const IVMSEventQuery*>(src)) {
+            m_timeS = q->m_timeS;
+            m_timeE = q->m_timeE;
+            m_guids = q->m_guids;
+            m_addrs = q->m_addrs;
+            m_sources = q->m_sources;
+            m_codes = q->m_codes;
+            m_handled = q->m_handled;
+            m_priorityMask = q->m_priorityMask;
+        }
+        return 0;
+    }
+
+private:
+    CKelTime m_timeS;
+    CKelTime m_timeE;
+    std::set<QString> m_guids;
+    std::set<QString> m_addrs;
+    std::set<unsigned> m_sources;
+    std::set<unsigned> m_codes;
+    int m_handled = -1;
+    unsigned m_priorityMask = 0;
 };

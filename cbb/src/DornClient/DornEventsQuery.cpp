@@ -1,0 +1,271 @@
+// Stored events as rows with a column per field, and the event search over them.
+// Every value reaches SQL as a bound parameter; only the number of placeholders depends on
+// the caller (one "?" per element of a set).
+
+#include "DornEventsRows.h"
+
+#include <DornClient/DornClient.h>
+#include <PellEvent/PellEvent.h>
+#include <SightCore/IVMSArray.h>
+#include <SightCore/IVMSList.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+const char* const kDornEventsTable =
+    "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, evtdev INTEGER, event INTEGER, "
+    "state INTEGER, devtype INTEGER, priority INTEGER, times INTEGER, timee INTEGER, devname TEXT, "
+    "chnname TEXT, addr TEXT, guid TEXT, srcid INTEGER, devid INTEGER, chnid INTEGER, "
+    "notes INTEGER DEFAULT 0, notify INTEGER, writelog INTEGER, mode INTEGER, act BLOB)";
+
+const char* const kDornEventsIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS events_times ON events (times, id)",
+    "CREATE INDEX IF NOT EXISTS events_device ON events (guid, addr, srcid, times)",
+};
+const int kDornEventsIndexCount = int(sizeof(kDornEventsIndexes) / sizeof(kDornEventsIndexes[0]));
+
+const char* const kDornEventsColumns =
+    "id, evtdev, event, state, devtype, priority, times, timee, devname, chnname, addr, srcid, devid, "
+    "chnid, notes, notify, writelog, mode, act";
+
+namespace {
+
+bool Run(QSqlQuery& q)
+{
+    if (q.exec())
+        return true;
+    qWarning("event service: %s", qPrintable(q.lastError().text()));
+    return false;
+}
+
+QString Placeholders(size_t n)
+{
+    QStringList marks;
+    for (size_t i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1String(", "));
+}
+
+} // namespace
+
+QStringList DornEventsColumnKeys()
+{
+    // The JSON keys of the fields, as the columns hold them ("code" is the state column).
+    return {QStringLiteral("id"),      QStringLiteral("evtdevid"), QStringLiteral("event"),
+            QStringLiteral("code"),    QStringLiteral("devtype"),  QStringLiteral("priority"),
+            QStringLiteral("times"),   QStringLiteral("timee"),    QStringLiteral("devname"),
+            QStringLiteral("chnname"), QStringLiteral("addr"),     QStringLiteral("srcid"),
+            QStringLiteral("devid"),   QStringLiteral("chnid"),    QStringLiteral("notes"),
+            QStringLiteral("notify"),  QStringLiteral("writelog"), QStringLiteral("mode"),
+            QStringLiteral("act")};
+}
+
+bool DornEventsStoreRow(QSqlDatabase db, IVMSEvent* e, const QString& guid)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO events (id, evtdev, event, state, devtype, priority, times, "
+                             "timee, devname, chnname, addr, guid, srcid, devid, chnid, notes, notify, writelog, "
+                             "mode, act) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(e->GetID());
+    q.addBindValue(e->GetEVTDeviceID());
+    q.addBindValue(e->GetEvent());
+    q.addBindValue(e->GetCode());
+    q.addBindValue(e->GetDeviceType());
+    q.addBindValue(e->GetPriority());
+    q.addBindValue(e->GetTimeS());
+    q.addBindValue(e->GetTimeE());
+    q.addBindValue(e->GetDeviceName());
+    q.addBindValue(e->GetChannelName());
+    q.addBindValue(e->GetAddress());
+    q.addBindValue(guid);
+    q.addBindValue(e->GetSrcID());
+    q.addBindValue(e->GetDevID());
+    q.addBindValue(e->GetChnID());
+    q.addBindValue(e->GetNoteNum());
+    q.addBindValue(e->GetNotify() ? 1 : 0);
+    q.addBindValue(e->GetWriteLog() ? 1 : 0);
+    q.addBindValue(e->GetEventMode());
+    q.addBindValue(e->GetEventACTData());
+    return Run(q);
+}
+
+KelRefPtr<IVMSEvent> DornEventsReadRow(const QSqlQuery& q)
+{
+    auto e = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+    e->SetID(q.value(0).toUInt());
+    e->SetEVTDeviceID(q.value(1).toUInt());
+    e->SetEvent(q.value(2).toUInt());
+    e->SetCode(q.value(3).toInt());
+    e->SetDeviceType(q.value(4).toInt());
+    e->SetPriority(q.value(5).toInt());
+    e->SetTimeS(q.value(6).toLongLong());
+    e->SetTimeE(q.value(7).toLongLong());
+    e->SetDeviceName(q.value(8).toString());
+    e->SetChannelName(q.value(9).toString());
+    e->SetAddress(q.value(10).toString());
+    e->SetSrcID(q.value(11).toInt());
+    e->SetDevID(q.value(12).toUInt());
+    e->SetChnID(q.value(13).toInt());
+    e->SetNoteNum(q.value(14).toInt());
+    e->SetNotify(q.value(15).toInt() != 0);
+    e->SetWriteLog(q.value(16).toInt() != 0);
+    e->SetEventMode(q.value(17).toInt());
+    e->SetEventACTData(q.value(18).toByteArray());
+    return e;
+}
+
+bool DornEventsNeedsMigration(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(events)")))
+        return false;
+    bool body = false;
+    bool columns = false;
+    while (q.next()) {
+        const QString name = q.value(1).toString();
+        body = body || name == QLatin1String("body");
+        columns = columns || name == QLatin1String("times");
+    }
+    return body && !columns;
+}
+
+bool DornEventsMigrate(QSqlDatabase db, const QHash<unsigned, QString>& guids)
+{
+    if (!db.transaction())
+        return false;
+    QSqlQuery q(db);
+    bool ok = q.exec(QStringLiteral("ALTER TABLE events RENAME TO events_json")) &&
+              q.exec(QString::fromLatin1(kDornEventsTable));
+    if (ok) {
+        QSqlQuery r(db);
+        r.setForwardOnly(true);
+        ok = r.exec(QStringLiteral("SELECT id, evtdev, body FROM events_json ORDER BY id"));
+        while (ok && r.next()) {
+            auto e = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+            e->LoadJsonString(r.value(2).toString().toStdString());
+            e->SetID(r.value(0).toUInt());
+            if (e->GetEVTDeviceID() == 0)
+                e->SetEVTDeviceID(r.value(1).toUInt());
+            ok = DornEventsStoreRow(db, e.Get(), guids.value(e->GetDevID()));
+        }
+    }
+    ok = ok && q.exec(QStringLiteral("DROP TABLE events_json"));
+    if (!ok) {
+        db.rollback();
+        return false;
+    }
+    return db.commit();
+}
+
+namespace {
+
+// Appends the rows of one query to out (ids already met are skipped).
+bool RunQuery(QSqlDatabase db, const IVMSEventQuery* query, std::vector<KelRefPtr<IVMSEvent>>& out,
+              std::set<unsigned>& seen)
+{
+    QStringList where;
+    QVariantList values;
+    if (!query->GetTimeS().IsEmpty()) {
+        where << QStringLiteral("times >= ?");
+        values << qint64(query->GetTimeS().GetTimeMS());
+    }
+    if (!query->GetTimeE().IsEmpty()) {
+        where << QStringLiteral("times <= ?");
+        values << qint64(query->GetTimeE().GetTimeMS());
+    }
+    auto addTexts = [&](const char* column, const std::set<QString>& set) {
+        if (set.empty())
+            return;
+        where << QStringLiteral("%1 IN (%2)").arg(QLatin1String(column), Placeholders(set.size()));
+        for (const QString& v : set)
+            values << v;
+    };
+    auto addNumbers = [&](const char* column, const std::set<unsigned>& set) {
+        if (set.empty())
+            return;
+        where << QStringLiteral("%1 IN (%2)").arg(QLatin1String(column), Placeholders(set.size()));
+        for (unsigned v : set)
+            values << v;
+    };
+    addTexts("guid", query->GetTableGuid());
+    addTexts("addr", query->GetTableAddr());
+    addNumbers("srcid", query->GetEventSRC());
+    addNumbers("event", query->GetEventName());
+    if (query->GetHandleStatus() == 0)
+        where << QStringLiteral("notes = 0");
+    else if (query->GetHandleStatus() == 1)
+        where << QStringLiteral("notes > 0");
+    const unsigned mask = query->GetPriorityMask();
+    if (mask != 0) {
+        std::set<unsigned> priorities;
+        for (unsigned p = 0; p < 32; ++p) {
+            if (mask & (1u << p))
+                priorities.insert(p);
+        }
+        addNumbers("priority", priorities);
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM events").arg(QLatin1String(kDornEventsColumns));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
+    sql += QStringLiteral(" ORDER BY times, id");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : qAsConst(values))
+        q.addBindValue(v);
+    if (!Run(q))
+        return false;
+    while (q.next()) {
+        const unsigned id = q.value(0).toUInt();
+        if (!seen.insert(id).second)
+            continue;
+        out.push_back(DornEventsReadRow(q));
+    }
+    return true;
+}
+
+} // namespace
+
+int DornEQueryEvents2(DORN_EVT_HANDLE e, int, IVMSArray* queries, IVMSList* list, int)
+{
+    if (!e)
+        return DornResult::NoHandle;
+    if (!queries || !list)
+        return DornResult::BadArgument;
+    std::vector<const IVMSEventQuery*> conditions;
+    for (IVMSData* item : queries->GetTable()) {
+        const auto* query = dynamic_cast<const IVMSEventQuery*>(item);
+        if (!query)
+            return DornResult::BadArgument;
+        conditions.push_back(query);
+    }
+    std::vector<KelRefPtr<IVMSEvent>> found;
+    const int rc = DornEventsRun(e, [&](QSqlDatabase db) {
+        std::set<unsigned> seen;
+        for (const IVMSEventQuery* query : conditions) {
+            if (!RunQuery(db, query, found, seen))
+                return int(DornResult::StoreError);
+        }
+        return int(DornResult::Ok);
+    });
+    if (rc != DornResult::Ok)
+        return rc;
+    // Each query comes back in time order; several are merged into one.
+    if (conditions.size() > 1) {
+        std::stable_sort(found.begin(), found.end(), [](const KelRefPtr<IVMSEvent>& a, const KelRefPtr<IVMSEvent>& b) {
+            if (a->GetTimeS() != b->GetTimeS())
+                return a->GetTimeS() < b->GetTimeS();
+            return a->GetID() < b->GetID();
+        });
+    }
+    for (const KelRefPtr<IVMSEvent>& event : found)
+        list->Add(event.Get());
+    return DornResult::Ok;
+}
