@@ -1,0 +1,202 @@
+// Handling of searched events: one note for the selected event, one note per event server for
+// the checked events, and the alarm mail of the selected event.
+
+#include "eventcenter/PageEventSearch.h"
+
+#include "eventcenter/EventHandleModel.h"
+#include "eventcenter/EventModel.h"
+#include "eventcenter/IVMSLinkAgeManager.h"
+#include "eventcenter/VMSFacility.h"
+
+#include "core/CVMSApplication.h"
+
+#include <DornClient/DornClient.h>
+#include <PellEvent/PellEvent.h>
+#include <SightInfra/BusyLoading.h>
+#include <SightInfra/EventHandleMsgWidget.h>
+#include <SightInfra/NotifierManager.h>
+
+#include <QPushButton>
+#include <QTableView>
+
+#include <map>
+
+int RunSearchPageDialog(EventHandleMsgWidget* dialog, int mode);
+
+namespace {
+
+constexpr int kNoteLimit = 20;
+
+DORN_HANDLE ServerHandle()
+{
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    return app ? app->GetServerHandle() : nullptr;
+}
+
+QString OperatorName()
+{
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
+    return user ? user->GetName() : QString();
+}
+
+// The console doubles single quotes before a note travels.
+QString WireText(const QString& text)
+{
+    QString wire = text;
+    wire.replace(QStringLiteral("'"), QStringLiteral("''"));
+    return wire;
+}
+
+void Toast(const QString& title, const QString& text, int kind)
+{
+    INFRA::NotifierManager::instance()->notify(title, text, kind, QStringLiteral("#"));
+}
+
+void WriteHandleLog(const QString& user)
+{
+    auto log = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
+    log->GetValue() = {1, 11, 7};
+    log->SetUser(user);
+    DornWriteLog(ServerHandle(), log.Get());
+}
+
+} // namespace
+
+
+void PageEventSearch::OnEventHandle()
+{
+    IVMSEvent* selected = SelectedEvent();
+    if (!selected)
+        return;
+    const unsigned evtDevId = selected->GetEVTDeviceID();
+    const unsigned eventId = selected->GetID();
+    EventHandleMsgWidget dialog(this, false);
+    if (RunSearchPageDialog(&dialog, 2) != 1)
+        return;
+    const QString text = dialog.GetNotes();
+    auto note = KelRefPtr<IVMSEventNote>::Adopt(IVMSEventNote::CreateObject());
+    note->SetUser(OperatorName());
+    note->SetNote(WireText(text));
+    note->SetEVTDeviceID(evtDevId);
+    note->SetEventID(eventId);
+    if (DornEAddNote(DornEVTGetHandle(ServerHandle()), evtDevId, note.Get(), 5000) != 0)
+        return;
+    note->SetNote(text);
+    InitHandleLogTable();
+    m_noteModel->OnInsert(note.Get());
+    WriteHandleLog(OperatorName());
+    // Looked up again by id: the rows may have changed while the dialog was open.
+    const int row = m_model->FindDataByID(eventId);
+    if (IVMSEvent* current = EventAtSourceRow(row)) {
+        auto copy = KelRefPtr<IVMSEvent>::Adopt(static_cast<IVMSEvent*>(current->Clone()));
+        if (copy->GetNoteNum() < kNoteLimit)
+            copy->SetNoteNum(copy->GetNoteNum() + 1);
+        m_model->UpdateRow(copy.Get());
+    }
+}
+
+void PageEventSearch::OnEventBatchHandle()
+{
+    m_batchDialog->ClearContent();
+    RunSearchPageDialog(m_batchDialog, 2);
+}
+
+void PageEventSearch::OnEventBatchHandleConfirmed()
+{
+    if (m_busy && m_busy->IsRunning())
+        return;
+    m_btnBatchHandle->setEnabled(false);
+    m_handledIds.clear();
+    delete m_batch;
+    m_batch = new BatchInput;
+    m_batch->text = m_batchDialog->GetNotes();
+    m_batch->user = OperatorName();
+    for (IVMSData* data : m_model->GetCheckedData()) {
+        if (auto* event = dynamic_cast<IVMSEvent*>(data))
+            m_batch->events << KelRefPtr<IVMSEvent>::Retain(event);
+    }
+    m_busy = INFRA::BusyLoading::animate(m_batchDialog, this, &PageEventSearch::OnEventBatchHandleLoading2, m_batch);
+    m_busy->EnableProgress(true);
+    connect(m_busy, &INFRA::BusyLoading::returned, this, &PageEventSearch::OnEventBatchHandleReturn);
+    connect(this, &PageEventSearch::SignalProcessPercent, m_busy.data(), &INFRA::BusyLoading::percent);
+}
+
+int PageEventSearch::OnEventBatchHandleLoading2(void* p)
+{
+    auto* input = static_cast<BatchInput*>(p);
+    if (!input)
+        return 0;
+    const QString wire = WireText(input->text);
+    std::map<unsigned, KelRefPtr<IVMSEventNote2>> notes;
+    for (const KelRefPtr<IVMSEvent>& event : qAsConst(input->events)) {
+        if (event->GetNoteNum() > kNoteLimit)
+            continue;
+        KelRefPtr<IVMSEventNote2>& note = notes[event->GetEVTDeviceID()];
+        if (!note) {
+            note = KelRefPtr<IVMSEventNote2>::Adopt(IVMSEventNote2::CreateObject());
+            note->SetUser(input->user);
+            note->SetNote(wire);
+            note->SetEVTDeviceID(event->GetEVTDeviceID());
+        }
+        note->AppendEventId(event->GetID());
+    }
+    DORN_EVT_HANDLE e = DornEVTGetHandle(ServerHandle());
+    const int count = int(notes.size());
+    int n = 0;
+    for (auto& entry : notes) {
+        ++n;
+        emit SignalProcessPercent(n * 100.0 / count);
+        if (DornEAddNote2(e, entry.first, entry.second.Get(), 5000) == 0) {
+            for (unsigned id : entry.second->GetEventID())
+                input->handled.insert(id);
+        }
+    }
+    WriteHandleLog(input->user);
+    return 0;
+}
+
+void PageEventSearch::OnEventBatchHandleReturn(int recode)
+{
+    if (m_batch) {
+        m_handledIds = m_batch->handled;
+        delete m_batch;
+        m_batch = nullptr;
+    }
+    m_btnBatchHandle->setEnabled(true);
+    m_batchDialog->accept();
+    if (recode != 0 || m_handledIds.empty()) {
+        Toast(tr("K4711_Fail"), tr("K4711_Fail"), 1);
+        return;
+    }
+    MarkHandledRows();
+    m_eventTable->viewport()->update();
+    ShowEventDetail(SourceRow(m_eventTable->currentIndex()));
+    Toast(tr("K4712_Success"), tr("K4712_Success"), 0);
+}
+
+void PageEventSearch::MarkHandledRows()
+{
+    for (int row = 0; row < m_model->GetRowCount(); ++row) {
+        IVMSEvent* event = EventAtSourceRow(row);
+        if (event && m_model->IsRowChecked(row) && m_handledIds.count(event->GetID()))
+            event->SetNoteNum(event->GetNoteNum() + 1);
+    }
+    m_model->RefreshColume(EventModel::ColHandled);
+}
+
+void PageEventSearch::OnSendEmail()
+{
+    auto event = KelRefPtr<IVMSEvent>::Retain(SelectedEvent());
+    if (!event) {
+        Toast(tr("K2356_Fail"), tr("K5039_SendEmailFail"), 1);
+        return;
+    }
+    event->SetNotify(true);
+    event->SetWriteLog(true);
+    auto* app = qobject_cast<CVMSApplication*>(INFRA::Applicatioin::GetApp());
+    auto* facility = app ? qobject_cast<VMSFacility*>(app->GetFacility()) : nullptr;
+    IVMSLinkAgeManager* manager = facility ? facility->GetManager() : nullptr;
+    if (!manager || manager->SendEventMail(event.Get(), true) < 0)
+        Toast(tr("K2356_Fail"), tr("K5039_SendEmailFail"), 1);
+}
