@@ -222,6 +222,19 @@ public:
     QTimer* eventTimer = nullptr;
     QTimer* smartTimer = nullptr;
     QList<SimDevice*> devices;
+    // Events sent n a second by the "events" command: per device, its timer and what it sends.
+    struct Burst
+    {
+        QTimer* timer = nullptr;
+        QString type;
+        int channel = 1;
+        int rate = 0;
+        qint64 startMs = 0;
+        qint64 endMs = 0; // 0: until stopped
+        qint64 sent = 0;
+    };
+    QHash<SimDevice*, Burst> bursts;
+    QString StartBurst(SimDevice* e, const QString& where, const QString& type, int channel, int rate, int seconds);
     QList<VeskConn*> relayConns; // relay sessions before their hello
     DevSimStreams streams;
     DevSimAudio audio;
@@ -1618,7 +1631,8 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     if (verb == QLatin1String("help") || verb.isEmpty())
         return QStringLiteral("ok commands: list | offline <port> | online <port> | password <port> <new> | lock <port> | "
                               "unlock <port> | recording <port> <channel> on|off | camera <port> <channel> wrong|right | "
-                              "event <port> alarm|motion|smart [channel] | stall <port> <channel>");
+                              "event <port> alarm|motion|smart [channel] | stall <port> <channel> | "
+                              "events <port> alarm|motion|smart <channel> <per second> [seconds]");
     if (verb == QLatin1String("list")) {
         QStringList out;
         for (const SimDevice* e : devices)
@@ -1693,6 +1707,15 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
                              e->d.channels[channel - 1].recordingSince);
         return QStringLiteral("ok %1 channel %2 recording %3").arg(where).arg(channel).arg(e->d.channels[channel - 1].recording ? "on" : "off");
     }
+    if (verb == QLatin1String("events")) {
+        const QString type = words.value(2).toLower();
+        bool ok = false;
+        const int rate = words.value(4).toInt(&ok);
+        if ((type != QLatin1String("alarm") && type != QLatin1String("motion") && type != QLatin1String("smart")) || !ok
+            || rate < 0 || rate > 10000)
+            return QStringLiteral("error: events <port> alarm|motion|smart <channel> <per second> [seconds]");
+        return StartBurst(e, where, type, qMax(1, words.value(3).toInt()), rate, qMax(0, words.value(5).toInt()));
+    }
     if (verb == QLatin1String("event")) {
         const QString type = words.value(2).toLower();
         if (type != QLatin1String("alarm") && type != QLatin1String("motion") && type != QLatin1String("smart"))
@@ -1702,6 +1725,55 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         return QStringLiteral("ok %1 %2 event sent to %3 subscribers").arg(where, type).arg(reached);
     }
     return QStringLiteral("error: unknown command %1").arg(verb);
+}
+
+QString DeviceSimulator::Core::StartBurst(SimDevice* e, const QString& where, const QString& type, int channel,
+                                          int rate, int seconds)
+{
+    auto it = bursts.find(e);
+    if (it != bursts.end()) {
+        delete it->timer;
+        bursts.erase(it);
+    }
+    if (rate == 0)
+        return QStringLiteral("ok %1 events stopped").arg(where);
+    Burst burst;
+    burst.type = type;
+    burst.channel = channel;
+    burst.rate = rate;
+    burst.startMs = NowMs();
+    burst.endMs = seconds > 0 ? burst.startMs + qint64(seconds) * 1000 : 0;
+    // A coarse timer that sends what is due by the clock, so the rate holds whatever the timer's
+    // precision.
+    burst.timer = new QTimer(ctx);
+    burst.timer->setInterval(5);
+    QObject::connect(burst.timer, &QTimer::timeout, burst.timer, [this, e] {
+        auto b = bursts.find(e);
+        if (b == bursts.end())
+            return;
+        if (!devices.contains(e)) {
+            b->timer->deleteLater();
+            bursts.erase(b);
+            return;
+        }
+        const qint64 now = NowMs();
+        const qint64 until = b->endMs > 0 ? qMin(now, b->endMs) : now;
+        const qint64 due = (until - b->startMs) * b->rate / 1000;
+        const QString type = b->type;
+        const int channel = b->channel;
+        const bool last = b->endMs > 0 && now >= b->endMs;
+        qint64 n = due - b->sent;
+        b->sent = due;
+        if (last) {
+            b->timer->deleteLater();
+            bursts.erase(b);
+        }
+        while (n-- > 0)
+            Fire(e, type, channel, QString());
+    });
+    burst.timer->start();
+    bursts.insert(e, burst);
+    return QStringLiteral("ok %1 %2 %3 events a second").arg(where).arg(rate).arg(type);
 }
 
 // --- public face ----------------------------------------------------------------------------------

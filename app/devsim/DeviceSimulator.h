@@ -106,7 +106,8 @@ public:
     // A control command; the answer text ("ok ..." or "error: ..."). Commands:
     //   list | offline <port> | online <port> | password <port> <new> | lock <port> |
     //   unlock <port> | recording <port> <channel> on|off | camera <port> <channel> wrong|right |
-    //   event <port> alarm|motion|smart [channel] | stall <port> <channel>
+    //   event <port> alarm|motion|smart [channel] | stall <port> <channel> |
+    //   events <port> alarm|motion|smart <channel> <per second> [seconds] (0 a second stops)
     // <port> is a service port on 127.0.0.1, or address:port.
     QString Command(const QString& line);
 

@@ -18,6 +18,7 @@
 #include <SightInfra/VMSPermWidget.h>
 
 #include <QDateTime>
+#include <QUrl>
 
 namespace {
 
@@ -154,8 +155,9 @@ void EventVideoOPT::FinishRun()
     if (!m_running)
         return;
     m_running = false;
-    // Last: this may delete the object.
-    Release();
+    // The busy overlay, a child of this object, is still delivering its result: the last
+    // reference goes on the next pass of the event loop.
+    QMetaObject::invokeMethod(this, [this] { Release(); }, Qt::QueuedConnection);
 }
 
 int EventVideoOPT::SearchRecords()
@@ -166,18 +168,20 @@ int EventVideoOPT::SearchRecords()
     m_event->SetTimeS(from);
     m_event->SetTimeE(to);
     const QString base = m_device->GetDeviceURL();
-    const QByteArray url = (base.isEmpty() ? QStringLiteral("%1://%2:%3/")
-                                                 .arg(m_device->GetProtocal().isEmpty() ? QStringLiteral("vesk")
-                                                                                        : m_device->GetProtocal().toLower(),
-                                                      m_device->GetAddress())
-                                                 .arg(m_device->GetIPPort())
-                                           : base)
-                               .toUtf8();
-    // A device with a stream key is reached with it in both key arguments; one without, with
-    // its account.
+    QUrl url(base.isEmpty() ? QStringLiteral("%1://%2:%3/")
+                                  .arg(m_device->GetProtocal().isEmpty() ? QStringLiteral("vesk")
+                                                                         : m_device->GetProtocal().toLower(),
+                                       m_device->GetAddress())
+                                  .arg(m_device->GetIPPort())
+                            : base);
+    // The device is searched with its account; the address never goes to a log.
+    if (!m_device->GetUser().isEmpty() && url.userName().isEmpty()) {
+        url.setUserName(m_device->GetUser());
+        url.setPassword(m_device->GetPwd());
+    }
+    const QByteArray address = url.toEncoded();
     const QByteArray key = m_device->GetAccessKey().toUtf8();
-    const QByteArray key1 = key.isEmpty() ? m_device->GetUser().toUtf8() : key;
-    const QByteArray key2 = key.isEmpty() ? m_device->GetPwd().toUtf8() : key;
+    const char* keyArg = key.isEmpty() ? nullptr : key.constData();
     IKelFSSearchParam param(1);
     CKelTime start;
     start.SetTimeMS(from);
@@ -186,10 +190,11 @@ int EventVideoOPT::SearchRecords()
     param.SetTimeS(start);
     param.SetTimeE(end);
     param.SetChannelMask(0, uint64_t(1) << (m_event->GetChnID() - 1));
+    param.SetMediaType(1);
     param.SetStreamType(0);
     param.SetRecordType(0xFFFF);
     m_files->RemoveAll();
-    const int r = KelMediaSearch(url.constData(), &param, m_files, 0, key1.constData(), key2.constData());
+    const int r = KelMediaSearch(address.constData(), &param, m_files, 0, keyArg, keyArg);
     if (r != 0)
         return r;
     return m_files->IsEmpty() ? -1 : 0;

@@ -7,6 +7,8 @@
 #include "eventcenter/EventHandleDelegate.h"
 #include "eventcenter/EventHandleModel.h"
 #include "eventcenter/EventModel.h"
+#include "eventcenter/EventVideoDownload.h"
+#include "eventcenter/EventVideoOPT.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/PagePicView.h"
 #include "eventcenter/RealtimeEventStore.h"
@@ -793,8 +795,13 @@ void PageEventRealtime::OnActionTriggered(QAbstractItemView*, QModelIndex index,
         Actions()(event.Get(), action);
         return;
     }
-    // Playback and download of an event's recording come with the recording operations.
-    Toast(tr("K2356_Fail"), tr("K3585_NoRecord"), 1);
+    KelRefPtr<EventVideoOPT> op;
+    if (action == 0)
+        op = KelRefPtr<EventVideoOPT>::Adopt(EventVideoPlayback::Create(event.Get()));
+    else if (action == 1)
+        op = KelRefPtr<EventVideoOPT>::Adopt(EventVideoDownload::Create(event.Get()));
+    if (op)
+        op->Run(nullptr);
 }
 
 // --- handling ---

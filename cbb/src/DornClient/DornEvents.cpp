@@ -732,7 +732,7 @@ int DornELoadPicture(DORN_EVT_HANDLE e, unsigned, unsigned eventId, CPacket** ou
     return DornResult::Ok;
 }
 
-int DornEventsRun(DornEventService* s, const std::function<int(QSqlDatabase)>& body)
+int DornEventsRun(DornEventService* s, const std::function<int(QSqlDatabase)>& body, bool rowsAdded)
 {
     if (!s)
         return DornResult::NoHandle;
@@ -740,7 +740,11 @@ int DornEventsRun(DornEventService* s, const std::function<int(QSqlDatabase)>& b
     Db db(s->path);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
-    return body(db.db());
+    const int rc = body(db.db());
+    // Rows stored from outside the raise path: the next id is read again from the table.
+    if (rowsAdded)
+        s->ready = false;
+    return rc;
 }
 
 int DornEEventCount(DORN_EVT_HANDLE e)

@@ -4,6 +4,8 @@
 
 #include "DornEventsRows.h"
 
+#include <test/DornEventsTest.h>
+
 #include <DornClient/DornClient.h>
 #include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSArray.h>
@@ -269,3 +271,24 @@ int DornEQueryEvents2(DORN_EVT_HANDLE e, int, IVMSArray* queries, IVMSList* list
         list->Add(event.Get());
     return DornResult::Ok;
 }
+
+namespace DornTest {
+int StoreEvents(DORN_EVT_HANDLE e, IVMSList* list, const QString& guid)
+{
+    if (!e)
+        return DornResult::NoHandle;
+    if (!list)
+        return DornResult::BadArgument;
+    return DornEventsRun(e, [&](QSqlDatabase db) {
+        db.transaction();
+        int stored = 0;
+        for (IVMSData* item : list->GetTable()) {
+            auto* event = dynamic_cast<IVMSEvent*>(item);
+            if (event && DornEventsStoreRow(db, event, guid))
+                ++stored;
+        }
+        db.commit();
+        return stored;
+    }, true);
+}
+} // namespace DornTest

@@ -39,5 +39,6 @@ bool DornEventsMigrate(QSqlDatabase db, const QHash<unsigned, QString>& guids);
 struct DornEventService;
 #include <functional>
 // Runs body with the service's store open and its schema ready, under the service lock;
-// body's result, or NoHandle / StoreError when the store cannot be reached.
-int DornEventsRun(DornEventService* s, const std::function<int(QSqlDatabase)>& body);
+// body's result, or NoHandle / StoreError when the store cannot be reached. rowsAdded: body
+// stored events itself, so the service's next id is counted again.
+int DornEventsRun(DornEventService* s, const std::function<int(QSqlDatabase)>& body, bool rowsAdded = false);
