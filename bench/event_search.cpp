@@ -115,6 +115,7 @@ int main(int argc, char** argv)
 
     qint64 bestSearch = -1;
     qint64 bestPlain = -1;
+    qint64 bestQuery = -1;
     int found = 0;
     int plainRows = 0;
     for (int run = 0; run < runs; ++run) {
@@ -147,9 +148,13 @@ int main(int argc, char** argv)
             q.exec();
             plainRows = 0;
             qint64 sum = 0;
+            // Each value in its own type, as a reader of the rows would take it.
             while (q.next()) {
-                for (int c = 0; c < 19; ++c)
+                for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17})
+                    sum += q.value(c).toLongLong();
+                for (int c : {8, 9, 10})
                     sum += q.value(c).toString().size();
+                sum += q.value(18).toByteArray().size();
                 ++plainRows;
             }
             if (sum == 0)
@@ -157,6 +162,16 @@ int main(int argc, char** argv)
         }
         QSqlDatabase::removeDatabase(QStringLiteral("plain"));
         const qint64 plainNs = t.nsecsElapsed();
+        // The service's query alone (no page), to tell the parts apart.
+        t.restart();
+        {
+            EventSearchConditions c = page.TakeConditions();
+            auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            PageEventSearch::SearchEvents(c, list.Get());
+        }
+        const qint64 queryNs = t.nsecsElapsed();
+        if (bestQuery < 0 || queryNs < bestQuery)
+            bestQuery = queryNs;
         if (bestSearch < 0 || searchNs < bestSearch)
             bestSearch = searchNs;
         if (bestPlain < 0 || plainNs < bestPlain)
@@ -165,6 +180,7 @@ int main(int argc, char** argv)
     std::fprintf(stdout, "events stored: %d, found by the search: %d, plain read: %d rows\n", total, found, plainRows);
     std::fprintf(stdout, "search to first page: %.1f ms, plain SQLite read: %.1f ms, ratio %.2f\n", bestSearch / 1e6,
                  bestPlain / 1e6, double(bestSearch) / double(qMax<qint64>(1, bestPlain)));
+    std::fprintf(stdout, "of which the event service's query: %.1f ms\n", bestQuery / 1e6);
     std::fflush(stdout);
     app.SetServerHandle(nullptr);
     app.SetCurrentUser(nullptr);

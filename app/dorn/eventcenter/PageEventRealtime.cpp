@@ -34,6 +34,7 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,6 +44,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -481,6 +483,22 @@ void PageEventRealtime::Refilter()
     RefreshPaging();
 }
 
+void PageEventRealtime::HoldPaint()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const bool burst = now - m_lastChangeMs < 50;
+    m_lastChangeMs = now;
+    if (!burst || m_paintHeld || !isVisible())
+        return;
+    m_paintHeld = true;
+    setUpdatesEnabled(false);
+    QTimer::singleShot(50, this, [this] {
+        m_paintHeld = false;
+        setUpdatesEnabled(true);
+        update();
+    });
+}
+
 void PageEventRealtime::RefreshPaging()
 {
     m_navigator->GetPageInfo();
@@ -528,6 +546,7 @@ void PageEventRealtime::OnSharedEventInserted(IVMSEvent* event)
 {
     if (!event || !AcceptEvent(event))
         return;
+    HoldPaint();
     m_model->OnInsert(event);
     emit OnSigEvtData(FormatEventText(event));
     ShowAlarmPreview(event);
@@ -558,6 +577,7 @@ void PageEventRealtime::OnSharedEventRemoved(IVMSEvent* event)
 {
     if (!event)
         return;
+    HoldPaint();
     m_model->OnDelete(static_cast<IVMSData*>(event));
     // The proxy follows a removed row by itself; setting the pattern again would filter all
     // 512 rows once more for every event that arrives once the store is full.

@@ -131,6 +131,8 @@ protected:
 
 private:
     void BuildForm();
+    // While events come faster than the eye follows, the page paints at most every 50 ms.
+    void HoldPaint();
     void RefreshPaging();
     void Refilter();
     IVMSEvent* EventAtSourceRow(int row) const;
@@ -182,6 +184,8 @@ private:
     QPointer<QWidget> m_alarmPreview;
     QPointer<INFRA::BusyLoading> m_busy;
     std::set<unsigned> m_handledIds;
+    qint64 m_lastChangeMs = 0;
+    bool m_paintHeld = false;
 
     // What the batch worker works on, taken on the UI thread before it starts.
     struct BatchInput;

@@ -701,8 +701,9 @@ void PageEventSearch::OnEventQueryReturn(int code)
         return;
     }
     if (list && list->GetCount() > 0) {
-        for (IVMSData* data : list->GetTable())
-            m_result->Add(data);
+        // The worker's list becomes the result list as it is.
+        m_result->Release();
+        m_result = list.Detach();
         m_model->SetupModelData(m_result);
     }
     RefreshPaging();

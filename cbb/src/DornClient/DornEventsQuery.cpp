@@ -29,7 +29,9 @@ const char* const kDornEventsTable =
 
 const char* const kDornEventsIndexes[] = {
     "CREATE INDEX IF NOT EXISTS events_times ON events (times, id)",
-    "CREATE INDEX IF NOT EXISTS events_device ON events (guid, addr, srcid, times)",
+    // A device's events in time order: a search reads them without sorting.
+    "DROP INDEX IF EXISTS events_device",
+    "CREATE INDEX IF NOT EXISTS events_device_time ON events (guid, addr, times, id)",
 };
 const int kDornEventsIndexCount = int(sizeof(kDornEventsIndexes) / sizeof(kDornEventsIndexes[0]));
 
@@ -170,7 +172,7 @@ namespace {
 
 // Appends the rows of one query to out (ids already met are skipped).
 bool RunQuery(QSqlDatabase db, const IVMSEventQuery* query, std::vector<KelRefPtr<IVMSEvent>>& out,
-              std::set<unsigned>& seen)
+              std::set<unsigned>& seen, bool first, bool last)
 {
     QStringList where;
     QVariantList values;
@@ -225,10 +227,14 @@ bool RunQuery(QSqlDatabase db, const IVMSEventQuery* query, std::vector<KelRefPt
     if (!Run(q))
         return false;
     while (q.next()) {
-        const unsigned id = q.value(0).toUInt();
-        if (!seen.insert(id).second)
+        // Only a second query can meet an id again.
+        if (!first && !seen.insert(q.value(0).toUInt()).second)
             continue;
         out.push_back(DornEventsReadRow(q));
+    }
+    if (first && !last) {
+        for (const KelRefPtr<IVMSEvent>& e : out)
+            seen.insert(e->GetID());
     }
     return true;
 }
@@ -251,8 +257,8 @@ int DornEQueryEvents2(DORN_EVT_HANDLE e, int, IVMSArray* queries, IVMSList* list
     std::vector<KelRefPtr<IVMSEvent>> found;
     const int rc = DornEventsRun(e, [&](QSqlDatabase db) {
         std::set<unsigned> seen;
-        for (const IVMSEventQuery* query : conditions) {
-            if (!RunQuery(db, query, found, seen))
+        for (size_t i = 0; i < conditions.size(); ++i) {
+            if (!RunQuery(db, conditions[i], found, seen, i == 0, i + 1 == conditions.size()))
                 return int(DornResult::StoreError);
         }
         return int(DornResult::Ok);

@@ -82,14 +82,18 @@ void VMSPagedFilterModel::setSourceModel(QAbstractItemModel* model)
     // Connected before the base class connects its own handlers, so that the page is rebuilt
     // from the changed source before the base asks filterAcceptsRow about it.
     if (model) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &VMSPagedFilterModel::OnRowsInserted);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &VMSPagedFilterModel::OnRowsRemoved);
+        connect(model, &QAbstractItemModel::dataChanged, this, &VMSPagedFilterModel::OnDataChanged);
         connect(model, &QAbstractItemModel::rowsInserted, this, &VMSPagedFilterModel::OnSourceChanged);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &VMSPagedFilterModel::OnSourceChanged);
-        connect(model, &QAbstractItemModel::rowsMoved, this, &VMSPagedFilterModel::OnSourceChanged);
-        connect(model, &QAbstractItemModel::modelReset, this, &VMSPagedFilterModel::OnSourceChanged);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &VMSPagedFilterModel::OnSourceChanged);
+        connect(model, &QAbstractItemModel::rowsMoved, this, [this] { ForgetVerdicts(); OnSourceChanged(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { ForgetVerdicts(); OnSourceChanged(); });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { ForgetVerdicts(); OnSourceChanged(); });
         connect(model, &QAbstractItemModel::dataChanged, this, &VMSPagedFilterModel::OnSourceChanged);
     }
     m_dirty = true;
+    ForgetVerdicts();
     DropSortKeys();
     QSortFilterProxyModel::setSourceModel(model);
 }
@@ -103,8 +107,43 @@ void VMSPagedFilterModel::OnSourceChanged()
     m_refilterPending = true;
     QTimer::singleShot(0, this, [this] {
         m_refilterPending = false;
-        invalidate();
+        // The filter itself is the same: the kept verdicts stay.
+        m_dirty = true;
+        QSortFilterProxyModel::invalidate();
+        NoteTotal();
     });
+}
+
+void VMSPagedFilterModel::OnRowsInserted(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid() || m_verdicts.isEmpty())
+        return;
+    if (first < 0 || first > m_verdicts.size() || last < first) {
+        ForgetVerdicts();
+        return;
+    }
+    m_verdicts.insert(first, last - first + 1, qint8(-1));
+}
+
+void VMSPagedFilterModel::OnRowsRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid() || m_verdicts.isEmpty())
+        return;
+    if (first < 0 || last >= m_verdicts.size() || last < first) {
+        ForgetVerdicts();
+        return;
+    }
+    m_verdicts.remove(first, last - first + 1);
+}
+
+void VMSPagedFilterModel::OnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (topLeft.parent().isValid() || m_verdicts.isEmpty())
+        return;
+    const int first = std::max(0, topLeft.row());
+    const int last = std::min(bottomRight.row(), int(m_verdicts.size()) - 1);
+    for (int r = first; r <= last; ++r)
+        m_verdicts[r] = -1;
 }
 
 bool VMSPagedFilterModel::PassesFilter(int sourceRow, const QModelIndex& sourceParent) const
@@ -122,8 +161,13 @@ void VMSPagedFilterModel::Rebuild() const
     if (src) {
         const int rows = src->rowCount();
         m_passing.reserve(rows);
+        if (m_verdicts.size() != rows)
+            m_verdicts = QVector<qint8>(rows, qint8(-1));
         for (int r = 0; r < rows; ++r) {
-            if (PassesFilter(r, QModelIndex()))
+            qint8& verdict = m_verdicts[r];
+            if (verdict < 0)
+                verdict = PassesFilter(r, QModelIndex()) ? 1 : 0;
+            if (verdict)
                 m_passing.append(r);
         }
         // Pages follow the shown order, so sort the passing rows as the view will; when one page
@@ -215,6 +259,7 @@ int VMSPagedFilterModel::MapToSourceRow(const QModelIndex& proxyIndex) const
 void VMSPagedFilterModel::invalidate()
 {
     m_dirty = true;
+    ForgetVerdicts();
     QSortFilterProxyModel::invalidate();
     NoteTotal();
 }
@@ -232,6 +277,7 @@ void VMSPagedFilterModel::setFilterRegExp(const QRegExp& regExp)
 {
     m_page = 1;
     m_dirty = true;
+    ForgetVerdicts();
     // The base filters and sorts again here; the count follows without a second pass.
     QSortFilterProxyModel::setFilterRegExp(regExp);
     NoteTotal();

@@ -403,13 +403,13 @@ private slots:
         manager->Stop();
     }
 
-    void rowActionsSayNotAvailable()
+    void rowActionsRunTheRecordingOperations()
     {
         PageEventRealtime page;
         page.OnSharedEventInserted(MakeEvent(3).Get());
+        // The event's channel is in no group: the playback stops there without a message.
         page.OnActionTriggered(page.GetEventTable(), page.GetProxy()->index(0, EventModel::ColAction), 0);
-        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().kind, 1);
-        INFRA::NotifierManager::instance()->ResetLast();
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), 0);
         page.OnActionTriggered(page.GetEventTable(), QModelIndex(), 1);
         QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), 0);
     }

@@ -17,6 +17,8 @@
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
+#include <DeviceSimulator.h>
+#include <KelCore/KelDevice.h>
 #include <test/DornTestStore.h>
 
 #include <QComboBox>
@@ -318,6 +320,34 @@ private slots:
                          + QString(m_folder.path()).replace(QLatin1Char('%'), QStringLiteral("%25")) + QLatin1Char('/') + pathname);
         else
             QVERIFY(target.isEmpty());
+    }
+
+    // The simulator's test entry for a steady stream of events: exactly rate x seconds arrive.
+    void simulatorSendsEventsASecond()
+    {
+        KEL_DEVICE session = nullptr;
+        QCOMPARE(KelDeviceLoginTo(&session, QStringLiteral("127.0.0.1"), m_sim.port, QStringLiteral("admin"),
+                                  m_sim.password, false, nullptr), 0);
+        QCOMPARE(KelDeviceSubscribe(session), 0);
+        const QString answer = DeviceWorldTest::Simulator()->Command(
+            QStringLiteral("events 127.0.0.1:%1 motion 2 200 1").arg(m_sim.port));
+        QVERIFY2(answer.startsWith(QLatin1String("ok")), qPrintable(answer));
+        int received = 0;
+        QElapsedTimer waited;
+        waited.start();
+        KelDeviceEvent event;
+        while (received < 200 && waited.elapsed() < 30000) {
+            if (KelDeviceWaitEvent(session, 1000, &event) == 0) {
+                QCOMPARE(event.type, QStringLiteral("motion"));
+                QCOMPARE(event.channel, 2);
+                ++received;
+            }
+        }
+        QCOMPARE(received, 200);
+        QCOMPARE(KelDeviceWaitEvent(session, 500, &event), int(KelDeviceError::TimedOut));
+        QVERIFY(DeviceWorldTest::Simulator()->Command(QStringLiteral("events 127.0.0.1:%1 motion 2 x").arg(m_sim.port))
+                    .startsWith(QLatin1String("error")));
+        KelDeviceClose(session);
     }
 
     void cleanupTestCase()

@@ -92,6 +92,13 @@ private:
     mutable QSet<int> m_pageRows;     // source rows of the current page
     mutable int m_lastTotal = -1;
     bool m_refilterPending = false;
+    // Filter verdict per top-level source row (-1 not known yet), kept across inserted and
+    // removed rows, so that a change of a few rows tests only those against the filter.
+    mutable QVector<qint8> m_verdicts;
+    void OnRowsInserted(const QModelIndex& parent, int first, int last);
+    void OnRowsRemoved(const QModelIndex& parent, int first, int last);
+    void OnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void ForgetVerdicts() { m_verdicts.clear(); }
     mutable QCollator m_collator; // one collator for every comparison: natural numbers, any case
     mutable std::vector<std::optional<QCollatorSortKey>> m_nameKeys;
     mutable std::vector<std::optional<QString>> m_foldedKeys;
