@@ -14,6 +14,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataView.h>
@@ -34,6 +35,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 #include <QtDebug>
 
@@ -137,6 +139,7 @@ PagePreview::PagePreview(int pageId, QWidget* parent, void* /*reserved*/)
     setObjectName(QStringLiteral("pagepreview"));
     setProperty("uitype", QStringLiteral("LayeredWidget"));
     CreatePageWidgets();
+    CreatePlanClock();
     layoutEditor = new CustomizeGrid(this, QStringLiteral("preview_edit_layout"));
     connect(layoutEditor, &CustomizeGrid::LayoutChanged, this, &PagePreview::refreshCustomizedLayout);
 }
@@ -272,7 +275,7 @@ void PagePreview::OnLoad()
 void PagePreview::OnUnload()
 {
     if (IsCruising())
-        cruiseManager->CloseAllCruise();
+        StopCruise();
     if (!GetIsServerExit())
         SaveMetaData(true, true);
     ShowCurrentVideos(false);
@@ -383,7 +386,7 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
             metaId = data->GetID();
     }
     if (IsCruising())
-        cruiseManager->CloseAllCruise();
+        StopCruise();
     OnMetaUpdated(data);
     return 0;
 }
@@ -676,8 +679,8 @@ void PagePreview::OnCloseAllWnd(bool save)
         return;
     if (IsCruising()) {
         const int taskId = cruiseManager->GetTaskId();
-        cruiseManager->CloseAllCruise();
-        if (taskId != 0)
+        StopCruise();
+        if (taskId > 0)
             DornDeleteDataByKey(Server(), VMSCategory::Cruise, VMSType::VirtualCruiseTask, unsigned(taskId));
         OnMetaUpdated(nullptr);
         return;
