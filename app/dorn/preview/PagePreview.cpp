@@ -105,6 +105,13 @@ int FillPanelGridData(IVMSDataPanelGrid* record, int stream)
     record->SetAccessKey(dev->GetAccessKey().toUtf8());
     record->SetStreamPwd(dev->GetPwd().toUtf8());
     record->SetName(item->GetName());
+    if (!dev->GetDeviceURL().isEmpty())
+        record->SetDeviceURI(dev->GetDeviceURL().toUtf8());
+    CKelString talk;
+    if (dev->GetTalkURL(talk, 0))
+        record->SetTalkURLDev(QByteArray(talk.GetBuffer()));
+    if (dev->GetTalkURL(talk, item->GetChnIndex()))
+        record->SetTalkURLChn(QByteArray(talk.GetBuffer()));
     if (stream < 0)
         stream = item->GetStreamType();
     record->SetStream(stream);
