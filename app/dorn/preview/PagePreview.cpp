@@ -13,6 +13,7 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
+#include <KelBase/IKelCallback.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataGRP.h>
@@ -147,6 +148,8 @@ PagePreview::PagePreview(int pageId, QWidget* parent, void* /*reserved*/)
     setProperty("uitype", QStringLiteral("LayeredWidget"));
     CreatePageWidgets();
     CreatePlanClock();
+    CreateSettingsPanel();
+    SetBarPictures();
     layoutEditor = new CustomizeGrid(this, QStringLiteral("preview_edit_layout"));
     connect(layoutEditor, &CustomizeGrid::LayoutChanged, this, &PagePreview::refreshCustomizedLayout);
 }
@@ -157,6 +160,7 @@ PagePreview::~PagePreview()
     if (cruiseManager)
         cruiseManager->CloseAllCruise();
     OnCloseAllWnd(false);
+    DestroySettingsPanel();
     // The runner knows the panel: it goes first.
     cruiseManager.reset();
     delete videoPanel;

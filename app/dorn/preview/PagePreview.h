@@ -9,6 +9,7 @@
 #include "preview/PanelView.h"
 #include "ptz/ICruiseOwner.h"
 #include "SightInfra/PageBase.h"
+#include <SightInfra/HelperContainer.h>
 
 #include <KelBase/KelRefPtr.h>
 
@@ -18,6 +19,8 @@
 #include <memory>
 
 class CruiseManager;
+class IKelCallback;
+class SysConfig;
 class CustomizeGrid;
 class GroupChanWidget;
 class IVMSData;
@@ -154,6 +157,12 @@ public:
     ViewSelectWnd* LayoutPicker() const { return layoutPicker; }
     CustomizeGrid* LayoutEditor() const { return layoutEditor; }
     CruiseManager* Cruise() const { return cruiseManager.get(); }
+    // The settings window beside the page (built hidden; the settings button shows it).
+    SysConfig* SettingsPanel() const { return settingsPanel; }
+    INFRA::HelperContainer* SettingsHolder() const { return settingsHolder; }
+    // The settings-changed signal: for the video settings (page 3) every cell's player takes the
+    // display options again; the number of players, -1 for other pages.
+    int OnConfigChanged(int pageId);
     Ui_PagePreview* Form() const { return ui; }
 
 public slots:
@@ -206,6 +215,11 @@ public slots:
     void On_TimeIntervalMenuTriggered(QAction* action);
     void OnSelectGridViewChanged(int cell);
     void OnCbxMonitorPlanLoadItems();
+
+    // The settings side panel.
+    void OnConfig();
+    void OnConfigSave();
+    void OnBtnConfigHide();
     void OnBtnMonitorPlanClicked();
     void OnScheduleTimeOut();
 
@@ -219,6 +233,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void CreatePageWidgets();
@@ -228,6 +243,9 @@ private:
     void SetPtzPanelState(int state);
     bool RefuseWhileCruising();
     void CreatePlanClock();
+    void CreateSettingsPanel();
+    void SetBarPictures();
+    void DestroySettingsPanel();
     void StartPlan(unsigned planId);
     static QDateTime PlanNow();
     void ClearPlayStatus(INFRA::VideoGrid* cell);
@@ -249,6 +267,10 @@ private:
     std::unique_ptr<QTimer> planClock;
     KelRefPtr<IVMSDataCruiseSchedule> cruisePlan;
     QDateTime planTick;
+    // The settings side panel and the settings-changed callback.
+    SysConfig* settingsPanel = nullptr;
+    QPointer<INFRA::HelperContainer> settingsHolder;
+    std::unique_ptr<IKelCallback> configCallback;
     int maxWindowNum = 128;
     int cellCount = 0;
     bool firstShow = true;
