@@ -8,6 +8,7 @@
 #include "VideoPanelEngine.h"
 #include "ptz/AddPresetDlg.h"
 #include "ptz/CoaxialCtrl.h"
+#include "ptz/CruiseCombox.h"
 #include "ptz/IPTZManager.h"
 #include "ptz/IVMSDataPTZ.h"
 #include "ptz/IotPresetRecord.h"
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -183,6 +185,10 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    // The combo-box cell editor and the tour points' painter.
+    void cruiseCombox_data();
+    void cruiseCombox();
+    void cruiseInfoDelegatePaintsAsToolkit();
 
     void padCommands_data();
     void padCommands();
@@ -1420,6 +1426,65 @@ void TestPtz::panelScreenshot()
     QVERIFY(a.isValid() && b.isValid());
     cell->StopPlay();
     QResource::unregisterResource(pictures);
+}
+
+void TestPtz::cruiseCombox_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("exact") << "Preset 2" << 1;
+    QTest::newRow("case differs") << "preset 2" << -1;
+    QTest::newRow("absent") << "Preset 9" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TestPtz::cruiseCombox()
+{
+    QFETCH(QString, value);
+    QFETCH(int, selected);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), value, Qt::EditRole);
+    QTableView view;
+    view.setModel(&model);
+    CruiseCombox delegate;
+    delegate.SetItems({QStringLiteral("Preset 1"), QStringLiteral("Preset 2"), QStringLiteral("Preset 3")});
+    QStyleOptionViewItem option;
+    option.rect = QRect(3, 4, 120, 24);
+    std::unique_ptr<QWidget> editor(delegate.createEditor(view.viewport(), option, model.index(0, 0)));
+    auto* box = qobject_cast<QComboBox*>(editor.get());
+    QVERIFY(box);
+    QCOMPARE(box->count(), 3);
+    delegate.setEditorData(box, model.index(0, 0));
+    QCOMPARE(box->currentIndex(), selected);
+    delegate.updateEditorGeometry(box, option, model.index(0, 0));
+    QCOMPARE(box->geometry(), option.rect);
+    box->setCurrentIndex(2);
+    delegate.setModelData(box, &model, model.index(0, 0));
+    QCOMPARE(model.data(model.index(0, 0), Qt::EditRole).toString(), QStringLiteral("Preset 3"));
+    // Without an editor nothing is written.
+    delegate.setModelData(nullptr, &model, model.index(0, 0));
+    delegate.setEditorData(nullptr, model.index(0, 0));
+    QCOMPARE(model.data(model.index(0, 0), Qt::EditRole).toString(), QStringLiteral("Preset 3"));
+}
+
+void TestPtz::cruiseInfoDelegatePaintsAsToolkit()
+{
+    QStandardItemModel model(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            model.setData(model.index(r, c), QStringLiteral("%1:%2").arg(r).arg(c));
+    const auto shot = [&model](bool own) {
+        QTableView view;
+        view.resize(300, 120);
+        view.setModel(&model);
+        if (own)
+            view.setItemDelegate(new PTZCruiseInfoDelegate(&view, &view));
+        else
+            view.setItemDelegate(new VMSDelegate(&view, &view, true));
+        view.selectRow(1);
+        return view.grab().toImage();
+    };
+    QCOMPARE(shot(true), shot(false));
 }
 
 int main(int argc, char** argv)
