@@ -189,6 +189,10 @@ private slots:
     void cruiseCombox_data();
     void cruiseCombox();
     void cruiseInfoDelegatePaintsAsToolkit();
+    // The simulator's PTZ: a tour on its stopped clock, and the lens, light and wiper drawn.
+    void tourOnSteppedClock();
+    void auxShownOnPicture_data();
+    void auxShownOnPicture();
 
     void padCommands_data();
     void padCommands();
@@ -1485,6 +1489,107 @@ void TestPtz::cruiseInfoDelegatePaintsAsToolkit()
         return view.grab().toImage();
     };
     QCOMPARE(shot(true), shot(false));
+}
+
+void TestPtz::tourOnSteppedClock()
+{
+    // Tour 1: preset 1, then 5, each 500 ms away at speed 8 with a dwell of 1 s.
+    DeviceWorldTest::FreezePtzClock();
+    struct Release
+    {
+        ~Release() { DeviceWorldTest::ReleasePtzClock(); }
+    } release;
+    auto panel = BoundPanel();
+    QVERIFY(WaitRead(panel.get()));
+    panel->TourDelegate()->SetCurrentRow(0);
+    panel->StartTour(0);
+    QString run;
+    int last = -1;
+    const auto state = [&] { DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, &last); };
+    QTRY_VERIFY_WITH_TIMEOUT((state(), run == QLatin1String("tour 1")), 10000);
+    const struct
+    {
+        int stepMs;
+        int preset;
+    } steps[] = {{499, 0}, {1, 1}, {1499, 1}, {1, 5}, {1499, 5}, {1, 1}};
+    int reached = 0;
+    for (const auto& step : steps) {
+        DeviceWorldTest::AdvancePtzClock(step.stepMs);
+        state();
+        // Nothing before the first point is reached: the last preset is whatever ran before.
+        if (step.preset == 0) {
+            QVERIFY(last != 1);
+            continue;
+        }
+        QCOMPARE(last, step.preset);
+        reached = last;
+    }
+    QCOMPARE(reached, 1);
+    int pan = 0, tilt = 0, zoom = 0;
+    Position(&pan, &tilt, &zoom);
+    QCOMPARE(pan, 900);
+    QCOMPARE(tilt, 100);
+    QCOMPARE(zoom, 20);
+    panel->StopTour(0);
+}
+
+void TestPtz::auxShownOnPicture_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("iris open") << "m_btnApertureIn" << "IRIS 6";
+    QTest::newRow("iris close") << "m_btnApertureOut" << "IRIS 4";
+    QTest::newRow("light") << "m_btnSmartLight" << "LIGHT ON";
+    QTest::newRow("focus by hand") << "m_btnFocusIn" << "FOCUS MF";
+    QTest::newRow("lens reset") << "m_btnAFReset" << "FOCUS RESET";
+    QTest::newRow("wiper") << "m_btnWiper" << "WIPER ON";
+}
+
+void TestPtz::auxShownOnPicture()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, shown);
+    // A fresh camera each row: its lens, light and wiper start as the world has them.
+    KelWorldDevice cam = m_dome;
+    cam.name = QStringLiteral("Lens");
+    cam.port = DeviceWorldTest::FreePort();
+    cam.channels = {m_dome.channels[0]};
+    cam.channels[0].ptz.insert(QStringLiteral("wiper"), true);
+    cam.httpPort = DeviceWorldTest::FreePort();
+    QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+    QCOMPARE(DeviceWorldTest::PtzAux(Local, cam.port, 1), QStringLiteral("WIPER OFF LIGHT OFF FOCUS AF IRIS 5"));
+    QVERIFY(DeviceWorldTest::PtzAux(Local, cam.port, 2).isEmpty());
+    const unsigned devId = AddToStore(cam, 0);
+    QVERIFY(devId);
+    QVERIFY(DornTest::WaitDeviceState(m_store->h, devId, 28, 0, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(devId).size() == 1, 10000);
+    auto view = KelRefPtr<IVMSDataPRE>::Adopt(IVMSDataPRE::CreateObject());
+    IVMSDataPanelGrid grid;
+    grid.SetIndex(0);
+    grid.SetDevID(int(devId));
+    grid.SetChanID(int(Channels(devId).value(1)));
+    grid.SetChanIndex(1);
+    grid.SetStreamURL(QByteArray("vesk://127.0.0.1:") + QByteArray::number(cam.port) + "/mode=real&idc=1");
+    view->AddGrid(grid);
+    auto dev = Device(devId);
+    PTZWidget panel;
+    panel.SetAdvanceFuncVisible(true);
+    panel.show();
+    panel.OnSelectGridViewChanged(view.Get(), 0, nullptr, dev.Get());
+    QVERIFY(WaitRead(&panel));
+    auto* b = panel.findChild<QPushButton*>(button);
+    QVERIFY(b);
+    b->setVisible(true);
+    if (button == QLatin1String("m_btnWiper")) {
+        b->setChecked(true);
+        panel.OnBtnWiper(true);
+    } else {
+        QTest::mousePress(b, Qt::LeftButton);
+        QTest::mouseRelease(b, Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::PtzAux(Local, cam.port, 1).contains(shown), 10000);
+    DornDeleteData(m_store->h, VMSCategory::Device, dev.Get());
+    DeviceWorldTest::RemoveDevice(Local, cam.port);
 }
 
 int main(int argc, char** argv)
