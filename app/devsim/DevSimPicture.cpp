@@ -118,6 +118,8 @@ void DevSimDrawFrame(const DevSimFrame& f, uchar* data, int width, int height, i
     if (f.lastPreset > 0)
         ptz += QStringLiteral(" PRESET ") + QString::number(f.lastPreset);
     c.Text(cell, y + 18 * scale, scale, ptz, 0, 255, 255);
+    if (!f.ptzAux.isEmpty())
+        c.Text(cell, y + 27 * scale, scale, f.ptzAux, 255, 160, 0);
     // The mark crosses the picture every four seconds.
     const QRect mark = DevSimMarkBox(f.timeMs, width, height);
     const int m = mark.width();

@@ -21,6 +21,9 @@ struct DevSimFrame
     // reached (0 none), shown on a line of their own with the position.
     QString ptzRun;
     int lastPreset = 0;
+    // The camera's wiper, light, focus mode and iris as a line of text ("WIPER ON ..."); empty
+    // draws no line.
+    QString ptzAux;
 };
 
 // Draws into 32-bit pixels in B, G, R, x byte order.

@@ -1,5 +1,7 @@
 #include "DevSimPtz.h"
 
+#include "DevSimClock.h"
+
 #include "DevSimStreams.h"
 
 #include <QDateTime>
@@ -64,9 +66,10 @@ QJsonObject ConfigOut(const QJsonObject& ptz)
                        {QStringLiteral("limits"), Limits(ptz)}};
 }
 
+// Patterns are recorded and replayed on the PTZ clock.
 qint64 NowMs()
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    return DevSimClock::NowMs();
 }
 
 } // namespace
@@ -379,6 +382,7 @@ QJsonObject DevSimPtz::Cgi(KelWorldDevice& d, DevSimStreams& streams, const QByt
         if (!ptz.value(QLatin1String("wiper")).toBool())
             return Reply(Fixed);
         ptz.insert(QStringLiteral("wiperOn"), q.queryItemValue(QStringLiteral("on")).toInt() != 0);
+        streams.SetWiper(d.address, d.port, channel, ptz.value(QLatin1String("wiperOn")).toBool());
         return Reply(0);
     }
     if (d.type != 3 || d.channels.isEmpty() || d.channels[0].ptz.isEmpty())

@@ -6,6 +6,8 @@
 
 #include "DevSimStreams.h"
 
+#include "DevSimClock.h"
+
 #include "DevSimPicture.h"
 
 #include <test/FrameStamp.h>
@@ -34,6 +36,12 @@ qint64 NowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// PTZ motion follows the simulator's PTZ clock (tests may step it).
+qint64 PtzNowMs()
+{
+    return DevSimClock::NowMs();
+}
+
 // PTZ position of one channel, moved by continuous commands until they stop.
 struct PtzState
 {
@@ -47,6 +55,15 @@ struct PtzState
     // followed by a dwell, from the start again when it loops.
     QString run;
     int lastPreset = 0;
+    bool wiper = false, light = false;
+    QString focus = QStringLiteral("AF");
+    int iris = 5;
+    QString AuxLocked() const
+    {
+        return QStringLiteral("WIPER %1 LIGHT %2 FOCUS %3 IRIS %4")
+            .arg(wiper ? QStringLiteral("ON") : QStringLiteral("OFF"), light ? QStringLiteral("ON") : QStringLiteral("OFF"), focus)
+            .arg(iris);
+    }
     QList<DevSimStreams::PtzStep> steps;
     bool loop = false;
     int step = 0;
@@ -110,7 +127,7 @@ struct PtzState
     void Get(int* p, int* t, int* z)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        AdvanceLocked(NowMs());
+        AdvanceLocked(PtzNowMs());
         *p = int(pan) % 3600;
         *t = int(tilt);
         *z = int(zoom);
@@ -250,6 +267,7 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
         std::lock_guard<std::mutex> lock(g->ch->ptz->mutex);
         frame.ptzRun = g->ch->ptz->run;
         frame.lastPreset = g->ch->ptz->lastPreset;
+        frame.ptzAux = g->ch->ptz->AuxLocked();
     }
     GstMapInfo map;
     if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
@@ -970,7 +988,7 @@ bool DevSimStreams::Ptz(const QString& address, int port, int channel, int comma
         return false;
     PtzState& s = *ch->ptz;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.AdvanceLocked(NowMs());
+    s.AdvanceLocked(PtzNowMs());
     auto speed = [](int v) { return double(v > 0 ? qMin(v, 8) : 5); };
     // Tenths of a degree (or of zoom) per second at speed 1.
     constexpr double Turn = 100.0, Zoom = 5.0;
@@ -979,6 +997,29 @@ bool DevSimStreams::Ptz(const QString& address, int port, int channel, int comma
     if (command <= 5 || (command >= 32 && command <= 35) || command == 10)
         s.StopRunLocked();
     switch (command) {
+    // The lens and the light: a press does it, its release nothing more.
+    case 6:
+    case 7:
+        if (!stop)
+            s.focus = QStringLiteral("MF");
+        return true;
+    case 8:
+    case 9:
+        if (!stop)
+            s.iris = qBound(0, s.iris + (command == 8 ? 1 : -1), 10);
+        return true;
+    case 16:
+        if (!stop)
+            s.focus = QStringLiteral("RESET");
+        return true;
+    case 66:
+        if (!stop)
+            s.light = !s.light;
+        return true;
+    case 69:
+        if (!stop)
+            s.focus = QStringLiteral("AF");
+        return true;
     case 39:
         // Horizontal scan: pans on until 40.
         s.StopRunLocked();
@@ -1032,7 +1073,7 @@ bool DevSimStreams::Locate3D(const QString& address, int port, int channel, int 
     constexpr double ViewPan = 600.0, ViewTilt = 340.0;
     PtzState& s = *ch->ptz;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.AdvanceLocked(NowMs());
+    s.AdvanceLocked(PtzNowMs());
     s.vPan = s.vTilt = s.vZoom = 0;
     const double factor = s.zoom / 10.0;
     const double cx = qBound(0.0, (fromX + toX) / 2.0, Side), cy = qBound(0.0, (fromY + toY) / 2.0, Side);
@@ -1058,7 +1099,7 @@ bool DevSimStreams::SetPreset(const QString& address, int port, int channel, int
     if (!ch || preset < 1 || preset > 255)
         return false;
     std::lock_guard<std::mutex> lock(ch->ptz->mutex);
-    ch->ptz->AdvanceLocked(NowMs());
+    ch->ptz->AdvanceLocked(PtzNowMs());
     ch->ptz->presets.insert(preset, {ch->ptz->pan, ch->ptz->tilt, ch->ptz->zoom});
     return true;
 }
@@ -1091,7 +1132,7 @@ bool DevSimStreams::RunPtz(const QString& address, int port, int channel, const 
         return false;
     PtzState& s = *ch->ptz;
     std::lock_guard<std::mutex> lock(s.mutex);
-    const qint64 now = NowMs();
+    const qint64 now = PtzNowMs();
     s.AdvanceLocked(now);
     s.StopRunLocked();
     if (run.isEmpty() || steps.isEmpty())
@@ -1105,13 +1146,32 @@ bool DevSimStreams::RunPtz(const QString& address, int port, int channel, const 
     return true;
 }
 
+QString DevSimStreams::PtzAux(const QString& address, int port, int channel) const
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (!ch)
+        return QString();
+    std::lock_guard<std::mutex> lock(ch->ptz->mutex);
+    return ch->ptz->AuxLocked();
+}
+
+bool DevSimStreams::SetWiper(const QString& address, int port, int channel, bool on)
+{
+    const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
+    if (!ch)
+        return false;
+    std::lock_guard<std::mutex> lock(ch->ptz->mutex);
+    ch->ptz->wiper = on;
+    return true;
+}
+
 bool DevSimStreams::PtzRun(const QString& address, int port, int channel, QString* run, int* lastPreset) const
 {
     const std::shared_ptr<ChannelInfo> ch = m_impl->Channel(address, port, channel);
     if (!ch)
         return false;
     std::lock_guard<std::mutex> lock(ch->ptz->mutex);
-    ch->ptz->AdvanceLocked(NowMs());
+    ch->ptz->AdvanceLocked(PtzNowMs());
     if (run)
         *run = ch->ptz->run;
     if (lastPreset)

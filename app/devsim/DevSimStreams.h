@@ -93,6 +93,11 @@ public:
     bool RunPtz(const QString& address, int port, int channel, const QString& run, const QList<PtzStep>& steps, bool loop);
     // What runs now (empty: nothing) and the last preset reached (0 none).
     bool PtzRun(const QString& address, int port, int channel, QString* run, int* lastPreset) const;
+    // The camera's wiper (on or off), light (66 toggles it), focus mode ("AF" after 69, "MF"
+    // after a focus move, "RESET" after 16) and iris (0..10, 8 opens and 9 closes it a step),
+    // as drawn on the picture: "WIPER OFF LIGHT OFF FOCUS AF IRIS 5". Empty: unknown channel.
+    QString PtzAux(const QString& address, int port, int channel) const;
+    bool SetWiper(const QString& address, int port, int channel, bool on);
     // Position now: pan 0..3599 and tilt -900..900 in tenths of a degree, zoom in tenths (10..200).
     bool PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const;
 

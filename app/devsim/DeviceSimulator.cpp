@@ -1991,6 +1991,11 @@ bool DeviceSimulator::PtzRun(const QString& address, int port, int channel, QStr
     return m_core->streams.PtzRun(address, port, channel, run, lastPreset);
 }
 
+QString DeviceSimulator::PtzAux(const QString& address, int port, int channel) const
+{
+    return m_core->streams.PtzAux(address, port, channel);
+}
+
 bool DeviceSimulator::PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const
 {
     return m_core->streams.PtzPosition(address, port, channel, pan, tilt, zoom);

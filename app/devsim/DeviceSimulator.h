@@ -77,6 +77,8 @@ public:
     // What the channel's PTZ runs on its own now (tour, line scan, pattern, hscan; empty none) and
     // the last preset it reached.
     bool PtzRun(const QString& address, int port, int channel, QString* run, int* lastPreset) const;
+    // Wiper, light, focus mode and iris of a channel (0-based), as drawn (DevSimStreams::PtzAux).
+    QString PtzAux(const QString& address, int port, int channel) const;
     // PTZ position of a channel (0-based) now (see DevSimStreams::PtzPosition).
     bool PtzPosition(const QString& address, int port, int channel, int* pan, int* tilt, int* zoom) const;
     // The RTSP URLs served for a device (live, a main and a sub stream per channel).

@@ -3,6 +3,8 @@
 #include <KelCore/KelDevice.h>
 #include <test/DeviceWorldTest.h>
 
+#include "DevSimClock.h"
+
 #include <QCoreApplication>
 
 #include <mutex>
@@ -122,6 +124,26 @@ int SmartStreams(const QString& address, int port, int channelIndex1)
 int StreamSessions(const QString& address, int port, int channelIndex1, int kind)
 {
     return Simulator()->StreamSessions(address, port, channelIndex1, kind);
+}
+
+void FreezePtzClock()
+{
+    DevSimClock::Freeze();
+}
+
+void AdvancePtzClock(qint64 ms)
+{
+    DevSimClock::Advance(ms);
+}
+
+void ReleasePtzClock()
+{
+    DevSimClock::Release();
+}
+
+QString PtzAux(const QString& address, int port, int channelIndex1)
+{
+    return Simulator()->PtzAux(address, port, channelIndex1 - 1);
 }
 
 } // namespace DeviceWorldTest

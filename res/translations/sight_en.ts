@@ -3995,6 +3995,18 @@
         <translation>Plan list</translation>
     </message>
     <message>
+        <source>K8683_NoAvailableTask</source>
+        <translation>The plan has no task.</translation>
+    </message>
+    <message>
+        <source>K8684_NoAvailableChannel</source>
+        <translation>The task has no channel.</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
         <source>K10908_PreviewLimit</source>
         <translation>At most 128 windows can play at once.</translation>
     </message>

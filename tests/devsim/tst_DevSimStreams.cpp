@@ -2,6 +2,7 @@
 // PTZ moves seen in the picture, and streams that end when the device goes offline.
 #include "StreamReader.h"
 
+#include <DevSimPicture.h>
 #include <DeviceSimulator.h>
 #include <KelBase/CKelString.h>
 #include <KelCore/KelDevice.h>
@@ -53,6 +54,7 @@ private slots:
     void playbackFasterThanRealTime();
     void playbackOfNothingFails();
     void ptzMovesTheView();
+    void auxLineDrawn();
     void offlineEndsTheStream();
     void rtspDeviceServedAtItsUrls();
     void benchLoop();
@@ -393,6 +395,30 @@ void TestDevSimStreams::recordingChannelPlaysTheLastSeconds()
     QCOMPARE(files[0].end, end);
     KelDeviceClose(dev);
     QVERIFY(DeviceWorldTest::RemoveDevice(d.address, d.port));
+}
+
+// Wiper, light, focus mode and iris show on a line of their own: a change changes the pixels.
+void TestDevSimStreams::auxLineDrawn()
+{
+    constexpr int W = 320, H = 180;
+    const auto draw = [](const QString& aux) {
+        QImage img(W, H, QImage::Format_RGB32);
+        DevSimFrame f;
+        f.deviceName = QStringLiteral("Dome");
+        f.channelName = QStringLiteral("Dome 1");
+        f.timeMs = 1000;
+        f.ptzAux = aux;
+        DevSimDrawFrame(f, img.bits(), W, H, img.bytesPerLine());
+        return img;
+    };
+    const QImage none = draw(QString());
+    const QImage off = draw(QStringLiteral("WIPER OFF LIGHT OFF FOCUS AF IRIS 5"));
+    const QImage on = draw(QStringLiteral("WIPER ON LIGHT OFF FOCUS AF IRIS 5"));
+    const QImage iris = draw(QStringLiteral("WIPER OFF LIGHT OFF FOCUS AF IRIS 6"));
+    QVERIFY(none != off);
+    QVERIFY(off != on);
+    QVERIFY(off != iris);
+    QCOMPARE(draw(QStringLiteral("WIPER OFF LIGHT OFF FOCUS AF IRIS 5")), off);
 }
 
 QTEST_GUILESS_MAIN(TestDevSimStreams)

@@ -21,6 +21,9 @@
 #include <SightInfra/Customization.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/GroupTreeView.h>
+#include <SightInfra/FrameLessTitleBar.h>
+#include <SightInfra/HelperContainer.h>
+#include <SightInfra/HelperWidget.h>
 #include <SightInfra/LineEditIgnoreDrop.h>
 #include <SightInfra/NotifierManager.h>
 
@@ -517,38 +520,21 @@ void PagePlaybackNew::OnNextPicture()
 void PagePlaybackNew::ShowSettingPopup(bool show)
 {
     if (!m_settingPopup) {
-        // A panel over the page's right side that holds the settings window; its own button or a
-        // save hides it again.
-        m_settingPopup = new QWidget(this);
-        m_settingPopup->setObjectName(QStringLiteral("pb_setting_popup"));
-        m_settingPopup->setAttribute(Qt::WA_StyledBackground, true);
-        m_settingPopup->setStyleSheet(
-            QStringLiteral("#pb_setting_popup { background-color: #262626; border-left: 1px solid #3A3A3A; }"
-                           "#m_btnconfighide { min-width: 16px; max-width: 16px; padding: 0px; border: none; }"));
-        auto* layout = new QVBoxLayout(m_settingPopup);
+        // The settings window beside the page in the toolkit's helper panel; the hide button on
+        // its title bar or a save dismisses it again.
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("pb_setting_holder"));
+        auto* layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* title = new QHBoxLayout;
-        title->addStretch(1);
-        auto* hide = new QPushButton(m_settingPopup);
-        hide->setObjectName(QStringLiteral("m_btnconfighide"));
-        hide->setFixedSize(16, 16);
-        hide->setIcon(QIcon(QStringLiteral(":res/default/image/playback/closeall.png")));
-        hide->setIconSize(QSize(16, 16));
-        hide->setFlat(true);
-        hide->setToolTip(tr("K8548_Hide"));
-        hide->setToolTipDuration(10000);
-        connect(hide, &QPushButton::clicked, this, [this] { ShowSettingPopup(false); });
-        title->addWidget(hide);
-        layout->addLayout(title);
-        m_playbackConfig = new PlaybackConfig(m_settingPopup);
+        m_playbackConfig = new PlaybackConfig(holder);
         m_playbackConfig->setFixedWidth(420);
         m_playbackConfig->setContentsMargins(18, 26, 18, 0);
         layout->addWidget(m_playbackConfig);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        auto* restore = new QPushButton(tr("K0066_Default"), m_settingPopup);
+        auto* restore = new QPushButton(tr("K0066_Default"), holder);
         restore->setObjectName(QStringLiteral("btnDefault"));
-        auto* save = new QPushButton(tr("K2350_Save"), m_settingPopup);
+        auto* save = new QPushButton(tr("K2350_Save"), holder);
         save->setObjectName(QStringLiteral("btnSave"));
         buttons->addWidget(restore);
         buttons->addWidget(save);
@@ -557,14 +543,25 @@ void PagePlaybackNew::ShowSettingPopup(bool show)
         connect(restore, &QPushButton::clicked, m_playbackConfig, &PlaybackConfig::Restore);
         connect(save, &QPushButton::clicked, m_playbackConfig, [this] { m_playbackConfig->Save(); });
         connect(m_playbackConfig, &PlaybackConfig::sigSaved, this, [this] { ShowSettingPopup(false); });
+        m_settingPopup = INFRA::HelperWidget::RaiseHelper(this, holder, false, Qt::WindowFlags(), Qt::Horizontal, true);
+        m_settingPopup->setObjectName(QStringLiteral("pb_setting_popup"));
+        auto* hide = new QPushButton;
+        hide->setObjectName(QStringLiteral("m_btnconfighide"));
+        hide->setFixedSize(16, 16);
+        hide->setIcon(QIcon(QStringLiteral(":res/default/image/playback/closeall.png")));
+        hide->setIconSize(QSize(16, 16));
+        hide->setFlat(true);
+        hide->setToolTip(tr("K8548_Hide"));
+        hide->setToolTipDuration(10000);
+        connect(hide, &QPushButton::clicked, this, [this] { ShowSettingPopup(false); });
+        m_settingPopup->GetTitleBar()->AddButton(hide, Qt::AlignRight);
         m_settingPopup->hide();
+        m_settingPopup->Dismiss();
     }
     if (!show) {
-        m_settingPopup->hide();
+        m_settingPopup->Dismiss();
         return;
     }
     m_playbackConfig->Reload();
-    m_settingPopup->setGeometry(width() - 420, 0, 420, height());
-    m_settingPopup->show();
-    m_settingPopup->raise();
+    m_settingPopup->Ajust2Fit(true);
 }

@@ -16,6 +16,7 @@
 class IKelCallback;
 namespace INFRA {
 class BusyLoading;
+class HelperContainer;
 }
 class PictureCellPanel;
 class PlaybackCellPanel;
@@ -46,7 +47,7 @@ public:
     void ShowFileBar(int how);
     int OnConfigChanged(int pageId);
     void ShowSettingPopup(bool show);
-    QWidget* SettingPopup() const { return m_settingPopup; }
+    INFRA::HelperContainer* SettingPopup() const { return m_settingPopup; }
 
     Ui_PagePlaybackNew* Form() const { return m_ui.get(); }
     PlaybackCellPanel* VideoPanel() const { return m_playPanel; }
@@ -155,7 +156,7 @@ private:
     QPointer<INFRA::BusyLoading> m_searchBusy;
     QPointer<INFRA::BusyLoading> m_pictureBusy;
     ViewSelectWnd* m_layoutPicker = nullptr;
-    QWidget* m_settingPopup = nullptr;
+    INFRA::HelperContainer* m_settingPopup = nullptr;
     PlaybackConfig* m_playbackConfig = nullptr;
     CustomizeGrid* m_layoutEditor = nullptr;
     PlaybackCellPanel* m_playPanel = nullptr;

@@ -13,7 +13,9 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
+#include <KelBase/IKelCallback.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataView.h>
@@ -34,6 +36,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 #include <QtDebug>
 
@@ -103,6 +106,13 @@ int FillPanelGridData(IVMSDataPanelGrid* record, int stream)
     record->SetAccessKey(dev->GetAccessKey().toUtf8());
     record->SetStreamPwd(dev->GetPwd().toUtf8());
     record->SetName(item->GetName());
+    if (!dev->GetDeviceURL().isEmpty())
+        record->SetDeviceURI(dev->GetDeviceURL().toUtf8());
+    CKelString talk;
+    if (dev->GetTalkURL(talk, 0))
+        record->SetTalkURLDev(QByteArray(talk.GetBuffer()));
+    if (dev->GetTalkURL(talk, item->GetChnIndex()))
+        record->SetTalkURLChn(QByteArray(talk.GetBuffer()));
     if (stream < 0)
         stream = item->GetStreamType();
     record->SetStream(stream);
@@ -137,6 +147,9 @@ PagePreview::PagePreview(int pageId, QWidget* parent, void* /*reserved*/)
     setObjectName(QStringLiteral("pagepreview"));
     setProperty("uitype", QStringLiteral("LayeredWidget"));
     CreatePageWidgets();
+    CreatePlanClock();
+    CreateSettingsPanel();
+    SetBarPictures();
     layoutEditor = new CustomizeGrid(this, QStringLiteral("preview_edit_layout"));
     connect(layoutEditor, &CustomizeGrid::LayoutChanged, this, &PagePreview::refreshCustomizedLayout);
 }
@@ -147,6 +160,7 @@ PagePreview::~PagePreview()
     if (cruiseManager)
         cruiseManager->CloseAllCruise();
     OnCloseAllWnd(false);
+    DestroySettingsPanel();
     // The runner knows the panel: it goes first.
     cruiseManager.reset();
     delete videoPanel;
@@ -272,7 +286,7 @@ void PagePreview::OnLoad()
 void PagePreview::OnUnload()
 {
     if (IsCruising())
-        cruiseManager->CloseAllCruise();
+        StopCruise();
     if (!GetIsServerExit())
         SaveMetaData(true, true);
     ShowCurrentVideos(false);
@@ -383,7 +397,7 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
             metaId = data->GetID();
     }
     if (IsCruising())
-        cruiseManager->CloseAllCruise();
+        StopCruise();
     OnMetaUpdated(data);
     return 0;
 }
@@ -676,8 +690,8 @@ void PagePreview::OnCloseAllWnd(bool save)
         return;
     if (IsCruising()) {
         const int taskId = cruiseManager->GetTaskId();
-        cruiseManager->CloseAllCruise();
-        if (taskId != 0)
+        StopCruise();
+        if (taskId > 0)
             DornDeleteDataByKey(Server(), VMSCategory::Cruise, VMSType::VirtualCruiseTask, unsigned(taskId));
         OnMetaUpdated(nullptr);
         return;

@@ -9,13 +9,18 @@
 #include "preview/PanelView.h"
 #include "ptz/ICruiseOwner.h"
 #include "SightInfra/PageBase.h"
+#include <SightInfra/HelperContainer.h>
 
 #include <KelBase/KelRefPtr.h>
+
+#include <QDateTime>
 
 #include <functional>
 #include <memory>
 
 class CruiseManager;
+class IKelCallback;
+class SysConfig;
 class CustomizeGrid;
 class GroupChanWidget;
 class IVMSData;
@@ -24,6 +29,8 @@ class IVMSDataPanelVIEW;
 class IVMSDataPRE;
 class IVMSList;
 class IVMSDataCruiseTask;
+class IVMSDataCruiseSchedule;
+class QTimer;
 class IVMSVirtualCruiseTask;
 class QAction;
 class QMenu;
@@ -42,6 +49,12 @@ class VideoPanelLayout;
 // and the device's talk addresses. 0, or -1 when the record, its channel, device, group or the
 // channel's item in the group is missing.
 int FillPanelGridData(IVMSDataPanelGrid* record, int stream);
+
+// A plan item starting at time of day `start` is due on the plan clock's tick at `now` when
+// that time of day passed after the previous tick (`previous` < start <= `now`), midnight
+// included. A tick a day or more after the previous one finds every item due; a clock that
+// went back finds none.
+bool PlanItemDue(const QTime& start, const QDateTime& previous, const QDateTime& now);
 
 // Live page of one preview screen. It is registered under 501 plus the screen id; the control
 // panel that creates it makes its dispatcher late right afterwards.
@@ -126,6 +139,15 @@ public:
     void SetCruiseChecked(bool checked);
     QMenu* IntervalMenu() const { return intervalMenu; }
 
+    // Tour plans: a plan's items start stored tasks at their times of day on the plan clock.
+    // A stored tour task as this page's virtual task (type 3): 0 for none, -1 without channels
+    // or without a channel the user may view.
+    int RunCruiseTask(IVMSDataCruiseTask* task);
+    // Where the plan clock reads the time (null: the local time); tests step it.
+    static void SetPlanClockSource(std::function<QDateTime()> now);
+    QTimer* PlanClock() const { return planClock.get(); }
+    IVMSDataCruiseSchedule* CruisePlan() const { return cruisePlan.Get(); }
+
     // A tour runs on this page.
     bool IsCruising() const;
 
@@ -135,6 +157,12 @@ public:
     ViewSelectWnd* LayoutPicker() const { return layoutPicker; }
     CustomizeGrid* LayoutEditor() const { return layoutEditor; }
     CruiseManager* Cruise() const { return cruiseManager.get(); }
+    // The settings window beside the page (built hidden; the settings button shows it).
+    SysConfig* SettingsPanel() const { return settingsPanel; }
+    INFRA::HelperContainer* SettingsHolder() const { return settingsHolder; }
+    // The settings-changed signal: for the video settings (page 3) every cell's player takes the
+    // display options again; the number of players, -1 for other pages.
+    int OnConfigChanged(int pageId);
     Ui_PagePreview* Form() const { return ui; }
 
 public slots:
@@ -188,6 +216,13 @@ public slots:
     void OnSelectGridViewChanged(int cell);
     void OnCbxMonitorPlanLoadItems();
 
+    // The settings side panel.
+    void OnConfig();
+    void OnConfigSave();
+    void OnBtnConfigHide();
+    void OnBtnMonitorPlanClicked();
+    void OnScheduleTimeOut();
+
 signals:
     void SignalGroupTreeInit();
     void SignalViewUpdate(int groupid);
@@ -198,6 +233,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void CreatePageWidgets();
@@ -206,6 +242,12 @@ private:
     void RestorePanelStates();
     void SetPtzPanelState(int state);
     bool RefuseWhileCruising();
+    void CreatePlanClock();
+    void CreateSettingsPanel();
+    void SetBarPictures();
+    void DestroySettingsPanel();
+    void StartPlan(unsigned planId);
+    static QDateTime PlanNow();
     void ClearPlayStatus(INFRA::VideoGrid* cell);
     QList<IVMSDataPanelGrid> Records() const;
 
@@ -221,6 +263,14 @@ private:
     CustomizeGrid* layoutEditor = nullptr;
     std::unique_ptr<CruiseManager> cruiseManager;
     QMenu* intervalMenu = nullptr;
+    // Tour plans (no parent: stopped and deleted with the page).
+    std::unique_ptr<QTimer> planClock;
+    KelRefPtr<IVMSDataCruiseSchedule> cruisePlan;
+    QDateTime planTick;
+    // The settings side panel and the settings-changed callback.
+    SysConfig* settingsPanel = nullptr;
+    QPointer<INFRA::HelperContainer> settingsHolder;
+    std::unique_ptr<IKelCallback> configCallback;
     int maxWindowNum = 128;
     int cellCount = 0;
     bool firstShow = true;

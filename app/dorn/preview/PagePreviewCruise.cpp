@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -234,6 +235,9 @@ void PagePreview::StopCruise()
 {
     OnAllStopPlay();
     cruiseManager->CloseAllCruise();
+    if (planClock)
+        planClock->stop();
+    cruisePlan = nullptr;
     SetCruiseButtons(false, false);
 }
 
@@ -267,6 +271,8 @@ void PagePreview::OnBtnNextClicked()
 
 void PagePreview::OnBtnStopClicked()
 {
+    if (cruiseManager->State().planId == 0 && planClock)
+        planClock->stop();
     if (cruiseManager->IsThreadRunning())
         cruiseManager->PostMessage(106, nullptr, nullptr, 0);
     SetCruiseChecked(false);
@@ -274,21 +280,13 @@ void PagePreview::OnBtnStopClicked()
 
 void PagePreview::OnBtnResumeClicked()
 {
+    if (cruiseManager->State().planId != 0 && planClock && !planClock->isActive()) {
+        planTick = PlanNow();
+        planClock->start(1000);
+    }
     if (cruiseManager->IsThreadRunning())
         cruiseManager->PostMessage(107, nullptr, nullptr, 0);
     SetCruiseChecked(true);
-}
-
-void PagePreview::OnBtnMonitorPlayClicked()
-{
-    // Plans and stored tasks are started from the plans page; here the button pauses and
-    // resumes the running tour.
-    if (!ui->btnMonitorPlay->isChecked())
-        OnBtnStopClicked();
-    else if (IsCruising())
-        OnBtnResumeClicked();
-    else
-        SetCruiseChecked(false);
 }
 
 void PagePreview::OnBtnTimeintervalClicked()

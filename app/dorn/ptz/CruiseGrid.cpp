@@ -89,6 +89,11 @@ bool CruiseGrid::CruizeNew(IVMSDataCruiseChan* chan)
     // Only the masked form of the address reaches the log.
     VMSDBG_Printf_f(VMSDBG_MODULE_ALL, 2, "CruiseGrid", "cruise grid cloud=%d,url=%s\n", int(dev->GetCloud()),
                     CKelUrl(url.constData()).ToString(true).GetBuffer());
+    CKelString talk;
+    if (dev->GetTalkURL(talk, 0))
+        record->SetTalkURLDev(QByteArray(talk.GetBuffer()));
+    if (dev->GetTalkURL(talk, record->GetChanIndex()))
+        record->SetTalkURLChn(QByteArray(talk.GetBuffer()));
     record->SetGroupID(int(chan->GetGrpID()));
     m_grid->SetGridData(record.get());
     if (dev->IsEnabled()) {

@@ -94,3 +94,10 @@ QVector<ActionInfo>* PTZPatrolDelegate::GetIndexAction(const QStyleOptionViewIte
     FlagFirst(&m_listA, index.row());
     return &m_listA;
 }
+
+PTZCruiseInfoDelegate::PTZCruiseInfoDelegate(QAbstractItemView* view, QObject* owner) : VMSDelegate(view, owner, true) {}
+
+void PTZCruiseInfoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    VMSDelegate::paint(painter, option, index);
+}

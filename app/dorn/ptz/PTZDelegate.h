@@ -65,3 +65,12 @@ public:
     using PTZDelegate::PTZDelegate;
     QVector<ActionInfo>* GetIndexAction(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
+
+// The tour points' painter: draws as the toolkit's delegate does, with no buttons of its own.
+class PTZCruiseInfoDelegate : public VMSDelegate
+{
+    Q_OBJECT
+public:
+    PTZCruiseInfoDelegate(QAbstractItemView* view, QObject* owner);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};

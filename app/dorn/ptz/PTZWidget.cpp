@@ -26,6 +26,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QFile>
+#include <QIcon>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
@@ -56,6 +58,18 @@ QPushButton* PadButton(QWidget* parent, const char* name, int side)
     b->setProperty("uitype", QStringLiteral("PTZCtrl"));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// The pad's picture (a path in the resource pack); false (and no icon) when the pack lacks it, so the
+// button keeps a text instead of showing nothing.
+bool SetPadPicture(QPushButton* button, const char* name)
+{
+    const QString path = QLatin1String(name);
+    if (!QFile::exists(path))
+        return false;
+    button->setIcon(QIcon(path));
+    button->setIconSize(QSize(20, 20));
+    return true;
 }
 
 QTableView* Table(QWidget* parent, const char* name)
@@ -190,9 +204,14 @@ void PTZWidget::BuildForm()
                                {m_btnPTZLeft, m_btnPTZCenter, m_btnPTZRight},
                                {m_btnPTZLeftDown, m_btnPTZDown, m_btnPTZRightDown}};
     const char* arrows[3][3] = {{"\u2196", "\u2191", "\u2197"}, {"\u2190", "\u25CF", "\u2192"}, {"\u2199", "\u2193", "\u2198"}};
+    const char* pictures[3][3] = {{":res/default/image/ptz/pad_leftup.png", ":res/default/image/ptz/pad_up.png", ":res/default/image/ptz/pad_rightup.png"},
+                                  {":res/default/image/ptz/pad_left.png", ":res/default/image/ptz/pad_center.png", ":res/default/image/ptz/pad_right.png"},
+                                  {":res/default/image/ptz/pad_leftdown.png", ":res/default/image/ptz/pad_down.png", ":res/default/image/ptz/pad_rightdown.png"}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
-            grid[r][c]->setText(QString::fromUtf8(arrows[r][c]));
+            // The arrow stays as the tool tip's text when no picture loads.
+            if (!SetPadPicture(grid[r][c], pictures[r][c]))
+                grid[r][c]->setText(QString::fromUtf8(arrows[r][c]));
             dir->addWidget(grid[r][c], r, c);
         }
     padRow->addWidget(m_widgetPTZDir);
@@ -205,12 +224,15 @@ void PTZWidget::BuildForm()
     m_btnFocusOut = PadButton(m_widgetPTZZoom, "m_btnFocusOut", 32);
     m_btnApertureIn = PadButton(m_widgetPTZZoom, "m_btnApertureIn", 32);
     m_btnApertureOut = PadButton(m_widgetPTZZoom, "m_btnApertureOut", 32);
-    m_btnZoomIn->setText(QStringLiteral("+"));
-    m_btnZoomOut->setText(QStringLiteral("-"));
-    m_btnFocusIn->setText(QStringLiteral("+"));
-    m_btnFocusOut->setText(QStringLiteral("-"));
-    m_btnApertureIn->setText(QStringLiteral("+"));
-    m_btnApertureOut->setText(QStringLiteral("-"));
+    const struct {
+        QPushButton* button;
+        const char* picture;
+        const char* text;
+    } lens[] = {{m_btnZoomIn, ":res/default/image/ptz/zoom_in.png", "+"},   {m_btnZoomOut, ":res/default/image/ptz/zoom_out.png", "-"},     {m_btnFocusIn, ":res/default/image/ptz/focus_in.png", "+"},
+                {m_btnFocusOut, ":res/default/image/ptz/focus_out.png", "-"}, {m_btnApertureIn, ":res/default/image/ptz/iris_in.png", "+"}, {m_btnApertureOut, ":res/default/image/ptz/iris_out.png", "-"}};
+    for (const auto& l : lens)
+        if (!SetPadPicture(l.button, l.picture))
+            l.button->setText(QLatin1String(l.text));
     zoom->addWidget(m_btnZoomIn, 0, 0);
     zoom->addWidget(m_btnZoomOut, 0, 1);
     zoom->addWidget(m_btnFocusIn, 1, 0);
@@ -261,12 +283,16 @@ void PTZWidget::BuildForm()
     m_btnAFReset = PadButton(m_PTZAdvanceFunc, "m_btnAFReset", 30);
     m_btn3D = PadButton(m_PTZAdvanceFunc, "m_btn3D", 30);
     m_btnWiper = PadButton(m_PTZAdvanceFunc, "m_btnWiper", 30);
-    m_btn3DPTZ->setText(QStringLiteral("3D"));
-    m_btnHscan->setText(QStringLiteral("H"));
-    m_btnSmartLight->setText(QStringLiteral("L"));
-    m_btnAutoFocus->setText(QStringLiteral("AF"));
-    m_btnAFReset->setText(QStringLiteral("R"));
-    m_btnWiper->setText(QStringLiteral("W"));
+    const struct {
+        QPushButton* button;
+        const char* picture;
+        const char* text;
+    } aux[] = {{m_btn3DPTZ, ":res/default/image/ptz/locate3d.png", "3D"},   {m_btnHscan, ":res/default/image/ptz/hscan.png", "H"},     {m_btnSmartLight, ":res/default/image/ptz/light.png", "L"},
+               {m_btnAutoFocus, ":res/default/image/ptz/autofocus.png", "AF"}, {m_btnAFReset, ":res/default/image/ptz/afreset.png", "R"}, {m_btn3D, ":res/default/image/ptz/threed.png", "3D"},
+               {m_btnWiper, ":res/default/image/ptz/wiper.png", "W"}};
+    for (const auto& a : aux)
+        if (!SetPadPicture(a.button, a.picture))
+            a.button->setText(QLatin1String(a.text));
     for (QPushButton* b : {m_btn3DPTZ, m_btnHscan, m_btnSmartLight, m_btnAutoFocus, m_btnAFReset, m_btn3D, m_btnWiper})
         auxRow->addWidget(b);
     auxRow->addStretch();
@@ -300,6 +326,10 @@ void PTZWidget::BuildForm()
     m_btnPresetDown->setProperty("uitype", QVariant());
     m_btnPresetAdd->setText(QStringLiteral("+"));
     m_btnPresetDel->setText(QStringLiteral("-"));
+    if (!SetPadPicture(m_btnPresetUp, ":res/default/image/ptz/point_up.png"))
+        m_btnPresetUp->setText(QString::fromUtf8("\u2191"));
+    if (!SetPadPicture(m_btnPresetDown, ":res/default/image/ptz/point_down.png"))
+        m_btnPresetDown->setText(QString::fromUtf8("\u2193"));
     points->addWidget(label, 1);
     points->addWidget(m_btnPresetAdd);
     points->addWidget(m_btnPresetDel);

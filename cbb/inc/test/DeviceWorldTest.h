@@ -50,4 +50,14 @@ int StreamSessions(const QString& address, int port, int channelIndex1, int kind
 // Streams asked for later play. false: no such channel.
 bool StallRecorded(const QString& address, int port, int channelIndex1);
 
+// The clock of the simulated PTZ motion (moves, tours, scans, patterns): stopped, it moves only
+// when stepped, so a test reads where a camera looks after a given time whatever the load.
+// Release it at the end of the test (it runs on from where it stood).
+void FreezePtzClock();
+void AdvancePtzClock(qint64 ms);
+void ReleasePtzClock();
+// Wiper, light, focus mode and iris of a channel (1-based) as the picture shows them:
+// "WIPER OFF LIGHT OFF FOCUS AF IRIS 5"; empty for no such channel.
+QString PtzAux(const QString& address, int port, int channelIndex1);
+
 } // namespace DeviceWorldTest

@@ -2,6 +2,8 @@
 
 #include <KelBase/CKelString.h>
 
+#include <QUrl>
+
 bool IVMSDataDEV::GetStreamURL(CKelString& url, int channelIndex, int stream, int flag) const
 {
     Q_UNUSED(flag)
@@ -14,6 +16,31 @@ bool IVMSDataDEV::GetStreamURL(CKelString& url, int channelIndex, int stream, in
             text += QLatin1Char('/');
         text += QStringLiteral("mode=real&idc=%1&ids=%2").arg(channelIndex).arg(stream == 2 || stream == 3 ? stream : 1);
     }
+    url = CKelString(text);
+    return true;
+}
+
+bool IVMSDataDEV::GetTalkURL(CKelString& url, int channelIndex) const
+{
+    url = CKelString();
+    QString text = m_AccessUrl;
+    if (text.isEmpty()) {
+        const QString scheme = m_Protocal.isEmpty() ? QStringLiteral("vesk") : m_Protocal.toLower();
+        if (m_Address.isEmpty())
+            return false;
+        text = QStringLiteral("%1://%2:%3/").arg(scheme, m_Address).arg(m_IPPort);
+    }
+    if (channelIndex < 0 || text.section(QStringLiteral("://"), 0, 0).compare(QLatin1String("vesk"), Qt::CaseInsensitive) != 0)
+        return false;
+    // An access URL never carries an account, but one typed in by hand might: it stays out.
+    QUrl parsed(text);
+    if (!parsed.userInfo().isEmpty()) {
+        parsed.setUserInfo(QString());
+        text = parsed.toString();
+    }
+    if (!text.endsWith(QLatin1Char('/')))
+        text += QLatin1Char('/');
+    text += QStringLiteral("mode=talk&idc=%1").arg(channelIndex);
     url = CKelString(text);
     return true;
 }

@@ -120,6 +120,10 @@ private slots:
     void cloudServers();
     void cloudIdList();
 
+    // device talk addresses
+    void talkUrl_data();
+    void talkUrl();
+
 private:
     QTemporaryDir m_dir;
     QString LogPath() const { return m_dir.filePath(QStringLiteral("test.log")); }
@@ -969,6 +973,42 @@ void TestSightCore::searchResultKeepsTypeAndTls()
     QTEST(dev->GetIPPort(), "port");
     if (typeText != QLatin1String("--"))
         QCOMPARE(IVMSDataDEVSrh::DeviceTypeText(dev->GetType()), typeText);
+}
+
+
+void TestSightCore::talkUrl_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("accessUrl");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("device") << "vesk" << "" << 0 << "vesk://127.0.0.1:37777/mode=talk&idc=0";
+    QTest::newRow("channel 3") << "" << "" << 3 << "vesk://127.0.0.1:37777/mode=talk&idc=3";
+    QTest::newRow("access URL without slash") << "vesk" << "vesk://10.0.0.9:8000" << 2 << "vesk://10.0.0.9:8000/mode=talk&idc=2";
+    // No account of a hand-typed address reaches the talk address.
+    QTest::newRow("account in the access URL") << "vesk" << "vesk://admin:secret@10.0.0.9:8000/" << 1
+                                               << "vesk://10.0.0.9:8000/mode=talk&idc=1";
+    QTest::newRow("another protocol") << "onvif" << "" << 1 << "";
+    QTest::newRow("negative channel") << "vesk" << "" << -1 << "";
+}
+
+void TestSightCore::talkUrl()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, accessUrl);
+    QFETCH(int, channel);
+    QFETCH(QString, url);
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(37777);
+    dev->SetUser(QStringLiteral("admin"));
+    dev->SetPwd(QStringLiteral("talk-secret"));
+    dev->SetProtocal(protocol);
+    if (!accessUrl.isEmpty())
+        dev->SetAccessUrl(accessUrl);
+    CKelString out(QStringLiteral("stale"));
+    QCOMPARE(dev->GetTalkURL(out, channel), !url.isEmpty());
+    QCOMPARE(out.ToQString(), url);
 }
 
 #include "tst_sightcore.moc"

@@ -4,6 +4,8 @@
 
 #include "PagePlaybackNew.h"
 #include "PlaybackConfig.h"
+#include <SightInfra/FrameLessTitleBar.h>
+#include <SightInfra/HelperContainer.h>
 #include "PlaybackModule.h"
 #include "core/ModuleRegistry.h"
 #include "PagePlaybackNewForm.h"
@@ -721,12 +723,18 @@ void TestPlaybackPage::settingPopup()
 {
     auto page = MakePage();
     page->Form()->btnSetting->click();
-    QVERIFY(page->SettingPopup() && page->SettingPopup()->isVisible());
-    QCOMPARE(page->SettingPopup()->width(), 420);
-    auto* hide = page->SettingPopup()->findChild<QPushButton*>(QStringLiteral("m_btnconfighide"));
+    INFRA::HelperContainer* popup = page->SettingPopup();
+    QVERIFY(popup && popup->IsAnchored());
+    // A side panel on the page's right edge, as wide as the settings window and its frame.
+    QCOMPARE(popup->parentWidget(), page.get());
+    QCOMPARE(popup->geometry().right(), page->width() - 1);
+    QCOMPARE(popup->width(), 422);
+    auto* hide = popup->GetTitleBar()->findChild<QPushButton*>(QStringLiteral("m_btnconfighide"));
     QVERIFY(hide);
+    QCOMPARE(hide->size(), QSize(16, 16));
+    QCOMPARE(hide->toolTip(), QStringLiteral("K8548_Hide"));
     hide->click();
-    QVERIFY(!page->SettingPopup()->isVisible());
+    QVERIFY(!popup->IsAnchored());
 
     // A save there reaches the page through the settings-changed signal.
     Dorn::PlaybackOption& option = DornConfiguration::GetDornConfig()->GetPlaybackOption();

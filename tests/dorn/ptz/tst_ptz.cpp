@@ -8,6 +8,7 @@
 #include "VideoPanelEngine.h"
 #include "ptz/AddPresetDlg.h"
 #include "ptz/CoaxialCtrl.h"
+#include "ptz/CruiseCombox.h"
 #include "ptz/IPTZManager.h"
 #include "ptz/IVMSDataPTZ.h"
 #include "ptz/IotPresetRecord.h"
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -183,6 +185,14 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    // The combo-box cell editor and the tour points' painter.
+    void cruiseCombox_data();
+    void cruiseCombox();
+    void cruiseInfoDelegatePaintsAsToolkit();
+    // The simulator's PTZ: a tour on its stopped clock, and the lens, light and wiper drawn.
+    void tourOnSteppedClock();
+    void auxShownOnPicture_data();
+    void auxShownOnPicture();
 
     void padCommands_data();
     void padCommands();
@@ -1420,6 +1430,166 @@ void TestPtz::panelScreenshot()
     QVERIFY(a.isValid() && b.isValid());
     cell->StopPlay();
     QResource::unregisterResource(pictures);
+}
+
+void TestPtz::cruiseCombox_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("exact") << "Preset 2" << 1;
+    QTest::newRow("case differs") << "preset 2" << -1;
+    QTest::newRow("absent") << "Preset 9" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TestPtz::cruiseCombox()
+{
+    QFETCH(QString, value);
+    QFETCH(int, selected);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), value, Qt::EditRole);
+    QTableView view;
+    view.setModel(&model);
+    CruiseCombox delegate;
+    delegate.SetItems({QStringLiteral("Preset 1"), QStringLiteral("Preset 2"), QStringLiteral("Preset 3")});
+    QStyleOptionViewItem option;
+    option.rect = QRect(3, 4, 120, 24);
+    std::unique_ptr<QWidget> editor(delegate.createEditor(view.viewport(), option, model.index(0, 0)));
+    auto* box = qobject_cast<QComboBox*>(editor.get());
+    QVERIFY(box);
+    QCOMPARE(box->count(), 3);
+    delegate.setEditorData(box, model.index(0, 0));
+    QCOMPARE(box->currentIndex(), selected);
+    delegate.updateEditorGeometry(box, option, model.index(0, 0));
+    QCOMPARE(box->geometry(), option.rect);
+    box->setCurrentIndex(2);
+    delegate.setModelData(box, &model, model.index(0, 0));
+    QCOMPARE(model.data(model.index(0, 0), Qt::EditRole).toString(), QStringLiteral("Preset 3"));
+    // Without an editor nothing is written.
+    delegate.setModelData(nullptr, &model, model.index(0, 0));
+    delegate.setEditorData(nullptr, model.index(0, 0));
+    QCOMPARE(model.data(model.index(0, 0), Qt::EditRole).toString(), QStringLiteral("Preset 3"));
+}
+
+void TestPtz::cruiseInfoDelegatePaintsAsToolkit()
+{
+    QStandardItemModel model(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            model.setData(model.index(r, c), QStringLiteral("%1:%2").arg(r).arg(c));
+    const auto shot = [&model](bool own) {
+        QTableView view;
+        view.resize(300, 120);
+        view.setModel(&model);
+        if (own)
+            view.setItemDelegate(new PTZCruiseInfoDelegate(&view, &view));
+        else
+            view.setItemDelegate(new VMSDelegate(&view, &view, true));
+        view.selectRow(1);
+        return view.grab().toImage();
+    };
+    QCOMPARE(shot(true), shot(false));
+}
+
+void TestPtz::tourOnSteppedClock()
+{
+    // Tour 1: preset 1, then 5, each 500 ms away at speed 8 with a dwell of 1 s.
+    DeviceWorldTest::FreezePtzClock();
+    struct Release
+    {
+        ~Release() { DeviceWorldTest::ReleasePtzClock(); }
+    } release;
+    auto panel = BoundPanel();
+    QVERIFY(WaitRead(panel.get()));
+    panel->TourDelegate()->SetCurrentRow(0);
+    panel->StartTour(0);
+    QString run;
+    int last = -1;
+    const auto state = [&] { DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, &last); };
+    QTRY_VERIFY_WITH_TIMEOUT((state(), run == QLatin1String("tour 1")), 10000);
+    const struct
+    {
+        int stepMs;
+        int preset;
+    } steps[] = {{499, 0}, {1, 1}, {1499, 1}, {1, 5}, {1499, 5}, {1, 1}};
+    int reached = 0;
+    for (const auto& step : steps) {
+        DeviceWorldTest::AdvancePtzClock(step.stepMs);
+        state();
+        // Nothing before the first point is reached: the last preset is whatever ran before.
+        if (step.preset == 0) {
+            QVERIFY(last != 1);
+            continue;
+        }
+        QCOMPARE(last, step.preset);
+        reached = last;
+    }
+    QCOMPARE(reached, 1);
+    int pan = 0, tilt = 0, zoom = 0;
+    Position(&pan, &tilt, &zoom);
+    QCOMPARE(pan, 900);
+    QCOMPARE(tilt, 100);
+    QCOMPARE(zoom, 20);
+    panel->StopTour(0);
+}
+
+void TestPtz::auxShownOnPicture_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("iris open") << "m_btnApertureIn" << "IRIS 6";
+    QTest::newRow("iris close") << "m_btnApertureOut" << "IRIS 4";
+    QTest::newRow("light") << "m_btnSmartLight" << "LIGHT ON";
+    QTest::newRow("focus by hand") << "m_btnFocusIn" << "FOCUS MF";
+    QTest::newRow("lens reset") << "m_btnAFReset" << "FOCUS RESET";
+    QTest::newRow("wiper") << "m_btnWiper" << "WIPER ON";
+}
+
+void TestPtz::auxShownOnPicture()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, shown);
+    // A fresh camera each row: its lens, light and wiper start as the world has them.
+    KelWorldDevice cam = m_dome;
+    cam.name = QStringLiteral("Lens");
+    cam.port = DeviceWorldTest::FreePort();
+    cam.channels = {m_dome.channels[0]};
+    cam.channels[0].ptz.insert(QStringLiteral("wiper"), true);
+    cam.httpPort = DeviceWorldTest::FreePort();
+    QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+    QCOMPARE(DeviceWorldTest::PtzAux(Local, cam.port, 1), QStringLiteral("WIPER OFF LIGHT OFF FOCUS AF IRIS 5"));
+    QVERIFY(DeviceWorldTest::PtzAux(Local, cam.port, 2).isEmpty());
+    const unsigned devId = AddToStore(cam, 0);
+    QVERIFY(devId);
+    QVERIFY(DornTest::WaitDeviceState(m_store->h, devId, 28, 0, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(devId).size() == 1, 10000);
+    auto view = KelRefPtr<IVMSDataPRE>::Adopt(IVMSDataPRE::CreateObject());
+    IVMSDataPanelGrid grid;
+    grid.SetIndex(0);
+    grid.SetDevID(int(devId));
+    grid.SetChanID(int(Channels(devId).value(1)));
+    grid.SetChanIndex(1);
+    grid.SetStreamURL(QByteArray("vesk://127.0.0.1:") + QByteArray::number(cam.port) + "/mode=real&idc=1");
+    view->AddGrid(grid);
+    auto dev = Device(devId);
+    PTZWidget panel;
+    panel.SetAdvanceFuncVisible(true);
+    panel.show();
+    panel.OnSelectGridViewChanged(view.Get(), 0, nullptr, dev.Get());
+    QVERIFY(WaitRead(&panel));
+    auto* b = panel.findChild<QPushButton*>(button);
+    QVERIFY(b);
+    b->setVisible(true);
+    if (button == QLatin1String("m_btnWiper")) {
+        b->setChecked(true);
+        panel.OnBtnWiper(true);
+    } else {
+        QTest::mousePress(b, Qt::LeftButton);
+        QTest::mouseRelease(b, Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::PtzAux(Local, cam.port, 1).contains(shown), 10000);
+    DornDeleteData(m_store->h, VMSCategory::Device, dev.Get());
+    DeviceWorldTest::RemoveDevice(Local, cam.port);
 }
 
 int main(int argc, char** argv)

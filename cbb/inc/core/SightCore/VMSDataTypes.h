@@ -219,6 +219,11 @@ public:
     // (stream 0 reads as main); a device on another protocol has no channel items, so the access
     // URL alone. false, and url empty, without an access URL. flag is the callers' (always 1).
     bool GetStreamURL(CKelString& url, int channelIndex, int stream, int flag) const;
+    // The two-way talk address of a channel (1-based), or of the device itself for 0, on the
+    // device protocol: "<access URL>mode=talk&idc=<channel>", without credentials (the talk
+    // logs in with the device's account or key). false, and url empty, for a negative channel
+    // or a device not on the device protocol (it has no talk).
+    bool GetTalkURL(CKelString& url, int channelIndex) const;
     // Is a device reached the same way in both states: endpoint, protocol, TLS, cloud binding,
     // URLs and credentials? Two nulls are equal, one null is not.
     static bool IsAccessEqual(const IVMSDataDEV* a, const IVMSDataDEV* b);

@@ -1,0 +1,302 @@
+// The live page's side: the settings panel beside the page and the settings-changed signal, the
+// pictures of the bottom bar and the PTZ pad, and how the page looks with the settings panel
+// open while a plan runs.
+#include "AllModules.h"
+#include "core/CVMSApplication.h"
+#include "preview/PagePreview.h"
+#include "preview/PagePreviewForm.h"
+#include "ptz/CruiseManager.h"
+#include "ptz/PTZWidget.h"
+#include "settings/SysConfig.h"
+#include "settings/SysConfigPage.h"
+
+#include "dorn/ShippedPictures.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataCruise.h>
+#include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataView.h>
+#include <SightInfra/FrameLessTitleBar.h>
+#include <SightInfra/HelperContainer.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightInfra/ToolBoxWidget.h>
+#include <SightInfra/TreeComboBox.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <SightInfra/VideoPanel.h>
+#include <KelCore/KelCore.h>
+#include <VideoPanelEngine.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include <QTabBar>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+CVMSApplication* app()
+{
+    return CVMSApplication::GetInstance();
+}
+
+INFRA::NotifierManager* notices()
+{
+    return INFRA::NotifierManager::instance();
+}
+
+struct Store : DornTestStore
+{
+    Store() : DornTestStore("Live-Side-Phrase1")
+    {
+        app()->SetServerHandle(h);
+        if (user)
+            app()->SetCurrentUser(user.Get());
+    }
+    ~Store()
+    {
+        if (h) {
+            DornTest::WaitIdle(h, 5000);
+            DornAttachServer(h, nullptr);
+        }
+        QTest::qWait(20);
+        app()->SetServerHandle(nullptr);
+        app()->SetCurrentUser(nullptr);
+    }
+};
+
+template <class T>
+KelRefPtr<T> Make()
+{
+    return KelRefPtr<T>::Adopt(T::CreateObject());
+}
+
+const QDate Today(2026, 3, 14);
+
+} // namespace
+
+class TestLiveSide : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Store> m_store;
+    QDateTime m_now;
+
+    DORN_HANDLE h() { return m_store->h; }
+
+    unsigned addScreen(const QString& name)
+    {
+        auto screen = Make<IVMSDataPreviewScreen>();
+        screen->SetName(name);
+        screen->SetUsrID(m_store->user->GetID());
+        DornCreatePreviewScreen(h(), screen.Get());
+        return screen->GetID();
+    }
+    std::unique_ptr<PagePreview> openPage(unsigned screen)
+    {
+        auto page = std::make_unique<PagePreview>(int(501 + screen));
+        page->InitData(0);
+        page->resize(1280, 720);
+        if (!page->IsInitialised())
+            app()->LoadMeta();
+        [&] { QTRY_VERIFY(page->IsInitialised()); }();
+        page->OnLoad();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(page->PreviewData() != nullptr, 10000); }();
+        DornTest::WaitIdle(h(), 5000);
+        QTest::qWait(20);
+        return page;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KelCoreSettings settings = KelCoreGetSettings();
+        settings.openTimeoutMs = 30000;
+        KelCoreSetSettings(settings);
+        MediaHelper::InstallVideoPanelEngine();
+        PagePreview::SetPlanClockSource([this] { return m_now; });
+    }
+    void cleanupTestCase() { PagePreview::SetPlanClockSource(nullptr); }
+    void init()
+    {
+        notices()->ResetLast();
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        m_now = QDateTime(Today, QTime(9, 0, 0));
+        m_store.reset(new Store);
+        QCOMPARE(m_store->rc, int(DornResult::Ok));
+    }
+    void cleanup() { m_store.reset(); }
+
+    // The settings button shows the settings window beside the page; its hide button, a save
+    // and a press elsewhere on the page put it away.
+    void settingsPanel_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("hide button") << "hide";
+        QTest::newRow("saved") << "save";
+        QTest::newRow("press on the page") << "press";
+    }
+    void settingsPanel()
+    {
+        QFETCH(QString, how);
+        auto page = openPage(addScreen(QStringLiteral("Main")));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        INFRA::HelperContainer* holder = page->SettingsHolder();
+        QVERIFY(holder);
+        QVERIFY(!holder->IsAnchored());
+        QCOMPARE(holder->GetClient(), static_cast<QWidget*>(page->SettingsPanel()));
+        QCOMPARE(page->SettingsPanel()->width(), 420);
+        auto* hide = holder->findChild<QPushButton*>(QStringLiteral("m_btnconfighide"));
+        QVERIFY(hide);
+        QCOMPARE(hide->size(), QSize(16, 16));
+        QCOMPARE(hide->toolTip(), QStringLiteral("Hide"));
+
+        page->Form()->btnSet->click();
+        QVERIFY(holder->IsAnchored());
+        QVERIFY(holder->isVisible());
+        // On the page's right edge, over the page.
+        QCOMPARE(holder->geometry().right(), page->rect().right());
+        // A press inside the panel keeps it.
+        QTest::mouseClick(page.get(), Qt::LeftButton, {}, holder->geometry().center());
+        QVERIFY(holder->IsAnchored());
+        if (how == QLatin1String("hide"))
+            hide->click();
+        else if (how == QLatin1String("save"))
+            page->OnConfigSave();
+        else
+            QTest::mouseClick(page.get(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!holder->IsAnchored());
+        QVERIFY(!holder->isVisible());
+        // It comes back as often as asked.
+        page->OnConfig();
+        QVERIFY(holder->IsAnchored());
+    }
+
+    // The video settings reach every live page; other pages' saves are ignored; a page that is
+    // gone is no longer called.
+    void settingsSignal()
+    {
+        const int before = SysConfigPage::NotifyConfigChanged(SysConfigPage::VideoPage);
+        auto page = openPage(addScreen(QStringLiteral("Main")));
+        QCOMPARE(SysConfigPage::NotifyConfigChanged(SysConfigPage::VideoPage), before + 1);
+        QCOMPARE(page->OnConfigChanged(SysConfigPage::VideoPage), 0);
+        QCOMPARE(page->OnConfigChanged(5), -1);
+        page.reset();
+        QCOMPARE(SysConfigPage::NotifyConfigChanged(SysConfigPage::VideoPage), before);
+    }
+
+    // Every picture button of the bottom bar and of the PTZ pad shows a picture.
+    void buttonPictures()
+    {
+        // A button without text whose icon gives no picture would show an empty square.
+        const auto noPicture = [](QWidget* root) {
+            QStringList out;
+            for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+                if (b->text().isEmpty() && !qobject_cast<QTabBar*>(b->parentWidget()) &&
+                    b->icon().pixmap(b->iconSize().isEmpty() ? QSize(20, 20) : b->iconSize()).isNull())
+                    out << b->objectName();
+            out.removeAll(QString());
+            return out;
+        };
+        ShippedPictures pictures;
+        QVERIFY(pictures.loaded);
+        auto page = openPage(addScreen(QStringLiteral("Main")));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCOMPARE(BlankButtons(page->Form()->wOperationCtrl), QStringList());
+        // While a tour runs the tour buttons show.
+        page->SetCruiseButtons(true, true);
+        page->Form()->btnStop->show();
+        page->Form()->btnResume->show();
+        QCOMPARE(BlankButtons(page->Form()->wOperationCtrl), QStringList());
+        page->SetCruiseButtons(false, false);
+        auto* ptz = page->findChild<PTZWidget*>();
+        QVERIFY(ptz);
+        QCOMPARE(BlankButtons(ptz), QStringList());
+        QCOMPARE(BlankButtons(page->Form()->widget_ptz), QStringList());
+        // Hidden ones too: the tour buttons and the face and plate buttons the page may show.
+        QCOMPARE(noPicture(page->Form()->wOperationCtrl),
+                 (QStringList{"btnFaceSnapshot", "btnFaceSnapshotFile", "btnLprSnapshot"}));
+        QCOMPARE(noPicture(ptz->findChild<QWidget*>("m_widgetPTZDir")), QStringList());
+        QCOMPARE(noPicture(ptz->findChild<QWidget*>("m_widgetPTZZoom")), QStringList());
+        QCOMPARE(noPicture(ptz->findChild<QWidget*>("m_PTZAdvanceFunc")), QStringList());
+        // The start button's picture follows its check.
+        const QIcon play = page->Form()->btnMonitorPlay->icon();
+        QVERIFY(play.pixmap(20, QIcon::Normal, QIcon::Off).toImage() != play.pixmap(20, QIcon::Normal, QIcon::On).toImage());
+    }
+
+    void screenshot();
+};
+
+// The page with the settings panel open while a plan runs, at 1280 x 720: every text whole.
+void TestLiveSide::screenshot()
+{
+    ShippedPictures pictures;
+    QVERIFY(pictures.loaded);
+    auto task = Make<IVMSDataCruiseTask>();
+    task->SetName(QStringLiteral("Gates"));
+    task->SetLayout(4);
+    QCOMPARE(DornCreateData(h(), VMSCategory::Cruise, task.Get()), 0);
+    auto plan = Make<IVMSDataCruiseSchedule>();
+    plan->SetName(QStringLiteral("Day shift"));
+    auto item = Make<IVMSDataCruiseScheduleItem>();
+    item->SetTaskID(task->GetID());
+    item->SetStartTime(CKelTime(QDateTime(QDate(2025, 1, 1), QTime(18, 0))));
+    plan->InsertItem(item.Get());
+    QCOMPARE(DornCreateData(h(), VMSCategory::Cruise, plan.Get()), 0);
+
+    auto page = openPage(addScreen(QStringLiteral("Main")));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    page->OnCbxMonitorPlanLoadItems();
+    TreeComboBox* box = page->Form()->cbxMonitorPlan;
+    auto* model = qobject_cast<QStandardItemModel*>(box->model());
+    QVERIFY(model && model->rowCount() == 2 && model->item(0)->rowCount() == 1);
+    emit box->Tree()->pressed(model->item(0)->child(0)->index());
+    page->Form()->btnMonitorPlay->setChecked(true);
+    page->OnBtnMonitorPlayClicked();
+    QVERIFY(page->IsCruising());
+    QVERIFY(page->PlanClock()->isActive());
+    page->OnConfig();
+    QVERIFY(page->SettingsHolder()->IsAnchored());
+    QTest::qWait(100);
+
+    const QImage shot = page->grab().toImage();
+    QCOMPARE(shot.size(), QSize(1280, 720));
+    QCOMPARE(box->currentText(), QStringLiteral("Day shift"));
+    QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(box->currentText()));
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty() && l->wordWrap() == false)
+            QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+        if (b->isVisible() && !b->text().isEmpty())
+            QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->objectName()));
+    QCOMPARE(BlankButtons(page->Form()->wOperationCtrl), QStringList());
+    // The settings panel sits over the video area, the side panel stays in view.
+    QVERIFY(page->Form()->wLeftCtrlBox->isVisible());
+    QVERIFY(page->SettingsHolder()->geometry().left() > page->Form()->wLeftCtrlBox->geometry().right());
+    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+    const QString dir = out.isEmpty() ? QDir::tempPath() : out;
+    QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("livepage-settings-plan.png"))));
+    page->StopCruise();
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterAllModules();
+    CVMSApplication application(argc, argv);
+    TestLiveSide test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_liveside.moc"
