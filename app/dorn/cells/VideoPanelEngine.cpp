@@ -22,27 +22,48 @@ public:
         m_notice = std::move(notice);
     }
 
-    int Open(const QByteArray& url, QWidget* window, const QByteArray& key) override
+    int Bind(QWidget* window) override
     {
         Close();
         KEL_PLAYER p = nullptr;
-        int rc = KelPlayerCreate(&p, KelPlayerWindow(window), nullptr);
+        const int rc = KelPlayerCreate(&p, KelPlayerWindow(window), nullptr);
         if (rc)
             return rc;
-        m_firstFrame = true;
         KelPlayerAttachStream(p, this, &EngineCellPlayer::OnStream);
-        rc = KelPlayerOpen(p, url.constData(), 0);
-        if (rc == 0) {
-            KelPlayerSetKey(p, key.constData(), key.constData(), key.constData());
-            rc = KelPlayerStart(p);
-        }
-        if (rc) {
-            KelPlayerDetachStream(p, this, &EngineCellPlayer::OnStream);
-            KelPlayerDelete(p);
-            return rc;
-        }
         m_player = p;
+        m_bound = true;
         return 0;
+    }
+
+    bool Bound() const override { return m_bound; }
+
+    void Hide() override
+    {
+        if (m_player)
+            KelPlayerShow(m_player, false);
+    }
+
+    int Open(const QByteArray& url, QWidget* window, const QByteArray& key) override
+    {
+        // A bound player keeps its handle (the cell closes it later, wherever that runs).
+        if (!m_bound) {
+            const int rc = Bind(window);
+            if (rc)
+                return rc;
+            m_bound = false;
+        }
+        m_firstFrame = true;
+        int rc = KelPlayerOpen(m_player, url.constData(), 0);
+        if (rc == 0) {
+            KelPlayerSetKey(m_player, key.constData(), key.constData(), key.constData());
+            rc = KelPlayerStart(m_player);
+        }
+        if (rc && !m_bound) {
+            KelPlayerDetachStream(m_player, this, &EngineCellPlayer::OnStream);
+            KelPlayerDelete(m_player);
+            m_player = nullptr;
+        }
+        return rc;
     }
 
     int SwitchStream(int stream) override
@@ -62,6 +83,7 @@ public:
         KelPlayerStop(m_player);
         KelPlayerDelete(m_player);
         m_player = nullptr;
+        m_bound = false;
     }
 
     void* Handle() const override { return m_player; }
@@ -97,6 +119,7 @@ private:
     }
 
     KEL_PLAYER m_player = nullptr;
+    bool m_bound = false;
     std::atomic<bool> m_firstFrame{true};
     std::mutex m_mutex;
     Notice m_notice;
