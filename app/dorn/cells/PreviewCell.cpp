@@ -248,13 +248,18 @@ void PreviewCell::ChooseStream(bool switchNow)
 
 void PreviewCell::SetCellInfo(const PreviewCellInfo& next)
 {
+    AssignCellInfo(next);
+    // A cell off the current page waits for its page: the panel shows it then.
+    if (!GetState(CellStateHidden))
+        ShowCell(true);
+}
+
+void PreviewCell::AssignCellInfo(const PreviewCellInfo& next)
+{
     if (GetState(CellStateWorking) && !info->SameChannel(next))
         ResetCtrl();
     *info = next;
     ctrl->LiveState().stream = next.stream;
-    // A cell off the current page waits for its page: the panel shows it then.
-    if (!GetState(CellStateHidden))
-        ShowCell(true);
 }
 
 void PreviewCell::SettleViewTasks()
