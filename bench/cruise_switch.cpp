@@ -81,9 +81,10 @@ private:
     qint64 last = 0, worst = 0;
 };
 
-// The stall of one switch: the call, then what it left for the UI thread.
+// The stall of one switch: the call, then what it left for the UI thread. BENCH_DETAIL=1 prints
+// both parts of every switch.
 template <typename Fn>
-double MeasureSwitch(Fn fn)
+double MeasureSwitch(const char* what, Fn fn)
 {
     StallProbe probe;
     QElapsedTimer t;
@@ -92,7 +93,10 @@ double MeasureSwitch(Fn fn)
     const double call = t.nsecsElapsed() / 1e6;
     probe.Start();
     Pump(400);
-    return std::max(call, probe.WorstMs());
+    const double after = probe.WorstMs();
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::printf("   %s: the call %.2f ms, the worst lateness after it %.2f ms\n", what, call, after);
+    return std::max(call, after);
 }
 
 struct Result
@@ -139,12 +143,12 @@ Result Run(DORN_HANDLE h, unsigned devId, const QHash<int, unsigned>& chn, const
     Result r;
     const int rounds = 3;
     for (int round = 0; round < rounds; ++round)
-        r.cruiseMs = std::max(r.cruiseMs, MeasureSwitch([&] { mgr.CruiseGridTimeOut(); }));
+        r.cruiseMs = std::max(r.cruiseMs, MeasureSwitch("cruise tick", [&] { mgr.CruiseGridTimeOut(); }));
     mgr.CloseAllCruise();
     panel.ClosePanel();
     Pump(300);
     for (int round = 0; round < rounds; ++round) {
-        r.directMs = std::max(r.directMs, MeasureSwitch([&] {
+        r.directMs = std::max(r.directMs, MeasureSwitch("direct", [&] {
             for (int w = 0; w < windows; ++w) {
                 const int index = (w * 2 + round % 2) % chn.size() + 1;
                 panel.CloseGrid(w, true);

@@ -14,7 +14,7 @@ namespace {
 class EngineCellPlayer : public INFRA::IVideoCellPlayer
 {
 public:
-    ~EngineCellPlayer() override { Close(); }
+    ~EngineCellPlayer() override { Release(); }
 
     void SetNotice(Notice notice) override
     {
@@ -24,7 +24,7 @@ public:
 
     int Bind(QWidget* window) override
     {
-        Close();
+        Release();
         KEL_PLAYER p = nullptr;
         const int rc = KelPlayerCreate(&p, KelPlayerWindow(window), nullptr);
         if (rc)
@@ -32,6 +32,7 @@ public:
         KelPlayerAttachStream(p, this, &EngineCellPlayer::OnStream);
         m_player = p;
         m_bound = true;
+        m_closed = false;
         return 0;
     }
 
@@ -58,11 +59,8 @@ public:
             KelPlayerSetKey(m_player, key.constData(), key.constData(), key.constData());
             rc = KelPlayerStart(m_player);
         }
-        if (rc && !m_bound) {
-            KelPlayerDetachStream(m_player, this, &EngineCellPlayer::OnStream);
-            KelPlayerDelete(m_player);
-            m_player = nullptr;
-        }
+        if (rc && !m_bound)
+            Release();
         return rc;
     }
 
@@ -74,29 +72,41 @@ public:
         return KelPlayerSwitchStream(m_player, stream);
     }
 
+    // Stops the engine's thread and closes the source, the costly part, which may run on a
+    // worker. The handle (and with it the painter on the window) goes with the player object,
+    // which the cells delete on the UI thread.
     void Close() override
     {
-        if (!m_player)
+        if (!m_player || m_closed)
             return;
         // Detach first: once it returned no notice reaches the cell.
         KelPlayerDetachStream(m_player, this, &EngineCellPlayer::OnStream);
         KelPlayerStop(m_player);
-        KelPlayerDelete(m_player);
-        m_player = nullptr;
-        m_bound = false;
+        KelPlayerClose(m_player);
+        m_closed = true;
     }
 
-    void* Handle() const override { return m_player; }
+    void* Handle() const override { return m_closed ? nullptr : m_player; }
 
     unsigned State() const override
     {
         unsigned s = 0x01;
-        if (m_player)
+        if (m_player && !m_closed)
             KelPlayerGetState(m_player, &s);
         return s;
     }
 
 private:
+    void Release()
+    {
+        Close();
+        if (m_player)
+            KelPlayerDelete(m_player);
+        m_player = nullptr;
+        m_bound = false;
+        m_closed = false;
+    }
+
     static int OnStream(void* ctx, unsigned code, void*, void* packet, void* msg)
     {
         auto* self = static_cast<EngineCellPlayer*>(ctx);
@@ -119,7 +129,7 @@ private:
     }
 
     KEL_PLAYER m_player = nullptr;
-    bool m_bound = false;
+    bool m_bound = false, m_closed = false;
     std::atomic<bool> m_firstFrame{true};
     std::mutex m_mutex;
     Notice m_notice;

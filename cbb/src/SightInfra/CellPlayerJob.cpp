@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <vector>
 
 namespace INFRA {
 
@@ -15,8 +16,37 @@ namespace {
 std::mutex g_poolMutex;
 QThreadPool* g_pool = nullptr;
 
-// At the program's end, before its widgets go: every open and close ends, and what the closed
-// players left queued for the UI thread (their painters' removal) runs.
+// Jobs the pool is done with. A player object is deleted on the UI thread: with it goes its
+// painter on the cell's window, which belongs to that thread.
+std::mutex g_doneMutex;
+std::vector<std::shared_ptr<CellPlayerJob>> g_done;
+
+void DeleteDone()
+{
+    std::vector<std::shared_ptr<CellPlayerJob>> done;
+    {
+        std::lock_guard<std::mutex> l(g_doneMutex);
+        done.swap(g_done);
+    }
+}
+
+// Hands the pool's reference to the UI thread, so that the last one is never dropped here.
+void ReleaseOnUiThread(std::shared_ptr<CellPlayerJob> job)
+{
+    bool first;
+    {
+        std::lock_guard<std::mutex> l(g_doneMutex);
+        first = g_done.empty();
+        g_done.push_back(std::move(job));
+    }
+    if (!QCoreApplication::instance())
+        DeleteDone();
+    else if (first)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &DeleteDone, Qt::QueuedConnection);
+}
+
+// At the program's end, before its widgets go: every open and close ends, and the closed players
+// are deleted.
 void DrainPool()
 {
     QThreadPool* pool;
@@ -32,7 +62,7 @@ void DrainPool()
         g_pool = nullptr;
     }
     delete pool;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    DeleteDone();
 }
 
 QThreadPool* Pool()
@@ -72,6 +102,8 @@ void CellPlayerJob::WaitForPool()
     }
     if (pool)
         pool->waitForDone();
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        DeleteDone();
 }
 
 void CellPlayerJob::Attach(QObject* cell, std::function<void(unsigned, int)> fn)
@@ -103,7 +135,7 @@ void CellPlayerJob::Open(const QByteArray& url, QWidget* window, const QByteArra
         m_opening = true;
     }
     std::shared_ptr<CellPlayerJob> self = shared_from_this();
-    RunOnPool([self, url, key, done] {
+    RunOnPool([self, url, key, done]() mutable {
         const int rc = self->m_player->Open(url, nullptr, key);
         bool close;
         {
@@ -115,6 +147,7 @@ void CellPlayerJob::Open(const QByteArray& url, QWidget* window, const QByteArra
         }
         if (close)
             self->m_player->Close();
+        ReleaseOnUiThread(std::move(self));
     });
 }
 
@@ -141,7 +174,10 @@ void CellPlayerJob::Detach()
 void CellPlayerJob::CloseOnPool()
 {
     std::shared_ptr<CellPlayerJob> self = shared_from_this();
-    RunOnPool([self] { self->m_player->Close(); });
+    RunOnPool([self]() mutable {
+        self->m_player->Close();
+        ReleaseOnUiThread(std::move(self));
+    });
 }
 
 } // namespace INFRA

@@ -8,7 +8,8 @@
 // The UI thread binds the player, Attach()es it to the cell, and hands the open to the pool
 // (Open). The pool posts the result to the cell while the player is attached. Detach() (UI
 // thread) cuts every later notice; the player is then closed on the pool, by whichever side
-// comes last: the open that was still running, or Detach itself.
+// comes last: the open that was still running, or Detach itself. The player object itself is
+// deleted on the UI thread afterwards (its painter on the window belongs to that thread).
 
 #include <SightInfra/VideoPlayerSeam.h>
 
@@ -43,7 +44,8 @@ public:
 
     // Runs fn on the cells' worker pool.
     static void RunOnPool(std::function<void()> fn);
-    // Blocks until every open and close handed to the pool has ended (program end, tests).
+    // Blocks until every open and close handed to the pool has ended, and (on the UI thread)
+    // deletes the players closed (program end, tests).
     static void WaitForPool();
 
 private:

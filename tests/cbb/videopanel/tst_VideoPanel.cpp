@@ -59,8 +59,8 @@ struct Gate
     bool open = false;
     int bindRc = 0, openRc = 0;
     QStringList log;
-    QSet<QThread*> openThreads, closeThreads;
-    int waiting = 0;
+    QSet<QThread*> openThreads, closeThreads, deleteThreads;
+    int waiting = 0, deleted = 0;
     QHash<QByteArray, INFRA::IVideoCellPlayer::Notice> notices; // of players not yet closed
 };
 Gate* g_gate = nullptr;
@@ -68,6 +68,12 @@ Gate* g_gate = nullptr;
 class GatedPlayer : public INFRA::IVideoCellPlayer
 {
 public:
+    ~GatedPlayer() override
+    {
+        std::lock_guard<std::mutex> l(g_gate->mutex);
+        ++g_gate->deleted;
+        g_gate->deleteThreads.insert(QThread::currentThread());
+    }
     void SetNotice(Notice notice) override { m_notice = std::move(notice); }
     int Bind(QWidget*) override
     {
@@ -519,6 +525,8 @@ private slots:
         g_gate->log.clear();
         g_gate->openThreads.clear();
         g_gate->closeThreads.clear();
+        g_gate->deleteThreads.clear();
+        g_gate->deleted = 0;
     }
 
     void openAnswersOffTheUiThread_data()
@@ -627,6 +635,9 @@ private slots:
                 QVERIFY(!g->IsOpening() && !g->IsPlaying());
         }
         QVERIFY(!g_gate->closeThreads.contains(QThread::currentThread()));
+        // The player objects themselves (their painters) go on the UI thread.
+        QCOMPARE(g_gate->deleted, how == QLatin1String("again") ? 2 : 1);
+        QCOMPARE(g_gate->deleteThreads, QSet<QThread*>{QThread::currentThread()});
     }
 
     void noEngineNoPicture()
