@@ -29,6 +29,7 @@
 #include <test/SightInfraTest.h>
 
 #include <QDateTime>
+#include <QPixmap>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -301,6 +302,16 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds)
         profile->Print();
         std::printf("   open call at %.2f ms\n", offset);
         profile->PrintSpan(offset + stall->WorstAtMs(), offset + stall->WorstAtMs() + stall->WorstMs() + 1);
+    }
+    if (profile) {
+        // One cell's paint on its own (its overlay and render view), as the first paint after
+        // an open does it for every cell.
+        QPixmap pm(panel->At(0)->size());
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 200; ++i)
+            panel->At(0)->render(&pm);
+        std::printf("   one cell paints in %.0f us\n", t.nsecsElapsed() / 1e3 / 200);
     }
     std::fflush(stdout);
     stall.reset();
