@@ -1,6 +1,8 @@
 // Cruise switching on the UI thread: the longest stall of a tick that switches every window of a
 // 16- and a 64-window cruise, against closing and opening the same channels directly in the same
 // panel. Prints both and their ratio (goal: at most 1.2, and at most 16 ms at 16 windows).
+// A stall is the longer of the switching call itself and the worst lateness of a 1 ms timer on
+// the UI thread in the 400 ms after it (the opens' results and first pictures arrive then).
 
 #include "core/CVMSApplication.h"
 #include "ptz/CruiseManager.h"
@@ -21,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -43,6 +46,57 @@ void Pump(int ms)
     t.start();
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Worst lateness of a 1 ms timer on this thread while it runs.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last - 1000000);
+            last = now;
+        });
+    }
+    void Start()
+    {
+        clock.start();
+        last = 0;
+        worst = 0;
+        tick.start();
+    }
+    double WorstMs()
+    {
+        tick.stop();
+        return worst / 1e6;
+    }
+
+private:
+    QTimer tick;
+    QElapsedTimer clock;
+    qint64 last = 0, worst = 0;
+};
+
+// The stall of one switch: the call, then what it left for the UI thread. BENCH_DETAIL=1 prints
+// both parts of every switch.
+template <typename Fn>
+double MeasureSwitch(const char* what, Fn fn)
+{
+    StallProbe probe;
+    QElapsedTimer t;
+    t.start();
+    fn();
+    const double call = t.nsecsElapsed() / 1e6;
+    probe.Start();
+    Pump(400);
+    const double after = probe.WorstMs();
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::printf("   %s: the call %.2f ms, the worst lateness after it %.2f ms\n", what, call, after);
+    return std::max(call, after);
 }
 
 struct Result
@@ -88,26 +142,19 @@ Result Run(DORN_HANDLE h, unsigned devId, const QHash<int, unsigned>& chn, const
     Pump(1100);
     Result r;
     const int rounds = 3;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        mgr.CruiseGridTimeOut();
-        r.cruiseMs = std::max(r.cruiseMs, t.nsecsElapsed() / 1e6);
-        Pump(400);
-    }
+    for (int round = 0; round < rounds; ++round)
+        r.cruiseMs = std::max(r.cruiseMs, MeasureSwitch("cruise tick", [&] { mgr.CruiseGridTimeOut(); }));
     mgr.CloseAllCruise();
     panel.ClosePanel();
     Pump(300);
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        for (int w = 0; w < windows; ++w) {
-            const int index = (w * 2 + round % 2) % chn.size() + 1;
-            panel.CloseGrid(w, true);
-            panel.GetIndexGrid(w, false)->PlayLive(urls.value(index));
-        }
-        r.directMs = std::max(r.directMs, t.nsecsElapsed() / 1e6);
-        Pump(400);
+        r.directMs = std::max(r.directMs, MeasureSwitch("direct", [&] {
+            for (int w = 0; w < windows; ++w) {
+                const int index = (w * 2 + round % 2) % chn.size() + 1;
+                panel.CloseGrid(w, true);
+                panel.GetIndexGrid(w, false)->PlayLive(urls.value(index));
+            }
+        }));
     }
     panel.ClosePanel();
     Pump(300);
@@ -168,8 +215,10 @@ int main(int argc, char** argv)
     std::printf("%d channels ready\n", int(chn.size()));
     for (int side : {4, 8}) {
         const Result r = Run(store.h, dev->GetID(), chn, urls, side);
-        std::printf("cruise tick, %d windows: longest stall %.2f ms; direct open %.2f ms; ratio %.2f\n", side * side,
-                    r.cruiseMs, r.directMs, r.directMs > 0 ? r.cruiseMs / r.directMs : 0.0);
+        std::printf("cruise tick, %d windows: longest UI stall %.2f ms%s; direct open in the same panel %.2f ms; "
+                    "ratio %.2f (goal <= 1.2)\n",
+                    side * side, r.cruiseMs, side == 4 ? " (goal <= 16 ms)" : "", r.directMs,
+                    r.directMs > 0 ? r.cruiseMs / r.directMs : 0.0);
     }
     app.SetServerHandle(nullptr);
     return 0;

@@ -28,6 +28,8 @@
 #include <test/DornTestStore.h>
 #include <test/SightInfraTest.h>
 
+#include <QDateTime>
+#include <QPixmap>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -111,6 +113,60 @@ private:
     qint64 last = 0, worst = 0, worstAt = 0;
 };
 
+// Where the UI thread's time goes: each event's delivery, by receiver class and event type
+// (BENCH_EVENTS=1), the worst single deliveries printed at the end of a panel's run.
+class EventProfile : public QObject
+{
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const qint64 now = clock.nsecsElapsed();
+        if (!lastKey.isEmpty()) {
+            const qint64 d = now - last;
+            total[lastKey] += d;
+            if (d > worst.value(lastKey))
+                worst[lastKey] = d;
+        }
+        lastKey = QByteArray(o->metaObject()->className()) + "/" + QByteArray::number(int(e->type()));
+        last = now;
+        if (timeline.size() < 200000)
+            timeline.append({now, lastKey});
+        return false;
+    }
+    // The events that began within [from, to] ms of the clock.
+    void PrintSpan(double from, double to)
+    {
+        for (int i = 0; i < timeline.size(); ++i) {
+            const double at = timeline[i].first / 1e6;
+            if (at < from - 2 || at > to)
+                continue;
+            // A run of one key, summed.
+            int j = i;
+            while (j + 1 < timeline.size() && timeline[j + 1].second == timeline[i].second)
+                ++j;
+            const double next = j + 1 < timeline.size() ? timeline[j + 1].first / 1e6 : at;
+            std::printf("   %8.2f ms  %-45s x%-4d %6.2f ms to the next\n", at, timeline[i].second.constData(), j - i + 1,
+                        next - at);
+            i = j;
+        }
+    }
+    QVector<QPair<qint64, QByteArray>> timeline;
+    void Print()
+    {
+        QList<QPair<qint64, QByteArray>> rows;
+        for (auto it = total.begin(); it != total.end(); ++it)
+            rows.append({it.value(), it.key()});
+        std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        for (int i = 0; i < std::min(12, int(rows.size())); ++i)
+            std::printf("   %-50s total %8.1f ms, worst %6.1f ms\n", rows[i].second.constData(), rows[i].first / 1e6,
+                        worst.value(rows[i].second) / 1e6);
+    }
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QByteArray lastKey;
+    QHash<QByteArray, qint64> total, worst;
+};
+
 double CpuSeconds()
 {
     rusage u{};
@@ -182,7 +238,14 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds)
     PreviewCellInfos list;
     for (int i = 0; i < cells; ++i)
         list << Info(channels.at(i));
+    std::unique_ptr<EventProfile> profile;
+    if (qEnvironmentVariableIsSet("BENCH_EVENTS")) {
+        profile = std::make_unique<EventProfile>();
+        profile->clock.start();
+        qApp->installEventFilter(profile.get());
+    }
     auto stall = std::make_unique<StallMeter>();
+    const double offset = profile ? profile->clock.nsecsElapsed() / 1e6 : 0;
     QElapsedTimer opened;
     opened.start();
     panel->OpenChannels(0, list);
@@ -234,6 +297,22 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds)
                 100.0 * cpu / elapsed / cores, cores);
     if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
         std::printf("   the longest stall began %.0f ms after the open\n", stall->WorstAtMs());
+    if (profile) {
+        qApp->removeEventFilter(profile.get());
+        profile->Print();
+        std::printf("   open call at %.2f ms\n", offset);
+        profile->PrintSpan(offset + stall->WorstAtMs(), offset + stall->WorstAtMs() + stall->WorstMs() + 1);
+    }
+    if (profile) {
+        // One cell's paint on its own (its overlay and render view), as the first paint after
+        // an open does it for every cell.
+        QPixmap pm(panel->At(0)->size());
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 200; ++i)
+            panel->At(0)->render(&pm);
+        std::printf("   one cell paints in %.0f us\n", t.nsecsElapsed() / 1e3 / 200);
+    }
     std::fflush(stdout);
     stall.reset();
     panel->ResetCells();

@@ -24,6 +24,15 @@
 
 namespace {
 
+// The overlay's status icons, read once: every cell paints one, and a wall of cells paints them
+// all at once after an open (UI thread only).
+const QPixmap& StatusIcon(bool error)
+{
+    static const QPixmap info(QStringLiteral(":res/default/image/common/info.png"));
+    static const QPixmap warn(QStringLiteral(":res/default/image/common/warn.png"));
+    return error ? warn : info;
+}
+
 PreviewToolBar* g_toolBar = nullptr;
 int g_toolBarRefs = 0;
 PreviewCell::DisplayOptions g_options;
@@ -248,13 +257,18 @@ void PreviewCell::ChooseStream(bool switchNow)
 
 void PreviewCell::SetCellInfo(const PreviewCellInfo& next)
 {
+    AssignCellInfo(next);
+    // A cell off the current page waits for its page: the panel shows it then.
+    if (!GetState(CellStateHidden))
+        ShowCell(true);
+}
+
+void PreviewCell::AssignCellInfo(const PreviewCellInfo& next)
+{
     if (GetState(CellStateWorking) && !info->SameChannel(next))
         ResetCtrl();
     *info = next;
     ctrl->LiveState().stream = next.stream;
-    // A cell off the current page waits for its page: the panel shows it then.
-    if (!GetState(CellStateHidden))
-        ShowCell(true);
 }
 
 void PreviewCell::SettleViewTasks()
@@ -855,7 +869,7 @@ void PreviewCell::PaintStatusOverlay(QPainter* painter, const QRect& r)
     }
     status->hintIconRect = status->hintTextRect = QRect();
 
-    const QPixmap icon(QLatin1String(s.errorCode == 0 ? ":res/default/image/common/info.png" : ":res/default/image/common/warn.png"));
+    const QPixmap& icon = StatusIcon(s.errorCode != 0);
     const int iconW = icon.isNull() ? 0 : icon.width();
     const QRect band(r.left() + 5, r.top(), r.width() - 5, r.height());
     const auto drawIcon = [&](int textWidth, int lineTop) {
@@ -894,7 +908,7 @@ QStringList PreviewCell::OverlayLines() const
     font.setPixelSize(12);
     font.setWeight(75);
     const QFontMetrics fm(font);
-    const QPixmap icon(QLatin1String(s.errorCode == 0 ? ":res/default/image/common/info.png" : ":res/default/image/common/warn.png"));
+    const QPixmap& icon = StatusIcon(s.errorCode != 0);
     const int iconW = icon.isNull() ? 0 : icon.width();
     const int bandWidth = width() - 4 - 5;
     const char* streamKey = info->streamShown == 2 ? "K0436_SubStream" : info->streamShown == 3 ? "K0642_ThirdStream" : "K0435_MainStream";

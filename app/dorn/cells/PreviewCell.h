@@ -47,6 +47,9 @@ public:
 
     void SetCommandFunc(Cell::CommandFunc func) { command = std::move(func); }
     void SetCellInfo(const PreviewCellInfo& info);
+    // The record alone, as SetCellInfo keeps it; the cell starts when it is shown next (a panel
+    // spreads the starts of a large open over several turns of the event loop).
+    void AssignCellInfo(const PreviewCellInfo& info);
     void GetCellInfo(PreviewCellInfo& out) const { out = *info; }
     const PreviewCellInfo& CellInfo() const { return *info; }
     // 0 and the channel's (type, item, channel, open); -1 when the device is unknown.

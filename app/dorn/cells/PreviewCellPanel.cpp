@@ -5,6 +5,8 @@
 #include "VideoPanelMenu.h"
 #include "SmartActionCtrl.h"
 
+#include <QTimer>
+
 namespace {
 
 PreviewMenuCtrl* g_menuCtrl = nullptr;
@@ -210,6 +212,11 @@ void PreviewCellPanel::EnableSmartOverlay(IKelCallback* callback)
     smartCtrl->SetCallback(callback);
 }
 
+namespace {
+// Cells an open starts in one turn of the event loop.
+constexpr int StartsPerTurn = 16;
+} // namespace
+
 void PreviewCellPanel::OpenChannels(int start, const PreviewCellInfos& list)
 {
     const int perPage = GetConfiguredLayout().GetCellCount();
@@ -224,6 +231,9 @@ void PreviewCellPanel::OpenChannels(int start, const PreviewCellInfos& list)
         return;
     }
     SetCellCount(start + count);
+    const quint64 open = ++openSerial;
+    QList<QPointer<PreviewCell>> waiting;
+    int started = 0;
     for (int i = 0; i < count; ++i) {
         auto* cell = qobject_cast<PreviewCell*>(GetCellByIndex(start + i, true));
         if (!cell)
@@ -231,10 +241,39 @@ void PreviewCellPanel::OpenChannels(int start, const PreviewCellInfos& list)
         // A new cell beyond the current page waits hidden for its page.
         if (!GetPageCells().contains(cell))
             cell->SetState(CellStateHidden, true);
-        cell->SetCellInfo(list.at(i));
+        // A large open starts its cells a few at a time, each batch (views, tasks, the first
+        // paint of its overlays) in its own turn of the event loop, so that none holds the UI
+        // thread for long. Every cell takes its record now.
+        if (cell->GetState(CellStateHidden) || started < StartsPerTurn) {
+            started += cell->GetState(CellStateHidden) ? 0 : 1;
+            cell->SetCellInfo(list.at(i));
+        } else {
+            cell->AssignCellInfo(list.at(i));
+            waiting.append(cell);
+        }
         AttachSmart(list.at(i));
     }
     SelectCell(start + count < end ? start + count : end - 1);
+    if (!waiting.isEmpty())
+        QTimer::singleShot(0, this, [this, waiting, open] { StartWaitingCells(waiting, open); });
+}
+
+void PreviewCellPanel::StartWaitingCells(QList<QPointer<PreviewCell>> cells, quint64 open)
+{
+    if (open != openSerial)
+        return;
+    int started = 0;
+    while (!cells.isEmpty() && started < StartsPerTurn) {
+        PreviewCell* cell = cells.takeFirst();
+        // Closed, given another record, turned away with its page or started meanwhile: the
+        // panel or the new record looks after it.
+        if (!cell || cell->GetState(CellStateHidden) || cell->GetState(CellStateWorking) || !cell->CellInfo().HasChannel())
+            continue;
+        cell->ShowCell(true);
+        ++started;
+    }
+    if (!cells.isEmpty())
+        QTimer::singleShot(0, this, [this, cells, open] { StartWaitingCells(cells, open); });
 }
 
 void PreviewCellPanel::SnapshotAll()

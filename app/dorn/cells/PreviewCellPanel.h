@@ -9,7 +9,9 @@
 #include "PreviewActionCtrl.h"
 #include "PreviewCellInfo.h"
 
+#include <QList>
 #include <QMap>
+#include <QPointer>
 
 class IKelCallback;
 class PreviewCell;
@@ -67,7 +69,10 @@ private:
     // The layout the page of the cell at index shows (the last page may use a smaller one).
     CellLayout LayoutOfPage(int page) const;
     void AttachSmart(const PreviewCellInfo& info);
+    // Starts the next few of the cells an open left waiting, and schedules the rest.
+    void StartWaitingCells(QList<QPointer<PreviewCell>> cells, quint64 open);
 
     VideoPanelMenu* panelMenu = nullptr;
     SmartActionCtrl* smartCtrl = nullptr;
+    quint64 openSerial = 0; // of the last OpenChannels: an earlier open's waiting cells stay put
 };

@@ -14,7 +14,7 @@ namespace {
 class EngineCellPlayer : public INFRA::IVideoCellPlayer
 {
 public:
-    ~EngineCellPlayer() override { Close(); }
+    ~EngineCellPlayer() override { Release(); }
 
     void SetNotice(Notice notice) override
     {
@@ -22,27 +22,46 @@ public:
         m_notice = std::move(notice);
     }
 
-    int Open(const QByteArray& url, QWidget* window, const QByteArray& key) override
+    int Bind(QWidget* window) override
     {
-        Close();
+        Release();
         KEL_PLAYER p = nullptr;
-        int rc = KelPlayerCreate(&p, KelPlayerWindow(window), nullptr);
+        const int rc = KelPlayerCreate(&p, KelPlayerWindow(window), nullptr);
         if (rc)
             return rc;
-        m_firstFrame = true;
         KelPlayerAttachStream(p, this, &EngineCellPlayer::OnStream);
-        rc = KelPlayerOpen(p, url.constData(), 0);
-        if (rc == 0) {
-            KelPlayerSetKey(p, key.constData(), key.constData(), key.constData());
-            rc = KelPlayerStart(p);
-        }
-        if (rc) {
-            KelPlayerDetachStream(p, this, &EngineCellPlayer::OnStream);
-            KelPlayerDelete(p);
-            return rc;
-        }
         m_player = p;
+        m_bound = true;
+        m_closed = false;
         return 0;
+    }
+
+    bool Bound() const override { return m_bound; }
+
+    void Hide() override
+    {
+        if (m_player)
+            KelPlayerShow(m_player, false);
+    }
+
+    int Open(const QByteArray& url, QWidget* window, const QByteArray& key) override
+    {
+        // A bound player keeps its handle (the cell closes it later, wherever that runs).
+        if (!m_bound) {
+            const int rc = Bind(window);
+            if (rc)
+                return rc;
+            m_bound = false;
+        }
+        m_firstFrame = true;
+        int rc = KelPlayerOpen(m_player, url.constData(), 0);
+        if (rc == 0) {
+            KelPlayerSetKey(m_player, key.constData(), key.constData(), key.constData());
+            rc = KelPlayerStart(m_player);
+        }
+        if (rc && !m_bound)
+            Release();
+        return rc;
     }
 
     int SwitchStream(int stream) override
@@ -53,28 +72,41 @@ public:
         return KelPlayerSwitchStream(m_player, stream);
     }
 
+    // Stops the engine's thread and closes the source, the costly part, which may run on a
+    // worker. The handle (and with it the painter on the window) goes with the player object,
+    // which the cells delete on the UI thread.
     void Close() override
     {
-        if (!m_player)
+        if (!m_player || m_closed)
             return;
         // Detach first: once it returned no notice reaches the cell.
         KelPlayerDetachStream(m_player, this, &EngineCellPlayer::OnStream);
         KelPlayerStop(m_player);
-        KelPlayerDelete(m_player);
-        m_player = nullptr;
+        KelPlayerClose(m_player);
+        m_closed = true;
     }
 
-    void* Handle() const override { return m_player; }
+    void* Handle() const override { return m_closed ? nullptr : m_player; }
 
     unsigned State() const override
     {
         unsigned s = 0x01;
-        if (m_player)
+        if (m_player && !m_closed)
             KelPlayerGetState(m_player, &s);
         return s;
     }
 
 private:
+    void Release()
+    {
+        Close();
+        if (m_player)
+            KelPlayerDelete(m_player);
+        m_player = nullptr;
+        m_bound = false;
+        m_closed = false;
+    }
+
     static int OnStream(void* ctx, unsigned code, void*, void* packet, void* msg)
     {
         auto* self = static_cast<EngineCellPlayer*>(ctx);
@@ -97,6 +129,7 @@ private:
     }
 
     KEL_PLAYER m_player = nullptr;
+    bool m_bound = false, m_closed = false;
     std::atomic<bool> m_firstFrame{true};
     std::mutex m_mutex;
     Notice m_notice;

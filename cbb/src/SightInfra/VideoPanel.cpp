@@ -3,6 +3,8 @@
 #include <SightInfra/VideoPanel.h>
 #include <SightInfra/FullScreenToolbar.h>
 
+#include "CellPlayerJob.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -394,7 +396,7 @@ VideoGrid::~VideoGrid()
             w->setParent(nullptr);
         }
     }
-    // Joins the engine's threads: no notice reaches this cell afterwards.
+    // No notice reaches this cell afterwards; the player closes on the worker pool.
     StopPlay(false);
     if (!m_talkUrl.isEmpty() && m_talkConnected)
         TalkThread::Instance()->StopTalk(m_talkUrl);
@@ -419,7 +421,7 @@ int VideoGrid::PlayLive(const QByteArray& url, void*, void*, bool replay)
     const QByteArray target = url.isEmpty() && m_data ? m_data->GetStreamURL() : url;
     if (target.isEmpty())
         return -9;
-    if (!replay && m_player && target == m_url && IsPlaying())
+    if (!replay && m_job && target == m_url && (m_opening || IsPlaying()))
         return 0;
     m_url = target;
     return Reopen();
@@ -428,52 +430,83 @@ int VideoGrid::PlayLive(const QByteArray& url, void*, void*, bool replay)
 int VideoGrid::Reopen()
 {
     StopPlay(false);
-    m_player = CreateVideoCellPlayer();
-    if (!m_player) {
+    std::unique_ptr<IVideoCellPlayer> made = CreateVideoCellPlayer();
+    if (!made) {
         SetErrMsg(tr("K1008_NoStream"));
         return -10;
     }
-    IVideoCellPlayer* player = m_player.get();
-    // On an engine thread: hand the notice to the cell's thread. The posted call carries the
-    // player it came from, so a notice of a player closed since then is dropped.
-    m_player->SetNotice([this, player](unsigned code, int status) {
-        QMetaObject::invokeMethod(this, [this, player, code, status] {
-            if (m_player.get() == player)
-                OnStreamInfo(player->Handle(), code, QString(), status);
-        }, Qt::QueuedConnection);
+    // Binding is quick and touches the render view, so it stays here; the open does not.
+    const int bound = made->Bind(m_view);
+    if (bound != 0) {
+        made->Close();
+        OnStreamInfo(nullptr, kLogin, QString(), bound);
+        return bound;
+    }
+    auto job = std::make_shared<CellPlayerJob>(std::move(made));
+    const quint64 id = ++m_jobId;
+    m_job = job;
+    m_opening = true;
+    // Notices and the result come queued to this cell, each with the job it belongs to, so
+    // those of a player closed since then are dropped.
+    job->Attach(this, [this, id](unsigned code, int status) {
+        if (m_job && m_jobId == id)
+            OnStreamInfo(m_job->Player()->Handle(), code, QString(), status);
     });
     SetLoading(true);
     m_err = 0;
     m_view->SetLostText(QString());
     const QByteArray key = m_data ? m_data->GetAccessKey() : QByteArray();
-    const int rc = m_player->Open(m_url, m_view, key);
+    job->Open(m_url, m_view, key, [this, id](int rc) { OpenFinished(id, rc); });
+    return 0;
+}
+
+void VideoGrid::OpenFinished(quint64 job, int rc)
+{
+    if (!m_job || m_jobId != job || !m_opening)
+        return;
+    m_opening = false;
+    const QByteArray url = m_url;
     if (rc != 0) {
-        m_player->Close();
-        m_player.reset();
+        m_job->Detach();
+        m_job.reset();
         SetLoading(false);
         OnStreamInfo(nullptr, kLogin, QString(), rc);
-        return rc;
+    } else {
+        if (m_data)
+            m_data->SetRealStream(m_stream);
+        emit signalPlayStatusChanged(m_index, m_job->Player()->State(), 0);
     }
-    if (m_data)
-        m_data->SetRealStream(m_stream);
-    emit signalPlayStatusChanged(m_index, m_player->State(), 0);
-    return 0;
+    emit signalPlayLiveResult(m_index, url, rc);
 }
 
 void VideoGrid::StopPlay(bool keepPicture)
 {
-    if (m_player) {
-        m_player->Close();
-        m_player.reset();
-        emit signalPlayStatusChanged(m_index, 0x01, 0);
+    const bool had = m_job != nullptr;
+    if (m_job) {
+        m_job->Detach();
+        m_job.reset();
     }
+    m_opening = false;
+    if (had)
+        emit signalPlayStatusChanged(m_index, 0x01, 0);
     SetLoading(false);
     m_view->SetHaveVideo(keepPicture && m_view->HaveVideo());
 }
 
+void VideoGrid::WaitForPlayerJobs()
+{
+    CellPlayerJob::WaitForPool();
+}
+
+IVideoCellPlayer* VideoGrid::Player() const
+{
+    return m_job && !m_opening ? m_job->Player() : nullptr;
+}
+
 bool VideoGrid::IsPlaying() const
 {
-    return m_player && (m_player->State() & 0x10);
+    IVideoCellPlayer* p = Player();
+    return p && (p->State() & 0x10);
 }
 
 int VideoGrid::GetStream() const
@@ -486,9 +519,10 @@ int VideoGrid::SwitchStream(int stream)
     if (stream < 0 || stream > 3)
         return -9;
     const int s = stream == 0 ? 1 : stream;
-    if (!m_player)
+    IVideoCellPlayer* player = Player();
+    if (!player)
         return -9;
-    const int rc = m_player->SwitchStream(s);
+    const int rc = player->SwitchStream(s);
     if (rc == 0) {
         m_stream = s;
         if (m_data) {
@@ -501,7 +535,8 @@ int VideoGrid::SwitchStream(int stream)
 
 void* VideoGrid::GetPlayer() const
 {
-    return m_player ? m_player->Handle() : nullptr;
+    IVideoCellPlayer* p = Player();
+    return p ? p->Handle() : nullptr;
 }
 
 QWidget* VideoGrid::GetPlayerWnd() const
@@ -548,7 +583,8 @@ void VideoGrid::OnStreamInfo(void*, unsigned code, const QString& message, int s
         m_view->SetHaveVideo(false);
         SetErrMsg(text);
     }
-    emit signalPlayStatusChanged(m_index, m_player ? m_player->State() : 0x01, status);
+    IVideoCellPlayer* p = Player();
+    emit signalPlayStatusChanged(m_index, p ? p->State() : 0x01, status);
 }
 
 QString VideoGrid::StreamErrorText(int code)

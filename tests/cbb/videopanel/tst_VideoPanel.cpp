@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -47,6 +49,101 @@ int ResolveTest(void*, const char* url, CKelString* out)
 int StampOf(QWidget* view)
 {
     return ReadStamp(view->grab().toImage());
+}
+
+// Players whose open waits at a gate that the test opens, recording what ran on which thread.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    int bindRc = 0, openRc = 0;
+    QStringList log;
+    QSet<QThread*> openThreads, closeThreads, deleteThreads;
+    int waiting = 0, deleted = 0;
+    QHash<QByteArray, INFRA::IVideoCellPlayer::Notice> notices; // of players not yet closed
+};
+Gate* g_gate = nullptr;
+
+class GatedPlayer : public INFRA::IVideoCellPlayer
+{
+public:
+    ~GatedPlayer() override
+    {
+        std::lock_guard<std::mutex> l(g_gate->mutex);
+        ++g_gate->deleted;
+        g_gate->deleteThreads.insert(QThread::currentThread());
+    }
+    void SetNotice(Notice notice) override { m_notice = std::move(notice); }
+    int Bind(QWidget*) override
+    {
+        m_bound = g_gate->bindRc == 0;
+        return g_gate->bindRc;
+    }
+    bool Bound() const override { return m_bound; }
+    int Open(const QByteArray& url, QWidget*, const QByteArray&) override
+    {
+        std::unique_lock<std::mutex> l(g_gate->mutex);
+        m_url = url;
+        g_gate->log << QStringLiteral("open ") + QString::fromLatin1(url);
+        g_gate->openThreads.insert(QThread::currentThread());
+        g_gate->notices.insert(url, m_notice);
+        ++g_gate->waiting;
+        g_gate->cv.notify_all();
+        g_gate->cv.wait(l, [] { return g_gate->open; });
+        --g_gate->waiting;
+        m_running = g_gate->openRc == 0;
+        return g_gate->openRc;
+    }
+    int SwitchStream(int) override { return 0; }
+    void Close() override
+    {
+        std::lock_guard<std::mutex> l(g_gate->mutex);
+        if (m_closed || m_url.isEmpty())
+            return;
+        m_closed = true;
+        m_running = false;
+        g_gate->notices.remove(m_url);
+        g_gate->log << QStringLiteral("close ") + QString::fromLatin1(m_url);
+        g_gate->closeThreads.insert(QThread::currentThread());
+    }
+    void* Handle() const override { return const_cast<GatedPlayer*>(this); }
+    unsigned State() const override { return m_running ? 0x10 : 0x01; }
+
+private:
+    Notice m_notice;
+    QByteArray m_url;
+    bool m_bound = false, m_closed = false;
+    std::atomic<bool> m_running{false};
+};
+
+// Sends a notice of the (not yet closed) player of url, as its engine thread would.
+bool Fire(const QByteArray& url, unsigned code, int status)
+{
+    INFRA::IVideoCellPlayer::Notice n;
+    {
+        std::lock_guard<std::mutex> l(g_gate->mutex);
+        n = g_gate->notices.value(url);
+    }
+    if (!n)
+        return false;
+    std::thread([n, code, status] { n(code, status); }).join();
+    return true;
+}
+
+int Waiting()
+{
+    std::lock_guard<std::mutex> l(g_gate->mutex);
+    return g_gate->waiting;
+}
+
+void OpenGate()
+{
+    {
+        std::lock_guard<std::mutex> l(g_gate->mutex);
+        g_gate->open = true;
+    }
+    g_gate->cv.notify_all();
 }
 } // namespace
 
@@ -94,7 +191,7 @@ private slots:
         const QList<QWidget*> views = panel.GetAllViews();
         QCOMPARE(views.size(), 4);
         for (int i = 0; i < 4; ++i) {
-            QVERIFY(panel.GetIndexGrid(i)->GetPlayer());
+            QTRY_VERIFY_WITH_TIMEOUT(panel.GetIndexGrid(i)->GetPlayer(), 15000);
             QCOMPARE(panel.GetPlayerWnd(i), views[i]);
             QTRY_VERIFY_WITH_TIMEOUT(StampOf(views[i]) > 0, 15000);
             QTRY_VERIFY_WITH_TIMEOUT(panel.GetIndexGrid(i)->GetPlayView()->HaveVideo(), 15000);
@@ -171,7 +268,7 @@ private slots:
         QCOMPARE(panel.GetIndexGrid(0)->GetStream(), 2);
         // An empty URL plays the bound record's.
         QCOMPARE(panel.GetIndexGrid(0)->PlayLive(QByteArray()), 0);
-        QVERIFY(panel.GetIndexGrid(0)->GetPlayer());
+        QTRY_VERIFY_WITH_TIMEOUT(panel.GetIndexGrid(0)->GetPlayer(), 15000);
         panel.CloseGrid(0, true);
         QVERIFY(!panel.GetIndexGrid(0)->GetBinded());
         QCOMPARE(panel.GetIndexGrid(0)->PlayLive(QByteArray()), -9);
@@ -220,9 +317,15 @@ private slots:
         VideoPanel panel;
         panel.show();
         VideoGrid* g = panel.GetIndexGrid(0);
-        const int rc = g->PlayLive(QStringLiteral("rtsp://127.0.0.1:%1/x").arg(port).toLatin1());
-        QCOMPARE(rc, int(KelMediaError::HostNotFound));
+        QSignalSpy result(g, &VideoGrid::signalPlayLiveResult);
+        const QByteArray url = QStringLiteral("rtsp://127.0.0.1:%1/x").arg(port).toLatin1();
+        // The connect runs off the UI thread: the code comes with the result.
+        QCOMPARE(g->PlayLive(url), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(result.count(), 1, 15000);
+        QCOMPARE(result.first().at(1).toByteArray(), url);
+        QCOMPARE(result.first().at(2).toInt(), int(KelMediaError::HostNotFound));
         QVERIFY(!g->GetPlayer());
+        QVERIFY(!g->IsOpening());
         QCOMPARE(g->GetErrMsg(), QStringLiteral("K0460_LoginFail"));
     }
 
@@ -291,6 +394,10 @@ private slots:
         panel.show();
         VideoGrid* g = panel.GetIndexGrid(0);
         QCOMPARE(g->PlayLive("tst://cam/mode=real&idc=1&ids=1"), 0);
+        // No stream switch before the open answered.
+        if (g->IsOpening())
+            QCOMPARE(g->SwitchStream(2), -9);
+        QTRY_VERIFY_WITH_TIMEOUT(!g->IsOpening(), 15000);
         auto size = [&] {
             CKelString saved;
             const QString file = m_dir.filePath(QStringLiteral("switch.bmp"));
@@ -316,6 +423,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(size(), QSize(320, 240), 15000);
         // A plain file has no stream choice.
         QCOMPARE(g->PlayLive(m_main.toLocal8Bit()), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!g->IsOpening(), 15000);
         QCOMPARE(g->SwitchStream(2), int(KelMediaError::NotSupported));
     }
 
@@ -401,8 +509,140 @@ private slots:
         INFRA::VideoGrid::ReleaseTalkThread();
     }
 
+    void gatedPlayers()
+    {
+        static Gate gate;
+        g_gate = &gate;
+        INFRA::SetVideoPlayerFactory([] { return std::unique_ptr<INFRA::IVideoCellPlayer>(new GatedPlayer); });
+    }
+    void init()
+    {
+        if (!g_gate)
+            return;
+        std::lock_guard<std::mutex> l(g_gate->mutex);
+        g_gate->open = false;
+        g_gate->bindRc = g_gate->openRc = 0;
+        g_gate->log.clear();
+        g_gate->openThreads.clear();
+        g_gate->closeThreads.clear();
+        g_gate->deleteThreads.clear();
+        g_gate->deleted = 0;
+    }
+
+    void openAnswersOffTheUiThread_data()
+    {
+        QTest::addColumn<int>("bindRc");
+        QTest::addColumn<int>("openRc");
+        QTest::addColumn<int>("immediate");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plays") << 0 << 0 << 0 << QString();
+        QTest::newRow("open refused") << 0 << int(KelMediaError::HostNotFound) << 0 << QStringLiteral("K0460_LoginFail");
+        QTest::newRow("no player") << int(KelMediaError::BadHandle) << 0 << int(KelMediaError::BadHandle)
+                                   << QStringLiteral("K0460_LoginFail");
+    }
+    void openAnswersOffTheUiThread()
+    {
+        QFETCH(int, bindRc);
+        QFETCH(int, openRc);
+        QFETCH(int, immediate);
+        QFETCH(QString, shown);
+        g_gate->bindRc = bindRc;
+        g_gate->openRc = openRc;
+        VideoPanel panel;
+        VideoGrid* g = panel.GetIndexGrid(0);
+        QSignalSpy result(g, &VideoGrid::signalPlayLiveResult);
+        QCOMPARE(g->PlayLive("fake://a"), immediate);
+        if (immediate != 0) {
+            QCOMPARE(g->GetErrMsg(), shown);
+            QVERIFY(!g->IsOpening());
+            QTest::qWait(50);
+            QCOMPARE(result.count(), 0);
+            return;
+        }
+        // PlayLive came back while the open still waits at the gate on another thread.
+        QVERIFY(g->IsOpening());
+        QTRY_COMPARE_WITH_TIMEOUT(Waiting(), 1, 15000);
+        QVERIFY(!g->GetPlayer());
+        QVERIFY(!g->IsPlaying());
+        // The same address again while it opens starts nothing new.
+        QCOMPARE(g->PlayLive("fake://a"), 0);
+        OpenGate();
+        QTRY_COMPARE_WITH_TIMEOUT(result.count(), 1, 15000);
+        QCOMPARE(result.first().at(0).toInt(), 0);
+        QCOMPARE(result.first().at(1).toByteArray(), QByteArray("fake://a"));
+        QCOMPARE(result.first().at(2).toInt(), openRc);
+        QVERIFY(!g->IsOpening());
+        QCOMPARE(g->IsPlaying(), openRc == 0);
+        QCOMPARE(g->GetErrMsg(), shown);
+        QCOMPARE(g->GetErr() != 0, openRc != 0);
+        g->StopPlay();
+        VideoGrid::WaitForPlayerJobs();
+        QCOMPARE(g_gate->log, QStringList({"open fake://a", "close fake://a"}));
+        QVERIFY(!g_gate->openThreads.contains(QThread::currentThread()));
+        QVERIFY(!g_gate->closeThreads.contains(QThread::currentThread()));
+    }
+
+    void cellMovesOnWhileOpening_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("stopped") << QStringLiteral("stop");
+        QTest::newRow("closed by the panel") << QStringLiteral("close");
+        QTest::newRow("opened again") << QStringLiteral("again");
+        QTest::newRow("cell gone") << QStringLiteral("gone");
+    }
+    void cellMovesOnWhileOpening()
+    {
+        // What the first open would answer never reaches the cell, and its player is closed
+        // (once, off the UI thread) when its open returns.
+        QFETCH(QString, how);
+        auto panel = std::make_unique<VideoPanel>();
+        VideoGrid* g = panel->GetIndexGrid(0);
+        QSignalSpy result(g, &VideoGrid::signalPlayLiveResult);
+        QCOMPARE(g->PlayLive("fake://first"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Waiting(), 1, 15000);
+        if (how == QLatin1String("stop"))
+            g->StopPlay();
+        else if (how == QLatin1String("close"))
+            panel->CloseGrid(0, true);
+        else if (how == QLatin1String("again"))
+            QCOMPARE(g->PlayLive("fake://second"), 0);
+        else
+            panel.reset();
+        // A late notice of the first player (its engine still runs) is dropped.
+        QVERIFY(Fire("fake://first", 2104, -2));
+        QCoreApplication::processEvents();
+        if (panel)
+            QCOMPARE(g->GetErrMsg(), QString());
+        OpenGate();
+        VideoGrid::WaitForPlayerJobs();
+        QCoreApplication::processEvents();
+        QStringList expected{"open fake://first", "close fake://first"};
+        if (how == QLatin1String("again")) {
+            QTRY_COMPARE_WITH_TIMEOUT(result.count(), 1, 15000);
+            QCOMPARE(result.first().at(1).toByteArray(), QByteArray("fake://second"));
+            QCOMPARE(result.first().at(2).toInt(), 0);
+            QVERIFY(g->IsPlaying());
+            QCOMPARE(g->GetUrl(), QByteArray("fake://second"));
+            QStringList log = g_gate->log;
+            log.removeAll(QStringLiteral("open fake://second"));
+            QCOMPARE(log, expected);
+            g->StopPlay();
+            VideoGrid::WaitForPlayerJobs();
+        } else {
+            QCOMPARE(result.count(), 0);
+            QCOMPARE(g_gate->log, expected);
+            if (panel)
+                QVERIFY(!g->IsOpening() && !g->IsPlaying());
+        }
+        QVERIFY(!g_gate->closeThreads.contains(QThread::currentThread()));
+        // The player objects themselves (their painters) go on the UI thread.
+        QCOMPARE(g_gate->deleted, how == QLatin1String("again") ? 2 : 1);
+        QCOMPARE(g_gate->deleteThreads, QSet<QThread*>{QThread::currentThread()});
+    }
+
     void noEngineNoPicture()
     {
+        g_gate = nullptr;
         INFRA::SetVideoPlayerFactory({});
         VideoPanel panel;
         QCOMPARE(panel.GetIndexGrid(0)->PlayLive(m_main.toLocal8Bit()), -10);

@@ -104,6 +104,8 @@ private slots:
     void streamChoiceWithoutSelection();
     void commands();
     void openChannelsFillsPages();
+    void largeOpenStartsInBatches_data();
+    void largeOpenStartsInBatches();
     void menuCtrlSharedByPanels();
 
     void directionAt_data();
@@ -285,6 +287,64 @@ void TestLiveCell::openChannelsFillsPages()
     panel.SetPage(2, false);
     QCOMPARE(panel.LiveCell(4)->Status().GetStream().errorCode, 1001);
     QCOMPARE(panel.LiveCell(8)->CellInfo().deviceId, 9008u);
+}
+
+void TestLiveCell::largeOpenStartsInBatches_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("cell closed") << QStringLiteral("close");
+    QTest::newRow("cell given another record") << QStringLiteral("other");
+    QTest::newRow("page turned") << QStringLiteral("page");
+}
+
+void TestLiveCell::largeOpenStartsInBatches()
+{
+    // 64 cells of one page: the records go in at once, the starts 16 a turn of the event loop.
+    // (Devices that do not exist: a started cell reports 1001 and empties its record.)
+    QFETCH(QString, meanwhile);
+    PreviewCellPanel panel;
+    panel.resize(800, 600);
+    panel.SetGridLayout(8, 8, 1, 64);
+    PreviewCellInfos list;
+    for (int i = 0; i < 64; ++i)
+        list << Info(9000 + unsigned(i), 1);
+    panel.OpenChannels(0, list);
+    QCOMPARE(panel.GetCellTotal(), 64);
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(panel.LiveCell(i)->Status().GetStream().errorCode, 1001);
+    for (int i = 16; i < 64; ++i) {
+        QCOMPARE(panel.LiveCell(i)->Status().GetStream().errorCode, 0);
+        QCOMPARE(panel.LiveCell(i)->CellInfo().deviceId, 9000u + unsigned(i));
+    }
+    if (meanwhile == QLatin1String("close")) {
+        // As the status bar's close button closes it.
+        emit panel.LiveCell(40)->Ctrl()->sigCloseWnd();
+    } else if (meanwhile == QLatin1String("other")) {
+        panel.SetCellInfo(40, Info(9999, 2));
+        QCOMPARE(panel.LiveCell(40)->Status().GetStream().errorCode, 1001);
+    } else if (meanwhile == QLatin1String("page")) {
+        panel.SetGridLayout(2, 2, 1, 64);
+        QVERIFY(panel.LiveCell(40)->GetState(CellStateHidden));
+    }
+    if (meanwhile == QLatin1String("page")) {
+        // The cells off the page keep their records until their page comes.
+        QTest::qWait(100);
+        QCOMPARE(panel.LiveCell(40)->Status().GetStream().errorCode, 0);
+        QCOMPARE(panel.LiveCell(40)->CellInfo().deviceId, 9040u);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(panel.LiveCell(63)->Status().GetStream().errorCode, 1001, 15000);
+    for (int i = 16; i < 64; ++i) {
+        if (i == 40 && meanwhile == QLatin1String("close")) {
+            // Closed before its turn: it stays empty and unstarted.
+            QCOMPARE(panel.LiveCell(i)->Status().GetStream().errorCode, 0);
+            QVERIFY(!panel.LiveCell(i)->GetState(CellStateWorking));
+            continue;
+        }
+        QCOMPARE(panel.LiveCell(i)->Status().GetStream().errorCode, 1001);
+        QCOMPARE(panel.LiveCell(i)->CellInfo().deviceId, 0u);
+    }
 }
 
 void TestLiveCell::menuCtrlSharedByPanels()

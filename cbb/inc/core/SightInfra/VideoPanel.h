@@ -46,6 +46,7 @@ namespace INFRA {
 
 class VideoPanel;
 class VideoGrid;
+class CellPlayerJob;
 
 // The one talk thread of the cells: starts and stops talks in order, off the UI thread (a start
 // waits for the device). At most one talk at a time: a start ends the talk before it. Results
@@ -155,7 +156,9 @@ protected:
 };
 
 // A cell that plays. PlayLive opens a stream URL (or a local file) through the installed player
-// factory; errors of the open and later stream notices show as text in the cell.
+// factory; errors of the open and later stream notices show as text in the cell. The engine's
+// open and close run on a worker pool, never on the UI thread: PlayLive answers what it can tell
+// at once, and the open's own result follows as signalPlayLiveResult.
 class VideoGrid : public VideoPanelGrid
 {
     Q_OBJECT
@@ -170,8 +173,15 @@ public:
     // url: the stream address; an empty one plays the bound record's. The two pointers are the
     // callers' callback slots and are not used (stream notices come through OnStreamInfo);
     // replay true opens again even when that URL plays already (after a device change).
-    // 0, -9 no URL, -10 no player factory, or the engine's code.
+    // At once: -9 no URL, -10 no player factory, the engine's code when it cannot make a player;
+    // 0 when the open is under way (or that URL plays or opens already: then no result follows).
+    // The open's code (0 or the engine's) comes as signalPlayLiveResult, unless the cell was
+    // closed or opened again before; a failure shows in the cell as before.
     int PlayLive(const QByteArray& url, void* callback = nullptr, void* context = nullptr, bool replay = false);
+    // An open of PlayLive has not answered yet.
+    bool IsOpening() const { return m_opening; }
+    // Blocks until every open and close of every cell's player has ended (tests, shut-down).
+    static void WaitForPlayerJobs();
     void StopPlay(bool keepPicture = false);
     bool IsPlaying() const;
     QByteArray GetUrl() const { return m_url; }
@@ -255,19 +265,25 @@ signals:
     // pos2 in a 0..8191 square of the picture; zoomInstruction as the cell gives it.
     void on3dptzLocated(QPoint pos1, QPoint pos2, int zoomInstruction);
     void signalTalkChanged(int index, bool talking, int code);
+    // The result of the open that PlayLive started for url: 0 playing, else the engine's code.
+    void signalPlayLiveResult(int index, const QByteArray& url, int code);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     int Reopen();
+    void OpenFinished(quint64 job, int code);
+    IVideoCellPlayer* Player() const;
     QPointer<QWidget> m_instantBar, m_stitchingWidget;
     bool m_zoomState = false, m_fisheye = false;
     int m_fisheyeMode = 0;
     void* m_delegate = nullptr;
 
     std::unique_ptr<IVMSDataPanelGrid> m_data;
-    std::unique_ptr<IVideoCellPlayer> m_player;
+    std::shared_ptr<CellPlayerJob> m_job;
+    quint64 m_jobId = 0; // of m_job; results and notices of an earlier job are dropped
+    bool m_opening = false;
     GridView* m_view;
     QByteArray m_url;
     int m_stream = 1;

@@ -14,7 +14,9 @@ class QWidget;
 
 namespace INFRA {
 
-// One player of one cell. Calls come from the cell's (UI) thread.
+// One player of one cell. Calls come from the cell's (UI) thread, except Open and Close of a bound
+// player (see Bind), which come from one worker thread at a time, never overlapping other calls
+// but State, Handle and Hide.
 class IVideoCellPlayer
 {
 public:
@@ -32,6 +34,18 @@ public:
     virtual int SwitchStream(int stream) = 0;
     // Stops and releases the source; joins the engine's threads.
     virtual void Close() = 0;
+    // Makes the engine's player for the window (UI thread, quick). A player bound so touches no
+    // widget in Open and Close, which may then run on a worker thread; the cells do that, so an
+    // open never holds the UI thread. 0 or the engine's code; a player that cannot be bound
+    // answers 0 and stays unbound (Bound false), and the cell opens it on the UI thread.
+    virtual int Bind(QWidget* window)
+    {
+        (void)window;
+        return 0;
+    }
+    virtual bool Bound() const { return false; }
+    // Stops painting into the window at once (UI thread), before a close that runs elsewhere.
+    virtual void Hide() {}
     // The engine's own handle (for calls the panel does not wrap), null when closed.
     virtual void* Handle() const = 0;
     // The engine's state word (0x10 running, 0x01 not running, 0x80 failed ...).
