@@ -4404,41 +4404,6 @@
     </message>
 </context>
 <context>
-    <name>PlaybackConfig</name>
-    <message>
-        <source>K10517_Playback Source</source>
-        <translation>Source</translation>
-    </message>
-    <message>
-        <source>K3366_SkipNonFocusVideo</source>
-        <translation>Skip Non-focus Video</translation>
-    </message>
-    <message>
-        <source>K3367_NonConcernedVideoSpeed</source>
-        <translation>Non-focus Video Speed</translation>
-    </message>
-    <message>
-        <source>K3368_ConcernedVideoSpeed</source>
-        <translation>Focus Video Speed</translation>
-    </message>
-    <message>
-        <source>K3369_PrePlayInAdvance</source>
-        <translation>Pre-play in Advance (s)</translation>
-    </message>
-    <message>
-        <source>K3370_PrePlayDelay</source>
-        <translation>Pre-play Delay (s)</translation>
-    </message>
-    <message>
-        <source>K0506_DevTypeOrvo</source>
-        <translation>Orvo</translation>
-    </message>
-    <message>
-        <source>K3510_Device</source>
-        <translation>Device</translation>
-    </message>
-</context>
-<context>
     <name>PlaybackMenuCtrl</name>
     <message>
         <source>K10527_StartCut</source>
@@ -5539,6 +5504,18 @@
         <source>K10747_SuccessfulRecognition</source>
         <translation>Successful Recognition</translation>
     </message>
+    <message>
+        <source>K2352_Unsaved</source>
+        <translation>Unsaved Changes</translation>
+    </message>
+    <message>
+        <source>K2353_ChangesLost</source>
+        <translation>Changes not saved were dropped:</translation>
+    </message>
+    <message>
+        <source>K6861_PlaybackConfig</source>
+        <translation>Playback</translation>
+    </message>
 </context>
 <context>
     <name>RecordClipDialog</name>
@@ -6088,6 +6065,429 @@
     <message>
         <source>K9533_InstantPlayback_Stop</source>
         <translation>Stop Instant Playback</translation>
+    </message>
+</context>
+<context>
+    <name>SysConfig</name>
+    <message>
+        <source>Mwidget</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K2002_Base</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>K2050_FileSave</source>
+        <translation>File Saving</translation>
+    </message>
+    <message>
+        <source>K6861_PlaybackConfig</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K6860_VideoSetting</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>K2200_AlarmSound</source>
+        <translation>Alarm Sound</translation>
+    </message>
+    <message>
+        <source>K2250_ToolBar</source>
+        <translation>Tool Bar</translation>
+    </message>
+    <message>
+        <source>K2300_E-MAIL</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>K9680_ImportExportConfig_ExportImport</source>
+        <translation>Export and Import</translation>
+    </message>
+    <message>
+        <source>K2351_DefaultValue</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>K2350_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K2003_LogSaveTime</source>
+        <translation>Keep Logs For</translation>
+    </message>
+    <message>
+        <source>K2004_OneDay</source>
+        <translation>One Day</translation>
+    </message>
+    <message>
+        <source>K2005_OneWeek</source>
+        <translation>One Week</translation>
+    </message>
+    <message>
+        <source>K2006_HalfMonth</source>
+        <translation>Half a Month</translation>
+    </message>
+    <message>
+        <source>K2007_OneMonth</source>
+        <translation>One Month</translation>
+    </message>
+    <message>
+        <source>K2008_TwoMonth</source>
+        <translation>Two Months</translation>
+    </message>
+    <message>
+        <source>K2009_ThreeMonth</source>
+        <translation>Three Months</translation>
+    </message>
+    <message>
+        <source>K2010_SixMonth</source>
+        <translation>Six Months</translation>
+    </message>
+    <message>
+        <source>K2015_StartWithLastState</source>
+        <translation>Start with the Last State</translation>
+    </message>
+    <message>
+        <source>K2016_AutoRunWhenBoot</source>
+        <translation>Start with the System</translation>
+    </message>
+    <message>
+        <source>K2017_AutoFullScreen</source>
+        <translation>Open in Full Screen</translation>
+    </message>
+    <message>
+        <source>K10279_ExitVerify</source>
+        <translation>Verify on Exit</translation>
+    </message>
+    <message>
+        <source>K2051_RecPath</source>
+        <translation>Recording Folder</translation>
+    </message>
+    <message>
+        <source>K2052_RecordRule</source>
+        <translation>Recording Names</translation>
+    </message>
+    <message>
+        <source>K2054_PicPath</source>
+        <translation>Picture Folder</translation>
+    </message>
+    <message>
+        <source>K2055_PictureRule</source>
+        <translation>Picture Names</translation>
+    </message>
+    <message>
+        <source>K2110_MergeRate</source>
+        <translation>Merge Mode</translation>
+    </message>
+    <message>
+        <source>K2111_MergeNIL</source>
+        <translation>No Merging</translation>
+    </message>
+    <message>
+        <source>K2112_MergeFirst</source>
+        <translation>Merge First</translation>
+    </message>
+    <message>
+        <source>K2113_MergeLast</source>
+        <translation>Merge Last</translation>
+    </message>
+    <message>
+        <source>K2053_RecordPacketType</source>
+        <translation>Recording Format</translation>
+    </message>
+    <message>
+        <source>K10517_Playback Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Orvo</translation>
+    </message>
+    <message>
+        <source>K3510_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K3366_SkipNonFocusVideo</source>
+        <translation>Skip Non-focus Video</translation>
+    </message>
+    <message>
+        <source>K3367_NonConcernedVideoSpeed</source>
+        <translation>Non-focus Video Speed</translation>
+    </message>
+    <message>
+        <source>K3368_ConcernedVideoSpeed</source>
+        <translation>Focus Video Speed</translation>
+    </message>
+    <message>
+        <source>K3369_PrePlayInAdvance</source>
+        <translation>Pre-play in Advance (s)</translation>
+    </message>
+    <message>
+        <source>K3370_PrePlayDelay</source>
+        <translation>Pre-play Delay (s)</translation>
+    </message>
+    <message>
+        <source>K2130_PriorPlay</source>
+        <translation>Event Playback Time</translation>
+    </message>
+    <message>
+        <source>K2131_OneSecond</source>
+        <translation>1 Second</translation>
+    </message>
+    <message>
+        <source>K2132_FiveSeconds</source>
+        <translation>5 Seconds</translation>
+    </message>
+    <message>
+        <source>K2133_TenSeconds</source>
+        <translation>10 Seconds</translation>
+    </message>
+    <message>
+        <source>K2134_HalfMinute</source>
+        <translation>30 Seconds</translation>
+    </message>
+    <message>
+        <source>K2135_OneMinite</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>K2136_NintySeconds</source>
+        <translation>90 Seconds</translation>
+    </message>
+    <message>
+        <source>K2137_HalfHour</source>
+        <translation>30 Minutes</translation>
+    </message>
+    <message>
+        <source>K2138_OneHour</source>
+        <translation>1 Hour</translation>
+    </message>
+    <message>
+        <source>K2140_OrvoPriority</source>
+        <translation>Recorder First</translation>
+    </message>
+    <message>
+        <source>K2141_OffPreview</source>
+        <translation>Live View Off During Playback</translation>
+    </message>
+    <message>
+        <source>K2142_SmartRecord</source>
+        <translation>Smart Record Playback</translation>
+    </message>
+    <message>
+        <source>K8630_RecordDuration</source>
+        <translation>Recording File Length</translation>
+    </message>
+    <message>
+        <source>K6096_Minite</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>K8632_RecordingDurationRange</source>
+        <translation>(1-60)</translation>
+    </message>
+    <message>
+        <source>K2101_CapturePicFormat</source>
+        <translation>Snapshot Format</translation>
+    </message>
+    <message>
+        <source>K2102_JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>K2104_BMP</source>
+        <translation>BMP</translation>
+    </message>
+    <message>
+        <source>K9384_FR_SnapshotInterval</source>
+        <translation>Snapshot Interval</translation>
+    </message>
+    <message>
+        <source>K3554_Second</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>K9383_FR_Snapshot</source>
+        <translation>Snapshots</translation>
+    </message>
+    <message>
+        <source>K9391_Preview_PCS</source>
+        <translation>pcs</translation>
+    </message>
+    <message>
+        <source>K2151_DisplayScale</source>
+        <translation>Display Scale</translation>
+    </message>
+    <message>
+        <source>K6344_Adaptive</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>K9379_Size_Original</source>
+        <translation>Original Size</translation>
+    </message>
+    <message>
+        <source>K9380_Size_Coverage</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>K2153_Scale43</source>
+        <translation>4:3</translation>
+    </message>
+    <message>
+        <source>K2152_Scale169</source>
+        <translation>16:9</translation>
+    </message>
+    <message>
+        <source>K2171_HardDecoder</source>
+        <translation>Decoding</translation>
+    </message>
+    <message>
+        <source>K2172_SmartReg</source>
+        <translation>Show Smart Rules</translation>
+    </message>
+    <message>
+        <source>K9374_PlayMode_PlayMode</source>
+        <translation>Play Mode</translation>
+    </message>
+    <message>
+        <source>K9372_PlayMode_Realtime</source>
+        <translation>Real Time</translation>
+    </message>
+    <message>
+        <source>K9373_PlayMode_Fluent</source>
+        <translation>Fluent</translation>
+    </message>
+    <message>
+        <source>K9375_PlayMode_Integer</source>
+        <translation>Delay (ms)</translation>
+    </message>
+    <message>
+        <source>K2160_Quality</source>
+        <translation>Playback Quality</translation>
+    </message>
+    <message>
+        <source>K2161_Vsmooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>K2162_Vclear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>K2163_VHD</source>
+        <translation>HD</translation>
+    </message>
+    <message>
+        <source>K2165_Frame</source>
+        <translation>fps</translation>
+    </message>
+    <message>
+        <source>K2201_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K2251_ShowToolBar</source>
+        <translation>Show Tool Bar</translation>
+    </message>
+    <message>
+        <source>K2260_PreviewToolBar</source>
+        <translation>Live Tool Bar</translation>
+    </message>
+    <message>
+        <source>K2261_PreviewToolBarInfo</source>
+        <translation>Buttons shown on live windows</translation>
+    </message>
+    <message>
+        <source>K2270_PlaybackToolBar</source>
+        <translation>Playback Tool Bar</translation>
+    </message>
+    <message>
+        <source>K2271_PlaybackToolBarInfo</source>
+        <translation>Buttons shown on playback windows</translation>
+    </message>
+    <message>
+        <source>K2301_SMTPServer</source>
+        <translation>SMTP Server</translation>
+    </message>
+    <message>
+        <source>K2302_EncryptiontType</source>
+        <translation>Encryption</translation>
+    </message>
+    <message>
+        <source>K2303_NoEncryption</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>K2304_SSL</source>
+        <translation>SSL</translation>
+    </message>
+    <message>
+        <source>K2305_STARTTLS</source>
+        <translation>STARTTLS</translation>
+    </message>
+    <message>
+        <source>K2306_PortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K2309_User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>K2308_Sender</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>K2310_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K2311_Subject</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>K2312_Recipient_One</source>
+        <translation>Recipient 1</translation>
+    </message>
+    <message>
+        <source>K2313_Recipient_Two</source>
+        <translation>Recipient 2</translation>
+    </message>
+    <message>
+        <source>K2314_Recipient_Three</source>
+        <translation>Recipient 3</translation>
+    </message>
+    <message>
+        <source>K2315_SendTestMail</source>
+        <translation>Send Test Mail</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K2355_SaveSuccessfully</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2357_SaveFailed</source>
+        <translation>Saving failed.</translation>
     </message>
 </context>
 <context>

@@ -167,8 +167,18 @@ int PlaybackActionCtrl::OpenPlayback()
         DornQueryDataByObj(Server(), VMSType::Device, list.Get(), VMSType::Device, kRecorderKey, false);
         const int n = list->GetCount();
         auto* recorder = n > 0 ? VMSDataCast<IVMSDataDEV>(list->GetDataByIndex(n - 1)) : nullptr;
-        if (recorder && recorder->IsOnline() == 1)
-            r.recorderUrl = CKelString(DeviceUrl(recorder));
+        if (recorder && recorder->IsOnline() == 1) {
+            // The session address the server answers searches on; the record's own address
+            // when the client library gives none.
+            CKelString session;
+            if (DornRECGetDeviceURL(Server(), recorder->GetID(), session) == 0 && !session.IsEmpty())
+                r.recorderUrl = session;
+            else
+                r.recorderUrl = CKelString(DeviceUrl(recorder));
+        }
+        // The server files its recordings under the channel's unique id; without it the server
+        // is never asked.
+        r.recorderChannelId = CKelString(dev->GetCUID(int(request->channelIndex)).left(19));
     }
     r.cgiUrl = CKelString(dev->GetCgiUrl());
     FillKeys(dev.Get(), ChannelPassword(dev.Get(), int(request->channelIndex)), &r);

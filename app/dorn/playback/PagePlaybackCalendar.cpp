@@ -68,7 +68,14 @@ int PagePlaybackNew::QueryRecordDays(unsigned channelId, int source, int stream,
         QString url;
         for (int i = 0; i < servers->GetCount() && url.isEmpty(); ++i) {
             auto* server = dynamic_cast<IVMSDataDEV*>(servers->GetDataByIndex(i));
-            if (server && server->IsOnline() == 1)
+            if (!server || server->IsOnline() != 1)
+                continue;
+            // The record's own address is empty until something logged in; the session address
+            // of the client library is the one the server answers searches on.
+            CKelString session;
+            if (DornRECGetDeviceURL(h, server->GetID(), session) == 0 && !session.IsEmpty())
+                url = session.ToQString();
+            else
                 url = server->GetDeviceURL();
         }
         const QString cuid = dev->GetCUID(index);

@@ -14,6 +14,7 @@
 #include "core/JCalendarWnd.h"
 #include "preview/CustomizeGrid.h"
 #include "PlaybackConfig.h"
+#include "SysConfig.h"
 #include "settings/SysConfigPage.h"
 
 #include <KelBase/IKelCallback.h>
@@ -105,6 +106,7 @@ void PagePlaybackNew::InitPage()
     InitLegend();
     InitCombos();
     InitCellPanels();
+    InitSettingPopup();
     InitConnections();
 }
 
@@ -517,51 +519,47 @@ void PagePlaybackNew::OnNextPicture()
     m_picturePanel->PlayNextPicture();
 }
 
+void PagePlaybackNew::InitSettingPopup()
+{
+    if (m_settingPopup)
+        return;
+    // The settings window beside the page in the toolkit's helper panel, brought to its playback
+    // page; the hide button on the panel's title bar or a save dismisses it again.
+    m_settingWindow = new SysConfig;
+    m_settingWindow->hide();
+    m_settingWindow->HidePageList();
+    m_settingWindow->SwitchToPageId(SysConfigPage::PlaybackPage);
+    m_settingWindow->setFixedWidth(420);
+    m_settingWindow->SetPanelMargins();
+    connect(m_settingWindow, &SysConfig::sigSave, this, [this] { ShowSettingPopup(false); });
+    m_settingPopup =
+        INFRA::HelperWidget::RaiseHelper(this, m_settingWindow, false, Qt::WindowFlags(), Qt::Horizontal, true);
+    m_settingPopup->setObjectName(QStringLiteral("pb_setting_popup"));
+    m_settingPopup->setStyleSheet(
+        QStringLiteral("#pb_setting_popup { background-color: #262626; border-left: 1px solid #3A3A3A; }"
+                       "#m_btnconfighide { min-width: 16px; max-width: 16px; padding: 0px; border: none; }"));
+    auto* hide = new QPushButton;
+    hide->setObjectName(QStringLiteral("m_btnconfighide"));
+    hide->setFixedSize(16, 16);
+    hide->setIcon(QIcon(QStringLiteral(":res/default/image/playback/closeall.png")));
+    hide->setIconSize(QSize(16, 16));
+    hide->setFlat(true);
+    hide->setToolTip(tr("K8548_Hide"));
+    hide->setToolTipDuration(10000);
+    connect(hide, &QPushButton::clicked, this, [this] { ShowSettingPopup(false); });
+    m_settingPopup->GetTitleBar()->AddButton(hide, Qt::AlignRight);
+    m_settingPopup->hide();
+    m_settingPopup->Dismiss();
+}
+
 void PagePlaybackNew::ShowSettingPopup(bool show)
 {
-    if (!m_settingPopup) {
-        // The settings window beside the page in the toolkit's helper panel; the hide button on
-        // its title bar or a save dismisses it again.
-        auto* holder = new QWidget;
-        holder->setObjectName(QStringLiteral("pb_setting_holder"));
-        auto* layout = new QVBoxLayout(holder);
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_playbackConfig = new PlaybackConfig(holder);
-        m_playbackConfig->setFixedWidth(420);
-        m_playbackConfig->setContentsMargins(18, 26, 18, 0);
-        layout->addWidget(m_playbackConfig);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        auto* restore = new QPushButton(tr("K0066_Default"), holder);
-        restore->setObjectName(QStringLiteral("btnDefault"));
-        auto* save = new QPushButton(tr("K2350_Save"), holder);
-        save->setObjectName(QStringLiteral("btnSave"));
-        buttons->addWidget(restore);
-        buttons->addWidget(save);
-        layout->addLayout(buttons);
-        layout->addStretch(1);
-        connect(restore, &QPushButton::clicked, m_playbackConfig, &PlaybackConfig::Restore);
-        connect(save, &QPushButton::clicked, m_playbackConfig, [this] { m_playbackConfig->Save(); });
-        connect(m_playbackConfig, &PlaybackConfig::sigSaved, this, [this] { ShowSettingPopup(false); });
-        m_settingPopup = INFRA::HelperWidget::RaiseHelper(this, holder, false, Qt::WindowFlags(), Qt::Horizontal, true);
-        m_settingPopup->setObjectName(QStringLiteral("pb_setting_popup"));
-        auto* hide = new QPushButton;
-        hide->setObjectName(QStringLiteral("m_btnconfighide"));
-        hide->setFixedSize(16, 16);
-        hide->setIcon(QIcon(QStringLiteral(":res/default/image/playback/closeall.png")));
-        hide->setIconSize(QSize(16, 16));
-        hide->setFlat(true);
-        hide->setToolTip(tr("K8548_Hide"));
-        hide->setToolTipDuration(10000);
-        connect(hide, &QPushButton::clicked, this, [this] { ShowSettingPopup(false); });
-        m_settingPopup->GetTitleBar()->AddButton(hide, Qt::AlignRight);
-        m_settingPopup->hide();
-        m_settingPopup->Dismiss();
-    }
+    InitSettingPopup();
+    m_settingWindow->SwitchToPageId(SysConfigPage::PlaybackPage);
     if (!show) {
         m_settingPopup->Dismiss();
         return;
     }
-    m_playbackConfig->Reload();
+    m_settingWindow->GetPlaybackConfigPage()->Reload();
     m_settingPopup->Ajust2Fit(true);
 }

@@ -23,7 +23,7 @@ class PlaybackCellPanel;
 class QButtonGroup;
 class Ui_PagePlaybackNew;
 class ViewSelectWnd;
-class PlaybackConfig;
+class SysConfig;
 class CustomizeGrid;
 
 // The playback page (page id 104): turns the checked channels, a day, a span, a source and a
@@ -122,6 +122,7 @@ private:
     void InitLegend();
     void InitCombos();
     void InitCellPanels();
+    void InitSettingPopup();
     void InitConnections();
     void InitDeviceTree();
     void RetranslateTexts();
@@ -157,7 +158,8 @@ private:
     QPointer<INFRA::BusyLoading> m_pictureBusy;
     ViewSelectWnd* m_layoutPicker = nullptr;
     INFRA::HelperContainer* m_settingPopup = nullptr;
-    PlaybackConfig* m_playbackConfig = nullptr;
+    // Owned by the settings popup.
+    SysConfig* m_settingWindow = nullptr;
     CustomizeGrid* m_layoutEditor = nullptr;
     PlaybackCellPanel* m_playPanel = nullptr;
     PictureCellPanel* m_picturePanel = nullptr;

@@ -1,23 +1,20 @@
 #include "PlaybackConfig.h"
 
-#include "SysConfigPage.h"
+#include "SysConfig.h"
+#include "SysConfigForm.h"
 
 #include <SightInfra/DornConfiguration.h>
+#include <SightInfra/LineEditByLimit.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QIntValidator>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 
 namespace {
 
-Dorn::PlaybackOption& Stored()
-{
-    return DornConfiguration::GetDornConfig()->GetPlaybackOption();
-}
+// Event playback seconds by list index.
+constexpr int EventSeconds[8] = {1, 5, 10, 30, 60, 90, 1800, 3600};
 
 void SelectData(QComboBox* box, int value)
 {
@@ -36,86 +33,122 @@ int Number(const QLineEdit* edit)
 
 } // namespace
 
-PlaybackConfig::PlaybackConfig(QWidget* parent)
-    : QWidget(parent)
-    , m_where(new QComboBox(this))
-    , m_skip(new QCheckBox(this))
-    , m_nonFocus(new QComboBox(this))
-    , m_focus(new QComboBox(this))
-    , m_advance(new QLineEdit(this))
-    , m_delay(new QLineEdit(this))
+PlaybackConfig::PlaybackConfig(int pageId, SysConfig* owner) : SysConfigPage(pageId, owner)
 {
-    setObjectName(QStringLiteral("PlaybackConfig"));
-    m_where->setObjectName(QStringLiteral("wheresearch"));
-    m_skip->setObjectName(QStringLiteral("cbxSkipNonfocus"));
-    m_nonFocus->setObjectName(QStringLiteral("cbNonConcernSpeed"));
-    m_focus->setObjectName(QStringLiteral("cbConcernSpeed"));
-    m_advance->setObjectName(QStringLiteral("leditAdvance"));
-    m_delay->setObjectName(QStringLiteral("leditDelay"));
-    m_where->setView(new QListView(m_where));
-    m_where->addItem(tr("K0506_DevTypeOrvo"));
-    m_where->addItem(tr("K3510_Device"));
+    m_option = &DornConfiguration::GetDornConfig()->GetPlaybackOption();
+    Ui_SysConfig* ui = Ui();
+    for (QComboBox* box : {ui->mergerate, ui->wheresearch, ui->priorplay})
+        box->setView(new QListView(box));
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->lFileCodeMode, ui->mergerate, ui->lblrecordfmt,
+                                                      ui->cbRecordFmt, ui->lEventPlaybackTime, ui->priorplay,
+                                                      ui->lPriorityPlayback, ui->orvopriority,
+                                                      ui->lIntelligentVideoPlayback, ui->smartrecord})
+        w->hide();
+    ui->cbRecordFmt->clear();
+    ui->cbRecordFmt->addItem(QStringLiteral("mp4"), 3);
+    ui->cbRecordFmt->addItem(QStringLiteral("dav"), 1);
+    ui->cbRecordFmt->addItem(QStringLiteral("avi"), 2);
     for (int speed : {8, 4, 2, 1})
-        m_nonFocus->addItem(QString::number(speed), speed);
+        ui->cbNonConcernSpeed->addItem(QString::number(speed), speed);
     for (int speed : {1, 2, 4, 8})
-        m_focus->addItem(QString::number(speed), speed);
-    m_nonFocus->setCurrentIndex(0);
-    m_focus->setCurrentIndex(0);
-    for (QLineEdit* e : {m_advance, m_delay})
-        e->setValidator(new QIntValidator(0, 600, e));
-    m_where->setCurrentIndex(0);
-
-    auto* form = new QFormLayout(this);
-    form->setContentsMargins(20, 23, 20, 20);
-    form->addRow(tr("K10517_Playback Source"), m_where);
-    form->addRow(tr("K3366_SkipNonFocusVideo"), m_skip);
-    form->addRow(tr("K3367_NonConcernedVideoSpeed"), m_nonFocus);
-    form->addRow(tr("K3368_ConcernedVideoSpeed"), m_focus);
-    form->addRow(tr("K3369_PrePlayInAdvance"), m_advance);
-    form->addRow(tr("K3370_PrePlayDelay"), m_delay);
-    FillForm();
+        ui->cbConcernSpeed->addItem(QString::number(speed), speed);
+    ui->cbNonConcernSpeed->setCurrentIndex(0);
+    ui->cbConcernSpeed->setCurrentIndex(0);
+    ui->leditAdvance->setRange(0, 600);
+    ui->leditDelay->setRange(0, 600);
+    ui->lWindowPreview->hide();
+    ui->offpreview->hide();
 }
 
-void PlaybackConfig::FillForm(const Dorn::PlaybackOption* record)
+Ui_SysConfig* PlaybackConfig::Ui() const
 {
-    const Dorn::PlaybackOption& r = record ? *record : Stored();
-    m_where->setCurrentIndex(r.playbackSource == 0 ? 0 : 1);
-    m_skip->setChecked(r.skipNonFocus);
-    SelectData(m_nonFocus, r.nonFocusSpeed);
-    SelectData(m_focus, r.focusSpeed);
-    m_advance->setText(QString::number(r.leadSeconds));
-    m_delay->setText(QString::number(r.lagSeconds));
+    return GetOwner()->Form();
 }
 
-void PlaybackConfig::ReadForm(Dorn::PlaybackOption* record) const
+Dorn::PlaybackOption* PlaybackConfig::Stored() const
 {
-    Dorn::PlaybackOption& r = record ? *record : Stored();
-    r.playbackSource = m_where->currentIndex() != 0 ? 1 : 0;
-    r.skipNonFocus = m_skip->isChecked();
-    r.nonFocusSpeed = m_nonFocus->currentData().toInt();
-    r.focusSpeed = m_focus->currentData().toInt();
-    r.leadSeconds = Number(m_advance);
-    r.lagSeconds = Number(m_delay);
+    return static_cast<Dorn::PlaybackOption*>(m_option);
+}
+
+void PlaybackConfig::ShowPage()
+{
+    FillForm(static_cast<const void*>(nullptr));
+}
+
+void PlaybackConfig::FillForm(const void* record)
+{
+    const Dorn::PlaybackOption& r = record ? *static_cast<const Dorn::PlaybackOption*>(record) : *Stored();
+    Ui_SysConfig* ui = Ui();
+    ui->mergerate->setCurrentIndex(r.mergeMode);
+    ui->wheresearch->setCurrentIndex(r.playbackSource);
+    int prior = 7;
+    for (int i = 0; i < 7; ++i)
+        if (EventSeconds[i] == r.eventPlaySeconds) {
+            prior = i;
+            break;
+        }
+    ui->priorplay->setCurrentIndex(prior);
+    ui->orvopriority->setChecked(r.recorderPriority);
+    ui->offpreview->setChecked(r.previewOffDuringPlayback);
+    ui->smartrecord->setChecked(r.smartRecordPlayback);
+    SelectData(ui->cbRecordFmt, r.recordFormat);
+    ui->cbxSkipNonfocus->setChecked(r.skipNonFocus);
+    SelectData(ui->cbNonConcernSpeed, r.nonFocusSpeed);
+    SelectData(ui->cbConcernSpeed, r.focusSpeed);
+    ui->leditAdvance->setText(QString::number(r.leadSeconds));
+    ui->leditDelay->setText(QString::number(r.lagSeconds));
+}
+
+void PlaybackConfig::ReadForm(void* record)
+{
+    Dorn::PlaybackOption& r = record ? *static_cast<Dorn::PlaybackOption*>(record) : *Stored();
+    Ui_SysConfig* ui = Ui();
+    r.mergeMode = qBound(0, ui->mergerate->currentIndex(), 2);
+    r.playbackSource = ui->wheresearch->currentIndex() != 0 ? 1 : 0;
+    r.eventPlaySeconds = EventSeconds[qBound(0, ui->priorplay->currentIndex(), 7)];
+    r.recorderPriority = ui->orvopriority->isChecked();
+    r.previewOffDuringPlayback = ui->offpreview->isChecked();
+    r.smartRecordPlayback = ui->smartrecord->isChecked();
+    r.skipNonFocus = ui->cbxSkipNonfocus->isChecked();
+    r.recordFormat = ui->cbRecordFmt->currentData().toInt();
+    r.nonFocusSpeed = ui->cbNonConcernSpeed->currentData().toInt();
+    r.focusSpeed = ui->cbConcernSpeed->currentData().toInt();
+    r.leadSeconds = Number(ui->leditAdvance);
+    r.lagSeconds = Number(ui->leditDelay);
+}
+
+int PlaybackConfig::SaveRecord()
+{
+    return Stored()->save() == 0 ? 0 : -1;
 }
 
 int PlaybackConfig::Save()
 {
-    ReadForm();
-    if (Stored().save() != 0)
-        return -1;
-    SysConfigPage::NotifyConfigChanged(PageId);
-    emit sigSaved();
-    return 0;
+    return SaveSequence();
 }
 
 void PlaybackConfig::Restore()
 {
-    Stored().reset(true);
-    FillForm();
-    SysConfigPage::NotifyConfigChanged(PageId);
+    Stored()->reset(true);
+    FillForm(static_cast<const void*>(nullptr));
+    Commit();
+}
+
+void PlaybackConfig::CheckLeave(bool warn)
+{
+    if (!warn)
+        return;
+    Dorn::PlaybackOption shown;
+    ReadForm(&shown);
+    const Dorn::PlaybackOption& s = *Stored();
+    if (shown.mergeMode != s.mergeMode || shown.playbackSource != s.playbackSource ||
+        shown.eventPlaySeconds != s.eventPlaySeconds || shown.recorderPriority != s.recorderPriority ||
+        shown.previewOffDuringPlayback != s.previewOffDuringPlayback ||
+        shown.smartRecordPlayback != s.smartRecordPlayback)
+        WarnUnsaved("K6861_PlaybackConfig");
 }
 
 void PlaybackConfig::setSearchLocation(int index)
 {
-    m_where->setCurrentIndex(index);
+    Ui()->wheresearch->setCurrentIndex(index);
 }

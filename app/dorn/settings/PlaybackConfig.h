@@ -1,48 +1,42 @@
 #pragma once
 
-#include <QWidget>
+#include "SysConfigPage.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 namespace Dorn {
 class PlaybackOption;
 }
+class Ui_SysConfig;
 
 // The playback settings page (page id 2): where recordings are searched and the smart playback
-// speeds and pre-play times, over the client's playback options. The older options it carries
-// (merge mode, format, event playback time, recorder priority, preview off, smart record
-// playback) keep their stored values through a save.
-class PlaybackConfig : public QWidget
+// speeds and pre-play times, over the client's playback options, on page 2 of its window's form.
+// The older options it carries (merge mode, record format, event playback time, recorder
+// priority, preview off, smart record playback) have their rows hidden and keep their stored
+// values through a save.
+class PlaybackConfig : public SysConfigPage
 {
     Q_OBJECT
 public:
-    static constexpr int PageId = 2;
+    PlaybackConfig(int pageId, SysConfig* owner);
 
-    explicit PlaybackConfig(QWidget* parent = nullptr);
+    void ShowPage() override;
+    int Save() override;
+    // Defaults stored and shown, and told at once (settings-changed code 2) without a save.
+    void Restore() override;
+    void CheckLeave(bool warn) override;
+    // Controls from a Dorn::PlaybackOption (the stored one for null).
+    void FillForm(const void* record) override;
+    // Controls into a Dorn::PlaybackOption (the stored one for null).
+    void ReadForm(void* record) override;
 
-    int GetPageId() const { return PageId; }
-    // Controls from the record (the stored one for null).
-    void FillForm(const Dorn::PlaybackOption* record = nullptr);
-    // Controls into the record (the stored one for null).
-    void ReadForm(Dorn::PlaybackOption* record = nullptr) const;
-    void Reload() { FillForm(); }
-    // Stores the controls and tells the client (settings-changed code 2); 0, or -1.
-    int Save();
-    // Stored defaults, shown and told at once.
-    void Restore();
+    // Typed forms of the two.
+    void FillForm(const Dorn::PlaybackOption* record) { FillForm(static_cast<const void*>(record)); }
+    void ReadForm(Dorn::PlaybackOption* record) { ReadForm(static_cast<void*>(record)); }
 
 public slots:
     void setSearchLocation(int index);
 
-signals:
-    void sigSaved();
-
 private:
-    QComboBox* m_where;
-    QCheckBox* m_skip;
-    QComboBox* m_nonFocus;
-    QComboBox* m_focus;
-    QLineEdit* m_advance;
-    QLineEdit* m_delay;
+    int SaveRecord() override;
+    Dorn::PlaybackOption* Stored() const;
+    Ui_SysConfig* Ui() const;
 };

@@ -1,14 +1,155 @@
-#include "settings/SysConfig.h"
+#include "SysConfig.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "PlaybackConfig.h"
+#include "SysConfigForm.h"
+#include "SysConfigPage.h"
 
-SysConfig::SysConfig(QWidget* parent)
-    : INFRA::VMSPermWidget(parent)
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/Applicatioin.h>
+#include <SightInfra/AutoPushButton.h>
+#include <SightInfra/NotifierManager.h>
+
+#include <QFormLayout>
+#include <QHideEvent>
+#include <QListWidget>
+#include <QStackedWidget>
+
+namespace {
+
+// Row -> page id of the controller behind it.
+constexpr int RowPageIds[8] = {SysConfigPage::CommonPage, SysConfigPage::FilePage,    SysConfigPage::PlaybackPage,
+                               SysConfigPage::VideoPage,  SysConfigPage::AlarmPage,   SysConfigPage::ToolbarPage,
+                               SysConfigPage::EmailPage,  SysConfigPage::ExportImportPage};
+
+bool CurrentUserIsOperator()
 {
-    setObjectName(QStringLiteral("SysConfig"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("SysConfig"), this), 0, Qt::AlignCenter);
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
+    return user && user->GetType() == IVMSDataUSR::Operator;
 }
 
-SysConfig::~SysConfig() = default;
+} // namespace
+
+SysConfig::SysConfig(QWidget* parent) : INFRA::VMSPermWidget(parent), m_ui(std::make_unique<Ui_SysConfig>())
+{
+    m_ui->setupUi(this);
+    InitPages();
+}
+
+SysConfig::~SysConfig()
+{
+    // Out of the registry before they go, so that no other window's save refills them.
+    for (auto& page : m_pages)
+        SysConfigPage::Unregister(page.second.get());
+    m_pages.clear();
+}
+
+void SysConfig::InitPages()
+{
+    QListWidget* list = m_ui->listWidget;
+    list->setDragEnabled(false);
+    for (int row = 0; row < 8; ++row) {
+        // Pages whose options are not edited here yet keep the base controller: they show their
+        // controls, and Save reports that nothing was stored.
+        std::unique_ptr<SysConfigPage> page;
+        if (RowPageIds[row] == SysConfigPage::PlaybackPage)
+            page = std::make_unique<PlaybackConfig>(RowPageIds[row], this);
+        else
+            page = std::make_unique<SysConfigPage>(RowPageIds[row], this);
+        m_pages[row] = std::move(page);
+    }
+    list->setRowHidden(5, true);
+    if (CurrentUserIsOperator())
+        list->setRowHidden(7, true);
+    for (int row = 0; row < 8; ++row)
+        list->item(row)->setToolTip(list->item(row)->text());
+    connect(list, &QListWidget::currentRowChanged, this, &SysConfig::OnSwitchPage);
+    connect(m_ui->btnSave, &QPushButton::clicked, this, &SysConfig::OnSave);
+    connect(m_ui->btnDefault, &QPushButton::clicked, this, &SysConfig::OnRestore);
+    list->setCurrentRow(0);
+    m_ui->btnDefault->setFocusPolicy(Qt::NoFocus);
+    // Row 0 was current before the list knew it; show its page once more.
+    OnSwitchPage(0);
+}
+
+void SysConfig::HidePageList()
+{
+    m_ui->listWidget->hide();
+}
+
+void SysConfig::ShowPageList()
+{
+    m_ui->listWidget->show();
+}
+
+void SysConfig::SwitchToPageId(int pageId)
+{
+    for (const auto& page : m_pages)
+        if (page.second->GetPageId() == pageId) {
+            OnSwitchPage(page.first);
+            return;
+        }
+}
+
+void SysConfig::SetPanelMargins()
+{
+    m_ui->PreviewOption->layout()->setContentsMargins(18, 26, 18, 0);
+}
+
+PlaybackConfig* SysConfig::GetPlaybackConfigPage() const
+{
+    return static_cast<PlaybackConfig*>(PageAt(2));
+}
+
+SysConfigPage* SysConfig::GetVideoConfigPage() const
+{
+    return PageAt(3);
+}
+
+SysConfigPage* SysConfig::PageAt(int row) const
+{
+    const auto it = m_pages.find(row);
+    return it == m_pages.end() ? nullptr : it->second.get();
+}
+
+void SysConfig::OnSwitchPage(int index)
+{
+    if (index < 0 || index > 7)
+        return;
+    if (index != m_row)
+        PageAt(m_row)->CheckLeave(false);
+    m_ui->btnDefault->setVisible(index != 7);
+    m_ui->btnSave->setVisible(index != 7);
+    m_row = index;
+    PageAt(index)->ShowPage();
+    m_ui->stackWidgetSysConfig->setCurrentIndex(index);
+}
+
+void SysConfig::OnSave()
+{
+    const int result = PageAt(m_row)->Save();
+    emit sigSave();
+    if (result == 0)
+        INFRA::NotifierManager::instance()->notify(tr("K2354_Success"), tr("K2355_SaveSuccessfully"), 0,
+                                                   QStringLiteral("#"));
+    else if (result == -1)
+        INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"), tr("K2357_SaveFailed"), 1, QStringLiteral("#"));
+}
+
+void SysConfig::OnRestore()
+{
+    PageAt(m_row)->Restore();
+}
+
+void SysConfig::CheckUnsaved()
+{
+    SysConfigPage* page = PageAt(m_row);
+    page->CheckLeave(true);
+    page->ShowPage();
+}
+
+void SysConfig::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    CheckUnsaved();
+}

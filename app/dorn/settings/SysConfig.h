@@ -2,11 +2,56 @@
 
 #include "SightInfra/VMSPermWidget.h"
 
-// Settings window with its pages over the client's option store; bound as a tab client.
+#include <map>
+#include <memory>
+
+class PlaybackConfig;
+class SysConfigPage;
+class Ui_SysConfig;
+
+// Settings window: a page list, the stack of eight option pages and Default and Save under it.
+// Each page's work is done by its controller (a SysConfigPage, by list row); the window switches
+// between them and runs Save and Default on the page in front. Used as the control panel's
+// configuration page and, with its page list hidden, as the side panel of the playback and live
+// pages, each host with its own window and controllers.
 class SysConfig : public INFRA::VMSPermWidget
 {
     Q_OBJECT
 public:
     explicit SysConfig(QWidget* parent = nullptr);
     ~SysConfig() override;
+
+    Ui_SysConfig* Form() const { return m_ui.get(); }
+
+    void HidePageList();
+    void ShowPageList();
+    // Brings forward the page whose controller has this id; nothing for an unknown id.
+    void SwitchToPageId(int pageId);
+    // The side panel's margins around the playback page's form.
+    void SetPanelMargins();
+    PlaybackConfig* GetPlaybackConfigPage() const;
+    // The controller of the video page (row 3).
+    SysConfigPage* GetVideoConfigPage() const;
+    SysConfigPage* PageAt(int row) const;
+    int CurrentRow() const { return m_row; }
+
+public slots:
+    virtual void OnSave();
+    virtual void OnRestore();
+    void OnSwitchPage(int index);
+
+signals:
+    // After every press of Save, whatever it gave.
+    void sigSave();
+
+protected:
+    virtual void InitPages();
+    // The page in front warns about unsaved edits, then shows the stored values again.
+    virtual void CheckUnsaved();
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::unique_ptr<Ui_SysConfig> m_ui;
+    std::map<int, std::unique_ptr<SysConfigPage>> m_pages;
+    int m_row = 0;
 };

@@ -1591,9 +1591,15 @@ int KelPlayerTaskSeekTime(KEL_TASK task, const CKelTime& time)
     if (!t)
         return KelMediaError::BadHandle;
     const int64_t at = time.GetTimeMS();
-    // The shared clock starts a little before the time so that every player has decoded it.
+    // The shared clock starts a little before the time so that every player of a local file has
+    // decoded it. Devices' files come paced from the new time and hold the clock back when they
+    // are late, so with only those a lead would merely delay the first picture.
+    bool local = false;
+    for (PlayerImpl* p : t->Players())
+        if (!p->m_live && !p->m_remoteFile)
+            local = true;
     t->SharedClock().SetRate(t->Rate());
-    t->SharedClock().Anchor(at - int64_t(300 * t->Rate()));
+    t->SharedClock().Anchor(at - (local ? int64_t(300 * t->Rate()) : 0));
     for (PlayerImpl* p : t->Players())
         if (!p->m_live)
             p->SeekTime(at);

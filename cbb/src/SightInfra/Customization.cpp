@@ -1,4 +1,5 @@
 #include <SightInfra/Customization.h>
+#include <test/SightInfraTest.h>
 
 #include <QCoreApplication>
 
@@ -9,10 +10,24 @@ Customization::Customization(const QString& file)
 {
 }
 
+namespace {
+
+// A test's own customisation file in place of the program folder's; empty: none.
+QString& OverrideFile()
+{
+    static QString file;
+    return file;
+}
+
+} // namespace
+
 QString Customization::DefaultFile()
 {
+    if (!OverrideFile().isEmpty())
+        return OverrideFile();
     return QCoreApplication::applicationDirPath() + QStringLiteral("/custom.ini");
 }
+
 
 QMap<QString, QColor> Customization::GetUxColor() const
 {
@@ -124,3 +139,8 @@ int Customization::GetSubStreamPriority() const { return Int("Feature/SubStreamP
 int Customization::GetPresianCalendar() const { return Int("Basic/presianCalendar", 0); }
 
 } // namespace INFRA
+
+void SightInfraTest::SetCustomizationFile(const QString& file)
+{
+    INFRA::OverrideFile() = file;
+}

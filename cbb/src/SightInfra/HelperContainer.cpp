@@ -86,7 +86,7 @@ void HelperContainer::Place()
         layout()->activate();
     QSize want = sizeHint();
     if (client) {
-        const QSize c = client->sizeHint().expandedTo(client->minimumSize());
+        const QSize c = client->sizeHint().expandedTo(client->minimumSize()).boundedTo(client->maximumSize());
         want = want.expandedTo(QSize(c.width() + 2, c.height() + GetTitleBar()->height() + 2));
     }
     want = want.expandedTo(minimumSize()).boundedTo(anchorSize);

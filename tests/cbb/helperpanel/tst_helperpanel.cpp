@@ -3,6 +3,7 @@
 #include <SightInfra/HelperContainer.h>
 #include <SightInfra/HelperWidget.h>
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -21,6 +22,7 @@ private slots:
     void raiseNeedsPageAndWidget();
     void placedOnTheAnchorsEdge_data();
     void placedOnTheAnchorsEdge();
+    void clientsFixedWidthHolds();
     void dismissAndShowAgain();
     void closeButton_data();
     void closeButton();
@@ -97,6 +99,26 @@ void TestHelperPanel::placedOnTheAnchorsEdge()
     // Fitting again always takes the anchor's new size.
     panel->Ajust2Fit(true);
     check(page.size());
+}
+
+void TestHelperPanel::clientsFixedWidthHolds()
+{
+    QWidget page;
+    page.resize(1200, 700);
+    page.show();
+    // A client whose content asks for more than the width it is fixed at.
+    auto* client = new QWidget;
+    auto* row = new QHBoxLayout(client);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QStringLiteral("a rather long button text %1").arg(i), client);
+        b->setMinimumWidth(200);
+        row->addWidget(b);
+    }
+    QVERIFY(client->sizeHint().width() > 420);
+    client->setFixedWidth(420);
+    HelperContainer* panel = HelperWidget::RaiseHelper(&page, client, false);
+    QCOMPARE(panel->width(), 422);
+    QCOMPARE(panel->geometry().right(), page.width() - 1);
 }
 
 void TestHelperPanel::dismissAndShowAgain()

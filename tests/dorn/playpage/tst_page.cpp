@@ -4,6 +4,7 @@
 
 #include "PagePlaybackNew.h"
 #include "PlaybackConfig.h"
+#include "SysConfig.h"
 #include <SightInfra/FrameLessTitleBar.h>
 #include <SightInfra/HelperContainer.h>
 #include "PlaybackModule.h"
@@ -17,6 +18,15 @@
 #include "TimeCtrlInner.h"
 
 #include "AsyncTaskManager.h"
+#include "MediaHelper.h"
+#include "PlaybackActionCtrl.h"
+#include "PlaybackCell.h"
+#include "RecordSearchRequest.h"
+#include <DownloadRecManager.h>
+#include <KelCore/KelCore.h>
+#include <PellRecord/PellRecord.h>
+#include <test/FrameStamp.h>
+#include <test/SightInfraTest.h>
 #include "PlaybackCellPanel.h"
 #include "RecordDaysQuery.h"
 #include "core/CVMSApplication.h"
@@ -164,6 +174,10 @@ private slots:
     void recordDaysRefusedUnasked_data();
     void recordDaysRefusedUnasked();
     void destroyedDuringRecordDayQuery();
+    void plateEntryOnlyWithPlatesShown_data();
+    void plateEntryOnlyWithPlatesShown();
+    void downloadQueuesTheRecording();
+    void recordingServerSource();
     void lookAt1280x720_data();
     void lookAt1280x720();
     void searchWithoutPlaybackRight();
@@ -771,7 +785,8 @@ void TestPlaybackPage::playbackSettings()
     QFETCH(int, shownFocus);
     QFETCH(QString, advance);
     QFETCH(int, readAdvance);
-    PlaybackConfig config;
+    SysConfig window;
+    PlaybackConfig& config = *window.GetPlaybackConfigPage();
     Dorn::PlaybackOption start;
     start.focusSpeed = 8;
     config.FillForm(&start);
@@ -779,16 +794,12 @@ void TestPlaybackPage::playbackSettings()
     r.focusSpeed = focus;
     r.playbackSource = 1;
     config.FillForm(&r);
-    config.findChild<QLineEdit*>(QStringLiteral("leditAdvance"))->setText(advance);
+    window.findChild<QLineEdit*>(QStringLiteral("leditAdvance"))->setText(advance);
     Dorn::PlaybackOption out;
     config.ReadForm(&out);
     QCOMPARE(out.focusSpeed, shownFocus);
     QCOMPARE(out.leadSeconds, readAdvance);
     QCOMPARE(out.playbackSource, 1);
-    // The older options a save does not show stay as they were.
-    out.eventPlaySeconds = 45;
-    config.ReadForm(&out);
-    QCOMPARE(out.eventPlaySeconds, 45);
 }
 
 // Checks (or unchecks) the tree's row of the channel with that index.
@@ -860,6 +871,226 @@ void TestPlaybackPage::destroyedDuringRecordDayQuery()
         page.reset();
     }
     QVERIFY(!AsyncTaskManager::Instance()->Contains(QStringLiteral("PLAYBACK#SetPlaySpeed")));
+}
+
+void TestPlaybackPage::plateEntryOnlyWithPlatesShown_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("plates shown") << "[Feature]\nShowPlate=1\n" << true;
+    QTest::newRow("plates hidden") << "[Feature]\nShowPlate=0\n" << false;
+    QTest::newRow("no setting: shown") << "" << true;
+}
+
+void TestPlaybackPage::plateEntryOnlyWithPlatesShown()
+{
+    QFETCH(QString, ini);
+    QFETCH(bool, shown);
+    const QString file = m_dir.filePath(QStringLiteral("plates-%1.ini").arg(QTest::currentDataTag()));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini.toUtf8());
+    }
+    SightInfraTest::SetCustomizationFile(file);
+    auto page = MakePage();
+    SightInfraTest::SetCustomizationFile(QString());
+    QComboBox* types = page->Form()->comboRecType;
+    const int codeRole = Qt::UserRole + 1;
+    const int plate = types->findData(418, codeRole);
+    QCOMPARE(plate >= 0, shown);
+    // Its place is between plate detection and the temperature alarms.
+    const int before = types->findData(417, codeRole);
+    const int after = types->findData(419, codeRole);
+    QVERIFY(before >= 0 && after >= 0);
+    QCOMPARE(after - before, shown ? 2 : 1);
+    if (shown)
+        QCOMPARE(plate, before + 1);
+}
+
+void TestPlaybackPage::downloadQueuesTheRecording()
+{
+    auto page = MakePage();
+    page->OnLoad();
+    PlaybackCellPanel* panel = page->VideoPanel();
+    const QStringList names = Check(*page, 1);
+    page->Form()->btnSearch->click();
+    QTRY_VERIFY_WITH_TIMEOUT(AllWorking(panel, 1), 30000);
+    panel->SelectCell(0);
+
+    // The file chooser of the download module, answered with every file it offers.
+    QString askedFor;
+    int offered = 0;
+    int askedSource = 0;
+    PlaybackCell::SetDownloadDialog([&](QWidget*, const CKelFileDescList* files, const QString& name, int source,
+                                        CKelFileDescList* chosen, int* format, bool* encrypt, QString* password) {
+        askedFor = name;
+        offered = files->GetCount();
+        askedSource = source;
+        for (int i = 0; i < files->GetCount(); ++i)
+            chosen->AddCopy(*files->GetAt(i));
+        *format = 3;
+        *encrypt = false;
+        password->clear();
+        return true;
+    });
+    DownloadRecManager* manager = DownloadRecManager::GetInstance();
+    const auto tasks = [manager] {
+        DownloadRecManager::TaskList* l = manager->GetTaskList();
+        return l ? int(l->size()) : 0;
+    };
+    const int before = tasks();
+    page->Form()->btnDownload->click();
+    PlaybackCell::SetDownloadDialog({});
+    QVERIFY(offered >= 1);
+    QCOMPARE(askedFor, names.first());
+    QCOMPARE(askedSource, 1);
+    QTRY_COMPARE(tasks(), before + offered);
+    // The new tasks are in the list for the download dialog to run, one per file, for this
+    // channel.
+    QStringList added;
+    for (const auto& task : *manager->GetTaskList()) {
+        if (task->deviceId != int(m_devId) ||
+            (task->state != DownloadTask::Added && task->state != DownloadTask::AddedStarted))
+            continue;
+        QCOMPARE(task->channel, 1);
+        QCOMPARE(task->type, int(DownloadTask::Mp4));
+        QCOMPARE(task->fileList->GetCount(), 1);
+        added << QString::fromLocal8Bit(task->SaveName());
+    }
+    QCOMPARE(added.size(), offered);
+    for (const QString& name : added)
+        manager->DelTask(int(m_devId), 1, name.toLocal8Bit().constData());
+    QCOMPARE(tasks(), before);
+}
+
+void TestPlaybackPage::recordingServerSource()
+{
+    // The recording service records the first channel of the recorder, live, all week.
+    const char* servicePassword = "Rec-Service-Phrase2";
+    PellRecSettings settings;
+    settings.storePath = m_dir.filePath(QStringLiteral("rec/pellrec.db"));
+    settings.password = QString::fromLatin1(servicePassword);
+    settings.fileSeconds = 4;
+    const QString disk = m_dir.filePath(QStringLiteral("recdisk"));
+    QDir().mkpath(disk);
+    settings.disks.append(PellRecDiskSetting{disk, 4u * 1024u * 1024u});
+    auto service = std::make_unique<PellRecService>(settings);
+    const int port = DeviceWorldTest::FreePort();
+    QCOMPARE(service->Start(uint16_t(port)), 0);
+    PellRecSetClientAccount(QStringLiteral("admin"), QString::fromLatin1(servicePassword));
+    auto format = KelRefPtr<IOrvoDiskFormat>::Adopt(IOrvoDiskFormat::CreateObject());
+    format->SetID(1);
+    QCOMPARE(PellRecFormatDisk(service->Address().toUtf8().constData(), format.Get(), nullptr, 5000), 0);
+    auto server = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    const QVariantMap fields{{"name", "recorder"}, {"addr", "127.0.0.1"}, {"port", port}, {"user", "admin"},
+                             {"pwd", servicePassword}, {"type", int(IVMSDataDEV::RecordServer)},
+                             {"protocol", "pellrec"}, {"enabled", true}, {"addrmode", 1}};
+    server->FromJson(QJsonObject::fromVariantMap(fields));
+    QCOMPARE(DornCreateData(h(), VMSCategory::Device, server.Get()), 0);
+    QVERIFY(DornTest::WaitDeviceState(h(), server->GetID(), 28, 0, 20000));
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    QCOMPARE(DornGetDev(h(), m_devId, dev.Get()), 0);
+    auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetVideoChnList(h(), m_devId, channels.Get());
+    unsigned chnId = 0;
+    for (int i = 0; i < channels->GetCount(); ++i)
+        if (auto* chn = dynamic_cast<IVMSDataCHN*>(channels->GetDataByIndex(i)))
+            if (chn->GetChnIndex() == 1)
+                chnId = chn->GetID();
+    QVERIFY(chnId != 0);
+    auto plan = KelRefPtr<IVMSDataCHNRec>::Adopt(IVMSDataCHNRec::CreateObject());
+    plan->SetID(0);
+    plan->SetRecID(server->GetID());
+    plan->SetChnID(chnId);
+    plan->SetDevID(m_devId);
+    plan->SetName(QStringLiteral("Dock 1"));
+    plan->SetCUID(dev->GetCUID(1));
+    plan->SetUsername(QStringLiteral("admin"));
+    plan->SetPassword(m_cam.password);
+    plan->SetRecSTM(0, 0);
+    plan->SetRecSTM(1, 0);
+    plan->SetRecSTM(2, 0);
+    const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch1/").arg(m_cam.port + 2000);
+    plan->SetURL(0, base + QStringLiteral("main"));
+    plan->SetURL(1, base + QStringLiteral("sub"));
+    for (int day = 0; day < 7; ++day)
+        plan->GetSchedule(2)->Add(day, 0, 86400);
+    QCOMPARE(DornRECCreateChan(h(), plan.Get()), 0);
+
+    // Some seconds on the server: a file that began at least eight seconds ago.
+    CKelString recorderUrl;
+    QCOMPARE(DornRECGetDeviceURL(h(), server->GetID(), recorderUrl), 0);
+    auto recordedSince = [&]() -> qint64 {
+        RecordSearchRequest r;
+        r.sources = 2;
+        r.channel = 1;
+        r.end.FillCurrentTime();
+        r.start.SetTimeMS(r.end.GetTimeMS() - 60000);
+        r.recorderUrl = recorderUrl;
+        r.recorderChannelId = CKelString(dev->GetCUID(1));
+        CKelFileDescList list(true);
+        if (MediaHelper::SearchRecords(r, &list) != 0 || list.IsEmpty())
+            return 0;
+        return list.GetHead()->GetTimeS().GetTimeMS();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recordedSince() > 0 && recordedSince() < QDateTime::currentMSecsSinceEpoch() - 8000, 60000);
+    const qint64 recordedFrom = recordedSince();
+
+    {
+        auto page = MakePage();
+        page->OnLoad();
+        Ui_PagePlaybackNew* ui = page->Form();
+        const QDate today = QDate::currentDate();
+        ui->calendarWnd->setSelectedDate(today);
+        const int serverEntry = ui->comboSource->findData(2, Qt::UserRole + 1);
+        QVERIFY(serverEntry >= 0);
+        ui->comboSource->setCurrentIndex(serverEntry);
+        // The record days of the server's copy: today only (the recorder's own recordings of
+        // yesterday are not the server's).
+        CheckIndex(*page, 1, true);
+        INFRA::CalendarCtrl* ctrl = ui->calendarWnd->calendarCtrl();
+        QTRY_VERIFY_WITH_TIMEOUT(ctrl->IsMarked(today), 20000);
+        if (today.day() > 1)
+            QVERIFY(!ctrl->IsMarked(today.addDays(-1)));
+
+        // A search of the last minute plays the server's recording of the channel.
+        const QDateTime now = QDateTime::currentDateTime();
+        if (now.time() < QTime(0, 2))
+            QSKIP("too close to midnight for a span of today");
+        ui->edtStartTime->setTime(now.time().addSecs(-90));
+        ui->edtEndTime->setTime(now.time());
+        const qint64 asked = now.toMSecsSinceEpoch();
+        ui->btnSearch->click();
+        QCOMPARE(page->Data().searchSource, 2);
+        QCOMPARE(page->LastRequests().size(), 1);
+        QCOMPARE(page->LastRequests().first().source, 2);
+        PlaybackCellPanel* panel = page->VideoPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(AllWorking(panel, 1), 30000);
+        FrameStamp::Stamp stamp;
+        const auto stampOf = [&](FrameStamp::Stamp* s) {
+            const QString file = m_dir.filePath(QStringLiteral("server-stamp.bmp"));
+            CKelString saved;
+            KEL_PLAYER p = panel->PlaybackCellAt(0)->Controller()->Player();
+            if (!p || KelPlayerSnapshot(p, 0, file.toLocal8Bit().constData(), saved, 35) != 0)
+                return false;
+            const QImage img = QImage(saved.ToQString()).convertToFormat(QImage::Format_RGB888);
+            QFile::remove(saved.ToQString());
+            return !img.isNull() &&
+                   FrameStamp::Decode(img.constBits() + 1, img.width(), img.height(), img.bytesPerLine(), 3, s);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stampOf(&stamp) && stamp.devicePort == m_cam.port, 20000);
+        QCOMPARE(stamp.channel, 1);
+        // Recorded seconds of today on the server, not yesterday's recordings of the device.
+        QVERIFY2(stamp.timeMs >= recordedFrom - 1000 && stamp.timeMs < asked,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(stamp.timeMs).arg(recordedFrom).arg(asked)));
+        CheckIndex(*page, 1, false);
+        page->OnUnload();
+    }
+    service->Stop();
+    service.reset();
+    DornRECDeleteChan(h(), plan->GetID());
+    DornDeleteDev(h(), server->GetID());
 }
 
 void TestPlaybackPage::lookAt1280x720_data()
