@@ -38,8 +38,16 @@ void PagePreview::CreateSettingsPanel()
     settingsPanel = new SysConfig(nullptr);
     settingsPanel->setObjectName(QStringLiteral("settingsPanel"));
     settingsPanel->hide();
-    settingsPanel->setFixedWidth(SettingsWidth);
-    settingsPanel->setContentsMargins(0, 0, 0, 0);
+    // 420 px hold one settings page, not the page list beside it.
+    settingsPanel->HidePageList();
+    settingsPanel->SwitchToPageId(SysConfigPage::VideoPage);
+    settingsPanel->SetPanelMargins();
+    // Never narrower than its captions and units need: they stay whole in any font.
+    // 420 px hold the page's captions at the 6 px average character width they were laid out
+    // for; a wider font widens the panel with it, so no caption is cut.
+    const int average = settingsPanel->fontMetrics().averageCharWidth();
+    settingsPanel->setFixedWidth(qMax(SettingsWidth, SettingsWidth * average / 6));
+    connect(settingsPanel, &SysConfig::sigSave, this, &PagePreview::OnConfigSave);
     settingsHolder = INFRA::HelperWidget::RaiseHelper(this, settingsPanel, false);
     if (settingsHolder) {
         settingsHolder->setObjectName(QStringLiteral("settingsHolder"));
@@ -98,6 +106,8 @@ void PagePreview::OnConfig()
 {
     if (!settingsHolder)
         return;
+    if (settingsPanel)
+        settingsPanel->SwitchToPageId(SysConfigPage::VideoPage);
     settingsHolder->Ajust2Fit(true);
 }
 

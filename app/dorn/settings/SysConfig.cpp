@@ -94,6 +94,7 @@ void SysConfig::SwitchToPageId(int pageId)
 void SysConfig::SetPanelMargins()
 {
     m_ui->PreviewOption->layout()->setContentsMargins(18, 26, 18, 0);
+    m_ui->VideoOption->layout()->setContentsMargins(4, 12, 4, 0);
 }
 
 PlaybackConfig* SysConfig::GetPlaybackConfigPage() const

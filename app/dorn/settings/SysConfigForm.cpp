@@ -271,6 +271,7 @@ void Ui_SysConfig::setupUi(QWidget* root)
         r = add(lDelayTips, "lDelayTips", playdelay);
         label_warn = Make<QLabel>(p, "label_warn");
         grid->addWidget(label_warn, r, 3);
+        label_warn->hide(); // nothing warns there yet; an empty column would cost the captions room
         quality = Make<ComboBox>(p, "quality");
         AddEmptyItems(quality, 3);
         r = add(lPlaybackPerformance, "lPlaybackPerformance", quality);
@@ -286,6 +287,15 @@ void Ui_SysConfig::setupUi(QWidget* root)
             grid->addLayout(units, r, 2);
         }
         grid->setRowStretch(row, 1);
+        // Embedded in a 420 px side panel the controls give way, not the captions and units.
+        for (autoFitLabel* l : VideoOption->findChildren<autoFitLabel*>())
+            l->setSizePolicy(QSizePolicy::Minimum, l->sizePolicy().verticalPolicy());
+        for (QComboBox* c : VideoOption->findChildren<QComboBox*>()) {
+            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            c->setMinimumContentsLength(5);
+        }
+        for (QLineEdit* e : VideoOption->findChildren<QLineEdit*>())
+            e->setMinimumWidth(40);
     }
     stackWidgetSysConfig->addWidget(VideoOption);
 

@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTranslator>
+#include <QDir>
 #include <QtTest>
 
 #include <memory>
@@ -154,7 +156,8 @@ private slots:
         QVERIFY(holder);
         QVERIFY(!holder->IsAnchored());
         QCOMPARE(holder->GetClient(), static_cast<QWidget*>(page->SettingsPanel()));
-        QCOMPARE(page->SettingsPanel()->width(), 420);
+        // 420 px at the font the layout was made for, wider with a wider font.
+        QVERIFY(page->SettingsPanel()->width() >= 420);
         auto* hide = holder->findChild<QPushButton*>(QStringLiteral("m_btnconfighide"));
         QVERIFY(hide);
         QCOMPARE(hide->size(), QSize(16, 16));
@@ -240,6 +243,10 @@ private slots:
 // The page with the settings panel open while a plan runs, at 1280 x 720: every text whole.
 void TestLiveSide::screenshot()
 {
+    // The texts as the operator reads them, not their keys.
+    QTranslator shipped;
+    QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+    qApp->installTranslator(&shipped);
     ShippedPictures pictures;
     QVERIFY(pictures.loaded);
     auto task = Make<IVMSDataCruiseTask>();
@@ -272,6 +279,10 @@ void TestLiveSide::screenshot()
 
     const QImage shot = page->grab().toImage();
     QCOMPARE(shot.size(), QSize(1280, 720));
+    // Saved first, so a failing check below can be looked at.
+    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+    const QString dir = out.isEmpty() ? QDir::tempPath() : out;
+    QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("livepage-settings-plan.png"))));
     QCOMPARE(box->currentText(), QStringLiteral("Day shift"));
     QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(box->currentText()));
     for (QLabel* l : page->findChildren<QLabel*>())
@@ -284,9 +295,6 @@ void TestLiveSide::screenshot()
     // The settings panel sits over the video area, the side panel stays in view.
     QVERIFY(page->Form()->wLeftCtrlBox->isVisible());
     QVERIFY(page->SettingsHolder()->geometry().left() > page->Form()->wLeftCtrlBox->geometry().right());
-    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
-    const QString dir = out.isEmpty() ? QDir::tempPath() : out;
-    QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("livepage-settings-plan.png"))));
     page->StopCruise();
 }
 
