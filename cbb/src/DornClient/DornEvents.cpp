@@ -788,3 +788,53 @@ int DornQueryLogs(DORN_HANDLE h, IVMSList* list)
     }
     return count;
 }
+
+// --- Whole-device configuration (DornEventsConfig.cpp) --------------------------------------
+
+int DornEReadDeviceEntries(DORN_EVT_HANDLE e, unsigned devId, QVector<KelRefPtr<IVMSEventCFG>>* out)
+{
+    DornEventService* s = Service(e);
+    if (!s || !out)
+        return DornResult::BadArgument;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    Db db(s->path);
+    if (!db.ok() || !EnsureSchema(s, db))
+        return DornResult::StoreError;
+    QSqlQuery q(db.db());
+    q.prepare(QStringLiteral("SELECT body FROM entries WHERE devid = ?"));
+    q.addBindValue(devId);
+    if (!Exec(q))
+        return DornResult::StoreError;
+    while (q.next()) {
+        auto entry = KelRefPtr<IVMSEventCFG>::Adopt(IVMSEventCFG::CreateObject());
+        entry->LoadJsonString(q.value(0).toString().toStdString());
+        out->append(std::move(entry));
+    }
+    return DornResult::Ok;
+}
+
+int DornEWriteDeviceEntries(DORN_EVT_HANDLE e, unsigned devId, const QVector<IVMSEventCFG*>& entries)
+{
+    DornEventService* s = Service(e);
+    if (!s)
+        return DornResult::BadArgument;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    Db db(s->path);
+    if (!db.ok() || !EnsureSchema(s, db))
+        return DornResult::StoreError;
+    QSqlDatabase conn = db.db();
+    conn.transaction();
+    for (IVMSEventCFG* entry : entries) {
+        entry->SetDevID(devId);
+        if (!StoreEntry(conn, entry)) {
+            conn.rollback();
+            return DornResult::StoreError;
+        }
+    }
+    return conn.commit() ? int(DornResult::Ok) : int(DornResult::StoreError);
+}
+
+DornServer* DornEServerOf(DORN_EVT_HANDLE e)
+{
+    return e ? e->server : nullptr;
+}

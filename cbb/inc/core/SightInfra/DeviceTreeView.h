@@ -20,6 +20,9 @@ public:
         m_context = context;
     }
 
+    // The row of channel chnIndex (from 1) of device devId, or null.
+    QStandardItem* getItemByChn(unsigned devId, int chnIndex) const;
+
 protected:
     DORN_HANDLE ServerHandle() const override
     {
