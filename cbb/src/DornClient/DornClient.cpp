@@ -697,3 +697,11 @@ int DornRECDeleteChan(DORN_HANDLE h, unsigned planId)
     });
     return rc == DornResult::Ok ? 1 : 0;
 }
+
+int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit)
+{
+    if (!h)
+        return DornResult::NoHandle;
+    h->eventServerDeviceLimit = qMax(0, limit);
+    return DornResult::Ok;
+}

@@ -222,6 +222,31 @@ void PopupOption::Write(QSettings& s) const
     s.endGroup();
 }
 
+void EventServiceOption::reset(bool withSave)
+{
+    user = QStringLiteral("admin");
+    password.clear();
+    if (withSave)
+        save();
+}
+
+void EventServiceOption::Read(QSettings& s)
+{
+    s.beginGroup(QStringLiteral("EventServiceOption"));
+    user = s.value(QStringLiteral("user"), user).toString();
+    if (s.contains(QStringLiteral("password")))
+        password = Unseal(s.value(QStringLiteral("password")).toString());
+    s.endGroup();
+}
+
+void EventServiceOption::Write(QSettings& s) const
+{
+    s.beginGroup(QStringLiteral("EventServiceOption"));
+    s.setValue(QStringLiteral("user"), user);
+    s.setValue(QStringLiteral("password"), Seal(password));
+    s.endGroup();
+}
+
 } // namespace Dorn
 
 struct DornConfiguration::EventOptions
@@ -229,6 +254,7 @@ struct DornConfiguration::EventOptions
     Dorn::AlarmOption alarm;
     Dorn::EmailOption email;
     Dorn::PopupOption popup;
+    Dorn::EventServiceOption eventService;
 };
 
 namespace {
@@ -262,6 +288,13 @@ Dorn::PopupOption& DornConfiguration::GetPopupOption()
     if (!m_eventOptions)
         m_eventOptions = std::make_shared<EventOptions>();
     return Loaded(m_eventOptions->popup);
+}
+
+Dorn::EventServiceOption& DornConfiguration::GetEventServiceOption()
+{
+    if (!m_eventOptions)
+        m_eventOptions = std::make_shared<EventOptions>();
+    return Loaded(m_eventOptions->eventService);
 }
 
 void DornConfiguration::Attach(void* holder, NoticeFn fn)

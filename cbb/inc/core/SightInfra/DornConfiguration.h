@@ -196,6 +196,7 @@ namespace Dorn {
 class AlarmOption;
 class EmailOption;
 class PopupOption;
+class EventServiceOption;
 } // namespace Dorn
 
 // Option store of the client: one ini file ("PageConfig.ini") next to the client configuration.
@@ -215,6 +216,7 @@ public:
     Dorn::AlarmOption& GetAlarmOption();
     Dorn::EmailOption& GetEmailOption();
     Dorn::PopupOption& GetPopupOption();
+    Dorn::EventServiceOption& GetEventServiceOption();
 
     // Option notices: callback fn(holder, code) on the UI thread for every notice, code 2 after
     // the alarm sound list changed. Detach before the holder goes.

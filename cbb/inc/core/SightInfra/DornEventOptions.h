@@ -90,4 +90,20 @@ protected:
     void Write(QSettings& s) const override;
 };
 
+// The account the console uses with the built-in event service (user "admin" and an empty
+// password unless set). The password is kept sealed in the file and never logged.
+class EventServiceOption : public OptionRecord
+{
+public:
+    EventServiceOption() { reset(false); }
+    void reset(bool withSave = true) override;
+
+    QString user;
+    QString password;
+
+protected:
+    void Read(QSettings& s) override;
+    void Write(QSettings& s) const override;
+};
+
 } // namespace Dorn
