@@ -98,8 +98,9 @@ EventManager::EventManager(QWidget* parent)
 
 EventManager::~EventManager()
 {
-    delete m_container;
-    delete m_editor;
+    // The editor is made without a parent; once shown it lives in the container.
+    if (!m_editor->parent())
+        delete m_editor;
 }
 
 void EventManager::BuildForm()
@@ -451,18 +452,32 @@ void EventManager::OnConfigLinkage()
         }
     }
     if (!m_container) {
-        // The editor stands beside the page in a window of its own; closing only hides it.
-        m_container = new QWidget(this, Qt::Tool | Qt::WindowCloseButtonHint);
-        m_container->setObjectName(QStringLiteral("EventLinkageContainer"));
-        auto* layout = new QHBoxLayout(m_container);
+        // The editor stands over the page's right edge; closing it only hides it.
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QStringLiteral("EventLinkageContainer"));
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setAutoFillBackground(true);
+        auto* layout = new QHBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_editor);
+        m_container = frame;
         connect(m_editor, &PageEventLinkage::SignalCancel, m_container, &QWidget::hide);
     }
-    m_container->adjustSize();
-    m_container->move(mapToGlobal(QPoint(width() - m_container->width(), 0)));
+    FitContainer();
     m_container->show();
     m_container->raise();
+}
+
+void EventManager::FitContainer()
+{
+    if (m_container)
+        m_container->setGeometry(width() - m_editor->width(), 0, m_editor->width(), height());
+}
+
+void EventManager::resizeEvent(QResizeEvent* event)
+{
+    INFRA::VMSPermWidget::resizeEvent(event);
+    FitContainer();
 }
 
 void EventManager::OnEventActConfigChanged()

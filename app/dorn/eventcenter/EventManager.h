@@ -65,6 +65,9 @@ public:
     PageEventLinkage* Editor() const { return m_editor; }
     QWidget* EditorContainer() const { return m_container; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     void OnSigTableItemChecked(int rowcount);
     // After a save's result was shown (tests wait for it).
@@ -87,6 +90,7 @@ public slots:
 
 private:
     void BuildForm();
+    void FitContainer();
     void InitTable();
     void RebuildTrees();
     void ShowKindTree();

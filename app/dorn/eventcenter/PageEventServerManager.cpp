@@ -248,6 +248,31 @@ void PageEventServerManager::InitUi()
     UpdateTotalLabel();
 }
 
+void PageEventServerManager::FitColumns()
+{
+    // Header texts and the cell texts shown so far stay whole.
+    for (QTableView* table : {m_serverTable, m_deviceTable}) {
+        QAbstractItemModel* model = table->model();
+        const QFontMetrics header = table->horizontalHeader()->fontMetrics();
+        const QFontMetrics cells = table->fontMetrics();
+        for (int c = 1; c < model->columnCount() - 1; ++c) {
+            int need = header.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 30;
+            for (int r = 0; r < model->rowCount(); ++r)
+                need = qMax(need, cells.horizontalAdvance(model->index(r, c).data().toString()) + 16);
+            table->setColumnWidth(c, qMax(table->columnWidth(c), need));
+        }
+    }
+    m_serverTable->setColumnWidth(EventServerModel::ColOnline, qMax(m_serverTable->columnWidth(EventServerModel::ColOnline), 90));
+    m_serverTable->setColumnWidth(EventServerModel::ColAction, qMax(m_serverTable->columnWidth(EventServerModel::ColAction), 80));
+    m_deviceTable->setColumnWidth(EventDeviceModel::ColAction, qMax(m_deviceTable->columnWidth(EventDeviceModel::ColAction), 120));
+}
+
+void PageEventServerManager::showEvent(QShowEvent* event)
+{
+    FitColumns();
+    INFRA::VMSPermWidget::showEvent(event);
+}
+
 bool PageEventServerManager::IsDeletable(IVMSDataDEV* server) const
 {
     return server && server->GetEnableDele();

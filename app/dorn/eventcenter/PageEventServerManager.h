@@ -74,8 +74,12 @@ public slots:
     void OnRefreshOnlineState();
     void OnFilterTextChanged(const QString& text);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void InitUi();
+    void FitColumns();
     void LoadServers();
     void LoadDevices();
     void AddServerToBox(IVMSDataDEV* server);

@@ -1,5 +1,7 @@
 // The event dock at the bottom of the main window and its title bar.
 
+#include "../ShippedPictures.h"
+
 #include "eventcenter/EQADockWidget.h"
 #include "eventcenter/EQATitleBar.h"
 #include "eventcenter/EventCenterModule.h"
@@ -17,7 +19,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -39,6 +44,11 @@ public:
     QWidget* window = nullptr;
 };
 
+QString T(const char* key)
+{
+    return QCoreApplication::translate("EQATitleBar", key);
+}
+
 DockTestApp* testApp()
 {
     return static_cast<DockTestApp*>(INFRA::Applicatioin::GetApp());
@@ -53,6 +63,8 @@ class TestEventDock : public QObject
     DockMainWindow* m_window = nullptr;
     QWidget* m_eventPage = nullptr;
     EQADockWidget* m_dock = nullptr;
+    QTranslator m_shipped;
+    std::unique_ptr<ShippedPictures> m_pictures;
 
     EQATitleBar* bar() const { return m_dock->TitleBar(); }
     QLabel* label() const { return bar()->findChild<QLabel*>(QStringLiteral("lblevent")); }
@@ -79,6 +91,11 @@ private slots:
 
     void initTestCase()
     {
+        // English texts and the shipped pictures, as the operator sees the dock.
+        QVERIFY(m_shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+        qApp->installTranslator(&m_shipped);
+        m_pictures = std::make_unique<ShippedPictures>();
+        QVERIFY(m_pictures->loaded);
         m_window = new DockMainWindow;
         m_window->resize(1280, 720);
         m_eventPage = new QWidget(m_window);
@@ -100,6 +117,8 @@ private slots:
     {
         testApp()->window = nullptr;
         delete m_window;
+        m_pictures.reset();
+        qApp->removeTranslator(&m_shipped);
     }
 
     void init()
@@ -122,9 +141,9 @@ private slots:
         auto* alarm = bar()->findChild<QToolButton*>(QStringLiteral("btnAlarm"));
         alarm->click();
         QVERIFY(!m_dock->IsExpanded());
-        QCOMPARE(alarm->toolTip(), QStringLiteral("K8547_Show"));
+        QCOMPARE(alarm->toolTip(), T("K8547_Show"));
         alarm->click();
-        QCOMPARE(alarm->toolTip(), QStringLiteral("K8548_Hide"));
+        QCOMPARE(alarm->toolTip(), T("K8548_Hide"));
     }
 
     void pinAndMaximise()
@@ -209,19 +228,19 @@ private slots:
         bar()->OnLinkageActionChanged(3);
         QVERIFY(audio->isChecked());
         audio->click();
-        QCOMPARE(audio->toolTip(), QStringLiteral("K8549_SoundOpen"));
+        QCOMPARE(audio->toolTip(), T("K8549_SoundOpen"));
         audio->click();
         auto* preview = bar()->findChild<QCheckBox*>(QStringLiteral("btnalarmpreview"));
         QSignalSpy previewSpy(bar(), &EQATitleBar::OnAlarmPreview);
         preview->click();
         QCOMPARE(previewSpy.count(), 1);
-        QCOMPARE(preview->toolTip(), QStringLiteral("K8552_CloseAlarmPreview"));
+        QCOMPARE(preview->toolTip(), T("K8552_CloseAlarmPreview"));
         preview->click();
         auto* stop = bar()->findChild<QCheckBox*>(QStringLiteral("btnStopAlarmUpdate"));
         QSignalSpy stopSpy(bar(), &EQATitleBar::OnStopAlarmUpdate);
         stop->click();
         QCOMPARE(stopSpy.count(), 1);
-        QCOMPARE(stop->toolTip(), QStringLiteral("K9382_StopRefresh"));
+        QCOMPARE(stop->toolTip(), T("K9382_StopRefresh"));
         stop->click();
         QVERIFY(bar()->findChild<QToolButton*>(QStringLiteral("btnbatch"))->isHidden());
         const bool popup = INFRA::Customization().GetShowAlarmPopup() != 0;
@@ -238,6 +257,9 @@ private slots:
         QVERIFY(label()->width() >= label()->fontMetrics().horizontalAdvance(label()->text()));
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventdock.png")));
+        // The title bar's buttons draw their pictures.
+        QVERIFY(!bar()->findChild<QToolButton*>(QStringLiteral("btnAlarm"))->icon().pixmap(20, 20).isNull());
+        QVERIFY(!bar()->findChild<QPushButton*>(QStringLiteral("eqapinbutton"))->icon().pixmap(20, 20).isNull());
     }
 };
 

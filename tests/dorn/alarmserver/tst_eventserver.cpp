@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QHeaderView>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -353,6 +355,9 @@ private slots:
     {
         for (int i = 1; i <= 6; ++i)
             AddDevice(QStringLiteral("camera %1").arg(i), i % 2);
+        QTranslator shipped;
+        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+        qApp->installTranslator(&shipped);
         PageEventServerManager page;
         page.OnDataInitEvent(nullptr);
         page.resize(1280, 720);
@@ -362,8 +367,21 @@ private slots:
         QCOMPARE(shot.size(), QSize(1280, 720));
         for (QPushButton* b : page.findChildren<QPushButton*>())
             QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->text()));
+        // Header and cell texts whole.
+        for (QTableView* table : page.findChildren<QTableView*>()) {
+            QAbstractItemModel* model = table->model();
+            for (int c = 1; c < model->columnCount() - 1; ++c) {
+                const QString head = model->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(table->columnWidth(c) >= table->horizontalHeader()->fontMetrics().horizontalAdvance(head) + 20, qPrintable(head));
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    const QString text = model->index(r, c).data().toString();
+                    QVERIFY2(table->columnWidth(c) >= table->fontMetrics().horizontalAdvance(text), qPrintable(text));
+                }
+            }
+        }
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventservers.png")));
+        qApp->removeTranslator(&shipped);
     }
 };
 
