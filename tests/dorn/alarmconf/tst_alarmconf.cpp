@@ -4,16 +4,21 @@
 #include "../../cbb/dornclient/NoticeRecorder.h"
 
 #include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
 #include "eventcenter/EventCenterModule.h"
 #include "eventcenter/EventConfigDelegate.h"
 #include "eventcenter/EventConfigModel.h"
 #include "eventcenter/EventManager.h"
 #include "eventcenter/PageEventLinkage.h"
+#include "eventcenter/AlarmPopup.h"
+#include "PopupConfig.h"
+#include "../ShippedPictures.h"
 
 #include <DornClient/DornClient.h>
 #include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSList.h>
 #include <SightInfra/DeviceTreeView.h>
+#include <SightInfra/GroupTreeView.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/DornEventOptions.h>
 #include <SightInfra/NotifierManager.h>
@@ -28,6 +33,10 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -71,6 +80,8 @@ class TestAlarmConf : public QObject
     unsigned m_nvr = 0;  // recorder, 4 channels, 2 alarm inputs
     unsigned m_nvr2 = 0; // a second recorder
     unsigned m_ipc = 0;  // a camera: not in the device tree
+    unsigned m_ipc14 = 0; // a camera whose events all come on its first channel
+    unsigned m_group = 0;
 
     DORN_HANDLE h() const { return m_store->h; }
 
@@ -110,7 +121,23 @@ private slots:
         m_nvr = AddDevice(QStringLiteral("hall"), 1, 4, 2);
         m_nvr2 = AddDevice(QStringLiteral("yard"), 1, 2, 2);
         m_ipc = AddDevice(QStringLiteral("gate"), 0, 1, 0);
-        QVERIFY(m_nvr && m_nvr2 && m_ipc);
+        m_ipc14 = AddDevice(QStringLiteral("door"), 0, 2, 0);
+        QVERIFY(m_nvr && m_nvr2 && m_ipc && m_ipc14);
+        KelRefPtr<IVMSData> door = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, m_ipc14));
+        static_cast<IVMSDataDEV*>(door.Get())->SetAblity(quint64(1) << 14);
+        QCOMPARE(DornUpdateData(h(), VMSCategory::Device, door.Get()), 0);
+        // One group: the hall recorder's channels 1 and 2, then the door camera's 2 channels.
+        auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        group->SetName(QStringLiteral("Lobby"));
+        for (unsigned dev : {m_nvr, m_ipc14}) {
+            KelRefPtr<IVMSData> device = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, dev));
+            auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            DornGetVideoChnList(h(), dev, channels.Get());
+            for (int i = 0; i < qMin(2, channels->GetCount()); ++i)
+                group->InsertItem(VMSDataCast<IVMSDataDEV>(device.Get()), channels->GetDataByIndex(i));
+        }
+        QCOMPARE(DornAddGroup(h(), group.Get()), 0);
+        m_group = group->GetID();
     }
 
     void cleanupTestCase()
@@ -465,6 +492,249 @@ private slots:
         QCOMPARE(sounds->currentIndex(), 0);
         QCOMPARE(sounds->itemText(before), QStringLiteral("doorbell"));
         option.SetAlarmSound(20, QString());
+    }
+
+    // --- the configuration page ---
+    void configPageShowsTheChosenObjectsEntries()
+    {
+        EventManager page;
+        page.OnDataInitEvent(nullptr);
+        auto* groups = page.findChild<INFRA::GroupTreeView*>(QStringLiteral("m_GroupTreeView"));
+        auto* devices = page.findChild<INFRA::DeviceTreeView*>(QStringLiteral("m_DevTreeView"));
+        QStandardItemModel* groupModel = groups->itemModel();
+        QCOMPARE(groupModel->rowCount(), 1);
+        QStandardItem* lobby = groupModel->item(0);
+        QCOMPARE(lobby->rowCount(), 4);
+        // A group picks its first channel item: channel 1 of the hall recorder.
+        page.OnGroupTreeSelected(lobby->index());
+        const int channelRows = page.Model()->GetRowCount();
+        QVERIFY(channelRows > 10);
+        for (int r = 0; r < channelRows; ++r)
+            QCOMPARE(VMSDataCast<IVMSEventCFG>(page.Model()->GetRowData(r))->GetChanID(), 1);
+        // The door camera reports all its events on channel 1: its channel 2 has none.
+        page.OnGroupTreeSelected(lobby->child(3)->index());
+        QCOMPARE(page.Model()->GetRowCount(), 0);
+        page.OnGroupTreeSelected(lobby->child(2)->index());
+        QCOMPARE(page.Model()->GetRowCount(), channelRows);
+
+        // Alarm inputs of a recorder in the device tree; cameras are not listed there.
+        auto* kind = page.findChild<QComboBox*>(QStringLiteral("m_ComboxEventType"));
+        kind->setCurrentIndex(EventManager::KindAlarm);
+        QCOMPARE(page.Model()->GetRowCount(), 0);
+        QVERIFY(groups->isHidden() && !devices->isHidden());
+        QCOMPARE(devices->itemModel()->rowCount(), 2);
+        page.OnDeviceTreeSelected(devices->itemModel()->item(0)->index());
+        QCOMPARE(page.Model()->GetRowCount(), 2);
+        QCOMPARE(page.Model()->index(0, 1).data().toString(), QStringLiteral("K0050_AlarmIn1"));
+        kind->setCurrentIndex(EventManager::KindDevice);
+        page.OnDeviceTreeSelected(devices->itemModel()->item(0)->index());
+        QVERIFY(page.Model()->GetRowCount() > 0);
+        for (int r = 0; r < page.Model()->GetRowCount(); ++r)
+            QCOMPARE(IVMSEventDEV::Family(VMSDataCast<IVMSEventCFG>(page.Model()->GetRowData(r))->GetKey()), 1);
+
+        // Enable all / disable all switch every row, in the table only.
+        page.OnDisableAll();
+        for (int r = 0; r < page.Model()->GetRowCount(); ++r)
+            QVERIFY(!page.Model()->index(r, 4).data(EventConfigModel::EnableRole).toBool());
+        QVERIFY(Fetch(h(), m_nvr)->GetConfig(VMSDataCast<IVMSEventCFG>(page.Model()->GetRowData(0))->GetKey())->IsEnabled());
+    }
+
+    void treeFilterIsCaseSensitive_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("groupShown");
+        QTest::addColumn<int>("channelsShown");
+        QTest::newRow("empty") << "" << true << 4;
+        QTest::newRow("group name only") << "Lobby" << true << 0;
+        QTest::newRow("lower case misses") << "lobby" << false << 0;
+        QTest::newRow("channel text") << "door" << true << 2;
+    }
+    void treeFilterIsCaseSensitive()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, groupShown);
+        QFETCH(int, channelsShown);
+        EventManager page;
+        page.OnDataInitEvent(nullptr);
+        auto* groups = page.findChild<INFRA::GroupTreeView*>(QStringLiteral("m_GroupTreeView"));
+        page.findChild<QLineEdit*>(QStringLiteral("m_GroupFilter"))->setText(filter);
+        QStandardItem* lobby = groups->itemModel()->item(0);
+        QCOMPARE(!groups->isRowHidden(0, QModelIndex()), groupShown);
+        int shown = 0;
+        for (int c = 0; c < lobby->rowCount(); ++c)
+            shown += groups->isRowHidden(c, lobby->index()) ? 0 : 1;
+        QCOMPARE(shown, channelsShown);
+    }
+
+    void editorOpensForCheckedRowsAndSaveStoresThem()
+    {
+        QTranslator shipped;
+        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+        qApp->installTranslator(&shipped);
+        ShippedPictures pictures;
+        {
+            EventManager page;
+            page.resize(1280, 720);
+            page.OnDataInitEvent(nullptr);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            auto* groups = page.findChild<INFRA::GroupTreeView*>(QStringLiteral("m_GroupTreeView"));
+            QStandardItem* lobby = groups->itemModel()->item(0);
+            groups->expandAll();
+            groups->setCurrentIndex(lobby->child(1)->index()); // hall channel 2
+            page.OnGroupTreeSelected(lobby->child(1)->index());
+            QVERIFY(page.Model()->GetRowCount() > 2);
+            page.Model()->SetRowChecked(0, true);
+            page.Model()->SetRowChecked(1, true);
+            page.OnConfigLinkage();
+            QVERIFY(page.EditorContainer() && page.EditorContainer()->isVisible());
+            QCOMPARE(page.Editor()->findChild<QLabel*>(QStringLiteral("lblevent"))->text(),
+                     QCoreApplication::translate("PageEventLinkage", "K5037_MultiEvent"));
+            // Sound, e-mail and two preview channels for both rows.
+            page.Editor()->findChild<QCheckBox*>(QStringLiteral("m_Sound"))->setChecked(true);
+            page.Editor()->findChild<QCheckBox*>(QStringLiteral("m_Email"))->setChecked(true);
+            page.Editor()->OnSoundChecked();
+            page.Editor()->PreviewTree()->getItemByChn(m_nvr, 1)->setCheckState(Qt::Checked);
+            page.Editor()->PreviewTree()->getItemByChn(m_nvr, 2)->setCheckState(Qt::Checked);
+            QCoreApplication::processEvents();
+            const QImage shot = page.grab().toImage();
+            QCOMPARE(shot.size(), QSize(1280, 720));
+            for (QAbstractButton* b : page.findChildren<QAbstractButton*>()) {
+                if (b->isVisible() && !b->text().isEmpty())
+                    QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->text()));
+            }
+            const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+            QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventconfig.png")));
+
+            page.Editor()->OnSave();
+            QVERIFY(!page.EditorContainer()->isVisible());
+            QCOMPARE(QString::fromUtf8(VMSDataCast<IVMSEventCFG>(page.Model()->GetRowData(0))->GetAlarmPreview()),
+                     QStringLiteral("%1_1,%1_2").arg(m_nvr));
+            const QString summary = page.Model()->index(0, 3).data().toString();
+            QVERIFY2(summary.contains(QLatin1Char('/')), qPrintable(summary));
+            QSignalSpy saved(&page, &EventManager::SignalSaved);
+            page.OnSave();
+            QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
+            QCOMPARE(saved.at(0).at(0).toInt(), 0);
+            const quint64 key = VMSDataCast<IVMSEventCFG>(page.Model()->GetRowData(0))->GetKey();
+            KelRefPtr<IVMSEventDEV> config = Fetch(h(), m_nvr);
+            IVMSEventCFG* stored = config->GetConfig(key);
+            QCOMPARE(stored->GetChanID(), 2);
+            QVERIFY(stored->GetACTSound() != 0);
+            QVERIFY(stored->IsACTEmail());
+            QCOMPARE(QString::fromUtf8(stored->GetAlarmPreview()), QStringLiteral("%1_1,%1_2").arg(m_nvr));
+        }
+        qApp->removeTranslator(&shipped);
+    }
+
+    // --- the popup's settings panel ---
+    void popupPanelLoadsAndStores()
+    {
+        Dorn::PopupOption& option = DornConfiguration::GetDornConfig()->GetPopupOption();
+        option.enabled = true;
+        option.closeSeconds = 45; // not in the list: shows one minute
+        option.stream = 2;
+        option.channels = {qMakePair(m_nvr, 2)};
+        PopupConfig panel;
+        panel.OnDataInitEvent(nullptr);
+        QVERIFY(panel.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isChecked());
+        QCOMPARE(panel.findChild<QComboBox*>(QStringLiteral("cbclosetime"))->currentIndex(), 2);
+        QCOMPARE(panel.findChild<QComboBox*>(QStringLiteral("cbstreamtype"))->currentData().toInt(), 2);
+        const auto found = panel.Tree()->itemModel()->findItems(QStringLiteral("Lobby"));
+        QCOMPARE(found.size(), 1);
+        QStandardItem* lobby = found.first();
+        QCOMPARE(lobby->rowCount(), 4);
+        QCOMPARE(lobby->child(1)->checkState(), Qt::Checked);
+        QCOMPARE(lobby->checkState(), Qt::PartiallyChecked);
+
+        QSignalSpy streams(&panel, &PopupConfig::SigStreamSwitch);
+        panel.findChild<QComboBox*>(QStringLiteral("cbstreamtype"))->setCurrentIndex(1);
+        lobby->child(2)->setCheckState(Qt::Checked);
+        panel.OnSave();
+        QCOMPARE(streams.count(), 1);
+        QCOMPARE(streams.at(0).at(0).toInt(), 1);
+        Dorn::PopupOption copy;
+        panel.GetPopupOption(copy);
+        QCOMPARE(copy.stream, 1);
+        QCOMPARE(copy.closeSeconds, 60);
+        QCOMPARE(copy.channels, (QList<QPair<unsigned, int>>{qMakePair(m_nvr, 2), qMakePair(m_ipc14, 1)}));
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K8656_OperateSucceed"));
+
+        QSignalSpy display(&panel, &PopupConfig::SigUpdateDisplay);
+        emit panel.SigLayoutChanged(true, 9);
+        panel.GetPopupOption(copy);
+        QVERIFY(copy.locked);
+        QCOMPARE(copy.lockedCount, 9);
+        QCOMPARE(display.count(), 1);
+        emit panel.SigLayoutChanged(false, 9);
+        panel.GetPopupOption(copy);
+        QCOMPARE(copy.lockedCount, 0);
+    }
+
+    void popupPanelTellsOfDeviceChanges_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("type"); // -1: nothing
+        QTest::newRow("removed") << 1 << "" << 1;
+        QTest::newRow("password") << 2 << "pwd" << 0;
+        QTest::newRow("came online") << 2 << "online" << 0;
+        QTest::newRow("name only") << 2 << "name" << -1;
+        QTest::newRow("added") << 0 << "" << -1;
+    }
+    void popupPanelTellsOfDeviceChanges()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, what);
+        QFETCH(int, type);
+        PopupConfig panel;
+        auto before = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        before->SetID(m_nvr);
+        before->SetPwd(QStringLiteral("a"));
+        auto now = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(before->Clone()));
+        if (what == "pwd")
+            now->SetPwd(QStringLiteral("b"));
+        else if (what == "online")
+            now->SetOnline(1);
+        else if (what == "name")
+            now->SetName(QStringLiteral("renamed"));
+        VMSAppEvent event(VMSAppEventType::DataChanged);
+        event.SetId(VMSCategory::Device);
+        event.SetCode(kind);
+        event.SetData(now.Get(), kind == 2 ? before.Get() : nullptr);
+        QSignalSpy changed(&panel, &PopupConfig::SigDeviceChanged);
+        QCOMPARE(panel.OnDataChangeEvent(&event), 0);
+        QCOMPARE(changed.count(), type < 0 ? 0 : 1);
+        if (type >= 0) {
+            QCOMPARE(changed.at(0).at(0).toInt(), type);
+            QCOMPARE(changed.at(0).at(1).toUInt(), m_nvr);
+        }
+        QCOMPARE(panel.OnDataChangeEvent(nullptr), -1);
+    }
+
+    void popupSlidesThePanelInAndResizeHidesIt()
+    {
+        AlarmPopup::CreateInstance(nullptr);
+        auto* popup = static_cast<AlarmPopup*>(AlarmPopup::GetInstance());
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        auto* panel = popup->GetConfigPanel();
+        QVERIFY(panel->isHidden());
+        popup->findChild<QToolButton*>(QStringLiteral("btnset"))->click();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->width(), 280);
+        popup->findChild<QToolButton*>(QStringLiteral("btnset"))->click();
+        QVERIFY(panel->isHidden());
+        popup->findChild<QToolButton*>(QStringLiteral("btnset"))->click();
+        popup->resize(popup->width() + 10, popup->height());
+        QTRY_VERIFY(panel->isHidden());
+        // The lock box reports through the panel into the option.
+        popup->findChild<QCheckBox*>(QStringLiteral("locklayout"))->setChecked(true);
+        Dorn::PopupOption copy;
+        panel->GetPopupOption(copy);
+        QVERIFY(copy.locked);
+        popup->findChild<QCheckBox*>(QStringLiteral("locklayout"))->setChecked(false);
+        AlarmPopup::DestroyInstance();
     }
 
     // --- saving ---
