@@ -194,7 +194,7 @@ bool HasEntries(QSqlDatabase db, unsigned devId)
     return Exec(q) && q.next();
 }
 
-int CreateEntries(QSqlDatabase db, unsigned devId, int channels, int alarmIns)
+int CreateEntries(QSqlDatabase db, unsigned devId, int channels, int alarmIns, int netAlarms = 0)
 {
     if (HasEntries(db, devId))
         return 0;
@@ -213,6 +213,8 @@ int CreateEntries(QSqlDatabase db, unsigned devId, int channels, int alarmIns)
         add(code, 0);
     for (int i = 0; i < alarmIns; ++i)
         add(0x2000001, 512 + i + 1);
+    for (int i = 1; i <= netAlarms; ++i)
+        add(0x2010001, 2000 + i);
     for (int c = 1; c <= channels; ++c) {
         for (unsigned code : kChannelCodes)
             add(code, c);
@@ -503,7 +505,8 @@ int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId)
     Db db(s->path);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
-    return CreateEntries(db.db(), devId, qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()));
+    return CreateEntries(db.db(), devId, qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()),
+                         DornNetAlarmCount(dev));
 }
 
 int DornEGetConfig(DORN_EVT_HANDLE e, unsigned devId, quint64 key, IVMSEventCFG* out)
@@ -561,7 +564,8 @@ int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& pictu
     Db db(s->path);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
-    CreateEntries(db.db(), dev->GetID(), qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()));
+    CreateEntries(db.db(), dev->GetID(), qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()),
+                  DornNetAlarmCount(dev));
     const int source = event->GetSrcID();
     const quint64 key = IVMSEvent::GetEventID(GroupCode(event->GetEvent()), source);
     KelRefPtr<IVMSEventCFG> entry = LoadEntry(db.db(), dev->GetID(), key);

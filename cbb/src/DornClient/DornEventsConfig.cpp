@@ -4,6 +4,7 @@
 
 #include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
 
 namespace {
 
@@ -85,4 +86,9 @@ int DornEventsConfigUpdate(DORN_HANDLE h, IVMSData* objOrList)
             h->notifier.PostNotice(VMSNotice::Code(VMSCategory::EventConfig, VMSNotice::Changed), now.Get(), before.Get());
     }
     return DornResult::Ok;
+}
+
+int DornNetAlarmCount(const IVMSDataDEV* dev)
+{
+    return dev && dev->IsSupport(11) ? qMax(1, dev->GetChanNumber()) : 0;
 }

@@ -23,4 +23,21 @@ QStandardItem* DeviceTreeView::getItemByChn(unsigned devId, int chnIndex) const
     return nullptr;
 }
 
+int DeviceTreeView::createNetAlarmItem(QStandardItem* deviceItem)
+{
+    auto* dev = VMSDataCast<IVMSDataDEV>(getItemData(deviceItem));
+    const int count = DornNetAlarmCount(dev);
+    for (int i = 1; i <= count; ++i) {
+        auto alarm = KelRefPtr<IVMSDataGRPNetAlarmItem>::Adopt(IVMSDataGRPNetAlarmItem::CreateObject());
+        alarm->SetID(dev->GetID() * 10000u + unsigned(i));
+        alarm->SetDevId(dev->GetID());
+        alarm->SetChnIndex(i);
+        alarm->SetName(QStringLiteral("%1").arg(i));
+        QStandardItem* row = MakeItem(alarm.Get());
+        row->setText(alarm->GetName());
+        deviceItem->appendRow(row);
+    }
+    return count;
+}
+
 } // namespace INFRA

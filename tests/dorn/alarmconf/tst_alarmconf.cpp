@@ -737,6 +737,52 @@ private slots:
         AlarmPopup::DestroyInstance();
     }
 
+    void networkAlarmsOfDevicesWithAbility11()
+    {
+        const unsigned dev = AddDevice(QStringLiteral("net"), 1, 3, 1);
+        KelRefPtr<IVMSData> device = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, dev));
+        static_cast<IVMSDataDEV*>(device.Get())->SetAblity(quint64(1) << 11);
+        QCOMPARE(DornUpdateData(h(), VMSCategory::Device, device.Get()), 0);
+        // Entries are made once, for the device as it is at its first event or creation call.
+        KelRefPtr<IVMSEventDEV> before = Fetch(h(), dev);
+        QVERIFY(!before->GetConfig(IVMSEvent::GetEventID(0x2010001, 2001)));
+        auto withAbility = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        withAbility->SetName(QStringLiteral("net3"));
+        withAbility->SetAddress(QStringLiteral("127.0.0.1"));
+        withAbility->SetIPPort(45999);
+        withAbility->SetType(1);
+        withAbility->SetChanNumber(3);
+        withAbility->SetAblity(quint64(1) << 11);
+        QCOMPARE(DornCreateData(h(), VMSCategory::Device, withAbility.Get()), 0);
+        DornECreateDeviceEntries(m_evt, withAbility->GetID());
+        KelRefPtr<IVMSEventDEV> config = Fetch(h(), withAbility->GetID());
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(config->GetConfig(IVMSEvent::GetEventID(0x2010001, 2000 + i)));
+        QVERIFY(!config->GetConfig(IVMSEvent::GetEventID(0x2010001, 2004)));
+
+        // The device tree lists them as type-772 rows.
+        INFRA::DeviceTreeView tree;
+        tree.setCheckable(true);
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        list->Add(withAbility.Get());
+        list->Add(device.Get());
+        tree.create(list.Get());
+        QCOMPARE(tree.createNetAlarmItem(tree.itemModel()->item(0)), 3);
+        QCOMPARE(tree.createNetAlarmItem(tree.itemModel()->item(1)), 3);
+        QStandardItem* row = tree.itemModel()->item(0)->child(2);
+        auto* alarm = VMSDataCast<IVMSDataGRPNetAlarmItem>(tree.getItemData(row));
+        QVERIFY(alarm);
+        QCOMPARE(alarm->GetObjectID(), 772);
+        QCOMPARE(alarm->GetDevId(), withAbility->GetID());
+        QCOMPARE(alarm->GetChnIndex(), 3);
+        QCOMPARE(row->checkState(), Qt::Unchecked);
+        // And the configuration table names them with their number.
+        auto rows = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        rows->Add(config->GetConfig(IVMSEvent::GetEventID(0x2010001, 2002)));
+        EventConfigModel model(rows.Get());
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("K6065_NetAlarm2"));
+    }
+
     // --- saving ---
     void saveFamilyCopiesByCodeAndInput()
     {

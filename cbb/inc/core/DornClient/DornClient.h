@@ -395,3 +395,6 @@ int DornDeleteDataByKey(DORN_HANDLE h, int category, int objectType, unsigned id
 // one to an offline server with EventServerOffline, one to a missing or other device with -1.
 // The built-in server at 127.0.0.1:8432 runs in this process and counts as online.
 int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit);
+
+// Network alarms of a device: one per channel for a device with ability 11, none otherwise.
+int DornNetAlarmCount(const IVMSDataDEV* dev);
