@@ -44,9 +44,12 @@ EQATitleBar::EQATitleBar(QWidget* parent) : QWidget(parent), m_blinkTimer(new QT
 {
     setObjectName(QStringLiteral("eqatitlebar"));
     setAttribute(Qt::WA_StyledBackground);
+    const QString frames[] = {QStringLiteral(":res/default/image/event/alarm1.png"),
+                              QStringLiteral(":res/default/image/event/alarm2.png"),
+                              QStringLiteral(":res/default/image/event/alarm3.png")};
     for (int i = 0; i < 3; ++i) {
-        for (int n = 1; n <= 3; ++n)
-            m_blinkIcons << QIcon(QStringLiteral(":res/default/image/event/alarm%1.png").arg(n));
+        for (const QString& frame : frames)
+            m_blinkIcons << QIcon(frame);
     }
     m_blinkTimer->setSingleShot(false);
 

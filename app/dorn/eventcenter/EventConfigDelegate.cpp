@@ -18,8 +18,8 @@ QRect EventConfigDelegate::SwitchRect(const QRect& cell)
 
 QString EventConfigDelegate::SwitchPicture(bool on)
 {
-    return QStringLiteral(":res/%1/image/common/%2.png")
-        .arg(QStringLiteral("default"), on ? QStringLiteral("switch_open_normal") : QStringLiteral("switch_close_normal"));
+    return on ? QStringLiteral(":res/default/image/common/switch_open_normal.png")
+              : QStringLiteral(":res/default/image/common/switch_close_normal.png");
 }
 
 void EventConfigDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -58,7 +58,7 @@ void EventServerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int width = m_deviceTable ? option.rect.width() : 70;
     const QRect rect(option.rect.left(), option.rect.top() + option.rect.height() / 2 - 11, width, 22);
     const QPixmap piece = VMSUtility::clip(0, top, m_deviceTable ? width : 70, 22,
-                                           QStringLiteral(":res/%1/image/icons/dev/table/OnlineStatus.png").arg(QStringLiteral("default")));
+                                           QStringLiteral(":res/default/image/icons/dev/table/OnlineStatus.png"));
     painter->drawPixmap(rect.topLeft(), piece);
     QString text = StateText(index);
     if (m_deviceTable)
