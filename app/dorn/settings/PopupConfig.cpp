@@ -47,7 +47,6 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text)
 PopupConfig::PopupConfig(QWidget* parent)
     : INFRA::VMSPermWidget(parent)
     , DornDispatcher(QStringLiteral("PopupConfig"), {3, 1}, false)
-    , m_option(&DornConfiguration::GetDornConfig()->GetPopupOption())
 {
     setObjectName(QStringLiteral("PopupConfig"));
     setAutoFillBackground(true);
@@ -110,7 +109,7 @@ PopupConfig::PopupConfig(QWidget* parent)
     connect(this, &PopupConfig::SigLayoutChanged, this, &PopupConfig::OnLayoutChange);
     connect(this, &PopupConfig::SigOnSave2, this, [this] {
         CKelGuard guard(m_lock);
-        m_option->save();
+        Record().save();
         emit SigUpdateDisplay();
     });
     connect(this, &PopupConfig::SigData2UI, this, &PopupConfig::Load);
@@ -118,10 +117,17 @@ PopupConfig::PopupConfig(QWidget* parent)
 
 PopupConfig::~PopupConfig() = default;
 
+Dorn::PopupOption& PopupConfig::Record()
+{
+    // The store's own record, looked up each time: the store may be dropped and made again
+    // (between tests, at exit) while the panel lives.
+    return DornConfiguration::GetDornConfig()->GetPopupOption();
+}
+
 void PopupConfig::GetPopupOption(Dorn::PopupOption& option)
 {
     CKelGuard guard(m_lock);
-    option = *m_option;
+    option = Record();
 }
 
 int PopupConfig::OnDataInitEvent(VMSAppEvent* event)
@@ -156,10 +162,10 @@ int PopupConfig::OnDataInitEvent(VMSAppEvent* event)
 void PopupConfig::Load()
 {
     CKelGuard guard(m_lock);
-    m_enable->setChecked(m_option->enabled);
-    const int close = m_closeTime->findData(m_option->closeSeconds);
+    m_enable->setChecked(Record().enabled);
+    const int close = m_closeTime->findData(Record().closeSeconds);
     m_closeTime->setCurrentIndex(close >= 0 ? close : 2);
-    const int stream = m_stream->findData(m_option->stream);
+    const int stream = m_stream->findData(Record().stream);
     if (stream >= 0)
         m_stream->setCurrentIndex(stream);
     QStandardItemModel* model = m_tree->itemModel();
@@ -172,7 +178,7 @@ void PopupConfig::Load()
         int checked = 0;
         for (int c = 0; c < group->rowCount(); ++c) {
             auto* item = VMSDataCast<IVMSDataGRPVideoItem>(m_tree->getItemData(group->child(c)));
-            const bool on = item && m_option->channels.contains(qMakePair(item->GetDevId(), item->GetChnIndex()));
+            const bool on = item && Record().channels.contains(qMakePair(item->GetDevId(), item->GetChnIndex()));
             group->child(c)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
             checked += on ? 1 : 0;
         }
@@ -184,12 +190,12 @@ void PopupConfig::Load()
 void PopupConfig::Store()
 {
     CKelGuard guard(m_lock);
-    m_option->enabled = m_enable->isChecked();
-    m_option->closeSeconds = m_closeTime->currentData().toInt();
+    Record().enabled = m_enable->isChecked();
+    Record().closeSeconds = m_closeTime->currentData().toInt();
     const int stream = m_stream->currentData().toInt();
-    const bool streamChanged = stream != m_option->stream;
-    m_option->stream = stream;
-    m_option->channels.clear();
+    const bool streamChanged = stream != Record().stream;
+    Record().stream = stream;
+    Record().channels.clear();
     QStandardItemModel* model = m_tree->itemModel();
     for (int r = 0; r < model->rowCount(); ++r) {
         QStandardItem* group = model->item(r);
@@ -198,11 +204,11 @@ void PopupConfig::Store()
             if (!item || group->child(c)->checkState() != Qt::Checked)
                 continue;
             const auto pair = qMakePair(item->GetDevId(), item->GetChnIndex());
-            if (!m_option->channels.contains(pair))
-                m_option->channels.append(pair);
+            if (!Record().channels.contains(pair))
+                Record().channels.append(pair);
         }
     }
-    m_option->save();
+    Record().save();
     if (streamChanged)
         emit SigStreamSwitch(stream);
 }
@@ -218,15 +224,15 @@ void PopupConfig::OnSave()
 void PopupConfig::OnDefault()
 {
     CKelGuard guard(m_lock);
-    m_option->reset(true);
+    Record().reset(true);
     emit SigData2UI();
 }
 
 void PopupConfig::OnLayoutChange(bool bIsLock, int splitNum)
 {
     CKelGuard guard(m_lock);
-    m_option->locked = bIsLock;
-    m_option->lockedCount = bIsLock ? splitNum : 0;
+    Record().locked = bIsLock;
+    Record().lockedCount = bIsLock ? splitNum : 0;
     emit SigOnSave2();
 }
 

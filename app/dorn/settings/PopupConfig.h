@@ -54,7 +54,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Dorn::PopupOption* m_option;
+    static Dorn::PopupOption& Record();
     CKelMutex m_lock;
     QCheckBox* m_enable;
     QComboBox* m_stream;
