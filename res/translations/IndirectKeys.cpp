@@ -583,4 +583,21 @@ static const char* const kIndirectKeys[] = {
 
     // SysConfigPage: the unsaved-changes toast names the page by its title key
     QT_TRANSLATE_NOOP("QObject", "K6861_PlaybackConfig"),
+    // EventConfigCodeName: the configuration table's own names, from a table
+    QT_TRANSLATE_NOOP("QObject", "DEV_Online"),
+    QT_TRANSLATE_NOOP("QObject", "DEV_Offline"),
+    QT_TRANSLATE_NOOP("QObject", "K3783_DiskFull"),
+    QT_TRANSLATE_NOOP("QObject", "K3784_DiskErr"),
+    QT_TRANSLATE_NOOP("QObject", "K8622_PeopleFlowCounting"),
+    QT_TRANSLATE_NOOP("QObject", "K8623_CrowdDensityMonitoring"),
+
+    // PageEventLinkage: names of the built-in alarm sounds, in the alarm settings' context
+    QT_TRANSLATE_NOOP("AlarmConfig", "K2220_MobeileDetection"),
+    QT_TRANSLATE_NOOP("AlarmConfig", "K2221_AudioVedioAbnor"),
+    QT_TRANSLATE_NOOP("AlarmConfig", "K2222_AlarmIn"),
+    QT_TRANSLATE_NOOP("AlarmConfig", "K2223_AIAlarm"),
+    QT_TRANSLATE_NOOP("AlarmConfig", "K2225_DeviceErr"),
+    QT_TRANSLATE_NOOP("AlarmConfig", "K2226_AccessControl"),
+    QT_TRANSLATE_NOOP("AlarmConfig", "K2227_OtherAlarm"),
+    QT_TRANSLATE_NOOP("AlarmConfig", "K2228_UserDefineType"),
 };

@@ -376,6 +376,41 @@
     </message>
 </context>
 <context>
+    <name>AlarmConfig</name>
+    <message>
+        <source>K2220_MobeileDetection</source>
+        <translation>Motion Detection</translation>
+    </message>
+    <message>
+        <source>K2221_AudioVedioAbnor</source>
+        <translation>Audio/Video Exception</translation>
+    </message>
+    <message>
+        <source>K2222_AlarmIn</source>
+        <translation>Alarm Input</translation>
+    </message>
+    <message>
+        <source>K2223_AIAlarm</source>
+        <translation>Smart Alarm</translation>
+    </message>
+    <message>
+        <source>K2225_DeviceErr</source>
+        <translation>Device Exception</translation>
+    </message>
+    <message>
+        <source>K2226_AccessControl</source>
+        <translation>Access Control</translation>
+    </message>
+    <message>
+        <source>K2227_OtherAlarm</source>
+        <translation>Other Alarm</translation>
+    </message>
+    <message>
+        <source>K2228_UserDefineType</source>
+        <translation>User Defined</translation>
+    </message>
+</context>
+<context>
     <name>AlarmInItemEdit</name>
     <message>
         <source>K0403_IPAddress</source>
@@ -1464,6 +1499,49 @@
     </message>
 </context>
 <context>
+    <name>EQATitleBar</name>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K6498_ClearAll</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>K8547_Show</source>
+        <translation>Show events</translation>
+    </message>
+    <message>
+        <source>K8548_Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>K8549_SoundOpen</source>
+        <translation>Turn the alarm sound on</translation>
+    </message>
+    <message>
+        <source>K8550_SoundClose</source>
+        <translation>Turn the alarm sound off</translation>
+    </message>
+    <message>
+        <source>K8551_OpenAlarmPreview</source>
+        <translation>Turn the alarm preview on</translation>
+    </message>
+    <message>
+        <source>K8552_CloseAlarmPreview</source>
+        <translation>Turn the alarm preview off</translation>
+    </message>
+    <message>
+        <source>K9360_Popup_OpenNote</source>
+        <translation>Open the alarm popup</translation>
+    </message>
+    <message>
+        <source>K9382_StopRefresh</source>
+        <translation>Updates paused</translation>
+    </message>
+</context>
+<context>
     <name>EncryptedPackWorker</name>
     <message>
         <source>K11991_EncryptRecording_EncryptedRecordingZIPCreated</source>
@@ -1491,6 +1569,57 @@
     </message>
 </context>
 <context>
+    <name>EventConfigModel</name>
+    <message>
+        <source>--</source>
+        <translation>--</translation>
+    </message>
+    <message>
+        <source>K0030_EMap</source>
+        <translation>E-Map</translation>
+    </message>
+    <message>
+        <source>K2200_AlarmSound</source>
+        <translation>Alarm Sound</translation>
+    </message>
+    <message>
+        <source>K5005_EventUrgentType</source>
+        <translation>Urgency</translation>
+    </message>
+    <message>
+        <source>K5006_Urgent</source>
+        <translation>Urgent</translation>
+    </message>
+    <message>
+        <source>K5007_Important</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>K5008_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K5013_SendEMail</source>
+        <translation>Send E-mail</translation>
+    </message>
+    <message>
+        <source>K5018_EventName</source>
+        <translation>Event Name</translation>
+    </message>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K6326_Action</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>N/A</translation>
+    </message>
+</context>
+<context>
     <name>EventDelegate</name>
     <message>
         <source>K5025_Handled</source>
@@ -1499,6 +1628,69 @@
     <message>
         <source>K5025_UnHandled</source>
         <translation>Unhandled</translation>
+    </message>
+</context>
+<context>
+    <name>EventDeviceModel</name>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K0405_PortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K0407_OnlineStat</source>
+        <translation>Online Status</translation>
+    </message>
+    <message>
+        <source>K0426_DevID</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0503_DevTypeIPC</source>
+        <translation>IPC</translation>
+    </message>
+    <message>
+        <source>K0504_DevTypeNVR</source>
+        <translation>NVR</translation>
+    </message>
+    <message>
+        <source>K0505_DevTypeUVR</source>
+        <translation>UVR</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Orvo</translation>
+    </message>
+    <message>
+        <source>K0508_DevTypeUNK</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>K5019_EventServer</source>
+        <translation>Event Server</translation>
+    </message>
+    <message>
+        <source>K5020_Unallocated</source>
+        <translation>Unassigned</translation>
+    </message>
+    <message>
+        <source>K8741_DeviceTypeIOT</source>
+        <translation>IoT</translation>
     </message>
 </context>
 <context>
@@ -1529,6 +1721,81 @@
     <message>
         <source>K5024_Note</source>
         <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>EventManager</name>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0025_AlarmManager</source>
+        <translation>Alarm Manager</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K3541_CloseAll</source>
+        <translation>Disable All</translation>
+    </message>
+    <message>
+        <source>K4503_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K5001_EventDev</source>
+        <translation>Device Events</translation>
+    </message>
+    <message>
+        <source>K5002_EventAlarm</source>
+        <translation>Alarm Input Events</translation>
+    </message>
+    <message>
+        <source>K5002_EventVideo</source>
+        <translation>Video Events</translation>
+    </message>
+    <message>
+        <source>K5022_EnableAll</source>
+        <translation>Enable All</translation>
+    </message>
+    <message>
+        <source>K5023_EditCfg</source>
+        <translation>Edit Linkage</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
     </message>
 </context>
 <context>
@@ -1580,6 +1847,44 @@
     <message>
         <source>K5017_HandleStatus</source>
         <translation>Handling</translation>
+    </message>
+</context>
+<context>
+    <name>EventServerDelegate</name>
+    <message>
+        <source>K0429_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K6557_Disconnect</source>
+        <translation>Disconnected</translation>
+    </message>
+</context>
+<context>
+    <name>EventServerModel</name>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K0405_PortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K0407_OnlineStat</source>
+        <translation>Online Status</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
     </message>
 </context>
 <context>
@@ -2975,6 +3280,69 @@
     </message>
 </context>
 <context>
+    <name>PageEventLinkage</name>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0030_EMap</source>
+        <translation>E-Map</translation>
+    </message>
+    <message>
+        <source>K2200_AlarmSound</source>
+        <translation>Alarm Sound</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K5005_EventUrgentType</source>
+        <translation>Urgency</translation>
+    </message>
+    <message>
+        <source>K5006_Urgent</source>
+        <translation>Urgent</translation>
+    </message>
+    <message>
+        <source>K5007_Important</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>K5008_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K5013_SendEMail</source>
+        <translation>Send E-mail</translation>
+    </message>
+    <message>
+        <source>K5021_ActionTask</source>
+        <translation>Cruise Task</translation>
+    </message>
+    <message>
+        <source>K5037_MultiEvent</source>
+        <translation>Several events</translation>
+    </message>
+    <message>
+        <source>K6234_EventType</source>
+        <translation>Event:</translation>
+    </message>
+    <message>
+        <source>K6326_Action</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>K6453_Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>K8543_AlarmMaxChannels</source>
+        <translation>At most 4 preview channels can be linked.</translation>
+    </message>
+</context>
+<context>
     <name>PageEventRealtime</name>
     <message>
         <source>K5009_BatchHandle</source>
@@ -3075,6 +3443,117 @@
     <message>
         <source>K0001_Username</source>
         <translation>User Name</translation>
+    </message>
+</context>
+<context>
+    <name>PageEventServerManager</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0025_AlarmManager</source>
+        <translation>Alarm Manager</translation>
+    </message>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K0086_ConfirmDelDevice</source>
+        <translation>Delete the selected devices?</translation>
+    </message>
+    <message>
+        <source>K0089_Assign</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>K0092_TipPreview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K0446_TotalSelection</source>
+        <translation>Shown %1 of %2</translation>
+    </message>
+    <message>
+        <source>K0451_DevStatus</source>
+        <translation>Device Status</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K1005_DevOffline</source>
+        <translation>The device is offline</translation>
+    </message>
+    <message>
+        <source>K1006_OprNotSupport</source>
+        <translation>The device does not support this operation.</translation>
+    </message>
+    <message>
+        <source>K1009_OprDeniedForUpgrading</source>
+        <translation>The device is upgrading. Try again later.</translation>
+    </message>
+    <message>
+        <source>K10351_Allocatetfailed</source>
+        <translation>Allocation failed.</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K3550_Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>K3773_BtnEditPort</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K5019_EventServer</source>
+        <translation>Event Server</translation>
+    </message>
+    <message>
+        <source>K5342_AssignServerFail</source>
+        <translation>The event server could not be assigned.</translation>
+    </message>
+    <message>
+        <source>K5343_AssignExceedMaxDev</source>
+        <translation>The event server serves its maximum number of devices.</translation>
+    </message>
+    <message>
+        <source>K8554_OpenBrowser</source>
+        <translation>Open in browser</translation>
+    </message>
+    <message>
+        <source>K8682_SharedDeviceNoSupport</source>
+        <translation>Shared devices do not support this operation.</translation>
+    </message>
+    <message>
+        <source>K8742_IOTDeviceNoSupport</source>
+        <translation>IoT devices do not support this operation.</translation>
     </message>
 </context>
 <context>
@@ -5515,6 +5994,30 @@
     <message>
         <source>K6861_PlaybackConfig</source>
         <translation>Playback</translation>
+    </message>
+    <message>
+        <source>DEV_Online</source>
+        <translation>Device Online</translation>
+    </message>
+    <message>
+        <source>DEV_Offline</source>
+        <translation>Device Offline</translation>
+    </message>
+    <message>
+        <source>K3783_DiskFull</source>
+        <translation>Disk Full</translation>
+    </message>
+    <message>
+        <source>K3784_DiskErr</source>
+        <translation>Disk Error</translation>
+    </message>
+    <message>
+        <source>K8622_PeopleFlowCounting</source>
+        <translation>People Flow Counting</translation>
+    </message>
+    <message>
+        <source>K8623_CrowdDensityMonitoring</source>
+        <translation>Crowd Density Monitoring</translation>
     </message>
 </context>
 <context>

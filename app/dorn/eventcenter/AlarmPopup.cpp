@@ -1,5 +1,7 @@
 #include "eventcenter/AlarmPopup.h"
 
+#include "PopupConfig.h"
+
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
 #include <KelBase/KelRefPtr.h>
@@ -9,6 +11,8 @@
 #include <SightInfra/VideoPanel.h>
 
 #include <QCheckBox>
+#include <QPropertyAnimation>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,7 +71,18 @@ AlarmPopup::AlarmPopup(QWidget* parent)
     m_lockLayout->setObjectName(QStringLiteral("locklayout"));
     barLayout->addWidget(m_lockLayout);
     barLayout->addStretch(1);
+    m_btnSet = new QToolButton(bar);
+    m_btnSet->setObjectName(QStringLiteral("btnset"));
+    m_btnSet->setToolTip(tr("K4760_Set"));
+    barLayout->addWidget(m_btnSet);
     layout->addWidget(bar);
+    // The settings side panel slides in over the right edge; hidden at first.
+    m_config = new PopupConfig(this);
+    m_config->hide();
+    connect(m_btnSet, &QToolButton::clicked, this, &AlarmPopup::OnConfigPage);
+    connect(m_config, &PopupConfig::SigUpdateDisplay, this, &AlarmPopup::UpdateDisplay);
+    connect(m_config, &PopupConfig::SigStreamSwitch, this, &AlarmPopup::OnStreamSwitch);
+    connect(m_config, &PopupConfig::SigDeviceChanged, this, &AlarmPopup::OnDeviceChanged);
 
     ApplyLayout(MaxCells);
     const Dorn::PopupOption option = Option();
@@ -110,7 +125,9 @@ Dorn::PopupOption AlarmPopup::Option() const
 {
     if (m_optionSource)
         return m_optionSource();
-    return DornConfiguration::GetDornConfig()->GetPopupOption();
+    Dorn::PopupOption option;
+    m_config->GetPopupOption(option);
+    return option;
 }
 
 int AlarmPopup::RoundUpCellCount(int n)
@@ -322,6 +339,7 @@ void AlarmPopup::OnWndClose()
 
 void AlarmPopup::OnClose()
 {
+    m_config->hide();
     OnWndClose();
     setWindowState(Qt::WindowNoState);
     hide();
@@ -329,10 +347,33 @@ void AlarmPopup::OnClose()
 
 void AlarmPopup::OnLayoutLock(int lockState)
 {
-    Dorn::PopupOption& option = DornConfiguration::GetDornConfig()->GetPopupOption();
-    option.locked = lockState == Qt::Checked;
-    option.lockedCount = option.locked ? m_panel->GetGridLayout().GetGridCount() : 0;
-    option.save();
+    // The panel keeps the lock and the cell count in the option.
+    emit m_config->SigLayoutChanged(lockState == Qt::Checked, m_panel->GetGridLayout().GetGridCount());
+}
+
+void AlarmPopup::OnConfigPage()
+{
+    if (m_config->isVisible()) {
+        m_config->hide();
+        return;
+    }
+    const int width = isMaximized() ? 350 : 280;
+    QWidget* central = findChild<QWidget*>(QStringLiteral("centralWidget"));
+    QWidget* wallpaper = findChild<QWidget*>(QStringLiteral("wallpaper"));
+    const int y = (wallpaper ? wallpaper->y() : 0) + (central ? central->y() : 0);
+    m_config->setFixedSize(width, (wallpaper ? wallpaper->height() : height()) - 2);
+    auto* slide = new QPropertyAnimation(m_config, "pos", m_config);
+    slide->setDuration(300);
+    slide->setStartValue(QPoint(this->width(), y));
+    slide->setEndValue(QPoint(this->width() - width, y));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    m_config->show();
+    m_config->raise();
+}
+
+void AlarmPopup::resizeEvent(QResizeEvent*)
+{
+    m_config->hide();
 }
 
 void AlarmPopup::UpdateDisplay()

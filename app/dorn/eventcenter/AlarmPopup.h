@@ -13,7 +13,9 @@
 
 class IVMSEvent;
 class QCheckBox;
+class PopupConfig;
 class QTimer;
+class QToolButton;
 
 namespace INFRA {
 class VideoDisplayPanel;
@@ -63,9 +65,14 @@ public slots:
     void OnStreamSwitch(int nStream);
     void OnDeviceChanged(int type, uint devid);
     void OnClose();
+    void OnConfigPage();
+
+public:
+    PopupConfig* GetConfigPanel() const { return m_config; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     explicit AlarmPopup(QWidget* parent);
@@ -78,6 +85,8 @@ private:
 
     INFRA::VideoDisplayPanel* m_panel = nullptr;
     QCheckBox* m_lockLayout = nullptr;
+    QToolButton* m_btnSet = nullptr;
+    PopupConfig* m_config = nullptr;
     int m_cellCount = MaxCells;
     QTimer* m_timers[MaxCells] = {};
     QPair<int, int> m_keys[MaxCells];

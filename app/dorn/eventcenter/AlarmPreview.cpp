@@ -66,7 +66,19 @@ void AlarmPreview::OpenChannels(const QString& list, const QString& title)
         record.SetChanIndex(pair.second);
         record.SetRealStream(1);
         CKelString url;
-        device->GetStreamURL(url, pair.second, 1, true);
+        if (device->GetCloud() != 0 && device->GetCloudLoginType() != 4) {
+            device->GetStreamURL(url, pair.second, 1, true);
+        } else {
+            // A device reached by address plays its channel's own stored address, with the
+            // account the client holds for it (as the live page does).
+            KelRefPtr<IVMSDataCHN> channel;
+            DornQueryChanByIDX(h, unsigned(pair.first), pair.second, channel.Out());
+            auto holder = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+            auto* item = channel ? static_cast<IVMSDataGRPVideoItem*>(holder->InsertItem(device.Get(), channel.Get()))
+                                 : nullptr;
+            if (item)
+                item->GetURL(1, url, device->GetUser().toUtf8().constData(), device->GetPwd().toUtf8().constData());
+        }
         record.SetStreamURL(QByteArray(url.GetBuffer()));
         cell->SetGridData(&record);
         cell->PlayLive(record.GetStreamURL(), nullptr, nullptr, false);

@@ -1,60 +1,85 @@
 #include "eventcenter/EventQuickAccessDock.h"
 
+#include "eventcenter/EQADockWidget.h"
+#include "eventcenter/EQATitleBar.h"
 #include "eventcenter/PageEventRealtime.h"
+#include "eventcenter/RealtimeEventStore.h"
 
-#include "SightInfra/Applicatioin.h"
-#include "SightInfra/PageMainWindow.h"
+#include <SightInfra/Applicatioin.h>
+#include <SightInfra/PageMainWindow.h>
 
-#include <QDockWidget>
+#include <QLayout>
 #include <QPointer>
 
 namespace {
 constexpr int kEventCenterPageId = 108;
+
+QPointer<EQADockWidget>& Dock()
+{
+    static QPointer<EQADockWidget> dock;
+    return dock;
 }
+} // namespace
 
 QDockWidget* GetEventQuickAccessDock()
 {
-    static QPointer<QDockWidget> dock;
-    if (dock)
-        return dock;
+    static QPointer<PageEventRealtime> page;
+    if (!page) {
+        page = new PageEventRealtime(nullptr, true);
+        page->SetLate(true);
+        page->setContentsMargins(0, 0, 0, 0);
+        if (page->layout())
+            page->layout()->setContentsMargins(0, 0, 0, 0);
+        // The dock's copy of the list is compact: no detail area, filter bar or page navigator.
+        page->SetCompactLayout();
+        page->SetDockMode(true);
+        page->ShowDetailArea(false);
+        page->ShowFilterBar(false);
+        page->ShowNavigator(false);
+    }
+    return AttachEventDock(page);
+}
+
+QDockWidget* AttachEventDock(QWidget* page)
+{
+    if (!page)
+        return nullptr;
+    QPointer<EQADockWidget>& dock = Dock();
+    if (!dock) {
+        dock = new EQADockWidget(nullptr);
+        auto* bar = new EQATitleBar(dock);
+        dock->SetTitleBar(bar);
+        dock->setWidget(page);
+        dock->setFloating(false);
+        dock->setAllowedAreas(Qt::BottomDockWidgetArea);
+        dock->setFeatures(dock->features() & ~(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable));
+        if (auto* realtime = qobject_cast<PageEventRealtime*>(page)) {
+            QObject::connect(bar, &EQATitleBar::OnClear, realtime, &PageEventRealtime::OnEventClear);
+            QObject::connect(bar, &EQATitleBar::OnStopAudio, realtime, &PageEventRealtime::OnStopAudio);
+            QObject::connect(bar, &EQATitleBar::OnBatch, realtime, &PageEventRealtime::OnEventBatchHandle);
+            QObject::connect(bar, &EQATitleBar::OnAlarmPreview, realtime, &PageEventRealtime::OnAlarmPreview);
+            QObject::connect(bar, &EQATitleBar::OnStopAlarmUpdate, realtime, &PageEventRealtime::OnStopAlarmUpdate);
+            QObject::connect(realtime, &PageEventRealtime::OnSigEvtData, bar, &EQATitleBar::OnEvtData);
+        }
+        QObject::connect(RealtimeEventStore::Instance(), &RealtimeEventStore::EventsCleared, bar,
+                         &EQATitleBar::OnMsgCleared);
+        dock->Collapse();
+    }
 
     INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
     auto* appWindow = qobject_cast<INFRA::PageMainWindow*>(app ? app->GetMainWindow() : nullptr);
-    if (!appWindow)
-        return nullptr;
-    QObject* eventPage = appWindow->GetPage(kEventCenterPageId);
+    QObject* eventPage = appWindow ? appWindow->GetPage(kEventCenterPageId) : nullptr;
     if (!eventPage)
         return nullptr;
-
-    // The dock belongs to the window that shows the event centre, which may be an auxiliary one.
+    // The dock belongs to the topmost main window above the alarm centre page (an auxiliary
+    // window may hold it), else to the application's main window.
     QMainWindow* host = appWindow;
     if (auto* widget = qobject_cast<QWidget*>(eventPage)) {
-        if (auto* top = qobject_cast<QMainWindow*>(INFRA::PageMainWindow::GetWidgetAncestor(widget)))
-            host = top;
+        for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* window = qobject_cast<QMainWindow*>(up))
+                host = window;
+        }
     }
-
-    auto* page = new PageEventRealtime(nullptr, true);
-    page->setContentsMargins(0, 0, 0, 0);
-    // The dock's copy of the list is compact: no detail area, filter bar or page navigator.
-    page->SetCompactLayout();
-    page->SetDockMode(true);
-    page->ShowDetailArea(false);
-    page->ShowFilterBar(false);
-    page->ShowNavigator(false);
-
-    dock = new QDockWidget(host);
-    dock->setObjectName(QStringLiteral("EventQuickAccessDock"));
-    auto* titleBar = new QWidget(dock);
-    titleBar->setObjectName(QStringLiteral("EventDockTitleBar"));
-    titleBar->setFixedHeight(24);
-    dock->setTitleBarWidget(titleBar);
-    dock->setFeatures(QDockWidget::DockWidgetClosable);
-    dock->setAllowedAreas(Qt::BottomDockWidgetArea);
-    dock->setFloating(false);
-    dock->setWidget(page);
-    // It starts collapsed to its title bar; expanded it is 320 pixels high.
-    page->hide();
-    page->setMaximumHeight(320);
     host->addDockWidget(Qt::BottomDockWidgetArea, dock);
     return dock;
 }

@@ -2,6 +2,7 @@
 // to the embedded server (DornServer).
 #include <DornClient/DornClient.h>
 
+#include "DornEventsConfig.h"
 #include "DornCrypto.h"
 #include "DornSession.h"
 #include "DornServer.h"
@@ -179,6 +180,9 @@ IVMSData* DornGetVMSObject(DORN_HANDLE h, int objectType, unsigned id)
     DORN_FAIL_POINT(nullptr);
     if (!h)
         return nullptr;
+    // Event configuration objects are kept by the event service.
+    if (objectType == VMSType::EventConfig)
+        return DornEventsConfigGet(h, id);
     std::unique_lock<std::mutex> locker(h->mutex);
     return h->LoggedIn() ? h->GetObject(objectType, id) : nullptr;
 }
@@ -233,6 +237,8 @@ int DornCreateData(DORN_HANDLE h, int, IVMSData* objOrList)
 int DornUpdateData(DORN_HANDLE h, int, IVMSData* objOrList)
 {
     DORN_FAIL_RESULT();
+    if (h && DornEventsConfigIsUpdate(objOrList))
+        return DornEventsConfigUpdate(h, objOrList);
     DORN_SESSION(h);
     return h->Update(objOrList);
 }
@@ -690,4 +696,12 @@ int DornRECDeleteChan(DORN_HANDLE h, unsigned planId)
         return r == 0 || r == -5 ? 0 : MapServiceResult(r);
     });
     return rc == DornResult::Ok ? 1 : 0;
+}
+
+int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit)
+{
+    if (!h)
+        return DornResult::NoHandle;
+    h->eventServerDeviceLimit = qMax(0, limit);
+    return DornResult::Ok;
 }

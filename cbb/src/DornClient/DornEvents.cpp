@@ -213,7 +213,7 @@ bool HasEntries(QSqlDatabase db, unsigned devId)
     return Exec(q) && q.next();
 }
 
-int CreateEntries(QSqlDatabase db, unsigned devId, int channels, int alarmIns)
+int CreateEntries(QSqlDatabase db, unsigned devId, int channels, int alarmIns, int netAlarms = 0)
 {
     if (HasEntries(db, devId))
         return 0;
@@ -232,6 +232,8 @@ int CreateEntries(QSqlDatabase db, unsigned devId, int channels, int alarmIns)
         add(code, 0);
     for (int i = 0; i < alarmIns; ++i)
         add(0x2000001, 512 + i + 1);
+    for (int i = 1; i <= netAlarms; ++i)
+        add(0x2010001, 2000 + i);
     for (int c = 1; c <= channels; ++c) {
         for (unsigned code : kChannelCodes)
             add(code, c);
@@ -511,7 +513,8 @@ int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId)
     Db db(s->path);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
-    return CreateEntries(db.db(), devId, qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()));
+    return CreateEntries(db.db(), devId, qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()),
+                         DornNetAlarmCount(dev));
 }
 
 int DornEGetConfig(DORN_EVT_HANDLE e, unsigned devId, quint64 key, IVMSEventCFG* out)
@@ -569,7 +572,8 @@ int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& pictu
     Db db(s->path);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
-    CreateEntries(db.db(), dev->GetID(), qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()));
+    CreateEntries(db.db(), dev->GetID(), qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()),
+                  DornNetAlarmCount(dev));
     const int source = event->GetSrcID();
     const quint64 key = IVMSEvent::GetEventID(GroupCode(event->GetEvent()), source);
     KelRefPtr<IVMSEventCFG> entry = LoadEntry(db.db(), dev->GetID(), key);
@@ -808,4 +812,54 @@ int DornQueryLogs(DORN_HANDLE h, IVMSList* list)
         ++count;
     }
     return count;
+}
+
+// --- Whole-device configuration (DornEventsConfig.cpp) --------------------------------------
+
+int DornEReadDeviceEntries(DORN_EVT_HANDLE e, unsigned devId, QVector<KelRefPtr<IVMSEventCFG>>* out)
+{
+    DornEventService* s = Service(e);
+    if (!s || !out)
+        return DornResult::BadArgument;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    Db db(s->path);
+    if (!db.ok() || !EnsureSchema(s, db))
+        return DornResult::StoreError;
+    QSqlQuery q(db.db());
+    q.prepare(QStringLiteral("SELECT body FROM entries WHERE devid = ?"));
+    q.addBindValue(devId);
+    if (!Exec(q))
+        return DornResult::StoreError;
+    while (q.next()) {
+        auto entry = KelRefPtr<IVMSEventCFG>::Adopt(IVMSEventCFG::CreateObject());
+        entry->LoadJsonString(q.value(0).toString().toStdString());
+        out->append(std::move(entry));
+    }
+    return DornResult::Ok;
+}
+
+int DornEWriteDeviceEntries(DORN_EVT_HANDLE e, unsigned devId, const QVector<IVMSEventCFG*>& entries)
+{
+    DornEventService* s = Service(e);
+    if (!s)
+        return DornResult::BadArgument;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    Db db(s->path);
+    if (!db.ok() || !EnsureSchema(s, db))
+        return DornResult::StoreError;
+    QSqlDatabase conn = db.db();
+    conn.transaction();
+    for (IVMSEventCFG* entry : entries) {
+        entry->SetDevID(devId);
+        if (!StoreEntry(conn, entry)) {
+            conn.rollback();
+            return DornResult::StoreError;
+        }
+    }
+    return conn.commit() ? int(DornResult::Ok) : int(DornResult::StoreError);
+}
+
+DornServer* DornEServerOf(DORN_EVT_HANDLE e)
+{
+    return e ? e->server : nullptr;
 }

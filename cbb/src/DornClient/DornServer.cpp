@@ -1013,6 +1013,13 @@ int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
         if (const int taken = EndpointTaken(item))
             return taken;
     }
+    if (auto* assigned = VMSDataCast<IVMSDataDEV>(item)) {
+        const auto* was = static_cast<const IVMSDataDEV*>(it->Get());
+        if (!m_linkWriting && assigned->GetEventSVR() != 0 && assigned->GetEventSVR() != was->GetEventSVR()) {
+            if (const int refused = CheckEventServerAssign(assigned))
+                return refused;
+        }
+    }
     KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(item->Duplicate());
     stored->SetDirty(false);
     auto* dev = VMSDataCast<IVMSDataDEV>(stored.Get());
@@ -1194,4 +1201,26 @@ void DornServer::StopDeviceSide()
 {
     m_probe.Stop();
     m_link->Stop();
+}
+
+int DornServer::CheckEventServerAssign(const IVMSDataDEV* dev) const
+{
+    const auto devices = m_cache.constFind(VMSType::Device);
+    if (devices == m_cache.constEnd())
+        return DornResult::Failed;
+    const KelRefPtr<IVMSData> found = devices->value(dev->GetEventSVR());
+    const auto* server = VMSDataCast<IVMSDataDEV>(found.Get());
+    if (!server || server->GetType() != IVMSDataDEV::EventServer)
+        return DornResult::Failed;
+    // The built-in server is the event service of this process.
+    const bool builtIn = server->GetAddress() == QLatin1String("127.0.0.1") && server->GetIPPort() == 8432;
+    if (!builtIn && server->IsOnline() != 1)
+        return int(DornDeviceResult::EventServerOffline);
+    int served = 0;
+    for (const KelRefPtr<IVMSData>& obj : *devices) {
+        const auto* other = static_cast<const IVMSDataDEV*>(obj.Get());
+        if (other->GetID() != dev->GetID() && other->GetEventSVR() == server->GetID())
+            ++served;
+    }
+    return served >= eventServerDeviceLimit.load() ? int(DornDeviceResult::EventServerFull) : int(DornResult::Ok);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "DornDeviceLink.h"
 #include "DornNotifier.h"
 #include "DornProbe.h"
@@ -155,6 +157,13 @@ private:
     unsigned m_userId = 0;
     int m_userType = 0;
     bool m_linkWriting = false;
+    // Event-server assignment (DornSetEventServerDeviceLimit).
+    int CheckEventServerAssign(const IVMSDataDEV* dev) const;
+
+public:
+    std::atomic<int> eventServerDeviceLimit{256};
+
+private:
     // Last, so that their threads end before anything they use goes.
     DornProbe m_probe;
     std::unique_ptr<DornDeviceLink> m_link = std::make_unique<DornDeviceLink>(this);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSysInfo>
 
@@ -53,6 +54,30 @@ QString AlarmOption::BuiltInSound(int id)
         return QString();
     return QDir(QCoreApplication::applicationDirPath())
         .filePath(QStringLiteral("res/sound/alarm%1.wav").arg(id));
+}
+
+QString AlarmOption::GetSoundName(int id) const
+{
+    static const char* const kTypes[] = {"K2220_MobeileDetection", "K2221_AudioVedioAbnor", "K2222_AlarmIn",
+                                         "K2223_AIAlarm", "K2225_DeviceErr", "K2226_AccessControl",
+                                         "K2227_OtherAlarm", "K2228_UserDefineType"};
+    if (id >= 1 && id <= 8)
+        return QString::fromLatin1(kTypes[id - 1]);
+    return QFileInfo(m_sounds.value(id)).completeBaseName();
+}
+
+int AlarmOption::EvaluateSound(int index, unsigned eventCode) const
+{
+    if (index != 0 && m_sounds.contains(index))
+        return index;
+    const unsigned family = eventCode >> 16;
+    if (family == 0x200 || family == 0x201)
+        return 3;
+    if (family == 0x100)
+        return 5;
+    if (family == 0x303)
+        return 4;
+    return 1;
 }
 
 void AlarmOption::reset(bool withSave)
@@ -197,6 +222,31 @@ void PopupOption::Write(QSettings& s) const
     s.endGroup();
 }
 
+void EventServiceOption::reset(bool withSave)
+{
+    user = QStringLiteral("admin");
+    password.clear();
+    if (withSave)
+        save();
+}
+
+void EventServiceOption::Read(QSettings& s)
+{
+    s.beginGroup(QStringLiteral("EventServiceOption"));
+    user = s.value(QStringLiteral("user"), user).toString();
+    if (s.contains(QStringLiteral("password")))
+        password = Unseal(s.value(QStringLiteral("password")).toString());
+    s.endGroup();
+}
+
+void EventServiceOption::Write(QSettings& s) const
+{
+    s.beginGroup(QStringLiteral("EventServiceOption"));
+    s.setValue(QStringLiteral("user"), user);
+    s.setValue(QStringLiteral("password"), Seal(password));
+    s.endGroup();
+}
+
 } // namespace Dorn
 
 struct DornConfiguration::EventOptions
@@ -204,6 +254,7 @@ struct DornConfiguration::EventOptions
     Dorn::AlarmOption alarm;
     Dorn::EmailOption email;
     Dorn::PopupOption popup;
+    Dorn::EventServiceOption eventService;
 };
 
 namespace {
@@ -237,4 +288,32 @@ Dorn::PopupOption& DornConfiguration::GetPopupOption()
     if (!m_eventOptions)
         m_eventOptions = std::make_shared<EventOptions>();
     return Loaded(m_eventOptions->popup);
+}
+
+Dorn::EventServiceOption& DornConfiguration::GetEventServiceOption()
+{
+    if (!m_eventOptions)
+        m_eventOptions = std::make_shared<EventOptions>();
+    return Loaded(m_eventOptions->eventService);
+}
+
+void DornConfiguration::Attach(void* holder, NoticeFn fn)
+{
+    if (holder && fn && !m_noticeHolders.contains(qMakePair(holder, fn)))
+        m_noticeHolders.append(qMakePair(holder, fn));
+}
+
+void DornConfiguration::Detach(void* holder, NoticeFn fn)
+{
+    m_noticeHolders.removeAll(qMakePair(holder, fn));
+}
+
+void DornConfiguration::Notify(unsigned code)
+{
+    // A receiver may detach itself while being told.
+    const auto holders = m_noticeHolders;
+    for (const auto& holder : holders) {
+        if (m_noticeHolders.contains(holder))
+            holder.second(holder.first, code, nullptr, nullptr, nullptr);
+    }
 }

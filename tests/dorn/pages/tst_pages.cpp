@@ -61,7 +61,8 @@ QList<PageCase> Cases()
          {"slotDownloadStar(long,uint,const char*,const char*)", "SlotClearAll()"}},
         {"PageMonitorProject", [] { return new PageMonitorProject(103); }, 103, "PageMonitorProject", {3, 13}, {}, {}},
         {"PageEventCenter", [] { return new PageEventCenter(107); }, 107, QString(), {}, {}, {"OnUnload()"}},
-        {"EventManager", [] { return new EventManager(); }, -1, "EventManager", {1, 3}, {}, {}},
+        {"EventManager", [] { return new EventManager(); }, -1, "EventManager", {1, 3}, {}, {},
+         1 /* linkage editor */},
         {"PageEventServerManager", [] { return new PageEventServerManager(); }, -1, "PageEventServerManager", {1, 3}, {}, {}},
         {"RecordManager", [] { return new RecordManager(); }, -1, "RecordManager", {1, 3, 7}, {kDownloadStart}, {}},
         {"PageEMapCtrlView", [] { return new PageEMapCtrlView(106); }, 106, "PageEMapCtrlView", {3, 5, 12}, {}, {}},
@@ -210,7 +211,8 @@ void TestPages::alarmPopupIsSingle()
     const int before = DornDispatcher::RegisteredCount();
     AlarmPopup::DestroyInstance();
     QVERIFY(!AlarmPopup::GetInstance());
-    QCOMPARE(DornDispatcher::RegisteredCount(), before - 1);
+    // The popup and its settings panel.
+    QCOMPARE(DornDispatcher::RegisteredCount(), before - 2);
 
     // After destruction a new one can be created; deleting its parent leaves no dangling instance.
     auto* owner = new QWidget;

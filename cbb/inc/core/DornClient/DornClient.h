@@ -48,6 +48,8 @@ namespace DornDeviceResult {
 enum : unsigned {
     IpExists = 0x8001000f,    // another device has this address and port
     CloudExists = 0x80010011, // another device has this cloud id
+    EventServerFull = 0x80010012,    // the event server serves its device limit already
+    EventServerOffline = 0x8001001C, // the event server a device is assigned to is offline
 };
 }
 
@@ -392,3 +394,13 @@ int DornUpdateCruiseSchedule(DORN_HANDLE h, IVMSDataCruiseSchedule* plan);
 // Deletes one object of a type of the category by id: 0, NotFound, BadArgument when the type is
 // not of the category.
 int DornDeleteDataByKey(DORN_HANDLE h, int category, int objectType, unsigned id);
+
+// --- Event servers ---------------------------------------------------------------------------
+// How many devices one event server serves (default 256); an assignment past it (DornUpdateData
+// of a device with a new event-server id) is refused with DornDeviceResult::EventServerFull,
+// one to an offline server with EventServerOffline, one to a missing or other device with -1.
+// The built-in server at 127.0.0.1:8432 runs in this process and counts as online.
+int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit);
+
+// Network alarms of a device: one per channel for a device with ability 11, none otherwise.
+int DornNetAlarmCount(const IVMSDataDEV* dev);

@@ -7,11 +7,15 @@
 
 #include <KelBase/CKelTime.h>
 
+#include <KelBase/KelRefPtr.h>
+
+#include <QJsonArray>
 #include <QSet>
 
 #include <set>
 
 #include <algorithm>
+#include <map>
 
 namespace PellEventType {
 enum : int {
@@ -61,6 +65,75 @@ public:
     // Null when the entry opens no preview.
     QByteArray GetAlarmPreview() const { return m_AlarmPreviewText.toUtf8(); }
     void SetAlarmPreview(const char* text) { m_AlarmPreviewText = QString::fromUtf8(text ? text : ""); }
+};
+
+// The event configuration of one device (object type 2817, id = device id, stored with
+// category 11): its entries by key, in key order. Copies and comparisons cover every entry
+// and every byte of each entry's linkage record.
+class IVMSEventDEV : public IVMSData
+{
+public:
+    static constexpr int TypeId = 2817;
+    using Table = std::map<quint64, KelRefPtr<IVMSEventCFG>>;
+
+    IVMSEventDEV() : IVMSData(TypeId) {}
+    static IVMSEventDEV* CreateObject() { return new IVMSEventDEV(); }
+
+    const Table& GetTable() const { return m_table; }
+    // The entry of a key, or null; the object keeps its reference.
+    IVMSEventCFG* GetConfig(quint64 key) const
+    {
+        const auto it = m_table.find(key);
+        return it == m_table.end() ? nullptr : it->second.Get();
+    }
+    // Puts a copy of entry in its key's place.
+    void SetConfig(const IVMSEventCFG* entry)
+    {
+        if (!entry)
+            return;
+        auto copy = KelRefPtr<IVMSEventCFG>::Adopt(static_cast<IVMSEventCFG*>(entry->Duplicate()));
+        const quint64 key = copy->GetKey();
+        m_table[key] = std::move(copy);
+    }
+    // Family of a key: 1 device, 2 alarm input or network alarm, 3 channel.
+    static int Family(quint64 key) { return int((key >> 24) & 0xFF); }
+
+    bool HasDataBeyondFields() const override { return true; }
+    void Clear() override
+    {
+        IVMSData::Clear();
+        m_table.clear();
+    }
+    QJsonObject ToJson() const override
+    {
+        QJsonObject obj = IVMSData::ToJson();
+        QJsonArray entries;
+        for (const auto& entry : m_table)
+            entries.append(entry.second->ToJson());
+        obj.insert(QStringLiteral("entries"), entries);
+        return obj;
+    }
+    int FromJson(const QJsonObject& obj) override
+    {
+        if (IVMSData::FromJson(obj) != 0)
+            return -1;
+        if (obj.contains(QStringLiteral("entries"))) {
+            m_table.clear();
+            for (const QJsonValue& value : obj.value(QStringLiteral("entries")).toArray()) {
+                auto entry = KelRefPtr<IVMSEventCFG>::Adopt(IVMSEventCFG::CreateObject());
+                entry->FromJson(value.toObject());
+                const quint64 key = entry->GetKey();
+                m_table[key] = std::move(entry);
+            }
+        }
+        return 0;
+    }
+
+protected:
+    IVMSData* CreateEmpty() const override { return new IVMSEventDEV(); }
+
+private:
+    Table m_table;
 };
 
 // A handling note of one event. Time in ms since the epoch (UTC), set by the event service.

@@ -79,6 +79,15 @@ class IVMSDataGRPAlarmInItem : public IVMSDataGRPItem
     VMS_DATA_TYPE(IVMSDataGRPAlarmInItem, IVMSDataGRPItem, VMSType::GroupAlarmInItem, IVMSDataGRPAlarmInItem_FIELDS)
 };
 
+// A network alarm of a device that supports them (ability 11), as the device tree lists it:
+// DevId, ChnIndex the alarm's index from 1 (its event source is 2000 + index), Name.
+#define IVMSDataGRPNetAlarmItem_FIELDS(F)
+
+class IVMSDataGRPNetAlarmItem : public IVMSDataGRPItem
+{
+    VMS_DATA_TYPE(IVMSDataGRPNetAlarmItem, IVMSDataGRPItem, VMSType::GroupNetAlarmItem, IVMSDataGRPNetAlarmItem_FIELDS)
+};
+
 // Owner: the id of the user who made the group. EMapBinderID: the group's map binder (0 none).
 #define IVMSDataGRP_FIELDS(F)              \
     F(QString, Name, "name")               \

@@ -30,6 +30,7 @@ enum : int {
     Group = 769,
     GroupVideoItem = 770,
     GroupAlarmInItem = 771,
+    GroupNetAlarmItem = 772,
     LogCommand = 1026,
     Channel = 1281,
     AlarmIn = 1282,

@@ -20,6 +20,12 @@ public:
         m_context = context;
     }
 
+    // Appends the network alarms of the device row's device (DornNetAlarmCount) as type-772
+    // rows; the number added.
+    int createNetAlarmItem(QStandardItem* deviceItem);
+    // The row of channel chnIndex (from 1) of device devId, or null.
+    QStandardItem* getItemByChn(unsigned devId, int chnIndex) const;
+
 protected:
     DORN_HANDLE ServerHandle() const override
     {

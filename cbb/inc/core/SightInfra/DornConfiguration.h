@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPair>
+#include <QVector>
+
 #include <memory>
 
 #include <QMap>
@@ -193,6 +196,7 @@ namespace Dorn {
 class AlarmOption;
 class EmailOption;
 class PopupOption;
+class EventServiceOption;
 } // namespace Dorn
 
 // Option store of the client: one ini file ("PageConfig.ini") next to the client configuration.
@@ -212,6 +216,14 @@ public:
     Dorn::AlarmOption& GetAlarmOption();
     Dorn::EmailOption& GetEmailOption();
     Dorn::PopupOption& GetPopupOption();
+    Dorn::EventServiceOption& GetEventServiceOption();
+
+    // Option notices: callback fn(holder, code) on the UI thread for every notice, code 2 after
+    // the alarm sound list changed. Detach before the holder goes.
+    using NoticeFn = int (*)(void* holder, unsigned code, void*, void*, void*);
+    void Attach(void* holder, NoticeFn fn);
+    void Detach(void* holder, NoticeFn fn);
+    void Notify(unsigned code);
 
 private:
     DornConfiguration();
@@ -222,4 +234,5 @@ private:
     Dorn::PlaybackOption m_playback;
     struct EventOptions;
     std::shared_ptr<EventOptions> m_eventOptions;
+    QVector<QPair<void*, NoticeFn>> m_noticeHolders;
 };

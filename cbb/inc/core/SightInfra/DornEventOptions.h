@@ -28,6 +28,12 @@ public:
     const QMap<int, QString>& Sounds() const { return m_sounds; }
     // The built-in file of an alarm type (1-8).
     static QString BuiltInSound(int id);
+    // Name of a list entry: the alarm-type key of a built-in id (1-8), else the file's name.
+    QString GetSoundName(int id) const;
+    // The list entry that stands for a stored sound index of an event code: the index itself
+    // when the list has it, otherwise the built-in type of the code's family (alarm inputs and
+    // network alarms 3, device events 5, smart events 4, other channel events 1).
+    int EvaluateSound(int index, unsigned eventCode) const;
 
 protected:
     void Read(QSettings& s) override;
@@ -78,6 +84,22 @@ public:
     int closeSeconds = 30;
     int stream = 0;
     QList<QPair<unsigned, int>> channels;
+
+protected:
+    void Read(QSettings& s) override;
+    void Write(QSettings& s) const override;
+};
+
+// The account the console uses with the built-in event service (user "admin" and an empty
+// password unless set). The password is kept sealed in the file and never logged.
+class EventServiceOption : public OptionRecord
+{
+public:
+    EventServiceOption() { reset(false); }
+    void reset(bool withSave = true) override;
+
+    QString user;
+    QString password;
 
 protected:
     void Read(QSettings& s) override;

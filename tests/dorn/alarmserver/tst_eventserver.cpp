@@ -1,0 +1,397 @@
+// The event-server page: the built-in server, assignments, state refresh, filter and tables.
+
+#include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
+#include "eventcenter/EventCenterModule.h"
+#include "eventcenter/EventDeviceModel.h"
+#include "eventcenter/EventServerDelegate.h"
+#include "eventcenter/EventServerModel.h"
+#include "eventcenter/PageEventServerManager.h"
+
+#include <DornClient/DornClient.h>
+#include <SightCore/IVMSList.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSPagedFilterModel.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QHeaderView>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+CVMSApplication* app()
+{
+    return static_cast<CVMSApplication*>(qApp);
+}
+
+QList<KelRefPtr<IVMSDataDEV>> EventServers(DORN_HANDLE h)
+{
+    auto all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetVMSObjectAll(h, VMSType::Device, all.Get());
+    QList<KelRefPtr<IVMSDataDEV>> servers;
+    for (IVMSData* data : all->GetTable()) {
+        auto* dev = VMSDataCast<IVMSDataDEV>(data);
+        if (dev && dev->GetType() == 51)
+            servers << KelRefPtr<IVMSDataDEV>::Retain(dev);
+    }
+    return servers;
+}
+
+} // namespace
+
+class TestEventServer : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DornTestStore> m_store;
+    int m_port = 41000;
+
+    DORN_HANDLE h() const { return m_store->h; }
+
+    unsigned AddDevice(const QString& name, int type, const QString& address = QStringLiteral("127.0.0.1"),
+                       int port = 0, bool deletable = true, bool shared = false)
+    {
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(name);
+        dev->SetAddress(address);
+        dev->SetIPPort(port ? port : ++m_port);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(false);
+        dev->SetType(type);
+        dev->SetEnableDele(deletable);
+        dev->SetFromShare(shared);
+        if (DornCreateData(h(), VMSCategory::Device, dev.Get()) != 0)
+            return 0;
+        return dev->GetID();
+    }
+
+    // A fresh store for each case: the built-in server's cases start from nothing.
+    void freshStore()
+    {
+        app()->SetServerHandle(nullptr);
+        m_store.reset();
+        m_store = std::make_unique<DornTestStore>();
+        QVERIFY(m_store->ok());
+        app()->SetServerHandle(h());
+        app()->SetCurrentUser(m_store->user.Get());
+    }
+
+    // Hands the page what the store announces (the tests run no dispatcher).
+    void settle(PageEventServerManager& page, unsigned devId, int kind = 2)
+    {
+        KelRefPtr<IVMSData> dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, devId));
+        VMSAppEvent event(VMSAppEventType::DataChanged);
+        event.SetCode(kind);
+        event.SetData(dev.Get(), kind == 2 ? dev.Get() : nullptr);
+        page.OnDataChangeEvent(&event);
+    }
+
+    void checkAll(PageEventServerManager& page)
+    {
+        for (int row = 0; row < page.DeviceModel()->GetRowCount(); ++row)
+            page.DeviceModel()->SetRowChecked(row, true);
+    }
+
+private slots:
+    void init()
+    {
+        freshStore();
+        INFRA::VMSPermWidget::SetCurrentRights({1, 4, 12}, 1);
+        INFRA::NotifierManager::instance()->ResetLast();
+    }
+
+    void cleanupTestCase()
+    {
+        app()->SetServerHandle(nullptr);
+        m_store.reset();
+    }
+
+    void builtInServerIsMadeOnce_data()
+    {
+        QTest::addColumn<int>("existing"); // 0 none, 1 built-in but deletable, 2 another undeletable first
+        QTest::addColumn<int>("servers");
+        QTest::addColumn<bool>("builtInUndeletable");
+        QTest::newRow("fresh system") << 0 << 1 << true;
+        QTest::newRow("deletable built-in") << 1 << 1 << true;
+        QTest::newRow("other undeletable first") << 2 << 1 << false;
+    }
+    void builtInServerIsMadeOnce()
+    {
+        QFETCH(int, existing);
+        QFETCH(int, servers);
+        QFETCH(bool, builtInUndeletable);
+        if (existing == 1)
+            QVERIFY(AddDevice(QStringLiteral("Event Server"), 51, QStringLiteral("127.0.0.1"), 8432, true));
+        if (existing == 2)
+            QVERIFY(AddDevice(QStringLiteral("Remote events"), 51, QStringLiteral("127.0.0.2"), 8432, false));
+        PageEventServerManager page;
+        page.EnsureLocalEventServer();
+        page.EnsureLocalEventServer();
+        QList<KelRefPtr<IVMSDataDEV>> list = EventServers(h());
+        QCOMPARE(list.size(), servers);
+        const bool builtIn = list.first()->GetAddress() == QLatin1String("127.0.0.1") && list.first()->GetIPPort() == 8432;
+        QCOMPARE(builtIn && !list.first()->GetEnableDele(), builtInUndeletable);
+        if (existing == 0) {
+            QCOMPARE(list.first()->GetName(), QStringLiteral("Event Server"));
+            QCOMPARE(list.first()->GetUser(), QStringLiteral("admin"));
+            QVERIFY(list.first()->GetPwd().isEmpty());
+            QCOMPARE(list.first()->GetProtocal(), QStringLiteral("vesk"));
+        }
+        // Loaded into the page: listed in the table and the server box, with a greyed delete.
+        page.OnDataInitEvent(nullptr);
+        QCOMPARE(page.ServerModel()->GetRowCount(), servers);
+        QCOMPARE(page.ServerBox()->count(), servers);
+        QCOMPARE(page.ServerModel()->index(0, EventServerModel::ColName).data().toString(), list.first()->GetName());
+    }
+
+    void assignment_data()
+    {
+        QTest::addColumn<int>("serverKind"); // 0 built-in, 1 offline remote, 2 a missing device
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("withShared");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("assigned");
+        QTest::newRow("assigned") << 0 << 256 << false << QString() << true;
+        QTest::newRow("past the device limit") << 0 << 1 << false << "K5343_AssignExceedMaxDev" << false;
+        QTest::newRow("server offline") << 1 << 256 << false << "K10351_Allocatetfailed" << false;
+        QTest::newRow("no such server") << 2 << 256 << false << "K5342_AssignServerFail" << false;
+        QTest::newRow("shared device skipped") << 0 << 256 << true << "K8682_SharedDeviceNoSupport" << true;
+    }
+    void assignment()
+    {
+        QFETCH(int, serverKind);
+        QFETCH(int, limit);
+        QFETCH(bool, withShared);
+        QFETCH(QString, toast);
+        QFETCH(bool, assigned);
+        const unsigned cam1 = AddDevice(QStringLiteral("cam one"), 0);
+        const unsigned cam2 = AddDevice(QStringLiteral("cam two"), 1);
+        if (withShared)
+            QVERIFY(AddDevice(QStringLiteral("shared cam"), 0, QStringLiteral("127.0.0.1"), 0, true, true));
+        const unsigned remote = AddDevice(QStringLiteral("remote events"), 51, QStringLiteral("127.0.0.3"), 8432);
+        PageEventServerManager page;
+        page.OnDataInitEvent(nullptr);
+        QCOMPARE(page.ServerBox()->count(), 2);
+        DornSetEventServerDeviceLimit(h(), limit);
+        if (serverKind == 0)
+            page.ServerBox()->setCurrentIndex(page.ServerBox()->findText(QStringLiteral("Event Server")));
+        else if (serverKind == 1)
+            page.ServerBox()->setCurrentIndex(page.ServerBox()->findData(remote));
+        else
+            page.ServerBox()->addItem(QStringLiteral("gone"), 987654u), page.ServerBox()->setCurrentIndex(2);
+        checkAll(page);
+        page.OnModifyEvtServer();
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, toast);
+        const unsigned server = page.ServerBox()->currentData().toUInt();
+        for (unsigned id : {cam1, cam2}) {
+            KelRefPtr<IVMSData> dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, id));
+            QCOMPARE(static_cast<IVMSDataDEV*>(dev.Get())->GetEventSVR() == server, assigned);
+        }
+        DornSetEventServerDeviceLimit(h(), 256);
+        if (!assigned)
+            return;
+        // The table names the server once the change comes back; clear takes it away again.
+        settle(page, cam1);
+        const int row = page.DeviceModel()->FindDataByID(cam1);
+        QCOMPARE(page.DeviceModel()->index(row, EventDeviceModel::ColServer).data().toString(), QStringLiteral("Event Server"));
+        INFRA::NotifierManager::instance()->ResetLast();
+        page.OnClearEvtServer();
+        QVERIFY(INFRA::NotifierManager::instance()->LastNotice().text.isEmpty());
+        KelRefPtr<IVMSData> cleared = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, cam1));
+        QCOMPARE(static_cast<IVMSDataDEV*>(cleared.Get())->GetEventSVR(), 0u);
+    }
+
+    void failedClearIsNotSilent()
+    {
+        AddDevice(QStringLiteral("cam one"), 0);
+        PageEventServerManager page;
+        page.OnDataInitEvent(nullptr);
+        checkAll(page);
+        DornTest::FailNext("DornUpdateData", -1);
+        page.OnClearEvtServer();
+        DornTest::ClearFailures();
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K5342_AssignServerFail"));
+    }
+
+    void assignNeedsAServerAndACheckedRow()
+    {
+        AddDevice(QStringLiteral("cam one"), 0);
+        PageEventServerManager page;
+        page.OnDataInitEvent(nullptr);
+        auto* assign = page.findChild<QPushButton*>(QStringLiteral("m_BtnModifyServer"));
+        QVERIFY(!assign->isEnabled());
+        checkAll(page);
+        page.OnsigItemCheckStateChange(page.findChild<QTableView*>(QStringLiteral("m_TableDevice")), QModelIndex());
+        QVERIFY(assign->isEnabled());
+        page.ServerBox()->clear();
+        page.OnsigItemCheckStateChange(page.findChild<QTableView*>(QStringLiteral("m_TableDevice")), QModelIndex());
+        QVERIFY(!assign->isEnabled());
+    }
+
+    void stateBurstRepaintsOnce()
+    {
+        const unsigned cam = AddDevice(QStringLiteral("cam one"), 0);
+        PageEventServerManager page;
+        page.OnDataInitEvent(nullptr);
+        const int before = page.StateRepaints();
+        for (int i = 0; i < 20; ++i) {
+            auto evt = KelRefPtr<IVMSDataEVT>::Adopt(IVMSDataEVT::CreateObject());
+            evt->SetDevice(cam);
+            evt->SetType(i % 2 ? 28 : 29);
+            evt->SetCode(7);
+            VMSAppEvent event(VMSAppEventType::SystemData);
+            event.SetData(evt.Get());
+            page.OnAppEvent(&event);
+        }
+        // The last one (online) stands; the column repaints once after the burst.
+        auto* dev = VMSDataCast<IVMSDataDEV>(page.DeviceModel()->GetRowDataByID(cam));
+        QCOMPARE(dev->IsOnline(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.StateRepaints(), before + 1, 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(page.StateRepaints(), before + 1);
+    }
+
+    void filterWords_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("empty") << "" << 3;
+        QTest::newRow("two words, several spaces") << "lobby    garage" << 2;
+        QTest::newRow("expression") << "lob+y" << 1;
+        QTest::newRow("case-sensitive") << "Lobby" << 0;
+        QTest::newRow("invalid expression is literal") << "(park" << 1;
+    }
+    void filterWords()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, shown);
+        AddDevice(QStringLiteral("lobby cam"), 0);
+        AddDevice(QStringLiteral("garage cam"), 0);
+        AddDevice(QStringLiteral("(park cam"), 0);
+        PageEventServerManager page;
+        page.OnDataInitEvent(nullptr);
+        page.findChild<QLineEdit*>(QStringLiteral("m_DeviceFilter"))->setText(filter);
+        QCOMPARE(page.DeviceFilter()->rowCount(), shown);
+        QCOMPARE(page.findChild<QLabel*>(QStringLiteral("lblSearchSelTotal"))->text(),
+                 QStringLiteral("K0446_TotalSelection"));
+    }
+
+    void deviceRows_data()
+    {
+        QTest::addColumn<unsigned>("cloud");
+        QTest::addColumn<int>("loginType");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("server"); // 0 none, 1 built-in, 2 a deleted one
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("typeText");
+        QTest::addColumn<QString>("serverText");
+        QTest::newRow("plain, none") << 0u << 0 << 0 << 0 << "127.0.0.1" << "K0503_DevTypeIPC" << "K5020_Unallocated";
+        QTest::newRow("cloud type 2") << 5u << 2 << 1 << 1 << "N/A" << "K0504_DevTypeNVR" << "Event Server";
+        QTest::newRow("cloud type 4") << 5u << 4 << 3 << 2 << "127.0.0.1" << "K8741_DeviceTypeIOT" << "K5020_Unallocated";
+        QTest::newRow("unknown type") << 0u << 0 << 9 << 0 << "127.0.0.1" << "K0508_DevTypeUNK" << "K5020_Unallocated";
+    }
+    void deviceRows()
+    {
+        QFETCH(unsigned, cloud);
+        QFETCH(int, loginType);
+        QFETCH(int, type);
+        QFETCH(int, server);
+        QFETCH(QString, address);
+        QFETCH(QString, typeText);
+        QFETCH(QString, serverText);
+        PageEventServerManager page;
+        page.EnsureLocalEventServer();
+        const unsigned gone = AddDevice(QStringLiteral("gone"), 51, QStringLiteral("127.0.0.9"), 8432);
+        DornDeleteDev(h(), gone);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(QStringLiteral("row"));
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(8000);
+        dev->SetCloud(cloud);
+        dev->SetCloudLoginType(loginType);
+        dev->SetType(type);
+        dev->SetEventSVR(server == 1 ? EventServers(h()).first()->GetID() : server == 2 ? gone : 0);
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        list->Add(dev.Get());
+        EventDeviceModel model(list.Get());
+        QCOMPARE(model.columnCount(), 10);
+        QCOMPARE(model.index(0, EventDeviceModel::ColAddress).data().toString(), address);
+        QCOMPARE(model.index(0, EventDeviceModel::ColPort).data().toString(), address == "N/A" ? address : QStringLiteral("8000"));
+        QCOMPARE(model.index(0, EventDeviceModel::ColType).data().toString(), typeText);
+        QCOMPARE(model.index(0, EventDeviceModel::ColServer).data().toString(), serverText);
+    }
+
+    void onlineSprite_data()
+    {
+        QTest::addColumn<bool>("deviceTable");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("top");
+        QTest::newRow("device online") << true << QVariant(1) << 0;
+        QTest::newRow("device offline") << true << QVariant(0) << 22;
+        QTest::newRow("device third state") << true << QVariant(2) << 44;
+        QTest::newRow("device value 3") << true << QVariant(3) << -1;
+        QTest::newRow("server online") << false << QVariant(true) << 0;
+        QTest::newRow("server offline") << false << QVariant(false) << 22;
+    }
+    void onlineSprite()
+    {
+        QFETCH(bool, deviceTable);
+        QFETCH(QVariant, value);
+        QFETCH(int, top);
+        QCOMPARE(EventServerDelegate::SpriteTop(value, deviceTable), top);
+    }
+
+    void screenshotOfTheEventServers()
+    {
+        for (int i = 1; i <= 6; ++i)
+            AddDevice(QStringLiteral("camera %1").arg(i), i % 2);
+        QTranslator shipped;
+        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+        qApp->installTranslator(&shipped);
+        PageEventServerManager page;
+        page.OnDataInitEvent(nullptr);
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QImage shot = page.grab().toImage();
+        QCOMPARE(shot.size(), QSize(1280, 720));
+        for (QPushButton* b : page.findChildren<QPushButton*>())
+            QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->text()));
+        // Header and cell texts whole.
+        for (QTableView* table : page.findChildren<QTableView*>()) {
+            QAbstractItemModel* model = table->model();
+            for (int c = 1; c < model->columnCount() - 1; ++c) {
+                const QString head = model->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(table->columnWidth(c) >= table->horizontalHeader()->fontMetrics().horizontalAdvance(head) + 20, qPrintable(head));
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    const QString text = model->index(r, c).data().toString();
+                    QVERIFY2(table->columnWidth(c) >= table->fontMetrics().horizontalAdvance(text), qPrintable(text));
+                }
+            }
+        }
+        const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+        QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventservers.png")));
+        qApp->removeTranslator(&shipped);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterEventCenterModule();
+    CVMSApplication app(argc, argv);
+    TestEventServer test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_eventserver.moc"
