@@ -6,6 +6,7 @@
 #include "preview/CustomizeGrid.h"
 #include "preview/DornViewTreeView.h"
 #include "preview/PagePreviewForm.h"
+#include "preview/PanelGridControl.h"
 #include "preview/SaveViewDlg.h"
 #include "preview/ViewSelectWnd.h"
 #include "ptz/CruiseManager.h"
@@ -13,6 +14,7 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
+#include <KelFSBase/KelFSBase.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
@@ -149,6 +151,7 @@ PagePreview::~PagePreview()
     OnCloseAllWnd(false);
     // The runner knows the panel: it goes first.
     cruiseManager.reset();
+    DestroyCellTools();
     delete videoPanel;
     videoPanel = nullptr;
     delete ui;
@@ -250,6 +253,7 @@ void PagePreview::CreatePageWidgets()
     SetCruiseButtons(false, false);
     OnCbxMonitorPlanLoadItems();
     SetPtzPanelState(1);
+    CreateCellTools();
 }
 
 int PagePreview::InitData(int id)
@@ -344,6 +348,7 @@ void PagePreview::LoadMetaData()
     if (metaId != 0 && DornGetPreviewMeta(Server(), metaId, data.Get()) == 0) {
         OnMetaUpdated(data.Get());
         RestorePanelStates();
+        CollectCloudGrids();
         return;
     }
     data->SetUserDefinedLayout(false);
@@ -366,7 +371,7 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
     if (event->GetSingleId() == VMSCategory::Cruise)
         return OnCruizeMetaChangedEvent(event);
     if (event->GetSingleId() != VMSCategory::View)
-        return 0;
+        return OnCellDataChange(event);
     auto* data = VMSDataCast<IVMSDataPRE>(event->GetData());
     if (!data || data->GetScreen() != screenIndex)
         return 0;
@@ -625,6 +630,8 @@ void PagePreview::CloseVideoGrid(INFRA::VideoGrid* cell)
 {
     if (!cell || !videoPanel)
         return;
+    if (auto* bar = cell->GetInstantBar(); bar && (cell->IsPlayback() || !bar->isHidden()))
+        QMetaObject::invokeMethod(bar, "OnClose", Qt::DirectConnection);
     if (INFRA::Customization().GetCloudAutoLogin()) {
         QMutexLocker lock(&m_lock);
         for (auto it = m_cloudWaiting.begin(); it != m_cloudWaiting.end();)
@@ -633,9 +640,12 @@ void PagePreview::CloseVideoGrid(INFRA::VideoGrid* cell)
     if (IVMSDataPanelGrid* rec = cell->GetGridData())
         if (ptzPanel)
             ptzPanel->RemoveChannelState(rec->GetChanID());
+    StopTalk(cell);
     ClearPlayStatus(cell);
-    // The cell tool bar's grid control is not on this page yet: the panel closes the cell.
-    videoPanel->CloseGrid(cell->Index(), true);
+    if (cell->GetGridData())
+        gridControl->CloseGrid(cell, true);
+    else
+        videoPanel->CloseGrid(cell->Index(), true);
     if (cell->Index() == videoPanel->GetCurrentGrid() && ptzPanel)
         ptzPanel->SetPtzEnabled(false);
 }
@@ -1110,6 +1120,7 @@ void PagePreview::OnFullScreen()
     INFRA::PageBase::OnFullScreen();
     videoPanel->FullScreen();
     fullScreen = true;
+    ResetStitchingWidget();
 }
 
 void PagePreview::ExitFullScreen()
@@ -1121,6 +1132,7 @@ void PagePreview::ExitFullScreen()
     if (previewData)
         previewData->SetFullScreen(false);
     fullScreen = false;
+    ResetStitchingWidget();
 }
 
 void PagePreview::OnExitFullScreen()
@@ -1164,7 +1176,8 @@ void PagePreview::OnDevLogin(uint nDevId)
     m_cloudWaiting.remove(nDevId);
 }
 
-void PagePreview::OnChannelStatusChanged(void* /*list*/)
+void PagePreview::OnChannelStatusChanged(void* list)
 {
-    emit sigGroupTreeFlush();
+    const QVector<int> triples = list ? *static_cast<const QVector<int>*>(list) : QVector<int>();
+    QMetaObject::invokeMethod(this, [this, triples] { ApplyChannelStates(triples); }, Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 // Test-only entry of the UI toolkit: a disk that reports itself full (or any free space), and
 // what the media engine has shown in a render view. Product code never calls these.
 
+#include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -24,5 +25,9 @@ void SetAudioInputs(int inputs);
 // false gives the desktop's program back.
 void SetRecordPictureOpens(bool on);
 QStringList OpenedPictures();
+
+// From now on INFRA::Customization reads this file instead of the program folder's
+// "custom.ini"; an empty path gives the program folder's back.
+void SetCustomizationFile(const QString& path);
 
 } // namespace SightInfraTest

@@ -1,4 +1,5 @@
 #include <SightInfra/Customization.h>
+#include <test/SightInfraTest.h>
 
 #include <QCoreApplication>
 
@@ -9,8 +10,18 @@ Customization::Customization(const QString& file)
 {
 }
 
+namespace {
+QString& TestFile()
+{
+    static QString file;
+    return file;
+}
+} // namespace
+
 QString Customization::DefaultFile()
 {
+    if (!TestFile().isEmpty())
+        return TestFile();
     return QCoreApplication::applicationDirPath() + QStringLiteral("/custom.ini");
 }
 
@@ -124,3 +135,10 @@ int Customization::GetSubStreamPriority() const { return Int("Feature/SubStreamP
 int Customization::GetPresianCalendar() const { return Int("Basic/presianCalendar", 0); }
 
 } // namespace INFRA
+
+namespace SightInfraTest {
+void SetCustomizationFile(const QString& path)
+{
+    INFRA::TestFile() = path;
+}
+} // namespace SightInfraTest
