@@ -8,6 +8,7 @@
 #include "preview/PagePreview.h"
 #include "preview/PagePreviewForm.h"
 #include "preview/PanelGridControl.h"
+#include "preview/PreviewWidgetInteli.h"
 #include "preview/StitchingWidget.h"
 #include "preview/SubWinToolbar.h"
 #include "ptz/CoaxialCtrl.h"
@@ -278,6 +279,9 @@ private slots:
     void eventFlash_data();
     void eventFlash();
     void reLoginNeedsDeviceRight();
+    void embeddedStreamEntries_data();
+    void embeddedStreamEntries();
+    void embeddedFollowsDevice();
     void worldDevice();
 };
 
@@ -725,6 +729,63 @@ void TestLiveWire::reLoginNeedsDeviceRight()
     page->OnGridReLogin(cell(page.get(), 0));
     QCOMPARE(dev, m_dev);
     QCOMPARE(mode, 6);
+}
+
+void TestLiveWire::embeddedStreamEntries_data()
+{
+    QTest::addColumn<int>("stream");
+    for (int i = 0; i < 4; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("stream %1").arg(i))) << i;
+}
+
+// The embeddable panel's menu checks the cell's stream and asks for the one chosen.
+void TestLiveWire::embeddedStreamEntries()
+{
+    QFETCH(int, stream);
+    PreviewWidgetInteli panel(600);
+    QCOMPARE(panel.GetDispatcherName(), QStringLiteral("GroupPanelWidget#2"));
+    QCOMPARE(panel.VideoPanel()->GridCount(), 16);
+    QCOMPARE(panel.StreamActions().size(), 4);
+    IVMSDataPanelGrid r;
+    r.SetDevID(int(m_dev));
+    r.SetChanIndex(1);
+    r.SetStream(stream);
+    INFRA::VideoGrid* c = panel.VideoPanel()->GetIndexGrid(2, true);
+    c->SetGridData(&r);
+    panel.OnMenuPopup(c);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(panel.StreamActions().at(i)->isChecked(), i == stream);
+    QSignalSpy asked(&panel, &PreviewWidgetInteli::signalSwitchStream);
+    panel.StreamActions().at(3 - stream)->trigger();
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().first().toUInt(), uint(3 - stream));
+    // Close through the panel grid control, after telling the embedder.
+    QSignalSpy closing(&panel, &GroupPanelWidget::SignalCloseWnd);
+    panel.VideoPanel()->SetCurrentGrid(2);
+    panel.CloseCurrent();
+    QCOMPARE(closing.count(), 1);
+    QVERIFY(!c->GetGridData());
+    QVERIFY(GroupPanelWidget().GetDispatcherName() == QStringLiteral("GroupPanelWidget#1"));
+}
+
+// The embeddable panel asks to restart the cells of a device whose password changed, not of one
+// renamed.
+void TestLiveWire::embeddedFollowsDevice()
+{
+    PreviewWidget panel(601);
+    if (!panel.IsInitialised())
+        app()->LoadMeta();
+    QTRY_VERIFY(panel.IsInitialised());
+    IVMSDataPanelGrid r;
+    r.SetDevID(int(m_dev));
+    for (int i : {0, 5})
+        panel.VideoPanel()->GetIndexGrid(i, true)->SetGridData(&r);
+    QSignalSpy restart(&panel, &GroupPanelWidget::SignalRestartWnd);
+    setDevice([](IVMSDataDEV* d) { d->SetName(QStringLiteral("Renamed NVR")); });
+    QTest::qWait(50);
+    QCOMPARE(restart.count(), 0);
+    setDevice([](IVMSDataDEV* d) { d->SetPwd(QStringLiteral("dev-secret-3")); });
+    QTRY_COMPARE(restart.count(), 2);
 }
 
 // Against the simulator: hovering a playing cell shows the tool bar with its bit rate; a new
