@@ -1061,8 +1061,17 @@ int PagePreview::OnRecordSearch(INFRA::VideoGrid* cell)
         param.SetChannelMaskEx256(0, bit);
     param.SetStreamType(0);
     param.SetRecordType(0xFFFF);
+    // The access key opens the device twice over; a device without one is opened with its
+    // account, as the media engine takes it in the key's place.
     const QByteArray key = dev->GetAccessKey().toUtf8();
-    int rc = KelMediaSearch(dev->GetDeviceURL().toUtf8().constData(), &param, files.get(), 0, key.constData(), key.constData());
+    const QByteArray key1 = key.isEmpty() ? dev->GetUser().toUtf8() : key;
+    const QByteArray key2 = key.isEmpty() ? dev->GetPwd().toUtf8() : key;
+    QString address = dev->GetDeviceURL();
+    if (address.isEmpty())
+        address = QStringLiteral("%1://%2:%3/")
+                      .arg(dev->GetProtocal().isEmpty() ? QStringLiteral("vesk") : dev->GetProtocal().toLower(), dev->GetAddress())
+                      .arg(dev->GetIPPort());
+    int rc = KelMediaSearch(address.toUtf8().constData(), &param, files.get(), 0, key1.constData(), key2.constData());
     if (rc != 0 || files->IsEmpty()) {
         files->RemoveAll();
         const QByteArray cuid = dev->GetCUID(chn).left(19).toUtf8();

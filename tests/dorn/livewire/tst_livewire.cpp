@@ -805,6 +805,11 @@ void TestLiveWire::worldDevice()
     cam.fps = 10;
     for (int i = 1; i <= 2; ++i)
         cam.channels << KelWorldChannel(QStringLiteral("Gate %1").arg(i));
+    // Channel 1 recorded the last hour.
+    KelWorldSpan span;
+    span.start = QDateTime::currentSecsSinceEpoch() - 3600;
+    span.end = QDateTime::currentSecsSinceEpoch() + 3600;
+    cam.channels[0].recordings << span;
     QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
     auto dev = Make<IVMSDataDEV>();
     dev->SetName(cam.name);
@@ -861,6 +866,27 @@ void TestLiveWire::worldDevice()
     QTRY_VERIFY_WITH_TIMEOUT(cell(page.get(), 0)->GetPlayer() != player0, 20000);
     for (int i = 0; i < 2; ++i)
         QTRY_VERIFY_WITH_TIMEOUT(cell(page.get(), i)->IsPlaying() && cell(page.get(), i)->GetPlayView()->HaveVideo(), 30000);
+
+    // "3min" replays the last 180 s of channel 1 from the device with the seek bar; its stop
+    // gives the live video back.
+    INFRA::VideoGrid* first = cell(page.get(), 0);
+    page->VideoPanel()->SetCurrentGrid(0);
+    QAction* threeMin = nullptr;
+    for (QAction* a : page->InstantMenu()->actions())
+        if (a->text() == QLatin1String("3min"))
+            threeMin = a;
+    page->onInstantMenuTriggeredPanel(threeMin);
+    QTRY_VERIFY_WITH_TIMEOUT(first->IsPlayback(), 30000);
+    QCOMPARE(g_recorder.calls, 0);
+    auto* instant = qobject_cast<InstantPlaybackControlBar*>(first->GetInstantBar());
+    QVERIFY(instant);
+    QTRY_VERIFY_WITH_TIMEOUT(instant->IsPolling() && !instant->isHidden(), 20000);
+    QVERIFY(instant->Files() && instant->Files()->GetCount() > 0);
+    page->OnSlotPopupMenu(first);
+    QVERIFY(page->CellAction("K9533_InstantPlayback_Stop")->isVisible());
+    page->onMenuTriggeredPanel(page->CellAction("K9533_InstantPlayback_Stop"));
+    QVERIFY(!first->IsPlayback());
+    QTRY_VERIFY_WITH_TIMEOUT(first->IsPlaying() && first->GetPlayView()->HaveVideo(), 30000);
 
     // The page as it looks with the tool bar on a cell.
     QCoreApplication::sendEvent(cell(page.get(), 0), &enter);
