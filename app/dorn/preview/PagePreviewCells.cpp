@@ -45,6 +45,7 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QWidgetAction>
 #include <QtDebug>
 
@@ -109,9 +110,25 @@ KelRefPtr<IVMSDataDEV> DeviceOf(unsigned devId)
 CKelString CgiUrl(const IVMSDataPanelGrid* r)
 {
     CKelString url;
-    if (r)
-        if (CVMSApplication* app = CVMSApplication::GetInstance())
-            app->GetDeviceCgiUrl(unsigned(r->GetDevID()), url);
+    if (!r)
+        return url;
+    if (CVMSApplication* app = CVMSApplication::GetInstance())
+        app->GetDeviceCgiUrl(unsigned(r->GetDevID()), url);
+    // Without the device manager (an embedded page) a device reached directly is asked at the
+    // CGI address it holds; a cloud device has none until its tunnel is up.
+    auto dev = DeviceOf(unsigned(r->GetDevID()));
+    if (!dev)
+        return url;
+    if (url.IsEmpty() && (dev->GetCloud() == 0 || dev->GetCloudLoginType() == 4))
+        url = CKelString(dev->GetCgiUrl().toUtf8().constData());
+    // The CGI connection logs in with the device's account; the address itself carries none.
+    // (Never logged: it holds the password.)
+    QUrl address(url.ToQString());
+    if (address.isValid() && !address.host().isEmpty() && address.userName().isEmpty()) {
+        address.setUserName(dev->GetUser());
+        address.setPassword(dev->GetPwd());
+        url = CKelString(address.toString(QUrl::FullyEncoded).toUtf8().constData());
+    }
     return url;
 }
 
@@ -415,7 +432,7 @@ void PagePreview::OnSubToolTalk(INFRA::VideoGrid* cell, bool open, int type)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Tool bar actions and the workers
+// Tool bar actions and the workers (they take the cell's channel as stored, from 1)
 
 void PagePreview::OnSubToolAction(INFRA::VideoGrid* cell, int action)
 {
@@ -455,25 +472,25 @@ void PagePreview::OnSetSmartLightMode(INFRA::VideoGrid* cell)
 void PagePreview::OnWarnningLight(INFRA::VideoGrid* cell)
 {
     if (IVMSDataPanelGrid* r = cell ? cell->GetGridData() : nullptr)
-        workers->RequestWhiteLight(cell, 2, CgiUrl(r), r->GetChanIndex() - 1);
+        workers->RequestWhiteLight(cell, 2, CgiUrl(r), r->GetChanIndex());
 }
 
 void PagePreview::OnWhistle(INFRA::VideoGrid* cell)
 {
     if (IVMSDataPanelGrid* r = cell ? cell->GetGridData() : nullptr)
-        workers->RequestWhiteLight(cell, 1, CgiUrl(r), r->GetChanIndex() - 1);
+        workers->RequestWhiteLight(cell, 1, CgiUrl(r), r->GetChanIndex());
 }
 
 void PagePreview::OnGetWarnningLightWhistle(INFRA::VideoGrid* cell)
 {
     if (IVMSDataPanelGrid* r = cell ? cell->GetGridData() : nullptr)
-        workers->RequestWhiteLight(cell, 0, CgiUrl(r), r->GetChanIndex() - 1);
+        workers->RequestWhiteLight(cell, 0, CgiUrl(r), r->GetChanIndex());
 }
 
 void PagePreview::OnGetImageStitchingSupport(INFRA::VideoGrid* cell)
 {
     if (IVMSDataPanelGrid* r = gridToolBar && cell ? cell->GetGridData() : nullptr)
-        workers->RequestStitching(cell, CgiUrl(r), r->GetChanIndex() - 1, -2);
+        workers->RequestStitching(cell, CgiUrl(r), r->GetChanIndex(), -2);
 }
 
 void PagePreview::OnGetAlarmOutSupport(INFRA::VideoGrid* cell)
@@ -582,7 +599,7 @@ void PagePreview::OnStitching(INFRA::VideoGrid* cell, bool open)
     if (IsCruising())
         cruiseManager->PauseCruise();
     cell->SetEnlarged(true);
-    workers->RequestStitching(cell, CgiUrl(r), r->GetChanIndex() - 1, -1);
+    workers->RequestStitching(cell, CgiUrl(r), r->GetChanIndex(), -1);
     if (!stitchingWidget) {
         stitchingWidget = new StitchingWidget(cell);
         stitchingWidget->setObjectName(QStringLiteral("stitchingWidget"));
@@ -602,7 +619,7 @@ void PagePreview::OnStitchingDistanceChanged(double distance)
 {
     INFRA::VideoGrid* cell = videoPanel->GetCurrentVideoGrid();
     if (IVMSDataPanelGrid* r = cell ? cell->GetGridData() : nullptr)
-        workers->RequestStitching(cell, CgiUrl(r), r->GetChanIndex() - 1, ImageStitchingThread::DistanceOf(distance));
+        workers->RequestStitching(cell, CgiUrl(r), r->GetChanIndex(), ImageStitchingThread::DistanceOf(distance));
 }
 
 void PagePreview::ResetStitchingWidget()

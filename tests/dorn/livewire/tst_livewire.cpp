@@ -38,6 +38,7 @@
 #include "dorn/ShippedPictures.h"
 
 #include <QAction>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
@@ -810,6 +811,13 @@ void TestLiveWire::worldDevice()
     span.start = QDateTime::currentSecsSinceEpoch() - 3600;
     span.end = QDateTime::currentSecsSinceEpoch() + 3600;
     cam.channels[0].recordings << span;
+    // Channel 1 stitches images (37 m) and drives alarm output 1; channel 2 has neither.
+    cam.channels[0].stitching = true;
+    cam.channels[0].stitchingDistance = 37;
+    cam.channels[0].alarmOutput = 1;
+    cam.alarmOutputs = 1;
+    cam.abilities = {16};
+    cam.cgiAbility = QJsonObject{{QStringLiteral("25"), 1}};
     QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
     auto dev = Make<IVMSDataDEV>();
     dev->SetName(cam.name);
@@ -847,6 +855,38 @@ void TestLiveWire::worldDevice()
     QCoreApplication::sendEvent(cell(page.get(), 0), &enter);
     QCOMPARE(bar->Grid(), cell(page.get(), 0));
     QTRY_VERIFY_WITH_TIMEOUT((bar->PollNow(), bar->SpeedLabel()->text().contains(QStringLiteral("Kbps"))), 20000);
+
+    // The workers' answers reach the tool bar of the hovered cell: channel 1 stitches and has
+    // an alarm output, channel 2 has neither.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->m_supportStitching && bar->m_supportAlarmOut, 20000);
+    QCoreApplication::sendEvent(cell(page.get(), 1), &enter);
+    QCOMPARE(bar->Grid(), cell(page.get(), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->m_supportStitching && !bar->m_supportAlarmOut, 20000);
+    QCoreApplication::sendEvent(cell(page.get(), 0), &enter);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->m_supportAlarmOut, 20000);
+    // Switching the alarm output reports the device's answer.
+    notices()->ResetLast();
+    bar->On_btnAlarmOut();
+    QTRY_COMPARE_WITH_TIMEOUT(notices()->LastNotice().text, Tr("K6403_OperationSuccess"), 20000);
+    // The stitching bar opens on the cell at the device's distance.
+    QSignalSpy placed(page->Workers(), &LiveWorkerHub::SigStitchingDistance);
+    bar->On_btnStitching(true);
+    QVERIFY(page->GetStitchingWidget());
+    QTRY_COMPARE_WITH_TIMEOUT(placed.count(), 1, 20000);
+    QCOMPARE(placed.first().at(1).toInt(), 37);
+    QVERIFY(!page->GetStitchingWidget()->isHidden());
+    emit bar->SingalStitching(cell(page.get(), 0), false);
+
+    // Choosing the stream the cell plays changes only the records; the sub stream reopens it.
+    const int real = cell(page.get(), 0)->GetGridData()->GetRealStream();
+    void* const before = cell(page.get(), 0)->GetPlayer();
+    page->OnSwitchStreamChannel(int(g->GetID()), unsigned(cell(page.get(), 0)->GetGridData()->GetChanID()), real, 0);
+    QVERIFY(waitRecords(page.get(), 2));
+    QCOMPARE(cell(page.get(), 0)->GetPlayer(), before);
+    page->OnSwitchStreamChannel(int(g->GetID()), unsigned(cell(page.get(), 0)->GetGridData()->GetChanID()), 2, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), cam.port, 1, 1) == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(cell(page.get(), 0)->IsPlaying() && cell(page.get(), 0)->GetPlayView()->HaveVideo(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), cam.port, 1, 0), 0, 30000);
 
     // A new name restarts nothing.
     void* const player0 = cell(page.get(), 0)->GetPlayer();
