@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QToolButton>
+#include <QUrl>
 #include <QtDebug>
 
 namespace {
@@ -113,13 +114,36 @@ int FillPanelGridData(IVMSDataPanelGrid* record, int stream)
         dev->GetStreamURL(url, item->GetChnIndex(), stream, true);
     } else if (!item->GetURL(stream == 0 ? 1 : stream, url, dev->GetUser().toUtf8().constData(), dev->GetPwd().toUtf8().constData())) {
         record->SetStreamURL(QByteArray());
+        FillTalkUrls(record, dev.Get());
         return 0;
     }
     QByteArray text = url.ToQString().toUtf8();
     if (dev->IsTls() && !text.contains("tls=1"))
         text += "/tls=1";
     record->SetStreamURL(text);
+    FillTalkUrls(record, dev.Get());
     return 0;
+}
+
+// The device's and the channel's talk addresses (device protocol only; they hold the account
+// and are never logged or stored).
+void FillTalkUrls(IVMSDataPanelGrid* record, const IVMSDataDEV* dev)
+{
+    const QString protocol = dev->GetProtocal().toLower();
+    if (protocol == QLatin1String("rtsp") || protocol == QLatin1String("onvif"))
+        return;
+    QString base = dev->GetAccessUrl();
+    if (base.isEmpty())
+        base = QStringLiteral("vesk://%1:%2/").arg(dev->GetAddress()).arg(dev->GetIPPort());
+    QUrl address(base);
+    if (!address.isValid() || address.host().isEmpty())
+        return;
+    address.setUserName(dev->GetUser());
+    address.setPassword(dev->GetPwd());
+    address.setPath(QStringLiteral("/"));
+    const QByteArray prefix = address.toString(QUrl::FullyEncoded).toUtf8();
+    record->SetTalkURLDev(prefix + "mode=talk&idc=0");
+    record->SetTalkURLChn(prefix + "mode=talk&idc=" + QByteArray::number(record->GetChanIndex()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,6 +54,7 @@ class VideoPanelLayout;
 // and the device's talk addresses. 0, or -1 when the record, its channel, device, group or the
 // channel's item in the group is missing.
 int FillPanelGridData(IVMSDataPanelGrid* record, int stream);
+void FillTalkUrls(IVMSDataPanelGrid* record, const IVMSDataDEV* dev);
 
 // Live page of one preview screen. It is registered under 501 plus the screen id; the control
 // panel that creates it makes its dispatcher late right afterwards.

@@ -877,6 +877,21 @@ void TestLiveWire::worldDevice()
     QVERIFY(!page->GetStitchingWidget()->isHidden());
     emit bar->SingalStitching(cell(page.get(), 0), false);
 
+    // Device talk opens on the world device; channel talk on the other cell ends it first.
+    INFRA::VideoGrid* c0 = cell(page.get(), 0);
+    INFRA::VideoGrid* c1 = cell(page.get(), 1);
+    QVERIFY(c0->GetGridData()->TalkURLDev().endsWith("mode=talk&idc=0"));
+    QVERIFY(c1->GetGridData()->TalkURLChn().endsWith("mode=talk&idc=2"));
+    page->OnSubToolTalk(c0, true, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::OpenTalks(QStringLiteral("127.0.0.1"), cam.port, 0), 1, 20000);
+    QCOMPARE(VMSUtility::GetTalkUrl().first, c0->GetGridData()->TalkURLDev());
+    page->OnSubToolTalk(c1, true, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(VMSUtility::GetTalkUrl().first, c1->GetGridData()->TalkURLChn(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::OpenTalks(QStringLiteral("127.0.0.1"), cam.port, 0), 0, 20000);
+    page->OnSubToolTalk(c1, false, 6);
+    QVERIFY(VMSUtility::GetTalkUrl().first.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::OpenTalks(QStringLiteral("127.0.0.1"), cam.port, 2), 0, 20000);
+
     // Choosing the stream the cell plays changes only the records; the sub stream reopens it.
     const int real = cell(page.get(), 0)->GetGridData()->GetRealStream();
     void* const before = cell(page.get(), 0)->GetPlayer();
