@@ -169,7 +169,8 @@ public:
     // Span (s) of the instant playback chosen last.
     int InstantSpan() const { return instantSpan; }
     int OnRecordSearch(INFRA::VideoGrid* cell);
-    int OnRecordSearchOf(void* cell) { return OnRecordSearch(static_cast<INFRA::VideoGrid*>(cell)); }
+    static int SearchInstantRecords(PagePreview* page, INFRA::VideoGrid* cell, IVMSDataPanelGrid record, bool fisheye, int mode,
+                                    int span);
     void UpdateStreamToGroupData(int group, unsigned channel, int stream);
     void UpdateStreamToGroupData(int group, int stream);
     void UpdateStreamToPreData(int group, unsigned channel, int stream, int cellIndex);

@@ -1025,34 +1025,29 @@ void PagePreview::onInstantMenuTriggeredPanel(QAction* action)
     if (!action || !cell || !cell->GetGridData())
         return;
     instantSpan = action->data().toInt() > 0 ? action->data().toInt() : 30;
-    INFRA::BusyLoading::animate(cell, this, &PagePreview::OnRecordSearchOf, static_cast<void*>(cell));
+    // The record, span and fisheye state are taken now, on the UI thread.
+    const IVMSDataPanelGrid record = *cell->GetGridData();
+    const bool fisheye = cell->IsFisheye();
+    const int mode = cell->GetFisheyeDewarpMode();
+    const int span = instantSpan;
+    INFRA::BusyLoading::run(cell, [this, cell, record, fisheye, mode, span] {
+        return SearchInstantRecords(this, cell, record, fisheye, mode, span);
+    });
 }
 
 int PagePreview::OnRecordSearch(INFRA::VideoGrid* cell)
 {
-    // Runs off the UI thread: everything of the cell is read on the UI thread first.
-    IVMSDataPanelGrid record;
-    bool fisheye = false;
-    int mode = 0;
-    bool have = false;
-    const int span = instantSpan;
-    QPointer<INFRA::VideoGrid> guard(cell);
-    auto read = [&] {
-        if (INFRA::VideoGrid* c = guard.data()) {
-            if (IVMSDataPanelGrid* r = c->GetGridData()) {
-                record = *r;
-                have = true;
-            }
-            fisheye = c->IsFisheye();
-            mode = c->GetFisheyeDewarpMode();
-        }
-    };
-    if (QThread::currentThread() == thread())
-        read();
-    else
-        QMetaObject::invokeMethod(this, read, Qt::BlockingQueuedConnection);
-    if (!cell || !have)
+    IVMSDataPanelGrid* r = cell ? cell->GetGridData() : nullptr;
+    if (!r)
         return -1;
+    return SearchInstantRecords(this, cell, *r, cell->IsFisheye(), cell->GetFisheyeDewarpMode(), instantSpan);
+}
+
+// The search itself, on the busy-loading worker: it only takes what the UI thread read and
+// answers by queued calls and signals, so a page that waits for it never waits on itself.
+int PagePreview::SearchInstantRecords(PagePreview* page, INFRA::VideoGrid* cell, IVMSDataPanelGrid record, bool fisheye,
+                                      int mode, int span)
+{
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
     const int got = DornGetDev(Server(), unsigned(record.GetDevID()), dev.Get());
     if (got != 0)
@@ -1112,11 +1107,13 @@ int PagePreview::OnRecordSearch(INFRA::VideoGrid* cell)
             f->SetUri(CKelString(uri.constData()));
         }
     }
-    QMetaObject::invokeMethod(this, [this, files] { recordSearchResult = std::make_unique<CKelFileDescList>(*files); },
-                              QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
-    emit sigStopPreview(cell, rc);
-    QThread::msleep(100);
-    emit sigInstantPlayback(cell, rc, fisheye, uint(mode));
+    // Queued before the answers, so the list is the page's when the result arrives.
+    QMetaObject::invokeMethod(page, [page, files] { page->recordSearchResult = std::make_unique<CKelFileDescList>(*files); },
+                              Qt::QueuedConnection);
+    emit page->sigStopPreview(cell, rc);
+    if (QThread::currentThread() != page->thread())
+        QThread::msleep(100);
+    emit page->sigInstantPlayback(cell, rc, fisheye, uint(mode));
     return rc;
 }
 
