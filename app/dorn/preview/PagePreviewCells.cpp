@@ -387,7 +387,7 @@ void PagePreview::OnSubToolTalk(INFRA::VideoGrid* cell, bool open, int type)
         return;
     const QByteArray other = VMSUtility::GetTalkUrl().first;
     QPointer<INFRA::VideoGrid> guard(cell);
-    auto start = [this, guard, url, r] {
+    auto start = [this, guard, url] {
         INFRA::VideoGrid* c = guard.data();
         if (!c || !c->GetGridData())
             return;
@@ -400,7 +400,6 @@ void PagePreview::OnSubToolTalk(INFRA::VideoGrid* cell, bool open, int type)
         VMSUtility::SetTalkUrl(qMakePair(url, name));
         if (gridToolBar)
             gridToolBar->Relayout();
-        Q_UNUSED(r);
     };
     if (other.isEmpty()) {
         start();
@@ -1282,7 +1281,9 @@ int PagePreview::OnDeviceUpdated(IVMSDataDEV* dev, IVMSDataDEV* old)
 
 void PagePreview::ReplayGrid(INFRA::VideoGrid* cell)
 {
-    if (!cell || !cell->IsPlaying())
+    // A cell whose stream the device has just refused (its old password) is replayed too, or it
+    // would stay dark with the new password at hand.
+    if (!cell || (!cell->IsPlaying() && cell->GetErr() == 0))
         return;
     IVMSDataPanelGrid* r = cell->GetGridData();
     cell->StopPlay(false);

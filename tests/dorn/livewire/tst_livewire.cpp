@@ -914,11 +914,19 @@ void TestLiveWire::worldDevice()
     QCOMPARE(cell(page.get(), 0)->GetPlayer(), player0);
 
     // A new password (device and store) restarts both cells, which play again.
+    QSignalSpy states(cell(page.get(), 0), &INFRA::VideoGrid::signalPlayStatusChanged);
+    auto stopped = [&states] {
+        for (const QList<QVariant>& s : states)
+            if (s.at(1).toUInt() == 0x01)
+                return true;
+        return false;
+    };
     QVERIFY(DeviceWorldTest::SetPassword(QStringLiteral("127.0.0.1"), cam.port, QStringLiteral("wire-pass-18")));
     QCOMPARE(DornGetDev(h(), dev->GetID(), stored.Get()), 0);
     stored->SetPwd(QStringLiteral("wire-pass-18"));
     QCOMPARE(DornUpdateData(h(), VMSCategory::Device, stored.Get()), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(cell(page.get(), 0)->GetPlayer() != player0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(stopped(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(cell(page.get(), 0)->GetGridData()->GetStreamPwd() == QByteArray("wire-pass-18"), 20000);
     for (int i = 0; i < 2; ++i)
         QTRY_VERIFY_WITH_TIMEOUT(cell(page.get(), i)->IsPlaying() && cell(page.get(), i)->GetPlayView()->HaveVideo(), 30000);
 
