@@ -36,6 +36,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSettings>
+#include <QThread>
 #include <QToolButton>
 #include <QUrl>
 #include <QtDebug>
@@ -1203,5 +1204,8 @@ void PagePreview::OnDevLogin(uint nDevId)
 void PagePreview::OnChannelStatusChanged(void* list)
 {
     const QVector<int> triples = list ? *static_cast<const QVector<int>*>(list) : QVector<int>();
-    QMetaObject::invokeMethod(this, [this, triples] { ApplyChannelStates(triples); }, Qt::QueuedConnection);
+    if (QThread::currentThread() == thread())
+        ApplyChannelStates(triples);
+    else
+        QMetaObject::invokeMethod(this, [this, triples] { ApplyChannelStates(triples); }, Qt::QueuedConnection);
 }

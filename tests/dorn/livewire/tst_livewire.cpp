@@ -280,6 +280,7 @@ private slots:
     void eventFlash_data();
     void eventFlash();
     void reLoginNeedsDeviceRight();
+    void channelStatesFromAnotherThread();
     void embeddedStreamEntries_data();
     void embeddedStreamEntries();
     void embeddedFollowsDevice();
@@ -711,6 +712,24 @@ void TestLiveWire::eventFlash()
     page->OnEventBatch(e.Get());
     QCOMPARE(cell(page.get(), 1)->IsAlarming(), flashes);
     cell(page.get(), 1)->StopAlarm();
+}
+
+// Channel states raised on another thread reach the trees on the UI thread, from a copy of the
+// list (the caller's list is gone by then).
+void TestLiveWire::channelStatesFromAnotherThread()
+{
+    auto page = pageWithGroup(1);
+    QSignalSpy flush(page.get(), &PagePreview::sigGroupTreeFlush);
+    QThread* flushedOn = nullptr;
+    connect(page.get(), &PagePreview::sigGroupTreeFlush, this, [&] { flushedOn = QThread::currentThread(); }, Qt::DirectConnection);
+    std::unique_ptr<QThread> raiser(QThread::create([&] {
+        QVector<int> triples{int(m_group), int(m_chn[0]), 1};
+        page->OnChannelStatusChanged(&triples);
+    }));
+    raiser->start();
+    QVERIFY(raiser->wait(10000));
+    QTRY_COMPARE(flush.count(), 1);
+    QCOMPARE(flushedOn, QThread::currentThread());
 }
 
 // A refused login opens the device editor only for a device manager of that device.
