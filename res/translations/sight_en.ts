@@ -2052,6 +2052,57 @@
     </message>
 </context>
 <context>
+    <name>GroupPanelWidget</name>
+    <message>
+        <source>K0834_ViewManager</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <source>K0027_PtzConfig</source>
+        <translation>PTZ</translation>
+    </message>
+    <message>
+        <source>K0842_CloseAllWindow</source>
+        <translation>Close All Windows</translation>
+    </message>
+    <message>
+        <source>K3543_FullScreen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>K0869_SelectViews</source>
+        <translation>Select Views</translation>
+    </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K6920_AutoSelectStream</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0642_ThirdStream</source>
+        <translation>Third Stream</translation>
+    </message>
+    <message>
+        <source>K0841_CloseWindow</source>
+        <translation>Close Window</translation>
+    </message>
+</context>
+<context>
     <name>INFRA::AboutDialog</name>
     <message>
         <source>K0215_About</source>
@@ -4520,6 +4571,106 @@
     <message>
         <source>K4760_Set</source>
         <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K0642_ThirdStream</source>
+        <translation>Third Stream</translation>
+    </message>
+    <message>
+        <source>K0841_CloseWindow</source>
+        <translation>Close Window</translation>
+    </message>
+    <message>
+        <source>K0843_LocalRecord</source>
+        <translation>Local Recording</translation>
+    </message>
+    <message>
+        <source>K0871_CoaxialCtrl</source>
+        <translation>Coaxial Control</translation>
+    </message>
+    <message>
+        <source>K3540_Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K3544_Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K6403_OperationSuccess</source>
+        <translation>Operation succeeded</translation>
+    </message>
+    <message>
+        <source>K6404_OperationFail</source>
+        <translation>Operation failed</translation>
+    </message>
+    <message>
+        <source>K6874_OpenTalkFail</source>
+        <translation>Cannot start talk while audio is playing. Turn audio off first.</translation>
+    </message>
+    <message>
+        <source>K6914_TalkDev</source>
+        <translation>Talk to Device</translation>
+    </message>
+    <message>
+        <source>K6918_DigitalZoom</source>
+        <translation>Digital Zoom</translation>
+    </message>
+    <message>
+        <source>K6920_AutoSelectStream</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>K6931_TalkOpening</source>
+        <translation>Talk is starting, please wait.</translation>
+    </message>
+    <message>
+        <source>K6932_TalkStopping</source>
+        <translation>Talk is stopping, please wait.</translation>
+    </message>
+    <message>
+        <source>K6949_TalkChannel</source>
+        <translation>Talk to Channel</translation>
+    </message>
+    <message>
+        <source>K9171_Fisheye</source>
+        <translation>Fisheye</translation>
+    </message>
+    <message>
+        <source>K9383_FR_Snapshot</source>
+        <translation>Continuous Snapshot</translation>
+    </message>
+    <message>
+        <source>K9532_InstantPlayback_Start</source>
+        <translation>Instant Playback</translation>
+    </message>
+    <message>
+        <source>K9533_InstantPlayback_Stop</source>
+        <translation>Stop Instant Playback</translation>
+    </message>
+    <message>
+        <source>K9534_InstantPlayback_failed</source>
+        <translation>Instant playback failed for %1.</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "preview/CustomizeGrid.h"
 #include "preview/DornViewTreeView.h"
 #include "preview/PagePreviewForm.h"
+#include "preview/PanelGridControl.h"
 #include "preview/SaveViewDlg.h"
 #include "preview/ViewSelectWnd.h"
 #include "ptz/CruiseManager.h"
@@ -14,6 +15,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
 #include <KelBase/IKelCallback.h>
+#include <KelFSBase/KelFSBase.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataGRP.h>
@@ -37,7 +39,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QThread>
 #include <QToolButton>
+#include <QUrl>
 #include <QtDebug>
 
 namespace {
@@ -121,13 +125,36 @@ int FillPanelGridData(IVMSDataPanelGrid* record, int stream)
         dev->GetStreamURL(url, item->GetChnIndex(), stream, true);
     } else if (!item->GetURL(stream == 0 ? 1 : stream, url, dev->GetUser().toUtf8().constData(), dev->GetPwd().toUtf8().constData())) {
         record->SetStreamURL(QByteArray());
+        FillTalkUrls(record, dev.Get());
         return 0;
     }
     QByteArray text = url.ToQString().toUtf8();
     if (dev->IsTls() && !text.contains("tls=1"))
         text += "/tls=1";
     record->SetStreamURL(text);
+    FillTalkUrls(record, dev.Get());
     return 0;
+}
+
+// The device's and the channel's talk addresses (device protocol only; they hold the account
+// and are never logged or stored).
+void FillTalkUrls(IVMSDataPanelGrid* record, const IVMSDataDEV* dev)
+{
+    const QString protocol = dev->GetProtocal().toLower();
+    if (protocol == QLatin1String("rtsp") || protocol == QLatin1String("onvif"))
+        return;
+    QString base = dev->GetAccessUrl();
+    if (base.isEmpty())
+        base = QStringLiteral("vesk://%1:%2/").arg(dev->GetAddress()).arg(dev->GetIPPort());
+    QUrl address(base);
+    if (!address.isValid() || address.host().isEmpty())
+        return;
+    address.setUserName(dev->GetUser());
+    address.setPassword(dev->GetPwd());
+    address.setPath(QStringLiteral("/"));
+    const QByteArray prefix = address.toString(QUrl::FullyEncoded).toUtf8();
+    record->SetTalkURLDev(prefix + "mode=talk&idc=0");
+    record->SetTalkURLChn(prefix + "mode=talk&idc=" + QByteArray::number(record->GetChanIndex()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,6 +190,7 @@ PagePreview::~PagePreview()
     DestroySettingsPanel();
     // The runner knows the panel: it goes first.
     cruiseManager.reset();
+    DestroyCellTools();
     delete videoPanel;
     videoPanel = nullptr;
     delete ui;
@@ -264,6 +292,7 @@ void PagePreview::CreatePageWidgets()
     SetCruiseButtons(false, false);
     OnCbxMonitorPlanLoadItems();
     SetPtzPanelState(1);
+    CreateCellTools();
 }
 
 int PagePreview::InitData(int id)
@@ -358,6 +387,7 @@ void PagePreview::LoadMetaData()
     if (metaId != 0 && DornGetPreviewMeta(Server(), metaId, data.Get()) == 0) {
         OnMetaUpdated(data.Get());
         RestorePanelStates();
+        CollectCloudGrids();
         return;
     }
     data->SetUserDefinedLayout(false);
@@ -380,7 +410,7 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
     if (event->GetSingleId() == VMSCategory::Cruise)
         return OnCruizeMetaChangedEvent(event);
     if (event->GetSingleId() != VMSCategory::View)
-        return 0;
+        return OnCellDataChange(event);
     auto* data = VMSDataCast<IVMSDataPRE>(event->GetData());
     if (!data || data->GetScreen() != screenIndex)
         return 0;
@@ -639,6 +669,8 @@ void PagePreview::CloseVideoGrid(INFRA::VideoGrid* cell)
 {
     if (!cell || !videoPanel)
         return;
+    if (auto* bar = cell->GetInstantBar(); bar && (cell->IsPlayback() || !bar->isHidden()))
+        QMetaObject::invokeMethod(bar, "OnClose", Qt::DirectConnection);
     if (INFRA::Customization().GetCloudAutoLogin()) {
         QMutexLocker lock(&m_lock);
         for (auto it = m_cloudWaiting.begin(); it != m_cloudWaiting.end();)
@@ -647,9 +679,12 @@ void PagePreview::CloseVideoGrid(INFRA::VideoGrid* cell)
     if (IVMSDataPanelGrid* rec = cell->GetGridData())
         if (ptzPanel)
             ptzPanel->RemoveChannelState(rec->GetChanID());
+    StopTalk(cell);
     ClearPlayStatus(cell);
-    // The cell tool bar's grid control is not on this page yet: the panel closes the cell.
-    videoPanel->CloseGrid(cell->Index(), true);
+    if (cell->GetGridData())
+        gridControl->CloseGrid(cell, true);
+    else
+        videoPanel->CloseGrid(cell->Index(), true);
     if (cell->Index() == videoPanel->GetCurrentGrid() && ptzPanel)
         ptzPanel->SetPtzEnabled(false);
 }
@@ -1124,6 +1159,7 @@ void PagePreview::OnFullScreen()
     INFRA::PageBase::OnFullScreen();
     videoPanel->FullScreen();
     fullScreen = true;
+    ResetStitchingWidget();
 }
 
 void PagePreview::ExitFullScreen()
@@ -1135,6 +1171,7 @@ void PagePreview::ExitFullScreen()
     if (previewData)
         previewData->SetFullScreen(false);
     fullScreen = false;
+    ResetStitchingWidget();
 }
 
 void PagePreview::OnExitFullScreen()
@@ -1178,7 +1215,11 @@ void PagePreview::OnDevLogin(uint nDevId)
     m_cloudWaiting.remove(nDevId);
 }
 
-void PagePreview::OnChannelStatusChanged(void* /*list*/)
+void PagePreview::OnChannelStatusChanged(void* list)
 {
-    emit sigGroupTreeFlush();
+    const QVector<int> triples = list ? *static_cast<const QVector<int>*>(list) : QVector<int>();
+    if (QThread::currentThread() == thread())
+        ApplyChannelStates(triples);
+    else
+        QMetaObject::invokeMethod(this, [this, triples] { ApplyChannelStates(triples); }, Qt::QueuedConnection);
 }

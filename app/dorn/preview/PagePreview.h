@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMultiHash>
 #include <QMutex>
 #include <QPointer>
@@ -18,9 +19,19 @@
 #include <functional>
 #include <memory>
 
+class CKelFileDescList;
+class CoaxialCtrl;
 class CruiseManager;
 class IKelCallback;
 class SysConfig;
+class IVMSDataCHN;
+class IVMSDataDEV;
+class IVMSDataGRP;
+class LiveWorkerHub;
+class PanelGridControl;
+class StitchingWidget;
+class SubWinToolbar;
+class VMSAppEvent;
 class CustomizeGrid;
 class GroupChanWidget;
 class IVMSData;
@@ -39,6 +50,7 @@ class ViewSelectWnd;
 struct Ui_PagePreview;
 
 namespace INFRA {
+class FisheyeWnd;
 class VideoDisplayPanel;
 class VideoGrid;
 class VideoPanelLayout;
@@ -49,6 +61,7 @@ class VideoPanelLayout;
 // and the device's talk addresses. 0, or -1 when the record, its channel, device, group or the
 // channel's item in the group is missing.
 int FillPanelGridData(IVMSDataPanelGrid* record, int stream);
+void FillTalkUrls(IVMSDataPanelGrid* record, const IVMSDataDEV* dev);
 
 // A plan item starting at time of day `start` is due on the plan clock's tick at `now` when
 // that time of day passed after the previous tick (`previous` < start <= `now`), midnight
@@ -165,12 +178,55 @@ public:
     int OnConfigChanged(int pageId);
     Ui_PagePreview* Form() const { return ui; }
 
+    // --- cell tools and per-cell actions (PagePreviewCells.cpp) ---
+    SubWinToolbar* GetGridToolBar() const { return gridToolBar; }
+    PanelGridControl* GetGridControl() const { return gridControl.get(); }
+    LiveWorkerHub* Workers() const { return workers; }
+    StitchingWidget* GetStitchingWidget() const { return stitchingWidget; }
+    CoaxialCtrl* CoaxialPanel() const { return coaxialPanel; }
+    QMenu* CellMenu() const;
+    QMenu* InstantMenu() const { return instantMenu; }
+    QMenu* StreamMenu() const { return streamMenu; }
+    QList<QAction*> StreamActions() const { return streamActions; }
+    // The cell menu's entry of a text key ("K0843_LocalRecord" ...), or null.
+    QAction* CellAction(const char* key) const;
+    // The live pages that exist: talk and listening exclude each other over all of them.
+    static QList<PagePreview*> LivePages();
+    static bool AnyCellListening();
+    void StopTalk(INFRA::VideoGrid* cell);
+    // Span (s) of the instant playback chosen last.
+    int InstantSpan() const { return instantSpan; }
+    int OnRecordSearch(INFRA::VideoGrid* cell);
+    static int SearchInstantRecords(PagePreview* page, INFRA::VideoGrid* cell, IVMSDataPanelGrid record, bool fisheye, int mode,
+                                    int span);
+    void UpdateStreamToGroupData(int group, unsigned channel, int stream);
+    void UpdateStreamToGroupData(int group, int stream);
+    void UpdateStreamToPreData(int group, unsigned channel, int stream, int cellIndex);
+    void UpdateStreamToPreData(int group, int stream, int cellIndex);
+    void ResetStitchingWidget();
+    // Data changes of devices, groups and channels (category 1, 3, 5).
+    int OnCellDataChange(VMSAppEvent* event);
+    int OnDeviceUpdated(IVMSDataDEV* dev, IVMSDataDEV* old);
+    void ReplayGrid(INFRA::VideoGrid* cell);
+    void RemoveGroupItemsFromViews(IVMSDataGRP* group, IVMSDataGRP* old);
+    void OnGroupUpdated(IVMSDataGRP* group, IVMSDataGRP* old);
+    void OnChannelUpdated(IVMSDataCHN* chn);
+    void CollectCloudGrids();
+    bool IsCloudWaiting(int cell) const;
+    // An event (2818) or event list (256002) of the message centre.
+    void OnEventBatch(IVMSData* data);
+    // The device edit dialog of a refused login; tests answer it (device id, mode) without one.
+    static void SetDeviceEditor(std::function<void(QWidget*, unsigned, int)> editor);
+    // The remote configuration dialog; tests answer it (device id) without one.
+    static void SetRemoteConfigOpener(std::function<void(QWidget*, unsigned)> opener);
+
 public slots:
     void OnReconnect(uint nDevId);
     // With the cloud auto-login of the build on, the device's cells stop waiting for it.
     void OnDevLogin(uint nDevId);
-    // list: channel status items (group, channel, status), borrowed for the call. May run on the
-    // thread that raised the status, so it only signals.
+    // list: a const QVector<int>* of channel status items, three ints each (group, channel,
+    // status), borrowed for the call. May run on the thread that raised the status: the items
+    // are copied and applied on the UI thread.
     void OnChannelStatusChanged(void* list);
 
     void OnAddChannel(const QString& info);
@@ -222,8 +278,54 @@ public slots:
     void OnBtnConfigHide();
     void OnBtnMonitorPlanClicked();
     void OnScheduleTimeOut();
+    // Cell tool bar, cell menu, group tree and worker answers.
+    void OnSubToolAction(INFRA::VideoGrid* cell, int action);
+    void OnSubToolTalk(INFRA::VideoGrid* cell, bool open, int type);
+    void OnStitching(INFRA::VideoGrid* cell, bool open);
+    void OnSmartLight(INFRA::VideoGrid* cell);
+    void OnSetSmartLightMode(INFRA::VideoGrid* cell);
+    void OnWarnningLight(INFRA::VideoGrid* cell);
+    void OnWhistle(INFRA::VideoGrid* cell);
+    void OnGetWarnningLightWhistle(INFRA::VideoGrid* cell);
+    void OnGetImageStitchingSupport(INFRA::VideoGrid* cell);
+    void OnGetAlarmOutSupport(INFRA::VideoGrid* cell);
+    void OnSetAlarmOut(INFRA::VideoGrid* cell);
+    void OnGetAlarmOutStatus(INFRA::VideoGrid* cell);
+    void OnInstantPlayback(INFRA::VideoGrid* cell);
+    void OnGetListenSupport(INFRA::VideoGrid* cell);
+    void OnVerifyUserPermission(INFRA::VideoGrid* cell);
+    void OnSmartLightMode(int mode);
+    void OnWhiteLight(int light, int siren, INFRA::VideoGrid* cell, bool lightSupported, bool sirenSupported);
+    void OnStitchingSupport(INFRA::VideoGrid* cell, bool supported);
+    void OnSetAlarmOutSupport(INFRA::VideoGrid* cell, bool supported);
+    void OnSetAlarmOutStatus(INFRA::VideoGrid* cell, bool on);
+    void OnTipAlarmOut(bool ok);
+    void OnSetListenSupport(INFRA::VideoGrid* cell, bool supported);
+    void OnStitchingDistance(INFRA::VideoGrid* cell, int distance);
+    void OnStitchingDistanceChanged(double distance);
+    void OnSlotPopupMenu(void* cell);
+    void onMenuTriggeredPanel(QAction* action);
+    void onInstantMenuTriggeredPanel(QAction* action);
+    void OnSearchResult(INFRA::VideoGrid* cell, int result, bool fisheye, uint mode);
+    void OnStopPreview(INFRA::VideoGrid* cell, int result);
+    void OnRecord(bool on);
+    void OnAudio(bool on);
+    void OnSnapshot();
+    void OnContinuousSnapshot();
+    void OnFisheyeMode(uint mode);
+    void OnCoaxialControl(IVMSDataPanelGrid* record);
+    void UpdateCoaxData(bool onlyUpdate, IVMSDataPanelGrid* record);
+    void OnSwitchStreamChannel(int group, uint channel, int stream, int cellIndex);
+    void OnSwitchStreamGroup(int group, int stream);
+    void OnPopupMenu(int device, int channelIndex, QAction* thirdStream);
+    void OnGroupMenuPopup();
+    void OnAutoStreamChanged(int cellIndex);
+    void OnGridConnected(void* cell);
+    void OnGridReLogin(void* cell);
 
 signals:
+    void sigInstantPlayback(INFRA::VideoGrid* cell, int result, bool fisheye, uint mode);
+    void sigStopPreview(INFRA::VideoGrid* cell, int result);
     void SignalGroupTreeInit();
     void SignalViewUpdate(int groupid);
     void sigGroupTreeFlush();
@@ -281,4 +383,24 @@ private:
     QString m_screenName;
     mutable QMutex m_lock;
     QMultiHash<uint, int> m_cloudWaiting;
+
+    // Cell tools (PagePreviewCells.cpp).
+    void CreateCellTools();
+    void DestroyCellTools();
+    void CreateCellMenu();
+    void ApplyChannelStates(const QVector<int>& triples);
+    INFRA::VideoGrid* CellOfRecord(int index) const;
+    SubWinToolbar* gridToolBar = nullptr;
+    std::unique_ptr<PanelGridControl> gridControl;
+    LiveWorkerHub* workers = nullptr;
+    StitchingWidget* stitchingWidget = nullptr;
+    CoaxialCtrl* coaxialPanel = nullptr;
+    QMenu* streamMenu = nullptr;
+    QMenu* fisheyeMenu = nullptr;
+    QMenu* instantMenu = nullptr;
+    QList<QAction*> streamActions;
+    QHash<QByteArray, QAction*> cellActions;
+    QPointer<INFRA::FisheyeWnd> fisheyeWnd;
+    std::unique_ptr<CKelFileDescList> recordSearchResult;
+    int instantSpan = 30;
 };

@@ -12,7 +12,11 @@
 #include <SightInfra/VMSUtility.h>
 #include <SightInfra/VideoPanel.h>
 
+#include <SightInfra/ClientCfg.h>
+
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QSettings>
 #include <QLabel>
 #include <QPainter>
 #include <QStyleOption>
@@ -653,4 +657,95 @@ void SubWinToolbar::resizeEvent(QResizeEvent* event)
 {
     INFRA::GridToolBar::resizeEvent(event);
     Relayout();
+}
+
+// --- cell action memory -------------------------------------------------------------------------
+
+void SubWinToolbar::LoadActions()
+{
+    m_actions.clear();
+    QSettings settings(ClientCfg::FilePath(), QSettings::IniFormat);
+    const QByteArray text = settings.value(QStringLiteral("restore/preview")).toString().toUtf8();
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    if (doc.isArray())
+        m_actions = IVMSDataPreAction::FromJsonArray(doc.array());
+}
+
+IVMSDataPreAction* SubWinToolbar::FindAction()
+{
+    LoadActions();
+    INFRA::VideoGrid* cell = m_grid.data();
+    IVMSDataPanelGrid* record = cell ? cell->GetGridData() : nullptr;
+    if (!record)
+        return nullptr;
+    return IVMSDataPreAction::LookupArrayByIds(m_actions, unsigned(record->GetDevID()), record->GetChanIndex(), record->GetStream());
+}
+
+bool SubWinToolbar::QueryAction(int kind, bool flag)
+{
+    if (!flag)
+        return false;
+    const IVMSDataPreAction* action = FindAction();
+    if (!action)
+        return false;
+    if (kind == 0)
+        return action->recordStatus != 0;
+    if (kind == 2)
+        return action->listening;
+    return false;
+}
+
+void SubWinToolbar::RestoreActions(INFRA::VideoGrid* cell)
+{
+    m_grid = cell;
+    const IVMSDataPreAction* action = FindAction();
+    if (!action || !cell)
+        return;
+    const IVMSDataPreAction copy = *action;
+    m_gridControl->SetListen(cell, copy.listening);
+    m_gridControl->SetLocalRecord(cell, copy.recordStatus != 0);
+    if (copy.smartLight)
+        m_gridControl->SetSmartLightFlag(cell);
+}
+
+void SubWinToolbar::SaveActions(int action, INFRA::VideoGrid* cell)
+{
+    IVMSDataPanelGrid* record = cell ? cell->GetGridData() : nullptr;
+    LoadActions();
+    if (!record && action != 6)
+        return;
+    if (record) {
+        const unsigned dev = unsigned(record->GetDevID());
+        IVMSDataPreAction* found = IVMSDataPreAction::LookupArrayByIds(m_actions, dev, record->GetChanIndex(), record->GetStream());
+        if (action == 6) {
+            for (int i = 0; i < m_actions.size(); ++i)
+                if (&m_actions[i] == found) {
+                    m_actions.removeAt(i);
+                    break;
+                }
+        } else {
+            if (!found) {
+                IVMSDataPreAction fresh;
+                fresh.devId = dev;
+                fresh.chanIndex = record->GetChanIndex();
+                fresh.stream = record->GetStream();
+                m_actions.append(fresh);
+                found = &m_actions.last();
+            }
+            found->smartLight = record->GetSmartLight();
+            found->listening = record->GetListening();
+            found->recordStatus = record->GetRecordStatus();
+            found->talkStatus = cell->IsTalking() ? 1 : 0;
+        }
+    }
+    QSettings settings(ClientCfg::FilePath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("restore/preview"),
+                      QString::fromUtf8(QJsonDocument(IVMSDataPreAction::ToJsonArray(m_actions)).toJson(QJsonDocument::Compact)));
+}
+
+void SubWinToolbar::OnActionDone(int action, INFRA::VideoGrid* cell)
+{
+    SaveActions(action, cell);
+    RefreshStates();
+    emit SignalGridAction(cell, action);
 }

@@ -9,6 +9,8 @@
 #include <SightInfra/GridToolBar.h>
 #include <SightInfra/VideoPanel.h>
 
+#include <SightCore/VMSDataPreAction.h>
+
 #include <QPointer>
 
 class PanelGridControl;
@@ -70,6 +72,17 @@ public:
     bool IsAlarmOutPolling() const { return m_alarmOutPollTimer != 0; }
     // Fires the timers' work at once (what the 2000 ms polls and the 1000 ms label do).
     void PollNow();
+
+    // Per-cell action memory (the setting "restore/preview"): what a cell of a device channel
+    // and stream had on. The page does not use it; the tool bar keeps it for restoring cells.
+    void LoadActions();
+    IVMSDataPreAction* FindAction();
+    // kind 0 recording, 2 listening of the attached cell's memory (only when flag is set).
+    bool QueryAction(int kind, bool flag);
+    void RestoreActions(INFRA::VideoGrid* cell);
+    void SaveActions(int action, INFRA::VideoGrid* cell);
+    void OnActionDone(int action, INFRA::VideoGrid* cell);
+    const QList<IVMSDataPreAction>& Actions() const { return m_actions; }
 
     QToolButton *m_btnRecord, *m_btnCapture, *m_btnListen, *m_btnSpeak, *m_btnSpeakChn, *m_btnZoom, *m_btnClose,
         *m_btnIPCSmartLight, *m_btnFaceSnapshot, *m_btnWarnningLight, *m_btnWhistle, *m_btnStitching, *m_btnAlarmOut,
@@ -148,4 +161,5 @@ private:
     QPointer<INFRA::VideoGrid> m_grid;
     QPointer<INFRA::VideoGrid> m_lastGrid;
     PanelGridControl* m_gridControl;
+    QList<IVMSDataPreAction> m_actions;
 };

@@ -551,6 +551,12 @@ void VideoGrid::SetErrMsg(const QString& text)
 
 void VideoGrid::OnStreamInfo(void*, unsigned code, const QString& message, int status)
 {
+    // The page restarts a cell's live actions on its first picture and asks for a new password
+    // when the device refused the one it has.
+    if (m_panel && code == kFrame && !m_view->HaveVideo())
+        QMetaObject::invokeMethod(m_panel, "SignalGridConnected", Qt::QueuedConnection, Q_ARG(void*, this));
+    if (m_panel && code == kLogin && status == -29)
+        QMetaObject::invokeMethod(m_panel, "SignalGridReLogin", Qt::QueuedConnection, Q_ARG(void*, this));
     QString text = message;
     switch (code) {
     case kFrame:

@@ -3,8 +3,15 @@
 #include <SightInfra/GridToolBar.h>
 #include <SightInfra/VideoPanel.h>
 
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QFrame>
+#include <QMenu>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace INFRA {
 
@@ -32,13 +39,63 @@ void VideoGrid::ShowInstantBar(bool show)
     }
 }
 
-int VideoGrid::SnapShotFisheyeView(const QString&, int)
+int VideoGrid::SnapShotFisheyeView(const QString& path, int format)
 {
-    return m_fisheye ? 0 : -1;
+    if (!m_fisheye || path.isEmpty())
+        return -1;
+    // The dewarped views as the cell shows them, beside the whole picture the engine wrote.
+    const QFileInfo info(path);
+    const QString target = info.dir().filePath(info.completeBaseName() + QStringLiteral("_fisheye.") +
+                                               (format == 1 ? QStringLiteral("bmp") : QStringLiteral("jpg")));
+    const QImage views = m_view->grab().toImage();
+    if (views.isNull() || !views.save(target, format == 1 ? "BMP" : "JPG"))
+        return -1;
+    return 0;
 }
 
-void VideoGrid::ClearFisheyeView(bool, void*)
+void VideoGrid::ClearFisheyeView(bool keep, void* player)
 {
+    // The views go back to the live player (or stay with the given one when kept).
+    if (keep && player)
+        m_delegate = player;
+    else
+        m_delegate = nullptr;
+    m_view->update();
+}
+
+void VideoGrid::StartAlarm(int durationMs)
+{
+    if (!m_alarmFrame) {
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QStringLiteral("alarmFrame"));
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        frame->setStyleSheet(QStringLiteral("#alarmFrame{border:3px solid #ff2020;background:transparent;}"));
+        m_alarmFrame = frame;
+    }
+    m_alarmFrame->setGeometry(rect());
+    if (!m_alarmTimer) {
+        m_alarmTimer = new QTimer(this);
+        m_alarmTimer->setInterval(500);
+        connect(m_alarmTimer, &QTimer::timeout, this, [this] {
+            if (--m_alarmTicks <= 0) {
+                StopAlarm();
+                return;
+            }
+            m_alarmFrame->setVisible(!m_alarmFrame->isVisible());
+        });
+    }
+    m_alarmTicks = qMax(1, durationMs / 500);
+    m_alarmFrame->show();
+    m_alarmFrame->raise();
+    m_alarmTimer->start();
+}
+
+void VideoGrid::StopAlarm()
+{
+    delete m_alarmTimer;
+    m_alarmTimer = nullptr;
+    if (m_alarmFrame)
+        m_alarmFrame->hide();
 }
 
 void VideoGrid::OnRefresh(bool restart)
@@ -55,6 +112,8 @@ void VideoGrid::resizeEvent(QResizeEvent* event)
     VideoPanelGrid::resizeEvent(event);
     if (m_instantBar && m_instantBar->isVisible())
         ShowInstantBar(true);
+    if (m_alarmFrame)
+        m_alarmFrame->setGeometry(rect());
     for (GridToolBar* bar : findChildren<GridToolBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->FitToCell();
 }
@@ -88,6 +147,15 @@ bool VideoPanel::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::Hide && bar->GetAttached() == cell) {
             bar->Detach();
         }
+    }
+    if (cell && cell->GetPanel() == this && event->type() == QEvent::ContextMenu && m_usingMenu && cell->GetGridData()) {
+        // The cell's menu: the owner fills it for this cell first.
+        SetCurrentGrid(cell->Index());
+        emit SignalGridSelected(cell->Index());
+        emit SignalMenuPopup();
+        emit SignalGridMenuPopup(cell);
+        GetMenu()->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -33,6 +33,7 @@
 #include <mutex>
 
 class FullScreenToolbar;
+class QTimer;
 
 class QMenu;
 class QPainter;
@@ -268,6 +269,13 @@ signals:
     // The result of the open that PlayLive started for url: 0 playing, else the engine's code.
     void signalPlayLiveResult(int index, const QByteArray& url, int code);
 
+public:
+    // Alarm display: the cell's frame flashes red for a while (again from the start when it
+    // flashes already).
+    void StartAlarm(int durationMs = 10000);
+    void StopAlarm();
+    bool IsAlarming() const { return m_alarmTimer != nullptr; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -293,6 +301,10 @@ private:
     bool m_talkConnected = false;
     bool m_restart = false, m_pwdChanged = false, m_locked = false, m_playback = false;
     int m_playStatus = 0;
+    // Alarm display.
+    QTimer* m_alarmTimer = nullptr;
+    QWidget* m_alarmFrame = nullptr;
+    int m_alarmTicks = 0;
 };
 
 // Layouts: rows x columns of equal cells per page, or cells of a grid with merges (each a
@@ -399,6 +411,13 @@ signals:
     void signalPlayStatusChanged(uint index, uint state, int code);
     void SignalGridSelected(int index);
     void SignalGridSizeChanged(int index, const QSize& size);
+    // The page's hooks of a cell (a VideoGrid*): the context menu is about to show for it; it
+    // shows its first picture after an open; its device refused the login.
+    void SignalGridMenuPopup(void* cell);
+    void SignalGridConnected(void* cell);
+    void SignalGridReLogin(void* cell);
+    // An automatic cell changed between main and sub stream (its cell index).
+    void SignalAutoStreamChanged(int index);
 
 protected:
     virtual void OnSelectGrid(int index);
