@@ -112,11 +112,6 @@ int FillPanelGridData(IVMSDataPanelGrid* record, int stream)
     record->SetName(item->GetName());
     if (!dev->GetDeviceURL().isEmpty())
         record->SetDeviceURI(dev->GetDeviceURL().toUtf8());
-    CKelString talk;
-    if (dev->GetTalkURL(talk, 0))
-        record->SetTalkURLDev(QByteArray(talk.GetBuffer()));
-    if (dev->GetTalkURL(talk, item->GetChnIndex()))
-        record->SetTalkURLChn(QByteArray(talk.GetBuffer()));
     if (stream < 0)
         stream = item->GetStreamType();
     record->SetStream(stream);
@@ -140,21 +135,11 @@ int FillPanelGridData(IVMSDataPanelGrid* record, int stream)
 // and are never logged or stored).
 void FillTalkUrls(IVMSDataPanelGrid* record, const IVMSDataDEV* dev)
 {
-    const QString protocol = dev->GetProtocal().toLower();
-    if (protocol == QLatin1String("rtsp") || protocol == QLatin1String("onvif"))
-        return;
-    QString base = dev->GetAccessUrl();
-    if (base.isEmpty())
-        base = QStringLiteral("vesk://%1:%2/").arg(dev->GetAddress()).arg(dev->GetIPPort());
-    QUrl address(base);
-    if (!address.isValid() || address.host().isEmpty())
-        return;
-    address.setUserName(dev->GetUser());
-    address.setPassword(dev->GetPwd());
-    address.setPath(QStringLiteral("/"));
-    const QByteArray prefix = address.toString(QUrl::FullyEncoded).toUtf8();
-    record->SetTalkURLDev(prefix + "mode=talk&idc=0");
-    record->SetTalkURLChn(prefix + "mode=talk&idc=" + QByteArray::number(record->GetChanIndex()));
+    CKelString talk;
+    if (dev->GetLoginTalkURL(talk, 0))
+        record->SetTalkURLDev(QByteArray(talk.GetBuffer()));
+    if (dev->GetLoginTalkURL(talk, record->GetChanIndex()))
+        record->SetTalkURLChn(QByteArray(talk.GetBuffer()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,6 +28,9 @@
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataView.h>
+#include "devices/adddevice/AddDeviceDialog.h"
+#include "devices/remoteconfig/RemoteConfigurationDialog.h"
+
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/Customization.h>
 #include <SightInfra/FisheyeWnd.h>
@@ -57,15 +60,29 @@ QList<PagePreview*>& Pages()
     return pages;
 }
 
+DORN_HANDLE Server();
+
+// The device's edit dialog, modal (mode 6, or 7 for a device reached through its cloud id).
+void EditDevice(QWidget* parent, unsigned id, int mode)
+{
+    auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(Server(), VMSType::Device, id));
+    if (!dev)
+        return;
+    AddDeviceDialog dialog(parent, mode, dev.Get(), 0);
+    dialog.exec(INFRA::ShowWaitClose);
+}
+
 std::function<void(QWidget*, unsigned, int)>& DeviceEditor()
 {
-    static std::function<void(QWidget*, unsigned, int)> editor;
+    static std::function<void(QWidget*, unsigned, int)> editor = EditDevice;
     return editor;
 }
 
 std::function<void(QWidget*, unsigned)>& RemoteConfigOpener()
 {
-    static std::function<void(QWidget*, unsigned)> opener;
+    static std::function<void(QWidget*, unsigned)> opener = [](QWidget* parent, unsigned id) {
+        RemoteConfigurationDialog::Open(parent, id);
+    };
     return opener;
 }
 

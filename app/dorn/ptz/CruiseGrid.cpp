@@ -90,9 +90,9 @@ bool CruiseGrid::CruizeNew(IVMSDataCruiseChan* chan)
     VMSDBG_Printf_f(VMSDBG_MODULE_ALL, 2, "CruiseGrid", "cruise grid cloud=%d,url=%s\n", int(dev->GetCloud()),
                     CKelUrl(url.constData()).ToString(true).GetBuffer());
     CKelString talk;
-    if (dev->GetTalkURL(talk, 0))
+    if (dev->GetLoginTalkURL(talk, 0))
         record->SetTalkURLDev(QByteArray(talk.GetBuffer()));
-    if (dev->GetTalkURL(talk, record->GetChanIndex()))
+    if (dev->GetLoginTalkURL(talk, record->GetChanIndex()))
         record->SetTalkURLChn(QByteArray(talk.GetBuffer()));
     record->SetGroupID(int(chan->GetGrpID()));
     m_grid->SetGridData(record.get());

@@ -44,3 +44,14 @@ bool IVMSDataDEV::GetTalkURL(CKelString& url, int channelIndex) const
     url = CKelString(text);
     return true;
 }
+
+bool IVMSDataDEV::GetLoginTalkURL(CKelString& url, int channelIndex) const
+{
+    if (!GetTalkURL(url, channelIndex))
+        return false;
+    QUrl parsed(url.ToQString());
+    parsed.setUserName(m_User);
+    parsed.setPassword(m_Pwd);
+    url = CKelString(parsed.toString(QUrl::FullyEncoded));
+    return true;
+}

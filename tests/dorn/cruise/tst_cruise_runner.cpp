@@ -382,11 +382,10 @@ void TestCruiseRunner::firstSwitchAfterASecond()
     QVERIFY(record->IsEnabled());
     QVERIFY(!record->IsCruiseShowLogo());
     QCOMPARE(rig.panel.GetIndexGrid(0, false)->GetPlayStatus(), 2);
-    // The talk addresses of device and channel, without the account.
-    const QByteArray device = QStringLiteral("vesk://127.0.0.1:%1/").arg(m_cam.port).toUtf8();
+    // The talk addresses of device and channel, with the account a talk logs in with.
+    const QByteArray device = QStringLiteral("vesk://admin:%1@127.0.0.1:%2/").arg(m_cam.password).arg(m_cam.port).toUtf8();
     QCOMPARE(record->TalkURLDev(), device + "mode=talk&idc=0");
     QCOMPARE(rig.panel.GetIndexGrid(1, false)->GetGridData()->TalkURLChn(), device + "mode=talk&idc=3");
-    QVERIFY(!record->TalkURLChn().contains(m_cam.password.toUtf8()));
     // The cell plays with the device's account, but no log line carries the password.
     QVERIFY(record->GetStreamURL().contains(m_cam.password.toUtf8()));
     VMSDBG_SetLogFile(QString());

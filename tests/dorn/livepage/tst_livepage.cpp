@@ -400,8 +400,8 @@ private slots:
         QCOMPARE(page->VideoPanel()->GetIndexGrid(4, false)->GetGridData()->GetChanID(), int(m_chn[5]));
         // The cell's record carries the device's address and talk addresses again, none stored.
         IVMSDataPanelGrid* live = page->VideoPanel()->GetIndexGrid(4, false)->GetGridData();
-        QCOMPARE(live->TalkURLDev(), QByteArray("vesk://127.0.0.1:39201/mode=talk&idc=0"));
-        QCOMPARE(live->TalkURLChn(), QByteArray("vesk://127.0.0.1:39201/mode=talk&idc=6"));
+        QCOMPARE(live->TalkURLDev(), QByteArray("vesk://admin:dev-secret@127.0.0.1:39201/mode=talk&idc=0"));
+        QCOMPARE(live->TalkURLChn(), QByteArray("vesk://admin:dev-secret@127.0.0.1:39201/mode=talk&idc=6"));
         // What was stored holds no device secret.
         KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::PreviewData, meta));
         QVERIFY(!QJsonDocument(stored->ToJson()).toJson().contains("dev-secret"));

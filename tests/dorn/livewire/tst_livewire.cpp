@@ -216,6 +216,9 @@ private slots:
     }
     void init()
     {
+        // No test opens the real, modal dialogs.
+        PagePreview::SetDeviceEditor(nullptr);
+        PagePreview::SetRemoteConfigOpener(nullptr);
         notices()->ResetLast();
         g_recorder = RecorderSearch();
         VMSUtility::SetTalkUrl(qMakePair(QByteArray(), QString()));

@@ -224,6 +224,9 @@ public:
     // logs in with the device's account or key). false, and url empty, for a negative channel
     // or a device not on the device protocol (it has no talk).
     bool GetTalkURL(CKelString& url, int channelIndex) const;
+    // The same address with the device's account in it, as a talk opens it. Held only in
+    // memory: never logged, shown or stored.
+    bool GetLoginTalkURL(CKelString& url, int channelIndex) const;
     // Is a device reached the same way in both states: endpoint, protocol, TLS, cloud binding,
     // URLs and credentials? Two nulls are equal, one null is not.
     static bool IsAccessEqual(const IVMSDataDEV* a, const IVMSDataDEV* b);
