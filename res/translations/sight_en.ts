@@ -447,6 +447,10 @@
         <source>K9362_Popup_LockLayout</source>
         <translation>Lock Layout</translation>
     </message>
+    <message>
+        <source>K4760_Set</source>
+        <translation>Settings</translation>
+    </message>
 </context>
 <context>
     <name>BindScreenWidget</name>
@@ -1571,10 +1575,6 @@
 <context>
     <name>EventConfigModel</name>
     <message>
-        <source>--</source>
-        <translation>--</translation>
-    </message>
-    <message>
         <source>K0030_EMap</source>
         <translation>E-Map</translation>
     </message>
@@ -1885,6 +1885,62 @@
     <message>
         <source>K0474_Operation</source>
         <translation>Operation</translation>
+    </message>
+</context>
+<context>
+    <name>EventVideoDownload</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3585_NoRecord</source>
+        <translation>No recording found.</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+</context>
+<context>
+    <name>EventVideoOPT</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>You have no permission for this.</translation>
+    </message>
+    <message>
+        <source>K6237_DeviceDoesNotExist</source>
+        <translation>The device does not exist.</translation>
+    </message>
+    <message>
+        <source>K3585_NoRecord</source>
+        <translation>No recording found.</translation>
+    </message>
+</context>
+<context>
+    <name>EventVideoPlayback</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3585_NoRecord</source>
+        <translation>No recording found.</translation>
+    </message>
+</context>
+<context>
+    <name>EventVideoSearch</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3585_NoRecord</source>
+        <translation>No recording found.</translation>
     </message>
 </context>
 <context>
@@ -3464,10 +3520,6 @@
         <translation>The e-mail could not be sent.</translation>
     </message>
     <message>
-        <source>K3585_NoRecord</source>
-        <translation>Not available yet</translation>
-    </message>
-    <message>
         <source>K4711_Fail</source>
         <translation>Handling failed</translation>
     </message>
@@ -3494,6 +3546,209 @@
     <message>
         <source>K0001_Username</source>
         <translation>User Name</translation>
+    </message>
+</context>
+<context>
+    <name>PageEventSearch</name>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K6234_EventType</source>
+        <translation>Event Type</translation>
+    </message>
+    <message>
+        <source>K5018_EventName</source>
+        <translation>Event Name</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K5017_HandleStatus</source>
+        <translation>Handling</translation>
+    </message>
+    <message>
+        <source>K5005_EventUrgentType</source>
+        <translation>Urgency</translation>
+    </message>
+    <message>
+        <source>K5006_Urgent</source>
+        <translation>Urgent</translation>
+    </message>
+    <message>
+        <source>K5007_Important</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>K5008_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K3916_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K5012_EventDetail</source>
+        <translation>Event Detail</translation>
+    </message>
+    <message>
+        <source>K5013_SendEMail</source>
+        <translation>Send E-mail</translation>
+    </message>
+    <message>
+        <source>K5014_Handle</source>
+        <translation>Handle</translation>
+    </message>
+    <message>
+        <source>K3572_EventPlayback</source>
+        <translation>Event Playback</translation>
+    </message>
+    <message>
+        <source>K5015_Pic</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K5016_HandleLog</source>
+        <translation>Handling Log</translation>
+    </message>
+    <message>
+        <source>K5009_BatchHandle</source>
+        <translation>Batch Handle</translation>
+    </message>
+    <message>
+        <source>K3550_Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>K6947_EventBackUp</source>
+        <translation>Export Events</translation>
+    </message>
+    <message>
+        <source>K5002_EventAlarm</source>
+        <translation>Event Alarm</translation>
+    </message>
+    <message>
+        <source>K6065_NetAlarm</source>
+        <translation>Network Alarm</translation>
+    </message>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K5025_UnHandled</source>
+        <translation>Unhandled</translation>
+    </message>
+    <message>
+        <source>K5025_Handled</source>
+        <translation>Handled</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K4765_ErrMsgSelectChn</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K5029_ErrSelectPriority</source>
+        <translation>Please select at least one urgency.</translation>
+    </message>
+    <message>
+        <source>K0649_PleaseSelectChannels</source>
+        <translation>Please select channels</translation>
+    </message>
+    <message>
+        <source>K4754_ErrMsgAboutTime</source>
+        <translation>The start time must not be later than the end time.</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>You have no permission for this.</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K0025_AlarmManager</source>
+        <translation>Alarm Management</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Handling failed</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Handled</translation>
+    </message>
+    <message>
+        <source>K5039_SendEmailFail</source>
+        <translation>The e-mail could not be sent.</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K3904_Detailinfo</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K2056_SelectFilePath</source>
+        <translation>Select File Path</translation>
+    </message>
+    <message>
+        <source>xml Files (*.xml)</source>
+        <translation>XML Files (*.xml)</translation>
+    </message>
+    <message>
+        <source>K6948_EventBackUpFail</source>
+        <translation>The events could not be exported.</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K0092_TipPreview</source>
+        <translation>Preview</translation>
     </message>
 </context>
 <context>
@@ -4389,14 +4644,6 @@
         <source>K8548_Hide</source>
         <translation>Hide</translation>
     </message>
-    <message>
-        <source>K0066_Default</source>
-        <translation>Default</translation>
-    </message>
-    <message>
-        <source>K2350_Save</source>
-        <translation>Save</translation>
-    </message>
 </context>
 <context>
     <name>PagePreview</name>
@@ -4523,14 +4770,6 @@
     <message>
         <source>K10469_PlanList</source>
         <translation>Plan list</translation>
-    </message>
-    <message>
-        <source>K8683_NoAvailableTask</source>
-        <translation>The plan has no task.</translation>
-    </message>
-    <message>
-        <source>K8684_NoAvailableChannel</source>
-        <translation>The task has no channel.</translation>
     </message>
     <message>
         <source>Hide</source>
@@ -5135,6 +5374,53 @@
     <message>
         <source>K0805_CaptureFailed</source>
         <translation>Snapshot failed.</translation>
+    </message>
+</context>
+<context>
+    <name>PopupConfig</name>
+    <message>
+        <source>K9363_Popup_Enable</source>
+        <translation>Enable Popup</translation>
+    </message>
+    <message>
+        <source>K8548_Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K9365_Popup_Autoclose</source>
+        <translation>Auto Close</translation>
+    </message>
+    <message>
+        <source>K3553_Minute</source>
+        <translation>minute</translation>
+    </message>
+    <message>
+        <source>K9366_Popup_DeviceSelection</source>
+        <translation>Device Selection</translation>
+    </message>
+    <message>
+        <source>K2351_DefaultValue</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>K2350_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K2355_SaveSuccessfully</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>K8656_OperateSucceed</source>
+        <translation>Operation succeeded.</translation>
     </message>
 </context>
 <context>
@@ -8305,281 +8591,6 @@
     <message>
         <source>K4754_ErrMsgAboutTime</source>
         <translation>The start time must not be later than the end time.</translation>
-    </message>
-</context>
-<context>
-    <name>PageEventSearch</name>
-    <message>
-        <source>K4759_Time</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>K6234_EventType</source>
-        <translation>Event Type</translation>
-    </message>
-    <message>
-        <source>K5018_EventName</source>
-        <translation>Event Name</translation>
-    </message>
-    <message>
-        <source>K0624_Filter</source>
-        <translation>Filter</translation>
-    </message>
-    <message>
-        <source>K5017_HandleStatus</source>
-        <translation>Handling</translation>
-    </message>
-    <message>
-        <source>K5005_EventUrgentType</source>
-        <translation>Urgency</translation>
-    </message>
-    <message>
-        <source>K5006_Urgent</source>
-        <translation>Urgent</translation>
-    </message>
-    <message>
-        <source>K5007_Important</source>
-        <translation>Important</translation>
-    </message>
-    <message>
-        <source>K5008_Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>K3916_Search</source>
-        <translation>Search</translation>
-    </message>
-    <message>
-        <source>K5012_EventDetail</source>
-        <translation>Event Detail</translation>
-    </message>
-    <message>
-        <source>K5013_SendEMail</source>
-        <translation>Send E-mail</translation>
-    </message>
-    <message>
-        <source>K5014_Handle</source>
-        <translation>Handle</translation>
-    </message>
-    <message>
-        <source>K3572_EventPlayback</source>
-        <translation>Event Playback</translation>
-    </message>
-    <message>
-        <source>K5015_Pic</source>
-        <translation>Picture</translation>
-    </message>
-    <message>
-        <source>K5016_HandleLog</source>
-        <translation>Handling Log</translation>
-    </message>
-    <message>
-        <source>K5009_BatchHandle</source>
-        <translation>Batch Handle</translation>
-    </message>
-    <message>
-        <source>K3550_Clear</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>K6947_EventBackUp</source>
-        <translation>Export Events</translation>
-    </message>
-    <message>
-        <source>K5002_EventAlarm</source>
-        <translation>Event Alarm</translation>
-    </message>
-    <message>
-        <source>K6065_NetAlarm</source>
-        <translation>Network Alarm</translation>
-    </message>
-    <message>
-        <source>K0019_All</source>
-        <translation>All</translation>
-    </message>
-    <message>
-        <source>K5025_UnHandled</source>
-        <translation>Unhandled</translation>
-    </message>
-    <message>
-        <source>K5025_Handled</source>
-        <translation>Handled</translation>
-    </message>
-    <message>
-        <source>K6927_DefaultGroup</source>
-        <translation>Default Group</translation>
-    </message>
-    <message>
-        <source>K4765_ErrMsgSelectChn</source>
-        <translation>Please select a channel.</translation>
-    </message>
-    <message>
-        <source>K5029_ErrSelectPriority</source>
-        <translation>Please select at least one urgency.</translation>
-    </message>
-    <message>
-        <source>K0649_PleaseSelectChannels</source>
-        <translation>Please select channels</translation>
-    </message>
-    <message>
-        <source>K4754_ErrMsgAboutTime</source>
-        <translation>The start time must not be later than the end time.</translation>
-    </message>
-    <message>
-        <source>K4755_ErrNoPri</source>
-        <translation>You have no permission for this.</translation>
-    </message>
-    <message>
-        <source>K0215_TheresChannelNoAuth</source>
-        <translation>You have no permission for some channels</translation>
-    </message>
-    <message>
-        <source>K4505_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K2504_Loading</source>
-        <translation>Loading</translation>
-    </message>
-    <message>
-        <source>K0025_AlarmManager</source>
-        <translation>Alarm Management</translation>
-    </message>
-    <message>
-        <source>K4711_Fail</source>
-        <translation>Handling failed</translation>
-    </message>
-    <message>
-        <source>K4712_Success</source>
-        <translation>Handled</translation>
-    </message>
-    <message>
-        <source>K5039_SendEmailFail</source>
-        <translation>The e-mail could not be sent.</translation>
-    </message>
-    <message>
-        <source>K3703_StartTime</source>
-        <translation>Start Time</translation>
-    </message>
-    <message>
-        <source>K3704_EndTime</source>
-        <translation>End Time</translation>
-    </message>
-    <message>
-        <source>K0402_DeviceType</source>
-        <translation>Device Type</translation>
-    </message>
-    <message>
-        <source>K0400_DeviceName</source>
-        <translation>Device Name</translation>
-    </message>
-    <message>
-        <source>K3725_ChnName</source>
-        <translation>Channel Name</translation>
-    </message>
-    <message>
-        <source>K3904_Detailinfo</source>
-        <translation>Source</translation>
-    </message>
-    <message>
-        <source>K2056_SelectFilePath</source>
-        <translation>Select File Path</translation>
-    </message>
-    <message>
-        <source>xml Files (*.xml)</source>
-        <translation>XML Files (*.xml)</translation>
-    </message>
-    <message>
-        <source>K6948_EventBackUpFail</source>
-        <translation>The events could not be exported.</translation>
-    </message>
-    <message>
-        <source>K3533_Play</source>
-        <translation>Play</translation>
-    </message>
-    <message>
-        <source>K0069_strDownLoad</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>K0092_TipPreview</source>
-        <translation>Preview</translation>
-    </message>
-</context>
-<context>
-    <name>EventVideoOPT</name>
-    <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K4755_ErrNoPri</source>
-        <translation>You have no permission for this.</translation>
-    </message>
-    <message>
-        <source>K6237_DeviceDoesNotExist</source>
-        <translation>The device does not exist.</translation>
-    </message>
-    <message>
-        <source>K3585_NoRecord</source>
-        <translation>No recording found.</translation>
-    </message>
-</context>
-<context>
-    <name>EventVideoPlayback</name>
-    <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K4755_ErrNoPri</source>
-        <translation>You have no permission for this.</translation>
-    </message>
-    <message>
-        <source>K6237_DeviceDoesNotExist</source>
-        <translation>The device does not exist.</translation>
-    </message>
-    <message>
-        <source>K3585_NoRecord</source>
-        <translation>No recording found.</translation>
-    </message>
-</context>
-<context>
-    <name>EventVideoSearch</name>
-    <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K4755_ErrNoPri</source>
-        <translation>You have no permission for this.</translation>
-    </message>
-    <message>
-        <source>K6237_DeviceDoesNotExist</source>
-        <translation>The device does not exist.</translation>
-    </message>
-    <message>
-        <source>K3585_NoRecord</source>
-        <translation>No recording found.</translation>
-    </message>
-</context>
-<context>
-    <name>EventVideoDownload</name>
-    <message>
-        <source>K2356_Fail</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>K3585_NoRecord</source>
-        <translation>No recording found.</translation>
-    </message>
-    <message>
-        <source>K3522_MsgDownloadFileErr</source>
-        <translation>The file could not be downloaded.</translation>
     </message>
 </context>
 </TS>
