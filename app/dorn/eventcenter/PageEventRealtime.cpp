@@ -7,6 +7,7 @@
 #include "eventcenter/EventHandleDelegate.h"
 #include "eventcenter/EventHandleModel.h"
 #include "eventcenter/EventModel.h"
+#include "eventcenter/EventNotes.h"
 #include "eventcenter/EventVideoDownload.h"
 #include "eventcenter/EventVideoOPT.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
@@ -54,7 +55,6 @@
 namespace {
 
 constexpr int kPageId = 108;
-constexpr int kBatchNoteLimit = 20;
 
 PageEventRealtime::DialogRunner& Runner()
 {
@@ -88,13 +88,7 @@ QString OperatorName()
     return user ? user->GetName() : QString();
 }
 
-// The console doubles single quotes before a note travels.
-QString WireText(const QString& text)
-{
-    QString wire = text;
-    wire.replace(QStringLiteral("'"), QStringLiteral("''"));
-    return wire;
-}
+using EventNotes::WireText;
 
 void Toast(const QString& title, const QString& text, int kind)
 {
@@ -925,31 +919,8 @@ int PageEventRealtime::OnEventBatchHandleLoading2(void* p)
     auto* input = static_cast<BatchInput*>(p);
     if (!input)
         return 0;
-    const QString wire = WireText(input->text);
-    std::map<unsigned, KelRefPtr<IVMSEventNote2>> groups;
-    for (const KelRefPtr<IVMSEvent>& event : qAsConst(input->events)) {
-        if (event->GetNoteNum() > kBatchNoteLimit)
-            continue;
-        KelRefPtr<IVMSEventNote2>& note = groups[event->GetEVTDeviceID()];
-        if (!note) {
-            note = KelRefPtr<IVMSEventNote2>::Adopt(IVMSEventNote2::CreateObject());
-            note->SetUser(input->user);
-            note->SetNote(wire);
-            note->SetEVTDeviceID(event->GetEVTDeviceID());
-        }
-        note->AppendEventId(event->GetID());
-    }
-    DORN_EVT_HANDLE e = DornEVTGetHandle(ServerHandle());
-    const int count = int(groups.size());
-    int k = 0;
-    for (auto& group : groups) {
-        ++k;
-        emit OnSigBatchHandlePercent(k * 100.0 / count);
-        if (DornEAddNote2(e, group.first, group.second.Get(), 5000) == 0) {
-            for (unsigned id : group.second->GetEventID())
-                input->handled.insert(id);
-        }
-    }
+    input->handled = EventNotes::StoreBatch(input->events, input->user, input->text,
+                                            [this](double percent) { emit OnSigBatchHandlePercent(percent); });
     // Written also when nothing was sent.
     auto log = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
     log->GetValue() = {1, 11, 7};

@@ -5,6 +5,7 @@
 
 #include "eventcenter/EventHandleModel.h"
 #include "eventcenter/EventModel.h"
+#include "eventcenter/EventNotes.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/VMSFacility.h"
 
@@ -40,13 +41,7 @@ QString OperatorName()
     return user ? user->GetName() : QString();
 }
 
-// The console doubles single quotes before a note travels.
-QString WireText(const QString& text)
-{
-    QString wire = text;
-    wire.replace(QStringLiteral("'"), QStringLiteral("''"));
-    return wire;
-}
+using EventNotes::WireText;
 
 void Toast(const QString& title, const QString& text, int kind)
 {
@@ -127,31 +122,8 @@ int PageEventSearch::OnEventBatchHandleLoading2(void* p)
     auto* input = static_cast<BatchInput*>(p);
     if (!input)
         return 0;
-    const QString wire = WireText(input->text);
-    std::map<unsigned, KelRefPtr<IVMSEventNote2>> notes;
-    for (const KelRefPtr<IVMSEvent>& event : qAsConst(input->events)) {
-        if (event->GetNoteNum() > kNoteLimit)
-            continue;
-        KelRefPtr<IVMSEventNote2>& note = notes[event->GetEVTDeviceID()];
-        if (!note) {
-            note = KelRefPtr<IVMSEventNote2>::Adopt(IVMSEventNote2::CreateObject());
-            note->SetUser(input->user);
-            note->SetNote(wire);
-            note->SetEVTDeviceID(event->GetEVTDeviceID());
-        }
-        note->AppendEventId(event->GetID());
-    }
-    DORN_EVT_HANDLE e = DornEVTGetHandle(ServerHandle());
-    const int count = int(notes.size());
-    int n = 0;
-    for (auto& entry : notes) {
-        ++n;
-        emit SignalProcessPercent(n * 100.0 / count);
-        if (DornEAddNote2(e, entry.first, entry.second.Get(), 5000) == 0) {
-            for (unsigned id : entry.second->GetEventID())
-                input->handled.insert(id);
-        }
-    }
+    input->handled = EventNotes::StoreBatch(input->events, input->user, input->text,
+                                            [this](double percent) { emit SignalProcessPercent(percent); });
     WriteHandleLog(input->user);
     return 0;
 }
