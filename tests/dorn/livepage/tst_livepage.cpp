@@ -1,6 +1,7 @@
 // The live page over a temporary store: opening groups, channels and saved views writes cell
 // records into the screen's preview data, and the change notice that comes back (through the
 // application's dispatcher) applies them to the video panel.
+#include "LivePageTestKit.h"
 #include "AllModules.h"
 #include "core/CVMSApplication.h"
 #include "preview/PagePreview.h"
@@ -36,41 +37,12 @@
 
 namespace {
 
-CVMSApplication* app()
-{
-    return CVMSApplication::GetInstance();
-}
+using namespace LivePageTest;
 
-INFRA::NotifierManager* notices()
+struct Store : AppStore
 {
-    return INFRA::NotifierManager::instance();
-}
-
-struct Store : DornTestStore
-{
-    Store() : DornTestStore("Live-Page-Phrase1")
-    {
-        app()->SetServerHandle(h);
-        if (user)
-            app()->SetCurrentUser(user.Get());
-    }
-    ~Store()
-    {
-        if (h) {
-            DornTest::WaitIdle(h, 5000);
-            DornAttachServer(h, nullptr);
-        }
-        QTest::qWait(20);
-        app()->SetServerHandle(nullptr);
-        app()->SetCurrentUser(nullptr);
-    }
+    Store() : AppStore("Live-Page-Phrase1") {}
 };
-
-template <class T>
-KelRefPtr<T> Make()
-{
-    return KelRefPtr<T>::Adopt(T::CreateObject());
-}
 
 QString DragMessage(int source, unsigned group, const QList<unsigned>& ids)
 {

@@ -1,6 +1,7 @@
 // Tour plans and stored tasks on the live page: the plan combo, starting a plan or a task, the
 // plan clock (stepped by the test) starting each item's task at its time of day, and tours of
 // two screens at once.
+#include "LivePageTestKit.h"
 #include "AllModules.h"
 #include "core/CVMSApplication.h"
 #include "preview/PagePreview.h"
@@ -34,41 +35,12 @@
 
 namespace {
 
-CVMSApplication* app()
-{
-    return CVMSApplication::GetInstance();
-}
+using namespace LivePageTest;
 
-INFRA::NotifierManager* notices()
+struct Store : AppStore
 {
-    return INFRA::NotifierManager::instance();
-}
-
-struct Store : DornTestStore
-{
-    Store() : DornTestStore("Live-Plans-Phrase1")
-    {
-        app()->SetServerHandle(h);
-        if (user)
-            app()->SetCurrentUser(user.Get());
-    }
-    ~Store()
-    {
-        if (h) {
-            DornTest::WaitIdle(h, 5000);
-            DornAttachServer(h, nullptr);
-        }
-        QTest::qWait(20);
-        app()->SetServerHandle(nullptr);
-        app()->SetCurrentUser(nullptr);
-    }
+    Store() : AppStore("Live-Plans-Phrase1") {}
 };
-
-template <class T>
-KelRefPtr<T> Make()
-{
-    return KelRefPtr<T>::Adopt(T::CreateObject());
-}
 
 const QDate Today(2026, 3, 14);
 

@@ -1,6 +1,7 @@
 // The live page's side: the settings panel beside the page and the settings-changed signal, the
 // pictures of the bottom bar and the PTZ pad, and how the page looks with the settings panel
 // open while a plan runs.
+#include "LivePageTestKit.h"
 #include "AllModules.h"
 #include "core/CVMSApplication.h"
 #include "preview/PagePreview.h"
@@ -46,41 +47,12 @@
 
 namespace {
 
-CVMSApplication* app()
-{
-    return CVMSApplication::GetInstance();
-}
+using namespace LivePageTest;
 
-INFRA::NotifierManager* notices()
+struct Store : AppStore
 {
-    return INFRA::NotifierManager::instance();
-}
-
-struct Store : DornTestStore
-{
-    Store() : DornTestStore("Live-Side-Phrase1")
-    {
-        app()->SetServerHandle(h);
-        if (user)
-            app()->SetCurrentUser(user.Get());
-    }
-    ~Store()
-    {
-        if (h) {
-            DornTest::WaitIdle(h, 5000);
-            DornAttachServer(h, nullptr);
-        }
-        QTest::qWait(20);
-        app()->SetServerHandle(nullptr);
-        app()->SetCurrentUser(nullptr);
-    }
+    Store() : AppStore("Live-Side-Phrase1") {}
 };
-
-template <class T>
-KelRefPtr<T> Make()
-{
-    return KelRefPtr<T>::Adopt(T::CreateObject());
-}
 
 const QDate Today(2026, 3, 14);
 

@@ -1,6 +1,7 @@
 // The live page's cell side over a temporary store: the cell tool bar, workers and stitching bar
 // wired into the page, the cell menu's entries and actions, stream choice, talk, instant playback
 // searches, and how cells follow device, group, channel and event changes.
+#include "../livepage/LivePageTestKit.h"
 #include "AllModules.h"
 #include "core/CVMSApplication.h"
 #include "preview/InstantPlaybackControlBar.h"
@@ -50,41 +51,12 @@
 
 namespace {
 
-CVMSApplication* app()
-{
-    return CVMSApplication::GetInstance();
-}
+using namespace LivePageTest;
 
-INFRA::NotifierManager* notices()
+struct Store : AppStore
 {
-    return INFRA::NotifierManager::instance();
-}
-
-struct Store : DornTestStore
-{
-    Store() : DornTestStore("Live-Wire-Phrase1")
-    {
-        app()->SetServerHandle(h);
-        if (user)
-            app()->SetCurrentUser(user.Get());
-    }
-    ~Store()
-    {
-        if (h) {
-            DornTest::WaitIdle(h, 5000);
-            DornAttachServer(h, nullptr);
-        }
-        QTest::qWait(20);
-        app()->SetServerHandle(nullptr);
-        app()->SetCurrentUser(nullptr);
-    }
+    Store() : AppStore("Live-Wire-Phrase1") {}
 };
-
-template <class T>
-KelRefPtr<T> Make()
-{
-    return KelRefPtr<T>::Adopt(T::CreateObject());
-}
 
 QString DragMessage(int source, unsigned group, const QList<unsigned>& ids)
 {
