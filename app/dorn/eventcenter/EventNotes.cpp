@@ -5,6 +5,11 @@
 #include <DornClient/DornClient.h>
 #include <PellEvent/PellEvent.h>
 
+#include <SightInfra/NotifierManager.h>
+
+#include <QHeaderView>
+#include <QTableView>
+
 #include <map>
 
 namespace EventNotes {
@@ -33,8 +38,7 @@ std::set<unsigned> StoreBatch(const QList<KelRefPtr<IVMSEvent>>& events, const Q
         }
         note->AppendEventId(event->GetID());
     }
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    DORN_EVT_HANDLE e = DornEVTGetHandle(app ? app->GetServerHandle() : nullptr);
+    DORN_EVT_HANDLE e = DornEVTGetHandle(EventPage::ServerHandle());
     std::set<unsigned> handled;
     const int count = int(notes.size());
     int n = 0;
@@ -51,3 +55,39 @@ std::set<unsigned> StoreBatch(const QList<KelRefPtr<IVMSEvent>>& events, const Q
 }
 
 } // namespace EventNotes
+
+namespace EventPage {
+
+DORN_HANDLE ServerHandle()
+{
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    return app ? app->GetServerHandle() : nullptr;
+}
+
+QString OperatorName()
+{
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
+    return user ? user->GetName() : QString();
+}
+
+void Toast(const QString& title, const QString& text, int kind)
+{
+    INFRA::NotifierManager::instance()->notify(title, text, kind, QStringLiteral("#"));
+}
+
+void SetupTable(QTableView* table)
+{
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(20);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setShowGrid(false);
+    table->setSortingEnabled(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->show();
+    table->setAlternatingRowColors(true);
+}
+
+} // namespace EventPage

@@ -1,6 +1,8 @@
 #pragma once
-// Storing handling notes of events, shared by the real-time and the search page.
+// What the real-time and the search page share: storing handling notes of events, and a few
+// page helpers.
 
+#include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 
 #include <QList>
@@ -10,6 +12,7 @@
 #include <set>
 
 class IVMSEvent;
+class QTableView;
 
 namespace EventNotes {
 
@@ -26,3 +29,16 @@ std::set<unsigned> StoreBatch(const QList<KelRefPtr<IVMSEvent>>& events, const Q
                               const std::function<void(double)>& progress);
 
 } // namespace EventNotes
+
+namespace EventPage {
+
+// The application's server connection, or null.
+DORN_HANDLE ServerHandle();
+// The logged-in operator's name, or empty.
+QString OperatorName();
+// A toast of the event pages.
+void Toast(const QString& title, const QString& text, int kind);
+// The event tables' looks: 20 px rows without a grid, sortable, one whole row selected at a time.
+void SetupTable(QTableView* table);
+
+} // namespace EventPage

@@ -75,25 +75,13 @@ int RunDialog(EventHandleMsgWidget* dialog, int mode)
     return dialog->exec(mode);
 }
 
-DORN_HANDLE ServerHandle()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
-}
+using EventPage::ServerHandle;
 
-QString OperatorName()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
-    return user ? user->GetName() : QString();
-}
+using EventPage::OperatorName;
 
 using EventNotes::WireText;
 
-void Toast(const QString& title, const QString& text, int kind)
-{
-    INFRA::NotifierManager::instance()->notify(title, text, kind, QStringLiteral("#"));
-}
+using EventPage::Toast;
 
 QList<ActionInfo>* RowActions()
 {
@@ -130,19 +118,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     return button;
 }
 
-void SetupTable(QTableView* table)
-{
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(20);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->horizontalHeader()->show();
-    table->setAlternatingRowColors(true);
-}
+using EventPage::SetupTable;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "eventcenter/EventNotes.h"
 #include "eventcenter/PageEventSearch.h"
 
 #include "eventcenter/EventCodes.h"
@@ -51,16 +52,9 @@ namespace {
 
 constexpr int kPageId = 109;
 
-DORN_HANDLE ServerHandle()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
-}
+using EventPage::ServerHandle;
 
-void Toast(const QString& title, const QString& text, int kind)
-{
-    INFRA::NotifierManager::instance()->notify(title, text, kind, QStringLiteral("#"));
-}
+using EventPage::Toast;
 
 QList<ActionInfo>* RowActions()
 {
@@ -99,19 +93,7 @@ QCheckBox* MakePriority(QWidget* parent, const char* name, const QString& text)
     return box;
 }
 
-void SetupTable(QTableView* table)
-{
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(20);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->horizontalHeader()->show();
-    table->setAlternatingRowColors(true);
-}
+using EventPage::SetupTable;
 
 // Source number offsets of the tree item kinds.
 int SourceOffset(int objectType)

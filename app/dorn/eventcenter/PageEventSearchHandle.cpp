@@ -28,25 +28,13 @@ namespace {
 
 constexpr int kNoteLimit = 20;
 
-DORN_HANDLE ServerHandle()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
-}
+using EventPage::ServerHandle;
 
-QString OperatorName()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
-    return user ? user->GetName() : QString();
-}
+using EventPage::OperatorName;
 
 using EventNotes::WireText;
 
-void Toast(const QString& title, const QString& text, int kind)
-{
-    INFRA::NotifierManager::instance()->notify(title, text, kind, QStringLiteral("#"));
-}
+using EventPage::Toast;
 
 void WriteHandleLog(const QString& user)
 {
