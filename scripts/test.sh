@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# A fresh CI machine has no cache to hit, and filling one costs disk it may not have.
+if [ -n "${CI:-}" ]; then export CCACHE_DISABLE=1; fi
 scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
 
