@@ -1899,7 +1899,11 @@ bool DeviceSimulator::SetOnline(const QString& address, int port, bool online)
         SimDevice* e = m_core->Find(address, port);
         if (!e)
             return false;
-        return m_core->RunCommand(QStringLiteral("%1 %2:%3").arg(online ? "online" : "offline", e->d.address).arg(port)).startsWith(QLatin1String("ok"));
+        const QString reply = m_core->RunCommand(QStringLiteral("%1 %2:%3").arg(online ? "online" : "offline", e->d.address).arg(port));
+        if (reply.startsWith(QLatin1String("ok")))
+            return true;
+        qWarning("devsim: %s", qPrintable(reply));
+        return false;
     });
 }
 
