@@ -587,6 +587,57 @@ private slots:
         QCOMPARE(EventServers(h()).size(), 1);
     }
 
+    // A server added through the dialog reaches the table and the server box, and an edit
+    // through it renames both.
+    void serverAddedAndEditedThroughTheDialog()
+    {
+        PageEventServerManager page;
+        page.EnsureLocalEventServer();
+        page.OnDataInitEvent(nullptr);
+        auto fill = [](const QString& name, const QString& address) {
+            return [name, address](QWidget* dialog) {
+                auto* add = qobject_cast<AddDeviceDialog*>(dialog);
+                if (!add)
+                    return static_cast<QDialog*>(dialog)->reject();
+                QWidget* form = add->CurrentPage();
+                form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevName"))->setText(name);
+                if (!address.isEmpty())
+                    form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevAddress"))->setText(address);
+                QTest::mouseClick(add->findChild<QPushButton*>(QStringLiteral("btnAdd")), Qt::LeftButton);
+            };
+        };
+        {
+            ModalWatch watch;
+            OnNextModal(watch, fill(QStringLiteral("Remote events"), QStringLiteral("127.0.0.5")));
+            page.OnServerAdd();
+        }
+        QList<KelRefPtr<IVMSDataDEV>> servers = EventServers(h());
+        QCOMPARE(servers.size(), 2);
+        const unsigned added = servers.last()->GetID();
+        QCOMPARE(servers.last()->GetAddress(), QStringLiteral("127.0.0.5"));
+        settle(page, added, 0);
+        QCOMPARE(page.ServerModel()->GetRowCount(), 2);
+        QCOMPARE(page.ServerBox()->count(), 2);
+        QCOMPARE(page.ServerBox()->itemData(1).toUInt(), added);
+
+        // The edit action on the added server's row, with the table sorted so that it comes first.
+        auto* table = page.findChild<QTableView*>(QStringLiteral("m_TableEvtServer"));
+        table->sortByColumn(EventServerModel::ColName, Qt::DescendingOrder);
+        const int row = page.ServerModel()->FindDataByID(added);
+        QCOMPARE(page.ServerModel()->index(row, EventServerModel::ColName).data().toString(), QStringLiteral("Remote events"));
+        {
+            ModalWatch watch;
+            OnNextModal(watch, fill(QStringLiteral("Yard events"), QString()));
+            page.OnRowIconAction(table, page.ServerModel()->index(row, EventServerModel::ColAction), 0);
+        }
+        settle(page, added, 2);
+        QCOMPARE(EventServers(h()).size(), 2);
+        const int edited = page.ServerModel()->FindDataByID(added);
+        QCOMPARE(page.ServerModel()->index(edited, EventServerModel::ColName).data().toString(), QStringLiteral("Yard events"));
+        QCOMPARE(page.ServerBox()->count(), 2);
+        QCOMPARE(page.ServerBox()->itemText(1), QStringLiteral("Yard events"));
+    }
+
     void screenshotOfTheEventServers()
     {
         for (int i = 1; i <= 6; ++i)
