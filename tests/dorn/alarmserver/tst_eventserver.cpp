@@ -16,6 +16,7 @@
 
 #include <DornClient/DornClient.h>
 #include <SightCore/IVMSList.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/MultiMessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSPagedFilterModel.h>
@@ -486,6 +487,7 @@ private slots:
         QString seen;
         unsigned seenDevice = 0;
         int channelRows = -1;
+        bool settled = true; // the dialog finished its loading before it was closed
         ModalWatch watch;
         OnNextModal(watch, [&](QWidget* dialog) {
             seen = QString::fromLatin1(dialog->metaObject()->className());
@@ -493,12 +495,14 @@ private slots:
                 seenDevice = preview->GetDeviceId();
                 preview->OnClose();
             } else if (auto* remote = qobject_cast<RemoteConfigurationDialog*>(dialog)) {
-                QTRY_VERIFY_WITH_TIMEOUT(remote->IsLoadFinished(), WaitMs);
+                settled = QTest::qWaitFor([remote] { return remote->IsLoadFinished(); }, WaitMs);
                 seenDevice = id;
                 remote->OnClose();
             } else if (auto* details = qobject_cast<DeviceDetailInfo*>(dialog)) {
                 seenDevice = details->GetDevice() ? details->GetDevice()->GetID() : 0;
-                QTRY_VERIFY_WITH_TIMEOUT(!details->IsLoading(), WaitMs);
+                // Idle once the read is over and its busy overlay gone.
+                auto idle = [details] { return !details->IsLoading() && !details->findChild<INFRA::BusyLoading*>(); };
+                settled = QTest::qWaitFor(idle, WaitMs);
                 // The client's device manager page answers the CGI address; here the store does.
                 details->SetCgiUrlSource([this](unsigned devId) {
                     KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, devId));
@@ -507,7 +511,7 @@ private slots:
                 });
                 INFRA::NotifierManager::instance()->ResetLast();
                 details->OnRefreshBtnClick();
-                QTRY_VERIFY_WITH_TIMEOUT(!details->IsLoading(), WaitMs);
+                settled = settled && QTest::qWaitFor(idle, WaitMs);
                 channelRows = details->GetRecordStatusModel()->rowCount();
                 details->OnClose();
             } else if (auto* other = qobject_cast<QDialog*>(dialog)) {
@@ -518,6 +522,7 @@ private slots:
         for (const char* scheme : {"http", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         RemoteConfigurationDialog::ReleaseWidget();
+        QVERIFY(settled);
         if (opened == QLatin1String("browser")) {
             QVERIFY(seen.isEmpty());
             QCOMPARE(browser.opened.size(), 1);
