@@ -650,14 +650,17 @@ private slots:
     void editorSitsInItsContainer_data()
     {
         QTest::addColumn<QString>("dismiss");
-        QTest::newRow("cancel") << "cancel";
-        QTest::newRow("close button") << "close";
-        QTest::newRow("press on the shade") << "shade";
-        QTest::newRow("apply") << "apply";
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("cancel") << "cancel" << false;
+        QTest::newRow("close button") << "close" << false;
+        QTest::newRow("press on the shade") << "shade" << false;
+        QTest::newRow("apply") << "apply" << false;
+        QTest::newRow("apply with five preview channels") << "apply five" << true;
     }
     void editorSitsInItsContainer()
     {
         QFETCH(QString, dismiss);
+        QFETCH(bool, stays);
         EventManager page;
         page.resize(1280, 720);
         page.OnDataInitEvent(nullptr);
@@ -708,7 +711,20 @@ private slots:
             QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
         } else {
             page.Editor()->findChild<QCheckBox*>(QStringLiteral("m_Email"))->setChecked(true);
+            if (stays) {
+                for (int chn = 1; chn <= 4; ++chn)
+                    page.Editor()->PreviewTree()->getItemByChn(m_nvr, chn)->setCheckState(Qt::Checked);
+                page.Editor()->PreviewTree()->getItemByChn(m_nvr2, 1)->setCheckState(Qt::Checked);
+            }
             page.Editor()->findChild<QPushButton*>(QStringLiteral("m_BtnSave"))->click();
+        }
+        if (stays) {
+            // A refused apply leaves the editor open with what was typed.
+            QVERIFY(container->isVisible() && shade->isVisible());
+            QCOMPARE(applied.count(), 0);
+            QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K8543_AlarmMaxChannels"));
+            QVERIFY(!VMSDataCast<IVMSEventCFG>(page.Model()->GetRowData(0))->IsACTEmail());
+            return;
         }
         QVERIFY(!container->isVisible());
         QVERIFY(!shade->isVisible());
