@@ -19,6 +19,7 @@
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/MultiMessageBox.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSDelegate.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
@@ -590,6 +591,97 @@ private slots:
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, toast);
         // Nothing was stored by a cancelled dialog.
         QCOMPARE(EventServers(h()).size(), 1);
+    }
+
+    // A click on a row's icon reaches the action the icon stands for.
+    void deviceIconsReachTheirActions_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("deviceServices"); // refused with the device services' notice
+        QTest::addColumn<QString>("toast");
+        // Rights: 12 but not 1. Each icon is refused its own way.
+        QTest::newRow("preview") << 0 << false << false << "K4755_ErrNoPri";
+        QTest::newRow("remote configuration") << 1 << false << false << "K1005_DevOffline";
+        QTest::newRow("web page") << 2 << false << true << "K1005_DevOffline";
+        QTest::newRow("status") << 3 << true << false << "K8682_SharedDeviceNoSupport";
+    }
+    void deviceIconsReachTheirActions()
+    {
+        QFETCH(int, icon);
+        QFETCH(bool, online);
+        QFETCH(bool, deviceServices);
+        QFETCH(QString, toast);
+        const unsigned id = AddDevice(QStringLiteral("shared camera"), 0, QStringLiteral("127.0.0.1"), 0, true, true);
+        PageEventServerManager page;
+        page.OnDataInitEvent(nullptr);
+        if (online) {
+            auto evt = KelRefPtr<IVMSDataEVT>::Adopt(IVMSDataEVT::CreateObject());
+            evt->SetDevice(id);
+            evt->SetType(28);
+            VMSAppEvent event(VMSAppEventType::SystemData);
+            event.SetData(evt.Get());
+            page.OnAppEvent(&event);
+        }
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        INFRA::VMSPermWidget::SetCurrentRights({12}, IVMSDataUSR::Operator);
+        INFRA::MultiMessageBox::Instance()->ResetLast();
+        auto* table = page.findChild<QTableView*>(QStringLiteral("m_TableDevice"));
+        const QModelIndex index = page.DeviceFilter()->mapFromSource(
+            page.DeviceModel()->index(page.DeviceModel()->FindDataByID(id), EventDeviceModel::ColAction));
+        table->scrollTo(index);
+        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+        QVERIFY(delegate);
+        QStyleOptionViewItem option;
+        option.rect = table->visualRect(index);
+        option.widget = table;
+        option.state |= QStyle::State_MouseOver;
+        const QVector<QRect> icons = delegate->GetActionRects(option, index);
+        QCOMPARE(icons.size(), 4);
+        QVERIFY(table->viewport()->rect().contains(icons.at(icon)));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(icon).center());
+        const QString shown = deviceServices ? INFRA::MultiMessageBox::Instance()->LastNotice().text
+                                             : INFRA::NotifierManager::instance()->LastNotice().text;
+        QCOMPARE(shown, toast);
+    }
+
+    // The server row's icons: edit opens the address form, the built-in server's delete asks nothing.
+    void serverIconsReachTheirActions()
+    {
+        PageEventServerManager page;
+        page.EnsureLocalEventServer();
+        page.OnDataInitEvent(nullptr);
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        int asked = 0;
+        PageEventServerManager::SetConfirm([&asked](QWidget*) { return ++asked, false; });
+        auto* table = page.findChild<QTableView*>(QStringLiteral("m_TableEvtServer"));
+        const QModelIndex index = page.ServerModel()->index(0, EventServerModel::ColAction);
+        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+        QStyleOptionViewItem option;
+        option.rect = table->visualRect(index);
+        option.widget = table;
+        option.state |= QStyle::State_MouseOver;
+        const QVector<QRect> icons = delegate->GetActionRects(option, index);
+        QCOMPARE(icons.size(), 2);
+        int mode = 0;
+        {
+            ModalWatch watch;
+            OnNextModal(watch, [&mode](QWidget* dialog) {
+                if (auto* add = qobject_cast<AddDeviceDialog*>(dialog))
+                    mode = add->CurrentMode();
+                static_cast<QDialog*>(dialog)->reject();
+            });
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(0).center());
+        }
+        QCOMPARE(mode, 9);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(1).center());
+        QCOMPARE(asked, 0);
+        QCOMPARE(EventServers(h()).size(), 1);
+        PageEventServerManager::SetConfirm({});
     }
 
     // A server added through the dialog reaches the table and the server box, and an edit
