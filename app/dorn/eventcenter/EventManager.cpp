@@ -14,6 +14,8 @@
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/DeviceTreeView.h>
 #include <SightInfra/GroupTreeView.h>
+#include <SightInfra/HelperContainer.h>
+#include <SightInfra/HelperWidget.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/StatePushButton.h>
 #include <SightInfra/TableHeaderView.h>
@@ -98,9 +100,10 @@ EventManager::EventManager(QWidget* parent)
 
 EventManager::~EventManager()
 {
-    // The editor is made without a parent; once shown it lives in the container.
-    if (!m_editor->parent())
-        delete m_editor;
+    // The editor is made without a parent and only later lives in the container: it goes
+    // first, then the container.
+    delete m_editor;
+    delete m_container;
 }
 
 void EventManager::BuildForm()
@@ -451,40 +454,27 @@ void EventManager::OnConfigLinkage()
             }
         }
     }
-    if (!m_container) {
-        // The editor stands over the page's right edge; closing it only hides it.
-        auto* frame = new QFrame(this);
-        frame->setObjectName(QStringLiteral("EventLinkageContainer"));
-        frame->setFrameShape(QFrame::StyledPanel);
-        frame->setAutoFillBackground(true);
-        auto* layout = new QHBoxLayout(frame);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_editor);
-        m_container = frame;
-        connect(m_editor, &PageEventLinkage::SignalCancel, m_container, &QWidget::hide);
+    if (m_container) {
+        m_container->Ajust2Fit(true);
+        return;
     }
-    FitContainer();
-    m_container->show();
-    m_container->raise();
+    // The editor stands on the page's right edge over a shade; closing it only hides it.
+    m_container = INFRA::HelperWidget::RaiseHelper(this, m_editor, true, Qt::WindowCloseButtonHint, Qt::Horizontal, true);
+    m_container->setObjectName(QStringLiteral("EventLinkageContainer"));
+    m_container->SetCloseHide(true);
+    connect(m_editor, &PageEventLinkage::SignalCancel, m_container, &INFRA::HelperContainer::Dismiss);
 }
 
-void EventManager::FitContainer()
+INFRA::HelperContainer* EventManager::EditorContainer() const
 {
-    if (m_container)
-        m_container->setGeometry(width() - m_editor->width(), 0, m_editor->width(), height());
-}
-
-void EventManager::resizeEvent(QResizeEvent* event)
-{
-    INFRA::VMSPermWidget::resizeEvent(event);
-    FitContainer();
+    return m_container;
 }
 
 void EventManager::OnEventActConfigChanged()
 {
     if (!m_container)
         return;
-    m_container->hide();
+    m_container->Dismiss();
     for (IVMSData* data : m_model->GetCheckedData()) {
         auto* entry = VMSDataCast<IVMSEventCFG>(data);
         if (!entry)

@@ -22,6 +22,7 @@ class QTableView;
 namespace INFRA {
 class DeviceTreeView;
 class GroupTreeView;
+class HelperContainer;
 class TableHeaderView;
 }
 
@@ -63,10 +64,8 @@ public:
 
     EventConfigModel* Model() const { return m_model; }
     PageEventLinkage* Editor() const { return m_editor; }
-    QWidget* EditorContainer() const { return m_container; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The panel the editor shows in, null until the editor was first opened.
+    INFRA::HelperContainer* EditorContainer() const;
 
 signals:
     void OnSigTableItemChecked(int rowcount);
@@ -90,7 +89,6 @@ public slots:
 
 private:
     void BuildForm();
-    void FitContainer();
     void InitTable();
     void RebuildTrees();
     void ShowKindTree();
@@ -114,6 +112,6 @@ private:
     EventConfigModel* m_model = nullptr;
     EventConfigDelegate* m_delegate = nullptr;
     PageEventLinkage* m_editor = nullptr;
-    QWidget* m_container = nullptr;
+    QPointer<INFRA::HelperContainer> m_container;
     bool m_initialised = false;
 };

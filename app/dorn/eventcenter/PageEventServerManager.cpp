@@ -5,6 +5,12 @@
 #include "eventcenter/EventServerDelegate.h"
 #include "eventcenter/EventServerModel.h"
 
+#include "devices/DevManagerForm.h"
+#include "devices/adddevice/AddDeviceDialog.h"
+#include "devices/details/DeviceDetailInfo.h"
+#include "devices/preview/PreviewForm.h"
+#include "devices/remoteconfig/RemoteConfigurationDialog.h"
+
 #include "core/TaskRun.h"
 #include "core/VMSAppEvent.h"
 
@@ -46,6 +52,9 @@ constexpr unsigned kErrOffline = 0x8001000C;
 constexpr unsigned kErrNotSupported = 0x8001000D;
 constexpr unsigned kErrShared = 0x80010019;
 constexpr unsigned kErrIot = 0x8001001A;
+// The add-device dialog's event-server forms.
+constexpr int kAddEventServerMode = 8;
+constexpr int kEditEventServerMode = 9;
 
 PageEventServerManager::Confirm& ConfirmHook()
 {
@@ -567,12 +576,17 @@ void PageEventServerManager::OnTableDeviceClicked(QModelIndex index)
 
 void PageEventServerManager::OnServerAdd()
 {
-    // The add-device dialog's event-server form belongs to the device pages.
+    AddDeviceDialog dialog(this, kAddEventServerMode, nullptr);
+    dialog.exec(INFRA::ShowWaitClose);
 }
 
-void PageEventServerManager::OnEvtServerEdit(int)
+void PageEventServerManager::OnEvtServerEdit(int row)
 {
-    // The add-device dialog's address form belongs to the device pages.
+    auto* server = VMSDataCast<IVMSDataDEV>(m_serverModel->GetRowData(row));
+    if (!server)
+        return;
+    AddDeviceDialog dialog(this, kEditEventServerMode, server);
+    dialog.exec(INFRA::ShowWaitClose);
 }
 
 void PageEventServerManager::OnEvtServerRemote(int)
@@ -630,7 +644,12 @@ void PageEventServerManager::OnDevicePreview(int row)
         return;
     }
     if (dev->IsOnline() == 0)
-        ShowDeviceError(kErrOffline);
+        return ShowDeviceError(kErrOffline);
+    if (!m_preview)
+        m_preview = new PreviewForm(this);
+    // Like the suite's other previews, nothing runs when the device cannot be shown.
+    if (m_preview->SetPreviewData(dev, false, false) == 0)
+        m_preview->exec(INFRA::ShowWaitClose);
 }
 
 void PageEventServerManager::OnDeviceRemote(int row)
@@ -643,12 +662,14 @@ void PageEventServerManager::OnDeviceRemote(int row)
         return;
     }
     if (dev->IsOnline() == 0 || dev->IsOnline() == 2)
-        ShowDeviceError(kErrOffline);
+        return ShowDeviceError(kErrOffline);
+    RemoteConfigurationDialog::Open(this, dev->GetID());
 }
 
-void PageEventServerManager::OnDeviceWeb(int)
+void PageEventServerManager::OnDeviceWeb(int row)
 {
-    // The device's web page opens through the device pages.
+    if (IVMSDataDEV* dev = DeviceAtRow(row))
+        DevManagerForm::OpenDeviceWebPage(dev);
 }
 
 void PageEventServerManager::OnDeviceStatus(int row)
@@ -657,9 +678,15 @@ void PageEventServerManager::OnDeviceStatus(int row)
     if (!dev)
         return;
     if (dev->IsOnline() == 0)
-        ShowDeviceError(kErrOffline);
-    else if (dev->IsFromShare())
-        ShowDeviceError(kErrShared);
+        return ShowDeviceError(kErrOffline);
+    if (dev->IsFromShare())
+        return ShowDeviceError(kErrShared);
+    if (!m_details)
+        m_details = new DeviceDetailInfo(this);
+    if (m_details->SetDevice(dev) != 0)
+        return;
+    m_details->LoadDeviceInfo();
+    m_details->exec(INFRA::ShowWaitClose);
 }
 
 void PageEventServerManager::ShowDeviceError(unsigned code)

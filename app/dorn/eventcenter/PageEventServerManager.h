@@ -7,11 +7,13 @@
 
 #include <functional>
 
+class DeviceDetailInfo;
 class EventDeviceModel;
 class EventServerDelegate;
 class EventServerModel;
 class IVMSData;
 class IVMSDataDEV;
+class PreviewForm;
 class QAbstractItemView;
 class QComboBox;
 class QLabel;
@@ -52,6 +54,9 @@ public:
     QComboBox* ServerBox() const { return m_serverBox; }
     // Repaints of the device table's state column so far.
     int StateRepaints() const { return m_stateRepaints; }
+    // The row dialogs kept once made (null before).
+    PreviewForm* Preview() const { return m_preview; }
+    DeviceDetailInfo* Details() const { return m_details; }
     void ShowDeviceError(unsigned code);
 
 public slots:
@@ -110,5 +115,7 @@ private:
     QLabel* m_totalLabel = nullptr;
     QLineEdit* m_filter = nullptr;
     TaskRun* m_stateRefresh = nullptr;
+    PreviewForm* m_preview = nullptr;
+    DeviceDetailInfo* m_details = nullptr;
     int m_stateRepaints = 0;
 };

@@ -19,6 +19,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightInfra/DeviceTreeView.h>
 #include <SightInfra/GroupTreeView.h>
+#include <SightInfra/HelperContainer.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/DornEventOptions.h>
 #include <SightInfra/NotifierManager.h>
@@ -30,6 +31,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -603,6 +606,21 @@ private slots:
                 if (b->isVisible() && !b->text().isEmpty())
                     QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->text()));
             }
+            // The editor's panel lies within the page, its labels and boxes show their texts whole.
+            QVERIFY(page.rect().contains(page.EditorContainer()->geometry()));
+            for (QLabel* label : page.EditorContainer()->findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap())
+                    QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                             qPrintable(label->text()));
+            }
+            for (QComboBox* box : page.findChildren<QComboBox*>()) {
+                if (!box->isVisible() || box->currentText().isEmpty())
+                    continue;
+                QStyleOptionComboBox option;
+                option.initFrom(box);
+                const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+                QVERIFY2(field.width() >= box->fontMetrics().horizontalAdvance(box->currentText()), qPrintable(box->currentText()));
+            }
             const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
             QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventconfig.png")));
 
@@ -625,6 +643,102 @@ private slots:
             QCOMPARE(QString::fromUtf8(stored->GetAlarmPreview()), QStringLiteral("%1_1,%1_2").arg(m_nvr));
         }
         qApp->removeTranslator(&shipped);
+    }
+
+    // The editor's panel: on the page's right edge over a shade, following the page; each way
+    // of leaving it only hides it, and the next edit shows the same panel again.
+    void editorSitsInItsContainer_data()
+    {
+        QTest::addColumn<QString>("dismiss");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("cancel") << "cancel" << false;
+        QTest::newRow("close button") << "close" << false;
+        QTest::newRow("press on the shade") << "shade" << false;
+        QTest::newRow("apply") << "apply" << false;
+        QTest::newRow("apply with five preview channels") << "apply five" << true;
+    }
+    void editorSitsInItsContainer()
+    {
+        QFETCH(QString, dismiss);
+        QFETCH(bool, stays);
+        EventManager page;
+        page.resize(1280, 720);
+        page.OnDataInitEvent(nullptr);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(!page.EditorContainer());
+        auto* groups = page.findChild<INFRA::GroupTreeView*>(QStringLiteral("m_GroupTreeView"));
+        QStandardItem* lobby = groups->itemModel()->item(0);
+        groups->setCurrentIndex(lobby->child(0)->index());
+        page.OnGroupTreeSelected(lobby->child(0)->index());
+        QVERIFY(page.Model()->GetRowCount() > 1);
+        page.Model()->SetRowChecked(0, true);
+        const QPoint inTree(100, page.height() - 60);
+        const QColor before = page.grab().toImage().pixelColor(inTree);
+        page.OnConfigLinkage();
+        // The shade darkens the rest of the page.
+        QCOMPARE(page.grab().toImage().size(), page.size());
+        QVERIFY2(page.grab().toImage().pixelColor(inTree).lightness() < before.lightness(), qPrintable(before.name()));
+
+        QPointer<INFRA::HelperContainer> container = page.EditorContainer();
+        QVERIFY(container && container->isVisible());
+        QCOMPARE(container->parentWidget(), static_cast<QWidget*>(&page));
+        QCOMPARE(container->GetClient(), static_cast<QWidget*>(page.Editor()));
+        QCOMPARE(page.Editor()->width(), 420);
+        QCOMPARE(container->geometry().right(), page.width() - 1);
+        QCOMPARE(container->geometry().top(), 0);
+        QVERIFY(container->geometry().left() >= page.width() - 440);
+        QVERIFY(container->geometry().bottom() < page.height());
+        QWidget* shade = container->GetMaskWidget();
+        QVERIFY(shade && shade->isVisible());
+        QCOMPARE(shade->geometry(), page.rect());
+        // Over the page's own controls.
+        auto* save = page.findChild<QPushButton*>(QStringLiteral("m_BtnSave"));
+        QVERIFY(page.childAt(save->mapTo(&page, save->rect().center())) != save);
+        // It keeps to the right edge when the page grows.
+        page.resize(1400, 720);
+        QTRY_COMPARE(container->geometry().right(), page.width() - 1);
+        QCOMPARE(shade->geometry(), page.rect());
+
+        QSignalSpy applied(page.Editor(), &PageEventLinkage::OnSigEventActConfigChanged);
+        if (dismiss == QLatin1String("cancel")) {
+            page.Editor()->findChild<QPushButton*>(QStringLiteral("m_BtnCancel"))->click();
+        } else if (dismiss == QLatin1String("close")) {
+            auto* close = container->findChild<QToolButton*>(QStringLiteral("FrameLessClose"));
+            QVERIFY(close && close->isVisible());
+            close->click();
+        } else if (dismiss == QLatin1String("shade")) {
+            QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+        } else {
+            page.Editor()->findChild<QCheckBox*>(QStringLiteral("m_Email"))->setChecked(true);
+            if (stays) {
+                for (int chn = 1; chn <= 4; ++chn)
+                    page.Editor()->PreviewTree()->getItemByChn(m_nvr, chn)->setCheckState(Qt::Checked);
+                page.Editor()->PreviewTree()->getItemByChn(m_nvr2, 1)->setCheckState(Qt::Checked);
+            }
+            page.Editor()->findChild<QPushButton*>(QStringLiteral("m_BtnSave"))->click();
+        }
+        if (stays) {
+            // A refused apply leaves the editor open with what was typed.
+            QVERIFY(container->isVisible() && shade->isVisible());
+            QCOMPARE(applied.count(), 0);
+            QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K8543_AlarmMaxChannels"));
+            QVERIFY(!VMSDataCast<IVMSEventCFG>(page.Model()->GetRowData(0))->IsACTEmail());
+            return;
+        }
+        QVERIFY(!container->isVisible());
+        QVERIFY(!shade->isVisible());
+        QCOMPARE(applied.count(), dismiss == QLatin1String("apply") ? 1 : 0);
+        QCOMPARE(VMSDataCast<IVMSEventCFG>(page.Model()->GetRowData(0))->IsACTEmail(), dismiss == QLatin1String("apply"));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(container);
+        QCOMPARE(container->GetClient(), static_cast<QWidget*>(page.Editor()));
+
+        page.OnConfigLinkage();
+        QCOMPARE(page.EditorContainer(), container.data());
+        QVERIFY(container->isVisible() && shade->isVisible());
+        QCOMPARE(page.findChildren<INFRA::HelperContainer*>().size(), 1);
     }
 
     // --- the popup's settings panel ---

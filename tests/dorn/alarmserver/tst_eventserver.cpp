@@ -7,24 +7,38 @@
 #include "eventcenter/EventServerDelegate.h"
 #include "eventcenter/EventServerModel.h"
 #include "eventcenter/PageEventServerManager.h"
+#include "devices/adddevice/AddDeviceDialog.h"
+#include "devices/adddevice/AddDeviceWidgetBase.h"
+#include "devices/details/DeviceDetailInfo.h"
+#include "devices/details/RecordStatusModel.h"
+#include "devices/preview/PreviewForm.h"
+#include "devices/remoteconfig/RemoteConfigurationDialog.h"
 
 #include <DornClient/DornClient.h>
 #include <SightCore/IVMSList.h>
+#include <SightInfra/BusyLoading.h>
+#include <SightInfra/MultiMessageBox.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSDelegate.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QHeaderView>
 #include <QTranslator>
+#include <QPointer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -46,6 +60,40 @@ QList<KelRefPtr<IVMSDataDEV>> EventServers(DORN_HANDLE h)
     }
     return servers;
 }
+
+constexpr int WaitMs = 20000;
+
+// Runs f on the next modal dialog, whatever its kind, once it shows; a watch that saw none
+// stops when it goes out of scope.
+struct ModalWatch
+{
+    QPointer<QTimer> poll;
+    ~ModalWatch() { delete poll.data(); }
+};
+
+void OnNextModal(ModalWatch& watch, std::function<void(QWidget*)> f)
+{
+    auto* poll = new QTimer(qApp);
+    watch.poll = poll;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, f] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            f(dialog);
+        }
+    });
+    poll->start(10);
+}
+
+// Stands in for the browser: keeps the pages it was asked to open.
+class BrowserSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 } // namespace
 
@@ -103,8 +151,14 @@ class TestEventServer : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        DornTest::SetDeviceRecheckInterval(50);
+    }
+
     void init()
     {
+        DeviceWorldTest::Clear();
         freshStore();
         INFRA::VMSPermWidget::SetCurrentRights({1, 4, 12}, 1);
         INFRA::NotifierManager::instance()->ResetLast();
@@ -349,6 +403,336 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(int, top);
         QCOMPARE(EventServerDelegate::SpriteTop(value, deviceTable), top);
+    }
+
+    // A device's row actions open the suite's own dialogs, or are refused.
+    void rowDialogs_data()
+    {
+        QTest::addColumn<int>("action"); // 0 preview, 1 remote configuration, 2 web page, 3 status
+        QTest::addColumn<QList<int>>("rights");
+        QTest::addColumn<int>("device"); // 0 online, 1 offline, 2 online but shared
+        QTest::addColumn<QString>("opened"); // the dialog's class, "browser", or nothing
+        QTest::addColumn<QString>("toast");
+        const QList<int> all{1, 4, 12};
+        QTest::newRow("preview") << 0 << all << 0 << "PreviewForm" << "";
+        QTest::newRow("preview without right 1") << 0 << QList<int>{4, 12} << 0 << "" << "K4755_ErrNoPri";
+        QTest::newRow("preview offline") << 0 << all << 1 << "" << "K1005_DevOffline";
+        QTest::newRow("remote configuration") << 1 << all << 0 << "RemoteConfigurationDialog" << "";
+        QTest::newRow("remote configuration without right 12") << 1 << QList<int>{1, 4} << 0 << "" << "K4755_ErrNoPri";
+        QTest::newRow("remote configuration offline") << 1 << all << 1 << "" << "K1005_DevOffline";
+        QTest::newRow("web page") << 2 << all << 0 << "browser" << "";
+        QTest::newRow("web page offline") << 2 << all << 1 << "" << "K1005_DevOffline";
+        QTest::newRow("status") << 3 << all << 0 << "DeviceDetailInfo" << "";
+        QTest::newRow("status offline") << 3 << all << 1 << "" << "K1005_DevOffline";
+        QTest::newRow("status of a shared device") << 3 << all << 2 << "" << "K8682_SharedDeviceNoSupport";
+    }
+    void rowDialogs()
+    {
+        QFETCH(int, action);
+        QFETCH(QList<int>, rights);
+        QFETCH(int, device);
+        QFETCH(QString, opened);
+        QFETCH(QString, toast);
+        unsigned id = 0;
+        if (device == 0) {
+            // A device the simulator serves, linked by the store.
+            KelWorldDevice world;
+            world.name = QStringLiteral("hall recorder");
+            world.port = DeviceWorldTest::FreePort();
+            world.type = 1;
+            world.password = QStringLiteral("Hall-Phrase-7");
+            world.channels << KelWorldChannel(QStringLiteral("Gate")) << KelWorldChannel(QStringLiteral("Yard"));
+            QCOMPARE(DeviceWorldTest::AddDevice(world), 0);
+            auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            dev->SetName(world.name);
+            dev->SetAddress(world.address);
+            dev->SetIPPort(world.port);
+            dev->SetUser(QStringLiteral("admin"));
+            dev->SetPwd(world.password);
+            dev->SetProtocal(QStringLiteral("vesk"));
+            dev->SetType(1);
+            dev->SetEnabled(true);
+            dev->SetAddressMode(1);
+            QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
+            id = dev->GetID();
+            QVERIFY(DornTest::WaitDeviceState(h(), id, 28, 0, WaitMs));
+        } else {
+            id = AddDevice(QStringLiteral("yard camera"), 0, QStringLiteral("127.0.0.1"), 0, true, device == 2);
+        }
+        AddDevice(QStringLiteral("another camera"), 0);
+        PageEventServerManager page;
+        page.OnDataInitEvent(nullptr);
+        page.resize(1100, 700);
+        if (device != 1) {
+            // The state events the page would be sent (the tests run no dispatcher).
+            auto evt = KelRefPtr<IVMSDataEVT>::Adopt(IVMSDataEVT::CreateObject());
+            evt->SetDevice(id);
+            evt->SetType(28);
+            VMSAppEvent event(VMSAppEventType::SystemData);
+            event.SetData(evt.Get());
+            page.OnAppEvent(&event);
+        }
+        // Sorted by name descending, the row shown is not the model's row.
+        auto* table = page.findChild<QTableView*>(QStringLiteral("m_TableDevice"));
+        table->sortByColumn(EventDeviceModel::ColName, Qt::DescendingOrder);
+        const QModelIndex source = page.DeviceModel()->index(page.DeviceModel()->FindDataByID(id), EventDeviceModel::ColAction);
+        const QModelIndex shown = page.DeviceFilter()->mapFromSource(source);
+        QVERIFY(shown.isValid());
+
+        // An operator: only the rights listed.
+        INFRA::VMSPermWidget::SetCurrentRights(rights, IVMSDataUSR::Operator);
+        INFRA::MultiMessageBox::Instance()->ResetLast();
+        BrowserSink browser;
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
+        QString seen;
+        unsigned seenDevice = 0;
+        int channelRows = -1;
+        bool settled = true; // the dialog finished its loading before it was closed
+        ModalWatch watch;
+        OnNextModal(watch, [&](QWidget* dialog) {
+            seen = QString::fromLatin1(dialog->metaObject()->className());
+            if (auto* preview = qobject_cast<PreviewForm*>(dialog)) {
+                seenDevice = preview->GetDeviceId();
+                preview->OnClose();
+            } else if (auto* remote = qobject_cast<RemoteConfigurationDialog*>(dialog)) {
+                settled = QTest::qWaitFor([remote] { return remote->IsLoadFinished(); }, WaitMs);
+                seenDevice = id;
+                remote->OnClose();
+            } else if (auto* details = qobject_cast<DeviceDetailInfo*>(dialog)) {
+                seenDevice = details->GetDevice() ? details->GetDevice()->GetID() : 0;
+                // Idle once the read is over and its busy overlay gone.
+                auto idle = [details] { return !details->IsLoading() && !details->findChild<INFRA::BusyLoading*>(); };
+                settled = QTest::qWaitFor(idle, WaitMs);
+                // The client's device manager page answers the CGI address; here the store does.
+                details->SetCgiUrlSource([this](unsigned devId) {
+                    KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, devId));
+                    auto* dev = VMSDataCast<IVMSDataDEV>(stored.Get());
+                    return dev ? dev->GetCgiUrl() : QString();
+                });
+                INFRA::NotifierManager::instance()->ResetLast();
+                details->OnRefreshBtnClick();
+                settled = settled && QTest::qWaitFor(idle, WaitMs);
+                channelRows = details->GetRecordStatusModel()->rowCount();
+                details->OnClose();
+            } else if (auto* other = qobject_cast<QDialog*>(dialog)) {
+                other->reject();
+            }
+        });
+        page.OnRowIconAction(table, shown, action);
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        RemoteConfigurationDialog::ReleaseWidget();
+        QVERIFY(settled);
+        if (opened == QLatin1String("browser")) {
+            QVERIFY(seen.isEmpty());
+            QCOMPARE(browser.opened.size(), 1);
+            QCOMPARE(browser.opened.first().host(), QStringLiteral("127.0.0.1"));
+        } else {
+            QCOMPARE(seen, opened);
+            QVERIFY(browser.opened.isEmpty());
+            if (!opened.isEmpty())
+                QCOMPARE(seenDevice, id);
+        }
+        // The web page's refusals are the device services' own notices.
+        const QString shownToast = action == 2 ? INFRA::MultiMessageBox::Instance()->LastNotice().text
+                                               : INFRA::NotifierManager::instance()->LastNotice().text;
+        QCOMPARE(shownToast, toast);
+        // The details read the device of the row.
+        if (opened == QLatin1String("DeviceDetailInfo"))
+            QCOMPARE(channelRows, 2);
+        // Dialogs that are kept are made once.
+        if (opened == QLatin1String("PreviewForm"))
+            QCOMPARE(page.findChildren<PreviewForm*>().size(), 1);
+    }
+
+    // The server table's actions and the Add button open the add-device dialog's server forms.
+    void serverDialogs_data()
+    {
+        QTest::addColumn<int>("how"); // 0 Add button, 1 edit action, 2 remote configuration
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("add") << 0 << 8 << "";
+        QTest::newRow("edit") << 1 << 9 << "";
+        QTest::newRow("remote configuration of a server") << 2 << 0 << "K1006_OprNotSupport";
+    }
+    void serverDialogs()
+    {
+        QFETCH(int, how);
+        QFETCH(int, mode);
+        QFETCH(QString, toast);
+        PageEventServerManager page;
+        page.EnsureLocalEventServer();
+        page.OnDataInitEvent(nullptr);
+        QCOMPARE(page.ServerModel()->GetRowCount(), 1);
+        int seenMode = 0;
+        QString seenName;
+        ModalWatch watch;
+        OnNextModal(watch, [&](QWidget* dialog) {
+            if (auto* add = qobject_cast<AddDeviceDialog*>(dialog)) {
+                seenMode = add->CurrentMode();
+                if (auto* name = add->CurrentPage()->findChild<QLineEdit*>(QStringLiteral("m_EdtDevName")))
+                    seenName = name->text();
+                add->OnCancel();
+            } else if (auto* other = qobject_cast<QDialog*>(dialog)) {
+                other->reject();
+            }
+        });
+        auto* table = page.findChild<QTableView*>(QStringLiteral("m_TableEvtServer"));
+        if (how == 0)
+            page.findChild<QPushButton*>(QStringLiteral("m_BtnAdd"))->click();
+        else if (how == 1)
+            page.OnRowIconAction(table, page.ServerModel()->index(0, EventServerModel::ColAction), 0);
+        else
+            page.OnEvtServerRemote(0);
+        QCOMPARE(seenMode, mode);
+        if (how == 1)
+            QCOMPARE(seenName, QStringLiteral("Event Server"));
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, toast);
+        // Nothing was stored by a cancelled dialog.
+        QCOMPARE(EventServers(h()).size(), 1);
+    }
+
+    // A click on a row's icon reaches the action the icon stands for.
+    void deviceIconsReachTheirActions_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("deviceServices"); // refused with the device services' notice
+        QTest::addColumn<QString>("toast");
+        // Rights: 12 but not 1. Each icon is refused its own way.
+        QTest::newRow("preview") << 0 << false << false << "K4755_ErrNoPri";
+        QTest::newRow("remote configuration") << 1 << false << false << "K1005_DevOffline";
+        QTest::newRow("web page") << 2 << false << true << "K1005_DevOffline";
+        QTest::newRow("status") << 3 << true << false << "K8682_SharedDeviceNoSupport";
+    }
+    void deviceIconsReachTheirActions()
+    {
+        QFETCH(int, icon);
+        QFETCH(bool, online);
+        QFETCH(bool, deviceServices);
+        QFETCH(QString, toast);
+        const unsigned id = AddDevice(QStringLiteral("shared camera"), 0, QStringLiteral("127.0.0.1"), 0, true, true);
+        PageEventServerManager page;
+        page.OnDataInitEvent(nullptr);
+        if (online) {
+            auto evt = KelRefPtr<IVMSDataEVT>::Adopt(IVMSDataEVT::CreateObject());
+            evt->SetDevice(id);
+            evt->SetType(28);
+            VMSAppEvent event(VMSAppEventType::SystemData);
+            event.SetData(evt.Get());
+            page.OnAppEvent(&event);
+        }
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        INFRA::VMSPermWidget::SetCurrentRights({12}, IVMSDataUSR::Operator);
+        INFRA::MultiMessageBox::Instance()->ResetLast();
+        auto* table = page.findChild<QTableView*>(QStringLiteral("m_TableDevice"));
+        const QModelIndex index = page.DeviceFilter()->mapFromSource(
+            page.DeviceModel()->index(page.DeviceModel()->FindDataByID(id), EventDeviceModel::ColAction));
+        table->scrollTo(index);
+        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+        QVERIFY(delegate);
+        QStyleOptionViewItem option;
+        option.rect = table->visualRect(index);
+        option.widget = table;
+        option.state |= QStyle::State_MouseOver;
+        const QVector<QRect> icons = delegate->GetActionRects(option, index);
+        QCOMPARE(icons.size(), 4);
+        QVERIFY(table->viewport()->rect().contains(icons.at(icon)));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(icon).center());
+        const QString shown = deviceServices ? INFRA::MultiMessageBox::Instance()->LastNotice().text
+                                             : INFRA::NotifierManager::instance()->LastNotice().text;
+        QCOMPARE(shown, toast);
+    }
+
+    // The server row's icons: edit opens the address form, the built-in server's delete asks nothing.
+    void serverIconsReachTheirActions()
+    {
+        PageEventServerManager page;
+        page.EnsureLocalEventServer();
+        page.OnDataInitEvent(nullptr);
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        int asked = 0;
+        PageEventServerManager::SetConfirm([&asked](QWidget*) { return ++asked, false; });
+        auto* table = page.findChild<QTableView*>(QStringLiteral("m_TableEvtServer"));
+        const QModelIndex index = page.ServerModel()->index(0, EventServerModel::ColAction);
+        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+        QStyleOptionViewItem option;
+        option.rect = table->visualRect(index);
+        option.widget = table;
+        option.state |= QStyle::State_MouseOver;
+        const QVector<QRect> icons = delegate->GetActionRects(option, index);
+        QCOMPARE(icons.size(), 2);
+        int mode = 0;
+        {
+            ModalWatch watch;
+            OnNextModal(watch, [&mode](QWidget* dialog) {
+                if (auto* add = qobject_cast<AddDeviceDialog*>(dialog))
+                    mode = add->CurrentMode();
+                static_cast<QDialog*>(dialog)->reject();
+            });
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(0).center());
+        }
+        QCOMPARE(mode, 9);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(1).center());
+        QCOMPARE(asked, 0);
+        QCOMPARE(EventServers(h()).size(), 1);
+        PageEventServerManager::SetConfirm({});
+    }
+
+    // A server added through the dialog reaches the table and the server box, and an edit
+    // through it renames both.
+    void serverAddedAndEditedThroughTheDialog()
+    {
+        PageEventServerManager page;
+        page.EnsureLocalEventServer();
+        page.OnDataInitEvent(nullptr);
+        auto fill = [](const QString& name, const QString& address) {
+            return [name, address](QWidget* dialog) {
+                auto* add = qobject_cast<AddDeviceDialog*>(dialog);
+                if (!add)
+                    return static_cast<QDialog*>(dialog)->reject();
+                QWidget* form = add->CurrentPage();
+                form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevName"))->setText(name);
+                if (!address.isEmpty())
+                    form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevAddress"))->setText(address);
+                QTest::mouseClick(add->findChild<QPushButton*>(QStringLiteral("btnAdd")), Qt::LeftButton);
+            };
+        };
+        {
+            ModalWatch watch;
+            OnNextModal(watch, fill(QStringLiteral("Remote events"), QStringLiteral("127.0.0.5")));
+            page.OnServerAdd();
+        }
+        QList<KelRefPtr<IVMSDataDEV>> servers = EventServers(h());
+        QCOMPARE(servers.size(), 2);
+        const unsigned added = servers.last()->GetID();
+        QCOMPARE(servers.last()->GetAddress(), QStringLiteral("127.0.0.5"));
+        settle(page, added, 0);
+        QCOMPARE(page.ServerModel()->GetRowCount(), 2);
+        QCOMPARE(page.ServerBox()->count(), 2);
+        QCOMPARE(page.ServerBox()->itemData(1).toUInt(), added);
+
+        // The edit action on the added server's row, with the table sorted so that it comes first.
+        auto* table = page.findChild<QTableView*>(QStringLiteral("m_TableEvtServer"));
+        table->sortByColumn(EventServerModel::ColName, Qt::DescendingOrder);
+        const int row = page.ServerModel()->FindDataByID(added);
+        QCOMPARE(page.ServerModel()->index(row, EventServerModel::ColName).data().toString(), QStringLiteral("Remote events"));
+        {
+            ModalWatch watch;
+            OnNextModal(watch, fill(QStringLiteral("Yard events"), QString()));
+            page.OnRowIconAction(table, page.ServerModel()->index(row, EventServerModel::ColAction), 0);
+        }
+        settle(page, added, 2);
+        QCOMPARE(EventServers(h()).size(), 2);
+        const int edited = page.ServerModel()->FindDataByID(added);
+        QCOMPARE(page.ServerModel()->index(edited, EventServerModel::ColName).data().toString(), QStringLiteral("Yard events"));
+        QCOMPARE(page.ServerBox()->count(), 2);
+        QCOMPARE(page.ServerBox()->itemText(1), QStringLiteral("Yard events"));
     }
 
     void screenshotOfTheEventServers()
