@@ -99,6 +99,7 @@ class TestAlarmConf : public QObject
         sim.type = type;
         sim.port = DeviceWorldTest::FreePort();
         sim.httpPort = DeviceWorldTest::FreePort();
+        sim.rtspPort = DeviceWorldTest::FreePort();
         sim.password = QStringLiteral("alarm-conf-%1").arg(m_simulated.size() + 1);
         for (int i = 1; i <= channels; ++i)
             sim.channels << KelWorldChannel(QStringLiteral("%1 %2").arg(name).arg(i));

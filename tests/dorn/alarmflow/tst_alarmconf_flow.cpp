@@ -87,6 +87,8 @@ private slots:
         KelWorldDevice sim;
         sim.name = QStringLiteral("hall");
         sim.port = DeviceWorldTest::FreePort();
+        sim.httpPort = DeviceWorldTest::FreePort();
+        sim.rtspPort = DeviceWorldTest::FreePort();
         sim.password = QStringLiteral("alarm-flow-1");
         sim.type = 1; // a recorder
         sim.channels = {KelWorldChannel(QStringLiteral("Hall 1")), KelWorldChannel(QStringLiteral("Hall 2"))};

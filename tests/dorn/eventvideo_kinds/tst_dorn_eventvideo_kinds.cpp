@@ -156,6 +156,7 @@ private slots:
         m_iot.model = QStringLiteral("IOT-P1");
         m_iot.port = DeviceWorldTest::FreePort();
         m_iot.httpPort = DeviceWorldTest::FreePort();
+        m_iot.rtspPort = DeviceWorldTest::FreePort();
         m_iot.password = QStringLiteral("iot-kind-1");
         KelWorldChannel porch(QStringLiteral("Porch"));
         // A motion span that crosses the hour: the device cuts its files on the hour.
@@ -166,6 +167,7 @@ private slots:
         m_onvif.protocol = QStringLiteral("onvif");
         m_onvif.port = DeviceWorldTest::FreePort();
         m_onvif.httpPort = DeviceWorldTest::FreePort();
+        m_onvif.rtspPort = DeviceWorldTest::FreePort();
         m_onvif.password = QStringLiteral("onvif-kind-1");
         KelWorldChannel one(QStringLiteral("Hall 1"));
         one.recordings = {{b + 3600, b + 3900, KelWorldRecordType::Schedule}};
@@ -365,7 +367,7 @@ private slots:
         QCOMPARE(got, records);
         QCOMPARE(search.GetUrl().ToQString(),
                  QStringLiteral("rtsp://127.0.0.1:%1/ch%2/playback?start=%3&end=%4&stream=main")
-                     .arg(m_onvif.port + 2000).arg(channel).arg(Base() + 7300).arg(Base() + 7650));
+                     .arg(m_onvif.rtspPort).arg(channel).arg(Base() + 7300).arg(Base() + 7650));
     }
 
     // --- the event recording operations use the kind's own search ---
@@ -422,7 +424,7 @@ private slots:
                 QCOMPARE(f.length % 1024, 0u);
             } else {
                 QVERIFY2(f.uri.startsWith(QStringLiteral("rtsp://admin:%1@127.0.0.1:%2/ch%3/playback?start=%4&end=%5")
-                                              .arg(sim.password).arg(sim.port + 2000).arg(channel).arg(f.start).arg(f.end)),
+                                              .arg(sim.password).arg(sim.rtspPort).arg(channel).arg(f.start).arg(f.end)),
                          "the replay address over the recording's own span");
                 QCOMPARE(f.length, quint64(f.end - f.start) * 102400);
             }
