@@ -156,6 +156,12 @@ int EventVideoOPT::SearchByOnvif(IKelFSSearchParam* param, IVMSDataDEV* dev, CKe
         desc->SetLength(uint64_t(qMax<int64_t>(0, end - start)) * 102400);
         desc->SetChannelNum(search.GetChannelNum() - 1);
         desc->SetVideoCodec(1);
+        // A name of its own: lists and player titles show the name, never the address (which
+        // carries the account).
+        desc->SetFileName(CKelString(QStringLiteral("ch%1_%2-%3")
+                                         .arg(search.GetChannelNum())
+                                         .arg(start.ToQDateTime().toString(QStringLiteral("yyyyMMddHHmmss")),
+                                              end.ToQDateTime().toString(QStringLiteral("HHmmss")))));
         // Each recording plays its own span of the channel's replay address.
         const QString replay = KelDevicePlaybackUrl(search.GetUrl().ToQString(), start.GetTime(), end.GetTime());
         CKelUrl uri(replay.toUtf8().constData());

@@ -414,6 +414,9 @@ private slots:
         const qint64 windowEnd = Base() + (to > from ? to : from + 1);
         for (const Found& f : qAsConst(m_found)) {
             QCOMPARE(f.kind, 2);
+            // What lists and titles show: a name without the account.
+            QVERIFY(!f.name.isEmpty());
+            QVERIFY(!f.name.contains(sim.password));
             QCOMPARE(f.channel, channel - 1);
             QVERIFY(f.start >= Base() + from && f.end <= windowEnd && f.start < f.end);
             if (iot) {
