@@ -206,6 +206,10 @@ public:
     void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head, const QByteArray& body = QByteArray());
     QJsonObject CgiFeature(SimDevice* e, const QByteArray& path, const QUrlQuery& query);
     QJsonObject SmartSearch(SimDevice* e, const QUrlQuery& query);
+    // The record searches of IoT devices (CGI) and ONVIF devices (IO-control 124), from the
+    // same recorded spans as the plain record search.
+    QJsonObject MediaSearchCgi(SimDevice* e, const QUrlQuery& query);
+    QJsonObject OnvifRecordSearch(SimDevice* e, const QJsonObject& in);
 
     // --- probe, control ---
     void OnProbe();
@@ -925,6 +929,8 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
         if (ptzConfig.IoControl(d, streams, code, body.value(QLatin1String("in")).toObject(), &answer))
             return answer;
     }
+    if (code == 124)
+        return OnvifRecordSearch(e, body.value(QLatin1String("in")).toObject());
     switch (code) {
     case 57: {
         QJsonArray disks;
@@ -1164,6 +1170,102 @@ QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject&
     if (files.isEmpty())
         return QJsonObject{{QStringLiteral("code"), -3}};
     return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("files"), files}, {QStringLiteral("more"), more}};
+}
+
+namespace {
+
+// The record type code of the CGI search (255 every type) as a mask of span types; 0 unknown.
+int CgiRecordTypes(int code)
+{
+    switch (code) {
+    case 255: return 0xFFFF;
+    case 0: return KelWorldRecordType::Schedule;
+    case 1: return KelWorldRecordType::Motion;
+    case 2: return KelWorldRecordType::Alarm;
+    case 3: return KelWorldRecordType::Manual;
+    default: return 0;
+    }
+}
+
+int CgiRecordCode(int type)
+{
+    if (type & KelWorldRecordType::Alarm)
+        return 2;
+    if (type & KelWorldRecordType::Motion)
+        return 1;
+    if (type & KelWorldRecordType::Manual)
+        return 3;
+    return 0;
+}
+
+} // namespace
+
+// Files of the channels of a mask (bit n - 1: channel n) within [start, end]: what the plain
+// search lists, with the size in KiB and the device's file name.
+QJsonObject DeviceSimulator::Core::MediaSearchCgi(SimDevice* e, const QUrlQuery& q)
+{
+    if (e->d.type != 3)
+        return QJsonObject{{QStringLiteral("code"), -10}};
+    bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
+    const quint64 mask = q.queryItemValue(QStringLiteral("channels")).toULongLong(&ok1);
+    const qint64 start = q.queryItemValue(QStringLiteral("start")).toLongLong(&ok2);
+    const qint64 end = q.queryItemValue(QStringLiteral("end")).toLongLong(&ok3);
+    const int types = CgiRecordTypes(q.queryItemValue(QStringLiteral("type")).toInt(&ok4));
+    if (!ok1 || !ok2 || !ok3 || !ok4 || mask == 0 || types == 0 || end < start)
+        return QJsonObject{{QStringLiteral("code"), -6}};
+    QJsonArray out;
+    for (int channel = 0; channel < qMin(64, e->d.channels.size()); ++channel) {
+        if (!(mask & (quint64(1) << channel)))
+            continue;
+        for (int page = 0;; ++page) {
+            const QJsonObject answer = RecordSearch(
+                e, QJsonObject{{QStringLiteral("channel"), channel}, {QStringLiteral("start"), double(start)},
+                               {QStringLiteral("end"), double(qMax(end, start + 1))}, {QStringLiteral("types"), types},
+                               {QStringLiteral("stream"), q.queryItemValue(QStringLiteral("stream")).toInt()},
+                               {QStringLiteral("page"), page}, {QStringLiteral("pageSize"), Vesk::MaxPage}});
+            for (const QJsonValue& v : answer.value(QLatin1String("files")).toArray()) {
+                const QJsonObject f = v.toObject();
+                const QString url = f.value(QLatin1String("url")).toString();
+                out.append(QJsonObject{{QStringLiteral("channel"), channel},
+                                       {QStringLiteral("type"), CgiRecordCode(f.value(QLatin1String("type")).toInt())},
+                                       {QStringLiteral("start"), f.value(QLatin1String("start"))},
+                                       {QStringLiteral("end"), f.value(QLatin1String("end"))},
+                                       {QStringLiteral("sizeKiB"), double(qint64(f.value(QLatin1String("size")).toDouble()) / 1024)},
+                                       {QStringLiteral("name"), url.mid(url.lastIndexOf(QLatin1String("filename=")) + 9)}});
+            }
+            if (!answer.value(QLatin1String("more")).toBool())
+                break;
+        }
+    }
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("files"), out}};
+}
+
+// An ONVIF device's recordings of a channel (1-based) within [begin, end] (UTC texts): the
+// channel's replay address over the window and each recorded span in it, as UTC texts.
+QJsonObject DeviceSimulator::Core::OnvifRecordSearch(SimDevice* e, const QJsonObject& in)
+{
+    const KelWorldDevice& d = e->d;
+    if (d.protocol != QLatin1String("onvif"))
+        return QJsonObject{{QStringLiteral("code"), -10}};
+    const int channel = in.value(QLatin1String("channel")).toInt();
+    const QDateTime begin = QDateTime::fromString(in.value(QLatin1String("begin")).toString(), Qt::ISODateWithMs);
+    const QDateTime end = QDateTime::fromString(in.value(QLatin1String("end")).toString(), Qt::ISODateWithMs);
+    if (channel < 1 || channel > d.channels.size() || !begin.isValid() || !end.isValid() || end < begin)
+        return QJsonObject{{QStringLiteral("code"), -6}};
+    const qint64 from = begin.toSecsSinceEpoch(), to = qMax(end.toSecsSinceEpoch(), from + 1);
+    auto utc = [](qint64 secs) {
+        return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    };
+    QJsonArray records;
+    for (const KelWorldSpan& span : DevSimWorld::Spans(d.channels[channel - 1], NowMs() / 1000)) {
+        if (span.end <= from || span.start >= to)
+            continue;
+        records.append(QJsonObject{{QStringLiteral("start"), utc(qMax(span.start, from))},
+                                   {QStringLiteral("end"), utc(qMin(span.end, to))}});
+    }
+    const QJsonObject out{{QStringLiteral("url"), streams.PlaybackUrl(d.address, d.port, channel - 1, 0, from, to)},
+                          {QStringLiteral("records"), records}};
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("out"), out}};
 }
 
 QJsonObject DeviceSimulator::Core::RecordDays(SimDevice* e, const QJsonObject& body)
@@ -1439,6 +1541,10 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
     } else if (const QJsonObject live = DevSimLive::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
                !live.isEmpty()) {
         reply(200, live, false);
+    } else if (path == "/cgi-bin/mediasearch") {
+        reply(200, MediaSearchCgi(e, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1)))), false);
+    } else if (path == "/cgi-bin/specialinfo") {
+        reply(200, QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("model"), e->d.model}, {QStringLiteral("type"), e->d.type}}, false);
     } else if (path == "/cgi-bin/smartsearch") {
         reply(200, SmartSearch(e, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1)))), false);
     } else {

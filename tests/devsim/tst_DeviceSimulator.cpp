@@ -19,7 +19,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -321,6 +323,14 @@ void TestDeviceSimulator::defaultWorldParses()
     }
     QCOMPARE(ports.size(), devices.size() * 2);
     QVERIFY(protocols.contains(QStringLiteral("vesk")) && protocols.contains(QStringLiteral("onvif")));
+    // What the alarm centre reads of the world: a recorder with network alarms (ability 11), a
+    // camera of several channels whose events come on its first (ability 14), an IoT device.
+    auto any = [&](const std::function<bool(const KelWorldDevice&)>& fits) {
+        return std::any_of(devices.begin(), devices.end(), fits);
+    };
+    QVERIFY(any([](const KelWorldDevice& d) { return d.type == 1 && d.abilities.contains(11); }));
+    QVERIFY(any([](const KelWorldDevice& d) { return d.type == 0 && d.channels.size() > 1 && d.abilities.contains(14); }));
+    QVERIFY(any([](const KelWorldDevice& d) { return d.type == 3; }));
 }
 
 void TestDeviceSimulator::loadFile_data()

@@ -93,8 +93,7 @@ int EventVideoDownload::Prepare()
 
 int EventVideoDownload::OnProcess(void*)
 {
-    // IoT and "onvif" devices are searched the plain way as well: the device simulator and the
-    // media engine answer that search for every kind.
+    // IoT and "onvif" devices are searched with their kind's own search (SearchRecords).
     SearchRecords();
     return m_files->IsEmpty() ? -1 : 0;
 }

@@ -29,6 +29,8 @@ public:
     // folder made when missing and percent-encoded; false (out empty) for a folder that cannot
     // be made or is too long.
     virtual bool MakeTargetUri(QByteArray& out);
+    // The CGI record search of an IoT device into this download's file list.
+    virtual int SearchByCgi(IKelFSSearchParam* param, IVMSDataDEV* dev);
 
 signals:
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);

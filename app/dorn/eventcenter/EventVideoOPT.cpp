@@ -194,7 +194,13 @@ int EventVideoOPT::SearchRecords()
     param.SetStreamType(0);
     param.SetRecordType(0xFFFF);
     m_files->RemoveAll();
-    const int r = KelMediaSearch(address.constData(), &param, m_files, 0, keyArg, keyArg);
+    int r = 0;
+    if (m_device->IsIOTDev())
+        r = SearchByCgi(&param, m_device.Get(), m_files);
+    else if (m_device->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0)
+        r = SearchByOnvif(&param, m_device.Get(), m_files);
+    else
+        r = KelMediaSearch(address.constData(), &param, m_files, 0, keyArg, keyArg);
     if (r != 0)
         return r;
     return m_files->IsEmpty() ? -1 : 0;

@@ -51,8 +51,13 @@ protected:
     explicit EventVideoOPT(IVMSEvent* event);
     ~EventVideoOPT() override;
     int CheckRight(int right);
-    // The plain record search of the event's window on the device.
+    // The record search of the event's window on the device: the device kind's own search for
+    // IoT and "onvif" devices, the plain search for the others.
     int SearchRecords();
+    // The kinds' searches (EventVideoKinds.cpp): the files found are appended to out. 0, -1 when
+    // the device cannot be reached that way, or the device's code.
+    static int SearchByCgi(IKelFSSearchParam* param, IVMSDataDEV* dev, CKelFileDescList* out);
+    static int SearchByOnvif(IKelFSSearchParam* param, IVMSDataDEV* dev, CKelFileDescList* out);
     // Drops the reference Run took for the background step.
     void FinishRun();
 

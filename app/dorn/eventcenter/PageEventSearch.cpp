@@ -33,6 +33,7 @@
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VideoPanel.h>
 
+#include <QThreadPool>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -676,7 +677,15 @@ void PageEventSearch::OnEventQueryReturn(int code)
     KelRefPtr<IVMSList> list = m_search ? m_search->list : KelRefPtr<IVMSList>();
     delete m_search;
     m_search = nullptr;
-    m_result->Clear();
+    // The previous result's events are freed on a pool thread once the query is done: with a
+    // large result that took longer than showing the new first page. Nothing of the page points
+    // at them now (the model let them go when the search started; dialogs hold their own
+    // references).
+    if (m_result->GetCount() > 0) {
+        IVMSList* old = m_result;
+        m_result = IVMSList::CreateObject();
+        QThreadPool::globalInstance()->start([old] { old->Release(); });
+    }
     if (code != 0) {
         ShowSearchError(code);
         emit SearchFinished(code);

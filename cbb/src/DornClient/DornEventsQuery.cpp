@@ -219,6 +219,22 @@ bool RunQuery(QSqlDatabase db, const IVMSEventQuery* query, std::vector<KelRefPt
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
     sql += QStringLiteral(" ORDER BY times, id");
+    // Straight on SQLite where the connection is one; only a second query can meet an id again.
+    const int raw = DornEventsReadRows(db, sql, values,
+                                       first ? std::function<bool(unsigned)>()
+                                             : [&seen](unsigned id) { return seen.insert(id).second; },
+                                       out);
+    if (raw < 0) {
+        qWarning("event service: the search could not be read");
+        return false;
+    }
+    if (raw > 0) {
+        if (first && !last) {
+            for (const KelRefPtr<IVMSEvent>& e : out)
+                seen.insert(e->GetID());
+        }
+        return true;
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(sql);

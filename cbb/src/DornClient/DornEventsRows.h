@@ -42,3 +42,13 @@ struct DornEventService;
 // body's result, or NoHandle / StoreError when the store cannot be reached. rowsAdded: body
 // stored events itself, so the service's next id is counted again.
 int DornEventsRun(DornEventService* s, const std::function<int(QSqlDatabase)>& body, bool rowsAdded = false);
+
+#include <vector>
+class QVariant;
+template <typename T> class QList;
+// Runs a SELECT that starts with kDornEventsColumns on SQLite's own statement calls (values
+// bound, as everywhere), appending the events of the rows whose id wanted accepts: the search
+// reads many rows, and each value through QSqlQuery costs a variant. 1 done, 0 the connection
+// is not one of SQLite (use QSqlQuery instead), -1 the statement failed.
+int DornEventsReadRows(QSqlDatabase db, const QString& sql, const QList<QVariant>& values,
+                       const std::function<bool(unsigned)>& wanted, std::vector<KelRefPtr<IVMSEvent>>& out);

@@ -1,5 +1,6 @@
 #include <KelBase/CKelTime.h>
 
+#include <QRegularExpression>
 #include <QTimeZone>
 
 CKelTime::CKelTime(bool empty)
@@ -226,7 +227,21 @@ bool CKelTime::ParseISO8601(const char* text)
 {
     if (!text || !*text)
         return false;
-    const QString s = QString::fromUtf8(text).trimmed();
+    QString s = QString::fromUtf8(text).trimmed();
+    // The basic form ("20250301T010000Z", as devices send it with the separators left out)
+    // reads as the extended one.
+    static const QRegularExpression basic(
+        QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})T(\\d{2})(\\d{2})(\\d{2})(\\.\\d+)?(Z|[+-]\\d{2}(\\d{2})?)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = basic.match(s);
+    if (m.hasMatch()) {
+        QString zone = m.captured(8);
+        if (zone.size() == 5)
+            zone = zone.left(3) + QLatin1Char(':') + zone.mid(3);
+        s = QStringLiteral("%1-%2-%3T%4:%5:%6%7%8")
+                .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5), m.captured(6),
+                     m.captured(7), zone);
+    }
     const QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!dt.isValid())
         return false;

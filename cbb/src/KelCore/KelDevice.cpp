@@ -288,6 +288,9 @@ int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int 
     // PTZ configuration, camera abilities and coaxial control: KelDevicePtz.cpp.
     if (KelDevicePtzIoControl(dev, code, in, out, timeoutMs, &maintained))
         return maintained;
+    // Record search of ONVIF devices: KelDeviceOnvif.cpp.
+    if (KelDeviceOnvifIoControl(dev, code, in, out, timeoutMs, &maintained))
+        return maintained;
     QJsonObject request{{QStringLiteral("code"), code}};
     QJsonObject answer;
     // Writes of a camera image part: what the device takes of it.
@@ -548,6 +551,47 @@ int KelDeviceStreamUrl(KEL_DEVICE dev, int channel, int stream, QString* url)
     return rc;
 }
 
+namespace {
+
+// A record file named by the device ("mode=file&type=rec&filename=<name>", as the CGI search of
+// IoT devices lists them): the device names its files "ch<n>_<main|sub>_<yyyyMMddHHmmss>-<HHmmss>"
+// and is asked for the files of that span, whose one of that name gives the playback address.
+int ResolveRecordFile(KEL_DEVICE dev, const QString& address, QString* rtspUrl)
+{
+    const int at = address.lastIndexOf(QLatin1String("filename="));
+    if (at < 0)
+        return KelDeviceError::BadArgument;
+    const QString name = address.mid(at + 9).section(QLatin1Char('&'), 0, 0);
+    static const QRegularExpression form(QStringLiteral("^ch(\\d+)_(main|sub)_(\\d{14})-(\\d{6})(\\.\\w+)?$"));
+    const QRegularExpressionMatch m = form.match(name);
+    if (!m.hasMatch())
+        return KelDeviceError::BadArgument;
+    const int channel = m.captured(1).toInt();
+    const QDateTime start = QDateTime::fromString(m.captured(3), QStringLiteral("yyyyMMddHHmmss"));
+    const QTime endTime = QTime::fromString(m.captured(4), QStringLiteral("HHmmss"));
+    if (channel < 1 || channel > 256 || !start.isValid() || !endTime.isValid())
+        return KelDeviceError::BadArgument;
+    QDateTime end(start.date(), endTime);
+    if (end <= start)
+        end = end.addDays(1); // a file that ends at midnight
+    QList<KelDeviceRecordFile> files;
+    bool more = false;
+    const int rc = KelDeviceSearchRecords(dev, channel - 1, start.toSecsSinceEpoch(), end.toSecsSinceEpoch(),
+                                          KelRecordType::All, m.captured(2) == QLatin1String("sub") ? 1 : 0, 0, 256,
+                                          &files, &more);
+    if (rc != 0)
+        return rc;
+    for (const KelDeviceRecordFile& f : qAsConst(files)) {
+        if (f.url.endsWith(QLatin1String("filename=") + name)) {
+            *rtspUrl = f.url;
+            return 0;
+        }
+    }
+    return KelDeviceError::NotFound;
+}
+
+} // namespace
+
 int KelDeviceResolveLiveUrl(const char* veskUrl, const char* user, const char* password, QString* rtspUrl)
 {
     if (!veskUrl || !rtspUrl)
@@ -575,7 +619,10 @@ int KelDeviceResolveLiveUrl(const char* veskUrl, const char* user, const char* p
     DeviceConnection* c = OpenDevice(url.GetHost().ToQString(), url.GetPort(), u, p, &rc, nullptr);
     if (!c)
         return rc;
-    rc = KelDeviceStreamUrl(c, channel - 1, stream, rtspUrl);
+    if (text.contains(QLatin1String("mode=file")))
+        rc = ResolveRecordFile(c, text, rtspUrl);
+    else
+        rc = KelDeviceStreamUrl(c, channel - 1, stream, rtspUrl);
     KelDeviceClose(c);
     return rc;
 }

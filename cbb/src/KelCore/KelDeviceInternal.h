@@ -15,3 +15,5 @@ bool KelDeviceMaintainIoControl(KEL_DEVICE dev, int code, const void* in, void* 
 // Handles the PTZ configuration, camera ability and coaxial codes (KelDevicePtz.cpp); false for
 // any other code.
 bool KelDevicePtzIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs, int* rc);
+// Handles the ONVIF record search (KelDeviceOnvif.cpp); false for any other code.
+bool KelDeviceOnvifIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs, int* rc);

@@ -27,6 +27,8 @@ struct CgiConnection
     int port = 0;
     QByteArray user;
     QByteArray password;
+    // Answers that the caller reads through pointers (media search records) live here.
+    QByteArray owned;
 };
 
 struct HttpAnswer
@@ -326,6 +328,11 @@ int KelCGIRequest(KEL_CGI cgi, const QByteArray& path, QJsonObject* body)
     if (!cgi)
         return KelDeviceError::NoHandle;
     return Call(*Of(cgi), path, body);
+}
+
+QByteArray* KelCGIOwnedBuffer(KEL_CGI cgi)
+{
+    return cgi ? &Of(cgi)->owned : nullptr;
 }
 
 int KelCGIConfigSmartSearch(KEL_CGI cgi, int channel, const KelCGISmartSearchRequest* request, unsigned char marks[86400])

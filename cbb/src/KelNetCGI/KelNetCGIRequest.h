@@ -8,3 +8,5 @@
 // One authenticated GET of path (with its query) on an open connection; the JSON answer in body.
 // 0, or the device's code, or a KelDeviceError code.
 int KelCGIRequest(KEL_CGI cgi, const QByteArray& path, QJsonObject* body);
+// The connection's buffer for answers handed out by pointer; null for a null connection.
+QByteArray* KelCGIOwnedBuffer(KEL_CGI cgi);

@@ -6,6 +6,7 @@
 #include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSArray.h>
 #include <SightCore/IVMSList.h>
+#include <test/DornEventsTest.h>
 #include <test/DornTestStore.h>
 
 #include <QJsonObject>
@@ -250,6 +251,41 @@ private slots:
             }
             QCOMPARE(stored->ToJson(), want);
         }
+    }
+
+    // Texts in any script and linkage records with every byte value come back whole.
+    void textsAndRecordBytesReadWhole()
+    {
+        Fixture f;
+        auto ev = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+        ev->SetID(900001);
+        ev->SetDevID(f.devA);
+        ev->SetEvent(0x3010002);
+        ev->SetSrcID(3);
+        ev->SetChnID(3);
+        ev->SetTimeS(kBase + 5000 * 1000);
+        ev->SetTimeE(kBase + 5005 * 1000);
+        ev->SetDeviceName(QString::fromUtf8("T\xc3\xbcr \xe2\x80\x93 \xe9\x97\xa8 \xf0\x9f\x9a\xaa"));
+        ev->SetChannelName(QString());
+        ev->SetAddress(QStringLiteral("127.0.0.1"));
+        const QByteArray act("\x00\x01\xff\x00zz\x80", 7);
+        ev->SetEventACTData(act);
+        auto rows = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        rows->Add(ev.Get());
+        QCOMPARE(DornTest::StoreEvents(f.e, rows.Get(), QStringLiteral("guid-A")), 1);
+        auto q = Query(QStringLiteral("guid-A"), QStringLiteral("127.0.0.1"));
+        q->GetTimeS() = At(5000);
+        q->GetTimeE() = At(5000);
+        auto array = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        array->Add(q.Get());
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(DornEQueryEvents2(f.e, 0, array.Get(), list.Get(), 5000), 0);
+        QCOMPARE(list->GetCount(), 1);
+        auto* back = static_cast<IVMSEvent*>(list->GetTable().first());
+        QCOMPARE(back->GetDeviceName(), ev->GetDeviceName());
+        QVERIFY(back->GetChannelName().isEmpty());
+        QCOMPARE(back->GetEventACTData(), act);
+        QCOMPARE(back->GetTimeE(), ev->GetTimeE());
     }
 
     void badArguments()

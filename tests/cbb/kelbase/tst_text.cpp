@@ -309,6 +309,10 @@ void TestText::timeIso8601_data()
     QTest::newRow("utc with ms") << QByteArray("2023-11-14T22:13:20.007Z") << qint64(1700000000007);
     QTest::newRow("utc without ms") << QByteArray("2023-11-14T22:13:20Z") << qint64(1700000000000);
     QTest::newRow("offset") << QByteArray("2023-11-15T00:13:20+02:00") << qint64(1700000000000);
+    QTest::newRow("basic utc") << QByteArray("20231114T221320Z") << qint64(1700000000000);
+    QTest::newRow("basic utc with ms") << QByteArray("20231114T221320.007z") << qint64(1700000000007);
+    QTest::newRow("basic offset") << QByteArray("20231115T001320+0200") << qint64(1700000000000);
+    QTest::newRow("basic month 13") << QByteArray("20231314T221320Z") << qint64(-1);
     QTest::newRow("garbage") << QByteArray("yesterday") << qint64(-1);
     QTest::newRow("empty") << QByteArray("") << qint64(-1);
 }

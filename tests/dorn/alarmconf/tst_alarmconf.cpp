@@ -24,6 +24,8 @@
 #include <SightInfra/DornEventOptions.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <DeviceSimulator.h>
+#include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
@@ -87,6 +89,66 @@ class TestAlarmConf : public QObject
     unsigned m_group = 0;
 
     DORN_HANDLE h() const { return m_store->h; }
+    QList<KelWorldDevice> m_simulated;
+
+    // A device of the simulated world: what it can do (its abilities) and its channels come
+    // from its login, as for a device the operator adds. Disabled, it is not reached until it
+    // is enabled; its event entries are made now.
+    unsigned AddSimulated(const QString& name, int type, int channels, const QList<int>& abilities, int alarmIns,
+                          bool enabled = true)
+    {
+        KelWorldDevice sim;
+        sim.name = name;
+        sim.type = type;
+        sim.port = DeviceWorldTest::FreePort();
+        sim.httpPort = DeviceWorldTest::FreePort();
+        sim.rtspPort = DeviceWorldTest::FreePort();
+        sim.password = QStringLiteral("alarm-conf-%1").arg(m_simulated.size() + 1);
+        for (int i = 1; i <= channels; ++i)
+            sim.channels << KelWorldChannel(QStringLiteral("%1 %2").arg(name).arg(i));
+        for (int i = 1; i <= alarmIns; ++i)
+            sim.alarmInputs << QStringLiteral("%1 in %2").arg(name).arg(i);
+        sim.abilities = abilities;
+        if (DeviceWorldTest::AddDevice(sim) != 0)
+            return 0;
+        m_simulated << sim;
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(name);
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(sim.port);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(sim.password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(enabled);
+        dev->SetType(type);
+        dev->SetChanNumber(channels);
+        dev->SetPortINumber(alarmIns);
+        if (DornCreateData(h(), VMSCategory::Device, dev.Get()) != 0)
+            return 0;
+        const unsigned id = dev->GetID();
+        if (enabled && !WaitLoggedIn(id, channels))
+            return 0;
+        DornECreateDeviceEntries(m_evt, id);
+        return id;
+    }
+
+    // Logged in, with the channels the device told.
+    bool WaitLoggedIn(unsigned id, int channels)
+    {
+        if (!DornTest::WaitDeviceState(h(), id, 28, 0, 60000))
+            return false;
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        return QTest::qWaitFor([&] {
+            list->Clear();
+            DornGetVideoChnList(h(), id, list.Get());
+            return list->GetCount() == channels;
+        }, 30000);
+    }
+
+    KelRefPtr<IVMSDataDEV> Device(unsigned id)
+    {
+        return KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(DornGetVMSObject(h(), VMSType::Device, id)));
+    }
 
     unsigned AddDevice(const QString& name, int type, int channels, int alarmIns)
     {
@@ -124,11 +186,11 @@ private slots:
         m_nvr = AddDevice(QStringLiteral("hall"), 1, 4, 2);
         m_nvr2 = AddDevice(QStringLiteral("yard"), 1, 2, 2);
         m_ipc = AddDevice(QStringLiteral("gate"), 0, 1, 0);
-        m_ipc14 = AddDevice(QStringLiteral("door"), 0, 2, 0);
+        // The door camera tells at login that its events all come on its first channel (14).
+        DornTest::SetDeviceRecheckInterval(200);
+        m_ipc14 = AddSimulated(QStringLiteral("door"), 0, 2, {14}, 0);
         QVERIFY(m_nvr && m_nvr2 && m_ipc && m_ipc14);
-        KelRefPtr<IVMSData> door = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, m_ipc14));
-        static_cast<IVMSDataDEV*>(door.Get())->SetAblity(quint64(1) << 14);
-        QCOMPARE(DornUpdateData(h(), VMSCategory::Device, door.Get()), 0);
+        QVERIFY(Device(m_ipc14)->IsSupport(14));
         // One group: the hall recorder's channels 1 and 2, then the door camera's 2 channels.
         auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
         group->SetName(QStringLiteral("Lobby"));
@@ -148,6 +210,8 @@ private slots:
         DornAttachServer(h(), nullptr);
         app()->SetServerHandle(nullptr);
         delete m_store;
+        for (const KelWorldDevice& sim : qAsConst(m_simulated))
+            DeviceWorldTest::RemoveDevice(sim.address, sim.port);
     }
 
     void init()
@@ -853,22 +917,24 @@ private slots:
 
     void networkAlarmsOfDevicesWithAbility11()
     {
-        const unsigned dev = AddDevice(QStringLiteral("net"), 1, 3, 1);
-        KelRefPtr<IVMSData> device = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, dev));
-        static_cast<IVMSDataDEV*>(device.Get())->SetAblity(quint64(1) << 11);
+        // A recorder not reached yet: its entries are made without network alarms.
+        const unsigned dev = AddSimulated(QStringLiteral("net"), 1, 3, {11}, 1, false);
+        QVERIFY(dev);
+        KelRefPtr<IVMSDataDEV> device = Device(dev);
+        QVERIFY(!device->IsSupport(11));
+        device->SetEnabled(true);
         QCOMPARE(DornUpdateData(h(), VMSCategory::Device, device.Get()), 0);
+        QVERIFY(WaitLoggedIn(dev, 3));
+        device = Device(dev);
+        QVERIFY(device->IsSupport(11));
         // Entries are made once, for the device as it is at its first event or creation call.
         KelRefPtr<IVMSEventDEV> before = Fetch(h(), dev);
         QVERIFY(!before->GetConfig(IVMSEvent::GetEventID(0x2010001, 2001)));
-        auto withAbility = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-        withAbility->SetName(QStringLiteral("net3"));
-        withAbility->SetAddress(QStringLiteral("127.0.0.1"));
-        withAbility->SetIPPort(45999);
-        withAbility->SetType(1);
-        withAbility->SetChanNumber(3);
-        withAbility->SetAblity(quint64(1) << 11);
-        QCOMPARE(DornCreateData(h(), VMSCategory::Device, withAbility.Get()), 0);
-        DornECreateDeviceEntries(m_evt, withAbility->GetID());
+        // A recorder that told its network alarms before its entries were made has one per channel.
+        const unsigned net3 = AddSimulated(QStringLiteral("net3"), 1, 3, {11}, 0);
+        QVERIFY(net3);
+        KelRefPtr<IVMSDataDEV> withAbility = Device(net3);
+        QVERIFY(withAbility->IsSupport(11));
         KelRefPtr<IVMSEventDEV> config = Fetch(h(), withAbility->GetID());
         for (int i = 1; i <= 3; ++i)
             QVERIFY(config->GetConfig(IVMSEvent::GetEventID(0x2010001, 2000 + i)));
@@ -883,7 +949,9 @@ private slots:
         tree.create(list.Get());
         QCOMPARE(tree.createNetAlarmItem(tree.itemModel()->item(0)), 3);
         QCOMPARE(tree.createNetAlarmItem(tree.itemModel()->item(1)), 3);
-        QStandardItem* row = tree.itemModel()->item(0)->child(2);
+        // After the device's own channel rows, if the tree lists them.
+        QStandardItem* net3Item = tree.itemModel()->item(0);
+        QStandardItem* row = net3Item->child(net3Item->rowCount() - 1);
         auto* alarm = VMSDataCast<IVMSDataGRPNetAlarmItem>(tree.getItemData(row));
         QVERIFY(alarm);
         QCOMPARE(alarm->GetObjectID(), 772);

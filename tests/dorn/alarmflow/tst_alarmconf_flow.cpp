@@ -1,6 +1,8 @@
 // From the configuration page to the linkage: a channel's motion entry given a sound, an
-// e-mail and two preview channels; its next motion plays the sound, mails a loopback SMTP
-// server and opens the alarm preview with both channels playing.
+// e-mail and two preview channels; its next motion, scripted in the simulated recorder and
+// taken by the event service from the device, plays the sound, mails a loopback SMTP server and
+// opens the alarm preview (switched on in the main window's event dock) with both channels
+// playing.
 
 #include "../alarm/AlarmTestSupport.h"
 #include "../alarm_smtp/LoopbackSmtpServer.h"
@@ -8,8 +10,12 @@
 #include "core/CVMSApplication.h"
 #include <VideoPanelEngine.h>
 #include "eventcenter/AlarmPreview.h"
+#include "eventcenter/EQADockWidget.h"
+#include "eventcenter/EQATitleBar.h"
 #include "eventcenter/EventCenterModule.h"
+#include "eventcenter/EventQuickAccessDock.h"
 #include "eventcenter/EventConfigModel.h"
+#include "eventcenter/EventModel.h"
 #include "eventcenter/EventManager.h"
 #include "eventcenter/PageEventLinkage.h"
 #include "eventcenter/PageEventRealtime.h"
@@ -22,6 +28,7 @@
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/DornEventOptions.h>
 #include <SightInfra/GroupTreeView.h>
+#include <SightInfra/PageMainWindow.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VideoPanel.h>
 #include <test/DeviceWorldTest.h>
@@ -29,6 +36,7 @@
 #include <test/DornTestStore.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +47,23 @@ CVMSApplication* app()
     return static_cast<CVMSApplication*>(qApp);
 }
 constexpr unsigned kMotion = 0x3010002;
+
+// The main window as far as the dock needs it: the alarm centre page (108) inside it.
+class FlowMainWindow : public INFRA::PageMainWindow
+{
+public:
+    using INFRA::PageMainWindow::PageMainWindow;
+    QObject* GetPage(int pageId) override { return pageId == 108 ? eventPage : nullptr; }
+    QWidget* eventPage = nullptr;
+};
+
+class FlowApplication : public CVMSApplication
+{
+public:
+    using CVMSApplication::CVMSApplication;
+    QWidget* GetMainWindow() const override { return window; }
+    QWidget* window = nullptr;
+};
 } // namespace
 
 class TestAlarmConfFlow : public QObject
@@ -62,9 +87,21 @@ private slots:
         KelWorldDevice sim;
         sim.name = QStringLiteral("hall");
         sim.port = DeviceWorldTest::FreePort();
+        sim.httpPort = DeviceWorldTest::FreePort();
+        sim.rtspPort = DeviceWorldTest::FreePort();
         sim.password = QStringLiteral("alarm-flow-1");
         sim.type = 1; // a recorder
         sim.channels = {KelWorldChannel(QStringLiteral("Hall 1")), KelWorldChannel(QStringLiteral("Hall 2"))};
+        sim.abilities = {11}; // network alarms, told at login
+        // The recorder's own script: a short motion on channel 1 every few seconds. Nobody takes
+        // its events before the event service starts below.
+        KelWorldEvent motion;
+        motion.type = QStringLiteral("motion");
+        motion.channel = 1;
+        motion.everySeconds = 4;
+        motion.firstSeconds = 1;
+        motion.durationSeconds = 1;
+        sim.events = {motion};
         QCOMPARE(DeviceWorldTest::AddDevice(sim), 0);
         auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         dev->SetName(sim.name);
@@ -92,6 +129,13 @@ private slots:
             group->InsertItem(VMSDataCast<IVMSDataDEV>(device.Get()), chn);
         QCOMPARE(DornAddGroup(m_store->h, group.Get()), 0);
         QCOMPARE(DornECreateDeviceEntries(DornEVTGetHandle(m_store->h), m_nvr), 0);
+        // The recorder's network alarms come from what it told at login, not from the store.
+        KelRefPtr<IVMSData> told = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(m_store->h, VMSType::Device, m_nvr));
+        QVERIFY(VMSDataCast<IVMSDataDEV>(told.Get())->IsSupport(11));
+        auto netAlarm = KelRefPtr<IVMSEventCFG>::Adopt(IVMSEventCFG::CreateObject());
+        QCOMPARE(DornEGetConfig(DornEVTGetHandle(m_store->h), m_nvr, IVMSEvent::GetEventID(0x2010001, 2002), netAlarm.Get()), 0);
+        QCOMPARE(DornEGetConfig(DornEVTGetHandle(m_store->h), m_nvr, IVMSEvent::GetEventID(0x2010001, 2003), netAlarm.Get()),
+                 int(DornResult::NotFound));
     }
 
     void cleanupTestCase()
@@ -117,7 +161,6 @@ private slots:
         mail.user.clear();
         auto* facility = qobject_cast<VMSFacility*>(app()->GetFacility());
         QVERIFY(facility);
-        facility->Start();
 
         // Configure: motion on channel 1, with sound, e-mail and channels 1 and 2 to preview.
         EventManager page;
@@ -150,28 +193,49 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
         QCOMPARE(saved.at(0).at(0).toInt(), 0);
 
-        // The dock's copy of the real-time page with its preview switch on.
-        PageEventRealtime dockPage(nullptr, true);
-        dockPage.SetDockMode(true);
-        dockPage.OnDataInitEvent(nullptr);
-        dockPage.OnAlarmPreview(true);
+        // The main window's event dock, holding the real-time page that feeds the popup, with
+        // its preview switch on.
+        FlowMainWindow window;
+        window.resize(1280, 720);
+        QWidget alarmCentre(&window);
+        window.setCentralWidget(&alarmCentre);
+        window.eventPage = &alarmCentre;
+        static_cast<FlowApplication*>(app())->window = &window;
+        auto* dock = qobject_cast<EQADockWidget*>(GetEventQuickAccessDock());
+        QVERIFY(dock);
+        auto* dockPage = qobject_cast<PageEventRealtime*>(dock->widget());
+        QVERIFY(dockPage && dockPage->IsDockMode());
+        dockPage->OnDataInitEvent(nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* previewSwitch = dock->TitleBar()->findChild<QCheckBox*>(QStringLiteral("btnalarmpreview"));
+        QVERIFY(previewSwitch);
+        previewSwitch->click();
+        QVERIFY(previewSwitch->isChecked());
 
-        // The next motion of channel 1.
+        // The event service takes the recorder's events from now on; its next scripted motion
+        // of channel 1 comes in.
         QSignalSpy arrived(RealtimeEventStore::Instance(), &RealtimeEventStore::EventInserted);
-        auto motion = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
-        motion->SetDevID(m_nvr);
-        motion->SetEvent(kMotion);
-        motion->SetCode(1);
-        motion->SetSrcID(1);
-        motion->SetChnID(1);
-        QCOMPARE(DornERaiseEvent(DornEVTGetHandle(m_store->h), motion.Get()), 0);
-        QVERIFY(motion->GetACTSound() != 0);
-        QVERIFY(motion->IsACTEmail());
-        QTRY_VERIFY_WITH_TIMEOUT(arrived.count() > 0, 20000);
+        facility->Start();
+        QTRY_VERIFY_WITH_TIMEOUT(arrived.count() > 0, 30000);
+        bool motionSeen = false;
+        EventModel* rows = RealtimeEventStore::Instance()->GetModel();
+        for (int r = 0; r < rows->GetRowCount(); ++r) {
+            auto* shown = dynamic_cast<IVMSEvent*>(rows->GetRowData(r));
+            if (shown && shown->GetDevID() == m_nvr && shown->GetEvent() == kMotion && shown->GetChnID() == 1) {
+                motionSeen = true;
+                QVERIFY(shown->GetACTSound() != 0);
+                QVERIFY(shown->IsACTEmail());
+            }
+        }
+        QVERIFY(motionSeen);
+        // The dock's title tells the latest event.
+        QTRY_VERIFY_WITH_TIMEOUT(!dock->TitleBar()->findChild<QLabel*>(QStringLiteral("lblevent"))->text().isEmpty(), 20000);
 
         QTRY_VERIFY_WITH_TIMEOUT(!sounds.requests.isEmpty(), 30000);
         QVERIFY2(sounds.requests.first().startsWith(QLatin1String("play ")), qPrintable(sounds.requests.join('|')));
-        QTRY_COMPARE_WITH_TIMEOUT(smtp.mails, 1, 30000);
+        // Each scripted motion mails once; the first is there.
+        QTRY_VERIFY_WITH_TIMEOUT(smtp.mails >= 1, 30000);
         QVERIFY(smtp.message.contains("Alarm event : "));
 
         AlarmPreview* preview = nullptr;
@@ -189,8 +253,9 @@ private slots:
             QVERIFY2(!grid->GetUrl().isEmpty(), qPrintable(QString::number(cell)));
             QTRY_VERIFY2_WITH_TIMEOUT(grid->IsPlaying(), qPrintable(QStringLiteral("cell %1 state %2").arg(cell).arg(grid->GetState())), 30000);
         }
-        dockPage.OnAlarmPreview(false);
+        previewSwitch->click();
         facility->Stop();
+        static_cast<FlowApplication*>(app())->window = nullptr;
     }
 };
 
@@ -198,7 +263,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     RegisterEventCenterModule();
-    CVMSApplication app(argc, argv);
+    FlowApplication app(argc, argv);
     TestAlarmConfFlow test;
     return QTest::qExec(&test, argc, argv);
 }

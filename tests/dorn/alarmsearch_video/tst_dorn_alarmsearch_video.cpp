@@ -92,6 +92,9 @@ private slots:
         INFRA::MessageBox::SetAutoCloseMs(50);
         m_sim.name = QStringLiteral("gate");
         m_sim.port = DeviceWorldTest::FreePort();
+        // Every port free, not the service port's neighbours, so parallel tests do not collide.
+        m_sim.httpPort = DeviceWorldTest::FreePort();
+        m_sim.rtspPort = DeviceWorldTest::FreePort();
         m_sim.password = QStringLiteral("event-video-1");
         KelWorldChannel one(QStringLiteral("Gate 1"));
         const qint64 b = Base() / 1000;

@@ -61,6 +61,9 @@ enum : int {
     PtzDeletePreset = 0xAF0002, // CKelPtzPresetPointCfg: its last changed common preset
     CameraAbility = 195,      // CKelCameraAbilityCfg of its SetChannelNo
     CoaxControl = 178,        // in: CKelCoaxControl, the command for an analog channel
+    // Recordings of an ONVIF device's channel (KelDeviceOnvif.cpp): CKelOnvifRecordSearch out,
+    // its channel and window in; NotSupported (-10) for a device that is no ONVIF device.
+    OnvifRecordSearch = 124,
 };
 }
 
@@ -211,7 +214,9 @@ int KelDeviceStreamUrl(KEL_DEVICE dev, int channel, int stream, QString* url);
 
 // Resolves a live address of the device protocol to the RTSP address the engine plays:
 //   "vesk://[user[:password]@]host:port/mode=real&idc=<channel, 1-based>&ids=<stream>"
-// ids 0 or 1 (or none) is the main stream, 2 and above the sub stream; no idc is channel 1. The
+// ids 0 or 1 (or none) is the main stream, 2 and above the sub stream; no idc is channel 1. A
+// record file of the device, "vesk://host:port/mode=file&type=rec&filename=<the device's name>",
+// resolves to that file's playback address (NotFound when the device has no such file). The
 // device is opened with user and password when given, else with those of the address (a key
 // passed as user and password opens it as KelDeviceOpen does), asked once, and closed. The
 // data model's masked password "*****" is refused (BadArgument) before the device is asked.

@@ -160,3 +160,46 @@ int KelCGIGetUserInfo(KEL_CGI cgi, const char* userName, std::map<std::string, b
 // The days of one month (local time) on which a channel has recordings: bit d - 1 of days is
 // day d. channel is 0-based; stream 1 main, 2 sub.
 int KelCGIConfigGetRecordMonth(KEL_CGI cgi, int channel, int stream, int year, int month, uint32_t* days);
+
+// --- Record search of IoT devices (KelNetCGIMedia.cpp). Records are little-endian; a time is
+// eight 32-bit values: year, month, day, 0, hour, minute, second, 0 (local time).
+#pragma pack(push, 1)
+struct KelCGIMediaSearchRequest
+{
+    uint8_t mediaType;      // @0  1 recordings
+    uint8_t recordType;     // @1  255 every type, else 0 schedule, 1 motion, 2 alarm, 3 manual
+    uint8_t reserved[6];
+    uint64_t channelMask;   // @8  bit n - 1: channel n (1..64)
+    uint64_t channelMask2;  // @16 0
+    uint8_t streamType;     // @24 1 sub stream, anything else the main stream
+    uint8_t reserved2[3];
+    uint32_t start[8];      // @28
+    uint32_t end[8];        // @60
+    uint8_t reserved3[36];
+};
+// One file found.
+struct KelCGIMediaRecord
+{
+    uint32_t channel;       // @0  0-based
+    uint32_t recordType;    // @4  0 schedule, 1 motion, 2 alarm, 3 manual
+    uint32_t start[8];      // @8
+    uint32_t end[8];        // @40
+    uint32_t sizeKiB;       // @72
+    uint32_t reserved;      // @76
+    uint32_t reserved2;     // @80
+    char fileName[80];      // @84 the device's name of the file, NUL-terminated
+    uint8_t reserved3[164];
+};
+#pragma pack(pop)
+static_assert(sizeof(KelCGIMediaSearchRequest) == 128, "media search request is 128 bytes");
+static_assert(sizeof(KelCGIMediaRecord) == 328, "media search records are 328 bytes");
+
+// What the device tells of itself before a search (model, kind); the answer may be ignored.
+// info: 256 bytes, zero-filled and then "model\0" text of the device (may be null).
+int KelCGIGetDeviceSpecialInfo(KEL_CGI cgi, void* info);
+// The recordings of the channels of the mask within [start, end], in time order per channel.
+// flags is accepted and not read. *records points at count records that the connection owns:
+// valid until the next search on it or KelCGIConfigDelete. Nothing found: 0 with count 0.
+// -6 a bad request (no channel, a time that is not one, an end before the start).
+int KelCGIMediaSearch(KEL_CGI cgi, const KelCGIMediaSearchRequest* request, int flags,
+                      const KelCGIMediaRecord** records, int* count);
