@@ -5,6 +5,7 @@
 
 #include "AsyncTaskManager.h"
 
+#include <KelNetSDK/KelNetSDK.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/VideoPanel.h>
 #include <test/DeviceWorldTest.h>
@@ -39,12 +40,12 @@ QStringList ThreadNames()
 }
 
 // Threads of ours, by the names they run under (cut to 15 characters): Qt's pool threads, the
-// toolkit's threads (the talk thread), the simulator's own thread and its streams' loop, a
-// recording service's thread.
+// toolkit's threads (the talk thread), the simulator's own thread and its streams' loop, the
+// cloud library's thread, a recording service's thread.
 QStringList OursLeft()
 {
     static const QStringList ours{QStringLiteral("Thread (pooled)"), QStringLiteral("INFRA::"), QStringLiteral("devsim"),
-                                  QStringLiteral("QThread")};
+                                  QStringLiteral("KelNetSDK"), QStringLiteral("QThread")};
     QStringList left;
     for (const QString& name : ThreadNames()) {
         for (const QString& prefix : ours) {
@@ -78,7 +79,8 @@ private slots:
                                           [&done](const QVariant&) { done = true; }, {}, &page);
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         // A task whose result is still on its way when the program ends.
-        AsyncTaskManager::Instance()->Run(QStringLiteral("exit-threads-late"), [] { return QVariant(2); });
+        AsyncTaskManager::Instance()->Run(QStringLiteral("exit-threads-late"), [] { return QVariant(2); },
+                                          [](const QVariant&) {});
 
         QVERIFY(INFRA::TalkThread::Instance()->isRunning());
 
@@ -89,6 +91,12 @@ private slots:
         camera.channels << KelWorldChannel(QStringLiteral("Door"));
         QCOMPARE(DeviceWorldTest::AddDevice(camera), 0);
         DeviceWorldTest::Clear();
+
+        // The cloud library's thread, with a tunnel to the simulator's relay still open at the end.
+        void* cloud = nullptr;
+        QCOMPARE(KelNETSDKCreateCloud(&cloud, "http://127.0.0.1:1/"), 0);
+        int64_t tunnel = 0;
+        QCOMPARE(KelNETSDKCreateCloudID(&tunnel, cloud, "EXIT-CLOUD-1", 1), 0);
 
         QVERIFY(!OursLeft().isEmpty());
     }
