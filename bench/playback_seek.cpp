@@ -5,6 +5,7 @@
 // 95th percentile (goal <= 300 ms each) and as a ratio to the engine's start-to-first-frame of
 // a cell opened on the same span in this run.
 // Usage: bench_playback_seek [seeks]
+#include "BenchSpin.h"
 #include "PlaybackCell.h"
 #include "PlaybackCellPanel.h"
 #include "TimeSeekThread.h"
@@ -48,26 +49,8 @@ CKelTime At(int second)
     return CKelTime(Day().addSecs(second));
 }
 
-void Spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-template <class F>
-bool SpinUntil(F ready, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ready()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return true;
-}
+using BenchSpin::Spin;
+using BenchSpin::SpinUntil;
 
 QVector<qint64> Stamps(PlaybackCellPanel& panel, int n)
 {

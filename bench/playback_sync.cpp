@@ -9,6 +9,7 @@
 //              as a ratio to the same seek of one cell alone measured in this run; goal <= 500 ms.
 // BENCH_DETAIL=1 also prints when each cell reached the second.
 // Usage: bench_playback_sync [seconds per speed]
+#include "BenchSpin.h"
 #include "PlaybackCell.h"
 #include "PlaybackCellPanel.h"
 #include "core/CVMSApplication.h"
@@ -53,26 +54,8 @@ CKelTime At(int second)
     return CKelTime(Day().addSecs(second));
 }
 
-void Spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-template <class F>
-bool SpinUntil(F ready, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ready()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return true;
-}
+using BenchSpin::Spin;
+using BenchSpin::SpinUntil;
 
 // Counts the paints of each cell's picture that show a newer picture.
 class PaintCounter : public QObject

@@ -25,6 +25,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <pthread.h>
 
 namespace {
 
@@ -665,6 +666,8 @@ public:
         context = g_main_context_new();
         loop = g_main_loop_new(context, FALSE);
         thread = std::thread([this] {
+            // Named, so that a thread left behind at the program's end is seen for what it is.
+            pthread_setname_np(pthread_self(), "devsim-streams");
             g_main_context_push_thread_default(context);
             g_main_loop_run(loop);
             g_main_context_pop_thread_default(context);

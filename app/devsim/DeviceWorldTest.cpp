@@ -13,11 +13,15 @@ namespace {
 
 DeviceSimulator* g_sim = nullptr;
 
-// The ports close before the application object goes, while the process can still serve.
+// Before the application object goes, while the process can still serve: the ports close,
+// and the threads the simulator started (its own, the streams' loop, the recording services) are
+// stopped and joined. Left running, they would meet Qt's globals being
+// destroyed by the process's exit. Nothing of a test calls the simulator after this.
 void StopSimulator()
 {
-    if (g_sim)
-        g_sim->Stop();
+    DeviceSimulator* sim = g_sim;
+    g_sim = nullptr;
+    delete sim;
 }
 
 } // namespace
@@ -28,7 +32,7 @@ DeviceSimulator* Simulator()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        g_sim = new DeviceSimulator; // lives as long as the process: clients may still run at exit
+        g_sim = new DeviceSimulator; // lives until the application object goes (StopSimulator)
         DeviceSimulator* sim = g_sim;
         QString error;
         DeviceSimulatorOptions options; // every port free, chosen by the system

@@ -1,5 +1,6 @@
 #include "AsyncTaskManager.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThreadPool>
 #include <QUuid>
@@ -13,11 +14,22 @@ AsyncTaskManager* AsyncTaskManager::Instance()
     return &instance;
 }
 
-AsyncTaskManager::AsyncTaskManager() = default;
+AsyncTaskManager::AsyncTaskManager()
+{
+    // The manager outlives the application object; its tasks and their callbacks do not.
+    if (QCoreApplication::instance())
+        qAddPostRoutine(&AsyncTaskManager::EndTasks);
+}
 
-// At process exit a task may still run; its last step takes the mutex and the registry, so
-// they must outlive it: wait (outside the lock) for what is left, then clear.
-AsyncTaskManager::~AsyncTaskManager()
+void AsyncTaskManager::EndTasks()
+{
+    AsyncTaskManager* self = Instance();
+    self->WaitAll();
+    // Results no event loop will deliver any more go now, while Qt can still destroy them.
+    QCoreApplication::removePostedEvents(self);
+}
+
+void AsyncTaskManager::WaitAll()
 {
     QList<QFuture<void>> running;
     {
@@ -27,6 +39,13 @@ AsyncTaskManager::~AsyncTaskManager()
     }
     for (QFuture<void>& f : running)
         f.waitForFinished();
+}
+
+// At process exit a task may still run; its last step takes the mutex and the registry, so
+// they must outlive it: wait (outside the lock) for what is left, then clear.
+AsyncTaskManager::~AsyncTaskManager()
+{
+    WaitAll();
     QMutexLocker lock(&m_mutex);
     m_registry.clear();
     m_cancelled.clear();

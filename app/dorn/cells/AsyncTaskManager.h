@@ -66,6 +66,10 @@ private:
               const ErrorFn& onError, const QPointer<QObject>& context, bool hasContext);
     void Finish(const QString& name, quint64 id);
     void CancelLocked(const QString& name);
+    // Waits for every registered task (outside the lock: their last step takes it).
+    void WaitAll();
+    // At the application's end: the tasks end, and their undelivered callbacks are dropped.
+    static void EndTasks();
 
     mutable QMutex m_mutex;
     QHash<QString, Entry> m_registry;

@@ -1,8 +1,9 @@
 #include "StitchingSlider.h"
 
+#include "DistanceScale.h"
+
 #include <QDateTime>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -19,7 +20,7 @@ const double kUnits[] = {1, 3750, 7500, 11250, 15000, 18750};
 } // namespace
 
 StitchingSlider::StitchingSlider(QWidget* parent)
-    : QSlider(parent), labels({"1", "5", "15", "50", "100", "200"}), now([] { return QDateTime::currentMSecsSinceEpoch(); })
+    : QSlider(parent), now([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     setProperty("uitype", QStringLiteral("customslider"));
     installEventFilter(this);
@@ -137,29 +138,6 @@ void StitchingSlider::mousePressEvent(QMouseEvent* event)
 
 void StitchingSlider::paintEvent(QPaintEvent* event)
 {
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        const double W = width() + 4, H = height() - 2, Y0 = y();
-        const QPointF a(12, H / 2), b(W - 10, H / 2);
-        p.drawLine(a, b);
-        const int baseline = int(Y0 + H - 5);
-        for (int i = 0; i < labels.size(); ++i) {
-            const double x = (W - 50) / 5 * i + 12;
-            const int lw = p.fontMetrics().boundingRect(labels.at(i)).width();
-            p.drawText(int(x - lw / 2), baseline, labels.at(i));
-            p.drawLine(int(x), int(H / 2 - 7), int(x), int(H / 2));
-        }
-        p.drawText(int(W - 17), baseline, QStringLiteral("m"));
-        const double ang = std::atan2(b.y() - a.y(), b.x() - a.x()) + 3.1415926;
-        const QPointF head[] = {
-            QPointF(b.x() + 10 * std::cos(ang - 0.5) + 6, b.y() + 10 * std::sin(ang - 0.5)),
-            QPointF(b.x() + 6, b.y()),
-            QPointF(b.x() + 10 * std::cos(ang + 0.5) + 6, b.y() + 10 * std::sin(ang + 0.5)),
-        };
-        p.setBrush(QColor(Qt::white));
-        p.drawPolygon(head, 3);
-    }
+    DistanceScale::Paint(this);
     QSlider::paintEvent(event);
 }

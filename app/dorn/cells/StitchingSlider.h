@@ -5,7 +5,8 @@
 // distance once (half metres below 50 m, tens of metres above).
 
 #include <QSlider>
-#include <QStringList>
+
+#include <functional>
 
 class QTimer;
 
@@ -43,7 +44,6 @@ private:
     int stepUp = 10;
     int stepDown = 10;
     qint64 wheelTime = 0;
-    QStringList labels;
     QTimer* idleTimer = nullptr;
     std::function<qint64()> now;
 };

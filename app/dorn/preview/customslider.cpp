@@ -1,10 +1,10 @@
 #include "customslider.h"
 
+#include "DistanceScale.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
@@ -12,9 +12,7 @@
 #include <cmath>
 
 customslider::customslider(QWidget* parent)
-    : QSlider(parent), labels({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("50"),
-                               QStringLiteral("100"), QStringLiteral("200")}),
-      m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
+    : QSlider(parent), m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     setProperty("uitype", QStringLiteral("customslider"));
     setOrientation(Qt::Horizontal);
@@ -150,27 +148,6 @@ void customslider::mousePressEvent(QMouseEvent* event)
 
 void customslider::paintEvent(QPaintEvent* event)
 {
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        const int w = width(), h = height(), y0 = y();
-        const int mid = (h - 2) / 2;
-        p.drawLine(12, mid, w - 6, mid);
-        const int baseline = y0 + h - 7;
-        for (int i = 0; i < labels.size(); ++i) {
-            const int x = 12 + i * (w - 46) / 5;
-            const int lw = p.fontMetrics().boundingRect(labels.at(i)).width();
-            p.drawText(x - lw / 2, baseline, labels.at(i));
-            p.drawLine(x, mid - 7, x, mid);
-        }
-        p.drawText(w - 13, baseline, QStringLiteral("m"));
-        const double angle = std::atan2(0.0, double(w - 6 - 12)) + 3.1415926;
-        QPainterPath head;
-        head.moveTo(w - 6 + 10 * std::cos(angle - 0.5) + 6, mid + 10 * std::sin(angle - 0.5));
-        head.lineTo(w, mid);
-        head.lineTo(w - 6 + 10 * std::cos(angle + 0.5) + 6, mid + 10 * std::sin(angle + 0.5));
-        p.fillPath(head, QColor(QStringLiteral("white")));
-    }
+    DistanceScale::Paint(this);
     QSlider::paintEvent(event);
 }

@@ -6,7 +6,6 @@
 // of a fixed grid of steps; a burst of notches reports one value once the wheel rests 500 ms.
 
 #include <QSlider>
-#include <QStringList>
 
 #include <functional>
 
@@ -45,6 +44,5 @@ private:
     int stepUp = 10;
     int stepDown = 10;
     qint64 lastWheel = 0;
-    QStringList labels;
     std::function<qint64()> m_now;
 };

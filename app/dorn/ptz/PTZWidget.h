@@ -197,6 +197,13 @@ private:
     void ReRead();
     void CommandFailed();
     bool SendTableCommand(unsigned code, int p1, int p2, int p3);
+    // The bookkeeping of a table's run: the channel's state, the delegate's running action and
+    // the model's running row follow the run's start (or its end), and the table repaints.
+    void ShowRunStarted(PTZDataModel* model, PTZDelegate* delegate, QTableView* table, int kind, int state, int row,
+                        int action);
+    void ShowRunStopped(PTZDataModel* model, PTZDelegate* delegate, QTableView* table);
+    // Whether the channel runs the row in the given state (a tour, scan or pattern of that table).
+    bool RunsRow(int state, int row) const;
     // The row's record, null when the row has none.
     class IVMSDataPTZ* Row(PTZDataModel* model, int row) const;
     void InstallList(PTZDataModel* model, PTZDelegate* delegate, IVMSList* list);

@@ -358,6 +358,28 @@ bool PTZWidget::SendTableCommand(unsigned code, int p1, int p2, int p3)
     return false;
 }
 
+void PTZWidget::ShowRunStarted(PTZDataModel* model, PTZDelegate* delegate, QTableView* table, int kind, int state,
+                               int row, int action)
+{
+    SetChannelState(kind, state, row);
+    delegate->SetRunning(row, action);
+    model->SetRunningRow(row);
+    table->viewport()->update();
+}
+
+void PTZWidget::ShowRunStopped(PTZDataModel* model, PTZDelegate* delegate, QTableView* table)
+{
+    SetChannelState(0, 0, -1);
+    delegate->SetRunning(-1, -1);
+    model->SetRunningRow(-1);
+    table->viewport()->update();
+}
+
+bool PTZWidget::RunsRow(int state, int row) const
+{
+    return GetChannelState() == state && GetRunningIndex() == row;
+}
+
 // --- Tours -----------------------------------------------------------------------------------
 
 IVMSList* PTZWidget::BuildTourList()
@@ -437,23 +459,17 @@ void PTZWidget::StartTour(int row)
         return;
     if (!SendTableCommand(13, data->GetNumber(), 0, 76))
         return;
-    SetChannelState(1, 1, row);
-    m_tourDelegate->SetRunning(row, 0);
-    m_tourModel->SetRunningRow(row);
-    m_tableCruise->viewport()->update();
+    ShowRunStarted(m_tourModel, m_tourDelegate, m_tableCruise, 1, 1, row, 0);
 }
 
 void PTZWidget::StopTour(int row)
 {
     IVMSDataPTZ* data = Row(m_tourModel, row);
-    if (!data || row != m_tourDelegate->GetCurrentRow() || GetChannelState() != 1 || GetRunningIndex() != row)
+    if (!data || row != m_tourDelegate->GetCurrentRow() || !RunsRow(1, row))
         return;
     if (!SendTableCommand(13, data->GetNumber(), 0, 96))
         return;
-    SetChannelState(0, 0, -1);
-    m_tourDelegate->SetRunning(-1, -1);
-    m_tourModel->SetRunningRow(-1);
-    m_tableCruise->viewport()->update();
+    ShowRunStopped(m_tourModel, m_tourDelegate, m_tableCruise);
 }
 
 void PTZWidget::OpenTour(int row)
@@ -461,7 +477,7 @@ void PTZWidget::OpenTour(int row)
     IVMSDataPTZ* data = Row(m_tourModel, row);
     if (!data || row != m_tourDelegate->GetCurrentRow())
         return;
-    if (GetChannelState() == 1 && GetRunningIndex() == row) {
+    if (RunsRow(1, row)) {
         CheckNotRunning();
         return;
     }
@@ -647,40 +663,28 @@ void PTZWidget::SetLineScanLeft(int row)
 {
     if (!Row(m_lineScanModel, row) || !CheckNotRunning() || !SendTableCommand(41, 1, 0, 0))
         return;
-    SetChannelState(2, 3, row);
-    m_lineScanDelegate->SetRunning(row, 2);
-    m_lineScanModel->SetRunningRow(row);
-    m_listAutoScan->viewport()->update();
+    ShowRunStarted(m_lineScanModel, m_lineScanDelegate, m_listAutoScan, 2, 3, row, 2);
 }
 
 void PTZWidget::SetLineScanRight(int row)
 {
-    if (!Row(m_lineScanModel, row) || GetChannelState() != 3 || GetRunningIndex() != row || !SendTableCommand(42, 1, 0, 0))
+    if (!Row(m_lineScanModel, row) || !RunsRow(3, row) || !SendTableCommand(42, 1, 0, 0))
         return;
-    SetChannelState(0, 0, -1);
-    m_lineScanDelegate->SetRunning(-1, -1);
-    m_lineScanModel->SetRunningRow(-1);
-    m_listAutoScan->viewport()->update();
+    ShowRunStopped(m_lineScanModel, m_lineScanDelegate, m_listAutoScan);
 }
 
 void PTZWidget::StartLineScan(int row)
 {
     if (!Row(m_lineScanModel, row) || !CheckNotRunning() || !SendTableCommand(43, 1, 0, 0))
         return;
-    SetChannelState(2, 2, row);
-    m_lineScanDelegate->SetRunning(row, 0);
-    m_lineScanModel->SetRunningRow(row);
-    m_listAutoScan->viewport()->update();
+    ShowRunStarted(m_lineScanModel, m_lineScanDelegate, m_listAutoScan, 2, 2, row, 0);
 }
 
 void PTZWidget::StopLineScan(int row)
 {
-    if (!Row(m_lineScanModel, row) || GetChannelState() != 2 || GetRunningIndex() != row || !SendTableCommand(44, 1, 0, 0))
+    if (!Row(m_lineScanModel, row) || !RunsRow(2, row) || !SendTableCommand(44, 1, 0, 0))
         return;
-    SetChannelState(0, 0, -1);
-    m_lineScanDelegate->SetRunning(-1, -1);
-    m_lineScanModel->SetRunningRow(-1);
-    m_listAutoScan->viewport()->update();
+    ShowRunStopped(m_lineScanModel, m_lineScanDelegate, m_listAutoScan);
 }
 
 void PTZWidget::StartPatrolRecord(int row)
@@ -689,22 +693,16 @@ void PTZWidget::StartPatrolRecord(int row)
     if (!data || row != m_patrolDelegate->GetCurrentRow() || !CheckNotRunning() ||
         !SendTableCommand(45, data->GetNumber(), 0, 0))
         return;
-    SetChannelState(3, 5, row);
-    m_patrolDelegate->SetRunning(row, 2);
-    m_patrolModel->SetRunningRow(row);
-    m_tablePatrol->viewport()->update();
+    ShowRunStarted(m_patrolModel, m_patrolDelegate, m_tablePatrol, 3, 5, row, 2);
 }
 
 void PTZWidget::StopPatrolRecord(int row)
 {
     IVMSDataPTZ* data = Row(m_patrolModel, row);
-    if (!data || row != m_patrolDelegate->GetCurrentRow() || GetChannelState() != 5 || GetRunningIndex() != row ||
+    if (!data || row != m_patrolDelegate->GetCurrentRow() || !RunsRow(5, row) ||
         !SendTableCommand(46, data->GetNumber(), 0, 0))
         return;
-    SetChannelState(0, 0, -1);
-    m_patrolDelegate->SetRunning(-1, -1);
-    m_patrolModel->SetRunningRow(-1);
-    m_tablePatrol->viewport()->update();
+    ShowRunStopped(m_patrolModel, m_patrolDelegate, m_tablePatrol);
 }
 
 void PTZWidget::StartPatrol(int row)
@@ -713,22 +711,16 @@ void PTZWidget::StartPatrol(int row)
     if (!data || row != m_patrolDelegate->GetCurrentRow() || !CheckNotRunning() ||
         !SendTableCommand(47, data->GetNumber(), 0, 0))
         return;
-    SetChannelState(3, 4, row);
-    m_patrolDelegate->SetRunning(row, 0);
-    m_patrolModel->SetRunningRow(row);
-    m_tablePatrol->viewport()->update();
+    ShowRunStarted(m_patrolModel, m_patrolDelegate, m_tablePatrol, 3, 4, row, 0);
 }
 
 void PTZWidget::StopPatrol(int row)
 {
     IVMSDataPTZ* data = Row(m_patrolModel, row);
-    if (!data || row != m_patrolDelegate->GetCurrentRow() || GetChannelState() != 4 || GetRunningIndex() != row ||
+    if (!data || row != m_patrolDelegate->GetCurrentRow() || !RunsRow(4, row) ||
         !SendTableCommand(48, data->GetNumber(), 0, 0))
         return;
-    SetChannelState(0, 0, -1);
-    m_patrolDelegate->SetRunning(-1, -1);
-    m_patrolModel->SetRunningRow(-1);
-    m_tablePatrol->viewport()->update();
+    ShowRunStopped(m_patrolModel, m_patrolDelegate, m_tablePatrol);
 }
 
 void PTZWidget::OnPatrolSelect(const QModelIndex& index)

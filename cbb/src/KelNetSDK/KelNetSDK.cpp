@@ -89,20 +89,42 @@ public:
     static Engine* Get()
     {
         static Engine* engine = [] {
-            auto* thread = new QThread; // lives as long as the process: clients may still run at exit
+            auto* thread = new QThread; // the object stays for late callers; its thread ends with Qt (End)
             thread->setObjectName(QStringLiteral("KelNetSDK"));
             auto* e = new Engine;
             e->moveToThread(thread);
             thread->start();
+            if (QCoreApplication::instance())
+                qAddPostRoutine(&Engine::End);
             return e;
         }();
         return engine;
     }
 
-    // Runs f on the library's thread and waits for it.
+    // At the program's end, before Qt goes: the tunnels close and the library's thread is joined,
+    // so that no socket of it still runs while the process's exit destroys Qt's globals.
+    static void End()
+    {
+        Engine* e = Get();
+        QThread* t = e->thread();
+        if (!t->isRunning())
+            return;
+        e->Run([e] {
+            const QList<Tunnel*> open = e->tunnels.values();
+            e->tunnels.clear();
+            for (Tunnel* tunnel : open)
+                e->Close(tunnel);
+            const QObjectList rest = e->children();
+            qDeleteAll(rest);
+        });
+        t->quit();
+        t->wait();
+    }
+
+    // Runs f on the library's thread and waits for it (on the caller's once the thread ended).
     void Run(const std::function<void()>& f)
     {
-        if (QThread::currentThread() == thread())
+        if (QThread::currentThread() == thread() || !thread()->isRunning())
             f();
         else
             QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);

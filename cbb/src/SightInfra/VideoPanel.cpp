@@ -65,6 +65,9 @@ TalkThread* TalkThread::Instance()
     if (!g_talkThread) {
         g_talkThread = new TalkThread;
         g_talkThread->start();
+        // Joined before Qt goes at the program's end, when no page released it.
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&TalkThread::Release);
     }
     return g_talkThread;
 }

@@ -4,6 +4,7 @@
 
 #include "InstantPlaybackBar.h"
 #include "InstantPlaybackControlBar.h"
+#include "StitchingSlider.h"
 #include "StitchingWidget.h"
 #include "SubWinToolbar.h"
 #include "customslider.h"
@@ -642,6 +643,51 @@ private slots:
         // A notch down steps to the grid below.
         Wheel(&slider, -120);
         QCOMPARE(slider.value(), 4116);
+    }
+
+    // The live tools' slider and the cell's stitching slider draw one scale: at the same size and
+    // position the two pictures are the same, and the scale's marks and numbers are in them.
+    void slidersDrawOneScale_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("value");
+        QTest::newRow("480 x 30") << QSize(480, 30) << 5500;
+        QTest::newRow("odd sizes") << QSize(301, 31) << 11250;
+        QTest::newRow("narrow") << QSize(120, 24) << 1;
+    }
+    void slidersDrawOneScale()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, value);
+        // A dark window, as under the program's style: the scale is white.
+        QWidget window;
+        QPalette dark = window.palette();
+        dark.setColor(QPalette::Window, Qt::black);
+        window.setPalette(dark);
+        window.resize(size.width(), 2 * size.height() + 10);
+        customslider tools(&window);
+        StitchingSlider cell(&window);
+        // The same distance from the top of each: the numbers' baseline follows the slider's y.
+        tools.setGeometry(0, 0, size.width(), size.height());
+        cell.setGeometry(0, 0, size.width(), size.height());
+        tools.setValue(value);
+        cell.setValue(value);
+        const QImage a = tools.grab().toImage();
+        const QImage b = cell.grab().toImage();
+        QCOMPARE(a.size(), size);
+        QVERIFY(a == b);
+        // A bare slider of the same range and value: the scale is what differs.
+        QSlider bare(Qt::Horizontal, &window);
+        bare.setAttribute(Qt::WA_StyledBackground, true);
+        bare.setRange(1, 20000);
+        bare.setGeometry(0, 0, size.width(), size.height());
+        bare.setValue(value);
+        const QImage plain = bare.grab().toImage();
+        int drawn = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                drawn += qGray(a.pixel(x, y)) > 200 && qGray(plain.pixel(x, y)) < 100;
+        QVERIFY2(drawn > 20, qPrintable(QString::number(drawn)));
     }
 
     // The step grid at the segment borders; at 15000 the step down is a whole 750 (the live
