@@ -397,10 +397,11 @@ void TestLiveCycle::instantPlaybackEndReturnsToLive()
     site.cam.name = QStringLiteral("Recording camera");
     site.cam.password = QStringLiteral("rec-pass-5");
     site.cam.channels << KelWorldChannel(QStringLiteral("Yard"));
-    // The recording stopped 24 s ago: "30s" finds its last 6 s.
+    // The recording stopped 40 s ago: "1min" finds its last seconds (20 less the time the set-up
+    // below takes).
     KelWorldSpan span;
     span.start = QDateTime::currentSecsSinceEpoch() - 3600;
-    span.end = QDateTime::currentSecsSinceEpoch() - 24;
+    span.end = QDateTime::currentSecsSinceEpoch() - 40;
     site.cam.channels[0].recordings << span;
     QVERIFY(addWorldSite(&site));
     const QString at = QStringLiteral("127.0.0.1");
@@ -408,12 +409,12 @@ void TestLiveCycle::instantPlaybackEndReturnsToLive()
     auto page = playWorldSite(site, 4);
     INFRA::VideoGrid* c = cell(page.get(), 0);
     page->VideoPanel()->SetCurrentGrid(0);
-    QAction* thirty = nullptr;
+    QAction* minute = nullptr;
     for (QAction* a : page->InstantMenu()->actions())
-        if (a->text() == QLatin1String("30s"))
-            thirty = a;
-    QVERIFY(thirty);
-    page->onInstantMenuTriggeredPanel(thirty);
+        if (a->text() == QLatin1String("1min"))
+            minute = a;
+    QVERIFY(minute);
+    page->onInstantMenuTriggeredPanel(minute);
     QTRY_VERIFY_WITH_TIMEOUT(c->IsPlayback(), 30000);
     auto* instant = qobject_cast<InstantPlaybackControlBar*>(c->GetInstantBar());
     QVERIFY(instant);
@@ -421,7 +422,7 @@ void TestLiveCycle::instantPlaybackEndReturnsToLive()
     QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(at, site.cam.port, 1, 2), 1, 20000);
 
     // Nobody touches the bar: the end of the recording closes it and live video returns.
-    QTRY_VERIFY_WITH_TIMEOUT(!c->IsPlayback(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!c->IsPlayback(), 90000);
     QVERIFY(instant->isHidden());
     QVERIFY(!instant->GetPlayer());
     QTRY_VERIFY_WITH_TIMEOUT(c->IsPlaying() && c->GetPlayView()->HaveVideo(), 30000);
