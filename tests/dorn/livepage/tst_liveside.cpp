@@ -250,14 +250,17 @@ QStringList CutParts(QWidget* root)
 void TestLiveSide::ptzPadWhole_data()
 {
     QTest::addColumn<int>("state");
-    QTest::newRow("pad under the trees") << 1;
-    QTest::newRow("pad over the whole side") << 2;
+    QTest::addColumn<bool>("focusMode");
+    QTest::newRow("pad under the trees") << 1 << false;
+    QTest::newRow("pad under the trees, focus-mode box") << 1 << true;
+    QTest::newRow("pad over the whole side") << 2 << false;
 }
 
 // At 1280 x 720 the PTZ pad shows every control and text whole, under the trees and expanded.
 void TestLiveSide::ptzPadWhole()
 {
     QFETCH(int, state);
+    QFETCH(bool, focusMode);
     QTranslator shipped;
     QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
     qApp->installTranslator(&shipped);
@@ -272,6 +275,9 @@ void TestLiveSide::ptzPadWhole()
         page->on_btnptz();
     if (state == 2)
         page->onPTZUpOrDown();
+    // A lens with auto and manual focus adds the focus-mode box under the speed.
+    if (focusMode)
+        ptz->findChild<QWidget*>(QStringLiteral("widget_AFMF"))->show();
     QTest::qWait(100);
     QVERIFY(ptz->isVisible());
     QCOMPARE(page->Form()->wLeftCtrlBox->isVisible(), state == 1);
@@ -280,7 +286,7 @@ void TestLiveSide::ptzPadWhole()
     const QImage shot = page->grab().toImage();
     QCOMPARE(shot.size(), QSize(1280, 720));
     const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
-    QVERIFY(shot.save(QDir(out.isEmpty() ? QDir::tempPath() : out).filePath(QStringLiteral("livepage-ptz-%1.png").arg(state))));
+    QVERIFY(shot.save(QDir(out.isEmpty() ? QDir::tempPath() : out).filePath(QStringLiteral("livepage-ptz-%1%2.png").arg(state).arg(focusMode ? "-af" : ""))));
     // The pad inside the side column, above the page's bottom edge.
     QWidget* side = page->Form()->widget_ptz;
     QVERIFY(QRect(QPoint(0, 0), page->size()).contains(QRect(side->mapTo(page.get(), QPoint(0, 0)), side->size())));
@@ -291,6 +297,8 @@ void TestLiveSide::ptzPadWhole()
         auto* w = ptz->findChild<QWidget*>(QLatin1String(name));
         QVERIFY2(w && w->isVisible(), name);
     }
+    if (focusMode)
+        QVERIFY(ptz->findChild<QWidget*>(QStringLiteral("m_cbAFMF"))->isVisible());
     for (QPushButton* b : ptz->findChild<QWidget*>(QStringLiteral("m_widgetPTZDir"))->findChildren<QPushButton*>())
         QVERIFY2(b->isVisible() && b->width() >= 24 && b->height() >= 24, qPrintable(b->objectName()));
     qApp->removeTranslator(&shipped);
