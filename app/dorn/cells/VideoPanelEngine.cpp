@@ -153,6 +153,11 @@ void InstallVideoPanelEngine()
     };
     talk.stop = [](const QByteArray& url) { return KelTalkStop(url.constData()); };
     INFRA::SetTalkEngine(talk);
+    // Automatic streams: the engine knows how its addresses name a stream.
+    INFRA::SetStreamUrlRewriter([](const QByteArray& url, int stream) {
+        CKelString out;
+        return KelStreamUrlOf(url.constData(), stream, &out) == 0 ? out.ToByteArray() : QByteArray();
+    });
 }
 
 } // namespace MediaHelper

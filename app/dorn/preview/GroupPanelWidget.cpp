@@ -2,6 +2,8 @@
 
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
+#include "devices/DeviceChanWidget.h"
+#include "devices/FaceSmartDevCreator.h"
 #include "groups/GroupChanWidget.h"
 #include "preview/CustomizeGrid.h"
 #include "preview/PagePreviewForm.h"
@@ -208,8 +210,25 @@ void GroupPanelWidget::SetDeviceTreeMode(int mode)
         return;
     m_ui->wLeftCtrlBox->hide();
     m_ui->widget_ptz->hide();
-    if (m_deviceTree)
-        m_deviceTree->show();
+    if (!m_deviceTree) {
+        // Face-analysis devices with their video channels, in the side column's place.
+        auto* tree = new DeviceChanWidget(this);
+        tree->setObjectName(QStringLiteral("faceDeviceTree"));
+        tree->setFixedWidth(276);
+        tree->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        tree->SetNodeCreator(new FaceSmartDevCreator);
+        tree->SetNodeFlags(4);
+        // A double-clicked device or channel is offered like a drop on the current cell.
+        connect(tree, &DeviceChanWidget::OnAddChannel, this,
+                [this](const QString& info) { OnDrap(m_panel ? m_panel->GetCurrentGrid() : 0, info); });
+        m_ui->verticalLayout_left->addWidget(tree, 1);
+        m_deviceTree = tree;
+        // Made after the device data was ready: it would wait for the next reload to fill.
+        const QSet<int> ready = DornDispatcher::GetReadySet();
+        if (ready.contains(VMSCategory::Device) && ready.contains(VMSCategory::Channel) && !tree->IsInitialised())
+            tree->OnDataInitEvent(nullptr);
+    }
+    m_deviceTree->setVisible(m_sidePanelShown);
 }
 
 int GroupPanelWidget::OnDataChangeEvent(VMSAppEvent* event)

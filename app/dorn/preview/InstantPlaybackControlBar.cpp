@@ -123,9 +123,13 @@ void InstantPlaybackControlBar::Poll()
             return;
         m_bar->SetPos(pos);
     }
+    // The engine stops on the last picture, whose time lies a fraction of a second (and so, read
+    // in seconds, one second) before the data's end: an end flag on a player that no longer
+    // plays or pauses is the end too.
+    const bool stopped = !(state & (0x10 | 0x40));
     if (!(state & 0x20)) {
         m_bar->update();
-    } else if (pos >= m_bar->GetDuration()) {
+    } else if (pos >= m_bar->GetDuration() || stopped) {
         OnClose();
         m_bar->update();
     }

@@ -3,7 +3,8 @@
 // The strip of a live cell in instant playback: play/pause, the seek bar over the played
 // recordings, and close, which hands the cell back to live video. It owns the playback player
 // from SetPlayer until StopPlayer and polls it every 500 ms: state bit 0x10 playing (the cursor
-// follows), 0x40 paused, 0x20 at the end (closing once the position reaches the bar's end).
+// follows), 0x40 paused, 0x20 at the end (closing once the position reaches the bar's end, or
+// at once when the player has stopped there).
 
 #include <KelBase/CKelTime.h>
 #include <KelCore/KelMedia.h>

@@ -1,6 +1,7 @@
 #include "preview/PagePreview.h"
 
 #include "core/CVMSApplication.h"
+#include "core/MessageCenter.h"
 #include "core/VMSAppEvent.h"
 #include "groups/GroupChanWidget.h"
 #include "preview/CustomizeGrid.h"
@@ -32,6 +33,7 @@
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VideoPanel.h>
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,6 +171,8 @@ PagePreview::PagePreview(int pageId, QWidget* parent, void* /*reserved*/)
 PagePreview::~PagePreview()
 {
     qDebug("PagePreview destructure");
+    // Detaching waits for a delivery in progress, so no batch is posted to the page after this.
+    messageCenter.reset();
     if (cruiseManager)
         cruiseManager->CloseAllCruise();
     OnCloseAllWnd(false);
@@ -220,6 +224,9 @@ void PagePreview::CreatePageWidgets()
     connect(this, &PagePreview::sigGroupTreeFlush, this, &PagePreview::OnGroupTreeFlush);
 
     ptzPanel = new PTZWidget(ui->widget_ptz);
+    // The panel's own form asks for 500 px; under the trees it has at most 199 and lays itself out
+    // within that.
+    ptzPanel->setMinimumHeight(0);
     ptzPanel->setObjectName(QStringLiteral("ptzPanel"));
     ui->ptzLayout->insertWidget(1, ptzPanel, 1);
     ui->btn_ptz->setText(Tr("K0027_PtzConfig"));
@@ -294,6 +301,8 @@ void PagePreview::OnLoad()
         ShowCurrentVideos(true);
     }
     SelectCurrentGrid();
+    if (messageCenter)
+        messageCenter->Enable();
     INFRA::PageBase::OnLoad();
 }
 
@@ -304,6 +313,8 @@ void PagePreview::OnUnload()
     if (!GetIsServerExit())
         SaveMetaData(true, true);
     ShowCurrentVideos(false);
+    if (messageCenter)
+        messageCenter->Disable();
     INFRA::PageBase::OnUnload();
 }
 
@@ -461,6 +472,9 @@ int PagePreview::OnMetaUpdated(IVMSDataPRE* data)
             record.SetIndex(index);
         } else {
             FillPanelGridData(&record, record.GetStream());
+            // An automatic stream plays what the cell chooses for its size.
+            if (record.GetStream() == 0 && !record.GetStreamURL().isEmpty())
+                record.SetStreamURL(cell->GetRealUrl(record.GetStreamURL()));
             if (!record.GetStreamURL().isEmpty())
                 started.append({record.GetGroupID(), record.GetChanID()});
         }
@@ -1142,6 +1156,9 @@ void PagePreview::OnGroupTreeFlush()
 void PagePreview::OnFullScreen()
 {
     INFRA::PageBase::OnFullScreen();
+    // The modal configuration dialog cannot show over a full-screen panel.
+    if (QAction* remote = CellAction("K0033_RemoteConfig"))
+        remote->setVisible(false);
     videoPanel->FullScreen();
     fullScreen = true;
     ResetStitchingWidget();
@@ -1152,6 +1169,8 @@ void PagePreview::ExitFullScreen()
     INFRA::PageBase::ExitFullScreen();
     if (!fullScreen)
         return;
+    if (QAction* remote = CellAction("K0033_RemoteConfig"))
+        remote->setVisible(true);
     videoPanel->ExitFullScreen();
     if (previewData)
         previewData->SetFullScreen(false);
@@ -1161,6 +1180,9 @@ void PagePreview::ExitFullScreen()
 
 void PagePreview::OnExitFullScreen()
 {
+    // The panel left full screen by itself (Escape, its strip): the entry comes back as well.
+    if (QAction* remote = CellAction("K0033_RemoteConfig"))
+        remote->setVisible(true);
     fullScreen = false;
 }
 

@@ -28,6 +28,7 @@ class IVMSDataCHN;
 class IVMSDataDEV;
 class IVMSDataGRP;
 class LiveWorkerHub;
+class MessageCenter;
 class PanelGridControl;
 class StitchingWidget;
 class SubWinToolbar;
@@ -215,6 +216,8 @@ public:
     bool IsCloudWaiting(int cell) const;
     // An event (2818) or event list (256002) of the message centre.
     void OnEventBatch(IVMSData* data);
+    // The page's event feed (batches), on from load to unload.
+    MessageCenter* GetMessageCenter() const { return messageCenter.get(); }
     // The device edit dialog of a refused login; tests answer it (device id, mode) without one.
     static void SetDeviceEditor(std::function<void(QWidget*, unsigned, int)> editor);
     // The remote configuration dialog; tests answer it (device id) without one.
@@ -390,6 +393,9 @@ private:
     void CreateCellMenu();
     void ApplyChannelStates(const QVector<int>& triples);
     INFRA::VideoGrid* CellOfRecord(int index) const;
+    // One record of a stream switch: its cell follows and the record is stored in the preview
+    // data (not saved). The cell, or null when it holds no record.
+    INFRA::VideoGrid* SwitchRecordStream(IVMSDataPanelGrid rec, int stream);
     SubWinToolbar* gridToolBar = nullptr;
     std::unique_ptr<PanelGridControl> gridControl;
     LiveWorkerHub* workers = nullptr;
@@ -401,6 +407,8 @@ private:
     QList<QAction*> streamActions;
     QHash<QByteArray, QAction*> cellActions;
     QPointer<INFRA::FisheyeWnd> fisheyeWnd;
+    void CreateMessageCenter();
+    std::unique_ptr<MessageCenter> messageCenter;
     std::unique_ptr<CKelFileDescList> recordSearchResult;
     int instantSpan = 30;
 };

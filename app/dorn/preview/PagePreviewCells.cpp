@@ -4,6 +4,7 @@
 #include "preview/PagePreview.h"
 
 #include "core/CVMSApplication.h"
+#include "core/MessageCenter.h"
 #include "core/VMSAppEvent.h"
 #include "groups/GroupChanWidget.h"
 #include "preview/InstantPlaybackControlBar.h"
@@ -231,6 +232,7 @@ void PagePreview::CreateCellTools()
     coaxialPanel->setObjectName(QStringLiteral("coaxialPanel"));
     coaxialPanel->setFixedSize(443, 296);
     coaxialPanel->hide();
+    CreateMessageCenter();
 }
 
 void PagePreview::CreateCellMenu()
@@ -914,6 +916,29 @@ void PagePreview::UpdateStreamToGroupData(int group, int stream)
         Toast("K2354_Success", "K0646_SaveSuccess", 0);
 }
 
+INFRA::VideoGrid* PagePreview::SwitchRecordStream(IVMSDataPanelGrid rec, int stream)
+{
+    INFRA::VideoGrid* cell = CellOfRecord(rec.GetIndex());
+    IVMSDataPanelGrid* live = cell ? cell->GetGridData() : nullptr;
+    if (!live)
+        return nullptr;
+    // A cell that plays the stream already only changes its records; any other closes, and the
+    // stored record reopens it on the new stream.
+    const int wanted = stream != 0 ? stream : cell->GetStream(0);
+    if (wanted == live->GetRealStream()) {
+        live->SetStream(stream);
+    } else {
+        gridControl->SetLocalRecord(cell, false);
+        gridControl->SetListen(cell, false);
+        live->SetStream(stream);
+        CloseVideoGrid(cell);
+    }
+    rec.SetStream(stream);
+    rec.SetStreamURL(cell->GetUrl());
+    previewData->AddGrid(rec);
+    return cell;
+}
+
 void PagePreview::UpdateStreamToPreData(int group, unsigned channel, int stream, int cellIndex)
 {
     if (!previewData)
@@ -922,28 +947,12 @@ void PagePreview::UpdateStreamToPreData(int group, unsigned channel, int stream,
     if (DornGetGroup(Server(), unsigned(group), g.Get()) != 0 || !g->GetVideoItem(channel))
         return;
     bool any = false;
-    for (IVMSDataPanelGrid rec : previewData->Grids()) {
+    for (const IVMSDataPanelGrid& rec : previewData->Grids()) {
         if (rec.GetGroupID() != group || unsigned(rec.GetChanID()) != channel)
             continue;
         if (cellIndex != -1 && cellIndex != rec.GetIndex())
             continue;
-        INFRA::VideoGrid* cell = CellOfRecord(rec.GetIndex());
-        IVMSDataPanelGrid* live = cell ? cell->GetGridData() : nullptr;
-        if (!live)
-            continue;
-        any = true;
-        const int wanted = stream != 0 ? stream : cell->GetStream(0);
-        if (wanted == live->GetRealStream()) {
-            live->SetStream(stream);
-        } else {
-            gridControl->SetLocalRecord(cell, false);
-            gridControl->SetListen(cell, false);
-            live->SetStream(stream);
-            CloseVideoGrid(cell);
-        }
-        rec.SetStream(stream);
-        rec.SetStreamURL(cell->GetUrl());
-        previewData->AddGrid(rec);
+        any = SwitchRecordStream(rec, stream) != nullptr || any;
     }
     if (any)
         SaveMetaData(true, true);
@@ -954,26 +963,13 @@ void PagePreview::UpdateStreamToPreData(int group, int stream, int /*cellIndex*/
     if (!previewData)
         return;
     bool any = false;
-    for (IVMSDataPanelGrid rec : previewData->Grids()) {
+    for (const IVMSDataPanelGrid& rec : previewData->Grids()) {
         if (rec.GetGroupID() != group)
             continue;
-        INFRA::VideoGrid* cell = CellOfRecord(rec.GetIndex());
-        IVMSDataPanelGrid* live = cell ? cell->GetGridData() : nullptr;
-        if (!live)
+        INFRA::VideoGrid* cell = SwitchRecordStream(rec, stream);
+        if (!cell)
             continue;
         any = true;
-        const int wanted = stream != 0 ? stream : cell->GetStream(0);
-        if (wanted == live->GetRealStream()) {
-            live->SetStream(stream);
-        } else {
-            gridControl->SetLocalRecord(cell, false);
-            gridControl->SetListen(cell, false);
-            live->SetStream(stream);
-            CloseVideoGrid(cell);
-        }
-        rec.SetStream(stream);
-        rec.SetStreamURL(cell->GetUrl());
-        previewData->AddGrid(rec);
         if (stream == 3)
             if (auto dev = DeviceOf(unsigned(rec.GetDevID())); dev && dev->GetProtocal().toLower() == QLatin1String("onvif")) {
                 cell->StopVideo();
@@ -1374,7 +1370,9 @@ void PagePreview::OnGroupUpdated(IVMSDataGRP* group, IVMSDataGRP* old)
                 built = dev->GetStreamURL(url, item->GetChnIndex(), stream, true);
             else
                 built = item->GetURL(stream, url, dev->GetUser().toUtf8().constData(), dev->GetPwd().toUtf8().constData());
-            const QByteArray fresh = built ? url.ToByteArray() : QByteArray();
+            QByteArray fresh = built ? url.ToByteArray() : QByteArray();
+            if (live->GetStream() == 0 && !fresh.isEmpty())
+                fresh = cell->GetRealUrl(fresh);
             const QByteArray before = live->GetStreamURL();
             if (fresh.isEmpty() || BeforeCloudId(fresh) == BeforeCloudId(before))
                 continue;
@@ -1385,7 +1383,7 @@ void PagePreview::OnGroupUpdated(IVMSDataGRP* group, IVMSDataGRP* old)
             if (recording)
                 gridControl->SetLocalRecord(cell, false);
             cell->StopPlay(false);
-            cell->PlayLive(cell->GetRealUrl(fresh), nullptr, nullptr, false);
+            cell->PlayLive(fresh, nullptr, nullptr, false);
             if (listening)
                 gridControl->SetListen(cell, true);
             if (recording)
@@ -1498,6 +1496,21 @@ bool PagePreview::IsCloudWaiting(int cell) const
         if (it.value() == cell)
             return true;
     return false;
+}
+
+void PagePreview::CreateMessageCenter()
+{
+    messageCenter = std::make_unique<MessageCenter>(true, this);
+    // A batch is handed over on the feed's thread with one reference for the page. The hop to
+    // the UI thread holds that reference itself, so a batch still queued when the page goes is
+    // released rather than lost.
+    connect(
+        messageCenter.get(), &MessageCenter::OnMessage, this,
+        [this](void* data) {
+            auto batch = std::make_shared<KelRefPtr<IVMSData>>(KelRefPtr<IVMSData>::Adopt(static_cast<IVMSData*>(data)));
+            QMetaObject::invokeMethod(this, [this, batch] { OnEventBatch(batch->Get()); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 void PagePreview::OnEventBatch(IVMSData* data)

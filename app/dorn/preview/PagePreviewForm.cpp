@@ -38,6 +38,7 @@ void Ui_PagePreview::setupUi(QWidget* page)
     main->setContentsMargins(3, 3, 3, 6);
 
     auto* side = new QVBoxLayout;
+    verticalLayout_left = side;
     side->setSpacing(0);
     side->setContentsMargins(0, 0, 0, 0);
     wLeftCtrlBox = new INFRA::ToolBox(wallpaper);

@@ -26,6 +26,8 @@ struct Ui_PagePreview
     QPushButton* btn_ptz_up = nullptr;
     QLabel* label_spacing = nullptr;
     QVBoxLayout* ptzLayout = nullptr;
+    // The side column: tool box above the PTZ area.
+    QVBoxLayout* verticalLayout_left = nullptr;
     QToolButton* btnShowOrHide = nullptr;
     QWidget* wRightCtrlBox = nullptr;
     QVBoxLayout* panelviewlayout = nullptr;

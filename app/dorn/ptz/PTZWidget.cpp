@@ -187,10 +187,15 @@ void PTZWidget::BuildForm()
     column->setContentsMargins(0, 4, 0, 0);
 
     auto* padRow = new QHBoxLayout;
+    padRow->addStretch();
     m_widgetPTZDir = new QWidget(ptzPanel);
     m_widgetPTZDir->setObjectName(QStringLiteral("m_widgetPTZDir"));
+    // The pad stays at its own size (it must fit 199 px under the live page's trees); room left
+    // over goes below it.
+    m_widgetPTZDir->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* dir = new QGridLayout(m_widgetPTZDir);
-    dir->setContentsMargins(9, 9, 9, 9);
+    dir->setContentsMargins(4, 4, 4, 4);
+    dir->setSpacing(4);
     m_btnPTZLeftUp = PadButton(m_widgetPTZDir, "m_btnPTZLeftUp", 32);
     m_btnPTZUp = PadButton(m_widgetPTZDir, "m_btnPTZUp", 32);
     m_btnPTZRightUp = PadButton(m_widgetPTZDir, "m_btnPTZRightUp", 32);
@@ -217,7 +222,10 @@ void PTZWidget::BuildForm()
     padRow->addWidget(m_widgetPTZDir);
     m_widgetPTZZoom = new QWidget(ptzPanel);
     m_widgetPTZZoom->setObjectName(QStringLiteral("m_widgetPTZZoom"));
+    m_widgetPTZZoom->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* zoom = new QGridLayout(m_widgetPTZZoom);
+    zoom->setContentsMargins(4, 4, 4, 4);
+    zoom->setSpacing(4);
     m_btnZoomIn = PadButton(m_widgetPTZZoom, "m_btnZoomIn", 32);
     m_btnZoomOut = PadButton(m_widgetPTZZoom, "m_btnZoomOut", 32);
     m_btnFocusIn = PadButton(m_widgetPTZZoom, "m_btnFocusIn", 32);
@@ -366,6 +374,8 @@ void PTZWidget::BuildForm()
     tabWidget->addTab(m_tabPatrol, QString());
     adv->addWidget(tabWidget, 1);
     column->addWidget(m_PTZAdvanceFunc, 1);
+    // Without the advanced area the rows stay together at the top.
+    column->addStretch();
 }
 
 void PTZWidget::SetupTables()

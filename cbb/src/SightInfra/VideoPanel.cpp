@@ -166,6 +166,27 @@ void TalkThread::run()
         e.stop(current);
 }
 
+namespace {
+std::mutex g_rewriterMutex;
+StreamUrlRewriter g_rewriter;
+} // namespace
+
+void SetStreamUrlRewriter(StreamUrlRewriter rewriter)
+{
+    std::lock_guard<std::mutex> l(g_rewriterMutex);
+    g_rewriter = std::move(rewriter);
+}
+
+QByteArray RewriteStreamUrl(const QByteArray& url, int stream)
+{
+    StreamUrlRewriter f;
+    {
+        std::lock_guard<std::mutex> l(g_rewriterMutex);
+        f = g_rewriter;
+    }
+    return f && !url.isEmpty() ? f(url, stream) : QByteArray();
+}
+
 void SetVideoPlayerFactory(VideoPlayerFactory factory)
 {
     std::lock_guard<std::mutex> l(g_factoryMutex);
@@ -412,7 +433,7 @@ void VideoGrid::SetGridData(const IVMSDataPanelGrid* data)
         m_data.reset(new IVMSDataPanelGrid(*data));
         if (before && before->GetDevID() == data->GetDevID() && before->GetChanIndex() == data->GetChanIndex())
             m_data->TakeLiveState(*before);
-        m_stream = data->GetStream() > 0 ? data->GetStream() : 1;
+        m_stream = data->GetStream() > 0 ? data->GetStream() : AutoStreamOf(data->GetStreamURL());
     } else {
         m_data.reset();
     }
@@ -427,6 +448,8 @@ int VideoGrid::PlayLive(const QByteArray& url, void*, void*, bool replay)
     if (!replay && m_job && target == m_url && (m_opening || IsPlaying()))
         return 0;
     m_url = target;
+    if (m_data && m_data->GetStream() == 0)
+        m_stream = AutoStreamOf(target);
     return Reopen();
 }
 
@@ -480,11 +503,17 @@ void VideoGrid::OpenFinished(quint64 job, int rc)
         emit signalPlayStatusChanged(m_index, m_job->Player()->State(), 0);
     }
     emit signalPlayLiveResult(m_index, url, rc);
+    if (m_autoSwitchPending) {
+        m_autoSwitchPending = false;
+        if (m_panel)
+            emit m_panel->SignalAutoStreamChanged(m_index);
+    }
 }
 
 void VideoGrid::StopPlay(bool keepPicture)
 {
     const bool had = m_job != nullptr;
+    m_autoSwitchPending = false;
     if (m_job) {
         m_job->Detach();
         m_job.reset();

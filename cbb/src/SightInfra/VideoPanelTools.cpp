@@ -2,6 +2,8 @@
 // and the instant playback and stitching bars that cells carry.
 #include <SightInfra/GridToolBar.h>
 #include <SightInfra/VideoPanel.h>
+#include <SightInfra/VideoPlayerSeam.h>
+#include <SightCore/VMSDataPanelGrid.h>
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -107,9 +109,54 @@ void VideoGrid::OnRefresh(bool restart)
     update();
 }
 
+int VideoGrid::AutoStreamFor(const QSize& size)
+{
+    return size.width() < AutoMainSize.width() || size.height() < AutoMainSize.height() ? 2 : 1;
+}
+
+int VideoGrid::AutoStreamOf(const QByteArray& url)
+{
+    const QByteArray sub = RewriteStreamUrl(url, 2);
+    return !sub.isEmpty() && sub == url ? 2 : 1;
+}
+
+QByteArray VideoGrid::GetRealUrl(const QByteArray& fullUrl) const
+{
+    const QByteArray chosen = RewriteStreamUrl(fullUrl, AutoStreamFor(size()));
+    return chosen.isEmpty() ? fullUrl : chosen;
+}
+
+void VideoGrid::CheckAutoStream()
+{
+    if (!m_data || m_data->GetStream() != 0 || m_playback || m_url.isEmpty() || !(m_opening || IsPlaying()))
+        return;
+    const int wanted = AutoStreamFor(size());
+    if (wanted == m_stream)
+        return;
+    const QByteArray url = RewriteStreamUrl(m_url, wanted);
+    if (url.isEmpty() || url == m_url)
+        return;
+    m_stream = wanted;
+    m_data->SetStreamURL(url);
+    // Told once the new stream has opened: the page then puts listening back on its player.
+    if (PlayLive(url) == 0)
+        m_autoSwitchPending = true;
+}
+
 void VideoGrid::resizeEvent(QResizeEvent* event)
 {
     VideoPanelGrid::resizeEvent(event);
+    // A layout change resizes cells several times in a row: the stream follows the size once it
+    // has settled, not each step.
+    if (m_data && m_data->GetStream() == 0) {
+        if (!m_autoStreamTimer) {
+            m_autoStreamTimer = new QTimer(this);
+            m_autoStreamTimer->setSingleShot(true);
+            m_autoStreamTimer->setInterval(300);
+            connect(m_autoStreamTimer, &QTimer::timeout, this, &VideoGrid::CheckAutoStream);
+        }
+        m_autoStreamTimer->start();
+    }
     if (m_instantBar && m_instantBar->isVisible())
         ShowInstantBar(true);
     if (m_alarmFrame)

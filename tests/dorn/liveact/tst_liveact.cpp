@@ -511,6 +511,9 @@ private slots:
         QTest::newRow("playing") << 0x10u << 42 << false << 42;
         QTest::newRow("end flag at 179 of 180") << 0x30u << 179 << false << 179;
         QTest::newRow("end flag at 180") << 0x30u << 180 << true << 180;
+        // The engine stops on the last picture, a second short of the end in whole seconds.
+        QTest::newRow("stopped at the end, 179 of 180") << 0x21u << 179 << true << 0;
+        QTest::newRow("end flag while paused at 120") << 0x60u << 120 << false << 0;
         QTest::newRow("before the first file") << 0x10u << -5 << false << 0;
         QTest::newRow("paused") << 0x40u << 77 << false << 0;
     }

@@ -32,6 +32,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
+#include <QLayout>
 #include <QTabBar>
 #include <QLabel>
 #include <QPushButton>
@@ -211,7 +212,97 @@ private slots:
     }
 
     void screenshot();
+    void ptzPadWhole_data();
+    void ptzPadWhole();
 };
+
+namespace {
+
+// What of the pad under `root` does not show whole: a control cut by its parent or by the pad,
+// a text wider than its control, or a box given less height than its layout needs.
+QStringList CutParts(QWidget* root)
+{
+    QStringList out;
+    const QRect area = root->rect();
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->isWindow() || w->objectName().isEmpty())
+            continue;
+        QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+        bool cut = !area.contains(r);
+        for (QWidget* p = w->parentWidget(); p && p != root && !cut; p = p->parentWidget())
+            cut = !QRect(p->mapTo(root, QPoint(0, 0)), p->size()).contains(r);
+        if (cut)
+            out << w->objectName() + QStringLiteral(" cut");
+        if (w->layout() && (w->height() < w->layout()->minimumSize().height() || w->width() < w->layout()->minimumSize().width()))
+            out << w->objectName() + QStringLiteral(" squeezed");
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->width() < l->fontMetrics().horizontalAdvance(l->text()))
+            out << w->objectName() + QStringLiteral(" text");
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(b->text()))
+            out << w->objectName() + QStringLiteral(" text");
+        if (w->height() < w->minimumSizeHint().height() && !qobject_cast<QLabel*>(w))
+            out << w->objectName() + QStringLiteral(" short");
+    }
+    return out;
+}
+
+} // namespace
+
+void TestLiveSide::ptzPadWhole_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("focusMode");
+    QTest::newRow("pad under the trees") << 1 << false;
+    QTest::newRow("pad under the trees, focus-mode box") << 1 << true;
+    QTest::newRow("pad over the whole side") << 2 << false;
+}
+
+// At 1280 x 720 the PTZ pad shows every control and text whole, under the trees and expanded.
+void TestLiveSide::ptzPadWhole()
+{
+    QFETCH(int, state);
+    QFETCH(bool, focusMode);
+    QTranslator shipped;
+    QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+    qApp->installTranslator(&shipped);
+    ShippedPictures pictures;
+    QVERIFY(pictures.loaded);
+    auto page = openPage(addScreen(QStringLiteral("Main")));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    auto* ptz = page->findChild<PTZWidget*>();
+    QVERIFY(ptz);
+    if (!ptz->isVisible())
+        page->on_btnptz();
+    if (state == 2)
+        page->onPTZUpOrDown();
+    // A lens with auto and manual focus adds the focus-mode box under the speed.
+    if (focusMode)
+        ptz->findChild<QWidget*>(QStringLiteral("widget_AFMF"))->show();
+    QTest::qWait(100);
+    QVERIFY(ptz->isVisible());
+    QCOMPARE(page->Form()->wLeftCtrlBox->isVisible(), state == 1);
+    QCOMPARE(page->PreviewData()->GetPtzCollapsed(), state);
+
+    const QImage shot = page->grab().toImage();
+    QCOMPARE(shot.size(), QSize(1280, 720));
+    const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+    QVERIFY(shot.save(QDir(out.isEmpty() ? QDir::tempPath() : out).filePath(QStringLiteral("livepage-ptz-%1%2.png").arg(state).arg(focusMode ? "-af" : ""))));
+    // The pad inside the side column, above the page's bottom edge.
+    QWidget* side = page->Form()->widget_ptz;
+    QVERIFY(QRect(QPoint(0, 0), page->size()).contains(QRect(side->mapTo(page.get(), QPoint(0, 0)), side->size())));
+    QVERIFY(QRect(ptz->mapTo(side, QPoint(0, 0)), ptz->size()).bottom() <= side->height());
+    QStringList cut = CutParts(side);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    for (const char* name : {"m_widgetPTZDir", "m_widgetPTZZoom", "m_sliderSpeed", "m_labelSpeed", "m_labelSpeedMax"}) {
+        auto* w = ptz->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(w && w->isVisible(), name);
+    }
+    if (focusMode)
+        QVERIFY(ptz->findChild<QWidget*>(QStringLiteral("m_cbAFMF"))->isVisible());
+    for (QPushButton* b : ptz->findChild<QWidget*>(QStringLiteral("m_widgetPTZDir"))->findChildren<QPushButton*>())
+        QVERIFY2(b->isVisible() && b->width() >= 24 && b->height() >= 24, qPrintable(b->objectName()));
+    qApp->removeTranslator(&shipped);
+}
 
 // The page with the settings panel open while a plan runs, at 1280 x 720: every text whole.
 void TestLiveSide::screenshot()

@@ -189,9 +189,13 @@ public:
     int GetStream() const;
     // The stream this cell plays for a stream type: its choice for 0 (automatic), else the type.
     int GetStream(int streamType) const { return streamType == 0 ? 1 : streamType; }
-    // The address of the stream the cell chooses for an automatic stream (the main one, which a
-    // full channel address names already).
-    QByteArray GetRealUrl(const QByteArray& fullUrl) const { return fullUrl; }
+    // The address of the stream the cell chooses for an automatic stream: the sub stream while
+    // the cell is smaller than AutoMainSize in either direction, else the main one. The address
+    // itself when no other stream of it can be named.
+    QByteArray GetRealUrl(const QByteArray& fullUrl) const;
+    static constexpr QSize AutoMainSize{640, 360};
+    // 1 main or 2 sub for a cell of that size.
+    static int AutoStreamFor(const QSize& size);
     // Marks the cell's play state (2 playing) and reports it as a play-status change.
     void changePlayStatus(int status)
     {
@@ -282,6 +286,13 @@ protected:
 private:
     int Reopen();
     void OpenFinished(quint64 job, int code);
+    // Automatic stream: the stream an address names (2 when it is the sub stream's, else 1), and
+    // the check after the cell's size settled, which reopens on the other stream when the
+    // choice changed and tells the panel (SignalAutoStreamChanged).
+    static int AutoStreamOf(const QByteArray& url);
+    void CheckAutoStream();
+    QTimer* m_autoStreamTimer = nullptr;
+    bool m_autoSwitchPending = false;
     IVideoCellPlayer* Player() const;
     QPointer<QWidget> m_instantBar, m_stitchingWidget;
     bool m_zoomState = false, m_fisheye = false;

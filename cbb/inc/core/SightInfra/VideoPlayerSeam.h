@@ -58,6 +58,13 @@ using VideoPlayerFactory = std::function<std::unique_ptr<IVideoCellPlayer>()>;
 void SetVideoPlayerFactory(VideoPlayerFactory factory);
 std::unique_ptr<IVideoCellPlayer> CreateVideoCellPlayer();
 
+// The address of another stream (1 main, 2 sub, 3 third) of the same channel, in the engine's
+// address form; empty when the address names no stream the engine can change. Cells with an
+// automatic stream use it to choose by their size; without one they stay on the address given.
+using StreamUrlRewriter = std::function<QByteArray(const QByteArray& url, int stream)>;
+void SetStreamUrlRewriter(StreamUrlRewriter rewriter);
+QByteArray RewriteStreamUrl(const QByteArray& url, int stream);
+
 // Two-way talk of the cells (TalkThread): start (URL, key) and stop (URL) of the engine, each
 // answering 0 or the engine's code. Called on the talk thread; they may block.
 struct TalkEngine
