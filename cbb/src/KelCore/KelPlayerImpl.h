@@ -148,6 +148,11 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_abort{false};
+    // While the engine thread reads from a device's file (guarded by m_mutex): a seek asks the
+    // device again anyway, so it ends the read at once instead of waiting for the next packet.
+    bool m_inRead = false;
+    pthread_t m_runThread{};
+    void WakeForSeekLocked();
     // Non-zero while the live source waits: the device's status for the channel (-120 its camera
     // refuses the recorder's password, -122 no camera). Stored 0 only after m_fmt is set.
     std::atomic<int> m_waitStatus{0};
