@@ -35,8 +35,8 @@ struct Interrupt
 
 // Wakes a thread that waits in a blocking read of a network source (FFmpeg polls its socket and
 // looks at the interrupt callback only every 100 ms): the wait ends at once, and the read then
-// asks the callback, which must already answer "stop" for the read to give up. Calls that the
-// signal meets elsewhere restart as if nothing happened (poll is the one that returns).
+// asks the callback, which must already answer "stop" for the read to give up. Other calls the
+// signal meets restart, or return early as on any signal (poll, sleeps) and are retried.
 // thread: a running thread (pthread_self of it); not the caller.
 void WakeBlockedRead(pthread_t thread);
 

@@ -148,8 +148,8 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_abort{false};
-    // While the engine thread reads from a device's file (guarded by m_mutex): a seek asks the
-    // device again anyway, so it ends the read at once instead of waiting for the next packet.
+    // While the engine thread is in a read (guarded by m_mutex): a stop, and a seek in a device's
+    // file (which asks the device again anyway), end the read at once instead of at its next look.
     bool m_inRead = false;
     pthread_t m_runThread{};
     void WakeForSeekLocked();
