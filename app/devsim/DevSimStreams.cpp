@@ -243,10 +243,13 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
             g->t0 = std::chrono::steady_clock::now();
         timeMs = g->nextMs;
         // Timestamps follow the recorded time (a gap is a jump); sending is paced by the count of
-        // frames, rate times faster than real time.
+        // frames, rate times faster than real time, one frame ahead: a receiver knows a picture is
+        // whole only when the next one begins, so the first picture of a session (the key frame
+        // it starts on) is shown at once rather than a frame period later.
         GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = GstClockTime(timeMs - g->firstMs) * GST_MSECOND;
         GST_BUFFER_DURATION(buffer) = GstClockTime(g->periodMs) * GST_MSECOND;
-        const auto due = g->t0 + std::chrono::microseconds(g->frames * g->periodMs * 1000 / qMax(1, g->rate));
+        const qint64 ahead = qMax<qint64>(0, g->frames - 1);
+        const auto due = g->t0 + std::chrono::microseconds(ahead * g->periodMs * 1000 / qMax(1, g->rate));
         std::this_thread::sleep_until(due);
         ++g->frames;
         if (!g->Seek(g->nextMs + g->periodMs))
@@ -487,10 +490,12 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
     const int bitrate = qMax(256, g->width * g->height / 500);
     // Live sound beside the picture: a 1 kHz tone as the channel's microphone would send it.
     const QString sound = g->recorded ? QString() : LiveSound(fd->ch->audio);
+    // A recording is encoded on one thread: each further frame thread holds a picture back, and
+    // a session is ready to play only once its first picture is out of the encoder.
     const QString launch =
         QStringLiteral("( videotestsrc name=src is-live=%1 pattern=black num-buffers=%2 ! "
                        "video/x-raw,format=BGRx,width=%3,height=%4,framerate=%5/1 ! videoconvert ! video/x-raw,format=I420 ! "
-                       "x264enc tune=zerolatency speed-preset=ultrafast sliced-threads=false key-int-max=%5 bitrate=%6 threads=2 ! "
+                       "x264enc tune=zerolatency speed-preset=ultrafast sliced-threads=false key-int-max=%5 bitrate=%6 threads=%8 ! "
                        "video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=-1 %7 )")
             .arg(g->recorded ? "false" : "true")
             .arg(frames)
@@ -498,7 +503,8 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
             .arg(g->height)
             .arg(fps)
             .arg(bitrate)
-            .arg(sound);
+            .arg(sound)
+            .arg(g->recorded ? 1 : 2);
     GError* error = nullptr;
     GstElement* bin = gst_parse_launch(launch.toUtf8().constData(), &error);
     if (error) {

@@ -15,6 +15,7 @@ extern "C" {
 #include <KelCore/KelDevice.h>
 
 #include <cerrno>
+#include <csignal>
 #include <algorithm>
 #include <map>
 #include <cstdio>
@@ -108,6 +109,34 @@ int Interrupt::Callback(void* opaque)
         return 1;
     }
     return 0;
+}
+
+namespace {
+// The signal that ends a wait; its handler does nothing. SIGURG: ignored by default and by
+// debuggers, and never raised here otherwise (no socket asks for out-of-band notices).
+int WakeSignal()
+{
+    static const int sig = [] {
+        const int s = SIGURG;
+        struct sigaction old = {};
+        if (sigaction(s, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO))
+            return 0; // someone else uses it: waits end at the next poll as before
+        struct sigaction sa = {};
+        sa.sa_handler = [](int) {};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        return sigaction(s, &sa, nullptr) == 0 ? s : 0;
+    }();
+    return sig;
+}
+} // namespace
+
+void WakeBlockedRead(pthread_t thread)
+{
+    if (pthread_equal(thread, pthread_self()))
+        return;
+    if (const int sig = WakeSignal())
+        pthread_kill(thread, sig);
 }
 
 int MapError(int averr, const Interrupt* irq)

@@ -13,6 +13,8 @@ extern "C" {
 #include <mutex>
 #include <string>
 
+#include <pthread.h>
+
 class CKelFileDesc;
 
 namespace kelmedia {
@@ -30,6 +32,13 @@ struct Interrupt
     void Arm(int ms) { timedOut = false; deadlineMs = ms > 0 ? NowMs() + ms : 0; }
     static int Callback(void* opaque);
 };
+
+// Wakes a thread that waits in a blocking read of a network source (FFmpeg polls its socket and
+// looks at the interrupt callback only every 100 ms): the wait ends at once, and the read then
+// asks the callback, which must already answer "stop" for the read to give up. Other calls the
+// signal meets restart, or return early as on any signal (poll, sleeps) and are retried.
+// thread: a running thread (pthread_self of it); not the caller.
+void WakeBlockedRead(pthread_t thread);
 
 // Engine code of an FFmpeg error.
 int MapError(int averr, const Interrupt* irq);

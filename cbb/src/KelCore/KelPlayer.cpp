@@ -382,6 +382,9 @@ int PlayerImpl::Stop()
         if (m_thread.get_id() == std::this_thread::get_id())
             return KelMediaError::BadParameter;
         m_abort = true;
+        // A read waiting on the network gives up now rather than at its next look.
+        if (m_inRead)
+            WakeBlockedRead(m_runThread);
     }
     m_cv.notify_all();
     m_thread.join();
@@ -418,12 +421,21 @@ void PlayerImpl::Command(const std::function<void()>& fn)
     m_cv.notify_all();
 }
 
+void PlayerImpl::WakeForSeekLocked()
+{
+    if (!m_inRead || !m_remoteFile)
+        return;
+    m_irq.cut = true;
+    WakeBlockedRead(m_runThread);
+}
+
 int PlayerImpl::SeekTime(int64_t ms)
 {
     Command([&] {
         m_seekTarget = ms;
         m_seekPending = true;
         m_ended = false;
+        WakeForSeekLocked();
     });
     return 0;
 }
@@ -437,6 +449,7 @@ int PlayerImpl::SeekFile(const CKelFileDesc* desc)
             m_seekPending = true;
             m_seekTarget = INT64_MIN;
             m_ended = false;
+            WakeForSeekLocked();
             m_commands++;
             m_cv.notify_all();
             return 0;
@@ -483,6 +496,7 @@ int PlayerImpl::Step(int kind)
             m_seekTarget = kind < 0 ? m_lastMs - 1 : m_lastMs + 1;
             m_seekKeyOnly = kind < 0;
             m_seekKeyForward = kind == 3;
+            WakeForSeekLocked();
         }
     });
     return 0;
@@ -801,6 +815,10 @@ bool PlayerImpl::NextFile()
 
 void PlayerImpl::Run()
 {
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_runThread = pthread_self();
+    }
     if (!m_fmt && !WaitForSource())
         return;
     AVPacket* pkt = av_packet_alloc();
@@ -850,8 +868,19 @@ void PlayerImpl::Run()
             }
             continue;
         }
+        {
+            // A seek that came meanwhile goes first.
+            std::lock_guard<std::mutex> l(m_mutex);
+            if (m_seekPending)
+                continue;
+            m_inRead = true;
+        }
         m_irq.Arm(readTimeout);
         const int ret = av_read_frame(m_fmt, pkt);
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_inRead = false;
+        }
         if (ret == AVERROR(EAGAIN))
             continue;
         if (ret >= 0)

@@ -148,6 +148,11 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_abort{false};
+    // While the engine thread is in a read (guarded by m_mutex): a stop, and a seek in a device's
+    // file (which asks the device again anyway), end the read at once instead of at its next look.
+    bool m_inRead = false;
+    pthread_t m_runThread{};
+    void WakeForSeekLocked();
     // Non-zero while the live source waits: the device's status for the channel (-120 its camera
     // refuses the recorder's password, -122 no camera). Stored 0 only after m_fmt is set.
     std::atomic<int> m_waitStatus{0};

@@ -1,6 +1,7 @@
 // Recorded video through the playback controller and the engine against the in-process device
-// simulator: a stream the device stalls is nudged by the stall watch and plays on, and the frame
-// notices of a stream opened without probing carry its picture size from the first key frame.
+// simulator: a stream the device stalls is nudged by the stall watch and plays on, a seek ends a
+// read that waits for such a stream, and the frame notices of a stream opened without probing
+// carry its picture size from the first key frame.
 
 #include "PlaybackActionCtrl.h"
 #include "core/CVMSApplication.h"
@@ -60,6 +61,24 @@ struct Follower
             self->firstKeyHeight = p->FrameGetHeight();
             self->firstKeyWidth = p->FrameGetWidth();
         }
+        if (p)
+            p->Release();
+        return 0;
+    }
+};
+
+// Counts the engine's notices of a lost or failed stream.
+struct LossLog
+{
+    std::atomic<int> status{0}, offline{0};
+    static int OnSignal(void* ctx, unsigned code, void*, void* packet, void*)
+    {
+        auto* self = static_cast<LossLog*>(ctx);
+        auto* p = static_cast<CPacket*>(packet);
+        if (code == KelNotice::StreamStatus)
+            ++self->status;
+        if (code == KelNotice::Offline)
+            ++self->offline;
         if (p)
             p->Release();
         return 0;
@@ -287,6 +306,49 @@ private slots:
         QVERIFY2(shown < stuck + 10, qPrintable(QString::number(shown)));
         QCOMPARE(ctrl.CurrentFileUri(), first);
         QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_cam.port, 1, 2), 1, 10000);
+        ctrl.Stop();
+    }
+
+    // A seek while the read waits for a stream that sends nothing (the device's file read hangs)
+    // ends that read at once: the new second is asked for and shown long before the read's
+    // 60 s time-out, and nothing reports the stream as lost.
+    void seekEndsTheWaitingRead_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::newRow("forward") << 36030;
+        QTest::newRow("backward") << 35945;
+    }
+    void seekEndsTheWaitingRead()
+    {
+        QFETCH(int, target);
+        QWidget view;
+        view.resize(480, 272);
+        view.show();
+        PlaybackRequest r = Request(35940, 36060, 2);
+        PlaybackActionCtrl ctrl(&r, nullptr);
+        Follower follower;
+        follower.ctrl = &ctrl;
+        ctrl.SetStreamCallback(&follower.callback);
+        QCOMPARE(ctrl.StartInWindow(KelPlayerWindow(&view)), 0);
+        LossLog loss;
+        QCOMPARE(KelPlayerAttachStream(ctrl.Player(), &loss, &LossLog::OnSignal), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ShownSecond(ctrl.Player()) >= 35941, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_cam.port, 1, 2), 1, 10000);
+
+        QVERIFY(DeviceWorldTest::StallRecorded(QStringLiteral("127.0.0.1"), m_cam.port, 1));
+        QVERIFY2(WaitStill(ctrl.Player(), 1500, 20000) > 0, "the stream did not stall");
+        QCOMPARE(KelPlayerSeekTime(ctrl.Player(), At(target)), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ShownSecond(ctrl.Player()) >= target, 20000);
+        const int shown = ShownSecond(ctrl.Player());
+        QVERIFY2(shown < target + 10, qPrintable(QString::number(shown)));
+        // The hung session is gone; only the new one serves.
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_cam.port, 1, 2), 1, 10000);
+        unsigned state = 0;
+        QCOMPARE(KelPlayerGetState(ctrl.Player(), &state), 0);
+        QVERIFY2(state & 0x10, qPrintable(QString::number(state, 16)));
+        QCOMPARE(loss.status.load(), 0);
+        QCOMPARE(loss.offline.load(), 0);
+        QCOMPARE(KelPlayerDetachStream(ctrl.Player(), &loss, &LossLog::OnSignal), 0);
         ctrl.Stop();
     }
 
