@@ -40,6 +40,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <thread>
+
 Q_DECLARE_METATYPE(IVMSEvent*)
 
 namespace {
@@ -247,6 +249,48 @@ private slots:
         QCOMPARE(page.GetProxy()->rowCount(), 2);
         page.findChild<QLineEdit*>(QStringLiteral("m_EventFilter"))->setText(QStringLiteral("north"));
         QCOMPARE(page.GetProxy()->rowCount(), 0);
+    }
+
+    // A burst from the feed past the store's 512 rows: each page keeps exactly the store's rows
+    // that its filter accepts, in the store's order, also when the rows that make room are
+    // spread over the page's rows (here the urgent ones are filtered out).
+    void pageFollowsTheStoreThroughABurst_data()
+    {
+        QTest::addColumn<QString>("unchecked");
+        QTest::newRow("every row") << QString();
+        QTest::newRow("urgent filtered out") << QStringLiteral("m_ChkUrgent");
+        QTest::newRow("normal filtered out") << QStringLiteral("m_ChkNormal");
+    }
+    void pageFollowsTheStoreThroughABurst()
+    {
+        QFETCH(QString, unchecked);
+        RealtimeEventStore* store = RealtimeEventStore::Instance();
+        store->Clear();
+        PageEventRealtime page;
+        if (!unchecked.isEmpty())
+            Check(&page, qPrintable(unchecked))->setChecked(false);
+        QSignalSpy inserted(store, &RealtimeEventStore::EventInserted);
+        std::thread worker([this] {
+            for (unsigned id = 1; id <= 900; ++id) {
+                KelRefPtr<IVMSEvent> e = MakeEvent(300000 + id, 0x3010002, 1, int(id % 3));
+                DornTest::PostEvent(m_store->h, e->GetEvent(), e.Get());
+            }
+        });
+        worker.join();
+        QTRY_COMPARE_WITH_TIMEOUT(inserted.count(), 900, 30000);
+        QList<unsigned> expected;
+        for (int i = 0; i < store->GetModel()->GetRowCount(); ++i) {
+            auto* e = static_cast<IVMSEvent*>(store->GetModel()->GetRowData(i));
+            if (page.AcceptEvent(e))
+                expected << e->GetID();
+        }
+        QList<unsigned> shown;
+        for (int i = 0; i < page.GetEventModel()->GetRowCount(); ++i)
+            shown << page.GetEventModel()->GetRowData(i)->GetID();
+        QCOMPARE(store->GetModel()->GetRowCount(), RealtimeEventStore::MaxRows);
+        QCOMPARE(shown, expected);
+        QCOMPARE(page.GetProxy()->GetTotalItems(), expected.size());
+        store->Clear();
     }
 
     void pagesOfTwenty()
