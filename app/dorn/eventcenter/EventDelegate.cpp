@@ -4,6 +4,8 @@
 #include "eventcenter/EventModel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QTableView>
@@ -58,4 +60,63 @@ void EventDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         return;
     }
     VMSTableDelegate::paint(painter, option, index);
+}
+
+void EventDelegate::paintItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    // The style's way stays for icons, check boxes, several lines and texts that a wrapping view
+    // would break; what is left is one line drawn where and as the style draws it.
+    const auto special = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator;
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect box = opt.rect.adjusted(margin, 0, -margin, 0);
+    const QFontMetrics metrics(opt.font);
+    const bool fits = !opt.text.isEmpty() && metrics.horizontalAdvance(opt.text) <= box.width();
+    if ((opt.features & special) || opt.text.isEmpty() || opt.text.contains(QLatin1Char('\n'))
+        || (!fits && (opt.features & QStyleOptionViewItem::WrapText)) || box.width() <= 0) {
+        VMSTableDelegate::paintItem(painter, option, index);
+        return;
+    }
+    QPalette::ColorRole role = QPalette::Text;
+    QColor color;
+    drawTextColor(index, role, color);
+    if (color.isValid()) {
+        opt.palette.setColor(role, color);
+        if (role == QPalette::Text)
+            opt.palette.setColor(QPalette::HighlightedText, color);
+    }
+    QString text = opt.text;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const QColor pen = opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                     : QPalette::Text);
+    if (!fits)
+        text = metrics.elidedText(text, opt.textElideMode, box.width());
+    if (m_textFont != opt.font || m_texts.size() > 4096) {
+        m_texts.clear();
+        m_textFont = opt.font;
+    }
+    auto it = m_texts.find(text);
+    if (it == m_texts.end()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), opt.font);
+        it = m_texts.insert(text, laid);
+    }
+    const QSizeF size = it->size();
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    const QRect at = QStyle::alignedRect(opt.direction, align, QSize(qCeil(size.width()), metrics.height()), box);
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(pen);
+    painter->setClipRect(box, Qt::IntersectClip);
+    painter->drawStaticText(at.topLeft(), *it);
+    painter->restore();
 }
