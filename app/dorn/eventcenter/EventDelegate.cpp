@@ -22,6 +22,31 @@ QPixmap CachedPixmap(const QString& path)
     return pixmap;
 }
 
+// The picture at path scaled to size as the table shows it, scaled once.
+QPixmap CachedScaled(const QString& path, const QSize& size, const QRect& part = QRect())
+{
+    const QString key = QStringLiteral("%1@%2x%3/%4,%5,%6,%7")
+                            .arg(path)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(part.x())
+                            .arg(part.y())
+                            .arg(part.width())
+                            .arg(part.height());
+    QPixmap scaled;
+    if (!QPixmapCache::find(key, &scaled)) {
+        const QPixmap source = CachedPixmap(path);
+        if (source.isNull())
+            return QPixmap();
+        if (part.isNull())
+            scaled = source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        else
+            scaled = source.copy(part).scaled(size);
+        QPixmapCache::insert(key, scaled);
+    }
+    return scaled;
+}
+
 } // namespace
 
 EventDelegate::EventDelegate(QTableView* view, QObject* parent) : VMSTableDelegate(view, parent, true)
@@ -40,9 +65,9 @@ void EventDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QRect rect(option.rect.left(), option.rect.top() + 4, 20, option.rect.height() - 8);
         const QString path = EventCodeIcon(index.data(EventModel::CodeRole).toUInt(),
                                            int(index.data(EventModel::StateRole).toUInt()));
-        const QPixmap icon = path.isEmpty() ? QPixmap() : CachedPixmap(path);
+        const QPixmap icon = path.isEmpty() ? QPixmap() : CachedScaled(path, rect.size());
         if (!icon.isNull())
-            painter->drawPixmap(rect, icon.scaled(rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            painter->drawPixmap(rect, icon);
         emit const_cast<EventDelegate*>(this)->SignalItemCheckStateChange(m_view.data(), index);
         return;
     }
@@ -51,10 +76,10 @@ void EventDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         plain.text.clear();
         QStyledItemDelegate::paint(painter, plain, QModelIndex());
         const bool handled = index.data(Qt::DisplayRole).toInt() != 0;
-        const QPixmap sprite = CachedPixmap(SpritePath());
         const QRect target(option.rect.left(), option.rect.top() + option.rect.height() / 2 - 11, 80, 22);
+        const QPixmap sprite = CachedScaled(SpritePath(), QSize(80, 22), QRect(0, handled ? 0 : 22, 70, 22));
         if (!sprite.isNull())
-            painter->drawPixmap(target, sprite.copy(0, handled ? 0 : 22, 70, 22).scaled(80, 22));
+            painter->drawPixmap(target, sprite);
         QApplication::style()->drawItemText(painter, target, Qt::AlignCenter, QApplication::palette(), true,
                                             handled ? tr("K5025_Handled") : tr("K5025_UnHandled"));
         return;

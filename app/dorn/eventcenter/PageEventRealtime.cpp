@@ -38,10 +38,10 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHash>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>

@@ -9,7 +9,6 @@
 #include <SightCore/IVMSList.h>
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QMutexLocker>
 #include <QSet>
 #include <QTimer>
