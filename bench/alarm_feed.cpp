@@ -4,6 +4,9 @@
 // (the same feed into one counting receiver) measured in the same run.
 //
 //   bench_alarm_feed [seconds = 60] [events per second = 1000]
+//
+// With ALARM_FEED_SLICES=1 it also lists, for the longest stalls of the whole path, which
+// top-level events of the UI thread filled them (receiver class, event type, count, time).
 
 #include "core/CVMSApplication.h"
 #include "core/MessageCenter.h"
@@ -29,13 +32,97 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <map>
+#include <string>
+#include <vector>
 #include <cstdio>
 #include <functional>
 #include <thread>
 
 namespace {
+
+// Times every top-level event that the UI thread delivers, so that a stall can be taken apart.
+class SliceApp : public CVMSApplication
+{
+public:
+    using CVMSApplication::CVMSApplication;
+
+    struct Slice
+    {
+        qint64 startNs;
+        qint64 durNs;
+        const char* receiver;
+        int type;
+    };
+    bool recording = false;
+    std::vector<Slice> slices;
+    QElapsedTimer clock;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!recording || m_depth > 0 || QThread::currentThread() != thread())
+            return CVMSApplication::notify(receiver, event);
+        ++m_depth;
+        const qint64 start = clock.nsecsElapsed();
+        const char* name = receiver ? receiver->metaObject()->className() : "-";
+        const int type = int(event->type());
+        const bool r = CVMSApplication::notify(receiver, event);
+        slices.push_back({start, clock.nsecsElapsed() - start, name, type});
+        --m_depth;
+        return r;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+// The stalls of one run, each with the span it covered, for the breakdown by SliceApp.
+struct StallLog
+{
+    struct Stall
+    {
+        qint64 fromNs;
+        qint64 toNs;
+    };
+    std::vector<Stall> stalls;
+
+    void Print(const std::vector<SliceApp::Slice>& slices, size_t worst) const
+    {
+        std::vector<Stall> sorted = stalls;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Stall& a, const Stall& b) { return a.toNs - a.fromNs > b.toNs - b.fromNs; });
+        if (sorted.size() > worst)
+            sorted.resize(worst);
+        for (const Stall& st : sorted) {
+            std::fprintf(stdout, "stall %.1f ms:\n", double(st.toNs - st.fromNs - 5000000) / 1e6);
+            std::map<std::string, std::pair<int, qint64>> byKind;
+            qint64 longest = 0;
+            std::string longestKind;
+            for (const SliceApp::Slice& s : slices) {
+                if (s.startNs + s.durNs < st.fromNs || s.startNs > st.toNs)
+                    continue;
+                const std::string kind = std::string(s.receiver) + " type " + std::to_string(s.type);
+                auto& k = byKind[kind];
+                ++k.first;
+                k.second += s.durNs;
+                if (s.durNs > longest) {
+                    longest = s.durNs;
+                    longestKind = kind;
+                }
+            }
+            std::vector<std::pair<std::string, std::pair<int, qint64>>> rows(byKind.begin(), byKind.end());
+            std::sort(rows.begin(), rows.end(),
+                      [](const auto& a, const auto& b) { return a.second.second > b.second.second; });
+            for (size_t i = 0; i < rows.size() && i < 8; ++i)
+                std::fprintf(stdout, "  %-48s x%-5d %.2f ms\n", rows[i].first.c_str(), rows[i].second.first,
+                             double(rows[i].second.second) / 1e6);
+            std::fprintf(stdout, "  longest single: %s %.2f ms\n", longestKind.c_str(), double(longest) / 1e6);
+        }
+    }
+};
 
 // UI time is the UI thread's own CPU time (the feed and the services run on other threads); a
 // stall is how late a 5 ms timer of the UI thread comes.
@@ -45,6 +132,9 @@ struct LoopClock
     qint64 longestNs = 0;
     QElapsedTimer tick;
     QTimer timer;
+    // When set, stalls over 8 ms are logged against this clock.
+    QElapsedTimer* sliceClock = nullptr;
+    StallLog log;
 
     static qint64 ThreadCpuNs()
     {
@@ -56,7 +146,12 @@ struct LoopClock
     {
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            longestNs = qMax(longestNs, tick.nsecsElapsed() - 5000000);
+            const qint64 gap = tick.nsecsElapsed();
+            longestNs = qMax(longestNs, gap - 5000000);
+            if (sliceClock && gap - 5000000 > 8000000) {
+                const qint64 now = sliceClock->nsecsElapsed();
+                log.stalls.push_back({now - gap, now});
+            }
             tick.restart();
         });
     }
@@ -139,7 +234,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     RegisterEventCenterModule();
-    CVMSApplication app(argc, argv);
+    SliceApp app(argc, argv);
+    const bool slices = qgetenv("ALARM_FEED_SLICES") == "1";
     const int seconds = argc > 1 ? qMax(1, atoi(argv[1])) : 60;
     const int rate = argc > 2 ? qMax(1, atoi(argv[2])) : 1000;
     DornTestStore store;
@@ -193,6 +289,12 @@ int main(int argc, char** argv)
         maxRows = qMax(maxRows, realtime->GetModel()->GetRowCount());
     });
     posted = 0;
+    if (slices) {
+        app.clock.start();
+        app.slices.reserve(4000000);
+        app.recording = true;
+        clock.sliceClock = &app.clock;
+    }
     clock.Start();
     const unsigned firstId = unsigned(seconds * rate + 10);
     std::thread feeder(Feed, store.h, seconds, rate, firstId, &posted);
@@ -217,6 +319,11 @@ int main(int argc, char** argv)
     std::fprintf(stdout, "longest UI stall: %.1f ms\n", double(clock.longestNs) / 1e6);
     std::fprintf(stdout, "UI time per event: %.1f us, bare feed hop %.1f us, ratio %.2f\n", perEventFull / 1000.0,
                 perEventBase / 1000.0, perEventFull / qMax(1.0, perEventBase));
+    if (slices) {
+        app.recording = false;
+        std::fprintf(stdout, "%zu stalls over 8 ms\n", clock.log.stalls.size());
+        clock.log.Print(app.slices, 6);
+    }
     std::fflush(stdout);
     if (facility)
         facility->Stop();

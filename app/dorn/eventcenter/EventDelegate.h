@@ -2,6 +2,10 @@
 
 #include <SightInfra/VMSTableDelegate.h>
 
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
+
 // Delegate of the event tables: the event's icon in column 2 (reporting the row's check state
 // each time, so the page's check-all box follows the model) and the handled state in column 12.
 class EventDelegate : public VMSTableDelegate
@@ -13,4 +17,13 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     static QString SpritePath();
+
+protected:
+    // Plain text cells are drawn from laid-out texts kept across paints; a burst of events
+    // repaints the same few hundred texts many times a second.
+    void paintItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    mutable QHash<QString, QStaticText> m_texts;
+    mutable QFont m_textFont;
 };

@@ -6,6 +6,7 @@
 #include <SightCore/IVMSArray.h>
 
 #include <QDateTime>
+#include <QHash>
 
 EventModel::EventModel(IVMSList* list, QObject* parent, int)
     : VMSTableDataModel(list, parent, true)
@@ -78,5 +79,16 @@ QString EventModel::TimeText(qint64 ms)
 {
     if (ms == 0)
         return QString();
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Local time looks the zone up (a file check each time), and the table asks for every
+    // shown time on every paint: texts are kept per second, the only resolution shown.
+    thread_local QHash<qint64, QString> bySecond;
+    const qint64 second = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    const auto it = bySecond.constFind(second);
+    if (it != bySecond.cend())
+        return it.value();
+    if (bySecond.size() >= 4096)
+        bySecond.clear();
+    const QString text = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    bySecond.insert(second, text);
+    return text;
 }

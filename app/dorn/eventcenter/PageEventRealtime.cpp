@@ -38,6 +38,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,11 +199,9 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, bool dockMode)
 
     // Store.
     RealtimeEventStore* store = RealtimeEventStore::Instance();
-    connect(store, &RealtimeEventStore::EventInserted, this, &PageEventRealtime::OnSharedEventInserted,
+    connect(store, &RealtimeEventStore::EventsReplaced, this, &PageEventRealtime::OnSharedEventsReplaced,
             Qt::DirectConnection);
     connect(store, &RealtimeEventStore::EventUpdated, this, &PageEventRealtime::OnSharedEventUpdated,
-            Qt::DirectConnection);
-    connect(store, &RealtimeEventStore::EventRemoved, this, &PageEventRealtime::OnSharedEventRemoved,
             Qt::DirectConnection);
     connect(store, &RealtimeEventStore::EventsCleared, this, &PageEventRealtime::OnSharedEventsCleared,
             Qt::DirectConnection);
@@ -453,22 +452,6 @@ void PageEventRealtime::Refilter()
     RefreshPaging();
 }
 
-void PageEventRealtime::HoldPaint()
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const bool burst = now - m_lastChangeMs < 50;
-    m_lastChangeMs = now;
-    if (!burst || m_paintHeld || !isVisible())
-        return;
-    m_paintHeld = true;
-    setUpdatesEnabled(false);
-    QTimer::singleShot(50, this, [this] {
-        m_paintHeld = false;
-        setUpdatesEnabled(true);
-        update();
-    });
-}
-
 void PageEventRealtime::RefreshPaging()
 {
     m_navigator->GetPageInfo();
@@ -516,15 +499,57 @@ void PageEventRealtime::OnSharedEventInserted(IVMSEvent* event)
 {
     if (!event || !AcceptEvent(event))
         return;
-    HoldPaint();
     m_model->OnInsert(event);
+    Announce(event);
+    RefreshPaging();
+}
+
+void PageEventRealtime::Announce(IVMSEvent* event)
+{
     emit OnSigEvtData(FormatEventText(event));
     ShowAlarmPreview(event);
     if (m_dockMode) {
         if (auto* popup = qobject_cast<AlarmPopup*>(AlarmPopup::GetInstance()))
             AlarmPopup::Process(popup, event);
     }
-    RefreshPaging();
+}
+
+void PageEventRealtime::OnSharedEventsReplaced(const QVector<IVMSEvent*>& removed, const QVector<IVMSEvent*>& inserted)
+{
+    // One removal per run of adjacent rows and one insertion for the block: the proxy and the
+    // table then change once for the whole block, not once per event.
+    if (!removed.isEmpty() && m_model->GetRowCount() > 0) {
+        QHash<unsigned, int> rowOfId;
+        rowOfId.reserve(m_model->GetRowCount());
+        for (int r = m_model->GetRowCount() - 1; r >= 0; --r)
+            rowOfId.insert(m_model->GetRowData(r)->GetID(), r);
+        QVector<int> rows;
+        for (IVMSEvent* event : removed) {
+            const auto it = rowOfId.constFind(event->GetID());
+            if (it != rowOfId.cend())
+                rows.append(it.value());
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        for (int end = rows.size(); end > 0;) {
+            int start = end - 1;
+            while (start > 0 && rows[start - 1] == rows[start] - 1)
+                --start;
+            m_model->OnDeleteRows(rows[start], end - start);
+            end = start;
+        }
+    }
+    QVector<IVMSData*> accepted;
+    accepted.reserve(inserted.size());
+    for (IVMSEvent* event : inserted) {
+        if (event && AcceptEvent(event))
+            accepted.append(event);
+    }
+    m_model->OnInsert(accepted);
+    for (IVMSData* event : qAsConst(accepted))
+        Announce(static_cast<IVMSEvent*>(event));
+    if (!removed.isEmpty() || !accepted.isEmpty())
+        RefreshPaging();
 }
 
 void PageEventRealtime::OnSharedEventUpdated(IVMSEvent* event)
@@ -547,7 +572,6 @@ void PageEventRealtime::OnSharedEventRemoved(IVMSEvent* event)
 {
     if (!event)
         return;
-    HoldPaint();
     m_model->OnDelete(static_cast<IVMSData*>(event));
     // The proxy follows a removed row by itself; setting the pattern again would filter all
     // 512 rows once more for every event that arrives once the store is full.

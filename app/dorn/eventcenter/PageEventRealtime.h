@@ -6,6 +6,7 @@
 #include <QModelIndex>
 #include <QPointer>
 #include <QSet>
+#include <QVector>
 
 #include <functional>
 #include <set>
@@ -106,6 +107,8 @@ public slots:
     void OnSharedEventUpdated(IVMSEvent* event);
     void OnSharedEventRemoved(IVMSEvent* event);
     void OnSharedEventsCleared();
+    // A block of the store's rows: those removed go, the accepted new ones come in at the end.
+    void OnSharedEventsReplaced(const QVector<IVMSEvent*>& removed, const QVector<IVMSEvent*>& inserted);
     void OnEventDetailShow();
     void OnEventFiltering(QString text);
     void OnEventClear();
@@ -131,8 +134,8 @@ protected:
 
 private:
     void BuildForm();
-    // While events come faster than the eye follows, the page paints at most every 50 ms.
-    void HoldPaint();
+    // The title text, alarm preview and popup of a new row.
+    void Announce(IVMSEvent* event);
     void RefreshPaging();
     void Refilter();
     IVMSEvent* EventAtSourceRow(int row) const;
@@ -184,8 +187,6 @@ private:
     QPointer<QWidget> m_alarmPreview;
     QPointer<INFRA::BusyLoading> m_busy;
     std::set<unsigned> m_handledIds;
-    qint64 m_lastChangeMs = 0;
-    bool m_paintHeld = false;
 
     // What the batch worker works on, taken on the UI thread before it starts.
     struct BatchInput;

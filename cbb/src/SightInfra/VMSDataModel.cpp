@@ -279,6 +279,36 @@ int VMSDataModel::OnDelete(int row)
     return row;
 }
 
+int VMSDataModel::OnInsert(const QVector<IVMSData*>& rows)
+{
+    const int count = int(std::count_if(rows.begin(), rows.end(), [](IVMSData* d) { return d != nullptr; }));
+    if (count == 0)
+        return -1;
+    EnsureArray();
+    const int first = m_rows->GetCount();
+    beginInsertRows(QModelIndex(), first, first + count - 1);
+    for (IVMSData* d : rows) {
+        if (d)
+            m_rows->Add(d);
+    }
+    endInsertRows();
+    return first;
+}
+
+int VMSDataModel::OnDeleteRows(int first, int count)
+{
+    if (!m_rows || first < 0 || count <= 0 || count > m_rows->GetCount() - first)
+        return -1;
+    beginRemoveRows(QModelIndex(), first, first + count - 1);
+    for (int i = 0; i < count; ++i) {
+        IVMSData* data = m_rows->Get(first);
+        m_checked.remove(data);
+        m_rows->Delete(data);
+    }
+    endRemoveRows();
+    return first;
+}
+
 int VMSDataModel::OnDelete(IVMSData* data)
 {
     const int row = RowOf(data);

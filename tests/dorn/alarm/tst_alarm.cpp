@@ -283,6 +283,126 @@ private slots:
         store->Clear();
     }
 
+    // A burst from the feed reaches the store in blocks: one insertion (and at most one removal)
+    // for the model per block, the events in the order they were posted, each announced once.
+    void storeTakesABurstInBlocks()
+    {
+        RealtimeEventStore* store = RealtimeEventStore::Instance();
+        store->Clear();
+        QList<unsigned> blockIds;
+        int blocks = 0;
+        int modelInserts = 0;
+        int modelRemoves = 0;
+        auto c1 = connect(store, &RealtimeEventStore::EventsReplaced, this,
+                          [&](const QVector<IVMSEvent*>& removed, const QVector<IVMSEvent*>& inserted) {
+                              ++blocks;
+                              QVERIFY(!inserted.isEmpty());
+                              // The removed ones are gone and every block left the store full or filling.
+                              for (IVMSEvent* e : removed)
+                                  QCOMPARE(store->GetModel()->FindDataByID(e->GetID()), -1);
+                              for (IVMSEvent* e : inserted)
+                                  blockIds << e->GetID();
+                          });
+        auto c2 = connect(store->GetModel(), &QAbstractItemModel::rowsInserted, this, [&] { ++modelInserts; });
+        auto c3 = connect(store->GetModel(), &QAbstractItemModel::rowsRemoved, this, [&] { ++modelRemoves; });
+        QSignalSpy inserted(store, &RealtimeEventStore::EventInserted);
+        constexpr unsigned Count = 700;
+        std::thread worker([this] {
+            for (unsigned id = 1; id <= Count; ++id) {
+                KelRefPtr<IVMSEvent> e = MakeEvent(200000 + id);
+                DornTest::PostEvent(m_store->h, e->GetEvent(), e.Get());
+            }
+        });
+        worker.join();
+        QTRY_COMPARE_WITH_TIMEOUT(inserted.count(), int(Count), 30000);
+        disconnect(c1);
+        disconnect(c2);
+        disconnect(c3);
+        QCOMPARE(blockIds.size(), int(Count));
+        for (int i = 0; i < blockIds.size(); ++i)
+            QCOMPARE(blockIds[i], 200001u + unsigned(i));
+        QVERIFY2(blocks < int(Count), qPrintable(QString::number(blocks)));
+        QCOMPARE(modelInserts, blocks);
+        QVERIFY(modelRemoves <= blocks);
+        QCOMPARE(store->GetModel()->GetRowCount(), RealtimeEventStore::MaxRows);
+        QCOMPARE(store->GetModel()->GetRowData(0)->GetID(), 200001u + Count - RealtimeEventStore::MaxRows);
+        store->Clear();
+    }
+
+    // Blocks of rows in the event model: one insertion or removal each, nulls skipped,
+    // ranges outside the rows refused without a signal, check marks dropped with their rows.
+    void modelBlocks_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("left"); // ids left of 1..5, "" for refused
+        QTest::newRow("head") << 0 << 2 << "3 4 5";
+        QTest::newRow("middle") << 1 << 3 << "1 5";
+        QTest::newRow("tail") << 3 << 2 << "1 2 3";
+        QTest::newRow("all") << 0 << 5 << "";
+        QTest::newRow("past the end") << 4 << 2 << "refused";
+        QTest::newRow("negative first") << -1 << 1 << "refused";
+        QTest::newRow("no rows") << 2 << 0 << "refused";
+    }
+    void modelBlocks()
+    {
+        QFETCH(int, first);
+        QFETCH(int, count);
+        QFETCH(QString, left);
+        EventModel model;
+        QCOMPARE(model.OnInsert(QVector<IVMSData*>{nullptr}), -1);
+        QVector<KelRefPtr<IVMSEvent>> events;
+        QVector<IVMSData*> rows;
+        for (unsigned id = 1; id <= 5; ++id) {
+            events.append(MakeEvent(id));
+            rows.append(events.last().Get());
+            if (id == 3)
+                rows.append(nullptr);
+        }
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QCOMPARE(model.OnInsert(rows), 0);
+        QCOMPARE(inserts.count(), 1);
+        QCOMPARE(inserts[0][2].toInt(), 4);
+        model.SetRowChecked(2, true);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+        const int r = model.OnDeleteRows(first, count);
+        QStringList ids;
+        for (int i = 0; i < model.GetRowCount(); ++i)
+            ids << QString::number(model.GetRowData(i)->GetID());
+        if (left == QLatin1String("refused")) {
+            QCOMPARE(r, -1);
+            QCOMPARE(removes.count(), 0);
+            QCOMPARE(ids.join(' '), QStringLiteral("1 2 3 4 5"));
+            return;
+        }
+        QCOMPARE(r, first);
+        QCOMPARE(removes.count(), 1);
+        QCOMPARE(ids.join(' '), left);
+        QCOMPARE(model.GetDetailCheckedCount(), ids.contains(QStringLiteral("3")) ? 1 : 0);
+    }
+
+    // Times are shown to the second in local time, also when many are asked for again.
+    void timeTexts_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("epoch plus") << qint64(1);
+        QTest::newRow("last ms of a second") << qint64(1700000000999LL);
+        QTest::newRow("next second") << qint64(1700000001000LL);
+        QTest::newRow("before the epoch") << qint64(-1500);
+        QTest::newRow("year 2038 and on") << qint64(2200000000123LL);
+    }
+    void timeTexts()
+    {
+        QFETCH(qint64, ms);
+        const QString expected = QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(EventModel::TimeText(ms), expected);
+        // Past the kept texts' bound, and asked again.
+        for (qint64 i = 0; i < 5000; ++i)
+            EventModel::TimeText(1600000000000LL + i * 1000);
+        QCOMPARE(EventModel::TimeText(ms), expected);
+        QCOMPARE(EventModel::TimeText(0), QString());
+    }
+
     void storeUpdatesPausesAndClears()
     {
         RealtimeEventStore* store = RealtimeEventStore::Instance();

@@ -8,6 +8,7 @@
 #include "eventcenter/AlarmPopup.h"
 #include "eventcenter/AlarmPreview.h"
 #include "eventcenter/EventCenterModule.h"
+#include "eventcenter/EventDelegate.h"
 #include "eventcenter/EventHandleModel.h"
 #include "eventcenter/EventModel.h"
 #include "eventcenter/PagePicView.h"
@@ -23,6 +24,7 @@
 #include <SightInfra/EventHandleMsgWidget.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/TableHeaderView.h>
+#include <SightInfra/VMSTableDelegate.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VideoPanel.h>
@@ -39,6 +41,8 @@
 #include <QBuffer>
 #include <QTranslator>
 #include <QtTest>
+
+#include <thread>
 
 Q_DECLARE_METATYPE(IVMSEvent*)
 
@@ -247,6 +251,102 @@ private slots:
         QCOMPARE(page.GetProxy()->rowCount(), 2);
         page.findChild<QLineEdit*>(QStringLiteral("m_EventFilter"))->setText(QStringLiteral("north"));
         QCOMPARE(page.GetProxy()->rowCount(), 0);
+    }
+
+    // A burst from the feed past the store's 512 rows: each page keeps exactly the store's rows
+    // that its filter accepts, in the store's order, also when the rows that make room are
+    // spread over the page's rows (here the urgent ones are filtered out).
+    void pageFollowsTheStoreThroughABurst_data()
+    {
+        QTest::addColumn<QString>("unchecked");
+        QTest::newRow("every row") << QString();
+        QTest::newRow("urgent filtered out") << QStringLiteral("m_ChkUrgent");
+        QTest::newRow("normal filtered out") << QStringLiteral("m_ChkNormal");
+    }
+    void pageFollowsTheStoreThroughABurst()
+    {
+        QFETCH(QString, unchecked);
+        RealtimeEventStore* store = RealtimeEventStore::Instance();
+        store->Clear();
+        PageEventRealtime page;
+        if (!unchecked.isEmpty())
+            Check(&page, qPrintable(unchecked))->setChecked(false);
+        QSignalSpy inserted(store, &RealtimeEventStore::EventInserted);
+        std::thread worker([this] {
+            for (unsigned id = 1; id <= 900; ++id) {
+                KelRefPtr<IVMSEvent> e = MakeEvent(300000 + id, 0x3010002, 1, int(id % 3));
+                DornTest::PostEvent(m_store->h, e->GetEvent(), e.Get());
+            }
+        });
+        worker.join();
+        QTRY_COMPARE_WITH_TIMEOUT(inserted.count(), 900, 30000);
+        QList<unsigned> expected;
+        for (int i = 0; i < store->GetModel()->GetRowCount(); ++i) {
+            auto* e = static_cast<IVMSEvent*>(store->GetModel()->GetRowData(i));
+            if (page.AcceptEvent(e))
+                expected << e->GetID();
+        }
+        QList<unsigned> shown;
+        for (int i = 0; i < page.GetEventModel()->GetRowCount(); ++i)
+            shown << page.GetEventModel()->GetRowData(i)->GetID();
+        QCOMPARE(store->GetModel()->GetRowCount(), RealtimeEventStore::MaxRows);
+        QCOMPARE(shown, expected);
+        QCOMPARE(page.GetProxy()->GetTotalItems(), expected.size());
+        store->Clear();
+    }
+
+    // The event table draws its one-line texts itself, from texts kept across paints: they must
+    // come out as the style draws them (same pixels), in a short cell (elided) and selected too.
+    void textCellsLookAsTheStyleDrawsThem_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("wide") << 180 << false << true;
+        QTest::newRow("wide, selected") << 180 << true << true;
+        QTest::newRow("short, wrapping view") << 40 << false << true;
+        QTest::newRow("short: elided") << 40 << false << false;
+        QTest::newRow("short, selected: elided") << 40 << true << false;
+    }
+    void textCellsLookAsTheStyleDrawsThem()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, selected);
+        QFETCH(bool, wrap);
+        EventModel model;
+        KelRefPtr<IVMSEvent> e = MakeEvent(7);
+        e->SetDeviceName(QStringLiteral("Loading bay north"));
+        model.OnInsert(e.Get());
+        auto shot = [&](bool own) {
+            QTableView view;
+            view.setModel(&model);
+            QStyledItemDelegate* delegate = own ? static_cast<QStyledItemDelegate*>(new EventDelegate(&view, &view))
+                                                : new VMSTableDelegate(&view, &view, true);
+            view.setItemDelegate(delegate);
+            for (int c = 0; c < model.columnCount(); ++c)
+                view.setColumnWidth(c, width);
+            view.setWordWrap(wrap);
+            view.resize(width * model.columnCount() + 40, 80);
+            if (selected)
+                view.selectRow(0);
+            view.show();
+            QImage image(view.viewport()->size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            view.viewport()->render(&image);
+            QList<QImage> cells;
+            for (int c : {int(EventModel::ColName), int(EventModel::ColStart), int(EventModel::ColDevice)}) {
+                const QRect cell = view.visualRect(model.index(0, c));
+                if (!image.rect().contains(cell))
+                    QTest::qFail("cell outside the view", __FILE__, __LINE__);
+                cells << image.copy(cell);
+            }
+            return cells;
+        };
+        const QList<QImage> ours = shot(true);
+        const QList<QImage> style = shot(false);
+        QCOMPARE(ours.size(), style.size());
+        for (int i = 0; i < ours.size(); ++i)
+            QVERIFY2(ours[i] == style[i], qPrintable(QString::number(i)));
     }
 
     void pagesOfTwenty()

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <QVector>
 
 class IVMSArray;
 class IVMSData;
@@ -65,6 +66,11 @@ public:
     // Removes a row by position or by object (same pointer, else same type and id).
     int OnDelete(int row);
     int OnDelete(IVMSData* data);
+    // Appends the non-null objects as one block of rows (one insert for the views); the first
+    // new row, or -1 when there was none.
+    int OnInsert(const QVector<IVMSData*>& rows);
+    // Removes count rows from first on as one block; first, or -1 for a range outside the rows.
+    int OnDeleteRows(int first, int count);
     int RemoveRow(int row) { return OnDelete(row); }
     // Updates the row of oldData (same pointer, else same type and id): copy true copies the
     // fields of newData into the held object, false puts newData in its place. Its row, or -1.
