@@ -62,7 +62,8 @@ AlarmConfig::AlarmConfig(int pageId, SysConfig* owner)
     view->setItemDelegate(new VMSDelegate(view, this, true));
     ApplyLook();
     ApplyColumnWidths();
-    view->installEventFilter(this);
+    // The viewport's own resizes: it has its new width by then, the view's come before it does.
+    view->viewport()->installEventFilter(this);
     connect(ui->addAudio, &QPushButton::clicked, this, &AlarmConfig::OnAddAudioClicked);
     connect(m_model, &QStandardItemModel::itemChanged, this, &AlarmConfig::OnItemChanged);
     m_defaults->reset(false);
@@ -145,7 +146,7 @@ void AlarmConfig::ApplyColumnWidths()
 
 bool AlarmConfig::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched == Ui()->tvAlarmOption)
+    if (event->type() == QEvent::Resize && watched == Ui()->tvAlarmOption->viewport())
         ApplyColumnWidths();
     return SysConfigPage::eventFilter(watched, event);
 }

@@ -867,9 +867,12 @@ void TestSettingsPages::lookAt1280x720()
         w.Form()->addAudio->click();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.Form()->tvAlarmOption;
+    // The sound files take the room the wide window leaves, once the table has its size.
+    if (row == 4)
+        QTRY_VERIFY(view->columnWidth(2) > 300);
     const QStringList cut = CutTexts(&w);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
-    QTableView* view = w.Form()->tvAlarmOption;
     const auto keys = [](QWidget* page) {
         QStringList found;
         for (QLabel* l : page->findChildren<QLabel*>())
@@ -891,8 +894,6 @@ void TestSettingsPages::lookAt1280x720()
         QVERIFY(!Cell(w, 0, 1).contains(QLatin1Char('_')));
         QCOMPARE(view->columnWidth(0), 75);
         QCOMPARE(view->columnWidth(3), 150);
-        // The sound files take the room the wide window leaves.
-        QVERIFY(view->columnWidth(2) > 300);
         QVERIFY(view->columnWidth(5) >= 29);
         QVERIFY(!RowButton(w, 0, 4)->icon().isNull());
     } else {
