@@ -17,6 +17,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSound>
 #include <QTableView>
@@ -161,7 +163,17 @@ void AlarmConfig::MakeButtons(int row)
         static const char* const pictures[] = {":res/default/image/settings/sound_path.png",
                                                ":res/default/image/settings/sound_play.png",
                                                ":res/default/image/settings/sound_delete.png"};
-        button->setIcon(QIcon(QLatin1String(pictures[c - 3])));
+        QIcon icon(QLatin1String(pictures[c - 3]));
+        // A faded picture for the built-in rows' delete button, plainly fainter than the others.
+        const QPixmap normal = icon.pixmap(16, 16);
+        QPixmap faded(normal.size());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(0.3);
+        painter.drawPixmap(0, 0, normal);
+        painter.end();
+        icon.addPixmap(faded, QIcon::Disabled);
+        button->setIcon(icon);
         button->setIconSize(QSize(16, 16));
         button->setFlat(true);
         button->setProperty("row", row);

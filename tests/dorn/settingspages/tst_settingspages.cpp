@@ -895,6 +895,12 @@ void TestSettingsPages::lookAt1280x720()
         QCOMPARE(view->columnWidth(0), 75);
         QCOMPARE(view->columnWidth(3), 150);
         QVERIFY(view->columnWidth(5) >= 29);
+        // The delete buttons keep their size and stay inside the table.
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            QPushButton* del = RowButton(w, r, 5);
+            QCOMPARE(del->size(), QSize(29, 32));
+            QVERIFY(del->geometry().right() < view->viewport()->width());
+        }
         QVERIFY(!RowButton(w, 0, 4)->icon().isNull());
     } else {
         QVERIFY(w.Form()->playdelay->isVisible());
