@@ -648,4 +648,8 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("AlarmConfig", "K2226_AccessControl"),
     QT_TRANSLATE_NOOP("AlarmConfig", "K2227_OtherAlarm"),
     QT_TRANSLATE_NOOP("AlarmConfig", "K2228_UserDefineType"),
+
+    // VideoConfig and AlarmConfig: their unsaved-changes toasts name the page by its title key
+    QT_TRANSLATE_NOOP("QObject", "K6860_VideoSetting"),
+    QT_TRANSLATE_NOOP("QObject", "K2200_AlarmSound"),
 };

@@ -6456,6 +6456,66 @@
         <source>K8623_CrowdDensityMonitoring</source>
         <translation>Crowd Density Monitoring</translation>
     </message>
+    <message>
+        <source>K9110_SoftDecoder</source>
+        <translation>Software Decoding</translation>
+    </message>
+    <message>
+        <source>K9109_HardDecoder</source>
+        <translation>Hardware Decoding</translation>
+    </message>
+    <message>
+        <source>K9376_PlayMode_Note</source>
+        <translation>Fluent play holds each picture for the delay to smooth out an uneven network; real time shows it at once.</translation>
+    </message>
+    <message>
+        <source>K9124_DecoderChangeTip</source>
+        <translation>The new decoder applies to videos opened from now on.</translation>
+    </message>
+    <message>
+        <source>K6860_VideoSetting</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>K2200_AlarmSound</source>
+        <translation>Alarm Sound</translation>
+    </message>
+    <message>
+        <source>K2210_HvNo</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K2211_HvType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>K2212_HvAudioFile</source>
+        <translation>Sound File</translation>
+    </message>
+    <message>
+        <source>K6934_PathSelect</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K2214_SelectAudioFile</source>
+        <translation>Select Sound File</translation>
+    </message>
+    <message>
+        <source>K3544_Audio</source>
+        <translation>Sound files</translation>
+    </message>
+    <message>
+        <source>K0103_SpecChars</source>
+        <translation>The name cannot contain | / or \.</translation>
+    </message>
+    <message>
+        <source>K2228_UserDefineType</source>
+        <translation>User Defined</translation>
+    </message>
 </context>
 <context>
     <name>RecordClipDialog</name>

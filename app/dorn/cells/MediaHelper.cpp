@@ -52,6 +52,7 @@ void ApplyOptions(KEL_PLAYER player)
     MediaHelper::DisplayScaleOf(o.displayScale, &mode, &ratio);
     KelPlayerSetDisplayScale(player, mode, ratio);
     KelPlayerEnableShowSmart(player, o.showSmart);
+    KelPlayerSetPlayMode(player, o.playMode, o.playDelayMs);
 }
 
 } // namespace
@@ -193,6 +194,8 @@ VideoOptions GetVideoOptions()
     v.continuousSnapshotCount = o.snapshotCount;
     v.localRecordFormat = o.recordFormat;
     v.recordSegmentSeconds = g_segmentSeconds > 0 ? g_segmentSeconds : o.recordFileMinutes * 60;
+    v.playMode = o.playMode == 2 ? 2 : 1;
+    v.playDelayMs = v.playMode == 2 ? qBound(5, o.playDelay, 50) : 0;
     return v;
 }
 

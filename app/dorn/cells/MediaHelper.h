@@ -141,6 +141,8 @@ struct VideoOptions
     int continuousSnapshotCount = 3;   // pictures of a continuous snapshot
     int localRecordFormat = 1;         // 1 dav, 2 avi, 3 mp4
     int recordSegmentSeconds = 30 * 60; // length of one local-record file (the setting is in minutes)
+    int playMode = 1;                  // live: 1 real time, 2 fluent
+    int playDelayMs = 0;               // fluent play's delay
 };
 void SetVideoOptions(const VideoOptions& options);
 VideoOptions GetVideoOptions();

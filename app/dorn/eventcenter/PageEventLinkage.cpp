@@ -6,6 +6,7 @@
 
 #include "core/PageControlPanel.h"
 #include "core/VMSMainWindow.h"
+#include "settings/AlarmConfig.h"
 
 #include <SightCore/IVMSList.h>
 #include <SightInfra/Applicatioin.h>
@@ -29,14 +30,7 @@ namespace {
 // Names of the alarm sound list: the eight alarm types are keys of the alarm settings page.
 QString TranslateAlarmType(const QString& name)
 {
-    static const QStringList kTypes = {
-        QStringLiteral("K2220_MobeileDetection"), QStringLiteral("K2221_AudioVedioAbnor"),
-        QStringLiteral("K2222_AlarmIn"),          QStringLiteral("K2223_AIAlarm"),
-        QStringLiteral("K2225_DeviceErr"),        QStringLiteral("K2226_AccessControl"),
-        QStringLiteral("K2227_OtherAlarm"),       QStringLiteral("K2228_UserDefineType")};
-    if (kTypes.contains(name))
-        return QCoreApplication::translate("AlarmConfig", name.toUtf8().constData());
-    return name;
+    return AlarmConfig::TranslateAlarmType(name);
 }
 
 DORN_HANDLE ServerOfApp(void*)
@@ -349,6 +343,8 @@ void PageEventLinkage::OnConfigSound()
     if (!panel)
         return;
     panel->OnOpenPage(5, true);
+    // Every settings window, the one just opened among them, shows the alarm sound page.
+    DornConfiguration::GetDornConfig()->OnSwitchConfig(4);
 }
 
 bool PageEventLinkage::GetPreviewText(QString& text) const

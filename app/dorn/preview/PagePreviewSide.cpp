@@ -5,6 +5,7 @@
 #include "preview/PagePreviewForm.h"
 #include "settings/SysConfig.h"
 #include "settings/SysConfigPage.h"
+#include "settings/VideoConfig.h"
 
 #include <KelBase/IKelCallback.h>
 #include <SightInfra/FrameLessTitleBar.h>
@@ -106,8 +107,15 @@ void PagePreview::OnConfig()
 {
     if (!settingsHolder)
         return;
-    if (settingsPanel)
+    if (settingsPanel) {
         settingsPanel->SwitchToPageId(SysConfigPage::VideoPage);
+        // A bound cell showing a dewarped fisheye view has no display scale or smart rules.
+        INFRA::VideoGrid* cell = videoPanel ? videoPanel->GetCurrentVideoGrid() : nullptr;
+        const bool dewarped = cell && cell->GetGridData() && cell->IsFisheye() &&
+                              (cell->GetFisheyeDewarpMode() & 0xF) != 0;
+        if (VideoConfig* video = settingsPanel->GetVideoConfigPage())
+            video->SetDewarpActive(dewarped);
+    }
     settingsHolder->Ajust2Fit(true);
 }
 
@@ -142,6 +150,7 @@ int PagePreview::OnConfigChanged(int pageId)
             continue;
         VMSUtility::SetDisplayScale(player);
         VMSUtility::SetShowSmart(player);
+        VMSUtility::SetPlayMode(player);
         ++players;
     }
     return players;

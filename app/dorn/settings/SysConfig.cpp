@@ -1,8 +1,13 @@
 #include "SysConfig.h"
 
+#include "AlarmConfig.h"
 #include "PlaybackConfig.h"
 #include "SysConfigForm.h"
 #include "SysConfigPage.h"
+#include "VideoConfig.h"
+
+#include <KelBase/IKelCallback.h>
+#include <SightInfra/DornConfiguration.h>
 
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
@@ -34,10 +39,14 @@ SysConfig::SysConfig(QWidget* parent) : INFRA::VMSPermWidget(parent), m_ui(std::
 {
     m_ui->setupUi(this);
     InitPages();
+    m_changeCallback = std::make_unique<IKelCallback>(this, &SysConfig::OnConfigNotice);
+    DornConfiguration::GetDornConfig()->Attach(m_changeCallback.get(), &IKelCallback::OnSignal);
 }
 
 SysConfig::~SysConfig()
 {
+    DornConfiguration::GetDornConfig()->Detach(m_changeCallback.get(), &IKelCallback::OnSignal);
+    m_changeCallback.reset();
     // Out of the registry before they go, so that no other window's save refills them.
     for (auto& page : m_pages)
         SysConfigPage::Unregister(page.second.get());
@@ -54,6 +63,10 @@ void SysConfig::InitPages()
         std::unique_ptr<SysConfigPage> page;
         if (RowPageIds[row] == SysConfigPage::PlaybackPage)
             page = std::make_unique<PlaybackConfig>(RowPageIds[row], this);
+        else if (RowPageIds[row] == SysConfigPage::VideoPage)
+            page = std::make_unique<VideoConfig>(RowPageIds[row], this);
+        else if (RowPageIds[row] == SysConfigPage::AlarmPage)
+            page = std::make_unique<AlarmConfig>(RowPageIds[row], this);
         else
             page = std::make_unique<SysConfigPage>(RowPageIds[row], this);
         m_pages[row] = std::move(page);
@@ -102,9 +115,9 @@ PlaybackConfig* SysConfig::GetPlaybackConfigPage() const
     return static_cast<PlaybackConfig*>(PageAt(2));
 }
 
-SysConfigPage* SysConfig::GetVideoConfigPage() const
+VideoConfig* SysConfig::GetVideoConfigPage() const
 {
-    return PageAt(3);
+    return static_cast<VideoConfig*>(PageAt(3));
 }
 
 SysConfigPage* SysConfig::PageAt(int row) const
@@ -153,4 +166,31 @@ void SysConfig::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     CheckUnsaved();
+}
+
+int SysConfig::OnConfigNotice(void* context, unsigned code, void*, void*, void*)
+{
+    auto* window = static_cast<SysConfig*>(context);
+    if (!window)
+        return 0;
+    if (code & DornConfiguration::NoticeReload)
+        window->ReloadAllPages();
+    if (code & DornConfiguration::NoticeSwitchPage) {
+        const int row = int(code & 0xFF);
+        QListWidget* list = window->m_ui->listWidget;
+        // The backup page stays out of reach where its row is hidden from the user.
+        if (row > 7 || (row == 7 && list->isRowHidden(7)))
+            return 0;
+        if (list->currentRow() != row)
+            list->setCurrentRow(row); // brings the page forward through OnSwitchPage
+        else if (window->m_row != row)
+            window->OnSwitchPage(row); // a host put another page forward without the list
+    }
+    return 0;
+}
+
+void SysConfig::ReloadAllPages()
+{
+    for (auto& page : m_pages)
+        page.second->Reload();
 }

@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 
+class IKelCallback;
 class PlaybackConfig;
 class SysConfigPage;
+class VideoConfig;
 class Ui_SysConfig;
 
 // Settings window: a page list, the stack of eight option pages and Default and Save under it.
@@ -31,9 +33,15 @@ public:
     void SetPanelMargins();
     PlaybackConfig* GetPlaybackConfigPage() const;
     // The controller of the video page (row 3).
-    SysConfigPage* GetVideoConfigPage() const;
+    VideoConfig* GetVideoConfigPage() const;
     SysConfigPage* PageAt(int row) const;
     int CurrentRow() const { return m_row; }
+
+    // The option store's notices: bit 1 (2) refills every page, bit 16 brings forward the list row
+    // in the low 8 bits. Always 0.
+    static int OnConfigNotice(void* context, unsigned code, void* p1, void* p2, void* p3);
+    // Reload on every page, in row order.
+    void ReloadAllPages();
 
 public slots:
     virtual void OnSave();
@@ -51,6 +59,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    std::unique_ptr<IKelCallback> m_changeCallback;
     std::unique_ptr<Ui_SysConfig> m_ui;
     std::map<int, std::unique_ptr<SysConfigPage>> m_pages;
     int m_row = 0;

@@ -1,5 +1,7 @@
 #include <KelCore/KelPlayer.h>
 
+#include <cstdlib>
+
 #include "KelMediaInternal.h"
 #include "KelPlayerImpl.h"
 #include "KelAudioOut.h"
@@ -580,6 +582,8 @@ bool PlayerImpl::WaitFor(int64_t t)
     const uint64_t cmd = m_commands;
     const std::shared_ptr<PlayTaskImpl> task = m_task; // keeps the shared clock alive while waiting
     PlayClock& clock = task && task->Synced() ? task->SharedClock() : m_clock;
+    if (m_live && m_playMode == 2)
+        return WaitFluent(l, t);
     if (m_live || m_unpaced)
         return true;
     if (!clock.Anchored()) {
@@ -609,6 +613,28 @@ bool PlayerImpl::WaitFor(int64_t t)
         if (!paused)
             waitMs = int(qBound<int64_t>(1, int64_t(std::abs(t - now) / std::max(0.01, clock.Rate())), 20));
         m_cv.wait_for(l, std::chrono::milliseconds(waitMs));
+    }
+}
+
+bool PlayerImpl::WaitFluent(std::unique_lock<std::mutex>& l, int64_t t)
+{
+    const int64_t delay = m_playDelayMs;
+    const int64_t now = NowMs();
+    // The first picture, or a stream that fell behind or jumped by more than a second beyond the
+    // delay, anchors the stamps to the wall clock again.
+    if (!m_fluentAnchored || std::llabs((t - m_fluentT0) - (now - m_fluentW0)) > 1000 + delay) {
+        m_fluentAnchored = true;
+        m_fluentT0 = t;
+        m_fluentW0 = now;
+    }
+    const int64_t due = m_fluentW0 + (t - m_fluentT0) + delay;
+    for (;;) {
+        if (m_abort || m_seekPending)
+            return false;
+        const int64_t left = due - NowMs();
+        if (left <= 0)
+            return true;
+        m_cv.wait_for(l, std::chrono::milliseconds(std::min<int64_t>(left, 20)));
     }
 }
 
@@ -1342,6 +1368,33 @@ int KelPlayerEnableShowSmart(KEL_PLAYER player, bool show)
     if (!p)
         return KelMediaError::BadHandle;
     p->m_showSmart = show;
+    return 0;
+}
+
+int KelPlayerSetPlayMode(KEL_PLAYER player, int mode, int delayMs)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if ((mode != 1 && mode != 2) || delayMs < 0 || delayMs > 10000)
+        return KelMediaError::BadParameter;
+    std::lock_guard<std::mutex> l(p->m_mutex);
+    p->m_playDelayMs = delayMs;
+    p->m_playMode = mode;
+    p->m_fluentAnchored = false;
+    p->m_cv.notify_all();
+    return 0;
+}
+
+int KelPlayerGetPlayMode(KEL_PLAYER player, int* mode, int* delayMs)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    if (mode)
+        *mode = p->m_playMode;
+    if (delayMs)
+        *delayMs = p->m_playDelayMs;
     return 0;
 }
 

@@ -102,6 +102,11 @@ public:
     std::atomic<int> m_speed{1};
     std::atomic<bool> m_hwDecoder{false}, m_listen{false}, m_showSmart{false}, m_hasAudio{false};
     std::atomic<int> m_volume{100};
+    // Live play mode: 1 real time, 2 fluent (pictures held m_playDelayMs to even out arrival).
+    std::atomic<int> m_playMode{1};
+    std::atomic<int> m_playDelayMs{0};
+    bool m_fluentAnchored = false; // m_mutex
+    int64_t m_fluentT0 = 0, m_fluentW0 = 0;
     std::atomic<int64_t> m_bitrate{0};
     // When the last packet came (engine thread writes), and when the player was paused (m_mutex):
     // no packet for StallMs of play time is a stalled stream.
@@ -134,6 +139,8 @@ private:
     void Run();
     void HandleFrame(AVFrame* frame);
     bool WaitFor(int64_t t);
+    // Fluent live play: holds the picture until its stamp's time plus the play delay (m_mutex held).
+    bool WaitFluent(std::unique_lock<std::mutex>& l, int64_t t);
     void Present(const AVFrame* frame, int64_t t);
     static QImage Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into);
     int64_t FrameMs(const AVFrame* f) const;

@@ -1,6 +1,7 @@
 #include <SightInfra/ClientCfg.h>
 #include <SightInfra/DornConfiguration.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -9,6 +10,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace Dorn {
 
@@ -293,7 +295,47 @@ void PlaybackOption::Write(QSettings& s) const
 namespace {
 DornConfiguration* g_config = nullptr;
 QMutex g_configMutex;
+// Counts teardowns, so a notice queued for a store that is gone never reaches its successor.
+quint64 g_generation = 0;
 } // namespace
+
+bool DornConfiguration::IsUiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void DornConfiguration::PostNotice(unsigned code)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&g_configMutex);
+        generation = g_generation;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [code, generation] {
+            DornConfiguration* config = nullptr;
+            {
+                QMutexLocker lock(&g_configMutex);
+                if (generation == g_generation)
+                    config = g_config;
+            }
+            if (config)
+                config->Notify(code);
+        },
+        Qt::QueuedConnection);
+}
+
+void DornConfiguration::OnSwitchConfig(int row)
+{
+    if (row < 0 || row > 0xFF)
+        return;
+    Notify(NoticeSwitchPage | unsigned(row));
+}
 
 DornConfiguration* DornConfiguration::GetDornConfig()
 {
@@ -308,6 +350,7 @@ void DornConfiguration::Teardown()
     QMutexLocker lock(&g_configMutex);
     delete g_config;
     g_config = nullptr;
+    ++g_generation;
 }
 
 QString DornConfiguration::FilePath()

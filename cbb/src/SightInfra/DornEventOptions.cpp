@@ -63,7 +63,31 @@ QString AlarmOption::GetSoundName(int id) const
                                          "K2227_OtherAlarm", "K2228_UserDefineType"};
     if (id >= 1 && id <= 8)
         return QString::fromLatin1(kTypes[id - 1]);
+    const QString name = m_names.value(id);
+    if (!name.isEmpty())
+        return name;
     return QFileInfo(m_sounds.value(id)).completeBaseName();
+}
+
+QList<CustomizeAlarm> AlarmOption::GetAlarmList() const
+{
+    QList<CustomizeAlarm> list;
+    for (auto it = m_sounds.cbegin(); it != m_sounds.cend(); ++it)
+        list.append(CustomizeAlarm{it.key(), GetSoundName(it.key()), it.value()});
+    return list;
+}
+
+void AlarmOption::SetAlarmList(const QList<CustomizeAlarm>& list)
+{
+    m_sounds.clear();
+    m_names.clear();
+    for (const CustomizeAlarm& entry : list) {
+        if (entry.type <= 0)
+            continue;
+        m_sounds.insert(entry.type, entry.file);
+        if (entry.type > 8 && !entry.name.isEmpty())
+            m_names.insert(entry.type, entry.name);
+    }
 }
 
 int AlarmOption::EvaluateSound(int index, unsigned eventCode) const
@@ -83,6 +107,7 @@ int AlarmOption::EvaluateSound(int index, unsigned eventCode) const
 void AlarmOption::reset(bool withSave)
 {
     m_sounds.clear();
+    m_names.clear();
     for (int id = 1; id <= 8; ++id)
         m_sounds.insert(id, BuiltInSound(id));
     if (withSave)
@@ -96,21 +121,35 @@ QByteArray AlarmOption::GetAlarmSoundLocal(int id) const
 
 void AlarmOption::SetAlarmSound(int id, const QString& file)
 {
-    if (file.isEmpty())
+    if (file.isEmpty()) {
         m_sounds.remove(id);
-    else
+        m_names.remove(id);
+    } else {
         m_sounds.insert(id, file);
+    }
 }
 
 void AlarmOption::Read(QSettings& s)
 {
     s.beginGroup(QStringLiteral("AlarmOption"));
     const QStringList keys = s.childKeys();
+    // A saved list replaces the defaults whole (rows the user deleted stay deleted).
+    if (!keys.isEmpty()) {
+        m_sounds.clear();
+        m_names.clear();
+    }
     for (const QString& key : keys) {
         bool ok = false;
         const int id = key.mid(5).toInt(&ok);
+        // An entry without a file keeps its row.
         if (key.startsWith(QLatin1String("sound")) && ok && id > 0)
-            SetAlarmSound(id, s.value(key).toString());
+            m_sounds.insert(id, s.value(key).toString());
+    }
+    for (const QString& key : keys) {
+        bool ok = false;
+        const int id = key.mid(4).toInt(&ok);
+        if (key.startsWith(QLatin1String("name")) && ok && m_sounds.contains(id) && id > 8)
+            m_names.insert(id, s.value(key).toString());
     }
     s.endGroup();
 }
@@ -121,6 +160,8 @@ void AlarmOption::Write(QSettings& s) const
     s.remove(QString());
     for (auto it = m_sounds.cbegin(); it != m_sounds.cend(); ++it)
         s.setValue(QStringLiteral("sound%1").arg(it.key()), it.value());
+    for (auto it = m_names.cbegin(); it != m_names.cend(); ++it)
+        s.setValue(QStringLiteral("name%1").arg(it.key()), it.value());
     s.endGroup();
 }
 
@@ -310,6 +351,10 @@ void DornConfiguration::Detach(void* holder, NoticeFn fn)
 
 void DornConfiguration::Notify(unsigned code)
 {
+    if (!IsUiThread()) {
+        PostNotice(code);
+        return;
+    }
     // A receiver may detach itself while being told.
     const auto holders = m_noticeHolders;
     for (const auto& holder : holders) {

@@ -53,6 +53,15 @@ int VMSUtility::SetShowSmart(void* player)
     return KelPlayerEnableShowSmart(player, Options().showSmartRules);
 }
 
+int VMSUtility::SetPlayMode(void* player)
+{
+    if (!player)
+        return -4;
+    const Dorn::VideoOption& o = Options();
+    const int mode = o.playMode == 2 ? 2 : 1;
+    return KelPlayerSetPlayMode(player, mode, mode == 2 ? qBound(5, o.playDelay, 50) : 0);
+}
+
 int VMSUtility::SetEnableHWDecoder(void* player)
 {
     if (!player)

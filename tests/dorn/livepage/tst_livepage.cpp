@@ -5,6 +5,7 @@
 #include "AllModules.h"
 #include "core/CVMSApplication.h"
 #include "preview/PagePreview.h"
+#include "settings/SysConfigPage.h"
 #include "preview/PagePreviewForm.h"
 #include "preview/ViewSelectWnd.h"
 
@@ -20,6 +21,8 @@
 #include <SightInfra/ToolBoxWidget.h>
 #include <SightInfra/VideoPanel.h>
 #include <KelCore/KelCore.h>
+#include <KelCore/KelPlayer.h>
+#include <SightInfra/DornConfiguration.h>
 #include <VideoPanelEngine.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
@@ -570,6 +573,26 @@ void TestLivePage::screenshot()
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(page->VideoPanel()->GetIndexGrid(i, false)->GetPlayer(), players[i]);
         QVERIFY(page->VideoPanel()->GetIndexGrid(i, false)->IsPlaying());
+    }
+
+    // A saved video page gives every playing cell's player the play mode and its delay.
+    {
+        Dorn::VideoOption& video = DornConfiguration::GetDornConfig()->GetVideoOption();
+        const Dorn::VideoOption kept = video;
+        video.playMode = 2;
+        video.playDelay = 25;
+        page->OnConfigChanged(SysConfigPage::VideoPage);
+        for (int i = 0; i < 4; ++i) {
+            int mode = 0, delay = -1;
+            QCOMPARE(KelPlayerGetPlayMode(page->VideoPanel()->GetIndexGrid(i, false)->GetPlayer(), &mode, &delay), 0);
+            QCOMPARE(mode, 2);
+            QCOMPARE(delay, 25);
+        }
+        video = kept;
+        page->OnConfigChanged(SysConfigPage::VideoPage);
+        int mode = 0;
+        QCOMPARE(KelPlayerGetPlayMode(page->VideoPanel()->GetIndexGrid(0, false)->GetPlayer(), &mode, nullptr), 0);
+        QCOMPARE(mode, 1);
     }
 
     page->OnCustomizeLayout();

@@ -9,6 +9,7 @@
 #include "ptz/CruiseManager.h"
 #include "ptz/PTZWidget.h"
 #include "settings/SysConfig.h"
+#include "settings/SysConfigForm.h"
 #include "settings/SysConfigPage.h"
 
 #include "dorn/ShippedPictures.h"
@@ -20,6 +21,7 @@
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataView.h>
+#include <SightInfra/ComboBox.h>
 #include <SightInfra/FrameLessTitleBar.h>
 #include <SightInfra/HelperContainer.h>
 #include <SightInfra/NotifierManager.h>
@@ -33,6 +35,8 @@
 #include <test/DornTestStore.h>
 
 #include <QLayout>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QTabBar>
 #include <QLabel>
 #include <QPushButton>
@@ -169,6 +173,50 @@ private slots:
         QCOMPARE(page->OnConfigChanged(5), -1);
         page.reset();
         QCOMPARE(SysConfigPage::NotifyConfigChanged(SysConfigPage::VideoPage), before);
+    }
+
+    // The side panel's video page has no display scale or smart rules for a bound cell that
+    // shows a dewarped fisheye view.
+    void settingsPanelFisheye_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<bool>("fisheye");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("disabled");
+        QTest::newRow("plain cell") << true << false << 0 << false;
+        QTest::newRow("fisheye, no dewarp") << true << true << 0x10 << false;
+        QTest::newRow("dewarped fisheye") << true << true << 0x3 << true;
+        QTest::newRow("empty cell") << false << true << 0x3 << false;
+    }
+    void settingsPanelFisheye()
+    {
+        QFETCH(bool, bound);
+        QFETCH(bool, fisheye);
+        QFETCH(int, mode);
+        QFETCH(bool, disabled);
+        auto page = openPage(addScreen(QStringLiteral("Main")));
+        INFRA::VideoDisplayPanel* panel = page->VideoPanel();
+        QVERIFY(panel);
+        INFRA::VideoGrid* cell = panel->GetIndexGrid(panel->GetCurrentGrid(), true);
+        QVERIFY(cell);
+        IVMSDataPanelGrid data;
+        data.SetDevID(1);
+        data.SetChanID(1);
+        cell->SetGridData(bound ? &data : nullptr);
+        cell->SetFisheye(fisheye);
+        cell->SetFisheyeDewarpMode(mode);
+        page->OnConfig();
+        Ui_SysConfig* ui = page->SettingsPanel()->Form();
+        QCOMPARE(page->SettingsPanel()->CurrentRow(), 3);
+        QCOMPARE(ui->videoratio->isEnabled(), !disabled);
+        QCOMPARE(ui->smartreg->isEnabled(), !disabled);
+        if (disabled)
+            QVERIFY(!ui->smartreg->isChecked());
+        // The same cell back to a plain view gives the controls back.
+        cell->SetFisheyeDewarpMode(0);
+        page->OnConfig();
+        QVERIFY(ui->videoratio->isEnabled());
+        cell->SetGridData(nullptr);
     }
 
     // Every picture button of the bottom bar and of the PTZ pad shows a picture.

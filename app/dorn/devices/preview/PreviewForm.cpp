@@ -237,6 +237,7 @@ int PreviewForm::OnConfigChanged(unsigned code)
         if (void* player = cell ? cell->GetPlayer() : nullptr) {
             VMSUtility::SetDisplayScale(player);
             VMSUtility::SetShowSmart(player);
+            VMSUtility::SetPlayMode(player);
         }
     }
     return 0;

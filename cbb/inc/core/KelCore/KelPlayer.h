@@ -101,6 +101,10 @@ int KelPlayerSetVolume(KEL_PLAYER player, int volume);
 // aspect ratio, 3 the source's size centred (never larger than the window).
 int KelPlayerSetDisplayScale(KEL_PLAYER player, int mode, float ratio);
 int KelPlayerEnableShowSmart(KEL_PLAYER player, bool show);
+// Live play mode: 1 real time (each picture at once), 2 fluent (each picture held delayMs,
+// 0-10000, past its stamp's time so that uneven arrival plays evenly). Other sources ignore it.
+int KelPlayerSetPlayMode(KEL_PLAYER player, int mode, int delayMs);
+int KelPlayerGetPlayMode(KEL_PLAYER player, int* mode, int* delayMs);
 // Main / sub stream of a live stream. stream: 0 automatic (= main), 1 main, 2 sub, 3 third, the
 // numbers of the stream addresses' "ids=" item. The rule: the player's URL must hold "&ids="
 // (or "?ids="); the digits after it become the stream's number and the player opens that URL

@@ -223,10 +223,20 @@ public:
     using NoticeFn = int (*)(void* holder, unsigned code, void*, void*, void*);
     void Attach(void* holder, NoticeFn fn);
     void Detach(void* holder, NoticeFn fn);
+    // Told at once on the UI thread; from another thread the notice is queued to the UI thread
+    // (and dropped when the store is torn down before it arrives).
     void Notify(unsigned code);
+
+    // Notice bits: NoticeReload, every settings window refills its pages (sent when the alarm
+    // sound list changed); NoticeSwitchPage, with a settings list row in the low 8 bits.
+    enum NoticeBits : unsigned { NoticeReload = 0x2, NoticeSwitchPage = 0x10000 };
+    // Every attached settings window brings forward the page of this list row (0-7).
+    void OnSwitchConfig(int row);
 
 private:
     DornConfiguration();
+    static bool IsUiThread();
+    static void PostNotice(unsigned code);
 
     Dorn::CommonOption m_common;
     Dorn::FileSaveOption m_file;

@@ -13,6 +13,15 @@
 
 namespace Dorn {
 
+// One row of the alarm sound list: its type number, its name (an alarm-type key for the
+// built-in types, free text for the user's own) and its WAV file (may be empty).
+struct CustomizeAlarm
+{
+    int type = 0;
+    QString name;
+    QString file;
+};
+
 // The alarm sound list: id -> WAV file. Ids 1-8 are the built-in types (a WAV of the suite's
 // own in the program folder's res/sound/), later ids the user's own files.
 class AlarmOption : public OptionRecord
@@ -35,12 +44,19 @@ public:
     // network alarms 3, device events 5, smart events 4, other channel events 1).
     int EvaluateSound(int index, unsigned eventCode) const;
 
+    // The list in type order, each entry with GetSoundName's name and its file.
+    QList<CustomizeAlarm> GetAlarmList() const;
+    // Replaces the whole list (types above 0; an empty file keeps its row). The names of the
+    // built-in types are theirs and are not taken from the entries.
+    void SetAlarmList(const QList<CustomizeAlarm>& list);
+
 protected:
     void Read(QSettings& s) override;
     void Write(QSettings& s) const override;
 
 private:
     QMap<int, QString> m_sounds;
+    QMap<int, QString> m_names; // the user's own types
 };
 
 // The alarm e-mail account. The password is kept encrypted in the file and never logged.

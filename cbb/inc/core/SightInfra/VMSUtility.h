@@ -100,6 +100,8 @@ public:
     // 4 16:9) as the engine's scale mode and ratio.
     static void DisplayScaleOf(int choice, int* mode, float* ratio);
     static int SetShowSmart(void* player);
+    // The play mode and its delay (fluent play) of the video options.
+    static int SetPlayMode(void* player);
     static int SetEnableHWDecoder(void* player);
     // The video options' sound output to the engine: 0; -4 when that device is gone, and the
     // engine then uses the system's default device.
