@@ -294,6 +294,8 @@ static const char* const kIndirectKeys[] = {
 
     // PagePreview: the live page: button texts from tables, toasts and the tour interval menu
     QT_TRANSLATE_NOOP("PagePreview", "K0027_PtzConfig"),
+    QT_TRANSLATE_NOOP("PagePreview", "K8683_NoAvailableTask"),
+    QT_TRANSLATE_NOOP("PagePreview", "K8684_NoAvailableChannel"),
     QT_TRANSLATE_NOOP("PagePreview", "K0855_SaveView"),
     QT_TRANSLATE_NOOP("PagePreview", "K0873_DuplicateViewName"),
     QT_TRANSLATE_NOOP("PagePreview", "K0874_TipDuplicateViewName"),

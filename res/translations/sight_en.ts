@@ -4911,6 +4911,14 @@
         <source>K9534_InstantPlayback_failed</source>
         <translation>Instant playback failed for %1.</translation>
     </message>
+    <message>
+        <source>K8683_NoAvailableTask</source>
+        <translation>The plan has no task.</translation>
+    </message>
+    <message>
+        <source>K8684_NoAvailableChannel</source>
+        <translation>The task has no channel.</translation>
+    </message>
 </context>
 <context>
     <name>PageRecordServerConfig</name>
