@@ -50,15 +50,6 @@ struct Store : AppStore
     Store() : AppStore("Live-Cycle-Phrase1") {}
 };
 
-QString DragMessage(unsigned group, const QList<unsigned>& ids, int source = 1)
-{
-    KelRefPtr<PreviewDragDropMSg> msg = KelRefPtr<PreviewDragDropMSg>::Adopt(new PreviewDragDropMSg());
-    msg->SetSourceType(source);
-    msg->SetGroupId(group);
-    msg->SetIDs(ids);
-    return QString::fromStdString(msg->ToJsonString());
-}
-
 } // namespace
 
 class TestLiveCycle : public QObject
@@ -197,7 +188,7 @@ class TestLiveCycle : public QObject
         [&] { QVERIFY(QTest::qWaitForWindowExposed(page.get())); }();
         page->OnSelectGridView(layout);
         [&] { QTRY_COMPARE(page->VideoPanel()->GetGridLayout().GetLayoutID(), int(layout)); }();
-        page->OnAddChannelIndex(0, DragMessage(site.group, {site.group}, 0));
+        page->OnAddChannelIndex(0, DragMessage(0, site.group, {site.group}));
         const int n = site.cam.channels.size();
         [&] { QVERIFY(waitRecords(page.get(), n)); }();
         for (int i = 0; i < n; ++i)
@@ -249,7 +240,7 @@ void TestLiveCycle::eventFeedFollowsLoad()
 {
     const Site site = addStoreSite(2, false);
     auto page = openPage();
-    page->OnAddChannelIndex(0, DragMessage(site.group, site.channels));
+    page->OnAddChannelIndex(0, DragMessage(1, site.group, site.channels));
     QVERIFY(waitRecords(page.get(), 2));
     MessageCenter* feed = page->GetMessageCenter();
     QVERIFY(feed);
@@ -298,7 +289,7 @@ void TestLiveCycle::fullScreenHidesRemoteConfig()
     QFETCH(bool, byPanel);
     const Site site = addStoreSite(1, false);
     auto page = openPage();
-    page->OnAddChannelIndex(0, DragMessage(site.group, site.channels));
+    page->OnAddChannelIndex(0, DragMessage(1, site.group, site.channels));
     QVERIFY(waitRecords(page.get(), 1));
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));

@@ -7,6 +7,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/PreviewDragDropMSg.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
@@ -51,6 +52,16 @@ template <class T>
 KelRefPtr<T> Make()
 {
     return KelRefPtr<T>::Adopt(T::CreateObject());
+}
+
+// The group tree's drag message: a whole group (source 0) or some of its channels (source 1).
+inline QString DragMessage(int source, unsigned group, const QList<unsigned>& ids)
+{
+    KelRefPtr<PreviewDragDropMSg> msg = KelRefPtr<PreviewDragDropMSg>::Adopt(new PreviewDragDropMSg());
+    msg->SetSourceType(source);
+    msg->SetGroupId(group);
+    msg->SetIDs(ids);
+    return QString::fromStdString(msg->ToJsonString());
 }
 
 } // namespace LivePageTest

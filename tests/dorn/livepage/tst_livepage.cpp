@@ -47,15 +47,6 @@ struct Store : AppStore
     Store() : AppStore("Live-Page-Phrase1") {}
 };
 
-QString DragMessage(int source, unsigned group, const QList<unsigned>& ids)
-{
-    KelRefPtr<PreviewDragDropMSg> msg = KelRefPtr<PreviewDragDropMSg>::Adopt(new PreviewDragDropMSg());
-    msg->SetSourceType(source);
-    msg->SetGroupId(group);
-    msg->SetIDs(ids);
-    return QString::fromStdString(msg->ToJsonString());
-}
-
 } // namespace
 
 class TestLivePage : public QObject
