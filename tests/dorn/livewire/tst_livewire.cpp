@@ -58,15 +58,6 @@ struct Store : AppStore
     Store() : AppStore("Live-Wire-Phrase1") {}
 };
 
-QString DragMessage(int source, unsigned group, const QList<unsigned>& ids)
-{
-    KelRefPtr<PreviewDragDropMSg> msg = KelRefPtr<PreviewDragDropMSg>::Adopt(new PreviewDragDropMSg());
-    msg->SetSourceType(source);
-    msg->SetGroupId(group);
-    msg->SetIDs(ids);
-    return QString::fromStdString(msg->ToJsonString());
-}
-
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("PagePreview", key);
