@@ -6,6 +6,7 @@
 #include <PellEvent/PellEvent.h>
 
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSDataModel.h>
 
 #include <QHeaderView>
 #include <QTableView>
@@ -19,6 +20,16 @@ QString WireText(const QString& text)
     QString wire = text;
     wire.replace(QStringLiteral("'"), QStringLiteral("''"));
     return wire;
+}
+
+QList<KelRefPtr<IVMSEvent>> CheckedEvents(const VMSDataModel* model)
+{
+    QList<KelRefPtr<IVMSEvent>> events;
+    for (IVMSData* data : model->GetCheckedData()) {
+        if (auto* event = dynamic_cast<IVMSEvent*>(data))
+            events << KelRefPtr<IVMSEvent>::Retain(event);
+    }
+    return events;
 }
 
 std::set<unsigned> StoreBatch(const QList<KelRefPtr<IVMSEvent>>& events, const QString& user, const QString& text,

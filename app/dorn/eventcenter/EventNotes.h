@@ -13,6 +13,7 @@
 
 class IVMSEvent;
 class QTableView;
+class VMSDataModel;
 
 namespace EventNotes {
 
@@ -27,6 +28,9 @@ QString WireText(const QString& text);
 // server took the note.
 std::set<unsigned> StoreBatch(const QList<KelRefPtr<IVMSEvent>>& events, const QString& user, const QString& text,
                               const std::function<void(double)>& progress);
+
+// The events checked in a table's model, held for a batch that runs off the UI thread.
+QList<KelRefPtr<IVMSEvent>> CheckedEvents(const VMSDataModel* model);
 
 } // namespace EventNotes
 

@@ -95,10 +95,7 @@ void PageEventSearch::OnEventBatchHandleConfirmed()
     m_batch = new BatchInput;
     m_batch->text = m_batchDialog->GetNotes();
     m_batch->user = OperatorName();
-    for (IVMSData* data : m_model->GetCheckedData()) {
-        if (auto* event = dynamic_cast<IVMSEvent*>(data))
-            m_batch->events << KelRefPtr<IVMSEvent>::Retain(event);
-    }
+    m_batch->events = EventNotes::CheckedEvents(m_model);
     m_busy = INFRA::BusyLoading::animate(m_batchDialog, this, &PageEventSearch::OnEventBatchHandleLoading2, m_batch);
     m_busy->EnableProgress(true);
     connect(m_busy, &INFRA::BusyLoading::returned, this, &PageEventSearch::OnEventBatchHandleReturn);

@@ -1,4 +1,5 @@
 #include "preview/PagePreview.h"
+#include "preview/PagePreviewSupport.h"
 
 #include "core/CVMSApplication.h"
 #include "core/MessageCenter.h"
@@ -46,35 +47,14 @@
 #include <QUrl>
 #include <QtDebug>
 
+using PreviewSupport::Server;
+using PreviewSupport::Tr;
+using PreviewSupport::Toast;
+using PreviewSupport::MayView;
+
 namespace {
 
 int s_globalCells = 0;
-
-DORN_HANDLE Server()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
-}
-
-QString Tr(const char* key)
-{
-    return QCoreApplication::translate("PagePreview", key);
-}
-
-void Toast(const char* title, const char* text, int kind = 1)
-{
-    INFRA::NotifierManager::instance()->notify(Tr(title), Tr(text), kind);
-}
-
-// Live view (right 9) of one channel of one group.
-bool MayView(unsigned chnId, unsigned groupId)
-{
-    __AolAct act;
-    act.kind = 1;
-    act.a = chnId;
-    act.b = groupId;
-    return INFRA::VMSPermWidget::VerifyUserPermission(UA_MainView, act, nullptr);
-}
 
 template <class T>
 KelRefPtr<T> Stored(int type, unsigned id)

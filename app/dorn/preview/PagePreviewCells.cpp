@@ -2,6 +2,7 @@
 // and the cell menu, the device-action workers' answers, talk, stream choice, stitching, instant
 // playback and coaxial control; and how cells follow device, group and channel changes.
 #include "preview/PagePreview.h"
+#include "preview/PagePreviewSupport.h"
 
 #include "core/CVMSApplication.h"
 #include "core/MessageCenter.h"
@@ -53,6 +54,11 @@
 #include <QWidgetAction>
 #include <QtDebug>
 
+using PreviewSupport::Server;
+using PreviewSupport::Tr;
+using PreviewSupport::Toast;
+using PreviewSupport::MayChannel;
+
 namespace {
 
 QList<PagePreview*>& Pages()
@@ -60,8 +66,6 @@ QList<PagePreview*>& Pages()
     static QList<PagePreview*> pages;
     return pages;
 }
-
-DORN_HANDLE Server();
 
 // The device's edit dialog, modal (mode 6, or 7 for a device reached through its cloud id).
 void EditDevice(QWidget* parent, unsigned id, int mode)
@@ -85,31 +89,6 @@ std::function<void(QWidget*, unsigned)>& RemoteConfigOpener()
         RemoteConfigurationDialog::Open(parent, id);
     };
     return opener;
-}
-
-DORN_HANDLE Server()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
-}
-
-QString Tr(const char* key)
-{
-    return QCoreApplication::translate("PagePreview", key);
-}
-
-void Toast(const char* title, const char* text, int kind = 1)
-{
-    INFRA::NotifierManager::instance()->notify(title[0] ? Tr(title) : QString(), Tr(text), kind);
-}
-
-bool MayChannel(int right, unsigned chnId, unsigned groupId)
-{
-    __AolAct act;
-    act.kind = 1;
-    act.a = chnId;
-    act.b = groupId;
-    return INFRA::VMSPermWidget::VerifyUserPermission(right, act, nullptr);
 }
 
 bool MayRecord(int right, const IVMSDataPanelGrid* r)

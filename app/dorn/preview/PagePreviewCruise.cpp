@@ -1,6 +1,7 @@
 // Tours of the live page: a group rotated through one window or all windows, stored as the
 // user's virtual tour task of this page, run by the page's cruise runner.
 #include "preview/PagePreview.h"
+#include "preview/PagePreviewSupport.h"
 
 #include "core/VMSAppEvent.h"
 #include "preview/PagePreviewForm.h"
@@ -28,32 +29,14 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+using PreviewSupport::Server;
+using PreviewSupport::Tr;
+using PreviewSupport::Toast;
+using PreviewSupport::CurrentUserId;
+
 namespace {
 
 const char* const VirtualTaskName = "virtual-cruzie-task";
-
-DORN_HANDLE Server()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
-}
-
-QString Tr(const char* key)
-{
-    return QCoreApplication::translate("PagePreview", key);
-}
-
-void Toast(const char* title, const char* text, int kind = 1)
-{
-    INFRA::NotifierManager::instance()->notify(Tr(title), Tr(text), kind);
-}
-
-unsigned CurrentUserId()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    IVMSData* user = app ? app->GetCurrentUser() : nullptr;
-    return user ? user->GetID() : 0;
-}
 
 const struct {
     const char* key;

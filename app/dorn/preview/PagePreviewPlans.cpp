@@ -1,6 +1,7 @@
 // Tour plans of the live page: the plan combo starts a plan or a stored task; a followed plan's
 // clock starts each item's task when its time of day comes.
 #include "preview/PagePreview.h"
+#include "preview/PagePreviewSupport.h"
 
 #include "core/PageControlPanel.h"
 #include "preview/PagePreviewForm.h"
@@ -22,33 +23,15 @@
 #include <QTimer>
 #include <QToolButton>
 
+using PreviewSupport::Server;
+using PreviewSupport::Tr;
+using PreviewSupport::Toast;
+using PreviewSupport::CurrentUserId;
+
 namespace {
 
 constexpr int PlanClockMs = 1000;
 constexpr qint64 DaySeconds = 24 * 3600;
-
-DORN_HANDLE Server()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    return app ? app->GetServerHandle() : nullptr;
-}
-
-QString Tr(const char* key)
-{
-    return QCoreApplication::translate("PagePreview", key);
-}
-
-void Toast(const char* title, const char* text, int kind = 1)
-{
-    INFRA::NotifierManager::instance()->notify(Tr(title), Tr(text), kind);
-}
-
-unsigned CurrentUserId()
-{
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    IVMSData* user = app ? app->GetCurrentUser() : nullptr;
-    return user ? user->GetID() : 0;
-}
 
 std::function<QDateTime()>& ClockSource()
 {
@@ -69,11 +52,7 @@ PageControlPanel* ControlPanel()
 
 bool MayView(const IVMSDataCruiseChan* chan)
 {
-    __AolAct act;
-    act.kind = 1;
-    act.a = chan->GetChnID();
-    act.b = chan->GetGrpID();
-    return INFRA::VMSPermWidget::VerifyUserPermission(UA_MainView, act, nullptr);
+    return PreviewSupport::MayView(chan->GetChnID(), chan->GetGrpID());
 }
 
 } // namespace
