@@ -6,8 +6,10 @@
 //   bench_alarm_feed [seconds = 60] [events per second = 1000]
 //
 // With ALARM_FEED_SLICES=1 it also lists, for the longest stalls of the whole path, which
-// top-level events of the UI thread filled them (receiver class, event type, count, time).
+// top-level events of the UI thread filled them (receiver class, event type, count, time), and
+// for each kind of UI event its count, mean and longest time over the run.
 
+#include "core/AppStartup.h"
 #include "core/CVMSApplication.h"
 #include "core/MessageCenter.h"
 #include "eventcenter/AlarmSoundPlayer.h"
@@ -24,11 +26,15 @@
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include <test/SightInfraTest.h>
+#include <SightInfra/Customization.h>
+#include <SightInfra/VMSUtility.h>
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QResource>
 #include <QThread>
 #include <QTimer>
 
@@ -41,6 +47,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -235,6 +242,16 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     RegisterEventCenterModule();
     SliceApp app(argc, argv);
+    // The program's look: its font, style sheet, palette, texts and picture pack, so the tables
+    // paint as they do for an operator.
+    SightInfraTest::SetCustomizationFile(QStringLiteral(DORN_PROGRAM_DIR "/custom.ini"));
+    QApplication::setFont(INFRA::Customization().GetFont());
+    app.setStyleSheet(BuildProgramStyleSheet(QStringLiteral(DORN_PROGRAM_DIR)));
+    ApplyAppPalette();
+    if (!VMSUtility::InitLanguageByFile(QStringLiteral(DORN_PROGRAM_DIR "/res/translations/sight_en.qm")))
+        std::fprintf(stderr, "no English texts in %s\n", DORN_PROGRAM_DIR);
+    if (!QResource::registerResource(QStringLiteral(DORN_PROGRAM_DIR "/vmsres.xdll")))
+        std::fprintf(stderr, "no picture pack in %s\n", DORN_PROGRAM_DIR);
     const bool slices = qgetenv("ALARM_FEED_SLICES") == "1";
     const int seconds = argc > 1 ? qMax(1, atoi(argv[1])) : 60;
     const int rate = argc > 2 ? qMax(1, atoi(argv[2])) : 1000;
@@ -277,9 +294,13 @@ int main(int argc, char** argv)
     centre.show();
     auto* page = qobject_cast<PageEventRealtime*>(centre.GetTabPage(0));
     page->findChild<QLineEdit*>(QStringLiteral("m_EventFilter"))->setText(QStringLiteral("cam 1"));
+    // The dock's copy of the list, made as the event dock makes it, at the dock's expanded height.
     PageEventRealtime dock(nullptr, true);
     dock.SetCompactLayout();
+    dock.SetDockMode(true);
     dock.ShowDetailArea(false);
+    dock.ShowFilterBar(false);
+    dock.ShowNavigator(false);
     dock.resize(1280, 320);
     dock.show();
     int stored = 0;
@@ -322,6 +343,21 @@ int main(int argc, char** argv)
     if (slices) {
         app.recording = false;
         std::fprintf(stdout, "%zu stalls over 8 ms\n", clock.log.stalls.size());
+        std::map<std::string, std::tuple<int, qint64, qint64>> kinds;
+        for (const SliceApp::Slice& sl : app.slices) {
+            auto& k = kinds[std::string(sl.receiver) + " type " + std::to_string(sl.type)];
+            ++std::get<0>(k);
+            std::get<1>(k) += sl.durNs;
+            std::get<2>(k) = qMax(std::get<2>(k), sl.durNs);
+        }
+        std::vector<std::pair<std::string, std::tuple<int, qint64, qint64>>> byTotal(kinds.begin(), kinds.end());
+        std::sort(byTotal.begin(), byTotal.end(),
+                  [](const auto& a, const auto& b) { return std::get<1>(a.second) > std::get<1>(b.second); });
+        for (size_t i = 0; i < byTotal.size() && i < 8; ++i)
+            std::fprintf(stdout, "UI event %-44s x%-6d mean %.2f ms, longest %.2f ms\n", byTotal[i].first.c_str(),
+                         std::get<0>(byTotal[i].second),
+                         double(std::get<1>(byTotal[i].second)) / 1e6 / std::get<0>(byTotal[i].second),
+                         double(std::get<2>(byTotal[i].second)) / 1e6);
         clock.log.Print(app.slices, 6);
     }
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include <QtMath>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QTextLayout>
 #include <QTableView>
 
 namespace {
@@ -92,16 +93,20 @@ void EventDelegate::paintItem(QPainter* painter, const QStyleOptionViewItem& opt
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     // The style's way stays for icons, check boxes, several lines and texts that a wrapping view
-    // would break; what is left is one line drawn where and as the style draws it.
+    // would break; what is left is one line (or none) drawn where and as the style draws it.
     const auto special = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator;
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect box = opt.rect.adjusted(margin, 0, -margin, 0);
     const QFontMetrics metrics(opt.font);
-    const bool fits = !opt.text.isEmpty() && metrics.horizontalAdvance(opt.text) <= box.width();
-    if ((opt.features & special) || opt.text.isEmpty() || opt.text.contains(QLatin1Char('\n'))
-        || (!fits && (opt.features & QStyleOptionViewItem::WrapText)) || box.width() <= 0) {
+    // A text met for the first time is laid out for this paint only; texts that come back (names,
+    // codes, times) are kept laid out. Most numbers of a busy list are painted once or twice.
+    std::optional<QTextLayout> once;
+    LaidText* whole = opt.text.isEmpty() ? nullptr : &Laid(opt.text, opt.font, once);
+    const bool fits = whole && whole->advance <= box.width();
+    if ((opt.features & special) || opt.text.contains(QLatin1Char('\n'))
+        || (whole && !fits && (opt.features & QStyleOptionViewItem::WrapText)) || box.width() <= 0) {
         VMSTableDelegate::paintItem(painter, option, index);
         return;
     }
@@ -113,35 +118,68 @@ void EventDelegate::paintItem(QPainter* painter, const QStyleOptionViewItem& opt
         if (role == QPalette::Text)
             opt.palette.setColor(QPalette::HighlightedText, color);
     }
-    QString text = opt.text;
-    opt.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    // Of the style's item drawing only the background is left without icon, check box and text;
+    // drawing it alone skips the item's layout of the parts it does not have.
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (!whole)
+        return;
 
     QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
         group = QPalette::Inactive;
     const QColor pen = opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                                      : QPalette::Text);
-    if (!fits)
-        text = metrics.elidedText(text, opt.textElideMode, box.width());
-    if (m_textFont != opt.font || m_texts.size() > 4096) {
-        m_texts.clear();
-        m_textFont = opt.font;
+    LaidText* shown = whole;
+    if (!fits) {
+        once.reset();
+        shown = &Laid(metrics.elidedText(opt.text, opt.textElideMode, box.width()), opt.font, once);
     }
-    auto it = m_texts.find(text);
-    if (it == m_texts.end()) {
-        QStaticText laid(text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.prepare(QTransform(), opt.font);
-        it = m_texts.insert(text, laid);
-    }
-    const QSizeF size = it->size();
     const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
-    const QRect at = QStyle::alignedRect(opt.direction, align, QSize(qCeil(size.width()), metrics.height()), box);
+    const QRect at =
+        QStyle::alignedRect(opt.direction, align, QSize(qCeil(shown->advance), metrics.height()), box);
     painter->save();
     painter->setFont(opt.font);
     painter->setPen(pen);
     painter->setClipRect(box, Qt::IntersectClip);
-    painter->drawStaticText(at.topLeft(), *it);
+    if (once)
+        once->draw(painter, at.topLeft());
+    else
+        painter->drawStaticText(at.topLeft(), shown->text);
     painter->restore();
+}
+
+EventDelegate::LaidText& EventDelegate::Laid(const QString& text, const QFont& font, std::optional<QTextLayout>& once)
+{
+    // One store for every event table: the real-time list and the dock show the same rows.
+    static QHash<QString, LaidText> texts;
+    static QFont textFont;
+    if (textFont != font || texts.size() > 4096) {
+        texts.clear();
+        textFont = font;
+    }
+    auto it = texts.find(text);
+    if (it == texts.end() || it->seen < 2) {
+        if (it == texts.end())
+            it = texts.insert(text, LaidText());
+        ++it->seen;
+        if (it->seen < 3) {
+            // Laid out as the style lays out a line: its natural width is what the style compares
+            // with the cell when it decides to elide.
+            once.emplace(text, font);
+            once->beginLayout();
+            QTextLine line = once->createLine();
+            line.setLineWidth(1e6);
+            once->endLayout();
+            it->advance = line.naturalTextWidth();
+            return it.value();
+        }
+    }
+    if (!it->prepared) {
+        it->text.setText(text);
+        it->text.setTextFormat(Qt::PlainText);
+        it->text.prepare(QTransform(), font);
+        it->advance = it->text.size().width();
+        it->prepared = true;
+    }
+    return it.value();
 }

@@ -173,6 +173,7 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, bool dockMode)
             &PageEventRealtime::OnTableItemCheckStateChange);
     connect(this, &PageEventRealtime::OnSigTableItemChecked, this, &PageEventRealtime::OnTableItemChecked);
     m_eventTable->setModel(m_proxy);
+    m_eventTable->installEventFilter(this);
     m_navigator->SetModel(m_proxy);
     const QMap<int, int> widths{{0, 40}, {1, 100}, {2, 80}, {3, 120}, {4, 180}, {5, 180}, {6, 100}, {9, 180}, {10, 180}};
     for (auto it = widths.cbegin(); it != widths.cend(); ++it)
@@ -1052,6 +1053,20 @@ void PageEventRealtime::showEvent(QShowEvent* event)
 
 bool PageEventRealtime::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_eventTable && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)) {
+        // A style sheet background leaves the table's viewport unfilled and draws the colour on
+        // the table behind it, so each of the many repaints of a busy list filled the page's
+        // whole stack of parents first. Once the style has polished the table and its viewport
+        // (which is what turns the viewport's own filling off), the viewport fills itself with
+        // the same colour again. A background that is not one plain colour keeps the style
+        // sheet's way.
+        QTimer::singleShot(0, this, [this] {
+            QWidget* viewport = m_eventTable->viewport();
+            const QBrush fill = viewport->palette().brush(viewport->backgroundRole());
+            if (m_eventTable->testAttribute(Qt::WA_StyleSheet) && fill.style() == Qt::SolidPattern && fill.isOpaque())
+                viewport->setAutoFillBackground(true);
+        });
+    }
     if (event->type() == QEvent::HoverEnter) {
         QString tip;
         if (watched == m_btnBatchHandle)

@@ -107,9 +107,11 @@ void VMSPagedFilterModel::OnSourceChanged()
     m_refilterPending = true;
     QTimer::singleShot(0, this, [this] {
         m_refilterPending = false;
-        // The filter itself is the same: the kept verdicts stay.
+        // The filter itself is the same: the kept verdicts stay. Only the page's rows change,
+        // so the base re-filters in place (rows removed and inserted) instead of re-mapping the
+        // whole model, which would relayout every view and its headers.
         m_dirty = true;
-        QSortFilterProxyModel::invalidate();
+        QSortFilterProxyModel::invalidateFilter();
         NoteTotal();
     });
 }

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QVector>
 #include <QStyleOption>
 #include <QTableView>
 
@@ -16,6 +18,44 @@ int CheckStateOf(const QVariant& check)
     if (check.type() == QVariant::Bool)
         return check.toBool() ? Qt::Checked : Qt::Unchecked;
     return check.toInt();
+}
+
+// The row check box, drawn once per look and kept as a picture: a table paints one per visible
+// row on every repaint.
+void DrawRowCheck(QPainter* painter, const QRect& box, int state, const QPalette& palette)
+{
+    struct Drawn
+    {
+        QSize size;
+        int state;
+        qreal ratio;
+        QRgb highlight, mid, base, tick;
+        QPixmap picture;
+    };
+    static QVector<Drawn> drawn;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QRgb highlight = palette.color(QPalette::Highlight).rgba();
+    const QRgb mid = palette.color(QPalette::Mid).rgba();
+    const QRgb base = palette.color(QPalette::Base).rgba();
+    const QRgb tick = palette.color(QPalette::HighlightedText).rgba();
+    for (const Drawn& d : qAsConst(drawn)) {
+        if (d.size == box.size() && d.state == state && qFuzzyCompare(d.ratio, ratio) && d.highlight == highlight
+            && d.mid == mid && d.base == base && d.tick == tick) {
+            painter->drawPixmap(box.topLeft(), d.picture);
+            return;
+        }
+    }
+    QPixmap picture(box.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        INFRA::DrawCheckIndicator(&p, QRect(QPoint(0, 0), box.size()), state, palette);
+    }
+    if (drawn.size() >= 32)
+        drawn.removeFirst();
+    drawn.append({box.size(), state, ratio, highlight, mid, base, tick, picture});
+    painter->drawPixmap(box.topLeft(), picture);
 }
 
 } // namespace
@@ -47,7 +87,7 @@ void VMSTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const QWidget* w = option.widget;
         QStyle* style = w ? w->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &back, painter, w);
-        INFRA::DrawCheckIndicator(painter, box, state, option.palette);
+        DrawRowCheck(painter, box, state, option.palette);
         VMSDelegate::paint(painter, rest, index);
     } else {
         VMSDelegate::paint(painter, option, index);

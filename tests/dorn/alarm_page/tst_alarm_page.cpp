@@ -330,15 +330,19 @@ private slots:
             if (selected)
                 view.selectRow(0);
             view.show();
-            QImage image(view.viewport()->size(), QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            view.viewport()->render(&image);
+            // Painted several times: a new text is laid out for one paint, one that comes back
+            // is kept laid out; both must look the same.
             QList<QImage> cells;
-            for (int c : {int(EventModel::ColName), int(EventModel::ColStart), int(EventModel::ColDevice)}) {
-                const QRect cell = view.visualRect(model.index(0, c));
-                if (!image.rect().contains(cell))
-                    QTest::qFail("cell outside the view", __FILE__, __LINE__);
-                cells << image.copy(cell);
+            for (int pass = 0; pass < 4; ++pass) {
+                QImage image(view.viewport()->size(), QImage::Format_ARGB32);
+                image.fill(Qt::white);
+                view.viewport()->render(&image);
+                for (int c : {int(EventModel::ColName), int(EventModel::ColStart), int(EventModel::ColDevice)}) {
+                    const QRect cell = view.visualRect(model.index(0, c));
+                    if (!image.rect().contains(cell))
+                        QTest::qFail("cell outside the view", __FILE__, __LINE__);
+                    cells << image.copy(cell);
+                }
             }
             return cells;
         };
@@ -346,7 +350,7 @@ private slots:
         const QList<QImage> style = shot(false);
         QCOMPARE(ours.size(), style.size());
         for (int i = 0; i < ours.size(); ++i)
-            QVERIFY2(ours[i] == style[i], qPrintable(QString::number(i)));
+            QVERIFY2(ours[i] == style[i], qPrintable(QStringLiteral("pass %1, cell %2").arg(i / 3).arg(i % 3)));
     }
 
     void pagesOfTwenty()

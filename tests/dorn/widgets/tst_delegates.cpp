@@ -245,6 +245,48 @@ private slots:
         QCOMPARE(index.data(VMSTableDelegate::CheckRole).toInt(), int(Qt::Unchecked));
     }
 
+    // The row check box is drawn once per look and reused: each state and each palette gets its
+    // own picture, and a palette change is not answered with the old colours.
+    void rowCheckFollowsStateAndPalette_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("atCentre");
+        QTest::addColumn<int>("role");
+        QTest::newRow("unchecked: base inside") << int(Qt::Unchecked) << false << int(QPalette::Base);
+        QTest::newRow("checked: filled with the highlight") << int(Qt::Checked) << false << int(QPalette::Highlight);
+        QTest::newRow("partial: highlight square in the middle") << int(Qt::PartiallyChecked) << true
+                                                                 << int(QPalette::Highlight);
+        QTest::newRow("partial: base around it") << int(Qt::PartiallyChecked) << false << int(QPalette::Base);
+    }
+    void rowCheckFollowsStateAndPalette()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, atCentre);
+        QFETCH(int, role);
+        QStandardItemModel model;
+        FillDevices(model, 1);
+        model.item(0, 0)->setData(state, VMSTableDelegate::CheckRole);
+        QTableView view;
+        VMSTableDelegate delegate(&view, nullptr);
+        const QModelIndex index = model.index(0, 0);
+        const QPalette saved = QApplication::palette();
+        for (const QColor& accent : {QColor(200, 30, 30), QColor(30, 60, 210)}) {
+            QPalette palette = saved;
+            palette.setColor(QPalette::Highlight, accent);
+            palette.setColor(QPalette::Base, accent == QColor(200, 30, 30) ? QColor(250, 250, 240) : QColor(20, 20, 20));
+            QApplication::setPalette(palette);
+            const QImage first = Render(delegate, index);
+            const QImage again = Render(delegate, index);
+            QCOMPARE(again, first);
+            QStyleOptionViewItem opt;
+            opt.rect = QRect(20, 0, 160, 30);
+            const QRect box = VMSTableDelegate::CheckRect(opt);
+            const QPoint probe = atCentre ? box.center() : box.topLeft() + QPoint(3, 3);
+            QCOMPARE(first.pixelColor(probe), palette.color(QPalette::ColorRole(role)));
+        }
+        QApplication::setPalette(saved);
+    }
+
     void treeButtons_data()
     {
         QTest::addColumn<bool>("viewTree");

@@ -268,6 +268,54 @@ private slots:
         f.bar.GetPageInfo();
         QCOMPARE(f.bar.TotalPages(), 1);
     }
+
+    // A busy source (rows coming in at the top, old ones going at the bottom) re-pages by
+    // removing and inserting proxy rows: no layout change, which would relayout every view and
+    // header over the model and remap every persistent index.
+    void sourceChangesRepageInPlace_data()
+    {
+        QTest::addColumn<int>("insertAt");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removedFromEnd");
+        QTest::addColumn<int>("firstShownNumber");
+        QTest::newRow("block at the top") << 0 << 5 << 0 << 100;
+        QTest::newRow("block at the top, oldest trimmed") << 0 << 5 << 5 << 100;
+        QTest::newRow("appended past the page") << 30 << 5 << 0 << 0;
+        QTest::newRow("inside the page") << 10 << 3 << 0 << 0;
+    }
+    void sourceChangesRepageInPlace()
+    {
+        QFETCH(int, insertAt);
+        QFETCH(int, inserted);
+        QFETCH(int, removedFromEnd);
+        QFETCH(int, firstShownNumber);
+        Fixture f(30);
+        QCOMPARE(f.paged.rowCount(), 20);
+        // A row that stays on the page whatever happens: source row 2 (number 2) moves down.
+        const QPersistentModelIndex kept = f.paged.index(2, 1);
+        QSignalSpy layouts(&f.paged, &QAbstractItemModel::layoutChanged);
+        QSignalSpy resets(&f.paged, &QAbstractItemModel::modelReset);
+        for (int i = 0; i < inserted; ++i) {
+            auto* number = new QStandardItem;
+            number->setData(100 + i, Qt::DisplayRole);
+            f.source.insertRow(insertAt + i, {new QStandardItem(QStringLiteral("new%1").arg(i)), number,
+                                              new QStandardItem(QStringLiteral("A"))});
+        }
+        if (removedFromEnd > 0)
+            f.source.removeRows(f.source.rowCount() - removedFromEnd, removedFromEnd);
+        QCOMPARE(f.paged.GetTotalItems(), 30 + inserted - removedFromEnd);
+        QTRY_COMPARE(f.paged.rowCount(), 20);
+        QCoreApplication::processEvents();
+        QCOMPARE(layouts.count(), 0);
+        QCOMPARE(resets.count(), 0);
+        // The page holds the first 20 source rows, in source order.
+        QCOMPARE(f.paged.rowCount(), 20);
+        for (int r = 0; r < 20; ++r)
+            QCOMPARE(f.Shown(r), r);
+        QCOMPARE(f.paged.index(0, 1).data().toInt(), firstShownNumber);
+        QVERIFY(kept.isValid());
+        QCOMPARE(kept.data().toInt(), 2);
+    }
 };
 
 QTEST_MAIN(TestPaging)
