@@ -43,8 +43,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
@@ -507,7 +509,9 @@ void PageEventRealtime::OnSharedEventInserted(IVMSEvent* event)
 
 void PageEventRealtime::Announce(IVMSEvent* event)
 {
-    emit OnSigEvtData(FormatEventText(event));
+    // The text is for the dock's title bar; a list nobody listens to does not format it.
+    if (isSignalConnected(QMetaMethod::fromSignal(&PageEventRealtime::OnSigEvtData)))
+        emit OnSigEvtData(FormatEventText(event));
     ShowAlarmPreview(event);
     if (m_dockMode) {
         if (auto* popup = qobject_cast<AlarmPopup*>(AlarmPopup::GetInstance()))
@@ -520,18 +524,18 @@ void PageEventRealtime::OnSharedEventsReplaced(const QVector<IVMSEvent*>& remove
     // One removal per run of adjacent rows and one insertion for the block: the proxy and the
     // table then change once for the whole block, not once per event.
     if (!removed.isEmpty() && m_model->GetRowCount() > 0) {
-        QHash<unsigned, int> rowOfId;
-        rowOfId.reserve(m_model->GetRowCount());
-        for (int r = m_model->GetRowCount() - 1; r >= 0; --r)
-            rowOfId.insert(m_model->GetRowData(r)->GetID(), r);
+        // The trimmed events are the oldest, at the front of the rows: look for them from there
+        // and stop once all are found.
+        QSet<unsigned> ids;
+        ids.reserve(removed.size());
+        for (IVMSEvent* event : removed)
+            ids.insert(event->GetID());
         QVector<int> rows;
-        for (IVMSEvent* event : removed) {
-            const auto it = rowOfId.constFind(event->GetID());
-            if (it != rowOfId.cend())
-                rows.append(it.value());
+        rows.reserve(ids.size());
+        for (int r = 0, count = m_model->GetRowCount(); r < count && rows.size() < ids.size(); ++r) {
+            if (ids.contains(m_model->GetRowData(r)->GetID()))
+                rows.append(r);
         }
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         for (int end = rows.size(); end > 0;) {
             int start = end - 1;
             while (start > 0 && rows[start - 1] == rows[start] - 1)
@@ -1063,8 +1067,11 @@ bool PageEventRealtime::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, [this] {
             QWidget* viewport = m_eventTable->viewport();
             const QBrush fill = viewport->palette().brush(viewport->backgroundRole());
-            if (m_eventTable->testAttribute(Qt::WA_StyleSheet) && fill.style() == Qt::SolidPattern && fill.isOpaque())
+            if (m_eventTable->testAttribute(Qt::WA_StyleSheet) && fill.style() == Qt::SolidPattern && fill.isOpaque()) {
                 viewport->setAutoFillBackground(true);
+                // The fill is the whole background: the style need not paint it a second time.
+                viewport->setAttribute(Qt::WA_StyledBackground, false);
+            }
         });
     }
     if (event->type() == QEvent::HoverEnter) {
