@@ -143,6 +143,12 @@ void PageEventRealtime::SetActionHandler(ActionHandler handler)
     Actions() = std::move(handler);
 }
 
+namespace {
+// How long after a block the dock's list repaints: long enough for the other lists' paint of the
+// same block to have happened, short enough to pass for the same moment.
+constexpr int kDockRepaintLagMs = 12;
+} // namespace
+
 PageEventRealtime::PageEventRealtime(QWidget* parent, bool dockMode)
     : INFRA::PageBase(kPageId, parent)
     , DornDispatcher(QStringLiteral("PageEventRealtime"), {3, 1}, dockMode)
@@ -521,6 +527,18 @@ void PageEventRealtime::Announce(IVMSEvent* event)
 
 void PageEventRealtime::OnSharedEventsReplaced(const QVector<IVMSEvent*>& removed, const QVector<IVMSEvent*>& inserted)
 {
+    // Every list follows the same block, and a busy block changes every row each list shows.
+    // The dock's list takes the block at once but repaints shortly after, so that its paint and
+    // the alarm centre's do not hold the window in one pass.
+    QWidget* viewport = m_eventTable->viewport();
+    if (m_dockMode && !m_repaintLagging && viewport->isVisible() && viewport->updatesEnabled()) {
+        m_repaintLagging = true;
+        viewport->setUpdatesEnabled(false);
+        QTimer::singleShot(kDockRepaintLagMs, this, [this] {
+            m_repaintLagging = false;
+            m_eventTable->viewport()->setUpdatesEnabled(true);
+        });
+    }
     // One removal per run of adjacent rows and one insertion for the block: the proxy and the
     // table then change once for the whole block, not once per event.
     if (!removed.isEmpty() && m_model->GetRowCount() > 0) {

@@ -145,6 +145,8 @@ private:
     bool m_detailShown = true;
     bool m_alarmPreviewOn = false;
     bool m_dockMode = false;
+    // The dock's list repaints a moment after a block, not in the same pass as the other lists.
+    bool m_repaintLagging = false;
     unsigned m_previewDevId = 0;
     int m_previewChannel = 0;
 

@@ -40,6 +40,7 @@
 #include <QTableView>
 #include <QBuffer>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <thread>
@@ -292,6 +293,64 @@ private slots:
         QCOMPARE(store->GetModel()->GetRowCount(), RealtimeEventStore::MaxRows);
         QCOMPARE(shown, expected);
         QCOMPARE(page.GetProxy()->GetTotalItems(), expected.size());
+        store->Clear();
+    }
+
+    // In one window, the alarm centre's list and the dock's list both change with every block of
+    // a burst; the dock's list repaints in a later pass of its own, so the window is not held by
+    // both paints at once, and it does show the block.
+    void dockListRepaintsInAPassOfItsOwn()
+    {
+        RealtimeEventStore* store = RealtimeEventStore::Instance();
+        store->Clear();
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* centre = new PageEventRealtime(&window);
+        auto* dock = new PageEventRealtime(&window, true);
+        dock->SetCompactLayout();
+        dock->SetDockMode(true);
+        dock->ShowDetailArea(false);
+        layout->addWidget(centre);
+        layout->addWidget(dock);
+        window.resize(1280, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Which pass of the window's repaint each list's rows were painted in.
+        struct PassLog : QObject
+        {
+            int pass = 0;
+            QList<int> centrePasses, dockPasses;
+            QWidget *centreView = nullptr, *dockView = nullptr;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::UpdateRequest)
+                    ++pass;
+                else if (event->type() == QEvent::Paint && watched == centreView)
+                    centrePasses << pass;
+                else if (event->type() == QEvent::Paint && watched == dockView)
+                    dockPasses << pass;
+                return false;
+            }
+        } log;
+        log.centreView = centre->findChild<QTableView*>(QStringLiteral("m_EventTable"))->viewport();
+        log.dockView = dock->findChild<QTableView*>(QStringLiteral("tblquickevent"))->viewport();
+        window.installEventFilter(&log);
+        log.centreView->installEventFilter(&log);
+        log.dockView->installEventFilter(&log);
+        QSignalSpy inserted(store, &RealtimeEventStore::EventInserted);
+        for (unsigned id = 1; id <= 40; ++id) {
+            KelRefPtr<IVMSEvent> e = MakeEvent(400000 + id, 0x3010002, 1, 1);
+            DornTest::PostEvent(m_store->h, e->GetEvent(), e.Get());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(inserted.count(), 40, 10000);
+        QTRY_VERIFY(!log.centrePasses.isEmpty() && !log.dockPasses.isEmpty());
+        QTRY_VERIFY(log.dockView->updatesEnabled());
+        QTest::qWait(50);
+        QCOMPARE(dock->GetEventModel()->GetRowCount(), 40);
+        for (int pass : qAsConst(log.dockPasses))
+            QVERIFY2(!log.centrePasses.contains(pass), qPrintable(QString::number(pass)));
+        // The dock's list shows the block: its last paint came after the last row went in.
+        QVERIFY(log.dockPasses.last() >= log.centrePasses.first());
         store->Clear();
     }
 
