@@ -158,21 +158,19 @@ EventDelegate::LaidText& EventDelegate::Laid(const QString& text, const QFont& f
         textFont = font;
     }
     auto it = texts.find(text);
-    if (it == texts.end() || it->seen < 2) {
-        if (it == texts.end())
-            it = texts.insert(text, LaidText());
+    if (it == texts.end())
+        it = texts.insert(text, LaidText());
+    if (it->seen < 2) {
+        // Laid out as the style lays out a line: its natural width is what the style compares
+        // with the cell when it decides to elide.
         ++it->seen;
-        if (it->seen < 3) {
-            // Laid out as the style lays out a line: its natural width is what the style compares
-            // with the cell when it decides to elide.
-            once.emplace(text, font);
-            once->beginLayout();
-            QTextLine line = once->createLine();
-            line.setLineWidth(1e6);
-            once->endLayout();
-            it->advance = line.naturalTextWidth();
-            return it.value();
-        }
+        once.emplace(text, font);
+        once->beginLayout();
+        QTextLine line = once->createLine();
+        line.setLineWidth(1e6);
+        once->endLayout();
+        it->advance = line.naturalTextWidth();
+        return it.value();
     }
     if (!it->prepared) {
         it->text.setText(text);
