@@ -61,36 +61,14 @@ class TestLiveCycle : public QObject
 
     DORN_HANDLE h() { return m_store->h; }
 
-    unsigned addScreen()
-    {
-        auto screen = Make<IVMSDataPreviewScreen>();
-        screen->SetName(QStringLiteral("Screen"));
-        screen->SetUsrID(m_store->user->GetID());
-        DornCreatePreviewScreen(h(), screen.Get());
-        return screen->GetID();
-    }
+    unsigned addScreen() { return AddScreen(*m_store); }
     std::unique_ptr<PagePreview> openPage()
     {
-        auto page = std::make_unique<PagePreview>(int(501 + m_screen));
-        page->InitData(0);
-        page->resize(1280, 720);
-        if (!page->IsInitialised())
-            app()->LoadMeta();
-        [&] { QTRY_VERIFY(page->IsInitialised()); }();
-        page->OnLoad();
+        auto page = OpenPage(m_screen);
         [&] { QVERIFY(waitRecords(page.get(), 0)); }();
         return page;
     }
-    bool waitRecords(PagePreview* page, int records)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!(page->PreviewData() && page->PreviewData()->GetGridsCount() == records) && t.elapsed() < 10000)
-            QTest::qWait(10);
-        DornTest::WaitIdle(h(), 5000);
-        QTest::qWait(20);
-        return page->PreviewData() && page->PreviewData()->GetGridsCount() == records;
-    }
+    bool waitRecords(PagePreview* page, int records) { return WaitRecords(h(), page, records); }
     static INFRA::VideoGrid* cell(PagePreview* page, int i) { return page->VideoPanel()->GetIndexGrid(i, false); }
 
     // A store device with channels 1..n (no simulator behind it) in one group: (device, group,

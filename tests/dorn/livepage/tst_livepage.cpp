@@ -60,38 +60,9 @@ class TestLivePage : public QObject
 
     DORN_HANDLE h() { return m_store->h; }
 
-    unsigned addScreen()
-    {
-        auto screen = Make<IVMSDataPreviewScreen>();
-        screen->SetName(QStringLiteral("Screen"));
-        screen->SetUsrID(m_store->user->GetID());
-        DornCreatePreviewScreen(h(), screen.Get());
-        return screen->GetID();
-    }
-    // A page of a screen, loaded; its data initialised through the dispatcher.
-    std::unique_ptr<PagePreview> openPage(unsigned screen, unsigned meta)
-    {
-        auto page = std::make_unique<PagePreview>(int(501 + screen));
-        page->InitData(int(meta));
-        page->resize(1280, 720);
-        if (!page->IsInitialised())
-            app()->LoadMeta();
-        [&] { QTRY_VERIFY(page->IsInitialised()); }();
-        page->OnLoad();
-        return page;
-    }
-    // Waits until the page shows preview data with `records` cell records.
-    bool waitRecords(PagePreview* page, int records)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!(page->PreviewData() && page->PreviewData()->GetGridsCount() == records) && t.elapsed() < 10000)
-            QTest::qWait(10);
-        // Notices already queued are applied too, so the count is the settled one.
-        DornTest::WaitIdle(h(), 5000);
-        QTest::qWait(20);
-        return page->PreviewData() && page->PreviewData()->GetGridsCount() == records;
-    }
+    unsigned addScreen() { return AddScreen(*m_store); }
+    std::unique_ptr<PagePreview> openPage(unsigned screen, unsigned meta) { return OpenPage(screen, meta); }
+    bool waitRecords(PagePreview* page, int records) { return WaitRecords(h(), page, records); }
     QList<int> recordIndexes(PagePreview* page)
     {
         QList<int> out;

@@ -57,23 +57,10 @@ class TestLivePlans : public QObject
 
     DORN_HANDLE h() { return m_store->h; }
 
-    unsigned addScreen(const QString& name)
-    {
-        auto screen = Make<IVMSDataPreviewScreen>();
-        screen->SetName(name);
-        screen->SetUsrID(m_store->user->GetID());
-        DornCreatePreviewScreen(h(), screen.Get());
-        return screen->GetID();
-    }
+    unsigned addScreen(const QString& name) { return AddScreen(*m_store, name); }
     std::unique_ptr<PagePreview> openPage(unsigned screen)
     {
-        auto page = std::make_unique<PagePreview>(int(501 + screen));
-        page->InitData(0);
-        page->resize(1280, 720);
-        if (!page->IsInitialised())
-            app()->LoadMeta();
-        [&] { QTRY_VERIFY(page->IsInitialised()); }();
-        page->OnLoad();
+        auto page = OpenPage(screen);
         [&] { QTRY_VERIFY_WITH_TIMEOUT(page->PreviewData() != nullptr, 10000); }();
         DornTest::WaitIdle(h(), 5000);
         QTest::qWait(20);
