@@ -132,7 +132,7 @@ int main(int argc, char* argv[])
     DeviceWorldTest::Simulator();
 
     // 1. IO-control round trips on one device.
-    const KelWorldDevice one = BenchDevice(0);
+    KelWorldDevice one = BenchDevice(0);
     if (DeviceWorldTest::AddDevice(one) != 0)
         return 1;
     KEL_DEVICE dev = nullptr;

@@ -184,7 +184,6 @@ int main(int argc, char** argv)
     for (int d = 0; d < 4; ++d) {
         KelWorldDevice dev;
         dev.name = QStringLiteral("bench %1").arg(d + 1);
-        dev.port = DevSimFreePort();
         dev.password = QStringLiteral("bench-pass-1");
         for (int c = 1; c <= 16; ++c)
             dev.channels.append(KelWorldChannel(QStringLiteral("Cam %1").arg(c)));

@@ -147,7 +147,6 @@ int main(int argc, char** argv)
     }
     KelWorldDevice d;
     d.name = QStringLiteral("bench");
-    d.port = DevSimFreePort();
     d.password = QStringLiteral("bench-pass-1");
     d.channels.append(KelWorldChannel(QStringLiteral("Cam 1")));
     if (!sim.AddDevice(d, &error)) {

@@ -365,7 +365,6 @@ int main(int argc, char** argv)
     for (int d = 0; d < 4; ++d) {
         KelWorldDevice dev;
         dev.name = QStringLiteral("bench %1").arg(d + 1);
-        dev.port = DevSimFreePort();
         dev.password = QStringLiteral("bench-pass-1");
         dev.mainWidth = 1920;
         dev.mainHeight = 1080;

@@ -7,6 +7,7 @@
 //
 //   bench_record_service [seconds per half, default 20]
 
+#include <DevSimPorts.h>
 #include <KelFS/KelFS.h>
 #include <PellRecord/PellRecord.h>
 #include <SightCore/VMSDataTypes.h>
@@ -42,23 +43,6 @@ double CpuSeconds(int who)
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// A port free on 127.0.0.1 with the two after it at + 1000 and + 2000 (the simulator's).
-int FreePort()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer a;
-        if (!a.listen(QHostAddress::LocalHost, 0))
-            continue;
-        const int p = a.serverPort();
-        if (p + 2000 > 65535)
-            continue;
-        QTcpServer b, c;
-        if (b.listen(QHostAddress::LocalHost, quint16(p + 1000)) && c.listen(QHostAddress::LocalHost, quint16(p + 2000)))
-            return p;
-    }
-    return 0;
-}
-
 bool WaitForPort(int port, int ms)
 {
     QElapsedTimer t;
@@ -90,7 +74,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     QTemporaryDir dir;
-    const int port = FreePort();
+    // Held by this process until it ends; the simulator's listeners bind over the holds.
+    const int port = DevSimPorts::ReserveWithOffsets({1000, 2000});
     const int rtsp = port + 2000;
     QJsonArray channels;
     for (int i = 0; i < Channels; ++i)

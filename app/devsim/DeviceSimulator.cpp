@@ -1,5 +1,7 @@
 #include "DeviceSimulator.h"
 
+#include "DevSimPorts.h"
+
 #include "DevSimEvents.h"
 #include "DevSimServices.h"
 #include "DevSimLive.h"
@@ -66,33 +68,7 @@ void RaiseDescriptorLimit()
     }
 }
 
-bool PortBindable(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(quint16(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-    ::close(fd);
-    return ok;
-}
-
-
 } // namespace
-
-int DevSimFreePort()
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        // Below the usual range of ephemeral ports, so that no outgoing connection takes it.
-        const int port = 20000 + int(QRandomGenerator::global()->bounded(10000));
-        if (PortBindable(port) && PortBindable(port + 1000) && PortBindable(port + 2000))
-            return port;
-    }
-    return 0;
-}
 
 struct SimDevice;
 
@@ -172,7 +148,8 @@ public:
     bool Listen(SimDevice* e, QString* error);
     void Unlisten(SimDevice* e);
     void CloseSessions(SimDevice* e);
-    bool Add(const KelWorldDevice& d, QString* error);
+    // served: the device as it is served (defaults filled in), when not null.
+    bool Add(const KelWorldDevice& d, QString* error, KelWorldDevice* served = nullptr);
     void Remove(SimDevice* e);
     void ClearWorld();
     bool Load(const QList<KelWorldDevice>& devices, QString* error);
@@ -283,7 +260,8 @@ bool DeviceSimulator::Core::Start(const DeviceSimulatorOptions& o, QString* erro
             // Network parameters by broadcast packet: the device of the packet's MAC answers,
             // then moves to its new address.
             netParam = new QUdpSocket(ctx);
-            if (!netParam->bind(QHostAddress(QHostAddress::LocalHost), quint16(o.netParamPort))) {
+            // Shared: a test may hold the port for it (the simulator's socket then takes every packet).
+            if (!netParam->bind(QHostAddress(QHostAddress::LocalHost), quint16(o.netParamPort), QUdpSocket::ShareAddress)) {
                 why = QStringLiteral("network parameter port %1: %2").arg(o.netParamPort).arg(netParam->errorString());
                 return false;
             }
@@ -484,7 +462,7 @@ void DeviceSimulator::Core::Unlisten(SimDevice* e)
     streams.Unserve(e->d.address, e->d.port); // its players see their streams end
 }
 
-bool DeviceSimulator::Core::Add(const KelWorldDevice& device, QString* error)
+bool DeviceSimulator::Core::Add(const KelWorldDevice& device, QString* error, KelWorldDevice* served)
 {
     const QString why = DevSimWorld::Refusal(device);
     if (!why.isEmpty()) {
@@ -494,6 +472,8 @@ bool DeviceSimulator::Core::Add(const KelWorldDevice& device, QString* error)
     }
     KelWorldDevice d = device;
     DevSimWorld::FillDefaults(d);
+    if (served)
+        *served = d;
     if (SimDevice* old = Find(d.address, d.port))
         Remove(old);
     auto* e = new SimDevice;
@@ -1968,9 +1948,24 @@ void DeviceSimulator::Clear()
     });
 }
 
-bool DeviceSimulator::AddDevice(const KelWorldDevice& device, QString* error)
+bool DeviceSimulator::AddDevice(KelWorldDevice& device, QString* error)
 {
-    return m_core->Exec([&] { return m_core->Add(device, error); });
+    KelWorldDevice d = device;
+    for (int* port : {&d.port, &d.httpPort, &d.rtspPort}) {
+        if (*port == 0 && !(*port = DevSimPorts::Reserve())) {
+            if (error)
+                *error = QStringLiteral("%1: no free port").arg(d.address);
+            return false;
+        }
+    }
+    KelWorldDevice served;
+    if (!m_core->Exec([&] { return m_core->Add(d, error, &served); }))
+        return false;
+    device.port = served.port;
+    device.httpPort = served.httpPort;
+    device.onvifPort = served.onvifPort;
+    device.rtspPort = served.rtspPort;
+    return true;
 }
 
 bool DeviceSimulator::RemoveDevice(const QString& address, int port)

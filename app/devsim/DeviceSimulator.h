@@ -50,8 +50,10 @@ public:
     bool LoadFile(const QString& path, QString* error);
     void Clear();
     // Adds a device or replaces the one at its address and port and starts serving it; false when
-    // it is refused or a port cannot be bound.
-    bool AddDevice(const KelWorldDevice& device, QString* error = nullptr);
+    // it is refused or a port cannot be bound. A service, HTTP or RTSP port given as 0 is chosen
+    // by the system and held (DevSimPorts) and written back to the device; unlike a world file,
+    // no port is derived from another.
+    bool AddDevice(KelWorldDevice& device, QString* error = nullptr);
     bool RemoveDevice(const QString& address, int port);
     // A new password ends the sessions, a lock and the count of wrong passwords.
     bool SetPassword(const QString& address, int port, const QString& password);
@@ -120,7 +122,3 @@ private:
     // The recording services the world lists.
     std::unique_ptr<class DevSimRecorders> m_recorders;
 };
-
-// A port that is free on 127.0.0.1 now, together with port + 1000 and port + 2000 (the default
-// HTTP and RTSP ports); 0 when none was found.
-int DevSimFreePort();

@@ -4,6 +4,7 @@
 #include <test/DeviceWorldTest.h>
 
 #include "DevSimClock.h"
+#include "DevSimPorts.h"
 
 #include <QCoreApplication>
 
@@ -53,7 +54,7 @@ DeviceSimulator* Simulator()
 
 int FreePort()
 {
-    return DevSimFreePort();
+    return DevSimPorts::Reserve();
 }
 
 int LoadJson(const QByteArray& json)
@@ -66,7 +67,7 @@ void Clear()
     Simulator()->Clear();
 }
 
-int AddDevice(const KelWorldDevice& device)
+int AddDevice(KelWorldDevice& device)
 {
     QString error;
     if (Simulator()->AddDevice(device, &error))

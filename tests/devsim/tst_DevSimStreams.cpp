@@ -136,12 +136,12 @@ void TestDevSimStreams::liveStream()
 {
     QFETCH(int, channel);
     QFETCH(int, stream);
-    const KelWorldDevice d = Camera(2);
+    KelWorldDevice d = Camera(2);
     QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
     const QStringList urls = DeviceWorldTest::Simulator()->StreamUrls(d.address, d.port);
     QCOMPARE(urls.size(), 4);
     const QString url = urls[channel * 2 + stream];
-    QCOMPARE(url, QStringLiteral("rtsp://127.0.0.1:%1/ch%2/%3").arg(d.port + 2000).arg(channel + 1).arg(stream ? "sub" : "main"));
+    QCOMPARE(url, QStringLiteral("rtsp://127.0.0.1:%1/ch%2/%3").arg(d.rtspPort).arg(channel + 1).arg(stream ? "sub" : "main"));
     StreamReader reader(url);
     DecodedFrame f;
     FrameStamp::Stamp s;
@@ -183,7 +183,7 @@ void TestDevSimStreams::playbackStartsAtSecond()
     d.channels[0].recordings = {{base, base + 20, KelWorldRecordType::Schedule}, {base + 40, base + 60, KelWorldRecordType::Motion}};
     QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
     const QString url = DeviceWorldTest::Simulator()->PlaybackUrl(d.address, d.port, 0, 1, base + askOffset, base + 60);
-    QCOMPARE(url, QStringLiteral("rtsp://127.0.0.1:%1/ch1/playback?start=%2&end=%3&stream=sub").arg(d.port + 2000).arg(base + askOffset).arg(base + 60));
+    QCOMPARE(url, QStringLiteral("rtsp://127.0.0.1:%1/ch1/playback?start=%2&end=%3&stream=sub").arg(d.rtspPort).arg(base + askOffset).arg(base + 60));
     StreamReader reader(url);
     DecodedFrame f;
     FrameStamp::Stamp s;
@@ -240,7 +240,7 @@ void TestDevSimStreams::playbackOfNothingFails()
 
 void TestDevSimStreams::ptzMovesTheView()
 {
-    const KelWorldDevice d = Camera(1);
+    KelWorldDevice d = Camera(1);
     QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
     KEL_DEVICE dev = nullptr;
     QCOMPARE(KelDeviceOpen(&dev, QStringLiteral("vesk://127.0.0.1:%1").arg(d.port).toUtf8().constData(), "admin", "secret-1"), 0);
@@ -283,7 +283,7 @@ void TestDevSimStreams::ptzMovesTheView()
 
 void TestDevSimStreams::offlineEndsTheStream()
 {
-    const KelWorldDevice d = Camera(1);
+    KelWorldDevice d = Camera(1);
     QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
     const QString url = DeviceWorldTest::Simulator()->StreamUrls(d.address, d.port).value(0);
     {
@@ -338,7 +338,7 @@ void TestDevSimStreams::benchLoop()
     options.video.preEncodedSeconds = 1;
     QString why;
     QVERIFY2(sim.Start(options, &why), qPrintable(why));
-    const KelWorldDevice d = Camera(1);
+    KelWorldDevice d = Camera(1);
     QVERIFY2(sim.AddDevice(d, &why), qPrintable(why));
     for (int client = 0; client < 2; ++client) {
         StreamReader reader(sim.StreamUrls(d.address, d.port).value(1));
@@ -426,7 +426,7 @@ QTEST_GUILESS_MAIN(TestDevSimStreams)
 // resolved through the device to the channel's RTSP stream.
 void TestDevSimStreams::engineOpensADeviceLiveAddress()
 {
-    const KelWorldDevice d = Camera(2);
+    KelWorldDevice d = Camera(2);
     QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
     const QByteArray url = QStringLiteral("vesk://admin:%1@127.0.0.1:%2/mode=real&idc=2&ids=2")
                                .arg(d.password).arg(d.port).toLatin1();

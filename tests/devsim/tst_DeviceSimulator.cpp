@@ -1,6 +1,7 @@
 // The device simulator and its protocol: world files, framing refusals, sessions, time-outs,
 // control commands, events, HTTP authentication and the cloud relay.
 #include <DeviceSimulator.h>
+#include <DevSimPorts.h>
 #include <KelConfig/KelConfig.h>
 #include <KelCore/KelDevice.h>
 #include <KelCore/VeskProtocol.h>
@@ -357,10 +358,10 @@ void TestDeviceSimulator::loadFile()
     QFETCH(bool, ok);
     QFETCH(int, devices);
     QFETCH(QString, error);
-    const int first = DeviceWorldTest::FreePort();
-    int second = DeviceWorldTest::FreePort();
-    while (second == first || second == first + 1000 || second + 1000 == first)
-        second = DeviceWorldTest::FreePort();
+    // World files give HTTP and RTSP ports at fixed offsets from the service port: blocks held so.
+    const int first = DevSimPorts::ReserveWithOffsets({1000, 2000});
+    const int second = DevSimPorts::ReserveWithOffsets({1000, 2000});
+    QVERIFY(first && second);
     json.replace("%1", QByteArray::number(first)).replace("%2", QByteArray::number(second));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("world.json"));
@@ -406,7 +407,7 @@ void TestDeviceSimulator::framingRefusals_data()
 void TestDeviceSimulator::framingRefusals()
 {
     QFETCH(QByteArray, bytes);
-    const KelWorldDevice d = Device(QStringLiteral("framing"));
+    KelWorldDevice d = Device(QStringLiteral("framing"));
     QVERIFY(m_sim.AddDevice(d));
     // A session that is open before and must stay served.
     KEL_DEVICE other = nullptr;
@@ -429,7 +430,7 @@ void TestDeviceSimulator::framingRefusals()
 
 void TestDeviceSimulator::unknownRequestInSession()
 {
-    const KelWorldDevice d = Device(QStringLiteral("session"));
+    KelWorldDevice d = Device(QStringLiteral("session"));
     QVERIFY(m_sim.AddDevice(d));
     RawClient c;
     QVERIFY(c.Connect(d.port));
@@ -451,7 +452,7 @@ void TestDeviceSimulator::unknownRequestInSession()
 
 void TestDeviceSimulator::fiftyConcurrentLogins()
 {
-    const KelWorldDevice d = Device(QStringLiteral("busy"));
+    KelWorldDevice d = Device(QStringLiteral("busy"));
     QVERIFY(m_sim.AddDevice(d));
     constexpr int Clients = 50;
     std::vector<KEL_DEVICE> handles(Clients, nullptr);
@@ -521,7 +522,7 @@ void TestDeviceSimulator::silentDeviceAfterLoginTimesOut()
 
 void TestDeviceSimulator::noSecretInAnyFrame()
 {
-    const KelWorldDevice d = Device(QStringLiteral("secret"));
+    KelWorldDevice d = Device(QStringLiteral("secret"));
     QVERIFY(m_sim.AddDevice(d));
     RawClient c;
     QVERIFY(c.Connect(d.port));
@@ -546,7 +547,7 @@ void TestDeviceSimulator::noSecretInAnyFrame()
 
 void TestDeviceSimulator::reopensAfterDeviceCameBack()
 {
-    const KelWorldDevice d = Device(QStringLiteral("flaky"));
+    KelWorldDevice d = Device(QStringLiteral("flaky"));
     QVERIFY(m_sim.AddDevice(d));
     KEL_DEVICE dev = nullptr;
     QCOMPARE(KelDeviceOpen(&dev, Url(d).constData(), "admin", Password.toUtf8().constData()), 0);
@@ -601,7 +602,7 @@ void TestDeviceSimulator::controlCommands()
 
 void TestDeviceSimulator::controlPort()
 {
-    const KelWorldDevice d = Device(QStringLiteral("remote"));
+    KelWorldDevice d = Device(QStringLiteral("remote"));
     QVERIFY(m_sim.AddDevice(d));
     QTcpSocket control;
     control.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_sim.ControlPort()));
@@ -642,7 +643,7 @@ void TestDeviceSimulator::recordsReadAndWritten()
 
 void TestDeviceSimulator::subscribedEvents()
 {
-    const KelWorldDevice d = Device(QStringLiteral("events"));
+    KelWorldDevice d = Device(QStringLiteral("events"));
     QVERIFY(m_sim.AddDevice(d));
     RawClient c;
     QVERIFY(c.Connect(d.port));
@@ -697,7 +698,7 @@ void TestDeviceSimulator::scriptedEvents()
 
 void TestDeviceSimulator::ptzAndChannelNames()
 {
-    const KelWorldDevice d = Device(QStringLiteral("dome"), 3);
+    KelWorldDevice d = Device(QStringLiteral("dome"), 3);
     QVERIFY(m_sim.AddDevice(d));
     KEL_DEVICE dev = nullptr;
     QCOMPARE(KelDeviceOpen(&dev, Url(d).constData(), "admin", Password.toUtf8().constData()), 0);
@@ -729,10 +730,10 @@ void TestDeviceSimulator::httpAuthentication()
     d.httpAuth = scheme;
     d.lockAfter = 2;
     QVERIFY(m_sim.AddDevice(d));
-    const QByteArray where = "@127.0.0.1:" + QByteArray::number(d.port + 1000);
+    const QByteArray where = "@127.0.0.1:" + QByteArray::number(d.httpPort);
     // Without credentials the device asks for its scheme.
     QTcpSocket raw;
-    raw.connectToHost(QStringLiteral("127.0.0.1"), quint16(d.port + 1000));
+    raw.connectToHost(QStringLiteral("127.0.0.1"), quint16(d.httpPort));
     QVERIFY(raw.waitForConnected(WaitMs));
     raw.write("GET /cgi-bin/recordstatus HTTP/1.1\r\nHost: x\r\n\r\n");
     QByteArray reply;
@@ -761,7 +762,7 @@ void TestDeviceSimulator::httpAuthentication()
 
 void TestDeviceSimulator::cloudRelay()
 {
-    const KelWorldDevice d = Device(QStringLiteral("cloudy"));
+    KelWorldDevice d = Device(QStringLiteral("cloudy"));
     QVERIFY(m_sim.AddDevice(d));
     KEL_DEVICE dev = nullptr;
     KelDeviceLogin login;
@@ -782,7 +783,9 @@ void TestDeviceSimulator::program()
 {
     const QString exe = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("DeviceSimulator"));
     QVERIFY2(QFile::exists(exe), qPrintable(exe));
-    const int port = DeviceWorldTest::FreePort();
+    // The program's world gives the HTTP and RTSP ports at their offsets; held here for it.
+    const int port = DevSimPorts::ReserveWithOffsets({1000, 2000});
+    QVERIFY(port);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("world.json"));
     QFile f(path);

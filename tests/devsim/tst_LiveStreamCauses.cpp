@@ -370,7 +370,7 @@ void TestLiveStreamCauses::fisheyeChannelIsSquare()
 
 void TestLiveStreamCauses::streamsAreCountedWhileOpen()
 {
-    const KelWorldDevice d = Recorder(2);
+    KelWorldDevice d = Recorder(2);
     QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
     QCOMPARE(DeviceWorldTest::StreamSessions(d.address, d.port, 1, 1), 0);
     QCOMPARE(DeviceWorldTest::StreamSessions(d.address, d.port, 3, 0), -1);
@@ -548,7 +548,7 @@ void TestLiveStreamCauses::stitchingDistanceStaysInRange()
     d.channels[0].stitching = true;
     d.channels[0].stitchingDistance = 12;
     QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
-    const QByteArray url = QStringLiteral("http://admin:%1@127.0.0.1:%2").arg(Password).arg(d.port + 1000).toLatin1();
+    const QByteArray url = QStringLiteral("http://admin:%1@127.0.0.1:%2").arg(Password).arg(d.httpPort).toLatin1();
     KEL_CGI cgi = nullptr;
     QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
     const int32_t set[4] = {0, distance, 0, 0};

@@ -3,8 +3,9 @@
 // Test-only entry of the device world: the test process's own device simulator (started on free
 // ports at first use, with the device-facing libraries pointed at it), built in code and changed
 // while clients run. Product code never calls these. Devices are identified by address and
-// service port; give them ports from FreePort so that test programs running side by side do not
-// meet.
+// service port. A port left 0 is chosen by AddDevice; a port a test needs before that (for a
+// world text, or one where nothing may answer) comes from FreePort. Either way it is held by this
+// process, so test programs running side by side never meet on one.
 
 #include <DevSimWorld.h>
 
@@ -16,7 +17,8 @@ namespace DeviceWorldTest {
 
 // The simulator of this process (started when needed).
 DeviceSimulator* Simulator();
-// A port free on 127.0.0.1 together with port + 1000 (the default HTTP port).
+// A port on 127.0.0.1 that this process holds until it ends (DevSimPorts): connections to it are
+// refused until a device of this process listens on it.
 int FreePort();
 // Replaces the world by the devices of a JSON text (file format of DevSimWorld.h);
 // 0, or -1 (the devices that could be taken are served).
@@ -24,8 +26,14 @@ int LoadJson(const QByteArray& json);
 // Empties the world.
 void Clear();
 // Adds a device or replaces the one at its address and port; -1 for a non-loopback address,
-// a port out of range or a port that cannot be bound.
-int AddDevice(const KelWorldDevice& device);
+// a port out of range or a port that cannot be bound. Service, HTTP and RTSP ports left 0 are
+// chosen and written back (no port is derived from another).
+int AddDevice(KelWorldDevice& device);
+// A device whose ports the caller has no need to learn.
+inline int AddDevice(KelWorldDevice&& device)
+{
+    return AddDevice(device);
+}
 bool RemoveDevice(const QString& address, int port);
 // A new password also ends a lock, the count of wrong passwords and the sessions.
 bool SetPassword(const QString& address, int port, const QString& password);

@@ -367,7 +367,7 @@ void TestDeviceWorld::retryAfterLockEnds()
 
 void TestDeviceWorld::newPasswordBringsOnline()
 {
-    const KelWorldDevice w = WorldDevice(4300);
+    KelWorldDevice w = WorldDevice(4300);
     DeviceWorldTest::AddDevice(w);
     Session s;
     const unsigned id = s.Add(w, QStringLiteral("typo"));
@@ -391,7 +391,7 @@ void TestDeviceWorld::channelsFromFirstLogin()
     KelWorldDevice nvr = WorldDevice(4400, QStringLiteral("vesk"), 4);
     nvr.type = IVMSDataDEV::NVR;
     nvr.alarmOutputs = 2;
-    const KelWorldDevice onvif = WorldDevice(4401, QStringLiteral("onvif"), 1);
+    KelWorldDevice onvif = WorldDevice(4401, QStringLiteral("onvif"), 1);
     DeviceWorldTest::AddDevice(nvr);
     DeviceWorldTest::AddDevice(onvif);
     Session s;
@@ -417,7 +417,7 @@ void TestDeviceWorld::channelsFromFirstLogin()
     QCOMPARE(dev->GetPortIAudioNumber(), 1);
     QCOMPARE(dev->GetModel(), nvr.model);
     QCOMPARE(dev->GetMAC(), nvr.mac);
-    QCOMPARE(dev->GetCgiUrl(), QStringLiteral("http://127.0.0.1:%1").arg(nvr.port + 1000));
+    QCOMPARE(dev->GetCgiUrl(), QStringLiteral("http://127.0.0.1:%1").arg(nvr.httpPort));
     KelRefPtr<IVMSList> inputs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     QCOMPARE(DornGetAlarmInList(s.h, a, inputs.Get()), 1);
     KelRefPtr<IVMSList> audio = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
@@ -436,7 +436,7 @@ void TestDeviceWorld::channelsFromFirstLogin()
 
 void TestDeviceWorld::removedFromWorldGoesOffline()
 {
-    const KelWorldDevice w = WorldDevice(4500);
+    KelWorldDevice w = WorldDevice(4500);
     DeviceWorldTest::AddDevice(w);
     Session s;
     const unsigned id = s.Add(w, DevicePassword);
@@ -455,7 +455,7 @@ void TestDeviceWorld::removedFromWorldGoesOffline()
 
 void TestDeviceWorld::offlineAndBackWhileRunning()
 {
-    const KelWorldDevice w = WorldDevice(4510);
+    KelWorldDevice w = WorldDevice(4510);
     QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
     Session s;
     const unsigned id = s.Add(w, DevicePassword);
@@ -511,7 +511,7 @@ void TestDeviceWorld::silentDeviceIsOffline()
 
 void TestDeviceWorld::deleteDeviceTakesItsObjects()
 {
-    const KelWorldDevice w = WorldDevice(4600);
+    KelWorldDevice w = WorldDevice(4600);
     DeviceWorldTest::AddDevice(w);
     Session s;
     const unsigned id = s.Add(w, DevicePassword);
@@ -570,8 +570,8 @@ void TestDeviceWorld::manyDevices()
 
 void TestDeviceWorld::queryDeviceStatus()
 {
-    const KelWorldDevice a = WorldDevice(4700);
-    const KelWorldDevice b = WorldDevice(4701);
+    KelWorldDevice a = WorldDevice(4700);
+    KelWorldDevice b = WorldDevice(4701);
     DeviceWorldTest::AddDevice(a);
     DeviceWorldTest::AddDevice(b);
     Session s;
@@ -616,7 +616,7 @@ void TestDeviceWorld::probe()
     for (int tag = 4801; tag <= 4804; ++tag)
         QCOMPARE(DeviceWorldTest::AddDevice(WorldDevice(tag)), 0);
     QCOMPARE(DeviceWorldTest::AddDevice(WorldDevice(4805, QStringLiteral("onvif"))), 0);
-    const KelWorldDevice off = WorldDevice(4806);
+    KelWorldDevice off = WorldDevice(4806);
     QCOMPARE(DeviceWorldTest::AddDevice(off), 0);
     DeviceWorldTest::SetOnline(off.address, off.port, false); // does not answer
     Session s;
@@ -729,7 +729,7 @@ void TestDeviceWorld::ioControl()
 
 void TestDeviceWorld::ioControlAfterDeviceLeaves()
 {
-    const KelWorldDevice w = WorldDevice(5100);
+    KelWorldDevice w = WorldDevice(5100);
     QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
     KEL_DEVICE dev = nullptr;
     const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(w.port);
@@ -750,7 +750,7 @@ void TestDeviceWorld::recordStatus()
     KelWorldDevice w = WorldDevice(5200, QStringLiteral("vesk"), 3);
     w.channels[1].name = QString(200, QLatin1Char('n')); // longer than the entry's name field
     QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
-    const QByteArray where = "127.0.0.1:" + QByteArray::number(w.port + 1000);
+    const QByteArray where = "127.0.0.1:" + QByteArray::number(w.httpPort);
     KEL_CGI cgi = nullptr;
     QCOMPARE(KelCGIConfigCreate(&cgi, QByteArray("http://" + where).constData()), int(KelDeviceError::UnknownUser));
     QVERIFY(!cgi);
@@ -881,9 +881,9 @@ void TestDeviceWorld::channelFeatureAnswers()
     QFETCH(int, channel);
     QFETCH(int, code);
     QFETCH(QString, read);
-    const KelWorldDevice w = FeatureDevice(5250);
+    KelWorldDevice w = FeatureDevice(5250);
     QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
-    const QByteArray url = "http://admin:" + DevicePassword.toUtf8() + "@127.0.0.1:" + QByteArray::number(w.port + 1000);
+    const QByteArray url = "http://admin:" + DevicePassword.toUtf8() + "@127.0.0.1:" + QByteArray::number(w.httpPort);
     QString got;
     QCOMPARE(CgiCall(url, call, channel, &got), code);
     QCOMPARE(got, read);
@@ -895,7 +895,7 @@ void TestDeviceWorld::channelFeaturesChangeTheDevice()
     KelWorldDevice w = FeatureDevice(5260);
     w.httpAuth = QStringLiteral("basic");
     QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
-    const QByteArray where = "@127.0.0.1:" + QByteArray::number(w.port + 1000);
+    const QByteArray where = "@127.0.0.1:" + QByteArray::number(w.httpPort);
     const QByteArray url = "http://admin:" + DevicePassword.toUtf8() + where;
     QString read;
     QCOMPARE(CgiCall(url, QStringLiteral("toggleLight"), 1, &read), 0);

@@ -89,7 +89,7 @@ private slots:
     void talkBothWays()
     {
         QFETCH(int, channel);
-        const KelWorldDevice d = Camera(QStringLiteral("talker"), 2);
+        KelWorldDevice d = Camera(QStringLiteral("talker"), 2);
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         const QByteArray url = TalkUrl(d, channel);
         QCOMPARE(KelTalkStart(url.constData(), "", "", ""), 0);
@@ -122,7 +122,7 @@ private slots:
         QFETCH(int, channel);
         QFETCH(QString, password);
         QFETCH(int, code);
-        const KelWorldDevice d = Camera(QStringLiteral("talker"), 2);
+        KelWorldDevice d = Camera(QStringLiteral("talker"), 2);
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         const QByteArray url = QStringLiteral("vesk://admin:%1@127.0.0.1:%2/mode=talk&idc=%3").arg(password).arg(d.port).arg(channel).toLatin1();
         QCOMPARE(KelTalkStart(url.constData(), "", "", ""), code);
@@ -131,7 +131,7 @@ private slots:
 
     void offlineEndsTheTalk()
     {
-        const KelWorldDevice d = Camera(QStringLiteral("leaver"), 1);
+        KelWorldDevice d = Camera(QStringLiteral("leaver"), 1);
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         Notices n;
         QCOMPARE(KelTalkAttach(&n, &Notices::OnTalk), 0);
@@ -157,8 +157,8 @@ private slots:
 
     void broadcastToTwoDevices()
     {
-        const KelWorldDevice a = Camera(QStringLiteral("hall"), 2);
-        const KelWorldDevice b = Camera(QStringLiteral("yard"), 2);
+        KelWorldDevice a = Camera(QStringLiteral("hall"), 2);
+        KelWorldDevice b = Camera(QStringLiteral("yard"), 2);
         QCOMPARE(DeviceWorldTest::AddDevice(a), 0);
         QCOMPARE(DeviceWorldTest::AddDevice(b), 0);
         Notices n;

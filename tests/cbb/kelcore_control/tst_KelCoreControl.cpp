@@ -4,6 +4,7 @@
 #include "TestVideo.h"
 
 #include <DeviceSimulator.h>
+#include <DevSimPorts.h>
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelMsg.h>
 #include <KelCore/KelCore.h>
@@ -35,18 +36,10 @@ int ResolveToFile(void*, const char*, CKelString* out)
     return 0;
 }
 
-int FreePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 KelWorldDevice SimDevice(const QString& name, const QString& mac)
 {
     KelWorldDevice d;
     d.name = name;
-    d.port = FreePort();
     d.password = QStringLiteral("cam-pass-1");
     d.mac = mac;
     for (int i = 0; i < 2; ++i) {
@@ -200,7 +193,7 @@ private slots:
         o.controlPort = -1;
         QString error;
         QVERIFY2(sim.Start(o, &error), qPrintable(error));
-        const KelWorldDevice d = SimDevice(QStringLiteral("ptzcam"), QStringLiteral("02:00:00:00:10:01"));
+        KelWorldDevice d = SimDevice(QStringLiteral("ptzcam"), QStringLiteral("02:00:00:00:10:01"));
         QVERIFY2(sim.AddDevice(d, &error), qPrintable(error));
         KelCoreSetUrlResolver("vesk", &ResolveToFile, nullptr);
         KEL_PLAYER p = nullptr;
@@ -241,7 +234,7 @@ private slots:
         DeviceSimulator sim;
         QString error;
         QVERIFY2(StartSim(&sim, &error), qPrintable(error));
-        const KelWorldDevice d = SimDevice(QStringLiteral("smartcam"), QStringLiteral("02:00:00:00:10:02"));
+        KelWorldDevice d = SimDevice(QStringLiteral("smartcam"), QStringLiteral("02:00:00:00:10:02"));
         QVERIFY2(sim.AddDevice(d, &error), qPrintable(error));
         KelSmartSettings ss;
         ss.reconnectMs = 100;
@@ -332,7 +325,7 @@ private slots:
     void smartStreamOfADeadDeviceStopsPromptly()
     {
         // Nobody listens: the stream keeps trying and Delete still ends it.
-        const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=smart&idc=1").arg(FreePort()).toLatin1();
+        const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=smart&idc=1").arg(DevSimPorts::Reserve()).toLatin1();
         KEL_SMART s = KelCoreSmartCreate(url.constData(), "", "", 1);
         QVERIFY(s);
         SmartLog log;

@@ -48,7 +48,7 @@ private slots:
     {
         QFETCH(int, mode);
         QFETCH(int, delay);
-        const KelWorldDevice d = Camera();
+        KelWorldDevice d = Camera();
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         const QByteArray url =
             QStringLiteral("vesk://admin:%1@127.0.0.1:%2/mode=real&idc=1&ids=2").arg(d.password).arg(d.port).toLatin1();

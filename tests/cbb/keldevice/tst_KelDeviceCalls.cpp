@@ -315,7 +315,7 @@ void TestKelDeviceCalls::resolveLiveUrl()
     QCOMPARE(KelDeviceResolveLiveUrl(text.constData(), user.isNull() ? nullptr : user.constData(),
                                      password.isNull() ? nullptr : password.constData(), &out),
              code);
-    QCOMPARE(out, rtsp.isEmpty() ? QString() : rtsp.arg(m_device.port + 2000));
+    QCOMPARE(out, rtsp.isEmpty() ? QString() : rtsp.arg(m_device.rtspPort));
 }
 
 void TestKelDeviceCalls::playbackUrl_data()

@@ -267,7 +267,7 @@ class TestPellRecord : public QObject
 
     static QStringList Urls(const KelWorldDevice& d, int channel)
     {
-        const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/").arg(d.port + 2000).arg(channel);
+        const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/").arg(d.rtspPort).arg(channel);
         return {base + QStringLiteral("main"), base + QStringLiteral("sub")};
     }
 
@@ -563,7 +563,7 @@ private slots:
 
     void recordsRightChannelAndTimes()
     {
-        const KelWorldDevice cam = Camera(2);
+        KelWorldDevice cam = Camera(2);
         QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
         StartService(Settings());
         QCOMPARE(Format(1), 0);
@@ -644,7 +644,7 @@ private slots:
 
     void formatWhileRecording()
     {
-        const KelWorldDevice cam = Camera(1);
+        KelWorldDevice cam = Camera(1);
         QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
         PellRecSettings s = Settings();
         s.fileSeconds = 600;
@@ -673,7 +673,7 @@ private slots:
 
     void offlineClosesAndResumes()
     {
-        const KelWorldDevice cam = Camera(1);
+        KelWorldDevice cam = Camera(1);
         QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
         PellRecSettings s = Settings();
         s.fileSeconds = 600; // only the device's absence ends the file
@@ -704,7 +704,7 @@ private slots:
     void quotaPolicies()
     {
         QFETCH(uint, policy);
-        const KelWorldDevice cam = Camera(1, QStringLiteral("1280x720"));
+        KelWorldDevice cam = Camera(1, QStringLiteral("1280x720"));
         QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
         PellRecSettings s = Settings(1024, policy); // four blocks of 256 KiB
         s.fileSeconds = 2;
@@ -747,7 +747,7 @@ private slots:
 
     void restartKeepsDisksPlansFiles()
     {
-        const KelWorldDevice cam = Camera(1);
+        KelWorldDevice cam = Camera(1);
         QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
         StartService(Settings());
         QCOMPARE(Format(2), 0);

@@ -118,10 +118,12 @@ void TestRecordCfg::defaultScheduleEveryDay()
 
 void TestRecordCfg::worldFileSchedule()
 {
-    const QByteArray json = QStringLiteral(R"({"devices":[{"name":"W","port":%1,"password":"pw-w","channels":[
+    const QByteArray json = QStringLiteral(R"({"devices":[{"name":"W","port":%1,"httpPort":%2,"rtspPort":%3,"password":"pw-w","channels":[
         {"name":"A","recordings":0,"schedule":[{"day":1,"begin":"08:00:00","end":"12:00:00","kinds":["common","alarm"]},
                                  {"day":1,"begin":"13:00:00","end":"14:00:00","kinds":[]},
                                  {"day":9,"begin":"01:00:00","end":"02:00:00","kinds":["motion"]}]}]}]})")
+                                .arg(DeviceWorldTest::FreePort())
+                                .arg(DeviceWorldTest::FreePort())
                                 .arg(DeviceWorldTest::FreePort())
                                 .toUtf8();
     QCOMPARE(DeviceWorldTest::LoadJson(json), 0);

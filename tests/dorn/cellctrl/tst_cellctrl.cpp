@@ -162,7 +162,7 @@ class TestCellCtrl : public QObject
         }
         return false;
     }
-    QString CgiBase() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_cam.port + 1000); }
+    QString CgiBase() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_cam.httpPort); }
 
     int Pan()
     {
@@ -402,6 +402,7 @@ private slots:
     {
         // A channel that never recorded: both streams find nothing, the live picture comes back.
         KelWorldDevice bare = m_cam;
+        bare.httpPort = bare.rtspPort = 0; // ports of its own, chosen when it is added
         bare.name = QStringLiteral("Bare camera");
         bare.port = DeviceWorldTest::FreePort();
         KelWorldChannel c(QStringLiteral("Bare"));
@@ -737,7 +738,7 @@ private slots:
             if (where == QLatin1String("wrong"))
                 return base.left(7) + QStringLiteral("admin:wrong@") + base.mid(7);
             if (where == QLatin1String("offline"))
-                return QStringLiteral("http://127.0.0.1:%1").arg(freePort + 1000);
+                return QStringLiteral("http://127.0.0.1:%1").arg(freePort); // held, nothing listens
             return QString();
         });
         QSignalSpy acts(&ctrl, &VideoActionCtrl::sigActionCtrl);

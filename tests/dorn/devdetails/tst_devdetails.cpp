@@ -93,7 +93,7 @@ struct Store : DornTestStore
         return DornGetDev(h, id, dev.Get()) == 0 ? dev : nullptr;
     }
     // The stored device once the device link has brought it online (with its channels).
-    KelRefPtr<IVMSDataDEV> AddOnline(const KelWorldDevice& w)
+    KelRefPtr<IVMSDataDEV> AddOnline(KelWorldDevice w)
     {
         DeviceWorldTest::AddDevice(w);
         const unsigned id = Add(w);
@@ -238,7 +238,7 @@ private slots:
         small.channels = {small.channels.first()};
         QCOMPARE(DeviceWorldTest::AddDevice(small), 0);
         m_useOverride = true;
-        m_cgiOverride = QStringLiteral("http://127.0.0.1:%1").arg(small.port + 1000);
+        m_cgiOverride = QStringLiteral("http://127.0.0.1:%1").arg(small.httpPort);
         QVERIFY(load(dev.Get()));
         QCOMPARE(Column(dialog().GetRecordStatusModel(), RecordStatusModel::ColRecord),
                  QStringList({"K4523_BtnStartServer", "--", "--"}));

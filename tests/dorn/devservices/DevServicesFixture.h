@@ -51,7 +51,7 @@ struct ServicesStore : DornTestStore
     {
         QVariantMap fields{{"name", w.name}, {"port", w.port}, {"type", w.type}, {"pwd", w.password},
                            {"protocol", w.protocol},
-                           {"cgiurl", QStringLiteral("http://127.0.0.1:%1").arg(w.httpPort > 0 ? w.httpPort : w.port + 1000)}};
+                           {"cgiurl", QStringLiteral("http://127.0.0.1:%1").arg(w.httpPort)}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             fields[it.key()] = it.value();
         return Add(fields);

@@ -142,11 +142,11 @@ private slots:
         KelWorldDevice nvr = WorldDevice(QStringLiteral("NVR-A"), 1, {23, 24});
         nvr.armingNumber = QStringLiteral("7");
         QCOMPARE(DeviceWorldTest::AddDevice(nvr), 0);
-        const KelWorldDevice ipc = WorldDevice(QStringLiteral("IPC-B"), 0, {23});
+        KelWorldDevice ipc = WorldDevice(QStringLiteral("IPC-B"), 0, {23});
         QCOMPARE(DeviceWorldTest::AddDevice(ipc), 0);
-        const KelWorldDevice away = WorldDevice(QStringLiteral("NVR-off"), 1, {23, 24});
+        KelWorldDevice away = WorldDevice(QStringLiteral("NVR-off"), 1, {23, 24});
         QCOMPARE(DeviceWorldTest::AddDevice(away), 0);
-        const KelWorldDevice plain = WorldDevice(QStringLiteral("ONVIF-C"), 0, {23});
+        KelWorldDevice plain = WorldDevice(QStringLiteral("ONVIF-C"), 0, {23});
         QCOMPARE(DeviceWorldTest::AddDevice(plain), 0);
         const quint64 both = DevManagerForm::ArmAbility | DevManagerForm::NvrDisarmAbility;
         const unsigned nvrId = m_store->AddWorld(nvr, {{"ability", both}});
@@ -196,7 +196,7 @@ private slots:
     void failuresAreNamedAndStopTheSuccessToast()
     {
         QFETCH(QString, why);
-        const KelWorldDevice good = WorldDevice(QStringLiteral("IPC-good"), 0, {23});
+        KelWorldDevice good = WorldDevice(QStringLiteral("IPC-good"), 0, {23});
         QCOMPARE(DeviceWorldTest::AddDevice(good), 0);
         KelWorldDevice bad = WorldDevice(QStringLiteral("Bad-one"), why == QLatin1String("number") ? 1 : 0,
                                          why == QLatin1String("refuses") ? QList<int>{} : QList<int>{23});
@@ -226,9 +226,9 @@ private slots:
     // Right 11 on each device: one device without it cancels the run before anything is sent.
     void aMissingRightSendsNothing()
     {
-        const KelWorldDevice a = WorldDevice(QStringLiteral("IPC-a"), 0, {23});
+        KelWorldDevice a = WorldDevice(QStringLiteral("IPC-a"), 0, {23});
         QCOMPARE(DeviceWorldTest::AddDevice(a), 0);
-        const KelWorldDevice b = WorldDevice(QStringLiteral("IPC-b"), 0, {23});
+        KelWorldDevice b = WorldDevice(QStringLiteral("IPC-b"), 0, {23});
         QCOMPARE(DeviceWorldTest::AddDevice(b), 0);
         const QVariantMap ability{{"ability", quint64(DevManagerForm::ArmAbility)}};
         const unsigned aId = m_store->AddWorld(a, ability);

@@ -21,7 +21,7 @@ namespace {
 
 QByteArray CgiOf(const KelWorldDevice& d)
 {
-    return QStringLiteral("http://%1:%2@127.0.0.1:%3").arg(d.user, d.password).arg(d.port + 1000).toUtf8();
+    return QStringLiteral("http://%1:%2@127.0.0.1:%3").arg(d.user, d.password).arg(d.httpPort).toUtf8();
 }
 
 QByteArray Envelope(const QString& user, const QString& password, const char* command)
@@ -68,7 +68,7 @@ private slots:
         iot.streamKey = QStringLiteral("key-0123456789");
         iot.cgiAbility = QJsonObject{{QStringLiteral("20"), 1}, {QStringLiteral("25"), 1}};
         QCOMPARE(DeviceWorldTest::AddDevice(iot), 0);
-        const KelWorldDevice cam = WorldDevice(QStringLiteral("CAM-c"), 0);
+        KelWorldDevice cam = WorldDevice(QStringLiteral("CAM-c"), 0);
         QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
 
         KEL_CGI cgi = nullptr;
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         CKelString body(Envelope(d.user, rightPassword ? d.password : QStringLiteral("nope"), "get.system.info"));
         CKelHTTPSocket http;
-        const QByteArray url = QStringLiteral("http://127.0.0.1:%1/nimbocgi").arg(d.port + 1000).toUtf8();
+        const QByteArray url = QStringLiteral("http://127.0.0.1:%1/nimbocgi").arg(d.httpPort).toUtf8();
         QCOMPARE(http.Commit("POST", url.constData(), body, 5000), status);
         std::unique_ptr<CKelXmlNode> root(CKelXmlNode::ParseXml(body.GetBuffer(), body.GetLength()));
         QVERIFY(root);
@@ -134,7 +134,7 @@ private slots:
         }
         // The script of the web page needs no login.
         CKelString none;
-        QCOMPARE(http.Commit("GET", QStringLiteral("http://127.0.0.1:%1/js/Common.js").arg(d.port + 1000).toUtf8().constData(),
+        QCOMPARE(http.Commit("GET", QStringLiteral("http://127.0.0.1:%1/js/Common.js").arg(d.httpPort).toUtf8().constData(),
                              none, 5000),
                  200);
         QVERIFY(none.ToQString().contains(QLatin1String("isEmbed:false")));

@@ -189,10 +189,10 @@ private slots:
         KelWorldDevice on = WorldDevice(QStringLiteral("web-on"), 0);
         on.isEmbed = true;
         QCOMPARE(DeviceWorldTest::AddDevice(on), 0);
-        const KelWorldDevice off = WorldDevice(QStringLiteral("web-off"), 0);
+        KelWorldDevice off = WorldDevice(QStringLiteral("web-off"), 0);
         QCOMPARE(DeviceWorldTest::AddDevice(off), 0);
-        KelRefPtr<IVMSDataDEV> a = Device({{"cgiurl", QStringLiteral("http://127.0.0.1:%1").arg(on.port + 1000)}});
-        KelRefPtr<IVMSDataDEV> b = Device({{"cgiurl", QStringLiteral("http://127.0.0.1:%1").arg(off.port + 1000)}});
+        KelRefPtr<IVMSDataDEV> a = Device({{"cgiurl", QStringLiteral("http://127.0.0.1:%1").arg(on.httpPort)}});
+        KelRefPtr<IVMSDataDEV> b = Device({{"cgiurl", QStringLiteral("http://127.0.0.1:%1").arg(off.httpPort)}});
         QVERIFY(WebPluginProbe(a.Get(), QString()));
         QVERIFY(!WebPluginProbe(b.Get(), QString()));
         DeviceWorldTest::Clear();

@@ -40,7 +40,7 @@ class TestLiveActGrid : public QObject
 
     QByteArray StreamOf(int channel) const
     {
-        return QStringLiteral("rtsp://127.0.0.1:%1/ch%2/sub").arg(m_cam.port + 2000).arg(channel).toUtf8();
+        return QStringLiteral("rtsp://127.0.0.1:%1/ch%2/sub").arg(m_cam.rtspPort).arg(channel).toUtf8();
     }
     // Cell index plays channel (0: bound but not playing).
     INFRA::VideoGrid* Cell(int index, int channel)

@@ -55,7 +55,7 @@ class TestLiveWorkers : public QObject
     DORN_HANDLE h() const { return m_store->h; }
     CKelString Cgi(const QString& password = QString::fromLatin1(CamPassword)) const
     {
-        return CKelString(QStringLiteral("http://admin:%1@127.0.0.1:%2").arg(password).arg(m_cam.port + 1000));
+        return CKelString(QStringLiteral("http://admin:%1@127.0.0.1:%2").arg(password).arg(m_cam.httpPort));
     }
     // The camera as the simulator holds it now.
     KelWorldDevice Sim() const
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(hub.WorkerCount(2), 1);
 
         // Another URL (another account text) asks the device again.
-        const CKelString other(QStringLiteral("http://admin:%1@127.0.0.1:%2/").arg(CamPassword).arg(m_cam.port + 1000));
+        const CKelString other(QStringLiteral("http://admin:%1@127.0.0.1:%2/").arg(CamPassword).arg(m_cam.httpPort));
         hub.RequestListen(b, other, CKelString("admin"), 12);
         QCOMPARE(hub.WorkerCount(2), 2);
         QTRY_COMPARE_WITH_TIMEOUT(listen.count(), 3, 20000);

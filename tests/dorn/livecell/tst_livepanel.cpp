@@ -221,6 +221,7 @@ void TestLivePanel::initTestCase()
     m_cam.abilities << 16;
     QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
     m_far = m_cam;
+    m_far.httpPort = m_far.rtspPort = 0; // ports of its own, chosen when it is added
     m_far.name = QStringLiteral("Far camera");
     m_far.port = DeviceWorldTest::FreePort();
     m_far.channels = {KelWorldChannel(QStringLiteral("Far 1"))};

@@ -3,6 +3,7 @@
 #include "core/CVMSApplication.h"
 #include "devices/netparam/ModifyIPForm.h"
 #include "devices/netparam/NetParamPacket.h"
+#include <DevSimPorts.h>
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -77,7 +78,7 @@ public:
     {
         m_thread = std::thread([=] {
             QUdpSocket in;
-            if (!in.bind(QHostAddress(QHostAddress::LocalHost), quint16(listenPort)))
+            if (!in.bind(QHostAddress(QHostAddress::LocalHost), quint16(listenPort), QUdpSocket::ShareAddress))
                 return;
             m_ready = true;
             if (!in.waitForReadyRead(WaitMs))
@@ -115,15 +116,10 @@ private:
     QByteArray m_request;
 };
 
+// Held by this process (the form's, the responders' and the simulator's sockets bind over it).
 int FreeUdpPort()
 {
-    for (int i = 0; i < 50; ++i) {
-        const int port = DeviceWorldTest::FreePort();
-        QUdpSocket s;
-        if (s.bind(QHostAddress(QHostAddress::LocalHost), quint16(port)))
-            return port;
-    }
-    return 0;
+    return DevSimPorts::ReserveUdp();
 }
 
 template <class T>
@@ -377,7 +373,7 @@ private slots:
         child<QLineEdit>(&form, "edtPassword")->setText(password);
         child<INFRA::IPEditWidget>(&form, "edtMask")->setText(mask);
         QUdpSocket listener;
-        QVERIFY(listener.bind(QHostAddress(QHostAddress::LocalHost), quint16(m_settings.destinationPort)));
+        QVERIFY(listener.bind(QHostAddress(QHostAddress::LocalHost), quint16(m_settings.destinationPort), QUdpSocket::ShareAddress));
         form.OnModifyNetParam();
         QVERIFY(!listener.waitForReadyRead(300));
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().kind, 1);

@@ -129,6 +129,7 @@ private slots:
         m_cam.channels = {recorded, empty};
         QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
         m_spare = m_cam;
+        m_spare.httpPort = m_spare.rtspPort = 0; // ports of its own, chosen when it is added
         m_spare.name = QStringLiteral("Spare camera");
         m_spare.port = DeviceWorldTest::FreePort();
         m_spare.rtspPort = DeviceWorldTest::FreePort();

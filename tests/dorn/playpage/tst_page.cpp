@@ -1011,7 +1011,7 @@ void TestPlaybackPage::recordingServerSource()
     plan->SetRecSTM(0, 0);
     plan->SetRecSTM(1, 0);
     plan->SetRecSTM(2, 0);
-    const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch1/").arg(m_cam.port + 2000);
+    const QString base = QStringLiteral("rtsp://127.0.0.1:%1/ch1/").arg(m_cam.rtspPort);
     plan->SetURL(0, base + QStringLiteral("main"));
     plan->SetURL(1, base + QStringLiteral("sub"));
     for (int day = 0; day < 7; ++day)

@@ -48,6 +48,8 @@ class TestPreviewForm : public QObject
 
     std::unique_ptr<DornTestStore> m_store;
     int m_port = 0;
+    int m_httpPort = 0;
+    int m_rtspPort = 0;
 
     DORN_HANDLE h() const { return m_store->h; }
 
@@ -70,8 +72,8 @@ class TestPreviewForm : public QObject
             chn->SetDeviceId(dev->GetID());
             chn->SetChnIndex(channelNames[i] == QLatin1String("zero channel") ? 0 : i + 1);
             chn->SetChnName(channelNames[i]);
-            chn->SetStreamURLs({QStringLiteral("rtsp://127.0.0.1:%1/ch%2/main").arg(m_port + 2000).arg(i + 1),
-                                QStringLiteral("rtsp://127.0.0.1:%1/ch%2/sub").arg(m_port + 2000).arg(i + 1)});
+            chn->SetStreamURLs({QStringLiteral("rtsp://127.0.0.1:%1/ch%2/main").arg(m_rtspPort).arg(i + 1),
+                                QStringLiteral("rtsp://127.0.0.1:%1/ch%2/sub").arg(m_rtspPort).arg(i + 1)});
             DornCreateData(h(), VMSCategory::Channel, chn.Get());
         }
         return dev;
@@ -100,6 +102,8 @@ private slots:
         QVERIFY(m_store->ok());
         app()->SetServerHandle(h());
         m_port = DeviceWorldTest::FreePort();
+        m_httpPort = DeviceWorldTest::FreePort();
+        m_rtspPort = DeviceWorldTest::FreePort();
         INFRA::ToastLabel::ResetLast();
     }
 
@@ -165,6 +169,8 @@ private slots:
     {
         KelWorldDevice w;
         w.port = m_port;
+        w.httpPort = m_httpPort;
+        w.rtspPort = m_rtspPort;
         w.password = QString::fromLatin1(DevicePassword);
         w.channels << KelWorldChannel(QStringLiteral("Gate")) << KelWorldChannel(QStringLiteral("Yard"));
         QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
@@ -208,6 +214,8 @@ private slots:
         QFETCH(QByteArray, key);
         KelWorldDevice w;
         w.port = m_port;
+        w.httpPort = m_httpPort;
+        w.rtspPort = m_rtspPort;
         w.password = QString::fromLatin1(DevicePassword);
         w.streamKey = QStringLiteral("StreamKey-77");
         w.channels << KelWorldChannel(QStringLiteral("Gate"));
@@ -215,7 +223,7 @@ private slots:
         KelRefPtr<IVMSDataDEV> dev = AddDevice(QStringLiteral("NVR-K"), QStringLiteral("vesk"), QString::fromLatin1(DevicePassword),
                                                {QStringLiteral("Gate")});
         if (withCgi)
-            dev->SetCgiUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port + 1000));
+            dev->SetCgiUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_httpPort));
         PreviewForm form;
         QCOMPARE(form.SetPreviewData(dev.Get(), false, false), 0);
         QCOMPARE(form.StartView(1), 0);
@@ -236,7 +244,7 @@ private slots:
         QVERIFY(form.findChild<QRadioButton*>(QStringLiteral("m_radiobuttonSubStream"))->isHidden());
         // An RTSP device is not opened: the stream plays at once.
         QCOMPARE(form.StartView(2), 0);
-        QCOMPARE(form.StreamUrl(), QStringLiteral("rtsp://admin:pw@127.0.0.1:%1/ch1/sub").arg(m_port + 2000).toUtf8());
+        QCOMPARE(form.StreamUrl(), QStringLiteral("rtsp://admin:pw@127.0.0.1:%1/ch1/sub").arg(m_rtspPort).toUtf8());
         QVERIFY(WaitOpen(form));
         QVERIFY(!form.IsLoginRowShown());
     }
@@ -248,10 +256,10 @@ private slots:
         PreviewForm form;
         QCOMPARE(form.SetPreviewData(dev.Get(), false, false), 0);
         QCOMPARE(form.StartView(1), 0);
-        QCOMPARE(form.StreamUrl(), QStringLiteral("rtsp://admin@127.0.0.1:%1/ch1/main").arg(m_port + 2000).toUtf8());
+        QCOMPARE(form.StreamUrl(), QStringLiteral("rtsp://admin@127.0.0.1:%1/ch1/main").arg(m_rtspPort).toUtf8());
         QVERIFY(WaitOpen(form));
         form.findChild<QRadioButton*>(QStringLiteral("m_radiobuttonSubStream"))->click();
-        QCOMPARE(form.StreamUrl(), QStringLiteral("rtsp://admin@127.0.0.1:%1/ch1/sub").arg(m_port + 2000).toUtf8());
+        QCOMPARE(form.StreamUrl(), QStringLiteral("rtsp://admin@127.0.0.1:%1/ch1/sub").arg(m_rtspPort).toUtf8());
         QVERIFY(WaitOpen(form));
     }
 
@@ -259,6 +267,8 @@ private slots:
     {
         KelWorldDevice w;
         w.port = m_port;
+        w.httpPort = m_httpPort;
+        w.rtspPort = m_rtspPort;
         w.password = QString::fromLatin1(DevicePassword);
         w.lockAfter = 0;
         w.channels << KelWorldChannel(QStringLiteral("Gate"));
@@ -301,6 +311,8 @@ private slots:
     {
         KelWorldDevice w;
         w.port = m_port;
+        w.httpPort = m_httpPort;
+        w.rtspPort = m_rtspPort;
         w.password = QString::fromLatin1(DevicePassword);
         w.channels << KelWorldChannel(QStringLiteral("Gate"));
         QCOMPARE(DeviceWorldTest::AddDevice(w), 0);

@@ -1551,6 +1551,7 @@ void TestPtz::auxShownOnPicture()
     QFETCH(QString, shown);
     // A fresh camera each row: its lens, light and wiper start as the world has them.
     KelWorldDevice cam = m_dome;
+    cam.httpPort = cam.rtspPort = 0; // ports of its own, chosen when it is added
     cam.name = QStringLiteral("Lens");
     cam.port = DeviceWorldTest::FreePort();
     cam.channels = {m_dome.channels[0]};

@@ -256,11 +256,13 @@ void TestRecordPlan::init()
     m_cam.channels = {gate, yard};
     QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
     m_cam2 = m_cam;
+    m_cam2.httpPort = m_cam2.rtspPort = 0; // ports of its own, chosen when it is added
     m_cam2.name = QStringLiteral("Shared camera");
     m_cam2.port = DeviceWorldTest::FreePort();
     m_cam2.rtspPort = DeviceWorldTest::FreePort();
     QCOMPARE(DeviceWorldTest::AddDevice(m_cam2), 0);
     m_cam3 = m_cam;
+    m_cam3.httpPort = m_cam3.rtspPort = 0; // ports of its own, chosen when it is added
     m_cam3.name = QStringLiteral("Sensor hub");
     m_cam3.port = DeviceWorldTest::FreePort();
     m_cam3.rtspPort = DeviceWorldTest::FreePort();

@@ -190,7 +190,7 @@ private slots:
 
     void localUpgradeRunsToTheNewVersion()
     {
-        const KelWorldDevice w = Nvr(QStringLiteral("NVR-local"));
+        KelWorldDevice w = Nvr(QStringLiteral("NVR-local"));
         QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
         KelRefPtr<IVMSDataDEV> dev = DeviceOf(w);
         const QString path = Write(QStringLiteral("good.fw"), KelFirmware::MakeFile(Model.toUtf8(), "V2.0Build:2024-06-01", Image(600 * 1024)));
@@ -224,7 +224,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, kind);
-        const KelWorldDevice w = Nvr(QStringLiteral("NVR-refused"));
+        KelWorldDevice w = Nvr(QStringLiteral("NVR-refused"));
         QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
         KelRefPtr<IVMSDataDEV> dev = DeviceOf(w);
         const QString path = Write(QStringLiteral("refused.fw"), bytes);
@@ -266,7 +266,7 @@ private slots:
     // kind (the ended cloud job is not run again).
     void failedCloudThenLocal()
     {
-        const KelWorldDevice w = Nvr(QStringLiteral("NVR-nocloud"));
+        KelWorldDevice w = Nvr(QStringLiteral("NVR-nocloud"));
         QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
         KelRefPtr<IVMSDataDEV> dev = DeviceOf(w);
         DornUpdaterManager engine(nullptr, false);
@@ -316,7 +316,7 @@ private slots:
     // An engine that goes away during a transfer stops it first: no report reaches a deleted job.
     void engineGoneDuringTransfer()
     {
-        const KelWorldDevice w = Nvr(QStringLiteral("NVR-gone"));
+        KelWorldDevice w = Nvr(QStringLiteral("NVR-gone"));
         QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
         KelRefPtr<IVMSDataDEV> dev = DeviceOf(w);
         const QString path = Write(QStringLiteral("big.fw"), KelFirmware::MakeFile(Model.toUtf8(), "V5", Image(4 * 1024 * 1024)));
