@@ -36,6 +36,8 @@ void AsyncTaskManager::WaitAll()
         QMutexLocker lock(&m_mutex);
         for (const Entry& e : qAsConst(m_registry))
             running.append(e.future);
+        for (const QFuture<void>& f : qAsConst(m_retiring))
+            running.append(f);
     }
     for (QFuture<void>& f : running)
         f.waitForFinished();
@@ -48,6 +50,7 @@ AsyncTaskManager::~AsyncTaskManager()
     WaitAll();
     QMutexLocker lock(&m_mutex);
     m_registry.clear();
+    m_retiring.clear();
     m_cancelled.clear();
 }
 
@@ -84,6 +87,7 @@ void AsyncTaskManager::Body(const QString& name, quint64 id, const Work& work, c
         if (mark != m_cancelled.constEnd() && mark.value() == id) {
             lock.unlock();
             Finish(name, id);
+            Retired(id);
             return;
         }
     }
@@ -98,28 +102,40 @@ void AsyncTaskManager::Body(const QString& name, quint64 id, const Work& work, c
                 call();
         }, Qt::QueuedConnection);
     };
+    // The name is free before the callback is posted, so that a callback may start a task of
+    // its own name again; the body stays waited for at the end until it has posted.
     try {
         QVariant result = work ? work() : QVariant();
+        Finish(name, id);
         if (onSuccess)
             deliver([onSuccess, result] { onSuccess(result); });
     } catch (const std::exception& e) {
+        Finish(name, id);
         const QString text = QString::fromStdString(e.what());
         if (onError)
             deliver([onError, text] { onError(text); });
     }
-    Finish(name, id);
+    Retired(id);
 }
 
 void AsyncTaskManager::Finish(const QString& name, quint64 id)
 {
     QMutexLocker lock(&m_mutex);
     const auto it = m_registry.find(name);
-    if (it != m_registry.end() && it->id == id)
+    if (it != m_registry.end() && it->id == id) {
+        m_retiring.insert(id, it->future);
         m_registry.erase(it);
+    }
     // A mark set for this task ends with it; one set for another task stays.
     const auto mark = m_cancelled.find(name);
     if (mark != m_cancelled.end() && mark.value() == id)
         m_cancelled.erase(mark);
+}
+
+void AsyncTaskManager::Retired(quint64 id)
+{
+    QMutexLocker lock(&m_mutex);
+    m_retiring.remove(id);
 }
 
 void AsyncTaskManager::CancelLocked(const QString& name)

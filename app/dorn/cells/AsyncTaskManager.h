@@ -64,7 +64,10 @@ private:
     };
     void Body(const QString& name, quint64 id, const Work& work, const SuccessFn& onSuccess,
               const ErrorFn& onError, const QPointer<QObject>& context, bool hasContext);
+    // The task's work has ended: its name is free (the body is kept among the retiring ones).
     void Finish(const QString& name, quint64 id);
+    // The body has posted its callbacks and returns.
+    void Retired(quint64 id);
     void CancelLocked(const QString& name);
     // Waits for every registered task (outside the lock: their last step takes it).
     void WaitAll();
@@ -73,6 +76,8 @@ private:
 
     mutable QMutex m_mutex;
     QHash<QString, Entry> m_registry;
+    // id -> body of a task whose work has ended and whose callbacks are being posted
+    QHash<quint64, QFuture<void>> m_retiring;
     // name -> id of the registered task the mark was set for
     QHash<QString, quint64> m_cancelled;
     quint64 m_nextId = 1;
