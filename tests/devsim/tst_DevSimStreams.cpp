@@ -184,7 +184,9 @@ void TestDevSimStreams::playbackStartsAtSecond()
     QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
     const QString url = DeviceWorldTest::Simulator()->PlaybackUrl(d.address, d.port, 0, 1, base + askOffset, base + 60);
     QCOMPARE(url, QStringLiteral("rtsp://127.0.0.1:%1/ch1/playback?start=%2&end=%3&stream=sub").arg(d.rtspPort).arg(base + askOffset).arg(base + 60));
-    StreamReader reader(url);
+    // Every frame kept: recorded streams come faster than real time, and a slow reader must not
+    // lose the first ones.
+    StreamReader reader(url, true);
     DecodedFrame f;
     FrameStamp::Stamp s;
     QVERIFY(reader.NextStamped(&f, &s, WaitMs));
