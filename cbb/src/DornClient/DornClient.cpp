@@ -705,3 +705,24 @@ int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit)
     h->eventServerDeviceLimit = qMax(0, limit);
     return DornResult::Ok;
 }
+
+int DornSetDeviceLimit(DORN_HANDLE h, int limit)
+{
+    if (!h)
+        return DornResult::NoHandle;
+    h->deviceLimit = qMax(0, limit);
+    return DornResult::Ok;
+}
+
+int DornGetDeviceLimit(DORN_HANDLE h)
+{
+    if (!h)
+        return DornResult::NoHandle;
+    return h->deviceLimit.load();
+}
+
+int DornGetDeviceRoom(DORN_HANDLE h)
+{
+    DORN_SESSION(h);
+    return qMax(0, h->deviceLimit.load() - h->StoredDeviceCount());
+}

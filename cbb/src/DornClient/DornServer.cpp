@@ -980,6 +980,8 @@ int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
         return DornResult::NameExists;
     if (const int taken = EndpointTaken(stored.Get()))
         return taken;
+    if (type == VMSType::Device && StoredDeviceCount() >= deviceLimit.load())
+        return int(DornDeviceResult::DeviceLimit);
     const unsigned id = m_store.NextId(type);
     if (id == 0)
         return DornResult::StoreError;
@@ -992,6 +994,13 @@ int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
     item->SetID(id);
     changes.append({VMSNotice::Added, std::move(stored), nullptr});
     return DornResult::Ok;
+}
+
+int DornServer::StoredDeviceCount()
+{
+    EnsureLoaded(VMSCategory::Device);
+    const auto devices = m_cache.constFind(VMSType::Device);
+    return devices == m_cache.constEnd() ? 0 : devices->size();
 }
 
 int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)

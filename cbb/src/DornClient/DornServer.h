@@ -162,6 +162,10 @@ private:
 
 public:
     std::atomic<int> eventServerDeviceLimit{256};
+    // Devices the store holds at most (DornSetDeviceLimit).
+    std::atomic<int> deviceLimit{DornDefaultDeviceLimit};
+    // Devices stored now; the mutex held.
+    int StoredDeviceCount();
 
 private:
     // Last, so that their threads end before anything they use goes.

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace KelFirmware {
 namespace {
 const char Magic[8] = {'D', 'O', 'R', 'N', 'F', 'W', '0', '1'};
@@ -18,6 +22,21 @@ QByteArray Padded(const QByteArray& text, int size)
 QByteArray Unpadded(const char* p, int size)
 {
     return QByteArray(p, int(qstrnlen(p, uint(size))));
+}
+
+// Opens a regular file for reading. The open does not wait for a FIFO's writer, and the type is
+// checked on the file opened, so it cannot be swapped in between.
+bool OpenRegular(const QString& path, QFile& f)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -36,8 +55,8 @@ QByteArray MakeFile(const QByteArray& model, const QByteArray& version, const QB
 
 int Check(const QString& path, Header* header, bool withChecksum)
 {
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() < 1)
+    QFile f;
+    if (path.isEmpty() || !OpenRegular(path, f) || f.size() < 1)
         return NotOpened;
     if (f.size() > MaxImageSize + HeaderSize)
         return TooLarge;
@@ -53,6 +72,8 @@ int Check(const QString& path, Header* header, bool withChecksum)
         return BadHeader;
     if (h.length != quint64(f.size() - HeaderSize))
         return BadLength;
+    if (h.length == 0)
+        return EmptyImage;
     if (withChecksum) {
         QCryptographicHash sha(QCryptographicHash::Sha256);
         if (!sha.addData(&f) || sha.result() != h.sha256)
@@ -73,6 +94,7 @@ QString ErrorText(int error)
     case BadLength: return QStringLiteral("length does not match the header");
     case BadChecksum: return QStringLiteral("checksum mismatch");
     case WrongModel: return QStringLiteral("made for another model");
+    case EmptyImage: return QStringLiteral("the image is empty");
     default: return QStringLiteral("error %1").arg(error);
     }
 }

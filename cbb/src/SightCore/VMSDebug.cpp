@@ -14,9 +14,11 @@
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #if defined(__linux__)
 #include <sys/syscall.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -30,6 +32,7 @@ struct LogState
     std::atomic<int> maxLevel{1};
     QMutex mutex;
     QString path; // empty: the default file
+    QString openPath; // the file open in file
     QFile file;
 };
 
@@ -111,20 +114,40 @@ std::string FormatV(const char* fmt, va_list args)
     return out;
 }
 
-// Opens (or re-opens after a change of file or a size overflow) the log file; mutex held.
+// Opens (or re-opens after a change of file or a size overflow) the log file; mutex held. The
+// log may show addresses, user names and what the operator did: the file is readable by its
+// owner only from its first byte, in a folder of the owner only when the log made it (the
+// default folder always, like the store's and the settings file's).
 bool EnsureOpen(LogState& log)
 {
     const QString path = log.path.isEmpty() ? DefaultLogFile() : log.path;
-    if (log.file.isOpen() && log.file.fileName() == path && log.file.size() < kMaxLogSize)
+    if (log.file.isOpen() && log.openPath == path && log.file.size() < kMaxLogSize)
         return true;
     log.file.close();
+    log.openPath.clear();
     if (QFileInfo(path).size() >= kMaxLogSize) {
         QFile::remove(path + QStringLiteral(".1"));
         QFile::rename(path, path + QStringLiteral(".1"));
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    log.file.setFileName(path);
-    return log.file.open(QIODevice::WriteOnly | QIODevice::Append);
+    const QString dir = QFileInfo(path).absolutePath();
+    const QByteArray nativeDir = QFile::encodeName(dir);
+    if (!QFileInfo::exists(dir)) {
+        QDir().mkpath(QFileInfo(dir).absolutePath());
+        ::mkdir(nativeDir.constData(), 0700);
+    } else if (log.path.isEmpty()) {
+        ::chmod(nativeDir.constData(), 0700);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    // A file of an older run may have been made readable by others.
+    ::fchmod(fd, 0600);
+    if (!log.file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    log.openPath = path;
+    return true;
 }
 
 } // namespace
@@ -183,6 +206,7 @@ void VMSDBG_SetLogFile(const QString& path)
     LogState& log = TheLog();
     QMutexLocker locker(&log.mutex);
     log.file.close();
+    log.openPath.clear();
     log.path = path;
 }
 

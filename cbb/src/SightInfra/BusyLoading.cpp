@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -112,6 +113,42 @@ void BusyLoading::EnableProgress(bool enable)
     update();
 }
 
+void BusyLoading::EnableCancel(bool enable)
+{
+    if (enable && !m_cancel) {
+        m_cancel = new QPushButton(tr("K0421_Cancel"), this);
+        m_cancel->setObjectName(QStringLiteral("BusyLoadingCancel"));
+        connect(m_cancel, &QPushButton::clicked, this, &BusyLoading::RequestCancel);
+        PlaceCancel();
+    }
+    if (m_cancel)
+        m_cancel->setVisible(enable);
+}
+
+void BusyLoading::RequestCancel()
+{
+    if (!m_cancel || !m_cancel->isVisible() || !m_cancel->isEnabled())
+        return;
+    m_cancel->setEnabled(false);
+    emit cancelRequested();
+}
+
+void BusyLoading::PlaceCancel()
+{
+    if (!m_cancel)
+        return;
+    m_cancel->adjustSize();
+    // Under the indicator and the percentage line.
+    const QPoint centre = rect().center();
+    m_cancel->move(centre.x() - m_cancel->width() / 2, centre.y() + kRadius + 12 + fontMetrics().height());
+}
+
+void BusyLoading::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceCancel();
+}
+
 bool BusyLoading::IsRunning() const
 {
     return m_watcher && !m_future.isFinished();
@@ -175,6 +212,8 @@ bool BusyLoading::eventFilter(QObject* watched, QEvent* event)
 void BusyLoading::keyPressEvent(QKeyEvent* event)
 {
     // The covered widget gets no keys while busy (no Enter on its buttons, no second run).
+    if (event->key() == Qt::Key_Escape)
+        RequestCancel();
     event->accept();
 }
 

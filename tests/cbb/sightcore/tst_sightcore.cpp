@@ -8,6 +8,7 @@
 #include <SightCore/VMSDebug.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -19,6 +20,8 @@
 
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +66,12 @@ QByteArray ReadFile(const QString& path)
 }
 
 } // namespace
+
+static int FileMode(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 class TestSightCore : public QObject
 {
@@ -111,6 +120,7 @@ private slots:
     void logDropsByModuleAndLevel();
     void logLinesFromManyThreads();
     void logDefaultFile();
+    void logFileIsOwnerOnly();
 
     // cloud client number
     void clientNo();
@@ -774,8 +784,34 @@ void TestSightCore::logDefaultFile()
     QFile::remove(expected);
     VMSDBG_Printf_f(VMSDBG_MODULE_ALL, 1, "main", "default file line");
     QVERIFY(ReadFile(expected).contains("default file line"));
+    QCOMPARE(FileMode(expected), 0600);
+    QCOMPARE(FileMode(QFileInfo(expected).absolutePath()), 0700);
     VMSDBG_SetLogFile(QString());
     QCOMPARE(VMSDBG_GetLogFile(), expected);
+}
+
+void TestSightCore::logFileIsOwnerOnly()
+{
+    // A folder the log makes is the owner's only; an existing one keeps its mode.
+    const QString fresh = m_dir.filePath(QStringLiteral("new/logs/run.log"));
+    VMSDBG_SetLogFile(fresh);
+    VMSDBG_Printf_f(VMSDBG_MODULE_ALL, 1, "main", "line one");
+    QVERIFY(ReadFile(fresh).contains("line one"));
+    QCOMPARE(FileMode(fresh), 0600);
+    QCOMPARE(FileMode(QFileInfo(fresh).absolutePath()), 0700);
+    const int dirMode = FileMode(m_dir.path());
+
+    // A file an older run left readable by everyone is made the owner's only.
+    const QString old = m_dir.filePath(QStringLiteral("old.log"));
+    QFile f(old);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(::chmod(QFile::encodeName(old).constData(), 0644) == 0);
+    VMSDBG_SetLogFile(old);
+    VMSDBG_Printf_f(VMSDBG_MODULE_ALL, 1, "main", "line two");
+    QVERIFY(ReadFile(old).contains("line two"));
+    QCOMPARE(FileMode(old), 0600);
+    QCOMPARE(FileMode(m_dir.path()), dirMode);
 }
 
 void TestSightCore::clientNo()

@@ -10,14 +10,21 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
+#include <SightInfra/BusyLoading.h>
+#include <SightInfra/ClientCfg.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/MultiMessageBox.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VMSUtility.h>
 #include <test/DornTest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,7 +34,14 @@
 #include <QTest>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +113,142 @@ QByteArray CfgDocument(const QJsonArray& table)
     return QJsonDocument(QJsonObject{{"table", table}}).toJson();
 }
 
+
+// A ".cfg" list of n devices by address, written as text (the JSON classes would take longer
+// than the import). Addresses and ports are all different; every device has the same login.
+QByteArray ManyDevicesCfg(int n)
+{
+    const QByteArray cipher = DeviceListFile::EncipherPair("op", "pw").toLatin1();
+    QByteArray out;
+    out.reserve(n * 180 + 16);
+    out += "{\"table\":[";
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            out += ',';
+        out += "{\"type\":0,\"name\":\"cam " + QByteArray::number(i) + "\",\"address\":\"127.0."
+               + QByteArray::number(i / 65535) + ".1\",\"port\":" + QByteArray::number(1 + i % 65535)
+               + ",\"user\":[\"op\",\"" + cipher
+               + "\"],\"protocol\":\"vesk\",\"address_mode\":1,\"cloudlogintype\":0}";
+    }
+    out += "]}";
+    return out;
+}
+
+// An ".xml" list of one group holding the given DEV elements (or anything else).
+QByteArray XmlList(const QByteArray& body, const QByteArray& prolog = QByteArray())
+{
+    return "<?xml version=\"1.0\"?>\n" + prolog + "<Root><Group name=\"g\">" + body + "</Group></Root>\n";
+}
+
+QByteArray XmlDev(const QByteArray& name = "cam", const QByteArray& port = "34567", const QByteArray& inner = QByteArray())
+{
+    return "<DEV devcFac=\"0\" name=\"" + name + "\" host=\"127.0.0.2\" port=\"" + port
+           + "\" username=\"op\" conmode=\"0\">" + inner + "</DEV>";
+}
+
+QByteArray Nested(int levels)
+{
+    return QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
+}
+
+// The peak resident memory of the process since ResetPeakMemory, in MiB (Linux; -1 elsewhere).
+void ResetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+qint64 StatusMiB(const QByteArray& key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong() / 1024;
+    }
+    return -1;
+}
+qint64 PeakMemoryMiB()
+{
+    return StatusMiB("VmHWM");
+}
+qint64 MemoryMiB()
+{
+    return StatusMiB("VmRSS");
+}
+
+// The worst lateness of a 10 ms timer of the UI thread between Start and Stop: how long the
+// thread was kept from its events at most.
+class UiLateness
+{
+public:
+    UiLateness()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start()
+    {
+        m_worst = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    qint64 Stop()
+    {
+        Tick();
+        m_timer.stop();
+        return m_worst;
+    }
+
+private:
+    void Tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_worst = qMax(m_worst, now - m_last - 10);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_worst = 0;
+};
+
+// Opens the writing end of a FIFO when a reader still waits in its open after a while, so that
+// a reader blocked there comes back; released says whether that was needed.
+class FifoRelease
+{
+public:
+    explicit FifoRelease(const QByteArray& path) : m_state(std::make_shared<State>())
+    {
+        std::shared_ptr<State> state = m_state;
+        std::thread([state, path] {
+            for (int i = 0; i < 100 && !state->done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (state->done)
+                return;
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                state->released = true;
+                ::close(fd);
+            }
+        }).detach();
+    }
+    ~FifoRelease() { m_state->done = true; }
+    void Done() { m_state->done = true; }
+    bool Released() const { return m_state->released; }
+
+private:
+    struct State
+    {
+        std::atomic<bool> done{false};
+        std::atomic<bool> released{false};
+    };
+    std::shared_ptr<State> m_state;
+};
+
 } // namespace
 
 class TestDeviceList : public QObject
@@ -123,6 +273,7 @@ private slots:
         INFRA::VMSPermWidget::SetCurrentRights({UA_DeviceManager}, IVMSDataUSR::SuperUser);
         INFRA::MultiMessageBox::Instance()->ResetLast();
         DornTest::ClearFailures();
+        QSettings(ClientCfg::FilePath(), QSettings::IniFormat).remove(QStringLiteral("DeviceList"));
     }
 
     void cfgImportStoresInBatches()
@@ -257,8 +408,11 @@ private slots:
         QWidget page;
         DeviceListPorter porter(&page);
         QSignalSpy finished(&porter, &DeviceListPorter::importFinished);
+        QSignalSpy failed(&porter, &DeviceListPorter::importFailed);
         const int boxes = INFRA::MessageBox::ShownCount();
-        QVERIFY(!porter.ImportFile(path));
+        // A file of another suffix is refused at once; any other is read in the background.
+        if (porter.ImportFile(path))
+            QVERIFY(failed.wait(30000));
         QCOMPARE(INFRA::MessageBox::ShownCount(), boxes + 1);
         QCOMPARE(INFRA::MessageBox::LastText(), error);
         QCOMPARE(finished.count(), 0);
@@ -271,7 +425,9 @@ private slots:
         QVERIFY(WriteText(Path("servers.cfg"), CfgDocument({CfgEntry(50, "rec", "a", "b")})));
         QWidget page;
         DeviceListPorter porter(&page);
-        QVERIFY(!porter.ImportFile(Path("servers.cfg")));
+        QSignalSpy failed(&porter, &DeviceListPorter::importFailed);
+        QVERIFY(porter.ImportFile(Path("servers.cfg")));
+        QVERIFY(failed.wait(30000));
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("The file lists no device to import."));
     }
 
@@ -620,6 +776,373 @@ private slots:
         porter.SetSavePathProvider([&] { return Path("nosuffix"); });
         QVERIFY(porter.Export({id}));
         QVERIFY(QFile::exists(Path("nosuffix.cfg")));
+        INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);
+    }
+
+    // Hostile ".xml" files are refused as "not a device list", through the import page's reader
+    // and its import, and nothing is stored; a deep but allowed nesting still reads.
+    void hostileXmlIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("refused");
+        // 200,000 nested elements (1.4 MB): a recursive reader runs out of stack.
+        QTest::newRow("200000 nested elements") << XmlList(XmlDev() + Nested(200000)) << true;
+        // One 50 kB entity used 20,000 times (110 kB): 1 GB of text when expanded.
+        QTest::newRow("entity expansion")
+            << XmlList(XmlDev("&e;" + QByteArray("&e;").repeated(19999)),
+                       "<!DOCTYPE Root [<!ENTITY e \"" + QByteArray(50000, 'x') + "\">]>\n")
+            << true;
+        QTest::newRow("small entity declared")
+            << XmlList(XmlDev("&e;"), "<!DOCTYPE Root [<!ENTITY e \"cam\">]>\n") << true;
+        QTest::newRow("external entity")
+            << XmlList(XmlDev("&e;"), "<!DOCTYPE Root [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n") << true;
+        QTest::newRow("parameter entity")
+            << XmlList(XmlDev(), "<!DOCTYPE Root [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]>\n") << true;
+        QTest::newRow("undeclared entity") << XmlList(XmlDev("&e;")) << true;
+        // Root, group and device are three levels.
+        QTest::newRow("33 levels") << XmlList(XmlDev("cam", "34567", Nested(30))) << true;
+        QTest::newRow("32 levels") << XmlList(XmlDev("cam", "34567", Nested(29))) << false;
+        QTest::newRow("document type without entities")
+            << XmlList(XmlDev(), "<!DOCTYPE Root [<!ELEMENT Root ANY>]>\n") << false;
+    }
+    void hostileXmlIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, refused);
+        const QString path = Path("hostile.xml");
+        QVERIFY(WriteText(path, content));
+        QVector<DevImportRecord> records;
+        QString error;
+        QCOMPARE(!DeviceListFile::ReadDeviceList(path, records, &error), refused);
+        QCOMPARE(records.size(), refused ? 0 : 1);
+        if (!refused)
+            return;
+        QCOMPARE(error, QStringLiteral("The file is not a device list."));
+
+        Store store;
+        QVERIFY(store.Open());
+        INFRA::Applicatioin::GetApp()->SetServerHandle(store.handle);
+        QWidget page;
+        DeviceListPorter porter(&page);
+        QSignalSpy failed(&porter, &DeviceListPorter::importFailed);
+        QVERIFY(porter.ImportFile(path));
+        QVERIFY(failed.wait(30000));
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("The file is not a device list."));
+        QCOMPARE(store.DeviceCount(), 0);
+        INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);
+    }
+
+    // Only a regular file up to the size limit (a setting) is read; a FIFO is refused without
+    // waiting in its open for a writer that never comes.
+    void onlyRegularFilesUpToTheLimitAreRead()
+    {
+        const QByteArray list = CfgDocument({CfgEntry(0, "cam", "a", "b")});
+        const QByteArray xml = XmlList(XmlDev());
+        QVERIFY(WriteText(Path("limit.cfg"), list));
+        QVERIFY(WriteText(Path("limit.xml"), xml));
+        QVector<DevImportRecord> records;
+        QString error;
+        QVERIFY(DeviceListFile::ReadDeviceList(Path("limit.cfg"), records, &error));
+        QCOMPARE(DeviceListFile::MaxFileBytes(), DeviceListFile::DefaultMaxFileBytes);
+        {
+            QSettings settings(ClientCfg::FilePath(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("DeviceList/MaxFileBytes"), qMin(list.size(), xml.size()) - 1);
+        }
+        for (const char* name : {"limit.cfg", "limit.xml"}) {
+            records.clear();
+            QVERIFY2(!DeviceListFile::ReadDeviceList(Path(name), records, &error), name);
+            QCOMPARE(error, QStringLiteral("The file is not a device list."));
+            QVERIFY(records.isEmpty());
+        }
+        {
+            QSettings settings(ClientCfg::FilePath(), QSettings::IniFormat);
+            settings.remove(QStringLiteral("DeviceList"));
+        }
+        QVERIFY(DeviceListFile::ReadDeviceList(Path("limit.xml"), records, &error));
+
+        for (const char* name : {"fifo.cfg", "fifo.xml"}) {
+            const QByteArray fifo = QFile::encodeName(Path(name));
+            QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+            FifoRelease release(fifo);
+            records.clear();
+            QVERIFY(!DeviceListFile::ReadDeviceList(Path(name), records, &error));
+            release.Done();
+            QVERIFY2(!release.Released(), "the reader waited in the FIFO's open");
+            QCOMPARE(error, QStringLiteral("The file is not a device list."));
+        }
+    }
+
+    // A name of 10 million characters is cut once to its buffer, at a character boundary; the
+    // read takes as long as the file, not the square of the name.
+    void longTextIsCutOnce()
+    {
+        // Two-byte and four-byte characters, so that the cut must not split one.
+        const QString name = QStringLiteral("\u00e9") + QString::fromUtf8("\xf0\x9f\x93\xb7").repeated(5000000);
+        QJsonObject entry = CfgEntry(0, "x", "op", "pw");
+        entry["name"] = name;
+        QVERIFY(WriteText(Path("long.cfg"), CfgDocument({entry})));
+
+        // A reader stuck in the text must fail this test, not hold up the program.
+        struct Shared
+        {
+            std::atomic<bool> done{false};
+            bool ok = false;
+            QVector<DevImportRecord> records;
+        };
+        auto shared = std::make_shared<Shared>();
+        const QString path = Path("long.cfg");
+        std::thread([shared, path] {
+            shared->ok = DeviceListFile::ReadDeviceList(path, shared->records, nullptr);
+            shared->done = true;
+        }).detach();
+        QElapsedTimer t;
+        t.start();
+        while (!shared->done && t.elapsed() < 60000)
+            QTest::qWait(20);
+        QVERIFY2(shared->done, "reading a long name did not end within a minute");
+        QVERIFY(shared->ok);
+        QCOMPARE(shared->records.size(), 1);
+        const std::string& cut = shared->records.at(0).name;
+        // 2 + 255 * 4 bytes: the next character would pass 1022.
+        QCOMPARE(int(cut.size()), 1022);
+        QCOMPARE(QString::fromStdString(cut), name.left(1 + 2 * 255));
+
+        Store store;
+        QVERIFY(store.Open());
+        INFRA::Applicatioin::GetApp()->SetServerHandle(store.handle);
+        QWidget page;
+        DeviceListPorter porter(&page);
+        QSignalSpy finished(&porter, &DeviceListPorter::importFinished);
+        QVERIFY(porter.ImportFile(path));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.at(0), (QVariantList{1, 1}));
+        auto* dev = VMSDataCast<IVMSDataDEV>(store.Devices()->GetDataByIndex(0));
+        QVERIFY(dev);
+        QCOMPARE(dev->GetName(), name.left(1 + 2 * 255));
+        INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);
+    }
+
+    // Rows with a port outside 1-65535 (0 only for a cloud-id device) or a NUL in a text are
+    // refused one by one; the other rows of the file are read.
+    void badRowsAreRefused_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<int>("port"); // the port read; -1: the row is refused
+        const auto cfg = [](const QByteArray& port, const QByteArray& name = "\"cam\"", int mode = 1,
+                            const QByteArray& user = "\"op\"") {
+            QByteArray row = "{\"type\":0,\"name\":" + name + ",\"address\":\"127.0.0.2\",";
+            if (!port.isNull())
+                row += "\"port\":" + port + ",";
+            return row + "\"user\":[" + user + ",\"\"],\"protocol\":\"vesk\",\"address_mode\":" + QByteArray::number(mode)
+                   + ",\"cloudid\":\"CID1\",\"cloudlogintype\":0}";
+        };
+        QTest::newRow("cfg port 1") << "cfg" << cfg("1") << 1;
+        QTest::newRow("cfg port 65535") << "cfg" << cfg("65535") << 65535;
+        QTest::newRow("cfg port -5") << "cfg" << cfg("-5") << -1;
+        QTest::newRow("cfg port 0") << "cfg" << cfg("0") << -1;
+        QTest::newRow("cfg port 65536") << "cfg" << cfg("65536") << -1;
+        QTest::newRow("cfg port 99999999") << "cfg" << cfg("99999999") << -1;
+        QTest::newRow("cfg port 1e20") << "cfg" << cfg("1e20") << -1;
+        QTest::newRow("cfg port 80.5") << "cfg" << cfg("80.5") << -1;
+        QTest::newRow("cfg port as text") << "cfg" << cfg("\"80\"") << -1;
+        QTest::newRow("cfg no port") << "cfg" << cfg(QByteArray()) << -1;
+        QTest::newRow("cfg cloud id, port 0") << "cfg" << cfg("0", "\"cam\"", 5) << 0;
+        QTest::newRow("cfg cloud id, no port") << "cfg" << cfg(QByteArray(), "\"cam\"", 5) << 0;
+        QTest::newRow("cfg cloud id, port -1") << "cfg" << cfg("-1", "\"cam\"", 5) << -1;
+        QTest::newRow("cfg NUL in name") << "cfg" << cfg("80", "\"cam\\u0000evil\"") << -1;
+        QTest::newRow("cfg NUL at name end") << "cfg" << cfg("80", "\"cam\\u0000\"") << -1;
+        QTest::newRow("cfg NUL in user") << "cfg" << cfg("80", "\"cam\"", 1, "\"op\\u0000x\"") << -1;
+        QTest::newRow("xml port 8080") << "xml" << XmlDev("cam", "8080") << 8080;
+        QTest::newRow("xml port -5") << "xml" << XmlDev("cam", "-5") << -1;
+        QTest::newRow("xml port 99999999") << "xml" << XmlDev("cam", "99999999") << -1;
+        QTest::newRow("xml port 99999999999") << "xml" << XmlDev("cam", "99999999999") << -1;
+        QTest::newRow("xml port text") << "xml" << XmlDev("cam", "http") << -1;
+        QTest::newRow("xml no port") << "xml" << XmlDev("cam", "") << -1;
+        QTest::newRow("xml cloud id, port 0")
+            << "xml" << QByteArray("<DEV devcFac=\"1\" name=\"c\" cloudid=\"CID1\" username=\"adminapp\" port=\"0\" conmode=\"1\"/>")
+            << 0;
+    }
+    void badRowsAreRefused()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, row);
+        QFETCH(int, port);
+        // The row between two good ones.
+        QByteArray content;
+        if (suffix == QLatin1String("cfg")) {
+            const QByteArray good = CfgDocument({CfgEntry(0, "first", "op", "pw", 1001), CfgEntry(0, "last", "op", "pw", 1002)});
+            content = good;
+            const int at = content.indexOf("},") + 2;
+            content.insert(at, row + ",");
+        } else {
+            content = XmlList(XmlDev("first", "1001") + row + XmlDev("last", "1002"));
+        }
+        const QString path = Path("rows." + suffix);
+        QVERIFY(WriteText(path, content));
+        QVector<DevImportRecord> records;
+        DevListReadReport report;
+        QString error;
+        QVERIFY2(DeviceListFile::ReadDeviceList(path, records, &error, &report), qPrintable(error));
+        QCOMPARE(report.refused, port < 0 ? 1 : 0);
+        QCOMPARE(records.size(), port < 0 ? 2 : 3);
+        QCOMPARE(records.first().port, 1001);
+        QCOMPARE(records.last().port, 1002);
+        if (port >= 0)
+            QCOMPARE(records.at(1).port, port);
+        for (const DevImportRecord& r : records)
+            QVERIFY(r.name.find('\0') == std::string::npos);
+    }
+
+    // Through the import: the refused rows are counted in the notice, the others stored.
+    void importSaysWhatItRefused()
+    {
+        QJsonObject negative = CfgEntry(0, "negative", "op", "pw", -5);
+        QJsonObject huge = CfgEntry(0, "huge", "op", "pw", 99999999);
+        QJsonObject nul = CfgEntry(0, QStringLiteral("nul") + QChar(0) + QStringLiteral("name"), "op", "pw", 81);
+        QVERIFY(WriteText(Path("mixed.cfg"), CfgDocument({CfgEntry(0, "good", "op", "pw", 80), negative, huge, nul})));
+        Store store;
+        QVERIFY(store.Open());
+        INFRA::Applicatioin::GetApp()->SetServerHandle(store.handle);
+        QWidget page;
+        DeviceListPorter porter(&page);
+        QSignalSpy finished(&porter, &DeviceListPorter::importFinished);
+        QVERIFY(porter.ImportFile(Path("mixed.cfg")));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.at(0), (QVariantList{1, 4}));
+        const QString text = INFRA::MultiMessageBox::Instance()->LastNotice().text;
+        QVERIFY2(text.contains(QStringLiteral("1 of 4 devices created.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("3 rows refused")), qPrintable(text));
+        auto devices = store.Devices();
+        QCOMPARE(devices->GetCount(), 1);
+        QCOMPARE(VMSDataCast<IVMSDataDEV>(devices->GetDataByIndex(0))->GetIPPort(), 80);
+        INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);
+    }
+
+    // The store holds at most its device limit, for the add dialog's create calls as for an
+    // import; the import stores what fits, skips devices already there, and says how many did
+    // not fit.
+    void importHonoursTheDeviceLimit()
+    {
+        Store store;
+        QVERIFY(store.Open());
+        QCOMPARE(DornGetDeviceLimit(store.handle), int(DornDefaultDeviceLimit));
+        QCOMPARE(DornSetDeviceLimit(store.handle, 50), 0);
+        const int room = DornGetDeviceRoom(store.handle);
+        QVERIFY(room > 10);
+        // 10 devices there already, all also in the file (same address and port).
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(store.Add(QStringLiteral("cam %1").arg(i), "127.0.0.1", 1 + i, "op", "pw") != 0);
+        QCOMPARE(DornGetDeviceRoom(store.handle), room - 10);
+        QVERIFY(WriteText(Path("many.cfg"), ManyDevicesCfg(200)));
+        QVector<DevImportRecord> records;
+        DevListReadReport report;
+        QVERIFY(DeviceListFile::ReadDeviceList(Path("many.cfg"), records, nullptr, &report, 50));
+        QCOMPARE(records.size(), 50);
+        QCOMPARE(report.notKept, 150);
+
+        INFRA::Applicatioin::GetApp()->SetServerHandle(store.handle);
+        QWidget page;
+        DeviceListPorter porter(&page);
+        QSignalSpy finished(&porter, &DeviceListPorter::importFinished);
+        QVERIFY(porter.ImportFile(Path("many.cfg")));
+        QVERIFY(finished.wait(30000));
+        const int created = room - 10;
+        QCOMPARE(finished.at(0), (QVariantList{created, 200}));
+        QCOMPARE(DornGetDeviceRoom(store.handle), 0);
+        const QString text = INFRA::MultiMessageBox::Instance()->LastNotice().text;
+        QVERIFY2(text.contains(QStringLiteral("%1 devices not added: the store holds at most 50 devices.").arg(200 - 10 - created)),
+                 qPrintable(text));
+
+        // A full store refuses one more device, the way the add dialog stores it.
+        QCOMPARE(store.Add("one more", "127.0.0.9", 9, "op", "pw"), 0u);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(QStringLiteral("one more"));
+        dev->SetAddress(QStringLiteral("127.0.0.9"));
+        dev->SetIPPort(9);
+        QCOMPARE(DornCreateData(store.handle, VMSCategory::Device, dev.Get()), int(DornDeviceResult::DeviceLimit));
+        INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);
+    }
+
+    // 200,000 devices in one list: read and stored in the background while the page's thread
+    // keeps serving its events, up to the store's limit, in bounded memory.
+    void bigImportKeepsThePageResponsive()
+    {
+        const int total = 200000;
+        QVERIFY(WriteText(Path("huge.cfg"), ManyDevicesCfg(total)));
+        Store store;
+        QVERIFY(store.Open());
+        const int room = DornGetDeviceRoom(store.handle);
+        QVERIFY(room > 0);
+        INFRA::Applicatioin::GetApp()->SetServerHandle(store.handle);
+        QWidget page;
+        page.resize(800, 600);
+        page.show();
+        DeviceListPorter porter(&page);
+        QSignalSpy finished(&porter, &DeviceListPorter::importFinished);
+
+        // How late the timer is on this machine now, without an import: a loaded machine gets
+        // some slack, never enough for an import that holds the thread for seconds.
+        UiLateness lateness;
+        lateness.Start();
+        QTest::qWait(500);
+        const qint64 idle = lateness.Stop();
+        const qint64 allowed = 100 + qMin<qint64>(400, 2 * idle);
+
+        ResetPeakMemory();
+        const qint64 before = MemoryMiB();
+        lateness.Start();
+        QVERIFY(porter.ImportFile(Path("huge.cfg")));
+        QVERIFY(finished.wait(120000));
+        const qint64 worst = lateness.Stop();
+        const qint64 peak = PeakMemoryMiB();
+        qInfo("UI thread late by at most %lld ms (idle %lld ms, allowed %lld ms); memory %lld MiB before, peak %lld MiB",
+              worst, idle, allowed, before, peak);
+        QVERIFY2(worst <= allowed, qPrintable(QStringLiteral("the UI thread was blocked for %1 ms").arg(worst)));
+        QCOMPARE(finished.at(0), (QVariantList{room, total}));
+        QCOMPARE(DornGetDeviceRoom(store.handle), 0);
+        const QString text = INFRA::MultiMessageBox::Instance()->LastNotice().text;
+        QVERIFY2(text.contains(QStringLiteral("%1 devices not added").arg(total - room)), qPrintable(text));
+        // The file is 34 MB, its parsed form a few times that; the records kept are bounded by
+        // the store's limit.
+        QVERIFY2(peak - before < 300, qPrintable(QStringLiteral("%1 MiB more at the peak").arg(peak - before)));
+        INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);
+    }
+
+    // Cancel on the overlay stops the import before its next create call: what was stored
+    // stays, nothing more is added.
+    void cancelKeepsWhatWasAdded()
+    {
+        const int total = 20000;
+        QVERIFY(WriteText(Path("cancel.cfg"), ManyDevicesCfg(total)));
+        Store store;
+        QVERIFY(store.Open());
+        QCOMPARE(DornSetDeviceLimit(store.handle, 100000), 0);
+        INFRA::Applicatioin::GetApp()->SetServerHandle(store.handle);
+        QWidget page;
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        DeviceListPorter porter(&page);
+        QSignalSpy finished(&porter, &DeviceListPorter::importFinished);
+        QVERIFY(porter.ImportFile(Path("cancel.cfg")));
+        QPointer<INFRA::BusyLoading> overlay = page.findChild<INFRA::BusyLoading*>();
+        QVERIFY(overlay);
+        QVERIFY(overlay->CancelButton());
+        QVERIFY(overlay->CancelButton()->isVisible());
+        // The first create call is through.
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay || overlay->GetPercent() > 0, 60000);
+        QVERIFY(overlay);
+        QTest::mouseClick(overlay->CancelButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(60000));
+        const int created = finished.at(0).at(0).toInt();
+        QVERIFY2(created >= DeviceListFile::BatchSize && created < total, qPrintable(QString::number(created)));
+        QCOMPARE(created % DeviceListFile::BatchSize, 0);
+        QCOMPARE(store.DeviceCount(), created);
+        const QString text = INFRA::MultiMessageBox::Instance()->LastNotice().text;
+        QVERIFY2(text.contains(QStringLiteral("cancelled")), qPrintable(text));
+        QTest::qWait(200);
+        QCOMPARE(store.DeviceCount(), created);
         INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);
     }
 };

@@ -24,6 +24,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int WaitMs = 20000;
@@ -125,6 +134,32 @@ private slots:
         QTest::newRow("bytes appended") << good + "x" << int(KelFirmware::BadLength);
         QTest::newRow("image changed") << badSum << int(KelFirmware::BadChecksum);
         QTest::newRow("no model") << KelFirmware::MakeFile("", "V2.0", Image(10)) << int(KelFirmware::BadHeader);
+        QTest::newRow("empty image") << KelFirmware::MakeFile("N4", "V2.0", QByteArray()) << int(KelFirmware::EmptyImage);
+    }
+
+    // A FIFO named as the firmware file is refused at once; the check never waits in its open
+    // for a writer.
+    void firmwareFifoIsRefused()
+    {
+        const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("fw.fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        // A check stuck in the open is let go after 5 s, so that this test fails instead of hanging.
+        auto state = std::make_shared<std::atomic<int>>(0); // 1 done, 2 had to let the check go
+        std::thread([state, fifo] {
+            for (int i = 0; i < 100 && state->load() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            int expected = 0;
+            if (!state->compare_exchange_strong(expected, 2))
+                return;
+            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }).detach();
+        const int result = KelFirmware::Check(QString::fromLocal8Bit(fifo), nullptr, true);
+        int expected = 0;
+        const bool inTime = state->compare_exchange_strong(expected, 1);
+        QVERIFY2(inTime, "the check waited in the FIFO's open");
+        QCOMPARE(result, int(KelFirmware::NotOpened));
     }
 
     void firmwareFile()

@@ -440,6 +440,7 @@ QString AddDeviceDialog::AddDeviceErrorText(unsigned code)
     case AddDeviceCode::PortMapHttpEmpty: return tr("K8694_PortMapHttpEmpty");
     case AddDeviceCode::PortMapHttpsEmpty: return tr("K8695_PortMapHttpsEmpty");
     case AddDeviceCode::PortMapRtspEmpty: return tr("K8696_PortMapRtspEmpty");
+    case AddDeviceCode::DeviceLimit: return tr("K6881_UpperLimit");
     default:
         return QStringLiteral("%1 %2 = %3").arg(tr("K0517_AddFail"), tr("K0074_ErrorCode")).arg(int(code));
     }

@@ -31,6 +31,7 @@ enum : unsigned {
     PortMapHttpsEmpty = 0x80010017,
     PortMapRtspEmpty = 0x80010018,
     AllocateFailed2 = 0x8001001c,
+    DeviceLimit = 0x8001001d, // the store holds its device limit already
 };
 }
 

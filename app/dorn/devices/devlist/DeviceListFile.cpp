@@ -10,7 +10,6 @@
 #include <SightInfra/VMSUtility.h>
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,6 +17,13 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTextCodec>
+#include <QXmlStreamReader>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,16 +45,21 @@ void SetError(QString* error, const QString& text)
 }
 
 // The text in the local code page (or UTF-8), shortened at a character boundary to fit the
-// buffer.
+// buffer. Every character takes at least one byte, so only the first kLocalTextMax characters
+// can matter; the excess is then dropped in steps that never cut more than needed (no character
+// is longer than four bytes), which keeps the work linear in the buffer, not in the text.
 std::string Bounded(const QString& text, bool utf8)
 {
-    QString t = text;
-    QByteArray bytes = utf8 ? t.toUtf8() : t.toLocal8Bit();
-    while (bytes.size() > kLocalTextMax - 1) {
-        t.chop(1);
+    constexpr int budget = kLocalTextMax - 1;
+    QTextCodec* const codec = utf8 ? nullptr : QTextCodec::codecForLocale();
+    const auto encode = [codec](const QString& t) { return codec ? codec->fromUnicode(t) : t.toUtf8(); };
+    QString t = text.left(budget + 1);
+    QByteArray bytes = encode(t);
+    while (bytes.size() > budget) {
+        t.chop(qMax(1, (bytes.size() - budget) / 4));
         if (!t.isEmpty() && t.at(t.size() - 1).isHighSurrogate())
             t.chop(1);
-        bytes = utf8 ? t.toUtf8() : t.toLocal8Bit();
+        bytes = encode(t);
     }
     return bytes.toStdString();
 }
@@ -78,42 +89,116 @@ void ReadPair(const QJsonValue& value, std::string* first, std::string* second)
     *second = ToLocal(plain);
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
+QString NotADeviceList()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    return QObject::tr("The file is not a device list.");
+}
+
+// Opens a device list for reading. Only a regular file no larger than the size limit is opened:
+// the open itself does not wait (a FIFO or a device would block a plain open for good), and the
+// type is checked on the opened file, so it cannot be swapped in between.
+bool OpenListFile(const QString& path, QFile& file, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, QObject::tr("The file cannot be opened: %1").arg(qt_error_string(errno)));
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > DeviceListFile::MaxFileBytes()) {
+        ::close(fd);
+        SetError(error, NotADeviceList());
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         SetError(error, QObject::tr("The file cannot be opened: %1").arg(file.errorString()));
         return false;
     }
-    data = file.readAll();
     return true;
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
+{
+    QFile file;
+    if (!OpenListFile(path, file, error))
+        return false;
+    // A file that grows while it is read is held to the same limit.
+    const qint64 limit = DeviceListFile::MaxFileBytes();
+    data = file.read(limit + 1);
+    if (data.size() > limit) {
+        data.clear();
+        SetError(error, NotADeviceList());
+        return false;
+    }
+    return true;
+}
+
+bool HasNul(const std::string& text)
+{
+    return text.find('\0') != std::string::npos;
+}
+
+// A row the import can store: a port in 1-65535 (a device reached through its cloud id may have
+// none), and no NUL in a text (one would end the text early wherever it travels as a C string).
+bool Acceptable(const DevImportRecord& r)
+{
+    const bool byAddress = r.addressMode == 1 || r.cloudLoginType == 4;
+    if (r.port < (byAddress ? 1 : 0) || r.port > 65535)
+        return false;
+    for (const std::string* text : {&r.name, &r.address, &r.cloudId, &r.user, &r.password, &r.verifyCode, &r.account,
+                                    &r.accountPwd, &r.accessKey, &r.accessUrl}) {
+        if (HasNul(*text))
+            return false;
+    }
+    return true;
+}
+
+// Adds a read row to records, or counts it as refused or not kept.
+void Keep(DevImportRecord&& r, QVector<DevImportRecord>& records, DevListReadReport& report, int keepAtMost)
+{
+    if (!Acceptable(r))
+        ++report.refused;
+    else if (records.size() >= keepAtMost)
+        ++report.notKept;
+    else
+        records.append(std::move(r));
 }
 
 } // namespace
 
-bool DeviceListFile::ReadCfgDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error)
+bool DeviceListFile::ReadCfgDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error,
+                                       DevListReadReport* report, int keepAtMost)
 {
     QByteArray data;
     if (!ReadWholeFile(path, data, error))
         return false;
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    data.clear();
     if (parseError.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value("table").isArray()) {
-        SetError(error, QObject::tr("The file is not a device list."));
+        SetError(error, NotADeviceList());
         return false;
     }
     QVector<DevImportRecord> records;
+    DevListReadReport counts;
     for (const QJsonValue& entry : doc.object().value("table").toArray()) {
         const QJsonObject obj = entry.toObject();
         const int type = obj.value("type").toInt();
         if (type == kRecordServer || type == kEventServer)
             continue;
+        if (records.size() >= keepAtMost) {
+            // Past the limit a row is only counted; reading it whole would cost for nothing.
+            ++counts.notKept;
+            continue;
+        }
         DevImportRecord r;
         r.name = Bounded(obj.value("name").toString(), true);
         r.address = ToLocal(obj.value("address").toString());
         r.cloudId = ToLocal(obj.value("cloudid").toString());
         r.accessUrl = ToLocal(obj.value("access_url").toString());
-        r.port = obj.value("port").toInt();
+        // A number that is no integer in range (99999999999, 1e20, "80") is no port.
+        r.port = obj.contains("port") ? obj.value("port").toInt(-1) : 0;
         ReadPair(obj.value("user"), &r.user, &r.password);
         ReadPair(obj.value("account"), &r.account, &r.accountPwd);
         ReadPair(obj.value("accesskey"), nullptr, &r.accessKey);
@@ -122,72 +207,122 @@ bool DeviceListFile::ReadCfgDeviceList(const QString& path, QVector<DevImportRec
         r.addressMode = obj.value("address_mode").toInt();
         r.cloudLoginType = obj.value("cloudlogintype").toInt();
         r.verifyCode = ToLocal(obj.value("verifiCodeValue").toString());
-        records.append(r);
+        Keep(std::move(r), records, counts, keepAtMost);
     }
     out += records;
+    if (report) {
+        report->refused += counts.refused;
+        report->notKept += counts.notKept;
+    }
     return true;
 }
 
-bool DeviceListFile::ReadXmlDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error)
+bool DeviceListFile::ReadXmlDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error,
+                                       DevListReadReport* report, int keepAtMost)
 {
-    QByteArray data;
-    if (!ReadWholeFile(path, data, error))
+    QFile file;
+    if (!OpenListFile(path, file, error))
         return false;
-    QDomDocument doc;
-    if (!doc.setContent(data)) {
-        SetError(error, QObject::tr("The file is not a device list."));
-        return false;
-    }
     const QString xmlKey = XmlPasswordKey();
     QVector<DevImportRecord> records;
+    DevListReadReport counts;
     bool sawDevice = false;
-    const QDomElement root = doc.documentElement();
-    for (QDomElement group = root.firstChildElement(); !group.isNull(); group = group.nextSiblingElement()) {
-        for (QDomElement dev = group.firstChildElement(); !dev.isNull(); dev = dev.nextSiblingElement()) {
-            // A group's device entries come first; whatever follows them is not ours.
-            if (dev.tagName() != QLatin1String("DEV"))
+    // Read as a stream: the root's child elements are groups, whose leading DEV elements are the
+    // devices; whatever follows them in a group is not ours. Nesting is limited, and a document
+    // type that declares entities is refused before any of them could be expanded.
+    QXmlStreamReader xml(&file);
+    int depth = 0;
+    bool groupDone = false;
+    bool refused = false;
+    while (!refused && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            refused = !xml.entityDeclarations().isEmpty() || xml.text().contains(QLatin1String("<!ENTITY"));
+            break;
+        case QXmlStreamReader::EntityReference:
+            refused = true;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::StartElement: {
+            if (++depth > MaxXmlDepth) {
+                refused = true;
                 break;
+            }
+            if (depth == 2)
+                groupDone = false;
+            if (depth != 3 || groupDone)
+                break;
+            if (xml.name() != QLatin1String("DEV")) {
+                groupDone = true;
+                break;
+            }
             sawDevice = true;
+            const QXmlStreamAttributes dev = xml.attributes();
             bool ok = false;
-            const int maker = dev.attribute("devcFac").toInt(&ok);
+            const int maker = dev.value("devcFac").toInt(&ok);
             if (!ok || (maker != 0 && maker != 1 && maker != 7))
-                continue;
-            if (!dev.attribute("hostv6").isEmpty())
-                continue;
+                break;
+            if (!dev.value("hostv6").isEmpty())
+                break;
+            if (records.size() >= keepAtMost) {
+                ++counts.notKept;
+                break;
+            }
             DevImportRecord r;
-            r.name = Bounded(dev.attribute("name"), true);
-            r.cloudId = ToLocal(dev.attribute("cloudid"));
-            r.address = ToLocal(dev.attribute("host"));
-            const QString user = dev.attribute("username");
+            r.name = Bounded(dev.value("name").toString(), true);
+            r.cloudId = ToLocal(dev.value("cloudid").toString());
+            r.address = ToLocal(dev.value("host").toString());
+            const QString user = dev.value("username").toString();
             r.user = ToLocal(user);
             QString password;
-            DecipherPair(xmlKey.isEmpty() ? user : xmlKey, dev.attribute("password"), password);
+            DecipherPair(xmlKey.isEmpty() ? user : xmlKey, dev.value("password").toString(), password);
             r.password = ToLocal(password);
-            r.port = dev.attribute("port").toInt();
+            r.port = dev.value("port").isEmpty() ? 0 : dev.value("port").toInt(&ok);
+            if (!ok)
+                r.port = -1;
             r.protocol = maker == 7 ? 1 : 0;
             r.fromCfg = 0;
-            r.addressMode = dev.attribute("conmode").toInt() != 0 ? 5 : 1;
-            records.append(r);
+            r.addressMode = dev.value("conmode").toInt() != 0 ? 5 : 1;
+            Keep(std::move(r), records, counts, keepAtMost);
+            break;
+        }
+        default:
+            break;
         }
     }
     // Well-formed XML without a single device entry is some other document.
-    if (!sawDevice) {
-        SetError(error, QObject::tr("The file is not a device list."));
+    if (refused || xml.hasError() || !sawDevice) {
+        SetError(error, NotADeviceList());
         return false;
     }
     out += records;
+    if (report) {
+        report->refused += counts.refused;
+        report->notKept += counts.notKept;
+    }
     return true;
 }
 
-bool DeviceListFile::ReadDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error)
+bool DeviceListFile::ReadDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error,
+                                    DevListReadReport* report, int keepAtMost)
 {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix == QLatin1String("xml"))
-        return ReadXmlDeviceList(path, out, error);
+        return ReadXmlDeviceList(path, out, error, report, keepAtMost);
     if (suffix == QLatin1String("cfg"))
-        return ReadCfgDeviceList(path, out, error);
-    SetError(error, QObject::tr("The file is not a device list."));
+        return ReadCfgDeviceList(path, out, error, report, keepAtMost);
+    SetError(error, NotADeviceList());
     return false;
+}
+
+qint64 DeviceListFile::MaxFileBytes()
+{
+    QSettings settings(ClientCfg::FilePath(), QSettings::IniFormat);
+    bool ok = false;
+    const qint64 bytes = settings.value(QStringLiteral("DeviceList/MaxFileBytes")).toLongLong(&ok);
+    return ok && bytes > 0 ? bytes : DefaultMaxFileBytes;
 }
 
 bool DeviceListFile::DecipherPair(const QString& keyText, const QString& cipherText, QString& plain)
@@ -333,14 +468,23 @@ IVMSDataDEV* DeviceListFile::DeviceFromRecord(const DevImportRecord& record, IVM
 }
 
 int DeviceListFile::ImportRecords(DORN_HANDLE h, const QVector<DevImportRecord>& records, int* created,
-                                  const Progress& progress)
+                                  const Progress& progress, int* overLimit, const std::atomic<bool>* cancel)
 {
     const KelRefPtr<IVMSList> configs = ReadCloudConfigs(h);
     int accepted = 0;
+    int refused = 0;
     int result = DornResult::Ok;
     const int total = records.size();
-    for (int start = 0; start < total; start += BatchSize) {
-        const int count = qMin(BatchSize, total - start);
+    for (int start = 0; start < total;) {
+        if (cancel && cancel->load())
+            break;
+        // Devices already stored take no room, so the room is asked for again before each call.
+        const int room = DornGetDeviceRoom(h);
+        if (room == 0) {
+            refused += total - start;
+            break;
+        }
+        const int count = room > 0 ? qMin(qMin(BatchSize, room), total - start) : qMin(BatchSize, total - start);
         auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         for (int i = start; i < start + count; ++i)
             list->Add(KelRefPtr<IVMSDataDEV>::Adopt(DeviceFromRecord(records.at(i), configs.Get())).Get());
@@ -349,14 +493,20 @@ int DeviceListFile::ImportRecords(DORN_HANDLE h, const QVector<DevImportRecord>&
             // The store gives every device it keeps an id.
             for (IVMSData* dev : list->GetTable())
                 accepted += dev->GetID() != 0 ? 1 : 0;
+        } else if (rc == int(DornDeviceResult::DeviceLimit)) {
+            // Someone else filled the store meanwhile: none of this call was kept.
+            refused += count;
         } else {
             result = rc;
         }
+        start += count;
         if (progress)
-            progress(start + count, total);
+            progress(start, total);
     }
     if (created)
         *created = accepted;
+    if (overLimit)
+        *overLimit = refused;
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -32,6 +34,13 @@ struct DevImportRecord
     int cloudLoginType = 0;
 };
 
+// What a read left out of its result besides the rows its rules skip (servers, IPv6, makers).
+struct DevListReadReport
+{
+    int refused = 0; // rows refused: a port outside 1-65535 (0 for cloud-id devices), a NUL in a text
+    int notKept = 0; // well-formed rows past the read's keepAtMost, counted only
+};
+
 // Reading, writing and importing device list files: ".cfg" (JSON, written by the export and read
 // back) and ".xml" (device lists of other installations, read only).
 //
@@ -44,15 +53,27 @@ class DeviceListFile
 public:
     // Largest number of devices stored by one create call.
     static constexpr int BatchSize = 300;
+    // Limits of the readers against hostile files. The file size is the setting
+    // "DeviceList/MaxFileBytes" of the client's settings file (bytes), else the default.
+    static constexpr qint64 DefaultMaxFileBytes = 64LL * 1024 * 1024;
+    static constexpr int MaxXmlDepth = 32;
+    static qint64 MaxFileBytes();
 
     // Fill out with the devices of the file (appended). False, with a readable reason in error,
-    // when the file cannot be opened, cannot be parsed or is not a device list; out is then left
-    // as it was. Recording and event servers (types 50, 51) of a ".cfg" file are skipped, so are
-    // ".xml" devices with an IPv6 address or an unknown maker code.
-    static bool ReadCfgDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error);
-    static bool ReadXmlDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error);
+    // when the file cannot be opened, is no regular file, is larger than MaxFileBytes, cannot be
+    // parsed or is not a device list; out is then left as it was. An ".xml" file nested deeper
+    // than MaxXmlDepth or declaring entities is not a device list. Recording and event servers
+    // (types 50, 51) of a ".cfg" file are skipped, so are ".xml" devices with an IPv6 address or
+    // an unknown maker code. Rows with a port outside 1-65535 (a cloud-id device may have 0) or
+    // a NUL character in a text are refused and counted in report; rows past keepAtMost are
+    // counted there and not kept. Texts longer than their buffer are cut at a character boundary.
+    static bool ReadCfgDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error,
+                                  DevListReadReport* report = nullptr, int keepAtMost = INT_MAX);
+    static bool ReadXmlDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error,
+                                  DevListReadReport* report = nullptr, int keepAtMost = INT_MAX);
     // By the file's suffix ("cfg" or "xml", exact); any other suffix is an error.
-    static bool ReadDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error);
+    static bool ReadDeviceList(const QString& path, QVector<DevImportRecord>& out, QString* error,
+                               DevListReadReport* report = nullptr, int keepAtMost = INT_MAX);
 
     // plain = the deciphered cipherText (Base64) under the key derived from keyText. False, with
     // plain empty, when the text is not Base64 or does not decipher under that key. An empty
@@ -78,9 +99,13 @@ public:
     // (optional) gets the number of devices the store accepted; progress (optional) is called
     // after each call with the records handled so far and the total. Answers 0 when every device
     // was created, else the code of the last failed call.
+    // No call asks for more devices than the store has room for (DornGetDeviceRoom); once it is
+    // full the records left are not sent and are counted in overLimit (optional). A set cancel
+    // flag ends the run before the next call: the devices of the calls made stay stored.
     using Progress = std::function<void(int done, int total)>;
     static int ImportRecords(DORN_HANDLE h, const QVector<DevImportRecord>& records, int* created,
-                             const Progress& progress = Progress());
+                             const Progress& progress = Progress(), int* overLimit = nullptr,
+                             const std::atomic<bool>* cancel = nullptr);
 
     // Writes the devices of the list as a ".cfg" file. The file is made readable by its owner
     // only before anything is written; a failed write leaves no file behind. False, with a reason

@@ -40,7 +40,9 @@ DeviceListPorter::DeviceListPorter(QWidget* page) : QObject(page), m_page(page) 
 
 DeviceListPorter::~DeviceListPorter()
 {
-    // The worker uses this object's records: it must not outlive them.
+    // The worker uses this object's records: it must not outlive them. It stops at its next
+    // create call.
+    m_cancel = true;
     if (m_overlay)
         m_overlay->wait();
 }
@@ -134,47 +136,81 @@ bool DeviceListPorter::ImportFile(const QString& path)
         ImportFailed(QObject::tr("K4755_ErrNoPri"));
         return false;
     }
-    m_records.clear();
-    QString error;
-    if (!DeviceListFile::ReadDeviceList(path, m_records, &error)) {
-        m_records.clear();
-        ImportFailed(error);
-        return false;
-    }
-    if (m_records.isEmpty()) {
-        ImportFailed(QObject::tr("The file lists no device to import."));
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix != QLatin1String("cfg") && suffix != QLatin1String("xml")) {
+        ImportFailed(QObject::tr("The file is not a device list."));
         return false;
     }
     m_handle = Connection();
-    m_total = m_records.size();
+    // More rows than the store can ever hold are not kept: the limit bounds the memory too.
+    const int limit = DornGetDeviceLimit(m_handle);
+    m_keepAtMost = limit >= 0 ? limit : DornDefaultDeviceLimit;
+    m_path = path;
+    m_records.clear();
+    m_report = DevListReadReport();
+    m_readError.clear();
+    m_readOk = false;
     m_created = 0;
+    m_overLimit = 0;
+    m_cancel = false;
     m_importing = true;
     m_overlay = INFRA::BusyLoading::animate(Page(), this, &DeviceListPorter::ImportWorker, nullptr);
     m_overlay->EnableProgress(true);
+    m_overlay->EnableCancel(true);
+    connect(m_overlay.data(), &INFRA::BusyLoading::cancelRequested, this, &DeviceListPorter::CancelImport);
     connect(m_overlay.data(), &INFRA::BusyLoading::returned, this, &DeviceListPorter::OnImportReturned);
     return true;
 }
 
+void DeviceListPorter::CancelImport()
+{
+    if (m_importing)
+        m_cancel = true;
+}
+
 int DeviceListPorter::ImportWorker(void*)
 {
+    m_readOk = DeviceListFile::ReadDeviceList(m_path, m_records, &m_readError, &m_report, m_keepAtMost);
+    if (!m_readOk || m_records.isEmpty())
+        return DornResult::Ok;
     return DeviceListFile::ImportRecords(m_handle, m_records, &m_created, [this](int done, int total) {
         // The overlay belongs to the UI thread: its percentage is set from there.
         QMetaObject::invokeMethod(this, [this, done, total] {
             if (m_overlay)
                 m_overlay->percent(100.0 * done / total);
         }, Qt::QueuedConnection);
-    });
+    }, &m_overLimit, &m_cancel);
 }
 
 void DeviceListPorter::OnImportReturned(int)
 {
     m_importing = false;
+    const int kept = m_records.size();
     m_records.clear();
-    const QString count = QObject::tr("%1 of %2 devices created.").arg(m_created).arg(m_total);
-    if (m_created == m_total)
-        INFRA::MultiMessageBox::Notify(QObject::tr("K4602_LbTitle"), QObject::tr("K8591_ImportOver") + QLatin1Char('\n') + count,
+    m_records.squeeze();
+    QStringList lines;
+    if (m_report.refused > 0)
+        lines << QObject::tr("%1 rows refused: a port outside 1-65535 or a NUL character.").arg(m_report.refused);
+    if (!m_readOk || kept == 0) {
+        const QString reason = !m_readOk ? m_readError : QObject::tr("The file lists no device to import.");
+        lines.prepend(reason);
+        ImportFailed(lines.join(QLatin1Char('\n')));
+        emit importFailed(reason);
+        return;
+    }
+    const int total = kept + m_report.refused + m_report.notKept;
+    const int overLimit = m_report.notKept + m_overLimit;
+    const bool cancelled = m_cancel.load();
+    if (overLimit > 0)
+        lines << QObject::tr("%1 devices not added: the store holds at most %2 devices.").arg(overLimit).arg(m_keepAtMost);
+    if (cancelled)
+        lines << QObject::tr("The import was cancelled; the devices created before stay.");
+    lines.prepend(QObject::tr("%1 of %2 devices created.").arg(m_created).arg(total));
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (m_created == total)
+        INFRA::MultiMessageBox::Notify(QObject::tr("K4602_LbTitle"), QObject::tr("K8591_ImportOver") + QLatin1Char('\n') + text,
                                        INFRA::MultiMessageBox::Information);
     else
-        INFRA::MultiMessageBox::Notify(QObject::tr("K4602_LbTitle"), count, INFRA::MultiMessageBox::Failure);
-    emit importFinished(m_created, m_total);
+        INFRA::MultiMessageBox::Notify(QObject::tr("K4602_LbTitle"), text, INFRA::MultiMessageBox::Failure);
+    emit importFinished(m_created, total);
 }

@@ -50,6 +50,7 @@ enum : unsigned {
     CloudExists = 0x80010011, // another device has this cloud id
     EventServerFull = 0x80010012,    // the event server serves its device limit already
     EventServerOffline = 0x8001001C, // the event server a device is assigned to is offline
+    DeviceLimit = 0x8001001D,        // the store holds its device limit already
 };
 }
 
@@ -401,6 +402,18 @@ int DornDeleteDataByKey(DORN_HANDLE h, int category, int objectType, unsigned id
 // one to an offline server with EventServerOffline, one to a missing or other device with -1.
 // The built-in server at 127.0.0.1:8432 runs in this process and counts as online.
 int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit);
+
+// --- Device limit ----------------------------------------------------------------------------
+// How many devices (of every type) the store of a handle holds at most, DefaultDeviceLimit
+// unless set. A create past it is refused with DornDeviceResult::DeviceLimit; in a list that
+// refuses the whole call, like any other failure of one of its devices. Devices already stored
+// beyond a lowered limit stay.
+enum : int { DornDefaultDeviceLimit = 4096 };
+int DornSetDeviceLimit(DORN_HANDLE h, int limit);
+// The limit (negative on failure).
+int DornGetDeviceLimit(DORN_HANDLE h);
+// How many more devices the store takes now (0 when full; negative on failure).
+int DornGetDeviceRoom(DORN_HANDLE h);
 
 // Network alarms of a device: one per channel for a device with ability 11, none otherwise.
 int DornNetAlarmCount(const IVMSDataDEV* dev);

@@ -21,12 +21,13 @@ constexpr qint64 MaxImageSize = 256LL * 1024 * 1024;
 
 enum Error : int {
     Ok = 0,
-    NotOpened = -1,   // missing, unreadable or empty file
+    NotOpened = -1,   // missing, unreadable or empty file, or no regular file (a FIFO, a device)
     TooLarge = -2,    // over MaxImageSize + HeaderSize
     BadHeader = -3,   // short file, wrong magic, no model or version
     BadLength = -4,   // the header's length does not match the file
     BadChecksum = -5, // the image is not what the header's checksum says
     WrongModel = -6,  // made for another model
+    EmptyImage = -7,  // a header without an image
 };
 
 struct Header
@@ -39,6 +40,7 @@ struct Header
 
 QByteArray MakeFile(const QByteArray& model, const QByteArray& version, const QByteArray& image);
 // Reads the header and checks size and length; withChecksum also reads the image and checks it.
+// Only a regular file is opened, and the open never waits (a FIFO would block it for good).
 int Check(const QString& path, Header* header, bool withChecksum);
 QString ErrorText(int error);
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <type_traits>
 
+class QPushButton;
 class QTimer;
 
 namespace INFRA {
@@ -24,6 +25,10 @@ namespace INFRA {
 // for the worker, and returned is then not emitted.
 //
 // Overlay-only form: animate(widget) shows the cover until stop().
+//
+// With EnableCancel the overlay shows a Cancel button under the indicator (Escape does the same):
+// it emits cancelRequested once and is disabled; the worker is not interrupted, it is up to the
+// owner to make it end early.
 //
 // UI thread only, except percent(), which the worker may call directly.
 class BusyLoading : public QWidget
@@ -53,6 +58,8 @@ public:
     void EnableProgress(bool enable);
     bool IsProgressEnabled() const { return m_progress; }
     double GetPercent() const { return m_percent; }
+    void EnableCancel(bool enable);
+    QPushButton* CancelButton() const { return m_cancel; }
     // True while the worker has not returned.
     bool IsRunning() const;
     // Blocks until the worker has ended; returned is not emitted afterwards.
@@ -67,19 +74,24 @@ public slots:
 
 signals:
     void returned(int result);
+    void cancelRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     explicit BusyLoading(QWidget* widget);
     void Cover();
+    void PlaceCancel();
+    void RequestCancel();
     void OnFinished();
 
     QWidget* m_target = nullptr;
     QTimer* m_timer = nullptr;
+    QPushButton* m_cancel = nullptr;
     QFutureWatcher<int>* m_watcher = nullptr;
     QFuture<int> m_future;
     int m_angle = 0;
