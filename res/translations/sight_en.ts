@@ -1474,6 +1474,10 @@
         <source>K8689_ConnectTimeout</source>
         <translation>Connection timed out</translation>
     </message>
+    <message>
+        <source>K3783_DiskFull</source>
+        <translation>Disk Full</translation>
+    </message>
 </context>
 <context>
     <name>DownloadRecManager</name>

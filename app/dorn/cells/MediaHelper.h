@@ -15,6 +15,8 @@
 #include <KelBase/IKelCallback.h>
 #include <KelCore/KelMedia.h>
 
+#include "MediaOptions.h"
+
 #include <QList>
 #include <QString>
 
@@ -128,29 +130,6 @@ struct FileDownloadRequest
 };
 
 namespace MediaHelper {
-
-// The video settings applied to every player opened here: a view of the client's stored video
-// options (DornConfiguration), which SetVideoOptions changes in memory.
-struct VideoOptions
-{
-    bool hwDecoder = false;
-    int displayScale = 0; // 0 adaptive, 1 original size, 2 cover, 3 4:3, 4 16:9
-    bool showSmart = false;
-    int snapshotFormat = 0;            // 0 jpg, 1 bmp
-    int continuousSnapshotSeconds = 1; // interval of a continuous snapshot
-    int continuousSnapshotCount = 3;   // pictures of a continuous snapshot
-    int localRecordFormat = 1;         // 1 dav, 2 avi, 3 mp4
-    int recordSegmentSeconds = 30 * 60; // length of one local-record file (the setting is in minutes)
-    int playMode = 1;                  // live: 1 real time, 2 fluent
-    int playDelayMs = 0;               // fluent play's delay
-};
-void SetVideoOptions(const VideoOptions& options);
-VideoOptions GetVideoOptions();
-// Scale choice → (mode, ratio) of KelPlayerSetDisplayScale.
-void DisplayScaleOf(int choice, int* mode, float* ratio);
-
-// The local 8-bit form of text in a buffer of size bytes (with its NUL): -4 when it does not fit.
-int ToLocal8Bit(const QString& text, int size, QByteArray* out);
 
 // A new play task with one player on it, in window, playing list (with key for its encrypted files
 // when given) under the video options; the first failing engine call's code. What was made stays

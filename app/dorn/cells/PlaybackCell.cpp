@@ -642,7 +642,7 @@ bool PlaybackCell::QueueDownload(PlaybackDownloadInfo& info, int kind, int forma
     record.key = target.accessKey;
     const unsigned command = kind == 2 ? 3006 : 3005;
     if (!manager->HasRunningTask()) {
-        if (manager->StartDown(devId, target.channelIndex, address.constData(), key.constData(), "") != 0)
+        if (manager->StartDown(devId, target.channelIndex, address.constData(), key.constData(), 0) != 0)
             return false;
     }
     Send(command, QVariant::fromValue(record));

@@ -116,18 +116,18 @@ void DownLoadDialog::SetEngineCalls(const EngineCalls& calls)
     m_calls = calls;
     if (!m_calls.progress) {
         m_calls.progress = [e](int devId, unsigned chn, int& status, int& percent, uint32_t& bitrate,
-                               uint64_t& downloaded, uint64_t& total, uint64_t& left, const char* name) {
-            return e->GetProgress(devId, chn, status, percent, bitrate, downloaded, total, left, name);
+                               uint64_t& downloaded, uint64_t& total, uint64_t& left, int64_t id) {
+            return e->GetProgress(devId, chn, status, percent, bitrate, downloaded, total, left, id);
         };
     }
     if (!m_calls.start) {
-        m_calls.start = [e](int devId, unsigned chn, const char* dst, const char* key, const char* name) {
-            return e->StartDown(devId, chn, dst, key, name);
+        m_calls.start = [e](int devId, unsigned chn, const char* dst, const char* key, int64_t id) {
+            return e->StartDown(devId, chn, dst, key, id);
         };
     }
     if (!m_calls.stop) {
-        m_calls.stop = [e](int devId, unsigned chn, const char* name, int finalState) {
-            return e->StopDown(devId, chn, name, finalState);
+        m_calls.stop = [e](int devId, unsigned chn, int64_t id, int finalState) {
+            return e->StopDown(devId, chn, id, finalState);
         };
     }
 }
@@ -170,7 +170,7 @@ DownLoadItemWidget* DownLoadDialog::SenderRow() const
 
 DownloadTask* DownLoadDialog::TaskOf(const DownLoadItemWidget* row) const
 {
-    return row ? m_downloadManager->FindTask(row->GetDevId(), row->GetChanId(), row->GetTaskName()) : nullptr;
+    return row ? m_downloadManager->FindTask(row->GetDevId(), row->GetChanId(), row->GetTaskId()) : nullptr;
 }
 
 void DownLoadDialog::ConnectRow(DownLoadItemWidget* row)
@@ -187,23 +187,33 @@ void DownLoadDialog::ConnectRow(DownLoadItemWidget* row)
 }
 
 DownLoadItemWidget* DownLoadDialog::AppendRow(int devId, int chn, const char* dst, const char* key,
-                                              const char* taskName, int timerId)
+                                              const DownloadTask* task, int timerId)
 {
     auto* row = new DownLoadItemWidget;
     row->SetDevId(devId);
     row->SetChanId(chn);
     row->SetDst(dst);
     row->SetKey(key);
-    row->SetTaskName(taskName);
+    row->SetTaskId(task->id);
+    row->SetTaskName(task->saveName);
     auto* item = new QListWidgetItem(m_list);
     item->setSizeHint(QSize(0, RowHeight));
     item->setData(Qt::UserRole, timerId);
     m_list->setItemWidget(item, row);
     row->SetListItem(item);
-    row->SetTitle(QString::fromLocal8Bit(taskName));
+    row->SetTitle(QString::fromLocal8Bit(task->saveName));
     ConnectRow(row);
     m_stallRecords[timerId] = StallRecord();
     return row;
+}
+
+void DownLoadDialog::ShowTaskName(DownLoadItemWidget* row) const
+{
+    const DownloadTask* t = TaskOf(row);
+    if (!t || QByteArray(row->GetTaskName()) == t->SaveName())
+        return;
+    row->SetTaskName(t->saveName);
+    row->SetTitle(QString::fromLocal8Bit(t->saveName));
 }
 
 void DownLoadDialog::slotDownloadStar(long devid, uint chn, const char* strDst, const char* szKey)
@@ -219,7 +229,7 @@ void DownLoadDialog::slotDownloadStar(long devid, uint chn, const char* strDst, 
             t->orderFlag = !(i == 0 || (*tasks)[i - 1]->state == DownloadTask::Downloading || started);
             const int timerId = startTimer(PollMs, Qt::CoarseTimer);
             t->rowTimerId = timerId;
-            DownLoadItemWidget* row = AppendRow(int(devid), int(chn), strDst, szKey, t->saveName, timerId);
+            DownLoadItemWidget* row = AppendRow(int(devid), int(chn), strDst, szKey, t, timerId);
             row->SetState(t->state);
             if (!started)
                 row->SetProgressInfo(0, 0, 0, 0);
@@ -238,14 +248,15 @@ void DownLoadDialog::checkIsHaveTask()
 
 bool DownLoadDialog::StartRow(DownLoadItemWidget* row)
 {
-    VMSDBG_Printf_f(VMSDBG_MODULE_ALL, 3, "download", "start task %s of device %d channel %d", row->GetTaskName(),
-                    row->GetDevId(), row->GetChanId());
+    VMSDBG_Printf_f(VMSDBG_MODULE_ALL, 3, "download", "start task %lld (%s) of device %d channel %d",
+                    static_cast<long long>(row->GetTaskId()), row->GetTaskName(), row->GetDevId(), row->GetChanId());
     const int rc = m_calls.start(row->GetDevId(), unsigned(row->GetChanId()), row->GetDst(), row->GetKey(),
-                                 row->GetTaskName());
+                                 row->GetTaskId());
     QListWidgetItem* item = row->GetListItem();
     if (item)
         m_stallRecords[item->data(Qt::UserRole).toInt()] = StallRecord();
     if (rc == 0) {
+        ShowTaskName(row);
         row->SetState(DownLoadItemWidget::Downloading);
         return true;
     }
@@ -305,13 +316,13 @@ void DownLoadDialog::timerEvent(QTimerEvent* event)
     uint32_t bitrate = 0;
     uint64_t downloaded = 0, total = 0, left = 0;
     const int rc = m_calls.progress(row->GetDevId(), unsigned(row->GetChanId()), status, percent, bitrate, downloaded,
-                                    total, left, row->GetTaskName());
-    const int type = m_downloadManager->GetTaskType(row->GetDevId(), row->GetChanId(), row->GetTaskName());
+                                    total, left, row->GetTaskId());
+    const int type = m_downloadManager->GetTaskType(row->GetDevId(), row->GetChanId(), row->GetTaskId());
     if (rc < 0) {
         // The transfer ended with a failure (device gone, stream cut, disk full): its partial file
         // is closed unsealed, the row offers a retry, and the queue goes on with the next row.
         row->SetErrorCode(rc);
-        m_calls.stop(row->GetDevId(), unsigned(row->GetChanId()), row->GetTaskName(), DownloadTask::Failed);
+        m_calls.stop(row->GetDevId(), unsigned(row->GetChanId()), row->GetTaskId(), DownloadTask::Failed);
         if (DownloadTask* t = TaskOf(row))
             t->state = DownloadTask::Failed;
         row->SetState(DownLoadItemWidget::Failed);
@@ -334,7 +345,7 @@ void DownLoadDialog::timerEvent(QTimerEvent* event)
         DownloadTask* t = TaskOf(row);
         if (t && t->encryptedBatch)
             row->SetEncryptMember(true);
-        if (m_calls.stop(row->GetDevId(), unsigned(row->GetChanId()), row->GetTaskName(), DownloadTask::Finished) < 0) {
+        if (m_calls.stop(row->GetDevId(), unsigned(row->GetChanId()), row->GetTaskId(), DownloadTask::Finished) < 0) {
             row->SetState(DownLoadItemWidget::Failed);
             Notify("K4711_Fail", "Failed to apply recording integrity protection.", 1);
             return;
@@ -387,9 +398,8 @@ int DownLoadDialog::OverallPercent() const
 void DownLoadDialog::CollectTexts(TextMap& dsts, TextMap& keys) const
 {
     for (DownLoadItemWidget* row : Rows()) {
-        const QString name = QString::fromLocal8Bit(row->GetTaskName());
-        dsts[name] = QByteArray(row->GetDst());
-        keys[name] = QByteArray(row->GetKey());
+        dsts[row->GetTaskId()] = QByteArray(row->GetDst());
+        keys[row->GetTaskId()] = QByteArray(row->GetKey());
     }
 }
 
@@ -399,9 +409,8 @@ void DownLoadDialog::Rebuild(const TextMap& dsts, const TextMap& keys)
     m_list->clear();
     if (DownloadRecManager::TaskList* tasks = m_downloadManager->GetTaskList()) {
         for (DownloadTask* t : *tasks) {
-            const QString name = QString::fromLocal8Bit(t->saveName);
-            DownLoadItemWidget* row = AppendRow(t->deviceId, t->channel, dsts.value(name).constData(),
-                                                keys.value(name).constData(), t->saveName, t->rowTimerId);
+            DownLoadItemWidget* row = AppendRow(t->deviceId, t->channel, dsts.value(t->id).constData(),
+                                                keys.value(t->id).constData(), t, t->rowTimerId);
             row->SetState(t->state);
             row->SetOrderVisible(t->orderFlag);
             if (t->state != DownloadTask::Downloading)
@@ -421,10 +430,10 @@ void DownLoadDialog::SlotQuickBottom(DownLoadItemWidget* itemWidget)
     DownloadTask* task = TaskOf(itemWidget);
     if (!tasks || !task)
         return;
-    if (m_calls.stop(task->deviceId, unsigned(task->channel), task->saveName, DownloadTask::Waiting) != 0)
+    if (m_calls.stop(task->deviceId, unsigned(task->channel), task->id, DownloadTask::Waiting) != 0)
         return;
     const int errorCode = itemWidget->GetErrorCode();
-    const QByteArray movedName = task->SaveName();
+    const int64_t movedId = task->id;
     tasks->erase(std::find(tasks->begin(), tasks->end(), task));
     task->state = DownloadTask::Waiting;
     task->orderFlag = true;
@@ -442,11 +451,11 @@ void DownLoadDialog::SlotQuickBottom(DownLoadItemWidget* itemWidget)
     Rebuild(dsts, keys);
     for (DownLoadItemWidget* row : Rows()) {
         // The moved row keeps its own failure text; the others have none of theirs.
-        if (movedName == row->GetTaskName() && errorCode != 0) {
+        if (movedId == row->GetTaskId() && errorCode != 0) {
             row->SetErrorCode(errorCode);
             row->SetProgressInfo(0, 0, 0, 0);
         }
-        if (next && next->SaveName() == row->GetTaskName()) {
+        if (next && next->id == row->GetTaskId()) {
             StartRow(row);
             m_list->setCurrentItem(row->GetListItem());
         }
@@ -475,7 +484,7 @@ void DownLoadDialog::SlotQuickTop()
     formerNext->orderFlag = true;
     Rebuild(dsts, keys);
     for (DownLoadItemWidget* r : Rows())
-        if (formerNext->SaveName() == r->GetTaskName())
+        if (formerNext->id == r->GetTaskId())
             m_list->setCurrentItem(r->GetListItem());
 }
 
@@ -534,15 +543,15 @@ void DownLoadDialog::slotDownloadStop()
     const int index = IndexOf(row);
     const int devId = row->GetDevId();
     const int chn = row->GetChanId();
-    const QByteArray name(row->GetTaskName());
+    const int64_t id = row->GetTaskId();
     RemoveRow(row);
     checkIsHaveTask();
     emit signal_showwholeprogress(100);
-    if (m_calls.stop(devId, unsigned(chn), name.constData(), DownloadTask::Failed) == 0)
+    if (m_calls.stop(devId, unsigned(chn), id, DownloadTask::Failed) == 0)
         Notify("K4712_Success", "K3588_StopDownloadSuccess", 0);
     else
         Notify("K4711_Fail", "K3589_StopDownloadFail", 1);
-    if (m_downloadManager->DelTask(devId, chn, name.constData()) != 0)
+    if (m_downloadManager->DelTask(devId, chn, id) != 0)
         return;
     StartNextAt(index);
 }
@@ -560,10 +569,10 @@ void DownLoadDialog::slotDelItemAndTask()
             t->orderFlag = flag;
         after->SetOrderVisible(flag);
     }
-    const QByteArray name(row->GetTaskName());
+    const int64_t id = row->GetTaskId();
     const int devId = row->GetDevId(), chn = row->GetChanId();
     RemoveRow(row);
-    m_downloadManager->DelTask(devId, chn, name.constData());
+    m_downloadManager->DelTask(devId, chn, id);
     checkIsHaveTask();
 }
 
@@ -573,9 +582,10 @@ void DownLoadDialog::SlotDownloadRetry()
     if (!row)
         return;
     const int rc = m_calls.start(row->GetDevId(), unsigned(row->GetChanId()), row->GetDst(), row->GetKey(),
-                                 row->GetTaskName());
+                                 row->GetTaskId());
     if (rc != 0)
         return;
+    ShowTaskName(row);
     row->SetErrorCode(0);
     row->SetState(DownLoadItemWidget::Downloading);
     row->SetProgressInfo(0, 0, 0, 0);
@@ -590,7 +600,7 @@ void DownLoadDialog::SlotClearAll()
     if (DownloadRecManager::TaskList* tasks = m_downloadManager->GetTaskList()) {
         for (DownloadTask* t : *tasks) {
             if (t->state == DownloadTask::Downloading) {
-                m_calls.stop(t->deviceId, unsigned(t->channel), t->saveName, DownloadTask::Failed);
+                m_calls.stop(t->deviceId, unsigned(t->channel), t->id, DownloadTask::Failed);
                 break;
             }
         }
@@ -601,7 +611,7 @@ void DownLoadDialog::SlotClearAll()
     m_list->clear();
     while (DownloadRecManager::TaskList* tasks = m_downloadManager->GetTaskList()) {
         DownloadTask* t = tasks->front();
-        if (m_downloadManager->DelTask(t->deviceId, t->channel, t->saveName) != 0)
+        if (m_downloadManager->DelTask(t->deviceId, t->channel, t->id) != 0)
             break;
     }
     emit signal_showwholeprogress(100);

@@ -26,14 +26,14 @@ class DownLoadDialog : public INFRA::FrameLessDialog, public IDownloadDialog
 {
     Q_OBJECT
 public:
-    // The engine calls the list makes; tests put fakes in their place.
+    // The engine calls the list makes, each for the row's task id; tests put fakes in their place.
     struct EngineCalls
     {
         std::function<int(int devId, unsigned chn, int& status, int& percent, uint32_t& bitrate, uint64_t& downloaded,
-                          uint64_t& total, uint64_t& secondsLeft, const char* taskName)>
+                          uint64_t& total, uint64_t& secondsLeft, int64_t taskId)>
             progress;
-        std::function<int(int devId, unsigned chn, const char* dst, const char* key, const char* taskName)> start;
-        std::function<int(int devId, unsigned chn, const char* taskName, int finalState)> stop;
+        std::function<int(int devId, unsigned chn, const char* dst, const char* key, int64_t taskId)> start;
+        std::function<int(int devId, unsigned chn, int64_t taskId, int finalState)> stop;
     };
     // How a finished file is played; the default runs the player modally.
     using PlayerRunner = std::function<void(DornPlayer* player)>;
@@ -89,13 +89,16 @@ private:
         int unchanged = 0;
         uint64_t downloaded = 0;
     };
-    using TextMap = QMap<QString, QByteArray>;
+    using TextMap = QMap<int64_t, QByteArray>; // by task id
 
     DownLoadItemWidget* SenderRow() const;
     DownLoadItemWidget* RowAt(int index) const;
     int IndexOf(DownLoadItemWidget* row) const;
     DownloadTask* TaskOf(const DownLoadItemWidget* row) const;
-    DownLoadItemWidget* AppendRow(int devId, int chn, const char* dst, const char* key, const char* taskName, int timerId);
+    DownLoadItemWidget* AppendRow(int devId, int chn, const char* dst, const char* key, const DownloadTask* task,
+                                  int timerId);
+    // The row's name and title after a start, which may have made the task's name free.
+    void ShowTaskName(DownLoadItemWidget* row) const;
     void ConnectRow(DownLoadItemWidget* row);
     // Starts the row's task; a refused start shows the row failed with its re-download button.
     bool StartRow(DownLoadItemWidget* row);

@@ -177,6 +177,7 @@ QString DownLoadItemWidget::FailureText(int code)
 {
     const char* key = code == -46 ? "K8687_ShareNoPeriod"
                       : code == -45 ? "K8686_ShareNoPermission"
+                      : code == -22 ? "K3783_DiskFull"
                       : code == -2 ? "K8689_ConnectTimeout"
                                    : "K3564_Unknown";
     return QStringLiteral("%1, %2").arg(code).arg(tr(key));

@@ -11,7 +11,7 @@ namespace Ui { class DownLoadItemWidget; }
 
 // One row of the download task list: the task's file name, progress bar, status line and the
 // buttons that act on it. The row only emits signals; the task list does the work. It keeps the
-// data the list needs to start the task again (device, channel, destination, key, task name).
+// data the list needs to start the task again (device, channel, destination, key, task id and name).
 class DownLoadItemWidget : public QWidget
 {
     Q_OBJECT
@@ -32,6 +32,9 @@ public:
     const char* GetKey() const { return m_key; }
     void SetTaskName(const char* name);
     const char* GetTaskName() const { return m_taskName; }
+    // The engine's id of the row's task: the row acts on that task whatever its name.
+    void SetTaskId(int64_t id) { m_taskId = id; }
+    int64_t GetTaskId() const { return m_taskId; }
     void SetListItem(QListWidgetItem* item) { m_item = item; }
     QListWidgetItem* GetListItem() const { return m_item; }
     // Shown at the next status line.
@@ -79,6 +82,7 @@ private:
     char m_dst[512] = {};
     char m_key[512] = {};
     char m_taskName[512] = {};
+    int64_t m_taskId = 0;
     int m_state = Waiting;
     QListWidgetItem* m_item = nullptr;
     Ui::DownLoadItemWidget* ui;

@@ -202,15 +202,15 @@ DownloadRecManager::TaskList* DownloadRecManager::Sequence(bool create)
     return inner->second.get();
 }
 
-DownloadTask* DownloadRecManager::Find(const char* taskName, bool emptyMeansFirst)
+DownloadTask* DownloadRecManager::Find(int64_t taskId, bool zeroMeansFirst)
 {
     TaskList* list = Sequence(false);
     if (!list || list->empty())
         return nullptr;
-    if (!taskName || !*taskName)
-        return emptyMeansFirst ? list->front() : nullptr;
+    if (taskId == 0)
+        return zeroMeansFirst ? list->front() : nullptr;
     for (DownloadTask* t : *list) {
-        if (t && strcmp(t->saveName, taskName) == 0)
+        if (t && t->id == taskId)
             return t;
     }
     return nullptr;
@@ -222,14 +222,14 @@ DownloadRecManager::TaskList* DownloadRecManager::GetTaskList()
     return list && !list->empty() ? list : nullptr;
 }
 
-DownloadTask* DownloadRecManager::FindTask(int, int, const char* taskName)
+DownloadTask* DownloadRecManager::FindTask(int, int, int64_t taskId)
 {
-    return Find(taskName, false);
+    return Find(taskId, false);
 }
 
-int DownloadRecManager::GetTaskType(int, int, const char* taskName)
+int DownloadRecManager::GetTaskType(int, int, int64_t taskId)
 {
-    DownloadTask* t = Find(taskName, true);
+    DownloadTask* t = Find(taskId, true);
     return t ? t->type : -1;
 }
 
@@ -283,6 +283,7 @@ int DownloadRecManager::AddTask(const CKelFileDescList* list, int devId, int chn
     TaskList* seq = Sequence(true);
     m_owned.push_back(std::make_unique<DownloadTask>());
     DownloadTask* task = m_owned.back().get();
+    task->id = ++m_lastTaskId;
     task->deviceId = devId;
     task->channel = chn;
     task->fileList = std::make_unique<CKelFileDescList>(true);
@@ -315,8 +316,8 @@ int DownloadRecManager::AddTask(const CKelFileDescList* list, int devId, int chn
             first->SetSaveFileName(CKelString(name));
             task->SetSaveName(name);
         }
-        // Tasks are found by name: after removals or renames at a start the counted name may be
-        // one that another task already carries.
+        // After removals or renames at a start the counted name may be one that another task
+        // already carries.
         MakeNameFree(task, false);
     }
 
@@ -459,34 +460,38 @@ void DownloadRecManager::InjectCredentials(int devId, CKelFileDescList& list)
     }
 }
 
-int DownloadRecManager::StartDown(int devId, unsigned, const char* dst, const char* key, const char* taskName)
+int DownloadRecManager::StartDown(int devId, unsigned, const char* dst, const char* key, int64_t taskId)
 {
     if (!dst)
         return -1;
     DownloadTask* task = nullptr;
     TaskList* seq = Sequence(false);
-    if (!taskName || !*taskName) {
+    if (taskId == 0) {
         if (seq) {
             auto it = std::find_if(seq->begin(), seq->end(),
                                    [](const DownloadTask* t) { return t && t->state == DownloadTask::Added; });
             task = it != seq->end() ? *it : nullptr;
         }
     } else {
-        task = Find(taskName, false);
+        task = Find(taskId, false);
     }
     if (!task)
         return -1;
-    task->state = (!taskName || !*taskName) ? DownloadTask::AddedStarted : DownloadTask::Downloading;
+    task->state = taskId == 0 ? DownloadTask::AddedStarted : DownloadTask::Downloading;
     task->saveFolder = FolderOf(QString::fromLocal8Bit(dst));
-    // Never write over another task's file or a file already in the folder.
-    if (task->nameGiven != 1)
-        MakeNameFree(task, true);
+    // Never write over another task's file or a file already in the folder, a given name
+    // included: the name is what sealing, packing and the task list open afterwards, so it
+    // must be the file this transfer writes.
+    MakeNameFree(task, true);
+    task->lastResult = 0;
 
     CKelFileDescList transfer(*task->fileList);
     InjectCredentials(devId, transfer);
 
     if (task->handle) {
-        // Left by a stop that failed: the transfer is not reused; the media engine closes it.
+        // Left by a stop that failed: the transfer is not reused; it is stopped and closed.
+        KelDownloadStop(task->handle);
+        KelDownloadDetachStream(task->handle, this, &IgnoreNotice);
         KelDownloadClose(task->handle);
         task->handle = nullptr;
     }
@@ -500,6 +505,9 @@ int DownloadRecManager::StartDown(int devId, unsigned, const char* dst, const ch
     VMSDBG_Printf_f(LogModule, 1, "DownloadRecManager::StartDown", "Down local_path: %s",
                     LoggableUri(transfer.GetHead()->GetUri().ToByteArray()).constData());
     if (rc != 0) {
+        // A handle the open left behind is closed, not dropped.
+        if (task->handle)
+            KelDownloadClose(task->handle);
         task->state = DownloadTask::Failed;
         task->handle = nullptr;
         return rc;
@@ -518,9 +526,9 @@ int DownloadRecManager::StartDown(int devId, unsigned, const char* dst, const ch
 }
 
 int DownloadRecManager::GetProgress(int, unsigned, int& status, int& percent, uint32_t& bitrate, uint64_t& downloaded,
-                                    uint64_t& total, uint64_t& secondsLeft, const char* taskName)
+                                    uint64_t& total, uint64_t& secondsLeft, int64_t taskId)
 {
-    DownloadTask* task = Find(taskName, true);
+    DownloadTask* task = Find(taskId, true);
     if (!task)
         return -1;
     if (!task->handle)
@@ -556,19 +564,20 @@ int DownloadRecManager::GetProgress(int, unsigned, int& status, int& percent, ui
     if (bytesPerSecond >= 1)
         secondsLeft = (total - d) / bytesPerSecond;
     task->lastPercent = percent;
+    task->lastResult = result;
     return result;
 }
 
-int DownloadRecManager::StopDown(int, unsigned, const char* taskName, int finalState)
+int DownloadRecManager::StopDown(int, unsigned, int64_t taskId, int finalState)
 {
     DownloadTask* task = nullptr;
-    if (!taskName || !*taskName) {
+    if (taskId == 0) {
         if (TaskList* seq = Sequence(false)) {
             auto it = std::find_if(seq->begin(), seq->end(), [](const DownloadTask* t) { return t && t->handle; });
             task = it != seq->end() ? *it : nullptr;
         }
     } else {
-        task = Find(taskName, false);
+        task = Find(taskId, false);
     }
     if (!task)
         return -1;
@@ -582,6 +591,11 @@ int DownloadRecManager::StopDown(int, unsigned, const char* taskName, int finalS
     if (rc != 0)
         return rc;
     task->handle = nullptr;
+    // A transfer that ran out of disk space leaves nothing behind: its partial file only takes
+    // the room the next one needs.
+    if (task->lastResult == KelMediaError::DiskFull && finalState != DownloadTask::Finished
+        && !task->saveFolder.isEmpty())
+        QFile::remove(QDir(task->saveFolder).filePath(QString::fromLocal8Bit(task->saveName) + QStringLiteral(".part")));
 
     int result = 0;
     const INFRA::Customization custom(g_customizationFile);
@@ -616,9 +630,9 @@ int DownloadRecManager::StopDown(int, unsigned, const char* taskName, int finalS
     return result;
 }
 
-int DownloadRecManager::DelTask(int, int, const char* taskName)
+int DownloadRecManager::DelTask(int, int, int64_t taskId)
 {
-    DownloadTask* task = Find(taskName, false);
+    DownloadTask* task = Find(taskId, false);
     if (!task)
         return -1;
     TaskList* seq = Sequence(false);
@@ -670,6 +684,7 @@ void DownloadRecManager::PackEncryptedRecordings(int64_t batchId)
 
     const QDir dir(group.saveFolder);
     std::vector<ZipEncryptor::Entry> entries;
+    std::vector<int64_t> ids;
     for (const DownloadTask* m : group.members) {
         const QString path = dir.filePath(QString::fromLocal8Bit(m->saveName));
         if (!QFileInfo(path).isFile()) {
@@ -679,6 +694,7 @@ void DownloadRecManager::PackEncryptedRecordings(int64_t batchId)
             return;
         }
         entries.push_back({path.toUtf8(), QFileInfo(path).fileName().toUtf8()});
+        ids.push_back(m->id);
     }
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
@@ -699,28 +715,23 @@ void DownloadRecManager::PackEncryptedRecordings(int64_t batchId)
         Collect();
         return;
     }
-    EncryptedPackWorker::Start(new EncryptedPackWorker(entries, archive.toUtf8(),
+    EncryptedPackWorker::Start(new EncryptedPackWorker(entries, std::move(ids), archive.toUtf8(),
                                                        QByteArray(group.password.constData(), group.password.size())));
     WipeBytes(group.password);
     Collect();
 }
 
-void DownloadRecManager::MarkPacked(const QStringList& paths, bool packed)
+void DownloadRecManager::MarkPacked(const std::vector<int64_t>& taskIds, bool packed)
 {
-    if (paths.isEmpty())
+    if (taskIds.empty())
         return;
+    const std::set<int64_t> ids(taskIds.begin(), taskIds.end());
     for (auto& outer : m_store) {
         for (auto& inner : outer.second) {
             for (DownloadTask* t : *inner.second) {
-                if (!t)
-                    continue;
-                const QString name = QString::fromLocal8Bit(t->saveName);
-                for (const QString& path : paths) {
-                    if (QFileInfo(path).fileName() == name) {
-                        t->encryptedBatch = false;
-                        t->packed = packed;
-                        break;
-                    }
+                if (t && ids.count(t->id)) {
+                    t->encryptedBatch = false;
+                    t->packed = packed;
                 }
             }
         }

@@ -6,7 +6,6 @@
 #include <KelBase/CKelObject.h>
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -24,8 +23,9 @@ class IVMSDataDEV;
 // starts the next one. Everything runs on the UI thread except the packing worker, whose
 // results are queued back to the application object.
 //
-// Tasks are found by their save name, compared byte for byte; the device id and channel
-// arguments never select a task.
+// Tasks are found by the id the engine gives each of them when it is added, never by name: two
+// tasks may carry the same name until a start makes each name free in its folder. The device id
+// and channel arguments never select a task.
 class DownloadRecManager : public CKelObject
 {
 public:
@@ -45,28 +45,31 @@ public:
     // The new batch id (1, 2, ... for the life of the process); 0 when refused.
     int64_t AddEncryptGroup(const char* dst, const QString& password);
 
-    // devId 0 skips the credential step; empty taskName: the first task in state 4.
+    // devId 0 skips the credential step; task id 0: the first task in state 4.
     // 0; -1 when nothing was started; else the media engine's code.
-    int StartDown(int devId, unsigned chn, const char* dst, const char* key, const char* taskName);
+    int StartDown(int devId, unsigned chn, const char* dst, const char* key, int64_t taskId);
     // The transfer's result value (0 while sound; the code it ended with); -1 no such task,
     // -2 no open transfer; else the media engine's code. Outputs untouched on failure.
+    // Task id 0: the first task.
     int GetProgress(int devId, unsigned chn, int& status, int& percent, uint32_t& bitrate, uint64_t& downloaded,
-                    uint64_t& total, uint64_t& secondsLeft, const char* taskName);
+                    uint64_t& total, uint64_t& secondsLeft, int64_t taskId);
     // 0; -1 no such task or sealing failed; -2 no open transfer; else the media engine's code.
-    int StopDown(int devId, unsigned chn, const char* taskName, int finalState);
-    // 0; -1 when no task has that name. Stops nothing.
-    int DelTask(int devId, int chn, const char* taskName);
-    int GetTaskType(int devId, int chn, const char* taskName);
-    DownloadTask* FindTask(int devId, int chn, const char* taskName);
+    // Task id 0: the first task that holds a transfer.
+    int StopDown(int devId, unsigned chn, int64_t taskId, int finalState);
+    // 0; -1 when no task has that id. Stops nothing.
+    int DelTask(int devId, int chn, int64_t taskId);
+    // Task id 0: the first task.
+    int GetTaskType(int devId, int chn, int64_t taskId);
+    DownloadTask* FindTask(int devId, int chn, int64_t taskId);
     // The sequence, or null when it does not exist or is empty.
     TaskList* GetTaskList();
     TaskStore& GetTaskStore() { return m_store; }
     bool HasRunningTask() const;
     bool IsListBusy(int devId, int chn) const;
 
-    // After packing, on the UI thread: the task whose save name is the file name of one of
-    // paths leaves its batch and is marked packed (when packed).
-    void MarkPacked(const QStringList& paths, bool packed);
+    // After packing, on the UI thread: the tasks with these ids leave their batch and are marked
+    // packed (when packed). Tasks removed in the meantime are simply not found.
+    void MarkPacked(const std::vector<int64_t>& taskIds, bool packed);
 
     // The batches still open (for the task list and checks).
     const std::map<int64_t, EncryptGroup>& GetEncryptGroups() const { return m_groups; }
@@ -84,7 +87,7 @@ private:
     DownloadRecManager() = default;
 
     TaskList* Sequence(bool create);
-    DownloadTask* Find(const char* taskName, bool emptyMeansFirst);
+    DownloadTask* Find(int64_t taskId, bool zeroMeansFirst);
     void PackEncryptedRecordings(int64_t batchId);
     void DropGroup(int64_t batchId);
     // Destroys the records that neither the sequence nor a batch holds any more.
@@ -98,5 +101,6 @@ private:
     TaskStore m_store;
     std::map<int64_t, EncryptGroup> m_groups;
     int64_t m_lastBatchId = 0;
+    int64_t m_lastTaskId = 0;
     std::vector<std::unique_ptr<DownloadTask>> m_owned;
 };

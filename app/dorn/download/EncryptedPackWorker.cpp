@@ -11,8 +11,12 @@
 
 #include <thread>
 
-EncryptedPackWorker::EncryptedPackWorker(std::vector<ZipEncryptor::Entry> entries, QByteArray archivePath, QByteArray password)
-    : m_entries(std::move(entries)), m_archivePath(std::move(archivePath)), m_password(std::move(password))
+EncryptedPackWorker::EncryptedPackWorker(std::vector<ZipEncryptor::Entry> entries, std::vector<int64_t> taskIds,
+                                         QByteArray archivePath, QByteArray password)
+    : m_entries(std::move(entries))
+    , m_taskIds(std::move(taskIds))
+    , m_archivePath(std::move(archivePath))
+    , m_password(std::move(password))
 {
 }
 
@@ -53,9 +57,10 @@ void EncryptedPackWorker::Run()
     if (!app)
         return;
     const bool packed = result == 0 && removedAll && error.isEmpty();
-    QMetaObject::invokeMethod(app, [sources, packed] {
+    const std::vector<int64_t> ids = m_taskIds;
+    QMetaObject::invokeMethod(app, [ids, packed] {
         if (DownloadRecManager* engine = DownloadRecManager::Existing())
-            engine->MarkPacked(sources, packed);
+            engine->MarkPacked(ids, packed);
     }, Qt::QueuedConnection);
     const int outcome = result != 0 ? 2 : (removedAll ? 0 : 3);
     QMetaObject::invokeMethod(app, [outcome, archive] { Report(outcome, archive); }, Qt::QueuedConnection);

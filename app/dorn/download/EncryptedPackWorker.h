@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 // Packs one encrypted batch on a detached thread of its own. It works only on its own copies
@@ -17,7 +18,9 @@
 class EncryptedPackWorker
 {
 public:
-    EncryptedPackWorker(std::vector<ZipEncryptor::Entry> entries, QByteArray archivePath, QByteArray password);
+    // taskIds: the batch's tasks, handed back to the mark-packed step.
+    EncryptedPackWorker(std::vector<ZipEncryptor::Entry> entries, std::vector<int64_t> taskIds, QByteArray archivePath,
+                        QByteArray password);
     ~EncryptedPackWorker();
 
     EncryptedPackWorker(const EncryptedPackWorker&) = delete;
@@ -34,6 +37,7 @@ public:
 
 private:
     std::vector<ZipEncryptor::Entry> m_entries;
+    std::vector<int64_t> m_taskIds;
     QByteArray m_archivePath;
     QByteArray m_password;
 };

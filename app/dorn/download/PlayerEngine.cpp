@@ -1,6 +1,6 @@
 #include "PlayerEngine.h"
 
-#include "MediaHelper.h"
+#include "MediaOptions.h"
 
 #include <KelBase/CKelTime.h>
 #include <KelCore/KelPlayer.h>

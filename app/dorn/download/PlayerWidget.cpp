@@ -14,7 +14,7 @@
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/VideoPanel.h>
 
-#include "MediaHelper.h"
+#include "MediaOptions.h"
 
 #include <QDir>
 #include <QMouseEvent>

@@ -152,7 +152,7 @@ int EventVideoDownload::AfterProcess(int result)
     manager->AddSingleTask(m_files, devId, int(channel), m_format, 0);
     const QByteArray key = m_device->GetAccessKey().toUtf8();
     if (!manager->HasRunningTask()) {
-        if (manager->StartDown(devId, channel, target.constData(), key.constData(), "") < 0) {
+        if (manager->StartDown(devId, channel, target.constData(), key.constData(), 0) < 0) {
             INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr"), QMessageBox::Ok);
             FinishRun();
             return 0;

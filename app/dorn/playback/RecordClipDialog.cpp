@@ -146,6 +146,10 @@ QString RecordClipDialog::GetParam(const QString& uri, const QString& key)
                 break;
             }
     }
+    // The value runs from the key's "=" to the end of its item: a folder may hold "=" itself.
+    const int at = taken.indexOf(key);
+    if (at >= 0 && key.endsWith(QLatin1Char('=')))
+        return taken.mid(at + key.size());
     const QStringList pieces = taken.split(QLatin1Char('='));
     return pieces.size() >= 2 ? pieces.last() : QString();
 }

@@ -28,7 +28,8 @@ public:
     QComboBox* FormatBox() const { return m_format; }
     QString SaveFolderText() const;
 
-    // The value of the first "&"-separated part of uri that contains key (case-sensitive).
+    // The value of the first "&"-separated part of uri that contains key (case-sensitive): what
+    // follows the key up to the end of that part, "=" included.
     static QString GetParam(const QString& uri, const QString& key);
     // uri with the part that carries key set to key + value; a key the URI lacks is not added.
     static QString ReplaceParam(const QString& uri, const QString& key, const QString& value);

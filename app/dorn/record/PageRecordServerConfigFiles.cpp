@@ -178,7 +178,7 @@ void PageRecordServerConfig::OnDownload(int row)
         emit signalDownLoadStar(0, 0, target.constData(), "");
         return;
     }
-    if (m_downloads->StartDown(0, 0, target.constData(), "", "") < 0) {
+    if (m_downloads->StartDown(0, 0, target.constData(), "", 0) < 0) {
         INFRA::MessageBox::Warning(this, QString(), tr("K3522_MsgDownloadFileErr"), QMessageBox::Ok);
         return;
     }

@@ -9,6 +9,8 @@
 #include <Platform/PlatformHooks.h>
 #include <SightInfra/AutoFitButton.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/VideoIntegrity.h>
+#include <TestVideo.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTestStore.h>
 
@@ -28,7 +30,11 @@
 #include <QTranslator>
 #include <QResource>
 #include <QPainter>
+#include <QSettings>
+#include <QtEndian>
 #include <QtTest>
+
+#include <zip.h>
 
 #include <map>
 #include <memory>
@@ -77,6 +83,25 @@ QString OrderMarks(const QList<DownLoadItemWidget*>& rows)
     return out;
 }
 
+// The engine's task of that name (names are unique in the fake's queues).
+DownloadTask* ByName(const QByteArray& name)
+{
+    DownloadRecManager::TaskList* list = DownloadRecManager::GetInstance()->GetTaskList();
+    if (!list)
+        return nullptr;
+    for (DownloadTask* t : *list)
+        if (t->SaveName() == name)
+            return t;
+    return nullptr;
+}
+
+// The name of the engine's task with that id.
+QByteArray NameOf(int64_t id)
+{
+    const DownloadTask* t = DownloadRecManager::GetInstance()->FindTask(0, 0, id);
+    return t ? t->SaveName() : QByteArray();
+}
+
 // Stand-in for the engine's transfer calls: records the calls and answers as told.
 struct FakeEngine
 {
@@ -96,9 +121,9 @@ struct FakeEngine
     {
         DownLoadDialog::EngineCalls c;
         c.progress = [this](int, unsigned, int& status, int& percent, uint32_t& bitrate, uint64_t& downloaded,
-                            uint64_t& total, uint64_t& left, const char* name) {
+                            uint64_t& total, uint64_t& left, int64_t id) {
             ++polls;
-            const Answer a = answers[QByteArray(name)];
+            const Answer a = answers[NameOf(id)];
             status = a.status;
             percent = a.percent;
             bitrate = 8192 * 100;
@@ -107,21 +132,52 @@ struct FakeEngine
             left = 5;
             return a.rc;
         };
-        c.start = [this](int, unsigned, const char*, const char*, const char* name) {
-            calls << QStringLiteral("start %1").arg(QString::fromLocal8Bit(name));
-            if (DownloadTask* t = DownloadRecManager::GetInstance()->FindTask(0, 0, name))
+        c.start = [this](int, unsigned, const char*, const char*, int64_t id) {
+            calls << QStringLiteral("start %1").arg(QString::fromLocal8Bit(NameOf(id)));
+            if (DownloadTask* t = DownloadRecManager::GetInstance()->FindTask(0, 0, id))
                 t->state = startRc == 0 ? DownloadTask::Downloading : DownloadTask::Failed;
             return startRc;
         };
-        c.stop = [this](int, unsigned, const char* name, int finalState) {
-            calls << QStringLiteral("stop %1 %2").arg(QString::fromLocal8Bit(name)).arg(finalState);
-            if (DownloadTask* t = DownloadRecManager::GetInstance()->FindTask(0, 0, name))
+        c.stop = [this](int, unsigned, int64_t id, int finalState) {
+            calls << QStringLiteral("stop %1 %2").arg(QString::fromLocal8Bit(NameOf(id))).arg(finalState);
+            if (DownloadTask* t = DownloadRecManager::GetInstance()->FindTask(0, 0, id))
                 t->state = finalState;
             return 0;
         };
         return c;
     }
 };
+
+// Whether the file is a recording sealed exactly once: the payload, its digest and one trailer.
+bool SealedOnce(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = f.readAll();
+    if (all.size() < 64 + 32 || !all.right(32).startsWith("VMSWM001"))
+        return false;
+    const qint64 payload = qFromLittleEndian<qint64>(all.constData() + all.size() - 8);
+    if (payload + 64 != all.size())
+        return false;
+    const QByteArray body = all.left(int(payload));
+    return all.mid(int(payload), 32) == VideoIntegrity::Digest(body) && !body.right(32).startsWith("VMSWM001");
+}
+
+// The names stored in a zip archive, read with its password.
+QStringList ZipNames(const QString& path, const char* password)
+{
+    QStringList names;
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return names;
+    zip_set_default_password(za, password);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
+    zip_discard(za);
+    return names;
+}
 
 void Poll(DownLoadDialog& dlg, const DownLoadItemWidget* row)
 {
@@ -139,6 +195,41 @@ private:
     std::unique_ptr<DornTestStore> m_store;
     QTemporaryDir m_dir;
     FakeEngine m_fake;
+    QString m_clip;   // a 4 s local recording
+    QString m_custom; // customisation with video encryption on
+
+    // Queues the local recording the way a playback cell queues a clip: its name given, in a
+    // password batch when a password is given, started when nothing runs, then announced.
+    void QueueClip(DownLoadDialog& dlg, const QByteArray& dst, const QString& password = QString())
+    {
+        DownloadRecManager* e = DownloadRecManager::GetInstance();
+        int64_t batch = 0;
+        if (!password.isEmpty()) {
+            batch = e->AddEncryptGroup(dst.constData(), password);
+            QVERIFY(batch > 0);
+        }
+        CKelFileDescList list(true);
+        auto* d = new CKelFileDesc;
+        d->SetUri(CKelString("filer://local/type=rec&format=mp4&filename=" + m_clip.toLocal8Bit()));
+        CKelTime start, end;
+        start.SetTimeMS(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)).toMSecsSinceEpoch());
+        end.SetTimeMS(start.GetTimeMS() + 4000);
+        d->SetTimeS(start);
+        d->SetTimeE(end);
+        list.Add(d);
+        QCOMPARE(e->AddTask(&list, 0, 0, 3, 1, batch), 0);
+        if (!e->HasRunningTask())
+            QCOMPARE(e->StartDown(0, 0, dst.constData(), "", {}), 0);
+        dlg.slotDownloadStar(0, 0, dst.constData(), "");
+    }
+
+    QString Folder(const QString& name, QByteArray* dst)
+    {
+        const QString folder = m_dir.filePath(name);
+        QDir().mkpath(folder);
+        *dst = "filew://local/type=rec&format=mp4&merge=true&pathname=" + folder.toLocal8Bit();
+        return folder;
+    }
 
     // Queues tasks named T1.. of sizes 1000 as a source does, the first started when started is
     // true (state 5), and hands them to the dialog.
@@ -213,7 +304,7 @@ private:
         DownloadRecManager* engine = DownloadRecManager::GetInstance();
         if (engine->AddTask(&list, 0, 0, 3, 0, 0) != 0)
             return r;
-        if (!engine->HasRunningTask() && engine->StartDown(0, 0, r.dst.constData(), nullptr, "") != 0)
+        if (!engine->HasRunningTask() && engine->StartDown(0, 0, r.dst.constData(), nullptr, 0) != 0)
             return r;
         dlg.slotDownloadStar(0, 0, r.dst.constData(), "");
         return r;
@@ -234,6 +325,15 @@ private slots:
         settings.openTimeoutMs = 3000;
         settings.readTimeoutMs = 3000;
         KelCoreSetSettings(settings);
+        m_clip = m_dir.filePath(QStringLiteral("clip.mp4"));
+        TestVideoSpec spec;
+        spec.path = m_clip;
+        spec.codec = H264OrFallback();
+        spec.frames = 100;
+        QCOMPARE(WriteTestVideo(spec), 0);
+        m_custom = m_dir.filePath(QStringLiteral("custom.ini"));
+        QSettings custom(m_custom, QSettings::IniFormat);
+        custom.setValue(QStringLiteral("Feature/VideoEncryption"), 1);
     }
 
     void cleanup()
@@ -250,6 +350,7 @@ private slots:
             }
         }
         DownloadRecManager::ReleaseInstance();
+        DownloadRecManager::SetCustomizationFile(m_dir.filePath(QStringLiteral("plain.ini")));
         Platform::SetProcessStarter({});
         DownLoadDialog::SetPlayerRunner({});
     }
@@ -545,7 +646,7 @@ private slots:
         QCOMPARE(OrderMarks(dlg->Rows()), order);
         QCOMPARE(percent.count(), 1);
         QCOMPARE(percent.at(0).at(0).toInt(), 100);
-        QVERIFY(!DownloadRecManager::GetInstance()->FindTask(0, 0, "T1.mp4"));
+        QVERIFY(!ByName("T1.mp4"));
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text,
                  QCoreApplication::translate("DownLoadDialog", "K3588_StopDownloadSuccess"));
     }
@@ -569,8 +670,8 @@ private slots:
         emit dlg->Rows()[1]->signal_delTask();
         QCOMPARE(Names(dlg->Rows()), QStringLiteral("T1.mp4 T3.mp4 T4.mp4"));
         QCOMPARE(OrderMarks(dlg->Rows()), QStringLiteral("--o"));
-        QVERIFY(!DownloadRecManager::GetInstance()->FindTask(0, 0, "T3.mp4")->orderFlag);
-        QVERIFY(!DownloadRecManager::GetInstance()->FindTask(0, 0, "T2.mp4"));
+        QVERIFY(!ByName("T3.mp4")->orderFlag);
+        QVERIFY(!ByName("T2.mp4"));
         QVERIFY(m_fake.calls.isEmpty()); // deleting starts and stops nothing
     }
 
@@ -683,7 +784,7 @@ private slots:
         DownLoadItemWidget* second = dlg->Rows()[1];
         QCOMPARE(second->GetState(), 3);
         QVERIFY(Shown(second, "m_btnDownloadRetry"));
-        QCOMPARE(DownloadRecManager::GetInstance()->FindTask(0, 0, "T2.mp4")->state, int(DownloadTask::Failed));
+        QCOMPARE(ByName("T2.mp4")->state, int(DownloadTask::Failed));
         m_fake.startRc = 0;
         emit second->signal_downloadretry();
         QCOMPARE(second->GetState(), 1);
@@ -712,7 +813,7 @@ private slots:
         auto dlg = NewDialog();
         Queue(*dlg, 2, true);
         DownLoadDialog::EngineCalls calls = m_fake.Calls();
-        calls.stop = [](int, unsigned, const char*, int) { return -1; };
+        calls.stop = [](int, unsigned, int64_t, int) { return -1; };
         dlg->SetEngineCalls(calls);
         m_fake.answers["T1.mp4"] = {0, 0x20, 100, 1000};
         Poll(*dlg, dlg->Rows()[0]);
@@ -827,6 +928,74 @@ private slots:
         QVERIFY(DeviceWorldTest::RemoveDevice(r.device.address, r.device.port));
     }
 
+    void sameClipTwiceGivesTwoSealedFiles()
+    {
+        DownloadRecManager::SetCustomizationFile(m_custom);
+        DownLoadDialog dlg;
+        QByteArray dst;
+        const QString folder = Folder(QStringLiteral("twice"), &dst);
+        QueueClip(dlg, dst);
+        QueueClip(dlg, dst);
+        QCOMPARE(dlg.Rows().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(States(dlg.Rows()), QStringLiteral("22"), WaitMs);
+        // Each row names its own file; each file is sealed once; no transfer is left open.
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(files.size(), 2);
+        QStringList rowNames{QString::fromLocal8Bit(dlg.Rows()[0]->GetTaskName()),
+                             QString::fromLocal8Bit(dlg.Rows()[1]->GetTaskName())};
+        rowNames.sort();
+        QCOMPARE(rowNames, files);
+        for (const QString& f : files)
+            QVERIFY2(SealedOnce(QDir(folder).filePath(f)), qPrintable(f));
+        for (const DownloadTask* t : *DownloadRecManager::GetInstance()->GetTaskList()) {
+            QCOMPARE(t->state, int(DownloadTask::Finished));
+            QVERIFY(!t->handle);
+        }
+        QVERIFY(!dlg.IsDownloading());
+    }
+
+    void passwordBatchPacksOnlyItsOwnFile()
+    {
+        DownloadRecManager::SetCustomizationFile(m_custom);
+        DownLoadDialog dlg;
+        QByteArray dst;
+        const QString folder = Folder(QStringLiteral("batch"), &dst);
+        QueueClip(dlg, dst);
+        QTRY_COMPARE_WITH_TIMEOUT(States(dlg.Rows()), QStringLiteral("2"), WaitMs);
+        const QString plain = QString::fromLocal8Bit(dlg.Rows()[0]->GetTaskName());
+        QueueClip(dlg, dst, QStringLiteral("batch-pw"));
+        QTRY_COMPARE_WITH_TIMEOUT(States(dlg.Rows()), QStringLiteral("22"), WaitMs);
+        const QString member = QString::fromLocal8Bit(dlg.Rows()[1]->GetTaskName());
+        QVERIFY(member != plain);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(folder).entryList({"*.zip"}, QDir::Files).size(), 1, WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QDir(folder).filePath(member)), WaitMs);
+        const QString archive = QDir(folder).filePath(QDir(folder).entryList({"*.zip"}, QDir::Files).value(0));
+        QCOMPARE(ZipNames(archive, "batch-pw"), QStringList{member});
+        // The recording outside the batch stays where it was, sealed, and is not marked packed.
+        QVERIFY(SealedOnce(QDir(folder).filePath(plain)));
+        QTRY_VERIFY_WITH_TIMEOUT(DownloadRecManager::GetInstance()->GetTaskList()->back()->packed, WaitMs);
+        QVERIFY(!DownloadRecManager::GetInstance()->GetTaskList()->front()->packed);
+    }
+
+    void fullDiskLeavesNoPartialFile()
+    {
+        KelCoreSettings saved = KelCoreGetSettings();
+        KelCoreSettings s = saved;
+        s.maxRecordBytes = 20000; // the target's disk holds no more than this
+        KelCoreSetSettings(s);
+        DownLoadDialog dlg;
+        QByteArray dst;
+        const QString folder = Folder(QStringLiteral("full"), &dst);
+        QueueClip(dlg, dst);
+        QCOMPARE(dlg.Rows().size(), 1);
+        DownLoadItemWidget* row = dlg.Rows()[0];
+        QTRY_COMPARE_WITH_TIMEOUT(row->GetState(), 3, WaitMs);
+        KelCoreSetSettings(saved);
+        QCOMPARE(row->GetErrorCode(), -22);
+        QCOMPARE(SpeedLabel(row), QStringLiteral("-22, ") + Tr("K3783_DiskFull"));
+        QVERIFY(Shown(row, "m_btnDownloadRetry"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 
     void screenshot()
     {

@@ -100,7 +100,7 @@ QByteArray Destination(const QString& folder, const char* format)
 }
 
 // Polls the task as the task list does until its transfer ends; the last result and status.
-int RunToEnd(DownloadRecManager* engine, const QByteArray& name, int* statusOut = nullptr)
+int RunToEnd(DownloadRecManager* engine, int64_t id, int* statusOut = nullptr)
 {
     QElapsedTimer t;
     t.start();
@@ -109,7 +109,7 @@ int RunToEnd(DownloadRecManager* engine, const QByteArray& name, int* statusOut 
         int percent = 0;
         uint32_t bitrate = 0;
         uint64_t done = 0, total = 0, left = 0;
-        result = engine->GetProgress(0, 0, status, percent, bitrate, done, total, left, name.constData());
+        result = engine->GetProgress(0, 0, status, percent, bitrate, done, total, left, id);
         if (result != 0 || (status & 0x20))
             break;
         QTest::qWait(20);
@@ -222,29 +222,25 @@ private:
 
     // Starts, polls to its end and stops a queued task as the task list does; its save name
     // (which the start may have made free), empty on any failure.
-    QByteArray Run(DownloadRecManager* e, const QByteArray& queued, const QString& folder, int type, int devId = 0)
+    QByteArray Run(DownloadRecManager* e, int64_t queued, const QString& folder, int type, int devId = 0)
     {
         const char* format = type == 1 ? "dav" : type == 2 ? "avi" : "mp4";
-        const int rc = e->StartDown(devId, 0, Destination(folder, format).constData(), nullptr, queued.constData());
+        const int rc = e->StartDown(devId, 0, Destination(folder, format).constData(), nullptr, queued);
         if (rc != 0) {
             qWarning("start: %d", rc);
             return QByteArray();
         }
-        // The task is found by its name as the start left it.
-        DownloadTask* t = nullptr;
-        for (DownloadTask* candidate : *e->GetTaskList())
-            if (candidate->state == DownloadTask::Downloading && candidate->handle)
-                t = candidate;
-        if (!t)
+        DownloadTask* t = e->FindTask(0, 0, queued);
+        if (!t || t->state != DownloadTask::Downloading || !t->handle)
             return QByteArray();
         const QByteArray started = t->SaveName();
         int status = 0;
-        const int result = RunToEnd(e, started, &status);
+        const int result = RunToEnd(e, queued, &status);
         if (result != 0 || !(status & 0x20)) {
             qWarning("transfer: %d, status %x", result, status);
             return QByteArray();
         }
-        if (e->StopDown(0, 0, started.constData(), DownloadTask::Finished) != 0)
+        if (e->StopDown(0, 0, queued, DownloadTask::Finished) != 0)
             return QByteArray();
         return started;
     }
@@ -255,18 +251,18 @@ private:
     {
         if (e->AddTask(&list, devId, 0, type, 0, batch) != 0)
             return QByteArray();
-        return Run(e, e->GetTaskList()->back()->SaveName(), folder, type, devId);
+        return Run(e, e->GetTaskList()->back()->id, folder, type, devId);
     }
 
-    // Queues n tasks of a batch; their names.
-    QList<QByteArray> Queue(DownloadRecManager* e, const CKelFileDescList& list, int n, int64_t batch)
+    // Queues n tasks of a batch; their ids.
+    QList<int64_t> Queue(DownloadRecManager* e, const CKelFileDescList& list, int n, int64_t batch)
     {
-        QList<QByteArray> names;
+        QList<int64_t> ids;
         for (int i = 0; i < n; ++i) {
             if (e->AddTask(&list, 0, 0, 3, 0, batch) == 0)
-                names << e->GetTaskList()->back()->SaveName();
+                ids << e->GetTaskList()->back()->id;
         }
-        return names;
+        return ids;
     }
 
 private slots:
@@ -455,12 +451,12 @@ private slots:
     {
         DownloadRecManager* e = DownloadRecManager::GetInstance();
         const QByteArray dst = Destination(NewFolder(), "mp4");
-        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, ""), -1);
+        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, 0), -1);
         const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
         QCOMPARE(e->AddSingleTask(&list, 0, 0, 3, 0), 0);
         e->GetTaskList()->front()->state = DownloadTask::Waiting;
-        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, ""), -1);
-        QCOMPARE(e->StartDown(0, 0, nullptr, nullptr, e->GetTaskList()->front()->saveName), -1);
+        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, 0), -1);
+        QCOMPARE(e->StartDown(0, 0, nullptr, nullptr, e->GetTaskList()->front()->id), -1);
         QCOMPARE(e->GetTaskList()->front()->state, int(DownloadTask::Waiting));
         QVERIFY(!e->GetTaskList()->front()->handle);
         QVERIFY(!e->HasRunningTask());
@@ -501,11 +497,11 @@ private slots:
         int st = 0, pc = 0;
         uint32_t br = 0;
         uint64_t done = 0, tot = 0, left = 777;
-        QCOMPARE(e->GetProgress(0, 0, st, pc, br, done, tot, left, ""), -2); // no transfer yet
+        QCOMPARE(e->GetProgress(0, 0, st, pc, br, done, tot, left, 0), -2); // no transfer yet
         QCOMPARE(left, uint64_t(777));
-        QCOMPARE(e->StartDown(0, 0, Destination(NewFolder(), "mp4").constData(), nullptr, t->saveName), 0);
+        QCOMPARE(e->StartDown(0, 0, Destination(NewFolder(), "mp4").constData(), nullptr, t->id), 0);
         QVERIFY(KelDownloadTest::SetProgress(t->handle, status, 0, enginePercent, bytes, bitrate));
-        QCOMPARE(e->GetProgress(0, 0, st, pc, br, done, tot, left, t->saveName), 0);
+        QCOMPARE(e->GetProgress(0, 0, st, pc, br, done, tot, left, t->id), 0);
         QCOMPARE(st, status);
         QCOMPARE(pc, percent);
         QCOMPARE(br, uint32_t(bitrate));
@@ -514,8 +510,8 @@ private slots:
         QCOMPARE(left, secondsLeft < 0 ? uint64_t(777) : uint64_t(secondsLeft));
         QCOMPARE(t->lastPercent, percent);
         QCOMPARE(t->totalFromList, bytes <= 1000000);
-        QCOMPARE(e->GetProgress(0, 0, st, pc, br, done, tot, left, "no such task"), -1);
-        QCOMPARE(e->StopDown(0, 0, t->saveName, DownloadTask::Failed), 0);
+        QCOMPARE(e->GetProgress(0, 0, st, pc, br, done, tot, left, t->id + 1000), -1);
+        QCOMPARE(e->StopDown(0, 0, t->id, DownloadTask::Failed), 0);
     }
 
     void credentials_data()
@@ -557,7 +553,7 @@ private slots:
         const QString log = m_dir.filePath(QStringLiteral("start.log"));
         QFile::remove(log);
         VMSDBG_SetLogFile(log);
-        QCOMPARE(e->StartDown(ids[device], 0, Destination(NewFolder(), "mp4").constData(), "", t->saveName), 0);
+        QCOMPARE(e->StartDown(ids[device], 0, Destination(NewFolder(), "mp4").constData(), "", t->id), 0);
         VMSDBG_SetLogFile(QString());
         QCOMPARE(KelDownloadTest::SourceUri(t->handle, 0), expected);
         // The task's own list keeps the URI as added.
@@ -567,7 +563,7 @@ private slots:
         const QByteArray written = f.readAll();
         QVERIFY(written.contains("Down local_path"));
         QVERIFY(!written.contains("p%26w") && !written.contains("cam2-pw") && !written.contains("authen=ad"));
-        e->StopDown(0, 0, t->saveName, DownloadTask::Failed);
+        e->StopDown(0, 0, t->id, DownloadTask::Failed);
     }
 
     void subDevicePasswordsStoredSealed()
@@ -597,12 +593,12 @@ private slots:
         const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
         QCOMPARE(e->AddSingleTask(&list, int(m_odd), 0, 3, 1), 0);
         DownloadTask* t = e->GetTaskList()->front();
-        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, t->saveName), 0);
+        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, t->id), 0);
         const QByteArray target = KelDownloadTest::Target(t->handle);
         QVERIFY(target.endsWith("&filename=" + t->SaveName()));
         QCOMPARE(target.count('&'), 3);
-        QCOMPARE(RunToEnd(e, t->SaveName()), 0);
-        QCOMPARE(e->StopDown(0, 0, t->saveName, DownloadTask::Finished), 0);
+        QCOMPARE(RunToEnd(e, t->id), 0);
+        QCOMPARE(e->StopDown(0, 0, t->id, DownloadTask::Finished), 0);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLocal8Bit(t->saveName)});
         QVERIFY(ProbeFile(QDir(folder).filePath(QString::fromLocal8Bit(t->saveName))).ok);
     }
@@ -636,7 +632,8 @@ private slots:
         const QString folder = NewFolder();
         const QByteArray name = Download(e, list, folder, type, 0, int(m_lobby));
         QVERIFY(!name.isEmpty());
-        DownloadTask* t = e->FindTask(0, 0, name.constData());
+        DownloadTask* t = e->GetTaskList()->back();
+        QCOMPARE(t->SaveName(), name);
         QCOMPARE(t->state, int(DownloadTask::Finished));
         QCOMPARE(t->lastPercent, 100);
         const Probe p = ProbeFile(QDir(folder).filePath(QString::fromLocal8Bit(name)));
@@ -671,35 +668,35 @@ private slots:
         DownloadTask* t = e->GetTaskList()->front();
         const QByteArray name = t->SaveName();
         const QByteArray dst = Destination(folder, "mp4");
-        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, name.constData()), 0);
+        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, t->id), 0);
         // Some of it arrives, then the device goes away.
         int status = 0, percent = 0;
         uint32_t bitrate = 0;
         uint64_t done = 0, total = 0, left = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(e->GetProgress(0, 0, status, percent, bitrate, done, total, left, name.constData()) == 0 && done > 0,
+        QTRY_VERIFY_WITH_TIMEOUT(e->GetProgress(0, 0, status, percent, bitrate, done, total, left, t->id) == 0 && done > 0,
                                  WaitMs);
         QVERIFY(DeviceWorldTest::SetOnline(d.address, d.port, false));
-        const int result = RunToEnd(e, name, &status);
+        const int result = RunToEnd(e, t->id, &status);
         QVERIFY2(result < 0, qPrintable(QString::number(result)));
         QVERIFY(!(status & 0x20));
-        QCOMPARE(e->StopDown(0, 0, name.constData(), DownloadTask::Failed), 0);
+        QCOMPARE(e->StopDown(0, 0, t->id, DownloadTask::Failed), 0);
         QCOMPARE(t->state, int(DownloadTask::Failed));
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QString::fromLocal8Bit(name))));
         QVERIFY(e->HasRunningTask()); // failed keeps the queue busy until retried or removed
 
         // Started while the device is away: the transfer fails, it never ends clean.
-        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, name.constData()), 0);
-        QVERIFY(RunToEnd(e, name, &status) < 0);
+        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, t->id), 0);
+        QVERIFY(RunToEnd(e, t->id, &status) < 0);
         QVERIFY(!(status & 0x20));
-        QCOMPARE(e->StopDown(0, 0, name.constData(), DownloadTask::Failed), 0);
+        QCOMPARE(e->StopDown(0, 0, t->id, DownloadTask::Failed), 0);
 
         // Back online: downloading again under the same name writes a whole, sealed file.
         QVERIFY(DeviceWorldTest::SetOnline(d.address, d.port, true));
-        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, name.constData()), 0);
+        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, t->id), 0);
         QCOMPARE(t->SaveName(), name);
-        QCOMPARE(RunToEnd(e, name, &status), 0);
+        QCOMPARE(RunToEnd(e, t->id, &status), 0);
         QVERIFY(status & 0x20);
-        QCOMPARE(e->StopDown(0, 0, name.constData(), DownloadTask::Finished), 0);
+        QCOMPARE(e->StopDown(0, 0, t->id, DownloadTask::Finished), 0);
         const QString path = QDir(folder).filePath(QString::fromLocal8Bit(name));
         const Probe p = ProbeFile(path);
         QVERIFY(p.ok);
@@ -718,13 +715,14 @@ private slots:
         const QString folder = NewFolder();
         const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
         QCOMPARE(e->AddSingleTask(&list, 0, 0, 3, 0), 0);
-        const QByteArray name = e->GetTaskList()->front()->SaveName();
-        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, name.constData()), 0);
+        DownloadTask* t = e->GetTaskList()->front();
+        const QByteArray name = t->SaveName();
+        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, t->id), 0);
         int status = 0;
-        const int result = RunToEnd(e, name, &status);
+        const int result = RunToEnd(e, t->id, &status);
         KelCoreSetSettings(saved);
         QCOMPARE(result, -22);
-        QCOMPARE(e->StopDown(0, 0, name.constData(), DownloadTask::Failed), 0);
+        QCOMPARE(e->StopDown(0, 0, t->id, DownloadTask::Failed), 0);
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QString::fromLocal8Bit(name))));
     }
 
@@ -778,11 +776,11 @@ private slots:
         QCOMPARE(e->AddSingleTask(&list, 0, 0, type, 0), 0);
         DownloadTask* t = e->GetTaskList()->front();
         const QByteArray name = t->SaveName();
-        QCOMPARE(e->StartDown(0, 0, Destination(folder, type == 1 ? "dav" : "mp4").constData(), nullptr, name.constData()), 0);
-        QCOMPARE(RunToEnd(e, name), 0);
+        QCOMPARE(e->StartDown(0, 0, Destination(folder, type == 1 ? "dav" : "mp4").constData(), nullptr, t->id), 0);
+        QCOMPARE(RunToEnd(e, t->id), 0);
         const QString produced = QDir(folder).entryList(QDir::Files).value(0);
         const qint64 payload = QFileInfo(QDir(folder).filePath(produced)).size();
-        QCOMPARE(e->StopDown(0, 0, name.constData(), DownloadTask::Finished), 0);
+        QCOMPARE(e->StopDown(0, 0, t->id, DownloadTask::Finished), 0);
         QCOMPARE(t->state, int(DownloadTask::Finished));
         QFile f(QDir(folder).filePath(produced));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -809,10 +807,10 @@ private slots:
         const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
         QCOMPARE(e->AddSingleTask(&list, 0, 0, 3, 0), 0);
         DownloadTask* t = e->GetTaskList()->front();
-        QCOMPARE(e->StartDown(0, 0, Destination(NewFolder(), "mp4").constData(), nullptr, t->saveName), 0);
-        QCOMPARE(RunToEnd(e, t->SaveName()), 0);
+        QCOMPARE(e->StartDown(0, 0, Destination(NewFolder(), "mp4").constData(), nullptr, t->id), 0);
+        QCOMPARE(RunToEnd(e, t->id), 0);
         t->saveFolder.clear();
-        QCOMPARE(e->StopDown(0, 0, t->saveName, DownloadTask::Finished), -1);
+        QCOMPARE(e->StopDown(0, 0, t->id, DownloadTask::Finished), -1);
         QCOMPARE(t->state, int(DownloadTask::Failed));
         QVERIFY(!t->handle);
     }
@@ -826,7 +824,7 @@ private slots:
         QVERIFY(batch > 0);
         const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
         QMap<QString, qint64> sizes;
-        const QList<QByteArray> queued = Queue(e, list, 3, batch);
+        const QList<int64_t> queued = Queue(e, list, 3, batch);
         QCOMPARE(queued.size(), 3);
         for (int i = 0; i < 3; ++i) {
             const QByteArray name = Run(e, queued[i], folder, 3);
@@ -878,14 +876,14 @@ private slots:
         const int64_t b1 = e->AddEncryptGroup(Destination(folder, "mp4").constData(), QStringLiteral("pw1"));
         const int64_t b2 = e->AddEncryptGroup(Destination(folder, "mp4").constData(), QStringLiteral("pw2"));
         const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
-        const QList<QByteArray> first = Queue(e, list, 1, b1);
-        const QList<QByteArray> second = Queue(e, list, 1, b2);
-        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, first.value(0).constData()), 0);
-        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, second.value(0).constData()), 0);
+        const QList<int64_t> first = Queue(e, list, 1, b1);
+        const QList<int64_t> second = Queue(e, list, 1, b2);
+        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, first.value(0)), 0);
+        QCOMPARE(e->StartDown(0, 0, Destination(folder, "mp4").constData(), nullptr, second.value(0)), 0);
         QCOMPARE(RunToEnd(e, first.value(0)), 0);
         QCOMPARE(RunToEnd(e, second.value(0)), 0);
-        QCOMPARE(e->StopDown(0, 0, first.value(0).constData(), DownloadTask::Finished), 0);
-        QCOMPARE(e->StopDown(0, 0, second.value(0).constData(), DownloadTask::Finished), 0);
+        QCOMPARE(e->StopDown(0, 0, first.value(0), DownloadTask::Finished), 0);
+        QCOMPARE(e->StopDown(0, 0, second.value(0), DownloadTask::Finished), 0);
         QTRY_COMPARE_WITH_TIMEOUT(QDir(folder).entryList({"*.zip"}, QDir::Files).size(), 2, WaitMs);
         const QStringList archives = QDir(folder).entryList({"*.zip"}, QDir::Files);
         QVERIFY2(archives[0].endsWith(QLatin1String("_1.zip")) || archives[0].endsWith(QLatin1String("_2.zip")),
@@ -902,7 +900,7 @@ private slots:
         const QString folder = NewFolder();
         const int64_t batch = e->AddEncryptGroup(Destination(folder, "mp4").constData(), QStringLiteral("pw"));
         const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
-        const QList<QByteArray> queued = Queue(e, list, 2, batch);
+        const QList<int64_t> queued = Queue(e, list, 2, batch);
         const QByteArray first = Run(e, queued.value(0), folder, 3);
         QVERIFY(!first.isEmpty());
         QVERIFY(QFile::remove(QDir(folder).filePath(QString::fromLocal8Bit(first))));
@@ -922,13 +920,13 @@ private slots:
         const QString folder = NewFolder();
         const int64_t batch = e->AddEncryptGroup(Destination(folder, "mp4").constData(), QStringLiteral("pw"));
         const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
-        const QList<QByteArray> queued = Queue(e, list, 3, batch);
+        const QList<int64_t> queued = Queue(e, list, 3, batch);
         QVERIFY(!Run(e, queued.value(0), folder, 3).isEmpty());
         QVERIFY(!Run(e, queued.value(1), folder, 3).isEmpty());
-        const QByteArray third = queued.value(2);
+        const int64_t third = queued.value(2);
         QVERIFY(e->GetEncryptGroups().count(batch));
-        QCOMPARE(e->DelTask(0, 0, third.constData()), 0);
-        QCOMPARE(e->DelTask(0, 0, third.constData()), -1);
+        QCOMPARE(e->DelTask(0, 0, third), 0);
+        QCOMPARE(e->DelTask(0, 0, third), -1);
         QTRY_COMPARE_WITH_TIMEOUT(QDir(folder).entryList({"*.zip"}, QDir::Files).size(), 1, WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(QDir(folder).entryList(QDir::Files).size(), 1, WaitMs);
     }
@@ -939,18 +937,18 @@ private slots:
         const QString folder = NewFolder();
         const int64_t batch = e->AddEncryptGroup(Destination(folder, "mp4").constData(), QStringLiteral("pw"));
         const CKelFileDescList list = OneFile(LocalUri(m_clip), m_start, m_end);
-        const QList<QByteArray> queued = Queue(e, list, 2, batch);
+        const QList<int64_t> queued = Queue(e, list, 2, batch);
         QVERIFY(!Run(e, queued.value(0), folder, 3).isEmpty());
         DownloadTask* t = e->GetTaskList()->back();
         const QByteArray dst = Destination(folder, "mp4");
         // Moved to the end of the queue: still a member.
-        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, t->saveName), 0);
-        QCOMPARE(e->StopDown(0, 0, t->saveName, DownloadTask::Waiting), 0);
+        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, t->id), 0);
+        QCOMPARE(e->StopDown(0, 0, t->id, DownloadTask::Waiting), 0);
         QVERIFY(e->GetEncryptGroups().count(batch));
         // Failed: the batch ends without an archive, and the operator is told.
         INFRA::NotifierManager::instance()->ResetLast();
-        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, t->saveName), 0);
-        QCOMPARE(e->StopDown(0, 0, t->saveName, DownloadTask::Failed), 0);
+        QCOMPARE(e->StartDown(0, 0, dst.constData(), nullptr, t->id), 0);
+        QCOMPARE(e->StopDown(0, 0, t->id, DownloadTask::Failed), 0);
         QVERIFY(!e->GetEncryptGroups().count(batch));
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text,
                  QStringLiteral("K11993_EncryptRecording_FailedCreateEncryptedRecording"));

@@ -948,7 +948,7 @@ void TestPlaybackPage::downloadQueuesTheRecording()
     QTRY_COMPARE(tasks(), before + offered);
     // The new tasks are in the list for the download dialog to run, one per file, for this
     // channel.
-    QStringList added;
+    QList<int64_t> added;
     for (const auto& task : *manager->GetTaskList()) {
         if (task->deviceId != int(m_devId) ||
             (task->state != DownloadTask::Added && task->state != DownloadTask::AddedStarted))
@@ -956,11 +956,11 @@ void TestPlaybackPage::downloadQueuesTheRecording()
         QCOMPARE(task->channel, 1);
         QCOMPARE(task->type, int(DownloadTask::Mp4));
         QCOMPARE(task->fileList->GetCount(), 1);
-        added << QString::fromLocal8Bit(task->SaveName());
+        added << task->id;
     }
     QCOMPARE(added.size(), offered);
-    for (const QString& name : added)
-        manager->DelTask(int(m_devId), 1, name.toLocal8Bit().constData());
+    for (int64_t id : added)
+        manager->DelTask(int(m_devId), 1, id);
     QCOMPARE(tasks(), before);
 }
 

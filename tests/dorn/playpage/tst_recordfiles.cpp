@@ -195,6 +195,10 @@ private slots:
             << "filew://local/type=rec&pathname=c:/a&format=dav" << "pathname=" << "d"
             << "filew://local/type=rec&pathname=d&format=dav" << "c:/a";
         QTest::newRow("empty") << "" << "format=" << "mp4" << "" << "";
+        // A folder holding "=" is read whole, not from its last "=".
+        QTest::newRow("folder with '='")
+            << "filew://local/type=rec&format=dav&pathname=/tmp/rec=2024/" << "pathname=" << "/tmp/x=1/"
+            << "filew://local/type=rec&format=dav&pathname=/tmp/x=1/" << "/tmp/rec=2024/";
     }
     void params()
     {
@@ -217,6 +221,9 @@ private slots:
         QTest::newRow("avi into the shown folder")
             << QByteArray("filew://local/type=rec&format=dav&pathname=/tmp/cut") << 2 << "/tmp/cut"
             << "filew://local/type=rec&format=avi&pathname=/tmp/cut";
+        QTest::newRow("folder with '=' stays whole and absolute")
+            << QByteArray("filew://local/type=rec&format=mp4&pathname=/tmp/rec=2024/") << 1 << "/tmp/rec=2024/"
+            << "filew://local/type=rec&format=dav&pathname=/tmp/rec=2024/";
     }
     void confirmWritesTarget()
     {
