@@ -76,6 +76,16 @@ struct Sink
     }
 };
 
+// The frame rate of a video stream as its demuxer tells it (the rate its times step by, or the
+// average when that is far off); 25 when it tells none.
+AVRational FrameRateOf(const AVFormatContext* in, const AVStream* st)
+{
+    const AVRational r = av_guess_frame_rate(const_cast<AVFormatContext*>(in), const_cast<AVStream*>(st), nullptr);
+    if (r.num > 0 && r.den > 0 && av_q2d(r) <= 1000)
+        return r;
+    return AVRational{25, 1};
+}
+
 bool IsPictureFormat(const CKelString& format)
 {
     return format.ToByteArray() == "jpg";
@@ -135,6 +145,13 @@ public:
             os->time_base = is->time_base;
             if (idx == video && is->avg_frame_rate.num > 0)
                 os->avg_frame_rate = is->avg_frame_rate;
+            if (idx == video && !strcmp(muxer, "avi")) {
+                // AVI tells its rate by its time base and has an index entry for every tick of
+                // it: the video counts in frames, not in the input's clock ticks.
+                const AVRational rate = FrameRateOf(in, is);
+                os->time_base = av_inv_q(rate);
+                os->avg_frame_rate = os->r_frame_rate = rate;
+            }
             m_map[idx] = os->index;
             m_inTb[idx] = is->time_base;
             // AVI carries H.264 and H.265 as start-code streams, not as the length-prefixed form of mp4.
@@ -163,6 +180,11 @@ public:
         AVDictionary* opts = nullptr;
         if (!strcmp(muxer, "matroska"))
             av_dict_set(&opts, "cluster_time_limit", "1000", 0);
+        // Fragmented: each group of pictures is written whole as it comes, so a file cut short
+        // (a full disk, a crash, a copy in progress) plays up to the cut. The trailer still adds
+        // the fragment index, from which readers learn the duration.
+        if (!strcmp(muxer, "mp4"))
+            av_dict_set(&opts, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
         const int ret = avformat_write_header(m_fmt, &opts);
         av_dict_free(&opts);
         if (ret < 0)
@@ -202,13 +224,15 @@ public:
         av_packet_rescale_ts(pkt, m_inTb[inIndex], os->time_base);
         pkt->stream_index = it->second;
         pkt->pos = -1;
-        int64_t& last = m_lastDts[it->second];
         if (pkt->dts != AV_NOPTS_VALUE) {
-            if (m_lastDts.count(it->second) && pkt->dts <= last && last != INT64_MIN)
-                pkt->dts = last + 1;
+            // Times only go forward: a packet at or before the last one written moves just past
+            // it. The first packet of a stream keeps its own time.
+            const auto last = m_lastDts.find(it->second);
+            if (last != m_lastDts.end() && pkt->dts <= last->second)
+                pkt->dts = last->second + 1;
             if (pkt->pts != AV_NOPTS_VALUE && pkt->pts < pkt->dts)
                 pkt->pts = pkt->dts;
-            last = pkt->dts;
+            m_lastDts[it->second] = pkt->dts;
         }
         const int64_t endTs = (pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts) + std::max<int64_t>(pkt->duration, 0);
         if (endTs != AV_NOPTS_VALUE)
@@ -457,6 +481,10 @@ void DownloadImpl::RunFiles()
         }
         int64_t startPts[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
         int64_t fileEndMs = 0;
+        // Where the file's times begin (AV_TIME_BASE units), and the time given to a first
+        // picture that came without one (in its stream's time base).
+        int64_t fileStartUs = in->start_time, untimedFirst = AV_NOPTS_VALUE;
+        bool firstPacket = true;
         while (!abort) {
             irq.Arm(KelCoreGetSettings().readTimeoutMs);
             const int ret = av_read_frame(in, pkt);
@@ -472,10 +500,27 @@ void DownloadImpl::RunFiles()
                 continue;
             }
             const AVStream* st = in->streams[idx];
+            if (firstPacket) {
+                firstPacket = false;
+                if (idx == video && pkt->pts == AV_NOPTS_VALUE && pkt->dts == AV_NOPTS_VALUE && st->start_time != AV_NOPTS_VALUE) {
+                    // A device's stream sends its first picture, the one at the span's start,
+                    // without a time. It is a frame period before the first timed picture, and
+                    // the file's times count from it: the span starts with it, and the next
+                    // picture follows a frame later.
+                    untimedFirst = st->start_time - av_rescale_q(1, av_inv_q(FrameRateOf(in, st)), st->time_base);
+                    pkt->pts = pkt->dts = untimedFirst;
+                    const int64_t us = av_rescale_q_rnd(untimedFirst, st->time_base, AVRational{1, AV_TIME_BASE}, AV_ROUND_DOWN);
+                    if (fileStartUs == AV_NOPTS_VALUE || us < fileStartUs)
+                        fileStartUs = us;
+                }
+            }
             int64_t& sp = startPts[idx == video ? 0 : 1];
             const int64_t first = st->start_time != AV_NOPTS_VALUE ? st->start_time : (pkt->dts != AV_NOPTS_VALUE ? pkt->dts : 0);
-            if (sp == AV_NOPTS_VALUE)
-                sp = in->start_time != AV_NOPTS_VALUE ? av_rescale_q(in->start_time, AVRational{1, AV_TIME_BASE}, st->time_base) : first;
+            if (sp == AV_NOPTS_VALUE) {
+                sp = fileStartUs != AV_NOPTS_VALUE ? av_rescale_q(fileStartUs, AVRational{1, AV_TIME_BASE}, st->time_base) : first;
+                if (idx == video && untimedFirst != AV_NOPTS_VALUE)
+                    sp = std::min(sp, untimedFirst);
+            }
             const int64_t off = av_rescale_q(offsetMs, AVRational{1, 1000}, st->time_base) - sp;
             if (pkt->pts != AV_NOPTS_VALUE)
                 pkt->pts += off;

@@ -852,6 +852,11 @@ void PlayerImpl::Run()
     const int readTimeout = KelCoreGetSettings().readTimeoutMs;
     int64_t byteWindowStart = NowMs();
     int64_t bytes = 0;
+    // The last read ran into the time-out and still handed over a packet: what the demuxer held
+    // back (the parser keeps a picture until the next one begins, and gives it up when the
+    // stream fails). The stream has sent nothing for a whole time-out already, so the next read
+    // keeps that deadline and ends at once instead of waiting a time-out more.
+    bool drained = false;
     while (!m_abort) {
         bool seek, ended;
         int dir;
@@ -867,6 +872,7 @@ void PlayerImpl::Run()
         }
         if (seek) {
             m_irq.cut = false;
+            drained = false;
             if (!DoSeek()) {
                 EndOfData();
                 continue;
@@ -885,6 +891,7 @@ void PlayerImpl::Run()
             }
         }
         if (dir < 0) {
+            drained = false;
             if (!StepBackward() && !m_abort) {
                 std::lock_guard<std::mutex> l(m_mutex);
                 if (!m_seekPending) {
@@ -901,15 +908,17 @@ void PlayerImpl::Run()
                 continue;
             m_inRead = true;
         }
-        m_irq.Arm(readTimeout);
+        if (!drained)
+            m_irq.Arm(readTimeout);
         const int ret = av_read_frame(m_fmt, pkt);
         {
             std::lock_guard<std::mutex> l(m_mutex);
             m_inRead = false;
         }
+        drained = ret >= 0 && m_irq.timedOut;
         if (ret == AVERROR(EAGAIN))
             continue;
-        if (ret >= 0)
+        if (ret >= 0 && !drained)
             m_lastPacketMs = NowMs();
         if (ret < 0) {
             if (m_abort)
