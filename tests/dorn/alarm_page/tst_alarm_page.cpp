@@ -642,6 +642,11 @@ private slots:
     {
         AlarmPopup::DestroyInstance();
         AlarmPopup::CreateInstance(nullptr);
+        // The popup reads this test's option: it goes with the test, also when a check fails.
+        struct PopupEnd
+        {
+            ~PopupEnd() { AlarmPopup::DestroyInstance(); }
+        } popupEnd;
         auto* popup = qobject_cast<AlarmPopup*>(AlarmPopup::GetInstance());
         QVERIFY(popup);
         const unsigned gone = 987654; // no such device in the store
@@ -672,7 +677,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_simPort, 1, 0) +
                                       DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_simPort, 1, 1),
                                   0, 20000);
-        AlarmPopup::DestroyInstance();
     }
 
     void popupFedOnlyFromTheDock()
