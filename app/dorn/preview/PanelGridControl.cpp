@@ -202,7 +202,8 @@ void PanelGridControl::StopContinuousSnapshot(INFRA::VideoGrid* cell)
         if (m_series[i].cell == cell)
             m_series.removeAt(i);
     }
-    EndSeriesIfEmpty();
+    if (m_series.isEmpty())
+        m_snapshotTimer.stop();
 }
 
 bool PanelGridControl::ShowsChannelOf(const SeriesCell& entry)
@@ -210,13 +211,6 @@ bool PanelGridControl::ShowsChannelOf(const SeriesCell& entry)
     IVMSDataPanelGrid* record = entry.cell ? entry.cell->GetGridData() : nullptr;
     return record && record->GetGroupID() == entry.group && record->GetDevID() == entry.device &&
            record->GetChanID() == entry.channel;
-}
-
-void PanelGridControl::EndSeriesIfEmpty()
-{
-    if (!m_series.isEmpty())
-        return;
-    m_snapshotTimer.stop();
 }
 
 void PanelGridControl::OnContinuiusSnapshot()

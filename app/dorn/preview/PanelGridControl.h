@@ -65,7 +65,6 @@ private:
         int taken = 0;
     };
     static bool ShowsChannelOf(const SeriesCell& entry);
-    void EndSeriesIfEmpty();
 
     static int OnSettingsChanged(void* context, unsigned code, void*, void*, void*);
     static int OnRecordNotice(void* context, unsigned code, void*, void*, void*);
