@@ -759,6 +759,16 @@ int PreviewActionCtrl::PtzControl(int direction, int stop, int speed)
     return rc;
 }
 
+int PreviewActionCtrl::StopPtzMove()
+{
+    if (ptzCommand < 0)
+        return 0;
+    const int rc = SendPtz(ptzCommand, true, ptzSpeed);
+    if (rc == 0)
+        ptzCommand = -1;
+    return rc;
+}
+
 int PreviewActionCtrl::ReLoginDevice()
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(GetDevice());
@@ -780,8 +790,7 @@ int PreviewActionCtrl::CloseLive()
     if (recordDownload)
         LocalRecord(false);
     // A move must not outlive the picture it was started from.
-    if (ptzCommand >= 0 && SendPtz(ptzCommand, true, ptzSpeed) == 0)
-        ptzCommand = -1;
+    StopPtzMove();
     // Talk lives on top of the stream and holds the process-wide talk slot.
     if (playState.talkChannel > 0)
         TalkToChannel(false);

@@ -148,6 +148,8 @@ public:
     void SetCgiUrlSource(CgiUrlSource source) { cgiUrlSource = std::move(source); }
     int ShowPtzPanel(bool show);
     int PtzControl(int direction, int stop, int speed);
+    // Stops the move that runs, if any (UI thread); 0 also when none runs.
+    int StopPtzMove();
     // The command of a move that runs (-1 none).
     int RunningPtzCommand() const { return ptzCommand; }
     int ReLoginDevice();

@@ -250,6 +250,8 @@ void PreviewCell::ChooseStream(bool switchNow)
     }
     if (answer == s.liveStream)
         return;
+    // A move started on one stream must not run on into the other.
+    ctrl->StopPtzMove();
     // A switch may reopen the stream: off the UI thread.
     PreviewActionCtrl* c = ctrl;
     RunCellTask("OnSwitchStream", [c, answer] { return c->SwitchStream(answer); }, [this](int) { update(); });
@@ -282,6 +284,7 @@ void PreviewCell::SettleViewTasks()
 void PreviewCell::ResetCtrl()
 {
     SettleViewTasks();
+    ctrl->StopPtzMove();
     ctrl->Reset();
 }
 
@@ -296,6 +299,7 @@ void PreviewCell::OnCloseWnd()
     // The close may come from the controller itself (the status bar's close button): an open
     // still running would hand the engine a view about to go, or leave a player behind.
     SettleViewTasks();
+    ctrl->StopPtzMove();
     if (ctrl->Player())
         ctrl->Close();
     SetState(CellStateWorking, false);
@@ -499,6 +503,23 @@ void PreviewCell::mouseReleaseEvent(QMouseEvent* event)
     VideoCell::mouseReleaseEvent(event);
     if (status->ptzMode && status->direction != 0)
         ctrl->PtzControl(status->direction, 1, 10);
+    else
+        ctrl->StopPtzMove(); // dragged into the middle while pressed: the move still runs
+}
+
+void PreviewCell::focusOutEvent(QFocusEvent* event)
+{
+    VideoCell::focusOutEvent(event);
+    // The release may never come to this cell now.
+    ctrl->StopPtzMove();
+}
+
+bool PreviewCell::event(QEvent* event)
+{
+    // Another window took the mouse and keyboard: a move must not run on unattended.
+    if (event->type() == QEvent::WindowDeactivate)
+        ctrl->StopPtzMove();
+    return VideoCell::event(event);
 }
 
 void PreviewCell::SetupRenderView(INFRA::RenderView* view)
@@ -669,6 +690,8 @@ void PreviewCell::enterEvent(QEvent* event)
 void PreviewCell::leaveEvent(QEvent* event)
 {
     VideoCell::leaveEvent(event);
+    // A move steered from this cell ends when the mouse leaves it, pressed or not.
+    ctrl->StopPtzMove();
     QMetaObject::invokeMethod(
         this,
         [this] {

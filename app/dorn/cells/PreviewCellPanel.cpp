@@ -21,6 +21,12 @@ PreviewCellPanel::PreviewCellPanel(QWidget* parent) : CellPanel(parent)
 
 PreviewCellPanel::~PreviewCellPanel()
 {
+    // The base disposes of the cells later, and their queued task results still run: none may
+    // reach this panel after it is gone.
+    for (int i = 0; i < GetCellTotal(); ++i)
+        if (PreviewCell* cell = LiveCell(i))
+            cell->SetCommandFunc(nullptr);
+    panelMenu->SetCommandFunction(nullptr);
     if (--g_menuPanels <= 0) {
         g_menuPanels = 0;
         delete g_menuCtrl;

@@ -194,15 +194,20 @@ void PreviewMenuCtrl::OnStreamType(int choice)
         const int n = menu->GetCommandFunction()(2001, QVariant(-1)).toInt();
         if (n <= 0)
             return;
-        if (n != s.liveStream)
+        if (n != s.liveStream) {
+            // A move started on one stream must not run on into the other.
+            ctrl->StopPtzMove();
             ctrl->SwitchStream(n);
+        }
         s.stream = 0;
         return;
     }
     if (choice < 1 || choice > 3)
         return;
-    if (choice != s.liveStream)
+    if (choice != s.liveStream) {
+        ctrl->StopPtzMove();
         ctrl->SwitchStream(choice);
+    }
     s.stream = choice;
 }
 

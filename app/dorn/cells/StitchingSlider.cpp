@@ -63,17 +63,16 @@ void StitchingSlider::SetRealValue(double d)
 
 double StitchingSlider::DistanceOfValue() const
 {
-    const double w = width();
-    const double seg = w > 0 ? (w - 30) / 5 / w * 20000 : 0;
+    // Read by the same marks as SetRealValue places by, so that a distance set reads back
+    // unchanged at any width of the slider.
     const double v = value();
     double d = 200;
-    if (seg > 0) {
-        for (int i = 0; i < 5; ++i) {
-            const double lo = i * seg, hi = (i + 1) * seg;
-            if (v >= lo && (v < hi || (i == 4 && v <= hi))) {
-                d = Interpolate(v, i == 0 ? 1 : lo, hi, kDist[i], kDist[i + 1]);
-                break;
-            }
+    for (int i = 0; i < 5; ++i) {
+        const double lo = kUnits[i], hi = kUnits[i + 1];
+        if (v >= lo && (v < hi || (i == 4 && v <= hi))) {
+            // Products first: positions of whole distances come out whole.
+            d = kDist[i] + (v - lo) * (kDist[i + 1] - kDist[i]) / (hi - lo);
+            break;
         }
     }
     if (d >= 1 && d < 50)

@@ -226,9 +226,11 @@ void AlarmPopup::OpenCell(unsigned devId, int channel, int stream, int cell)
     // The cell still counts as in use (its timer runs) even when the device cannot be read.
     if (!m_useOrder.contains(cell))
         m_useOrder.append(cell);
+    // A cell taken over from the oldest channel stops that channel first: when the device
+    // cannot be read it stays closed rather than play the old channel under the new key.
+    m_panel->CloseGrid(cell, true);
     if (!device)
         return;
-    m_panel->CloseGrid(cell, true);
     INFRA::VideoGrid* grid = m_panel->GetIndexGrid(cell);
     if (!grid)
         return;

@@ -366,6 +366,9 @@ void PagePreview::LoadMetaData()
         CollectCloudGrids();
         return;
     }
+    // No data under that id (none yet, or gone): the page takes the id of the data it makes
+    // now from its creation notice, so that its cells are stored there and found again.
+    metaId = 0;
     data->SetUserDefinedLayout(false);
     data->SetLayoutID(16);
     data->SetCurPage(1);
@@ -445,6 +448,10 @@ int PagePreview::OnMetaUpdated(IVMSDataPRE* data)
         // the same channel and stream already has them: taking them over keeps a re-apply of
         // many cells off the store.
         IVMSDataPanelGrid* had = cell->GetGridData();
+        // A cell given another channel no longer takes the pictures of the old one.
+        if (had && (had->GetGroupID() != record.GetGroupID() || had->GetDevID() != record.GetDevID() ||
+                    had->GetChanID() != record.GetChanID()))
+            gridControl->StopContinuousSnapshot(cell);
         if (had && cell->IsPlaying() && had->GetGroupID() == record.GetGroupID() && had->GetChanID() == record.GetChanID() &&
             had->GetStream() == record.GetStream() && !had->GetStreamURL().isEmpty()) {
             const int index = record.GetIndex();
@@ -660,6 +667,7 @@ void PagePreview::CloseVideoGrid(INFRA::VideoGrid* cell)
             ptzPanel->RemoveChannelState(rec->GetChanID());
     StopTalk(cell);
     ClearPlayStatus(cell);
+    gridControl->StopContinuousSnapshot(cell);
     if (cell->GetGridData())
         gridControl->CloseGrid(cell, true);
     else
@@ -670,6 +678,8 @@ void PagePreview::CloseVideoGrid(INFRA::VideoGrid* cell)
 
 void PagePreview::OnCloseBefore(INFRA::VideoGrid* cell)
 {
+    // The tool bar closes the cell with a grid control of its own.
+    gridControl->StopContinuousSnapshot(cell);
     ClearPlayStatus(cell);
     if (ptzPanel)
         ptzPanel->SetPtzEnabled(false);

@@ -174,19 +174,43 @@ void PanelGridControl::SnapshotWithMessage(INFRA::VideoGrid* cell)
 
 void PanelGridControl::StartContinuousSnapshot(INFRA::VideoGrid* cell)
 {
-    if (!cell)
+    IVMSDataPanelGrid* record = cell ? cell->GetGridData() : nullptr;
+    if (!record)
         return;
-    for (const QPointer<INFRA::VideoGrid>& c : qAsConst(m_snapshotCells)) {
-        if (c == cell)
+    for (const SeriesCell& entry : qAsConst(m_series)) {
+        if (entry.cell == cell)
             return;
     }
-    m_snapshotCells.append(cell);
-    m_snapshotTaken.append(0);
+    SeriesCell entry;
+    entry.cell = cell;
+    entry.group = record->GetGroupID();
+    entry.device = record->GetDevID();
+    entry.channel = record->GetChanID();
+    m_series.append(entry);
     if (m_snapshotTimer.isActive())
         return;
     OnContinuiusSnapshot();
-    if (!m_snapshotCells.isEmpty())
+    if (!m_series.isEmpty())
         m_snapshotTimer.start(m_snapshotInterval * 1000);
+}
+
+void PanelGridControl::StopContinuousSnapshot(INFRA::VideoGrid* cell)
+{
+    if (!cell)
+        return;
+    for (int i = m_series.size() - 1; i >= 0; --i) {
+        if (m_series[i].cell == cell)
+            m_series.removeAt(i);
+    }
+    if (m_series.isEmpty())
+        m_snapshotTimer.stop();
+}
+
+bool PanelGridControl::ShowsChannelOf(const SeriesCell& entry)
+{
+    IVMSDataPanelGrid* record = entry.cell ? entry.cell->GetGridData() : nullptr;
+    return record && record->GetGroupID() == entry.group && record->GetDevID() == entry.device &&
+           record->GetChanID() == entry.channel;
 }
 
 void PanelGridControl::OnContinuiusSnapshot()
@@ -199,29 +223,27 @@ void PanelGridControl::OnContinuiusSnapshot()
         bool& flag;
         ~PassEnd() { flag = false; }
     } passEnd{m_inPass};
-    // Cells closed since the last pass leave the series.
-    for (int i = m_snapshotCells.size() - 1; i >= 0; --i) {
-        if (!m_snapshotCells[i]) {
-            m_snapshotCells.removeAt(i);
-            m_snapshotTaken.removeAt(i);
-        }
+    // Cells deleted, closed or given another channel since the last pass leave the series.
+    for (int i = m_series.size() - 1; i >= 0; --i) {
+        if (!ShowsChannelOf(m_series[i]))
+            m_series.removeAt(i);
     }
     bool pending = false;
-    for (int i = 0; i < m_snapshotCells.size(); ++i) {
-        if (m_snapshotTaken[i] >= m_snapshotCount)
+    for (int i = 0; i < m_series.size(); ++i) {
+        if (m_series[i].taken >= m_snapshotCount)
             continue;
         QString path;
-        if (Snapshot(m_snapshotCells[i], path) == 0 && !path.isEmpty()) {
-            if (++m_snapshotTaken[i] >= m_snapshotCount)
+        if (Snapshot(m_series[i].cell, path) == 0 && !path.isEmpty()) {
+            if (++m_series[i].taken >= m_snapshotCount)
                 INFRA::MessageBox::Information(nullptr, Tr("K4602_LbTitle"), FolderText("K8665_PictureSavePath", path));
         }
-        if (i < m_snapshotTaken.size() && m_snapshotTaken[i] < m_snapshotCount)
+        // The message box runs an event loop: the series may have changed meanwhile.
+        if (i < m_series.size() && m_series[i].taken < m_snapshotCount)
             pending = true;
     }
     if (pending)
         return;
-    m_snapshotCells.clear();
-    m_snapshotTaken.clear();
+    m_series.clear();
     m_snapshotTimer.stop();
 }
 
@@ -312,6 +334,7 @@ void PanelGridControl::CloseGrid(INFRA::VideoGrid* cell, bool flag)
 {
     if (!cell || !cell->GetGridData())
         return;
+    StopContinuousSnapshot(cell);
     StopLocalRecord(cell, true, true);
     SetListen(cell, false);
     SetZoom(cell, false);

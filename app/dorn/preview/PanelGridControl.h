@@ -34,6 +34,9 @@ public:
     int Snapshot(INFRA::VideoGrid* cell, QString& path);
     void SnapshotWithMessage(INFRA::VideoGrid* cell);
     void StartContinuousSnapshot(INFRA::VideoGrid* cell);
+    // Takes the cell out of a running continuous snapshot (closed, or given another channel);
+    // the series ends with its last cell.
+    void StopContinuousSnapshot(INFRA::VideoGrid* cell);
     int SetLocalRecord(INFRA::VideoGrid* cell, bool on);
     void RestartLocalRecord(INFRA::VideoGrid* cell);
     int StartLocalRecord(INFRA::VideoGrid* cell);
@@ -48,12 +51,21 @@ public:
     int SnapshotInterval() const { return m_snapshotInterval; }
     int SnapshotCount() const { return m_snapshotCount; }
     bool IsContinuousSnapshotRunning() const { return m_snapshotTimer.isActive(); }
-    int ContinuousSnapshotCells() const { return m_snapshotCells.size(); }
+    int ContinuousSnapshotCells() const { return m_series.size(); }
 
 public slots:
     void OnContinuiusSnapshot();
 
 private:
+    // A cell of the continuous snapshot, with the channel it showed when it joined.
+    struct SeriesCell
+    {
+        QPointer<INFRA::VideoGrid> cell;
+        int group = 0, device = 0, channel = 0;
+        int taken = 0;
+    };
+    static bool ShowsChannelOf(const SeriesCell& entry);
+
     static int OnSettingsChanged(void* context, unsigned code, void*, void*, void*);
     static int OnRecordNotice(void* context, unsigned code, void*, void*, void*);
     void ReadOptions();
@@ -62,9 +74,8 @@ private:
     int m_snapshotInterval = 1;
     int m_snapshotCount = 2;
     IKelCallback* m_settingsCallback = nullptr;
-    // Guarded: a cell closed during a continuous snapshot drops out of it.
-    QList<QPointer<INFRA::VideoGrid>> m_snapshotCells;
-    QList<int> m_snapshotTaken;
+    // Guarded: a cell deleted during a continuous snapshot drops out of it.
+    QList<SeriesCell> m_series;
     // The folder box of a pass is modal: a timer tick while it shows must not start another pass.
     bool m_inPass = false;
 };

@@ -54,25 +54,23 @@ void customslider::SetRealValue(double x)
     blockSignals(blocked);
 }
 
-double customslider::DistanceOf(int value, int w)
+double customslider::DistanceOf(int value)
 {
-    if (w <= 0)
-        return 1;
-    const double a = (w - 30) / 5.0 / w * 20000;
+    // The segments SetRealValue places by, so that a distance set reads back unchanged at any
+    // width of the slider.
+    constexpr double a = 3750;
     const double v = value;
     double c = 200;
-    if (a > 0) {
-        if (v < a)
-            c = (v - 1) / (a - 1) * 4 + 1;
-        else if (v < 2 * a)
-            c = 5 + (v - a) / a * 10;
-        else if (v < 3 * a)
-            c = 15 + (v - 2 * a) / a * 35;
-        else if (v < 4 * a)
-            c = 50 + (v - 3 * a) / a * 50;
-        else if (v <= 5 * a)
-            c = 100 + (v - 4 * a) / a * 100;
-    }
+    if (v < a)
+        c = (v - 1) * 4 / (a - 1) + 1;
+    else if (v < 2 * a)
+        c = 5 + (v - a) * 10 / a;
+    else if (v < 3 * a)
+        c = 15 + (v - 2 * a) * 35 / a;
+    else if (v < 4 * a)
+        c = 50 + (v - 3 * a) * 50 / a;
+    else if (v <= 5 * a)
+        c = 100 + (v - 4 * a) * 100 / a;
     if (c >= 1 && c < 50)
         return std::round(c * 2) / 2; // halves away from zero
     return double(int(c) / 10 * 10);
@@ -80,7 +78,7 @@ double customslider::DistanceOf(int value, int w)
 
 void customslider::UpdateRealValue()
 {
-    emit realValueChanged(DistanceOf(value(), width()));
+    emit realValueChanged(DistanceOf(value()));
 }
 
 void customslider::UpdateStepUp(int v)

@@ -19,8 +19,8 @@ public:
     void SetRealValue(double x);
     // The slider position of x metres (0 outside 1..200).
     static int PositionOf(double x);
-    // The rounded distance of position v at width w.
-    static double DistanceOf(int v, int w);
+    // The rounded distance of position v (the inverse of PositionOf, whatever the width).
+    static double DistanceOf(int v);
     int StepUp() const { return stepUp; }
     int StepDown() const { return stepDown; }
     // Clock of the wheel rest check, ms since the epoch; tests put their own in.

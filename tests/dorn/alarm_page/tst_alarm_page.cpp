@@ -95,6 +95,7 @@ class TestAlarmPage : public QObject
     DORN_EVT_HANDLE m_evt = nullptr;
     unsigned m_ipc = 0;   // type 0, event server 1
     unsigned m_nvr = 0;   // type 1, event server 2
+    int m_simPort = 0;    // the gate camera's port in the simulator
 
     unsigned AddDevice(const QString& name, int type, unsigned eventServer, int port,
                        const QString& password = QString())
@@ -168,6 +169,7 @@ private slots:
         sim.password = QStringLiteral("alarm-page-1");
         sim.channels = {KelWorldChannel(QStringLiteral("Gate 1")), KelWorldChannel(QStringLiteral("Gate 2"))};
         QCOMPARE(DeviceWorldTest::AddDevice(sim), 0);
+        m_simPort = sim.port;
         m_ipc = AddDevice(QStringLiteral("gate"), 0, 1, sim.port, sim.password);
         m_nvr = AddDevice(QStringLiteral("hall"), 1, 2, 13);
         QVERIFY(m_ipc && m_nvr && m_ipc != m_nvr);
@@ -632,6 +634,49 @@ private slots:
         QVERIFY(popup->isHidden());
         QVERIFY(popup->GetUseOrder().isEmpty());
         AlarmPopup::DestroyInstance();
+    }
+
+    // A locked one-cell popup hands its cell to the newest alarm. When that alarm's device cannot
+    // be read, the cell is left closed: the old channel does not play on under the new key.
+    void popupCellOfUnreadableDeviceStaysClosed()
+    {
+        AlarmPopup::DestroyInstance();
+        AlarmPopup::CreateInstance(nullptr);
+        // The popup reads this test's option: it goes with the test, also when a check fails.
+        struct PopupEnd
+        {
+            ~PopupEnd() { AlarmPopup::DestroyInstance(); }
+        } popupEnd;
+        auto* popup = qobject_cast<AlarmPopup*>(AlarmPopup::GetInstance());
+        QVERIFY(popup);
+        const unsigned gone = 987654; // no such device in the store
+        Dorn::PopupOption option;
+        option.enabled = true;
+        option.locked = true;
+        option.closeSeconds = 600;
+        option.channels.append({m_ipc, 1});
+        option.channels.append({gone, 1});
+        popup->SetOptionSource([&option] { return option; });
+        QCOMPARE(popup->GetCellCount(), 1);
+
+        KelRefPtr<IVMSEvent> first = MakeEvent(1, 0x3010002, 1, 2, 0, m_ipc);
+        first->SetChnID(1);
+        AlarmPopup::Process(popup, first.Get());
+        INFRA::VideoGrid* cell = popup->GetPanel()->GetIndexGrid(0, false);
+        QVERIFY(cell && cell->GetGridData());
+        QCOMPARE(unsigned(cell->GetGridData()->GetDevID()), m_ipc);
+        QVERIFY(!cell->GetUrl().isEmpty());
+
+        KelRefPtr<IVMSEvent> second = MakeEvent(2, 0x3010002, 1, 2, 0, gone);
+        second->SetChnID(1);
+        AlarmPopup::Process(popup, second.Get());
+        QCOMPARE(popup->GetCellCount(), 1);
+        QCOMPARE(popup->GetCellKey(0), qMakePair(int(gone), 1));
+        QVERIFY(!cell->GetGridData());
+        QVERIFY(!cell->IsPlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_simPort, 1, 0) +
+                                      DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_simPort, 1, 1),
+                                  0, 20000);
     }
 
     void popupFedOnlyFromTheDock()

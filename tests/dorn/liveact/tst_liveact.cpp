@@ -617,7 +617,32 @@ private slots:
         slider.setValue(value);
         QCOMPARE(real.count(), 1);
         QCOMPARE(real.at(0).at(0).toDouble(), metres);
-        QCOMPARE(customslider::DistanceOf(value, 480), metres);
+        QCOMPARE(customslider::DistanceOf(value), metres);
+    }
+
+    void sliderReadsBack_data()
+    {
+        QTest::addColumn<int>("width");
+        for (int width : {200, 330, 400, 480, 600, 1000, 1920})
+            QTest::addRow("%d px", width) << width;
+    }
+    // A distance set reads back unchanged at any width: a release where SetRealValue put the
+    // handle reports that distance (halves below 50 m, tens above).
+    void sliderReadsBack()
+    {
+        QFETCH(int, width);
+        customslider slider;
+        slider.resize(width, 30);
+        for (double metres : {1.0, 2.5, 4.5, 5.0, 9.5, 12.5, 15.0, 37.0, 47.5, 49.5, 50.0, 60.0, 130.0, 190.0, 200.0}) {
+            slider.SetRealValue(metres);
+            const int at = slider.value();
+            QCOMPARE(at, customslider::PositionOf(metres));
+            slider.setValue(at == 1 ? 2 : 1);
+            QSignalSpy real(&slider, &customslider::realValueChanged);
+            slider.setValue(at);
+            QCOMPARE(real.count(), 1);
+            QCOMPARE(real.at(0).at(0).toDouble(), metres);
+        }
     }
 
     // Three notches up from 3750 go 3752, 3938, 4126; one value is reported once the wheel has
@@ -730,6 +755,7 @@ private slots:
         QCOMPARE(chosen.count(), 0);
         w.Slider()->setValue(customslider::PositionOf(100));
         QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.at(0).at(0).toDouble(), 100.0);
         w.on_horizontalSlider_sliderReleased(12.5);
         QCOMPARE(chosen.at(1).at(0).toDouble(), 12.5);
         w.show();

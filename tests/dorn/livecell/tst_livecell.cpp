@@ -140,6 +140,8 @@ private slots:
     void sliderRealValue();
     void sliderRelease_data();
     void sliderRelease();
+    void sliderReadsBack_data();
+    void sliderReadsBack();
     void sliderWheel();
 
     void menuVisibility_data();
@@ -924,8 +926,8 @@ void TestLiveCell::sliderRelease_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<double>("distance");
     QTest::newRow("3636") << 3636 << 5.0;
-    QTest::newRow("5500") << 5500 << 10.0;
-    QTest::newRow("17000: 167.5 to tens") << 17000 << 160.0;
+    QTest::newRow("5500: 9.67 to a half") << 5500 << 9.5;
+    QTest::newRow("17000: 153.3 to tens") << 17000 << 150.0;
     QTest::newRow("19000: beyond the scale") << 19000 << 200.0;
     QTest::newRow("1") << 1 << 1.0;
 }
@@ -941,6 +943,32 @@ void TestLiveCell::sliderRelease()
     slider.setValue(value);
     QCOMPARE(real.size(), 1);
     QCOMPARE(real.at(0).at(0).toDouble(), distance);
+}
+
+void TestLiveCell::sliderReadsBack_data()
+{
+    QTest::addColumn<int>("width");
+    for (int width : {200, 330, 400, 480, 600, 1000, 1920})
+        QTest::addRow("%d px", width) << width;
+}
+
+// The device's distance placed on the slider is what a release there reports, however wide the
+// bar is: the marks mean the same units both ways.
+void TestLiveCell::sliderReadsBack()
+{
+    QFETCH(int, width);
+    StitchingSlider slider;
+    slider.resize(width, 30);
+    for (double distance : {1.0, 2.5, 4.5, 5.0, 9.5, 12.5, 15.0, 37.0, 47.5, 49.5, 50.0, 60.0, 130.0, 190.0, 200.0}) {
+        slider.SetRealValue(distance);
+        QCOMPARE(slider.DistanceOfValue(), distance);
+        const int at = slider.value();
+        slider.setValue(at == 1 ? 2 : 1);
+        QSignalSpy real(&slider, &StitchingSlider::realValueChanged);
+        slider.setValue(at);
+        QCOMPARE(real.size(), 1);
+        QCOMPARE(real.at(0).at(0).toDouble(), distance);
+    }
 }
 
 void TestLiveCell::sliderWheel()

@@ -173,6 +173,8 @@ private slots:
     void offlineWhileHidden();
     void mousePtz_data();
     void mousePtz();
+    void mousePtzStops_data();
+    void mousePtzStops();
     void localRecording();
     void localRecordingNeedsSpace();
     void automaticStreamFromMenu();
@@ -494,6 +496,75 @@ void TestLivePanel::mousePtz()
     QCOMPARE(cell->Ctrl()->RunningPtzCommand(), -1);
     cell->Ctrl()->ShowPtzPanel(false);
     QCOMPARE(cell->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestLivePanel::mousePtzStops_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("released in the middle") << "middle";
+    QTest::newRow("mouse leaves") << "leave";
+    QTest::newRow("focus lost") << "focus";
+    QTest::newRow("window deactivated") << "deactivate";
+    QTest::newRow("cell closed") << "close";
+    QTest::newRow("stream switched") << "stream";
+}
+
+// A move steered with the mouse runs only while the operator holds it in the cell: whatever
+// takes the mouse, the keyboard or the picture away sends the camera its stop.
+void TestLivePanel::mousePtzStops()
+{
+    QFETCH(QString, how);
+    PreviewCellPanel panel;
+    panel.resize(644, 364);
+    panel.SetGridLayout(1, 1, 1, 1);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.OpenChannels(0, PreviewCellInfos{Cam(3)});
+    PreviewCell* cell = panel.LiveCell(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->LiveState().liveOpen > 0, 20000);
+    cell->Ctrl()->ShowPtzPanel(true);
+    const auto calls = [this] { return DeviceWorldTest::Simulator()->PtzCalls(QStringLiteral("127.0.0.1"), m_cam.port, 2); };
+    const int before = calls().size();
+
+    // Pressed in the left-up corner: the diagonal move 32 starts.
+    const QPoint corner(5, 5);
+    QMouseEvent move(QEvent::MouseMove, corner, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(cell, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cell, &press);
+    QTRY_COMPARE(calls().size(), before + 1);
+    QCOMPARE(calls().last().command, 32);
+    QVERIFY(!calls().last().stop);
+    QCOMPARE(cell->Ctrl()->RunningPtzCommand(), 32);
+
+    if (how == "middle") {
+        const QPoint mid(cell->width() / 2, cell->height() / 2);
+        QMouseEvent drag(QEvent::MouseMove, mid, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cell, &drag);
+        QMouseEvent release(QEvent::MouseButtonRelease, mid, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(cell, &release);
+    } else if (how == "leave") {
+        Hover(cell, false);
+    } else if (how == "focus") {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(cell, &out);
+    } else if (how == "deactivate") {
+        // The window hears it; its widgets hear it from the window.
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(&panel, &deactivate);
+    } else if (how == "close") {
+        cell->StatusBar()->CloseButton()->click();
+    } else if (how == "stream") {
+        PreviewMenuCtrl* menu = PreviewCellPanel::SharedMenuCtrl();
+        QVERIFY(menu);
+        menu->Attach(cell->Ctrl(), panel.GetPanelMenu(), true);
+        menu->OnStreamType(2);
+    }
+    QCOMPARE(cell->Ctrl()->RunningPtzCommand(), -1);
+    QTRY_COMPARE(calls().size(), before + 2);
+    QCOMPARE(calls().last().command, 32);
+    QVERIFY(calls().last().stop);
+    cell->Ctrl()->ShowPtzPanel(false);
 }
 
 void TestLivePanel::localRecording()

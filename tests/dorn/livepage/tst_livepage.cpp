@@ -7,6 +7,7 @@
 #include "preview/PagePreview.h"
 #include "settings/SysConfigPage.h"
 #include "preview/PagePreviewForm.h"
+#include "preview/PanelGridControl.h"
 #include "preview/ViewSelectWnd.h"
 
 #include <DornClient/DornClient.h>
@@ -343,6 +344,95 @@ private slots:
         KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::PreviewData, meta));
         QVERIFY(!QJsonDocument(stored->ToJson()).toJson().contains("dev-secret"));
         QVERIFY(!QJsonDocument(stored->ToJson()).toJson().contains("mode=talk"));
+    }
+
+    // A screen whose stored preview-data id reads nothing gets data of its own, and the page
+    // keeps that data's id: the cells come back after an unload and a load, and when the screen's
+    // tab is opened anew; the store holds one preview data, not one per load.
+    void unreadableMetaIdTakesNewData()
+    {
+        const auto previewDataCount = [this] {
+            auto list = Make<IVMSList>();
+            DornGetVMSObjectAll(h(), VMSType::PreviewData, list.Get());
+            return list->GetCount();
+        };
+        auto page = openPage(m_screen, 987654);
+        QVERIFY(waitRecords(page.get(), 0));
+        QTRY_COMPARE(page->GetMetaId(), int(page->PreviewData()->GetID()));
+        selectLayout(page.get(), 4);
+        page->OnAddChannelIndex(0, DragMessage(1, m_group, {m_chn[0], m_chn[1], m_chn[2]}));
+        QVERIFY(waitRecords(page.get(), 3));
+        page->OnUnload();
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+        page->OnLoad();
+        QVERIFY(waitRecords(page.get(), 3));
+        QCOMPARE(recordIndexes(page.get()), (QList<int>{0, 1, 2}));
+        QCOMPARE(previewDataCount(), 1);
+
+        auto screen = Make<IVMSDataPreviewScreen>();
+        QCOMPARE(DornGetPreviewScreen(h(), m_screen, screen.Get()), 0);
+        QCOMPARE(int(screen->GetMeta()), page->GetMetaId());
+        page->OnUnload();
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+        page.reset();
+        page = openPage(m_screen, screen->GetMeta());
+        QVERIFY(waitRecords(page.get(), 3));
+        QCOMPARE(page->VideoPanel()->GetIndexGrid(2, false)->GetGridData()->GetChanID(), int(m_chn[2]));
+        QCOMPARE(previewDataCount(), 1);
+    }
+
+    // A continuous snapshot ends for a cell that is closed or given another channel; the series
+    // stops with its last cell and goes on for the others.
+    void closedCellLeavesContinuousSnapshot_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("closed") << "close";
+        QTest::newRow("another channel dropped on it") << "reuse";
+        QTest::newRow("all closed") << "closeAll";
+    }
+    void closedCellLeavesContinuousSnapshot()
+    {
+        QFETCH(QString, how);
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        selectLayout(page.get(), 4);
+        page->OnAddChannelIndex(0, DragMessage(1, m_group, {m_chn[0], m_chn[1], m_chn[2]}));
+        QVERIFY(waitRecords(page.get(), 3));
+        PanelGridControl* control = page->GetGridControl();
+        // The cells have no picture (nothing answers their address): the series waits on them.
+        page->VideoPanel()->SetCurrentGrid(1);
+        page->OnContinuousSnapshot();
+        QCOMPARE(control->ContinuousSnapshotCells(), 1);
+        QVERIFY(control->IsContinuousSnapshotRunning());
+        if (how == "close") {
+            page->OnCloseWnd();
+            QVERIFY(waitRecords(page.get(), 2));
+        } else if (how == "reuse") {
+            page->OnAddChannelIndex(1, DragMessage(1, m_group, {m_chn[5]}));
+            INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(1, false);
+            QTRY_VERIFY(cell->GetGridData() && cell->GetGridData()->GetChanID() == int(m_chn[5]));
+        } else {
+            page->VideoPanel()->SetCurrentGrid(2);
+            page->OnContinuousSnapshot();
+            QCOMPARE(control->ContinuousSnapshotCells(), 2);
+            page->OnCloseAllWnd();
+            QVERIFY(waitRecords(page.get(), 0));
+        }
+        QCOMPARE(control->ContinuousSnapshotCells(), 0);
+        QVERIFY(!control->IsContinuousSnapshotRunning());
+
+        // Two cells: closing one leaves the other's series running.
+        page->OnAddChannelIndex(0, DragMessage(1, m_group, {m_chn[6], m_chn[7]}));
+        QTRY_VERIFY(page->VideoPanel()->GetIndexGrid(1, false)->GetGridData() &&
+                    page->VideoPanel()->GetIndexGrid(1, false)->GetGridData()->GetChanID() == int(m_chn[7]));
+        page->VideoPanel()->SetCurrentGrid(0);
+        page->OnContinuousSnapshot();
+        page->VideoPanel()->SetCurrentGrid(1);
+        page->OnContinuousSnapshot();
+        QCOMPARE(control->ContinuousSnapshotCells(), 2);
+        page->OnCloseWnd();
+        QCOMPARE(control->ContinuousSnapshotCells(), 1);
+        QVERIFY(control->IsContinuousSnapshotRunning());
     }
 
     // Closing one cell and all cells.
