@@ -24,6 +24,7 @@
 #include <QNetworkDatagram>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -112,6 +113,9 @@ struct SimDevice
         int duration;
     };
     QList<PastEvent> fired; // events raised while the simulator ran, for the event search
+    // CGI paths whose requests wait unanswered (a test's hold), and the answers that wait.
+    QSet<QByteArray> heldCgi;
+    QList<QPair<QPointer<QTcpSocket>, std::function<void()>>> heldAnswers;
 };
 
 class DeviceSimulator::Core
@@ -181,6 +185,9 @@ public:
     // --- http ---
     void AcceptHttp(SimDevice* e, QTcpSocket* socket);
     void HandleHttp(SimDevice* e, QTcpSocket* socket, const QByteArray& head, const QByteArray& body = QByteArray());
+    // The answer of an authenticated CGI request.
+    void AnswerCgi(SimDevice* e, const QByteArray& uri, const QByteArray& path,
+                   const std::function<void(int, const QJsonObject&, bool)>& reply);
     QJsonObject CgiFeature(SimDevice* e, const QByteArray& path, const QUrlQuery& query);
     QJsonObject SmartSearch(SimDevice* e, const QUrlQuery& query);
     // The record searches of IoT devices (CGI) and ONVIF devices (IO-control 124), from the
@@ -1414,7 +1421,7 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
     const QByteArray realm = "device-" + QByteArray::number(e->d.port);
     const bool digest = e->d.httpAuth != QLatin1String("basic");
 
-    auto reply = [&](int status, const QJsonObject& body, bool challenge) {
+    auto reply = [=](int status, const QJsonObject& body, bool challenge) {
         QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
         QByteArray out = "HTTP/1.1 " + QByteArray::number(status) +
                          (status == 200 ? " OK" : status == 401 ? " Unauthorized" : status == 404 ? " Not Found" : " Bad Request") +
@@ -1502,6 +1509,20 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
         return;
     }
     const QByteArray path = uri.left(uri.indexOf('?') >= 0 ? uri.indexOf('?') : uri.size());
+    auto answer = [=] { AnswerCgi(e, uri, path, reply); };
+    if (e->heldCgi.contains(path)) {
+        // Held: the connection stays open, unanswered and without its time limit, until released.
+        for (QTimer* timer : socket->findChildren<QTimer*>())
+            timer->stop();
+        e->heldAnswers.append({QPointer<QTcpSocket>(socket), answer});
+        return;
+    }
+    answer();
+}
+
+void DeviceSimulator::Core::AnswerCgi(SimDevice* e, const QByteArray& uri, const QByteArray& path,
+                                      const std::function<void(int, const QJsonObject&, bool)>& reply)
+{
     if (path == "/cgi-bin/session") {
         reply(200, QJsonObject{{QStringLiteral("code"), 0}}, false);
     } else if (path == "/cgi-bin/recordstatus") {
@@ -2140,6 +2161,40 @@ bool DeviceSimulator::StallRecorded(const QString& address, int port, int channe
         if (!e || channelIndex1 < 1 || channelIndex1 > e->d.channels.size())
             return false;
         return m_core->streams.StallRecorded(e->d.address, e->d.port, channelIndex1 - 1);
+    });
+}
+
+bool DeviceSimulator::HoldCgi(const QString& address, int port, const QByteArray& path, bool hold)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e)
+            return false;
+        if (hold) {
+            e->heldCgi.insert(path);
+            return true;
+        }
+        e->heldCgi.remove(path);
+        const auto waiting = std::move(e->heldAnswers);
+        e->heldAnswers.clear();
+        for (const auto& held : waiting) {
+            if (held.first)
+                held.second();
+        }
+        return true;
+    });
+}
+
+int DeviceSimulator::HeldCgi(const QString& address, int port) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e)
+            return -1;
+        int n = 0;
+        for (const auto& held : e->heldAnswers)
+            n += held.first && held.first->state() == QAbstractSocket::ConnectedState;
+        return n;
     });
 }
 

@@ -106,6 +106,11 @@ public:
     // The recorded streams of a channel (1-based) open now stall (connected, but no more pictures);
     // streams asked for afterwards play. false: no such channel.
     bool StallRecorded(const QString& address, int port, int channelIndex1);
+    // Authenticated CGI requests of a path ("/cgi-bin/recordmonth") wait unanswered while held;
+    // released, the waiting ones are answered as they would have been then. false: no such device.
+    bool HoldCgi(const QString& address, int port, const QByteArray& path, bool hold);
+    // Requests that wait so, their clients still connected; -1 no such device.
+    int HeldCgi(const QString& address, int port) const;
 
     // A control command; the answer text ("ok ..." or "error: ..."). Commands:
     //   list | offline <port> | online <port> | password <port> <new> | lock <port> |

@@ -116,6 +116,16 @@ bool StallRecorded(const QString& address, int port, int channelIndex1)
     return Simulator()->StallRecorded(address, port, channelIndex1);
 }
 
+bool HoldCgi(const QString& address, int port, const QByteArray& path, bool hold)
+{
+    return Simulator()->HoldCgi(address, port, path, hold);
+}
+
+int HeldCgi(const QString& address, int port)
+{
+    return Simulator()->HeldCgi(address, port);
+}
+
 int OpenTalks(const QString& address, int port, int channelIndex1)
 {
     return Simulator()->OpenTalks(address, port, channelIndex1);

@@ -51,6 +51,18 @@ KelWorldDevice Device(const QString& name, int channels = 2)
     return d;
 }
 
+// The time-out of the silent-device cases.
+constexpr int SilentTimeoutMs = 300;
+
+// A call that gave up after timeoutMs: not early (a few ms for the clocks' rounding), and far
+// sooner than the 3 s and 5 s defaults or a hang would end it, with seconds to spare for a
+// loaded machine.
+void VerifyTimedOut(qint64 elapsedMs, int timeoutMs)
+{
+    QVERIFY2(elapsedMs >= timeoutMs - 5, qPrintable(QStringLiteral("gave up after %1 ms").arg(elapsedMs)));
+    QVERIFY2(elapsedMs < timeoutMs + 2500, qPrintable(QStringLiteral("took %1 ms").arg(elapsedMs)));
+}
+
 QByteArray Url(const KelWorldDevice& d)
 {
     return "vesk://127.0.0.1:" + QByteArray::number(d.port);
@@ -263,6 +275,7 @@ private slots:
     void framingRefusals();
     void unknownRequestInSession();
     void fiftyConcurrentLogins();
+    void silentDeviceTimesOut_data();
     void silentDeviceTimesOut();
     void silentDeviceAfterLoginTimesOut();
     void noSecretInAnyFrame();
@@ -484,25 +497,37 @@ void TestDeviceSimulator::fiftyConcurrentLogins()
     QCOMPARE(distinct.size(), Clients);
 }
 
+void TestDeviceSimulator::silentDeviceTimesOut_data()
+{
+    QTest::addColumn<bool>("cgi");
+    QTest::newRow("device login") << false;
+    QTest::newRow("CGI session") << true;
+}
+
+// The setting under test is 300 ms and the other one a minute: a client that waited on the
+// wrong one, on a built-in default or for ever could not end in time.
 void TestDeviceSimulator::silentDeviceTimesOut()
 {
+    QFETCH(bool, cgi);
     SilentPort silent;
     KelDeviceNetSettings s = m_settings;
-    s.connectTimeoutMs = 300;
+    s.connectTimeoutMs = cgi ? 60000 : SilentTimeoutMs;
+    s.ioTimeoutMs = cgi ? SilentTimeoutMs : 60000;
     KelDeviceSetNetSettings(s);
-    KEL_DEVICE dev = nullptr;
     QElapsedTimer clock;
     clock.start();
-    const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(silent.port);
-    QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", "x"), int(KelDeviceError::TimedOut));
-    QVERIFY(!dev);
-    QVERIFY(clock.elapsed() < 30000); // bounded by the setting, not a hang
-    // The CGI client gives up in time too.
-    s.ioTimeoutMs = 300;
-    KelDeviceSetNetSettings(s);
-    KEL_CGI cgi = nullptr;
-    const QByteArray http = "http://admin:x@127.0.0.1:" + QByteArray::number(silent.port);
-    QCOMPARE(KelCGIConfigCreate(&cgi, http.constData()), int(KelDeviceError::TimedOut));
+    if (cgi) {
+        KEL_CGI handle = nullptr;
+        const QByteArray http = "http://admin:x@127.0.0.1:" + QByteArray::number(silent.port);
+        QCOMPARE(KelCGIConfigCreate(&handle, http.constData()), int(KelDeviceError::TimedOut));
+        QVERIFY(!handle);
+    } else {
+        KEL_DEVICE dev = nullptr;
+        const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(silent.port);
+        QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", "x"), int(KelDeviceError::TimedOut));
+        QVERIFY(!dev);
+    }
+    VerifyTimedOut(clock.elapsed(), SilentTimeoutMs);
 }
 
 void TestDeviceSimulator::silentDeviceAfterLoginTimesOut()
@@ -511,11 +536,15 @@ void TestDeviceSimulator::silentDeviceAfterLoginTimesOut()
     KEL_DEVICE dev = nullptr;
     const QByteArray url = "vesk://127.0.0.1:" + QByteArray::number(mute.listener.port);
     QCOMPARE(KelDeviceOpen(&dev, url.constData(), "admin", Password.toUtf8().constData()), 0);
+    // The caller's time-out counts, not the setting's.
+    KelDeviceNetSettings s = m_settings;
+    s.ioTimeoutMs = 60000;
+    KelDeviceSetNetSettings(s);
     CKelHDDCfg disks;
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(KelDeviceIoControl(dev, KelIoCode::HddCfg, nullptr, &disks, 300), int(KelDeviceError::TimedOut));
-    QVERIFY(clock.elapsed() < 30000);
+    QCOMPARE(KelDeviceIoControl(dev, KelIoCode::HddCfg, nullptr, &disks, SilentTimeoutMs), int(KelDeviceError::TimedOut));
+    VerifyTimedOut(clock.elapsed(), SilentTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(mute.requestsAfterLogin.load(), 1, WaitMs);
     KelDeviceClose(dev);
 }

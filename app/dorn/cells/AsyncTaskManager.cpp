@@ -205,3 +205,13 @@ bool AsyncTaskManager::Contains(const QString& name) const
     QMutexLocker lock(&m_mutex);
     return m_registry.contains(name);
 }
+
+bool AsyncTaskManager::ContainsPrefix(const QString& prefix) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_registry.constBegin(); it != m_registry.constEnd(); ++it) {
+        if (it.key().startsWith(prefix, Qt::CaseSensitive))
+            return true;
+    }
+    return false;
+}

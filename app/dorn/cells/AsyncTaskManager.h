@@ -53,6 +53,8 @@ public:
     void WaitByPrefix(const QString& prefix);
 
     bool Contains(const QString& name) const;
+    // A task whose name begins so is registered (started and not yet ended).
+    bool ContainsPrefix(const QString& prefix) const;
 
 private:
     AsyncTaskManager();

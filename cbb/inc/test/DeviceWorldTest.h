@@ -57,6 +57,10 @@ int StreamSessions(const QString& address, int port, int channelIndex1, int kind
 // The recorded streams of a channel (1-based) open now stall: connected, no more pictures.
 // Streams asked for later play. false: no such channel.
 bool StallRecorded(const QString& address, int port, int channelIndex1);
+// Authenticated CGI requests of a path ("/cgi-bin/recordmonth") wait unanswered while held;
+// released, the waiting ones are answered. HeldCgi: requests waiting now, -1 no such device.
+bool HoldCgi(const QString& address, int port, const QByteArray& path, bool hold);
+int HeldCgi(const QString& address, int port);
 
 // The clock of the simulated PTZ motion (moves, tours, scans, patterns): stopped, it moves only
 // when stepped, so a test reads where a camera looks after a given time whatever the load.

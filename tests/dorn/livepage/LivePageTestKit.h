@@ -1,6 +1,7 @@
 #pragma once
 // What the live page's test programs share: the application's store, a few object makers, the
-// drag message of the group tree, and opening a screen's page.
+// drag message of the group tree, opening a screen's page, and simulated cameras whose pictures
+// the cells show.
 
 #include "core/CVMSApplication.h"
 #include "preview/PagePreview.h"
@@ -9,7 +10,12 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/VMSDataView.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataGRP.h>
 #include <SightInfra/PreviewDragDropMSg.h>
+#include <SightInfra/VideoPanel.h>
+#include <test/DeviceWorldTest.h>
+#include <test/FrameStamp.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
@@ -103,6 +109,88 @@ inline bool WaitRecords(DORN_HANDLE h, PagePreview* page, int records)
     DornTest::WaitIdle(h, 5000);
     QTest::qWait(20);
     return page->PreviewData() && page->PreviewData()->GetGridsCount() == records;
+}
+
+// A camera of the in-process device simulator that the store knows, logged in, its channels in
+// one group (ids in channel order). Its pictures are small, so that their stamps read in small
+// cells too.
+struct WorldSite
+{
+    KelWorldDevice cam;
+    unsigned dev = 0, group = 0;
+    QList<unsigned> channels;
+};
+constexpr int WorldWidth = 256, WorldHeight = 144;
+
+inline bool AddWorldSite(DORN_HANDLE h, WorldSite* site, const QString& name, int channels)
+{
+    KelWorldDevice& cam = site->cam;
+    cam.name = name;
+    cam.port = DeviceWorldTest::FreePort();
+    cam.password = QStringLiteral("world-pass-42");
+    cam.mainWidth = cam.subWidth = WorldWidth;
+    cam.mainHeight = cam.subHeight = WorldHeight;
+    cam.fps = 10;
+    for (int i = 1; i <= channels; ++i)
+        cam.channels << KelWorldChannel(QStringLiteral("%1 %2").arg(name).arg(i));
+    if (DeviceWorldTest::AddDevice(cam) != 0)
+        return false;
+    auto dev = Make<IVMSDataDEV>();
+    dev->SetName(name);
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(cam.port);
+    dev->SetUser(QStringLiteral("admin"));
+    dev->SetPwd(cam.password);
+    dev->SetProtocal(QStringLiteral("vesk"));
+    dev->SetEnabled(true);
+    dev->SetAddressMode(1);
+    if (DornCreateData(h, VMSCategory::Device, dev.Get()) != 0 || !DornTest::WaitDeviceState(h, dev->GetID(), 28, 0, 20000))
+        return false;
+    site->dev = dev->GetID();
+    auto list = Make<IVMSList>();
+    QElapsedTimer t;
+    t.start();
+    while ((list->Clear(), DornGetVideoChnList(h, site->dev, list.Get()) != channels) && t.elapsed() < 10000)
+        QTest::qWait(20);
+    if (list->GetCount() != channels)
+        return false;
+    QMap<int, IVMSData*> byIndex;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(i)))
+            byIndex.insert(chn->GetChnIndex(), chn);
+    auto g = Make<IVMSDataGRP>();
+    g->SetName(name);
+    site->channels.clear();
+    for (IVMSData* chn : byIndex) {
+        g->InsertItem(dev.Get(), chn);
+        site->channels << chn->GetID();
+    }
+    if (DornAddGroup(h, g.Get()) != 0)
+        return false;
+    site->group = g->GetID();
+    return site->channels.size() == channels;
+}
+
+// The stamp of the picture a cell shows, read at the world site's picture size.
+inline bool ShownStamp(INFRA::VideoGrid* cell, FrameStamp::Stamp* s)
+{
+    QWidget* view = cell ? cell->GetPlayView() : nullptr;
+    if (!view || !view->isVisible() || !cell->IsPlaying())
+        return false;
+    const QImage img = view->grab()
+                           .toImage()
+                           .scaled(WorldWidth, WorldHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGB888);
+    return FrameStamp::Decode(img.constBits() + 1, img.width(), img.height(), img.bytesPerLine(), 3, s);
+}
+
+// The cell shows live pictures of that channel (1-based) of the site's camera; of its stream
+// 1 (main) or 2 (sub), or of either for 0.
+inline bool ShowsChannel(INFRA::VideoGrid* cell, const WorldSite& site, int channel, int stream = 0)
+{
+    FrameStamp::Stamp s;
+    return ShownStamp(cell, &s) && s.devicePort == site.cam.port && s.channel == channel && !s.recorded &&
+           (stream == 0 || s.sub == (stream == 2));
 }
 
 } // namespace LivePageTest

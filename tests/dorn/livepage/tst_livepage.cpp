@@ -128,6 +128,7 @@ private slots:
     {
         PagePreview::SetViewNameAsker(nullptr);
         m_store.reset();
+        DeviceWorldTest::Clear();
     }
 
     // A new screen gets preview data of layout 16 and no cells; its id goes into the screen
@@ -154,21 +155,41 @@ private slots:
         QTest::newRow("fills from the cell") << 16u << 3 << QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
         QTest::newRow("125 of 128 fills to 127") << 128u << 125 << QList<int>{125, 126, 127};
     }
+    // A simulated camera's group dropped on a cell: its channels open in order from that cell,
+    // each cell playing its own channel.
     void groupDrop()
     {
         QFETCH(unsigned, layout);
         QFETCH(int, start);
         QFETCH(QList<int>, cells);
+        WorldSite site;
+        QVERIFY(AddWorldSite(h(), &site, QStringLiteral("Drop"), 10));
         auto page = openPage(m_screen, 0);
         QVERIFY(waitRecords(page.get(), 0));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         selectLayout(page.get(), layout);
-        QCOMPARE(page->OnAddChannelIndex(start, DragMessage(0, m_group, {m_group})), 0);
+        QCOMPARE(page->OnAddChannelIndex(start, DragMessage(0, site.group, {site.group})), 0);
         QVERIFY(waitRecords(page.get(), cells.size()));
         QCOMPARE(recordIndexes(page.get()), cells);
         INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(cells.first(), false);
         QVERIFY(cell && cell->GetGridData());
-        QCOMPARE(cell->GetGridData()->GetChanID(), int(m_chn.first()));
+        QCOMPARE(cell->GetGridData()->GetChanID(), int(site.channels.first()));
         QCOMPARE(PagePreview::GlobalCellCount(), cells.size());
+        for (int i = 0; i < cells.size(); ++i) {
+            INFRA::VideoGrid* c = page->VideoPanel()->GetIndexGrid(cells[i], false);
+            QTRY_VERIFY_WITH_TIMEOUT(c->IsPlaying() && c->GetPlayView()->HaveVideo(), 30000);
+            // The cells of 128 are too small for their stamps to read: the device's streams
+            // tell which channels play there.
+            if (layout <= 16)
+                QTRY_VERIFY2_WITH_TIMEOUT(ShowsChannel(c, site, i + 1), qPrintable(QString::number(cells[i])), 30000);
+            else
+                QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), site.cam.port, i + 1, 0) +
+                                              DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), site.cam.port, i + 1, 1),
+                                          1, 30000);
+        }
+        page->OnCloseAllWnd();
+        QVERIFY(waitRecords(page.get(), 0));
     }
 
     // The limit of 128 counts the records of every live page.

@@ -48,6 +48,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -119,10 +120,26 @@ class TestLiveWire : public QObject
         return page;
     }
     INFRA::VideoGrid* cell(PagePreview* page, int i) { return page->VideoPanel()->GetIndexGrid(i, false); }
-    void setDevice(const std::function<void(IVMSDataDEV*)>& change)
+    // The page shown at 1280 x 720, a 4 layout, the world site's channels in cells 0.., each
+    // showing its channel.
+    std::unique_ptr<PagePreview> playWorld(const WorldSite& site)
+    {
+        auto page = openPage(m_screen, 0);
+        [&] { QVERIFY(waitRecords(page.get(), 0)); }();
+        page->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(page.get())); }();
+        page->OnSelectGridView(4);
+        [&] { QTRY_COMPARE(page->VideoPanel()->GetGridLayout().GetLayoutID(), 4); }();
+        page->OnAddChannelIndex(0, DragMessage(0, site.group, {site.group}));
+        [&] { QVERIFY(waitRecords(page.get(), site.channels.size())); }();
+        for (int i = 0; i < site.channels.size(); ++i)
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(ShowsChannel(cell(page.get(), i), site, i + 1), 30000); }();
+        return page;
+    }
+    void setDevice(const std::function<void(IVMSDataDEV*)>& change, unsigned id = 0)
     {
         auto dev = Make<IVMSDataDEV>();
-        QCOMPARE(DornGetDev(h(), m_dev, dev.Get()), 0);
+        QCOMPARE(DornGetDev(h(), id ? id : m_dev, dev.Get()), 0);
         change(dev.Get());
         QCOMPARE(DornUpdateData(h(), VMSCategory::Device, dev.Get()), 0);
         DornTest::WaitIdle(h(), 5000);
@@ -200,6 +217,7 @@ private slots:
         PagePreview::SetDeviceEditor(nullptr);
         PagePreview::SetRemoteConfigOpener(nullptr);
         m_store.reset();
+        DeviceWorldTest::Clear();
         QSettings(ClientCfg::FilePath(), QSettings::IniFormat).remove(QStringLiteral("restore/preview"));
     }
 
@@ -216,6 +234,7 @@ private slots:
     void instantSearchMask();
     void streamChoice();
     void groupItemRemoved();
+    void deviceChanges_data();
     void deviceChanges();
     void eventFlash_data();
     void eventFlash();
@@ -522,34 +541,58 @@ void TestLiveWire::instantSearchMask()
     QTRY_COMPARE(INFRA::MultiMessageBox::Instance()->LastNotice().text.startsWith(Tr("K9534_InstantPlayback_failed").left(10)), true);
 }
 
-// The group tree's and the menu's stream choice: the records take the stream; a stream the cell
-// does not play closes it for a reopen; the third stream of an ONVIF device is not supported.
+// The group tree's and the menu's stream choice: the records take the stream; the stream a cell
+// plays keeps it playing; another closes it and it reopens on that stream; the third stream of an
+// ONVIF device is not supported.
 void TestLiveWire::streamChoice()
 {
-    auto page = pageWithGroup(2);
+    WorldSite site;
+    QVERIFY(AddWorldSite(h(), &site, QStringLiteral("Streams"), 2));
+    auto page = playWorld(site);
     INFRA::VideoGrid* c = cell(page.get(), 0);
+    QSignalSpy opened0(c, &INFRA::VideoGrid::signalPlayLiveResult);
+    void* const player = c->GetPlayer();
     const int real = c->GetGridData()->GetRealStream();
-    page->OnSwitchStreamChannel(int(m_group), m_chn[0], real, 0);
+    QVERIFY(real == 1 || real == 2);
+    QTRY_VERIFY_WITH_TIMEOUT(ShowsChannel(c, site, 1, real), 30000);
+    page->OnSwitchStreamChannel(int(site.group), site.channels[0], real, 0);
     QVERIFY(waitRecords(page.get(), 2));
     IVMSDataPanelGrid r;
     QVERIFY(page->PreviewData()->GetGridByIndex(0, &r));
     QCOMPARE(r.GetStream(), real);
     // The group's item stores the stream (group manager right).
     auto g = Make<IVMSDataGRP>();
-    QCOMPARE(DornGetGroup(h(), m_group, g.Get()), 0);
-    QCOMPARE(g->GetVideoItem(m_chn[0])->GetStreamType(), real);
+    QCOMPARE(DornGetGroup(h(), site.group, g.Get()), 0);
+    QCOMPARE(g->GetVideoItem(site.channels[0])->GetStreamType(), real);
+    QTest::qWait(300);
+    QCOMPARE(c->GetPlayer(), player);
+    QCOMPARE(opened0.count(), 0);
+    QVERIFY(ShowsChannel(c, site, 1, real));
 
-    // A view-only operator switches the cell, the group stays.
+    // A view-only operator switches the other cell to the stream it does not play (it reopens on
+    // it), the group stays.
+    INFRA::VideoGrid* c1 = cell(page.get(), 1);
+    const int was = c1->GetGridData()->GetRealStream();
+    const int other = was == 2 ? 1 : 2;
+    QTRY_VERIFY_WITH_TIMEOUT(ShowsChannel(c1, site, 2, was), 30000);
     INFRA::VMSPermWidget::SetCurrentRights({UA_MainView}, 0);
-    page->OnSwitchStreamChannel(int(m_group), m_chn[1], 2, 1);
-    QTRY_VERIFY(page->PreviewData()->GetGridByIndex(1, &r) && r.GetStream() == 2);
-    QCOMPARE(DornGetGroup(h(), m_group, g.Get()), 0);
-    QVERIFY(g->GetVideoItem(m_chn[1])->GetStreamType() != 2);
+    page->OnSwitchStreamChannel(int(site.group), site.channels[1], other, 1);
+    QTRY_VERIFY(page->PreviewData()->GetGridByIndex(1, &r) && r.GetStream() == other);
+    QCOMPARE(DornGetGroup(h(), site.group, g.Get()), 0);
+    QVERIFY(g->GetVideoItem(site.channels[1])->GetStreamType() != other);
     INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+    QTRY_VERIFY_WITH_TIMEOUT(ShowsChannel(c1, site, 2, other), 30000);
+    const QString local = QStringLiteral("127.0.0.1");
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(local, site.cam.port, 2, was - 1), 0, 30000);
+    QCOMPARE(DeviceWorldTest::StreamSessions(local, site.cam.port, 2, other - 1), 1);
+    // The first cell kept its stream.
+    QVERIFY(ShowsChannel(c, site, 1, real));
+    QCOMPARE(c->GetPlayer(), player);
 
-    setDevice([](IVMSDataDEV* d) { d->SetProtocal(QStringLiteral("onvif")); });
-    page->UpdateStreamToPreData(int(m_group), 3, -1);
+    setDevice([](IVMSDataDEV* d) { d->SetProtocal(QStringLiteral("onvif")); }, site.dev);
+    page->UpdateStreamToPreData(int(site.group), 3, -1);
     QCOMPARE(cell(page.get(), 0)->GetErrMsg(), Tr("K6919_NonSupport"));
+    QVERIFY(!cell(page.get(), 0)->IsPlaying());
 }
 
 // A channel taken out of a group closes its cells on every live page and leaves every saved
@@ -600,26 +643,79 @@ void TestLiveWire::groupItemRemoved()
     QVERIFY(!v->GetGridByIndex(1, &r));
 }
 
-// A device change that concerns its streams rebuilds its cells' records; a new name does not.
+void TestLiveWire::deviceChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("notice");
+    QTest::addColumn<bool>("restarts");
+    QTest::newRow("new name") << "name" << false << false;
+    QTest::newRow("new password") << "password" << false << true;
+    QTest::newRow("new user") << "user" << false << true;
+    QTest::newRow("new name, stored") << "name" << true << false;
+    QTest::newRow("new password, stored") << "password" << true << true;
+}
+
+// A device change that concerns its streams (account, password) restarts its playing cells with
+// rebuilt records, and they play again; a new name restarts none. Told directly or by the store's
+// change notice.
 void TestLiveWire::deviceChanges()
 {
-    auto page = pageWithGroup(2);
+    QFETCH(QString, change);
+    QFETCH(bool, notice);
+    QFETCH(bool, restarts);
+    WorldSite site;
+    QVERIFY(AddWorldSite(h(), &site, QStringLiteral("Changes"), 2));
+    auto page = playWorld(site);
     auto dev = Make<IVMSDataDEV>();
-    QCOMPARE(DornGetDev(h(), m_dev, dev.Get()), 0);
-    auto renamed = Make<IVMSDataDEV>();
-    renamed->Copy(dev.Get(), 1);
-    renamed->SetName(QStringLiteral("Renamed"));
-    QCOMPARE(page->OnDeviceUpdated(renamed.Get(), dev.Get()), 0);
+    QCOMPARE(DornGetDev(h(), site.dev, dev.Get()), 0);
     QCOMPARE(page->OnDeviceUpdated(nullptr, dev.Get()), -1);
-    auto moved = Make<IVMSDataDEV>();
-    moved->Copy(dev.Get(), 1);
-    moved->SetPwd(QStringLiteral("dev-secret-2"));
-    // The page's records take the password when the change notice comes.
-    setDevice([](IVMSDataDEV* d) { d->SetPwd(QStringLiteral("dev-secret-2")); });
-    QTRY_COMPARE(cell(page.get(), 0)->GetGridData()->GetStreamPwd(), QByteArray("dev-secret-2"));
-    QCOMPARE(cell(page.get(), 1)->GetGridData()->GetStreamPwd(), QByteArray("dev-secret-2"));
-    QVERIFY(cell(page.get(), 0)->GetGridData()->GetStreamURL().contains("dev-secret-2"));
-    QCOMPARE(page->OnDeviceUpdated(moved.Get(), dev.Get()), 0);
+    QList<void*> players;
+    std::vector<std::unique_ptr<QSignalSpy>> opens;
+    for (int i = 0; i < 2; ++i) {
+        players << cell(page.get(), i)->GetPlayer();
+        opens.push_back(std::make_unique<QSignalSpy>(cell(page.get(), i), &INFRA::VideoGrid::signalPlayLiveResult));
+    }
+    const QString password = QStringLiteral("world-pass-43");
+    auto apply = [&](IVMSDataDEV* d) {
+        if (change == QLatin1String("name"))
+            d->SetName(QStringLiteral("Renamed"));
+        else if (change == QLatin1String("password"))
+            d->SetPwd(password);
+        else
+            d->SetUser(QStringLiteral("operator"));
+    };
+    if (notice) {
+        if (change == QLatin1String("password"))
+            QVERIFY(DeviceWorldTest::SetPassword(QStringLiteral("127.0.0.1"), site.cam.port, password));
+        setDevice(apply, site.dev);
+    } else {
+        auto changed = Make<IVMSDataDEV>();
+        changed->Copy(dev.Get(), 1);
+        apply(changed.Get());
+        QCOMPARE(page->OnDeviceUpdated(changed.Get(), dev.Get()), 0);
+    }
+    for (int i = 0; i < 2; ++i) {
+        INFRA::VideoGrid* c = cell(page.get(), i);
+        if (restarts) {
+            // A new open of the cell's stream, which plays again.
+            QTRY_VERIFY_WITH_TIMEOUT(!opens[i]->isEmpty(), 20000);
+            QCOMPARE(opens[i]->first().at(2).toInt(), 0);
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(opens[i]->count(), 0);
+            QCOMPARE(c->GetPlayer(), players[i]);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsChannel(c, site, i + 1), 30000);
+        const int kind = c->GetGridData()->GetRealStream() - 1;
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), site.cam.port, i + 1, kind), 1, 30000);
+    }
+    if (notice && restarts) {
+        // The records took the new password.
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(cell(page.get(), i)->GetGridData()->GetStreamPwd(), password.toUtf8());
+            QVERIFY(cell(page.get(), i)->GetGridData()->GetStreamURL().contains(password.toUtf8()));
+        }
+    }
 }
 
 void TestLiveWire::eventFlash_data()

@@ -66,7 +66,12 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <malloc.h>
 
 using namespace PlaybackControlMath;
 
@@ -863,14 +868,46 @@ void TestPlaybackPage::recordDaysRefusedUnasked()
 
 void TestPlaybackPage::destroyedDuringRecordDayQuery()
 {
-    // The page waits for its record-day tasks before its data goes.
-    for (int round = 0; round < 3; ++round) {
-        auto page = MakePage();
-        CheckIndex(*page, 5, true);
-        CheckIndex(*page, 6, true);
-        page.reset();
-    }
-    QVERIFY(!AsyncTaskManager::Instance()->Contains(QStringLiteral("PLAYBACK#SetPlaySpeed")));
+    // The page is deleted while the device holds its two record-day queries: its end waits for
+    // them (released meanwhile from another thread), leaves no task running, and their answers,
+    // which come after it, never reach it. Freed memory is scribbled over meanwhile, so a
+    // callback into the gone page fails here rather than passing unseen.
+    const QString local = QStringLiteral("127.0.0.1");
+    const QByteArray month("/cgi-bin/recordmonth");
+    const QString tasks = QStringLiteral("PLAYBACK#");
+    QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, month, true));
+    auto page = MakePage();
+    page->Form()->calendarWnd->setSelectedDate(MarkMonth().addDays(9));
+    CheckIndex(*page, 5, true);
+    CheckIndex(*page, 6, true);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port), 2, 20000);
+    QVERIFY(AsyncTaskManager::Instance()->ContainsPrefix(tasks));
+    QCOMPARE(page->Form()->calendarWnd->calendarCtrl()->GetMask(), 0);
+
+    std::atomic<bool> releasing{false};
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        releasing = true;
+        DeviceWorldTest::HoldCgi(local, m_cam.port, month, false);
+    });
+    mallopt(M_PERTURB, 0xa5);
+    page.reset();
+    const bool left = AsyncTaskManager::Instance()->ContainsPrefix(tasks);
+    const bool releasedFirst = releasing;
+    releaser.join();
+    QTest::qWait(300); // the answers' deliveries run now (and are dropped)
+    mallopt(M_PERTURB, 0);
+    QVERIFY(releasedFirst);
+    QVERIFY(!left);
+    QCOMPARE(DeviceWorldTest::HeldCgi(local, m_cam.port), 0);
+    QVERIFY(!AsyncTaskManager::Instance()->ContainsPrefix(tasks));
+
+    // A page made afterwards queries and marks as ever.
+    page = MakePage();
+    page->Form()->calendarWnd->setSelectedDate(MarkMonth().addDays(9));
+    CheckIndex(*page, 5, true);
+    QTRY_COMPARE_WITH_TIMEOUT(page->Form()->calendarWnd->calendarCtrl()->GetMask(), 1 << 2, 20000);
+    CheckIndex(*page, 5, false);
 }
 
 void TestPlaybackPage::plateEntryOnlyWithPlatesShown_data()
