@@ -183,7 +183,7 @@ private:
         QByteArray nonce;
         int left = 0;      // frames of the flood still to send
         bool flooded = false;
-        QByteArray after;  // sent when the flood is done
+        QByteArray after;  // answers sent when the flood is done
     };
 
     void OnConnection(QTcpSocket* s)
@@ -268,9 +268,12 @@ private:
             out.insert(QStringLiteral("code"), -10);
         }
         const QByteArray frame = Vesk::EncodeFrame(quint16(kind | Vesk::AnswerBit), tag, out);
-        if (kind == Vesk::Ping && m_flood == FloodOnPing && !c.flooded) {
-            c.after = frame;
-            StartFlood(c);
+        // An answer waits for the whole flood, so that a client sees every frame of it first.
+        const bool floodFirst = kind == Vesk::Ping && m_flood == FloodOnPing && !c.flooded;
+        if (floodFirst || c.left > 0) {
+            c.after += frame;
+            if (floodFirst)
+                StartFlood(c);
             return;
         }
         c.socket->write(frame);
