@@ -10,6 +10,7 @@
 #include <SightCore/VMSDataTypes.h>
 
 #include <QDateTime>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLink, "dorn.devicelink")
 
 // 0: the heartbeat of the device settings.
 std::atomic<int> g_intervalMs{0};
@@ -32,6 +35,36 @@ enum CloudCode : int { WrongVerificationCode = 2, CloudLocked = 6, CloudWrongPas
 qint64 NowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The most channels, alarm inputs and audio channels (and outputs) one device has in this
+// system: its channels are addressed by four 64-bit masks (record search), and no device type
+// states a smaller bound.
+constexpr int MaxPerDevice = 256;
+
+// Keeps what a device reported within those bounds, so that a device that announces more than
+// any device has does not fill the store; the refusal goes to the log.
+void CapReported(unsigned id, KelDeviceInfo* w)
+{
+    auto capList = [id](auto& list, const char* what) {
+        if (list.size() <= MaxPerDevice)
+            return;
+        qCWarning(lcLink, "device %u announced %d %s: refused all beyond the first %d", id, int(list.size()), what,
+                  MaxPerDevice);
+        list.erase(list.begin() + MaxPerDevice, list.end());
+    };
+    capList(w->channels, "channels");
+    capList(w->alarmInputs, "alarm inputs");
+    capList(w->audioChannels, "audio channels");
+    auto capCount = [id](int& n, const char* what) {
+        if (n >= 0 && n <= MaxPerDevice)
+            return;
+        qCWarning(lcLink, "device %u announced %d %s: refused (0 to %d)", id, n, what, MaxPerDevice);
+        n = qBound(0, n, MaxPerDevice);
+    };
+    capCount(w->alarmOutputs, "alarm outputs");
+    capCount(w->audioOutputs, "audio outputs");
+    capCount(w->analogChannels, "analog channels");
 }
 
 // Event servers are programs of this suite, not devices of the world; a recording server is
@@ -343,6 +376,7 @@ void DornDeviceLink::Try(Attempt& a)
     // Devices bound to the cloud report a refused login as a cloud link state.
     const bool cloudLink = cloud || dev->GetCloud() != 0;
     if (rc == 0) {
+        CapReported(a.id, &a.login.device);
         a.type = Online;
         a.code = 0;
     } else if (rc == KelDeviceError::Unreachable || !cloudLink) {

@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QLoggingCategory>
 
 #include <cerrno>
 #include <chrono>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcVesk, "kel.device.vesk")
 
 qint64 NowMs()
 {
@@ -85,10 +88,34 @@ KelDeviceInfo VeskInfoFromJson(const QJsonObject& o)
 
 void VeskClient::Close()
 {
+    LogDropped();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_loggedIn = false;
     m_events.clear();
+    m_eventBytes = 0;
+}
+
+void VeskClient::QueueEvent(const QByteArray& body)
+{
+    // Counted by the bytes that came, so that the queue stays within its bound whatever the
+    // bodies hold; the newest are kept.
+    m_events.enqueue(body);
+    m_eventBytes += body.size();
+    while (m_eventBytes > MaxQueuedEventBytes && !m_events.isEmpty()) {
+        m_eventBytes -= m_events.dequeue().size();
+        ++m_dropped;
+    }
+}
+
+void VeskClient::LogDropped()
+{
+    if (m_dropped == 0)
+        return;
+    qCWarning(lcVesk, "device %s: dropped %d events that were not read in time (more than %d bytes waited)",
+              qPrintable(m_peer), m_dropped, MaxQueuedEventBytes);
+    m_dropped = 0;
 }
 
 int VeskClient::Connect(const QString& host, int port, qint64 deadline)
@@ -102,6 +129,7 @@ int VeskClient::Connect(const QString& host, int port, qint64 deadline)
     // Devices are named by address; no name look-ups here.
     if (address.isNull() || port <= 0 || port > 65535)
         return KelDeviceError::Unreachable;
+    m_peer = QStringLiteral("%1:%2").arg(host).arg(port);
     sockaddr_storage storage{};
     socklen_t size = 0;
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
@@ -162,6 +190,9 @@ int VeskClient::Receive(char* data, int size, qint64 deadline)
 {
     int done = 0;
     while (done < size) {
+        // A peer that keeps the socket full never lets the wait below see the deadline.
+        if (NowMs() >= deadline)
+            return KelDeviceError::TimedOut;
         const ssize_t n = ::recv(m_fd, data + done, size_t(size - done), 0);
         if (n > 0) {
             done += int(n);
@@ -180,7 +211,7 @@ int VeskClient::Receive(char* data, int size, qint64 deadline)
     return 0;
 }
 
-int VeskClient::ReadFrame(qint64 deadline, quint16* kind, quint16* tag, QJsonObject* body)
+int VeskClient::ReadFrame(qint64 deadline, quint16* kind, quint16* tag, QJsonObject* body, QByteArray* raw)
 {
     char header[Vesk::HeaderSize];
     int rc = Receive(header, Vesk::HeaderSize, deadline);
@@ -193,7 +224,11 @@ int VeskClient::ReadFrame(qint64 deadline, quint16* kind, quint16* tag, QJsonObj
     rc = Receive(data.data(), data.size(), deadline);
     if (rc != 0)
         return rc;
-    return Vesk::DecodeBody(data, body) ? 0 : KelDeviceError::Unreachable;
+    if (!Vesk::DecodeBody(data, body))
+        return KelDeviceError::Unreachable;
+    if (raw)
+        *raw = data;
+    return 0;
 }
 
 int VeskClient::Exchange(quint16 kind, const QJsonObject& body, qint64 deadline, QJsonObject* answer)
@@ -205,20 +240,25 @@ int VeskClient::Exchange(quint16 kind, const QJsonObject& body, qint64 deadline,
     while (rc == 0) {
         quint16 gotKind = 0, gotTag = 0;
         QJsonObject got;
-        rc = ReadFrame(deadline, &gotKind, &gotTag, &got);
+        QByteArray raw;
+        rc = ReadFrame(deadline, &gotKind, &gotTag, &got, &raw);
         if (rc != 0)
             break;
-        if (gotKind == Vesk::Event) {
-            // Events of a subscription may come between requests; a reader that never comes
-            // does not make them pile up without end.
-            if (m_events.size() < 1000)
-                m_events.append(got);
+        if (gotKind == Vesk::Event && m_loggedIn) {
+            // Events of a subscription may come between requests.
+            QueueEvent(raw);
             continue;
         }
         if (gotKind != (kind | Vesk::AnswerBit) || gotTag != tag) {
+            // Before the login nothing but its answers is taken: a peer that sends anything
+            // else is no device to wait for.
+            qCWarning(lcVesk, "device %s: refused a frame of kind 0x%x (tag %u) while waiting for the answer to 0x%x%s",
+                      qPrintable(m_peer), unsigned(gotKind), unsigned(gotTag), unsigned(kind),
+                      m_loggedIn ? "" : " before the login");
             rc = KelDeviceError::Unreachable;
             break;
         }
+        LogDropped();
         *answer = got;
         return 0;
     }
@@ -234,7 +274,11 @@ int VeskClient::Request(quint16 kind, const QJsonObject& body, int timeoutMs, QJ
 int VeskClient::ReadEvent(int timeoutMs, QJsonObject* event)
 {
     if (!m_events.isEmpty()) {
-        *event = m_events.takeFirst();
+        const QByteArray body = m_events.dequeue();
+        m_eventBytes -= body.size();
+        LogDropped();
+        // Checked when it came.
+        Vesk::DecodeBody(body, event);
         return 0;
     }
     if (m_fd < 0)
@@ -295,6 +339,7 @@ int VeskClient::Open(const QString& host, int port, const QString& cloudId, cons
         Close();
         return login->code;
     }
+    m_loggedIn = true;
     const QByteArray sealed = QByteArray::fromHex(answer.value(QLatin1String("sealedKey")).toString().toLatin1());
     login->accessKey = QString::fromLatin1(Vesk::SealKey(secret, nonce, cnonce, sealed));
     login->device = VeskInfoFromJson(answer.value(QLatin1String("device")).toObject());

@@ -4,15 +4,22 @@
 
 #include <QByteArray>
 #include <QJsonObject>
-#include <QList>
+#include <QQueue>
 #include <QString>
 
 // Blocking client side of one vesk connection (plain sockets with poll, so that it may be used
 // from any thread, one at a time). Every call answers 0 or a KelDeviceError code; after a
 // failure other than a refused login the connection is closed.
+//
+// Until the login has succeeded only the answers it waits for are taken: any other frame (an
+// event among them) closes the connection (Unreachable). Afterwards events that come between
+// answers wait for ReadEvent, at most MaxQueuedEventBytes of them (their bodies as they came);
+// beyond that the oldest are dropped and the count goes to the log.
 class VeskClient
 {
 public:
+    static constexpr int MaxQueuedEventBytes = 8 * 1024 * 1024;
+
     VeskClient() = default;
     ~VeskClient() { Close(); }
     VeskClient(const VeskClient&) = delete;
@@ -32,12 +39,18 @@ private:
     int Connect(const QString& host, int port, qint64 deadline);
     int Send(const QByteArray& data, qint64 deadline);
     int Receive(char* data, int size, qint64 deadline);
-    int ReadFrame(qint64 deadline, quint16* kind, quint16* tag, QJsonObject* body);
+    int ReadFrame(qint64 deadline, quint16* kind, quint16* tag, QJsonObject* body, QByteArray* raw = nullptr);
     int Exchange(quint16 kind, const QJsonObject& body, qint64 deadline, QJsonObject* answer);
+    void QueueEvent(const QByteArray& body);
+    void LogDropped();
 
     int m_fd = -1;
     quint16 m_tag = 0;
-    QList<QJsonObject> m_events; // events that came before an answer
+    bool m_loggedIn = false;
+    QString m_peer;             // host:port, for the log
+    QQueue<QByteArray> m_events; // bodies of events that came before an answer
+    qint64 m_eventBytes = 0;     // their size
+    int m_dropped = 0;           // events dropped since the last log line
 };
 
 // Fills an identity from its JSON form.

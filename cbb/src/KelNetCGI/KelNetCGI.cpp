@@ -11,15 +11,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr int MaxAnswer = 4 * 1024 * 1024;
+Q_LOGGING_CATEGORY(lcCgi, "kel.device.cgi")
+
+constexpr int MaxAnswer = 4 * 1024 * 1024; // body, and raw bytes of a chunked body
+constexpr int MaxHead = 64 * 1024;         // status line, headers, and the trailer of a chunked body
 
 struct CgiConnection
 {
@@ -34,10 +39,211 @@ struct CgiConnection
 struct HttpAnswer
 {
     int status = 0;
-    QByteArray challenge; // WWW-Authenticate
+    QList<QByteArray> challenges; // the WWW-Authenticate headers, in order
     QByteArray body;
 };
 
+// Reads one HTTP/1.1 answer as its bytes come. The answer ends where its head says its body
+// ends (Content-Length, or the last chunk of a chunked body), so that a device that keeps the
+// connection open is not waited for; without either it ends when the device closes.
+class AnswerReader
+{
+public:
+    enum State { More, Done, Bad };
+
+    State Feed(const QByteArray& bytes)
+    {
+        m_data += bytes;
+        const State state = Step();
+        // What was parsed goes at once; the rest waits for more bytes.
+        m_data.remove(0, m_pos);
+        m_pos = 0;
+        return state;
+    }
+    // The device closed the connection.
+    State End()
+    {
+        if (m_phase == ToClose)
+            return Done;
+        if (!m_error)
+            m_error = "the device closed the connection before the answer was whole";
+        return Bad;
+    }
+    const char* Error() const { return m_error; }
+
+    HttpAnswer answer;
+
+private:
+    enum Phase { Head, Length, ChunkSize, ChunkData, ChunkEnd, Trailer, ToClose, Finished };
+
+    State Fail(const char* why)
+    {
+        m_error = why;
+        return Bad;
+    }
+
+    int Pending() const { return m_data.size() - m_pos; }
+
+    // A line of the head or of a chunked body; false when none is whole yet.
+    bool TakeLine(QByteArray* line)
+    {
+        const int nl = m_data.indexOf('\n', m_pos);
+        if (nl < 0)
+            return false;
+        *line = m_data.mid(m_pos, nl - m_pos);
+        if (line->endsWith('\r'))
+            line->chop(1);
+        m_pos = nl + 1;
+        return true;
+    }
+
+    int TakeBody()
+    {
+        const int n = int(qMin<qint64>(m_left, Pending()));
+        answer.body.append(m_data.constData() + m_pos, n);
+        m_pos += n;
+        m_left -= n;
+        return n;
+    }
+
+    State ParseHead(const QByteArray& head)
+    {
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> status = lines.value(0).trimmed().split(' ');
+        if (!status.value(0).startsWith("HTTP/"))
+            return Fail("no HTTP status line");
+        bool ok = false;
+        answer.status = status.value(1).toInt(&ok);
+        if (!ok || answer.status < 100 || answer.status > 999)
+            return Fail("no HTTP status");
+        qint64 length = -1;
+        bool chunked = false, encoded = false;
+        for (int i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const int colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "www-authenticate") {
+                answer.challenges.append(value);
+            } else if (name == "content-length") {
+                // Digits only; several headers must agree.
+                const bool digits = !value.isEmpty() && value.size() <= 18 &&
+                                    std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+                if (!digits || (length >= 0 && length != value.toLongLong()))
+                    return Fail("a Content-Length that is no length");
+                length = value.toLongLong();
+            } else if (name == "transfer-encoding") {
+                encoded = true;
+                chunked = value.toLower().split(',').last().trimmed() == "chunked";
+            }
+        }
+        // Answers that never carry a body.
+        if (answer.status < 200 || answer.status == 204 || answer.status == 304) {
+            m_phase = Finished;
+        } else if (encoded) {
+            // The transfer coding decides, whatever a Content-Length says.
+            m_phase = chunked ? ChunkSize : ToClose;
+        } else if (length >= 0) {
+            if (length > MaxAnswer)
+                return Fail("an answer larger than the client takes");
+            m_left = length;
+            m_phase = Length;
+        } else {
+            m_phase = ToClose;
+        }
+        return More;
+    }
+
+    State Step()
+    {
+        for (;;) {
+            switch (m_phase) {
+            case Head: {
+                const int end = m_data.indexOf("\r\n\r\n");
+                if (end < 0)
+                    return m_data.size() > MaxHead ? Fail("an answer head without end") : More;
+                if (end > MaxHead)
+                    return Fail("an answer head without end");
+                m_pos = end + 4;
+                if (ParseHead(m_data.left(end)) == Bad)
+                    return Bad;
+                break;
+            }
+            case Length:
+                TakeBody();
+                if (m_left > 0)
+                    return More;
+                m_phase = Finished;
+                break;
+            case ChunkSize: {
+                QByteArray line;
+                if (!TakeLine(&line))
+                    return Pending() > 1024 ? Fail("a chunk size line without end") : More;
+                const int semicolon = line.indexOf(';');
+                const QByteArray hex = (semicolon >= 0 ? line.left(semicolon) : line).trimmed();
+                bool ok = !hex.isEmpty() && hex.size() <= 8;
+                const qint64 size = ok ? hex.toLongLong(&ok, 16) : -1;
+                if (!ok || size < 0)
+                    return Fail("a chunk size that is no size");
+                if (size > MaxAnswer - answer.body.size())
+                    return Fail("an answer larger than the client takes");
+                m_rawChunked += line.size() + 2;
+                m_left = size;
+                m_phase = size == 0 ? Trailer : ChunkData;
+                break;
+            }
+            case ChunkData:
+                m_rawChunked += TakeBody();
+                if (m_left > 0)
+                    return More;
+                m_phase = ChunkEnd;
+                break;
+            case ChunkEnd: {
+                if (Pending() < 2)
+                    return More;
+                if (m_data[m_pos] != '\r' || m_data[m_pos + 1] != '\n')
+                    return Fail("a chunk that does not end where its size says");
+                m_pos += 2;
+                // Many empty-looking chunks of a few bytes each still count.
+                m_rawChunked += 2;
+                if (m_rawChunked > 2 * qint64(MaxAnswer))
+                    return Fail("an answer larger than the client takes");
+                m_phase = ChunkSize;
+                break;
+            }
+            case Trailer: {
+                QByteArray line;
+                if (!TakeLine(&line))
+                    return Pending() > MaxHead ? Fail("a trailer without end") : More;
+                m_trailer += line.size() + 2;
+                if (m_trailer > MaxHead)
+                    return Fail("a trailer without end");
+                if (line.isEmpty())
+                    m_phase = Finished;
+                break;
+            }
+            case ToClose:
+                answer.body.append(m_data.constData() + m_pos, Pending());
+                m_pos = m_data.size();
+                return answer.body.size() > MaxAnswer ? Fail("an answer larger than the client takes") : More;
+            case Finished:
+                // Bytes after the answer belong to nothing the client asked.
+                m_pos = m_data.size();
+                return Done;
+            }
+        }
+    }
+
+    QByteArray m_data; // bytes not parsed yet, from m_pos on
+    int m_pos = 0;
+    Phase m_phase = Head;
+    qint64 m_left = 0;       // of the body or the current chunk
+    qint64 m_rawChunked = 0; // bytes of a chunked body as they came
+    qint64 m_trailer = 0;
+    const char* m_error = nullptr;
+};
 
 // One GET on a connection of its own; 0 or Unreachable / TimedOut.
 int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& authorization, HttpAnswer* answer)
@@ -52,42 +258,106 @@ int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& author
     if (!authorization.isEmpty())
         request += "Authorization: " + authorization + "\r\n";
     socket.write(request + "\r\n");
-    QByteArray data;
+    AnswerReader reader;
+    AnswerReader::State state = AnswerReader::More;
     QElapsedTimer clock;
     clock.start();
-    while (socket.state() == QAbstractSocket::ConnectedState || socket.bytesAvailable() > 0) {
+    while (state == AnswerReader::More) {
         if (socket.bytesAvailable() == 0) {
+            if (socket.state() != QAbstractSocket::ConnectedState) {
+                state = reader.End();
+                break;
+            }
             const qint64 left = s.ioTimeoutMs - clock.elapsed();
             if (left <= 0)
                 return KelDeviceError::TimedOut;
             if (!socket.waitForReadyRead(int(left)) && socket.state() == QAbstractSocket::ConnectedState)
                 return KelDeviceError::TimedOut;
         }
-        data += socket.readAll();
-        if (data.size() > MaxAnswer)
-            return KelDeviceError::Unreachable;
+        state = reader.Feed(socket.read(64 * 1024));
     }
-    const int end = data.indexOf("\r\n\r\n");
-    if (end < 0)
+    if (state == AnswerReader::Bad) {
+        qCWarning(lcCgi, "device %s:%d: %s", qPrintable(c.host), c.port, reader.Error());
         return KelDeviceError::Unreachable;
-    const QList<QByteArray> lines = data.left(end).split('\n');
-    const QList<QByteArray> status = lines.value(0).trimmed().split(' ');
-    answer->status = status.value(1).toInt();
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        if (line.toLower().startsWith("www-authenticate:"))
-            answer->challenge = line.mid(17).trimmed();
     }
-    answer->body = data.mid(end + 4);
-    return answer->status > 0 ? 0 : KelDeviceError::Unreachable;
+    *answer = reader.answer;
+    return 0;
 }
 
-QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const QByteArray& challenge)
+// A challenge field as it may go into a request: no line breaks (they would end the header
+// line and start one of the device's choosing), no other control characters and no quotes
+// (they would end the quoted field).
+QByteArray CleanField(const QByteArray& value)
 {
-    if (challenge.startsWith("Digest ")) {
-        const QHash<QByteArray, QByteArray> p = KelHttpAuthParams(challenge.mid(7));
-        const QByteArray realm = p.value("realm");
-        const QByteArray nonce = p.value("nonce");
+    QByteArray out;
+    out.reserve(value.size());
+    for (const char ch : value) {
+        const uchar u = uchar(ch);
+        if (u >= 0x20 && u != 0x7f && ch != '"' && ch != '\\')
+            out += ch;
+    }
+    return out;
+}
+
+struct Challenge
+{
+    QByteArray scheme; // lower case
+    QByteArray params; // the auth-params after the scheme
+};
+
+// The challenges of the WWW-Authenticate headers: one header may hold several, each a scheme
+// followed by its comma-separated parameters.
+QList<Challenge> Challenges(const QList<QByteArray>& headers)
+{
+    QList<Challenge> out;
+    for (const QByteArray& header : headers) {
+        // Comma-separated elements, commas inside quotes left alone.
+        QList<QByteArray> elements;
+        QByteArray current;
+        bool quoted = false;
+        for (int i = 0; i < header.size(); ++i) {
+            const char ch = header[i];
+            if (ch == '"')
+                quoted = !quoted;
+            if (ch == ',' && !quoted) {
+                elements.append(current);
+                current.clear();
+            } else {
+                current += ch;
+            }
+        }
+        elements.append(current);
+        for (QByteArray element : qAsConst(elements)) {
+            element = element.trimmed();
+            if (element.isEmpty())
+                continue;
+            const int space = element.indexOf(' ');
+            const int eq = element.indexOf('=');
+            // A new challenge starts with a scheme word: alone, or followed by a space before
+            // any '='.
+            if (eq < 0 || (space > 0 && space < eq)) {
+                const QByteArray scheme = space > 0 ? element.left(space) : element;
+                out.append({scheme.toLower(), space > 0 ? element.mid(space + 1).trimmed() : QByteArray()});
+            } else if (!out.isEmpty()) {
+                Challenge& last = out.last();
+                last.params += (last.params.isEmpty() ? "" : ", ") + element;
+            }
+        }
+    }
+    return out;
+}
+
+// The Authorization header for a 401: Digest when the device offers it, Basic only when Basic is
+// all it offers, else nothing (empty).
+QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const QList<QByteArray>& headers)
+{
+    const QList<Challenge> challenges = Challenges(headers);
+    for (const Challenge& ch : challenges) {
+        if (ch.scheme != "digest")
+            continue;
+        const QHash<QByteArray, QByteArray> p = KelHttpAuthParams(ch.params);
+        const QByteArray realm = CleanField(p.value("realm"));
+        const QByteArray nonce = CleanField(p.value("nonce"));
         const QByteArray cnonce = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
         const QByteArray nc = "00000001";
         const QByteArray ha1 = KelHttpMd5Hex(c.user + ':' + realm + ':' + c.password);
@@ -96,7 +366,11 @@ QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const Q
         return "Digest username=\"" + c.user + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" + path +
                "\", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\", response=\"" + response + "\", algorithm=MD5";
     }
-    return "Basic " + (c.user + ':' + c.password).toBase64();
+    const bool basicOnly = !challenges.isEmpty() &&
+                           std::all_of(challenges.begin(), challenges.end(), [](const Challenge& ch) { return ch.scheme == "basic"; });
+    if (basicOnly)
+        return "Basic " + (c.user + ':' + c.password).toBase64();
+    return QByteArray();
 }
 
 // An authenticated GET; the answer's JSON body, or a KelDeviceError code.
@@ -108,8 +382,16 @@ int Call(const CgiConnection& c, const QByteArray& path, QJsonObject* body)
         return rc;
     HttpAnswer answer = first;
     if (first.status == 401) {
+        const QByteArray authorization = Authorization(c, path, first.challenges);
+        if (authorization.isEmpty()) {
+            // The credentials go only where the device asks for them in a way this client speaks.
+            qCWarning(lcCgi, "device %s:%d: refused to log in: the device asks for no authentication this client "
+                             "answers (%d challenges)",
+                      qPrintable(c.host), c.port, int(first.challenges.size()));
+            return KelDeviceError::NotSupported;
+        }
         answer = HttpAnswer();
-        rc = Get(c, path, Authorization(c, path, first.challenge), &answer);
+        rc = Get(c, path, authorization, &answer);
         if (rc != 0)
             return rc;
     }

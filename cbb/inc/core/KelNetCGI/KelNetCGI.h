@@ -2,7 +2,11 @@
 
 // HTTP-CGI client of a device. One request per connection: create, one call, delete. Calls
 // block and answer 0 on success. HTTP on the device's HTTP port, digest or basic authentication;
-// time-outs are those of KelDeviceGetNetSettings (-2 on expiry).
+// time-outs are those of KelDeviceGetNetSettings (-2 on expiry). Credentials go only as the
+// device's challenge asks: Digest when it offers Digest, Basic only when Basic is all it offers;
+// a 401 with neither is answered with nothing and the call fails with -10. An answer ends where
+// its Content-Length or its last chunk says; one that is malformed or larger than the client
+// takes fails with -1.
 
 #include <cstdint>
 #include <map>
