@@ -31,6 +31,28 @@ bool NameChar(QChar c)
            || c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining;
 }
 
+// The text with every character XML 1.0 cannot hold (control characters other than tab and line
+// ends, lone surrogates, U+FFFE and U+FFFF) replaced by U+FFFD: device and channel names come
+// from the devices, and one such character would fail the whole file.
+QString XmlText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const ushort u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF)
+                             || (u >= 0xE000 && u <= 0xFFFD);
+        out += allowed ? c : QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
 } // namespace
 
 void PageEventSearch::SetSaveFileAsker(SaveFileAsker asker)
@@ -60,8 +82,8 @@ bool PageEventSearch::WriteEventsXml(EventModel* model, const QString& path)
         XmlName(tr("K3704_EndTime")),  XmlName(tr("K5005_EventUrgentType")), XmlName(tr("K0402_DeviceType")),
         XmlName(tr("K0400_DeviceName")), XmlName(tr("K3725_ChnName")),    XmlName(tr("K3904_Detailinfo")),
         XmlName(tr("K5017_HandleStatus"))};
-    const QString handled = tr("K5025_Handled");
-    const QString unhandled = tr("K5025_UnHandled");
+    const QString handled = XmlText(tr("K5025_Handled"));
+    const QString unhandled = XmlText(tr("K5025_UnHandled"));
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
@@ -72,13 +94,13 @@ bool PageEventSearch::WriteEventsXml(EventModel* model, const QString& path)
             continue;
         xml.writeStartElement(QStringLiteral("Event"));
         xml.writeTextElement(names[0], QString::number(event->GetID()));
-        xml.writeTextElement(names[1], EventCodeName(event->GetEvent()));
+        xml.writeTextElement(names[1], XmlText(EventCodeName(event->GetEvent())));
         xml.writeTextElement(names[2], EventModel::TimeText(event->GetTimeS()));
         xml.writeTextElement(names[3], EventModel::TimeText(event->GetTimeE()));
-        xml.writeTextElement(names[4], EventPriorityName(event));
-        xml.writeTextElement(names[5], DeviceTypeName(event));
-        xml.writeTextElement(names[6], event->GetDeviceName().trimmed());
-        xml.writeTextElement(names[7], event->GetChannelName().trimmed());
+        xml.writeTextElement(names[4], XmlText(EventPriorityName(event)));
+        xml.writeTextElement(names[5], XmlText(DeviceTypeName(event)));
+        xml.writeTextElement(names[6], XmlText(event->GetDeviceName().trimmed()));
+        xml.writeTextElement(names[7], XmlText(event->GetChannelName().trimmed()));
         xml.writeTextElement(names[8], QString::number(quint16(event->GetSrcID())));
         xml.writeTextElement(names[9], event->GetNoteNum() != 0 ? handled : unhandled);
         xml.writeEndElement();

@@ -2,8 +2,12 @@
 //
 // Storage: one SQLite file beside the management store ("<store>.events"). Qt's connections
 // belong to the thread that opened them, and these calls come from the UI thread and from
-// worker threads, so every call opens its own short-lived connection under the service lock.
-// Every value reaches SQL as a bound parameter.
+// worker threads, so each thread keeps one connection per service, used under the service lock
+// (opening one costs more than most calls). Every value reaches SQL as a bound parameter.
+//
+// The devices' own events: one worker reads every device session and only queues what it
+// reads; a second one writes the queue in transactions of up to 500 events (whatever came
+// while the last one was written), so reading never waits for the store.
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
@@ -14,7 +18,11 @@
 #include "DornEventsRows.h"
 #include "DornServer.h"
 
+#include <test/DornEventsTest.h>
+
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,20 +31,31 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
+#include <set>
 #include <thread>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+namespace {
+std::atomic<quint64> g_serviceSerial{0};
+}
 
 struct DornEventService
 {
     DornServer* server = nullptr;
     QString path;
+    // Never reused: names the connections that threads keep for this service.
+    const quint64 serial = ++g_serviceSerial;
     std::mutex mutex;
     unsigned nextId = 0;
     int maxRows = 100000;
     int pictureDays = 30;
     bool ready = false;
+    // Devices whose event entries are known to be stored.
+    QSet<unsigned> entriesMade;
     // Lasting events: (device, code, source) -> id of the row their end updates.
     QHash<QString, unsigned> open;
 
@@ -45,6 +64,23 @@ struct DornEventService
     std::mutex workerMutex;
     std::condition_variable workerWake;
     bool workerStop = false;
+
+    // What the worker read, waiting for the writer.
+    struct Pending
+    {
+        KelRefPtr<IVMSEvent> event;
+        QByteArray picture;
+    };
+    std::thread writer;
+    std::mutex intakeMutex;
+    std::condition_variable intakeWake;
+    std::deque<Pending> intake;
+    bool intakeStop = false;
+    qint64 read = 0;
+    qint64 dropped = 0;
+    // Of the writer, under the service lock.
+    qint64 stored = 0;
+    qint64 storeNs = 0;
 
     ~DornEventService() { StopWorker(); }
     void StopWorker()
@@ -56,6 +92,14 @@ struct DornEventService
         workerWake.notify_all();
         if (worker.joinable())
             worker.join();
+        // The writer stores what is queued before it ends.
+        {
+            std::lock_guard<std::mutex> lock(intakeMutex);
+            intakeStop = true;
+        }
+        intakeWake.notify_all();
+        if (writer.joinable())
+            writer.join();
     }
 };
 
@@ -68,37 +112,100 @@ std::map<DornServer*, std::unique_ptr<DornEventService>>& Services()
     return services;
 }
 
+// Serials of the services not released yet.
+std::mutex g_liveMutex;
+std::set<quint64>& LiveSerials()
+{
+    static std::set<quint64> live;
+    return live;
+}
+
 std::atomic<int> g_connectionSerial{0};
 
-// One connection for the duration of a call (see the file comment).
+// The connections this thread opened, by service serial; closed when the thread ends, or on the
+// thread's next call once their service is released.
+struct ThreadConnections
+{
+    std::map<quint64, QString> names;
+
+    static void Drop(const QString& name)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    ~ThreadConnections()
+    {
+        // After the application object is gone the process is ending (the main thread's
+        // objects, or a pool thread stopped by the application's end): the system closes the
+        // files, and Qt's thread bookkeeping may already be torn down.
+        if (!QCoreApplication::instance())
+            return;
+        // removeDatabase closes the connection itself, without asking which thread this is
+        // (that question can create a thread object while a thread ends).
+        for (const auto& entry : names)
+            QSqlDatabase::removeDatabase(entry.second);
+    }
+    void DropReleased()
+    {
+        std::vector<quint64> gone;
+        {
+            std::lock_guard<std::mutex> lock(g_liveMutex);
+            for (const auto& entry : names) {
+                if (!LiveSerials().count(entry.first))
+                    gone.push_back(entry.first);
+            }
+        }
+        for (quint64 serial : gone) {
+            Drop(names[serial]);
+            names.erase(serial);
+        }
+    }
+};
+thread_local ThreadConnections t_connections;
+
+// This thread's connection to the service's store (see the file comment).
 class Db
 {
 public:
-    explicit Db(const QString& path)
-        : m_name(QStringLiteral("dornevents-%1").arg(g_connectionSerial.fetch_add(1)))
+    explicit Db(DornEventService* s)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        m_ok = db.open();
-        if (m_ok) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        t_connections.DropReleased();
+        auto it = t_connections.names.find(s->serial);
+        if (it != t_connections.names.end()) {
+            m_db = QSqlDatabase::database(it->second, false);
+            m_ok = m_db.isOpen();
+            if (m_ok)
+                return;
+            ThreadConnections::Drop(it->second);
+            t_connections.names.erase(it);
+            m_db = QSqlDatabase();
         }
-    }
-    ~Db()
-    {
+        const QString name = QStringLiteral("dornevents-%1").arg(g_connectionSerial.fetch_add(1));
         {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(s->path);
+            m_ok = db.open();
+            if (m_ok) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+                q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            }
         }
-        QSqlDatabase::removeDatabase(m_name);
+        if (!m_ok) {
+            QSqlDatabase::removeDatabase(name);
+            return;
+        }
+        t_connections.names[s->serial] = name;
+        m_db = QSqlDatabase::database(name, false);
     }
     bool ok() const { return m_ok; }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase db() const { return m_db; }
 
 private:
-    QString m_name;
+    QSqlDatabase m_db;
     bool m_ok = false;
 };
 
@@ -218,7 +325,11 @@ int CreateEntries(QSqlDatabase db, unsigned devId, int channels, int alarmIns, i
     if (HasEntries(db, devId))
         return 0;
     db.transaction();
+    // A store that refuses one entry (another writer holds it) is not asked for the others.
+    bool ok = true;
     auto add = [&](unsigned code, int chan) {
+        if (!ok)
+            return;
         auto entry = KelRefPtr<IVMSEventCFG>::Adopt(IVMSEventCFG::CreateObject());
         entry->SetDevID(devId);
         entry->SetEvent(code);
@@ -226,7 +337,7 @@ int CreateEntries(QSqlDatabase db, unsigned devId, int channels, int alarmIns, i
         entry->Enable(true);
         entry->SetPriority(2);
         entry->GetEventACT();
-        StoreEntry(db, entry.Get());
+        ok = StoreEntry(db, entry.Get());
     };
     for (unsigned code : kDeviceCodes)
         add(code, 0);
@@ -238,13 +349,10 @@ int CreateEntries(QSqlDatabase db, unsigned devId, int channels, int alarmIns, i
         for (unsigned code : kChannelCodes)
             add(code, c);
     }
-    db.commit();
-    return 0;
-}
-
-bool StoreEvent(QSqlDatabase db, IVMSEvent* event, const QString& guid)
-{
-    return DornEventsStoreRow(db, event, guid);
+    if (ok && db.commit())
+        return 0;
+    db.rollback();
+    return DornResult::StoreError;
 }
 
 void Trim(DornEventService* s, QSqlDatabase db)
@@ -350,6 +458,244 @@ KelRefPtr<IVMSEvent> FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, Q
     return event;
 }
 
+// The stored device (and channel) of an event, read under the handle lock.
+struct RaiseSource
+{
+    KelRefPtr<IVMSData> device;
+    KelRefPtr<IVMSDataCHN> channel;
+};
+
+RaiseSource LookUpLocked(DornEventService* s, IVMSEvent* event)
+{
+    RaiseSource source;
+    source.device.Reset(s->server->GetObject(VMSType::Device, event->GetDevID()));
+    if (source.device && event->GetChnID() > 0 && event->GetChnID() < 512)
+        s->server->QueryChannel(event->GetDevID(), event->GetChnID(), source.channel.Out());
+    return source;
+}
+
+RaiseSource LookUp(DornEventService* s, IVMSEvent* event)
+{
+    std::lock_guard<std::mutex> serverLock(s->server->mutex);
+    return LookUpLocked(s, event);
+}
+
+// Entries read while one batch is written, by (device, key); null for none.
+using EntryCache = QHash<QPair<unsigned, quint64>, KelRefPtr<IVMSEventCFG>>;
+
+// Stores one event: with the service lock held, the schema ready and insert prepared by
+// DornEventsPrepareStore. 0 stored (the caller posts it), 1 its entry is disabled, or
+// StoreError. cache, when given, keeps the entries read for the next events of a batch.
+int RaiseLocked(DornEventService* s, QSqlDatabase db, IVMSEvent* event, const RaiseSource& source,
+                const QByteArray& picture, EntryCache* cache, QSqlQuery& insert)
+{
+    auto* dev = static_cast<IVMSDataDEV*>(source.device.Get());
+    if (!s->entriesMade.contains(dev->GetID())
+        && CreateEntries(db, dev->GetID(), qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()),
+                         DornNetAlarmCount(dev)) == 0)
+        s->entriesMade.insert(dev->GetID());
+    const int src = event->GetSrcID();
+    const quint64 key = IVMSEvent::GetEventID(GroupCode(event->GetEvent()), src);
+    KelRefPtr<IVMSEventCFG> entry;
+    const QPair<unsigned, quint64> cacheKey(dev->GetID(), key);
+    if (cache && cache->contains(cacheKey)) {
+        entry = cache->value(cacheKey);
+    } else {
+        entry = LoadEntry(db, dev->GetID(), key);
+        if (cache)
+            cache->insert(cacheKey, entry);
+    }
+    if (entry && !entry->IsEnabled())
+        return 1;
+
+    event->SetDeviceName(dev->GetName());
+    event->SetAddress(dev->GetAddress());
+    event->SetDeviceType(dev->GetType());
+    event->SetEVTDeviceID(dev->GetEventSVR());
+    if (source.channel)
+        event->SetChannelName(source.channel->GetChnName());
+    else if (event->GetChannelName().isEmpty() && src > 0)
+        event->SetChannelName(QStringLiteral("%1").arg(src));
+    if (entry) {
+        event->SetPriority(entry->GetPriority());
+        event->SetEventACTData(entry->GetEventACTData());
+    }
+    event->GetEventACT();
+    event->SetNotify(false);
+    event->SetWriteLog(true);
+
+    const QString openKey = OpenKey(dev->GetID(), event->GetEvent(), src);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (event->GetCode() == 1) {
+        event->SetID(++s->nextId);
+        if (event->GetTimeS() == 0)
+            event->SetTimeS(now);
+        event->SetTimeE(0);
+        s->open.insert(openKey, event->GetID());
+    } else {
+        const unsigned id = s->open.take(openKey);
+        if (event->GetTimeE() == 0)
+            event->SetTimeE(now);
+        if (id != 0) {
+            // The end of a lasting alarm updates its row: keep the start as stored.
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT times, notes FROM events WHERE id = ?"));
+            q.addBindValue(id);
+            if (Exec(q) && q.next()) {
+                event->SetTimeS(q.value(0).toLongLong());
+                event->SetNoteNum(q.value(1).toInt());
+            }
+            event->SetID(id);
+        } else {
+            event->SetID(++s->nextId);
+            if (event->GetTimeS() == 0)
+                event->SetTimeS(event->GetTimeE());
+        }
+    }
+    if (!DornEventsStoreRow(insert, event, dev->GetGUID()))
+        return DornResult::StoreError;
+    if (!picture.isEmpty()) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO pictures (event, time, data) VALUES (?, ?, ?)"));
+        q.addBindValue(event->GetID());
+        q.addBindValue(now);
+        q.addBindValue(picture);
+        Exec(q);
+    }
+    if (s->nextId % 256 == 0)
+        Trim(s, db);
+    return DornResult::Ok;
+}
+
+// Events of a transaction at most: a longer one would hold the service lock (and the searches
+// of the UI) for too long.
+const size_t kBatchEvents = 500;
+// Events waiting for the writer at most; beyond, the newest are dropped and counted.
+const size_t kMaxPending = 200000;
+
+// Writes one batch of queued events in one transaction, then posts the stored ones. False when
+// the store could not take it (not opened, held by another writer past the busy time-out, full):
+// nothing of the batch is kept and the service is as before, so the batch can be tried again.
+bool StoreBatch(DornEventService* s, std::vector<DornEventService::Pending>& batch)
+{
+    std::vector<RaiseSource> sources(batch.size());
+    {
+        QHash<QPair<unsigned, unsigned>, RaiseSource> seen;
+        std::lock_guard<std::mutex> serverLock(s->server->mutex);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            IVMSEvent* event = batch[i].event.Get();
+            const QPair<unsigned, unsigned> key(event->GetDevID(), unsigned(event->GetChnID()));
+            auto it = seen.find(key);
+            if (it == seen.end())
+                it = seen.insert(key, LookUpLocked(s, event));
+            sources[i] = *it;
+        }
+    }
+    std::lock_guard<std::mutex> lock(s->mutex);
+    QElapsedTimer took;
+    took.start();
+    Db db(s);
+    if (!db.ok() || !EnsureSchema(s, db))
+        return false;
+    QSqlDatabase conn = db.db();
+    // Entries of new devices first: they are written in a transaction of their own.
+    for (const RaiseSource& source : sources) {
+        auto* dev = static_cast<IVMSDataDEV*>(source.device.Get());
+        if (dev && !s->entriesMade.contains(dev->GetID())) {
+            if (CreateEntries(conn, dev->GetID(), qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()),
+                              DornNetAlarmCount(dev)) != 0)
+                return false;
+            s->entriesMade.insert(dev->GetID());
+        }
+    }
+    // The write lock up front: a store another writer holds fails here, before any row.
+    QSqlQuery control(conn);
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const unsigned nextId = s->nextId;
+    const QHash<QString, unsigned> open = s->open;
+    auto undo = [&] {
+        control.exec(QStringLiteral("ROLLBACK"));
+        s->nextId = nextId;
+        s->open = open;
+        return false;
+    };
+    QSqlQuery insert(conn);
+    if (!DornEventsPrepareStore(insert))
+        return undo();
+    EntryCache cache;
+    std::vector<IVMSEvent*> stored;
+    stored.reserve(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (!sources[i].device)
+            continue;
+        const int rc = RaiseLocked(s, conn, batch[i].event.Get(), sources[i], batch[i].picture, &cache, insert);
+        if (rc == DornResult::Ok)
+            stored.push_back(batch[i].event.Get());
+        else if (rc != 1)
+            return undo();
+    }
+    insert.finish();
+    if (!control.exec(QStringLiteral("COMMIT")))
+        return undo();
+    for (IVMSEvent* event : stored)
+        s->server->notifier.PostEvent(event->GetEvent(), event);
+    s->stored += qint64(stored.size());
+    s->storeNs += took.nsecsElapsed();
+    return true;
+}
+
+void RunIntake(DornEventService* s)
+{
+    for (;;) {
+        std::vector<DornEventService::Pending> batch;
+        {
+            std::unique_lock<std::mutex> lock(s->intakeMutex);
+            s->intakeWake.wait(lock, [s] { return s->intakeStop || !s->intake.empty(); });
+            if (s->intake.empty())
+                break; // stopped, and everything queued is stored
+            const size_t n = qMin(s->intake.size(), kBatchEvents);
+            batch.reserve(n);
+            for (size_t i = 0; i < n; ++i) {
+                batch.push_back(std::move(s->intake.front()));
+                s->intake.pop_front();
+            }
+        }
+        if (StoreBatch(s, batch))
+            continue;
+        std::unique_lock<std::mutex> lock(s->intakeMutex);
+        if (s->intakeStop) {
+            // Ending, and the store still refuses: what is left cannot be kept.
+            qWarning("event service: %zu device events not stored, the event store refuses them",
+                     batch.size() + s->intake.size());
+            s->dropped += qint64(batch.size() + s->intake.size());
+            s->intake.clear();
+            break;
+        }
+        qWarning("event service: the event store refuses %zu device events; trying again", batch.size());
+        // Back at the front, in their order; tried again after a pause.
+        for (auto it = batch.rbegin(); it != batch.rend(); ++it)
+            s->intake.push_front(std::move(*it));
+        s->intakeWake.wait_for(lock, std::chrono::milliseconds(500), [s] { return s->intakeStop; });
+    }
+}
+
+void Enqueue(DornEventService* s, KelRefPtr<IVMSEvent> event, QByteArray picture)
+{
+    {
+        std::lock_guard<std::mutex> lock(s->intakeMutex);
+        ++s->read;
+        if (s->intake.size() >= kMaxPending) {
+            if (s->dropped++ % 10000 == 0)
+                qWarning("event service: the store falls behind, device events dropped (%lld so far)",
+                         static_cast<long long>(s->dropped));
+            return;
+        }
+        s->intake.push_back({std::move(event), std::move(picture)});
+    }
+    s->intakeWake.notify_one();
+}
+
 void RunDeviceEvents(DornEventService* s)
 {
     struct Session
@@ -360,6 +706,7 @@ void RunDeviceEvents(DornEventService* s)
     };
     QHash<unsigned, Session> sessions;
     qint64 nextScan = 0;
+    bool gotAny = false;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(s->workerMutex);
@@ -413,22 +760,32 @@ void RunDeviceEvents(DornEventService* s)
                 }
             }
         }
+        // Each session in turn gives what it has (a bounded number, so that a busy device does
+        // not hold up the others); a session with nothing is waited on briefly, longer when no
+        // session had anything last round.
         bool any = false;
+        const int waitMs = gotAny ? 1 : qMax(1, 20 / qMax(1, sessions.size()));
+        gotAny = false;
         for (auto it = sessions.begin(); it != sessions.end(); ++it) {
             if (!it->dev)
                 continue;
             any = true;
-            KelDeviceEvent in;
-            const int rc = KelDeviceWaitEvent(it->dev, 20, &in);
-            if (rc == 0) {
+            for (int n = 0; n < 256; ++n) {
+                KelDeviceEvent in;
+                const int rc = KelDeviceWaitEvent(it->dev, waitMs, &in);
+                if (rc == KelDeviceError::TimedOut)
+                    break;
+                if (rc != 0) {
+                    KelDeviceClose(it->dev);
+                    it->dev = nullptr;
+                    it->retryAt = QDateTime::currentMSecsSinceEpoch() + 2000;
+                    break;
+                }
+                gotAny = true;
                 QByteArray jpeg;
                 KelRefPtr<IVMSEvent> event = FromDeviceEvent(it.key(), in, &jpeg);
                 if (event)
-                    DornERaiseEvent(s, event.Get(), jpeg);
-            } else if (rc != KelDeviceError::TimedOut) {
-                KelDeviceClose(it->dev);
-                it->dev = nullptr;
-                it->retryAt = QDateTime::currentMSecsSinceEpoch() + 2000;
+                    Enqueue(s, std::move(event), std::move(jpeg));
             }
         }
         if (!any) {
@@ -455,6 +812,8 @@ void DornEventsRelease(DornServer* server)
     }
     // Outside the list lock: the worker may still raise an event.
     service->StopWorker();
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    LiveSerials().erase(service->serial);
 }
 
 int DornEStartDeviceEvents(DORN_EVT_HANDLE e)
@@ -466,6 +825,12 @@ int DornEStartDeviceEvents(DORN_EVT_HANDLE e)
     if (s->worker.joinable())
         return DornResult::Ok;
     s->workerStop = false;
+    {
+        std::lock_guard<std::mutex> intakeLock(s->intakeMutex);
+        s->intakeStop = false;
+    }
+    if (!s->writer.joinable())
+        s->writer = std::thread([s] { RunIntake(s); });
     s->worker = std::thread([s] { RunDeviceEvents(s); });
     return DornResult::Ok;
 }
@@ -481,6 +846,8 @@ DORN_EVT_HANDLE DornEVTGetHandle(DORN_HANDLE h)
         slot->server = h;
         const QString store = h->StorePath();
         slot->path = store.isEmpty() ? QStringLiteral(":memory:") : store + QStringLiteral(".events");
+        std::lock_guard<std::mutex> liveLock(g_liveMutex);
+        LiveSerials().insert(slot->serial);
     }
     return slot.get();
 }
@@ -510,11 +877,14 @@ int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId)
     if (!dev)
         return DornResult::NotFound;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
-    return CreateEntries(db.db(), devId, qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()),
-                         DornNetAlarmCount(dev));
+    const int rc = CreateEntries(db.db(), devId, qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()),
+                                 DornNetAlarmCount(dev));
+    if (rc == 0)
+        s->entriesMade.insert(devId);
+    return rc;
 }
 
 int DornEGetConfig(DORN_EVT_HANDLE e, unsigned devId, quint64 key, IVMSEventCFG* out)
@@ -525,7 +895,7 @@ int DornEGetConfig(DORN_EVT_HANDLE e, unsigned devId, quint64 key, IVMSEventCFG*
     if (!out)
         return DornResult::BadArgument;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     KelRefPtr<IVMSEventCFG> entry = LoadEntry(db.db(), devId, key);
@@ -543,7 +913,7 @@ int DornEUpdateConfig(DORN_EVT_HANDLE e, IVMSEventCFG* entry)
     if (!entry)
         return DornResult::BadArgument;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     return StoreEntry(db.db(), entry) ? int(DornResult::Ok) : int(DornResult::StoreError);
@@ -556,88 +926,20 @@ int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& pictu
         return DornResult::NoHandle;
     if (!event)
         return DornResult::BadArgument;
-    KelRefPtr<IVMSData> device;
-    KelRefPtr<IVMSDataCHN> channel;
-    {
-        std::lock_guard<std::mutex> serverLock(s->server->mutex);
-        device.Reset(s->server->GetObject(VMSType::Device, event->GetDevID()));
-        if (device && event->GetChnID() > 0 && event->GetChnID() < 512)
-            s->server->QueryChannel(event->GetDevID(), event->GetChnID(), channel.Out());
-    }
-    auto* dev = static_cast<IVMSDataDEV*>(device.Get());
-    if (!dev)
+    RaiseSource source = LookUp(s, event);
+    if (!source.device)
         return 1;
-
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
-    CreateEntries(db.db(), dev->GetID(), qMax(1, dev->GetChanNumber()), qMax(0, dev->GetPortINumber()),
-                  DornNetAlarmCount(dev));
-    const int source = event->GetSrcID();
-    const quint64 key = IVMSEvent::GetEventID(GroupCode(event->GetEvent()), source);
-    KelRefPtr<IVMSEventCFG> entry = LoadEntry(db.db(), dev->GetID(), key);
-    if (entry && !entry->IsEnabled())
-        return 1;
-
-    event->SetDeviceName(dev->GetName());
-    event->SetAddress(dev->GetAddress());
-    event->SetDeviceType(dev->GetType());
-    event->SetEVTDeviceID(dev->GetEventSVR());
-    if (channel)
-        event->SetChannelName(channel->GetChnName());
-    else if (event->GetChannelName().isEmpty() && source > 0)
-        event->SetChannelName(QStringLiteral("%1").arg(source));
-    if (entry) {
-        event->SetPriority(entry->GetPriority());
-        event->SetEventACTData(entry->GetEventACTData());
-    }
-    event->GetEventACT();
-    event->SetNotify(false);
-    event->SetWriteLog(true);
-
-    const QString openKey = OpenKey(dev->GetID(), event->GetEvent(), source);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (event->GetCode() == 1) {
-        event->SetID(++s->nextId);
-        if (event->GetTimeS() == 0)
-            event->SetTimeS(now);
-        event->SetTimeE(0);
-        s->open.insert(openKey, event->GetID());
-    } else {
-        const unsigned id = s->open.take(openKey);
-        if (event->GetTimeE() == 0)
-            event->SetTimeE(now);
-        if (id != 0) {
-            // The end of a lasting alarm updates its row: keep the start as stored.
-            QSqlQuery q(db.db());
-            q.prepare(QStringLiteral("SELECT times, notes FROM events WHERE id = ?"));
-            q.addBindValue(id);
-            if (Exec(q) && q.next()) {
-                event->SetTimeS(q.value(0).toLongLong());
-                event->SetNoteNum(q.value(1).toInt());
-            }
-            event->SetID(id);
-        } else {
-            event->SetID(++s->nextId);
-            if (event->GetTimeS() == 0)
-                event->SetTimeS(event->GetTimeE());
-        }
-    }
-    if (!StoreEvent(db.db(), event, dev->GetGUID()))
+    QSqlQuery insert(db.db());
+    if (!DornEventsPrepareStore(insert))
         return DornResult::StoreError;
-    if (!picture.isEmpty()) {
-        QSqlQuery q(db.db());
-        q.prepare(QStringLiteral("INSERT OR REPLACE INTO pictures (event, time, data) VALUES (?, ?, ?)"));
-        q.addBindValue(event->GetID());
-        q.addBindValue(now);
-        q.addBindValue(picture);
-        Exec(q);
-    }
-    if (s->nextId % 256 == 0)
-        Trim(s, db.db());
-    s->server->notifier.PostEvent(event->GetEvent(), event);
-    return DornResult::Ok;
+    const int rc = RaiseLocked(s, db.db(), event, source, picture, nullptr, insert);
+    if (rc == DornResult::Ok)
+        s->server->notifier.PostEvent(event->GetEvent(), event);
+    return rc;
 }
 
 int DornEAddNote(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote* note, int)
@@ -648,7 +950,7 @@ int DornEAddNote(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote* note, int)
     if (!note)
         return DornResult::BadArgument;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     if (!EventExists(db.db(), note->GetEventID()))
@@ -667,7 +969,7 @@ int DornEAddNote2(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote2* note, in
     if (!note || note->GetEventID().isEmpty())
         return DornResult::BadArgument;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     bool all = true;
@@ -688,7 +990,7 @@ int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned, unsigned eventId, IVMSList* lis
     if (!list)
         return DornResult::BadArgument;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     QSqlQuery q(db.db());
@@ -721,7 +1023,7 @@ int DornELoadPicture(DORN_EVT_HANDLE e, unsigned, unsigned eventId, CPacket** ou
     if (!out)
         return DornResult::BadArgument;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     QSqlQuery q(db.db());
@@ -741,7 +1043,7 @@ int DornEventsRun(DornEventService* s, const std::function<int(QSqlDatabase)>& b
     if (!s)
         return DornResult::NoHandle;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     const int rc = body(db.db());
@@ -757,7 +1059,7 @@ int DornEEventCount(DORN_EVT_HANDLE e)
     if (!s)
         return DornResult::NoHandle;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     QSqlQuery q(db.db());
@@ -778,7 +1080,7 @@ int DornWriteLog(DORN_HANDLE h, IVMSDataLOG* log)
     record->SetOperation(log->GetValue().operation);
     record->SetTime(QDateTime::currentMSecsSinceEpoch());
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     QSqlQuery q(db.db());
@@ -795,7 +1097,7 @@ int DornQueryLogs(DORN_HANDLE h, IVMSList* list)
         return DornResult::BadArgument;
     DornEventService* s = DornEVTGetHandle(h);
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     QSqlQuery q(db.db());
@@ -822,7 +1124,7 @@ int DornEReadDeviceEntries(DORN_EVT_HANDLE e, unsigned devId, QVector<KelRefPtr<
     if (!s || !out)
         return DornResult::BadArgument;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     QSqlQuery q(db.db());
@@ -844,7 +1146,7 @@ int DornEWriteDeviceEntries(DORN_EVT_HANDLE e, unsigned devId, const QVector<IVM
     if (!s)
         return DornResult::BadArgument;
     std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s->path);
+    Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     QSqlDatabase conn = db.db();
@@ -862,4 +1164,21 @@ int DornEWriteDeviceEntries(DORN_EVT_HANDLE e, unsigned devId, const QVector<IVM
 DornServer* DornEServerOf(DORN_EVT_HANDLE e)
 {
     return e ? e->server : nullptr;
+}
+
+DornTest::EventIntakeStats DornTest::EventIntake(DORN_EVT_HANDLE e)
+{
+    DornTest::EventIntakeStats stats;
+    if (!e)
+        return stats;
+    {
+        std::lock_guard<std::mutex> lock(e->intakeMutex);
+        stats.read = e->read;
+        stats.dropped = e->dropped;
+        stats.pending = qint64(e->intake.size());
+    }
+    std::lock_guard<std::mutex> lock(e->mutex);
+    stats.stored = e->stored;
+    stats.storeNs = e->storeNs;
+    return stats;
 }

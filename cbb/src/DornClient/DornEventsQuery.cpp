@@ -71,33 +71,29 @@ QStringList DornEventsColumnKeys()
             QStringLiteral("act")};
 }
 
+bool DornEventsPrepareStore(QSqlQuery& q)
+{
+    return q.prepare(QStringLiteral("INSERT OR REPLACE INTO events (id, evtdev, event, state, devtype, priority, times, "
+                                    "timee, devname, chnname, addr, guid, srcid, devid, chnid, notes, notify, writelog, "
+                                    "mode, act) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+}
+
+bool DornEventsStoreRow(QSqlQuery& q, IVMSEvent* e, const QString& guid)
+{
+    const QVariant values[] = {e->GetID(),          e->GetEVTDeviceID(),      e->GetEvent(),       e->GetCode(),
+                               e->GetDeviceType(),  e->GetPriority(),         e->GetTimeS(),       e->GetTimeE(),
+                               e->GetDeviceName(),  e->GetChannelName(),      e->GetAddress(),     guid,
+                               e->GetSrcID(),       e->GetDevID(),            e->GetChnID(),       e->GetNoteNum(),
+                               e->GetNotify() ? 1 : 0, e->GetWriteLog() ? 1 : 0, e->GetEventMode(), e->GetEventACTData()};
+    for (int i = 0; i < int(sizeof(values) / sizeof(values[0])); ++i)
+        q.bindValue(i, values[i]);
+    return Run(q);
+}
+
 bool DornEventsStoreRow(QSqlDatabase db, IVMSEvent* e, const QString& guid)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO events (id, evtdev, event, state, devtype, priority, times, "
-                             "timee, devname, chnname, addr, guid, srcid, devid, chnid, notes, notify, writelog, "
-                             "mode, act) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(e->GetID());
-    q.addBindValue(e->GetEVTDeviceID());
-    q.addBindValue(e->GetEvent());
-    q.addBindValue(e->GetCode());
-    q.addBindValue(e->GetDeviceType());
-    q.addBindValue(e->GetPriority());
-    q.addBindValue(e->GetTimeS());
-    q.addBindValue(e->GetTimeE());
-    q.addBindValue(e->GetDeviceName());
-    q.addBindValue(e->GetChannelName());
-    q.addBindValue(e->GetAddress());
-    q.addBindValue(guid);
-    q.addBindValue(e->GetSrcID());
-    q.addBindValue(e->GetDevID());
-    q.addBindValue(e->GetChnID());
-    q.addBindValue(e->GetNoteNum());
-    q.addBindValue(e->GetNotify() ? 1 : 0);
-    q.addBindValue(e->GetWriteLog() ? 1 : 0);
-    q.addBindValue(e->GetEventMode());
-    q.addBindValue(e->GetEventACTData());
-    return Run(q);
+    return DornEventsPrepareStore(q) && DornEventsStoreRow(q, e, guid);
 }
 
 KelRefPtr<IVMSEvent> DornEventsReadRow(const QSqlQuery& q)

@@ -25,6 +25,9 @@ extern const char* const kDornEventsColumns;
 
 // Inserts or replaces the event's row.
 bool DornEventsStoreRow(QSqlDatabase db, IVMSEvent* event, const QString& guid);
+// The same with a statement prepared once by DornEventsPrepareStore, for many rows.
+bool DornEventsPrepareStore(QSqlQuery& q);
+bool DornEventsStoreRow(QSqlQuery& q, IVMSEvent* event, const QString& guid);
 // The event of a row selected with kDornEventsColumns first.
 KelRefPtr<IVMSEvent> DornEventsReadRow(const QSqlQuery& q);
 // Every field key of IVMSEvent that has a column (a test checks that none is missing).

@@ -252,8 +252,13 @@ void DornSmtp::OnReply(int code, const QStringList& lines)
     case Step::Body:
         if (code != 250)
             return Finish(DataRefused);
+        // The mail is accepted; QUIT ends the session the way the server expects (221), so it
+        // does not log an aborted connection. The answer is waited for, within a short time.
         m_step = Step::Quit;
-        Send("QUIT");
+        if (m_timer)
+            m_timer->start(qMin(m_timeoutMs, 10000));
+        return Send("QUIT");
+    case Step::Quit:
         return Finish(Sent);
     default:
         return;
@@ -316,6 +321,9 @@ void DornSmtp::Finish(int status)
 {
     if (m_finished)
         return;
+    // After the server accepted the mail, nothing that happens to QUIT undoes that.
+    if (m_step == Step::Quit)
+        status = Sent;
     m_finished = true;
     m_step = Step::Idle;
     if (m_timer)

@@ -233,9 +233,10 @@ private slots:
         array->Add(Query(QStringLiteral("guid-A"), QStringLiteral("127.0.0.1")).Get());
         auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         QCOMPARE(DornEQueryEvents2(f.e, 0, array.Get(), list.Get()), 0);
-        // Every field the feed announced comes back from the columns, the note count aside.
+        // Every field the feed announced comes back from the columns, the note count aside. The
+        // feed delivers on its own thread: it is waited for.
+        QTRY_COMPARE_WITH_TIMEOUT([&] { QMutexLocker lock(&f.feed.mutex); return f.feed.events.size(); }(), 6, 60000);
         QMutexLocker lock(&f.feed.mutex);
-        QCOMPARE(f.feed.events.size(), 6);
         for (IVMSData* d : list->GetTable()) {
             auto* stored = static_cast<IVMSEvent*>(d);
             IVMSEvent* raised = nullptr;

@@ -6,6 +6,7 @@
 #include <KelBase/IKelCallback.h>
 #include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSList.h>
+#include <test/DornEventsTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
@@ -14,7 +15,11 @@
 #include <QFile>
 #include <QImage>
 #include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <DeviceSimulator.h>
 
 namespace {
 
@@ -253,6 +258,70 @@ private slots:
         QVERIFY(picture.loadFromData(packet->FrameGetData(), packet->FrameGetLength(), "JPG"));
         QCOMPARE(picture.size(), QSize(640, 360));
         DeviceWorldTest::RemoveDevice(QStringLiteral("127.0.0.1"), d.port);
+    }
+
+    // Another writer holds the event store longer than the service's busy time-out: the device
+    // sessions are read on, and every event is stored once the store is free again.
+    void deviceEventsWaitForABusyStore()
+    {
+        Fixture f;
+        KelWorldDevice d;
+        d.name = QStringLiteral("sim-door");
+        d.password = QStringLiteral("event-test-2");
+        d.channels = {KelWorldChannel(QStringLiteral("Door"))};
+        d.alarmInputs = QStringList{QStringLiteral("door")};
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(d.name);
+        dev->SetAddress(d.address);
+        dev->SetIPPort(d.port);
+        dev->SetUser(d.user);
+        dev->SetPwd(d.password);
+        dev->SetChanNumber(1);
+        dev->SetPortINumber(1);
+        QCOMPARE(DornCreateData(f.store.h, VMSCategory::Device, dev.Get()), 0);
+        QCOMPARE(DornEStartDeviceEvents(f.e), 0);
+        const QString fire = QStringLiteral("event %1:%2 alarm 1").arg(d.address).arg(d.port);
+        // Subscribed once an event reaches the session.
+        QElapsedTimer waited;
+        waited.start();
+        while (!DeviceWorldTest::Simulator()->Command(fire).contains(QLatin1String("to 1 ")) && waited.elapsed() < 60000)
+            QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(f.feed.Count(), 1, 60000);
+
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(QString::fromUtf8(f.store.path) + QStringLiteral(".events"));
+            QVERIFY(holder.open());
+            QSqlQuery lock(holder);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QElapsedTimer held;
+            held.start();
+            for (int i = 0; i < 5; ++i)
+                QVERIFY(DeviceWorldTest::Simulator()->Command(fire).contains(QLatin1String("to 1 ")));
+            QTRY_VERIFY_WITH_TIMEOUT(DornTest::EventIntake(f.e).read >= 6, 60000);
+            // Past SQLite's busy time-out of the service's connection (5 s).
+            while (held.elapsed() < 6500)
+                QTest::qWait(100);
+            QCOMPARE(f.feed.Count(), 1);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.feed.Count(), 6, 60000);
+        QCOMPARE(DornEEventCount(f.e), 6);
+        QCOMPARE(DornTest::EventIntake(f.e).dropped, 0);
+        // Each stored once, in the order read, with ids of their own.
+        QSet<unsigned> ids;
+        {
+            QMutexLocker lock(&f.feed.mutex);
+            for (const KelRefPtr<IVMSEvent>& event : qAsConst(f.feed.events)) {
+                QCOMPARE(event->GetEvent(), 0x2000001u);
+                QCOMPARE(event->GetSrcID(), 513);
+                ids.insert(event->GetID());
+            }
+        }
+        QCOMPARE(ids.size(), 6);
+        DeviceWorldTest::RemoveDevice(d.address, d.port);
     }
 
     void operationLogRecords()

@@ -80,8 +80,11 @@ public:
 
     Mode mode = Plain;
     bool refuseLogin = false;
+    QByteArray loginRefusal = "535 5.7.8 authentication failed"; // the reply of a refused login
     QByteArray refuseReceiver;      // this RCPT gets 550
     bool dropInData = false;        // close after the first line of the message
+    bool answerQuit = true;         // false: QUIT gets no answer, the server just closes
+    int quitsAnswered = 0;          // 221 replies sent
     QStringList transcript;         // every command line the client sent (AUTH answers included)
     QByteArray message;             // the DATA part without the final dot line
     bool tlsDuringAuth = false;
@@ -156,7 +159,7 @@ private:
         }
         if (m_authStep == 2) {
             m_authStep = 0;
-            return Reply(refuseLogin ? "535 5.7.8 authentication failed" : "235 2.7.0 accepted");
+            return Reply(refuseLogin ? loginRefusal : QByteArray("235 2.7.0 accepted"));
         }
         if (verb == "EHLO") {
             // A multi-line reply, read whole by the client.
@@ -188,6 +191,12 @@ private:
             return Reply("354 end with <CRLF>.<CRLF>");
         }
         if (verb == "QUIT") {
+            if (!answerQuit) {
+                m_socket->abort();
+                m_socket = nullptr;
+                return;
+            }
+            ++quitsAnswered;
             Reply("221 bye");
             m_socket->disconnectFromHost();
             return;

@@ -20,22 +20,24 @@ class TestAlarmSmtp : public QObject
         bool notify = false;
         bool writeLog = false;
         int count = 0;
+        int quitsAnsweredAtStatus = -1;
     };
 
     Result Send(LoopbackSmtpServer& server, quint8 encryption, const QString& user, const QString& to,
-                const QString& subject, const QString& body, bool withCa = true)
+                const QString& subject, const QString& body, bool withCa = true, int timeoutMs = 60000)
     {
         DornSmtp smtp(QStringLiteral("127.0.0.1"), user, QStringLiteral("s3cret"), server.serverPort(), encryption);
         smtp.SetNotify(true);
         smtp.SetWriteLog(false);
         if (withCa)
             smtp.SetCaFile(m_cert->caFile);
-        smtp.SetTimeout(60000);
+        smtp.SetTimeout(timeoutMs);
         Result result;
         connect(&smtp, &DornSmtp::SignalStatus, this, [&](int code, bool notify, bool writeLog, void* sender) {
             result.code = code;
             result.notify = notify;
             result.writeLog = writeLog;
+            result.quitsAnsweredAtStatus = server.quitsAnswered;
             ++result.count;
             QCOMPARE(sender, static_cast<void*>(&smtp));
         });
@@ -93,6 +95,9 @@ private slots:
             QVERIFY(server.tlsDuringAuth);
             QVERIFY(server.transcript.contains(QString::fromLatin1(QByteArray("alarm").toBase64())));
         }
+        // The session ended with QUIT, and its 221 came before the status.
+        QCOMPARE(server.transcript.last(), QStringLiteral("QUIT"));
+        QCOMPARE(r.quitsAnsweredAtStatus, 1);
         QVERIFY(server.message.contains("\r\n\r\nline one\r\nline two\r\n"));
         QVERIFY(server.message.contains("Content-Type: text/plain; charset=UTF-8\r\n"));
     }
@@ -150,6 +155,20 @@ private slots:
         QCOMPARE(server.transcript.contains(password), credentialSent);
         if (setup == 2) // every receiver is tried before the refusal is reported
             QCOMPARE(server.transcript.filter(QStringLiteral("RCPT")).size(), 2);
+    }
+
+    // The server accepted the mail: a close instead of 221 does not make it a failure.
+    void unansweredQuitStillReportsTheMailSent()
+    {
+        LoopbackSmtpServer server(m_cert);
+        server.answerQuit = false;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const Result r = Send(server, 0, QString(), QStringLiteral("a@x.test"), QStringLiteral("s"),
+                              QStringLiteral("body"));
+        QCOMPARE(r.code, int(DornSmtp::Sent));
+        QCOMPARE(r.count, 1);
+        QCOMPARE(server.mails, 1);
+        QCOMPARE(server.transcript.last(), QStringLiteral("QUIT"));
     }
 
     void wireFormat()

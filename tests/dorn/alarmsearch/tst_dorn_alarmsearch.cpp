@@ -498,6 +498,66 @@ private slots:
         QCOMPARE(LastToastText(), QStringLiteral("K6948_EventBackUpFail"));
     }
 
+    // A name from a device may hold characters XML 1.0 cannot: they become U+FFFD and every
+    // other row and field is exported as before.
+    void exportReplacesCharactersXmlCannotHold_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("exported");
+        const QChar bad(QChar::ReplacementCharacter);
+        auto text = [](QChar c) { return QStringLiteral("a") + c + QStringLiteral("b"); };
+        QTest::newRow("U+0001") << text(QChar(0x0001)) << text(bad);
+        QTest::newRow("U+000B") << text(QChar(0x000B)) << text(bad);
+        QTest::newRow("lone high surrogate") << text(QChar(0xD800)) << text(bad);
+        QTest::newRow("lone low surrogate at the end") << (QStringLiteral("ab") + QChar(0xDC00))
+                                                       << (QStringLiteral("ab") + bad);
+        QTest::newRow("U+FFFE") << text(QChar(0xFFFE)) << text(bad);
+        QTest::newRow("surrogate pair is kept") << QString::fromUtf8("cam \xF0\x9F\x93\xB7")
+                                                << QString::fromUtf8("cam \xF0\x9F\x93\xB7");
+        QTest::newRow("tab is kept") << text(QLatin1Char('\t')) << text(QLatin1Char('\t'));
+    }
+    void exportReplacesCharactersXmlCannotHold()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, exported);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("events.xml"));
+        PageEventSearch page;
+        PageEventSearch::SetSaveFileAsker([&](QWidget*, const QString&, const QString&) { return path; });
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        for (unsigned id = 1; id <= 3; ++id) {
+            auto e = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+            e->SetID(id);
+            e->SetEvent(0x3010002);
+            e->SetTimeS(m_base.addSecs(id).toMSecsSinceEpoch());
+            e->SetDeviceName(id == 2 ? name : QStringLiteral("dev%1").arg(id));
+            e->SetChannelName(id == 2 ? name : QStringLiteral("cam"));
+            e->SetSrcID(1);
+            list->Add(e.Get());
+        }
+        page.GetEventModel()->SetupModelData(list.Get());
+        page.OnEventBackup();
+        QCOMPARE(LastToastText(), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument doc;
+        QString error;
+        QVERIFY2(doc.setContent(&file, &error), qPrintable(error));
+        const QDomNodeList events = doc.documentElement().elementsByTagName(QStringLiteral("Event"));
+        QCOMPARE(events.count(), 3);
+        const QDomElement row = events.at(1).toElement();
+        QCOMPARE(row.firstChildElement(QStringLiteral("NO")).text(), QStringLiteral("2"));
+        QCOMPARE(row.firstChildElement(QStringLiteral("K0400_DeviceName")).text(), exported);
+        QCOMPARE(row.firstChildElement(QStringLiteral("K3725_ChnName")).text(), exported);
+        QCOMPARE(events.at(2).firstChildElement(QStringLiteral("K0400_DeviceName")).text(), QStringLiteral("dev3"));
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+        if (lint.waitForStarted(5000)) {
+            QVERIFY(lint.waitForFinished(20000));
+            QCOMPARE(lint.exitCode(), 0);
+        }
+    }
+
     // --- handling ---
     void singleNoteQuotesAndCap_data()
     {

@@ -12,7 +12,8 @@ class QTimer;
 // STARTTLS. The server's certificate is verified (system CAs plus an optional extra CA file).
 // EHLO names this host; every reply is checked; one RCPT per receiver (split at ";" or ",");
 // the body is UTF-8, dot-stuffed, with CR LF line ends; the subject is RFC 2047 encoded.
-// One SignalStatus per SendMail, on the thread the sender lives on.
+// After the message is accepted the session ends with QUIT and its 221 (or the time-out, at most
+// 10 s). One SignalStatus per SendMail, on the thread the sender lives on.
 class DornSmtp : public QObject
 {
     Q_OBJECT
