@@ -130,14 +130,7 @@ bool SocketSmtpClient::Connect()
 {
     Close();
     m_socket = std::make_unique<QSslSocket>();
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    if (!m_caFile.isEmpty()) {
-        QList<QSslCertificate> cas = config.caCertificates();
-        cas += QSslCertificate::fromPath(m_caFile, QSsl::Pem);
-        config.setCaCertificates(cas);
-    }
-    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    m_socket->setSslConfiguration(config);
+    m_socket->setSslConfiguration(DornSmtp::SslConfiguration(m_caFile));
     m_socket->setPeerVerifyName(m_server);
     m_socket->connectToHost(m_server, quint16(m_port));
     if (!m_socket->waitForConnected(m_timeoutMs)) {

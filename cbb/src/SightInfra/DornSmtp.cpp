@@ -120,14 +120,7 @@ int DornSmtp::SendMail(const QString& from, const QString& to, const QString& su
     m_replyLines.clear();
     delete m_socket;
     m_socket = new QSslSocket(this);
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    if (!m_caFile.isEmpty()) {
-        QList<QSslCertificate> cas = config.caCertificates();
-        cas += QSslCertificate::fromPath(m_caFile, QSsl::Pem);
-        config.setCaCertificates(cas);
-    }
-    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    m_socket->setSslConfiguration(config);
+    m_socket->setSslConfiguration(SslConfiguration(m_caFile));
     m_socket->setPeerVerifyName(m_server);
     connect(m_socket, &QSslSocket::readyRead, this, &DornSmtp::OnReadyRead);
     connect(m_socket, &QSslSocket::encrypted, this, &DornSmtp::OnEncrypted);
@@ -340,4 +333,16 @@ void DornSmtp::Finish(int status)
     m_password.fill(QLatin1Char('\0'));
     m_password.clear();
     emit SignalStatus(status, m_notify, m_writeLog, this);
+}
+
+QSslConfiguration DornSmtp::SslConfiguration(const QString& caFile)
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (!caFile.isEmpty()) {
+        QList<QSslCertificate> cas = config.caCertificates();
+        cas += QSslCertificate::fromPath(caFile, QSsl::Pem);
+        config.setCaCertificates(cas);
+    }
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return config;
 }

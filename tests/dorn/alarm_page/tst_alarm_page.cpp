@@ -642,7 +642,9 @@ private slots:
     {
         AlarmPopup::DestroyInstance();
         AlarmPopup::CreateInstance(nullptr);
-        // The popup reads this test's option: it goes with the test, also when a check fails.
+        // The popup reads this test's option, to its end: the option is made first, so that it
+        // outlives the popup, which goes with the test, also when a check fails.
+        Dorn::PopupOption option;
         struct PopupEnd
         {
             ~PopupEnd() { AlarmPopup::DestroyInstance(); }
@@ -650,7 +652,6 @@ private slots:
         auto* popup = qobject_cast<AlarmPopup*>(AlarmPopup::GetInstance());
         QVERIFY(popup);
         const unsigned gone = 987654; // no such device in the store
-        Dorn::PopupOption option;
         option.enabled = true;
         option.locked = true;
         option.closeSeconds = 600;

@@ -916,7 +916,8 @@ private slots:
         QVERIFY(porter.ImportFile(path));
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.at(0), (QVariantList{1, 1}));
-        auto* dev = VMSDataCast<IVMSDataDEV>(store.Devices()->GetDataByIndex(0));
+        const auto devices = store.Devices(); // holds the device read below
+        auto* dev = VMSDataCast<IVMSDataDEV>(devices->GetDataByIndex(0));
         QVERIFY(dev);
         QCOMPARE(dev->GetName(), name.left(1 + 2 * 255));
         INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);

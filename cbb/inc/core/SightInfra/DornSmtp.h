@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSslConfiguration;
 class QSslSocket;
 class QTimer;
 
@@ -35,6 +36,10 @@ public:
 
     DornSmtp(const QString& server, const QString& user, const QString& password, quint16 port,
              quint8 encryption, QObject* parent = nullptr);
+
+    // The TLS set-up of a mail server's socket: peers verified against the system's CAs plus
+    // those of caFile (PEM), when given.
+    static QSslConfiguration SslConfiguration(const QString& caFile);
     ~DornSmtp() override;
 
     void SetNotify(bool notify) { m_notify = notify; }
