@@ -232,7 +232,8 @@ private slots:
         const unsigned id = addCloudDevice(&w, QStringLiteral("VKX%1").arg(DeviceWorldTest::FreePort()));
         InitPage(page());
         QTRY_VERIFY_WITH_TIMEOUT(!cgiUrl(id).IsEmpty(), 20000);
-        QCOMPARE(KelNetSDKTest::TunnelCount(), 2);
+        // The CGI tunnel may be up before the other one.
+        QTRY_COMPARE_WITH_TIMEOUT(KelNetSDKTest::TunnelCount(), 2, 20000);
         auto* row = VMSDataCast<IVMSDataDEV>(page().GetDeviceModel()->GetRowDataByID(id));
         page().CloseTunnelFor(row);
         QCOMPARE(tunnels()->DeviceCount(), 0);
