@@ -117,6 +117,18 @@ QByteArray TalkThread::TalkUrl() const
     return m_current;
 }
 
+bool TalkThread::Involves(const QByteArray& url) const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (m_current == url || m_starting == url)
+        return true;
+    for (const Job& job : m_jobs) {
+        if (job.start && job.url == url)
+            return true;
+    }
+    return false;
+}
+
 void TalkThread::run()
 {
     for (;;) {
@@ -138,10 +150,15 @@ void TalkThread::run()
                 const int rc = e.stop ? e.stop(current) : kNoTalkEngine;
                 emit talkStopped(current, rc);
             }
+            {
+                std::lock_guard<std::mutex> l(m_mutex);
+                m_starting = job.url;
+            }
             const int rc = e.start ? e.start(job.url, job.key) : kNoTalkEngine;
             {
                 std::lock_guard<std::mutex> l(m_mutex);
                 m_current = rc == 0 ? job.url : QByteArray();
+                m_starting.clear();
             }
             emit talkStarted(job.url, rc);
         } else {
@@ -399,9 +416,16 @@ void VideoGrid::StopTalkForce(const QByteArray& url)
 {
     if (url.isEmpty())
         return;
-    const TalkEngine e = GetTalkEngine();
-    if (e.stop)
-        e.stop(url);
+    TalkThread* t = TalkThread::Instance();
+    if (t->Involves(url)) {
+        // In order behind a start that still waits or is under way, so that the talk it opens
+        // ends too (a stop made beside it would find nothing to end yet).
+        t->StopTalk(url);
+    } else {
+        const TalkEngine e = GetTalkEngine();
+        if (e.stop)
+            e.stop(url);
+    }
     if (url == m_talkUrl) {
         m_talkUrl.clear();
         m_talkState = 0;

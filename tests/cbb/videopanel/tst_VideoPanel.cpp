@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -489,6 +491,52 @@ private slots:
         QCOMPARE(calls.log, QStringList({"start vesk://h:1/mode=talk&idc=1 k1", "stop vesk://h:1/mode=talk&idc=1",
                                          "start vesk://h:2/mode=talk&idc=0 ", "stop vesk://h:2/mode=talk&idc=0",
                                          "start vesk://h:3/mode=talk&bad k1"}));
+    }
+
+    // A forced stop while the talk's start still waits on the device ends the talk it opens.
+    void forcedStopDuringStartEndsTheTalk()
+    {
+        struct Engine
+        {
+            QMutex mutex;
+            QSemaphore entered, release;
+            QSet<QByteArray> open;
+        };
+        static Engine engine;
+        INFRA::TalkEngine fake;
+        fake.start = [](const QByteArray& url, const QByteArray&) {
+            engine.entered.release();
+            engine.release.acquire(); // the device is slow to answer
+            QMutexLocker l(&engine.mutex);
+            engine.open.insert(url);
+            return 0;
+        };
+        fake.stop = [](const QByteArray& url) {
+            QMutexLocker l(&engine.mutex);
+            return engine.open.remove(url) ? 0 : -1;
+        };
+        INFRA::SetTalkEngine(fake);
+        const QByteArray url("vesk://h:4/mode=talk&idc=2");
+        {
+            VideoPanel panel;
+            panel.SetGridLayout(1, 1);
+            VideoGrid* a = panel.GetIndexGrid(0);
+            QSignalSpy started(INFRA::VideoGrid::GetTalkThread(), &INFRA::TalkThread::talkStarted);
+            a->StartTalk(url);
+            QVERIFY(engine.entered.tryAcquire(1, 15000)); // the start is under way
+            a->StopTalkForce(url);
+            engine.release.release();
+            QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 15000); // the device opened the talk
+            const auto closed = [] {
+                QMutexLocker l(&engine.mutex);
+                return engine.open.isEmpty();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(closed(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!INFRA::VideoGrid::GetTalkThread()->Involves(url), 10000);
+            QVERIFY(INFRA::VideoGrid::GetTalkThread()->TalkUrl().isEmpty());
+            QVERIFY(!a->IsTalking());
+        }
+        INFRA::VideoGrid::ReleaseTalkThread();
     }
 
     void talkOnTheEngine()

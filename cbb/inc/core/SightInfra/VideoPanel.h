@@ -63,6 +63,8 @@ public:
     void StopTalk(const QByteArray& url);
     // The talk that runs (or is being opened); empty when none.
     QByteArray TalkUrl() const;
+    // Whether a talk of the URL runs, or a start of it waits or is under way.
+    bool Involves(const QByteArray& url) const;
 
 signals:
     void talkStarted(const QByteArray& url, int code);
@@ -83,6 +85,7 @@ private:
     std::condition_variable m_cv;
     std::deque<Job> m_jobs;
     QByteArray m_current;
+    QByteArray m_starting; // the talk whose start is under way
     bool m_quit = false;
 };
 
