@@ -740,9 +740,11 @@ private slots:
         const QPoint inTree(100, page.height() - 60);
         const QColor before = page.grab().toImage().pixelColor(inTree);
         page.OnConfigLinkage();
-        // The shade darkens the rest of the page.
+        // The shade darkens the rest of the page (once it has come in: a loaded machine may be
+        // a few frames late).
         QCOMPARE(page.grab().toImage().size(), page.size());
-        QVERIFY2(page.grab().toImage().pixelColor(inTree).lightness() < before.lightness(), qPrintable(before.name()));
+        QTRY_VERIFY2_WITH_TIMEOUT(page.grab().toImage().pixelColor(inTree).lightness() < before.lightness(),
+                                  qPrintable(before.name()), 10000);
 
         QPointer<INFRA::HelperContainer> container = page.EditorContainer();
         QVERIFY(container && container->isVisible());
