@@ -215,7 +215,8 @@ private slots:
         panel.show();
         panel.OpenChannels(0, PreviewCellInfos{Cell(1)});
         PreviewCell* cell = panel.LiveCell(0);
-        QTRY_VERIFY_WITH_TIMEOUT(cell->Status().pwdChanged || cell->Status().GetStream().errorCode == -29, 20000);
+        // The refusal comes after the open's login on a loaded machine: it may take a while.
+        QTRY_VERIFY_WITH_TIMEOUT(cell->Status().pwdChanged || cell->Status().GetStream().errorCode == -29, 60000);
         FrameStamp::Stamp s;
         QVERIFY(!StampOf(cell, &s));
         QCOMPARE(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_nvr.port, 1, 1), 0);

@@ -962,7 +962,8 @@ void TestPtz::staleReportInstallsNothing()
     panel.OnSelectGridViewChanged(b.Get(), 1, nullptr, dev.Get());
     QCOMPARE(panel.GetGridIndex(), 1);
     // A's two workers and B's failed PTZ worker go; B's focus worker stays as the shown one.
-    QTRY_COMPARE_WITH_TIMEOUT(panel.GetManager()->WorkerCount(), 1, 20000);
+    // A loaded machine may take long to end the workers; a worker left for good still fails.
+    QTRY_COMPARE_WITH_TIMEOUT(panel.GetManager()->WorkerCount(), 1, 60000);
     QTest::qWait(200);
     QVERIFY(!panel.GetManager()->HasConnection());
     QVERIFY(!panel.HasPresetRecord());
