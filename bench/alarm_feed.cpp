@@ -12,6 +12,7 @@
 #include "core/AppStartup.h"
 #include "core/CVMSApplication.h"
 #include "core/MessageCenter.h"
+#include "BenchAlarm.h"
 #include "eventcenter/AlarmSoundPlayer.h"
 #include "eventcenter/EventCenterModule.h"
 #include "eventcenter/EventModel.h"
@@ -206,34 +207,8 @@ void Feed(DORN_HANDLE h, int seconds, int rate, unsigned firstId, std::atomic<in
     }
 }
 
-// The sound service runs; its sounds go nowhere (these machines have no audio server, and a
-// player that waits for one would measure the audio stack, not the console).
-class SilentPlayer : public AlarmSoundPlayer
-{
-public:
-    void Play(int) override { m_playing = true; }
-    void Stop() override { m_playing = false; }
-    bool IsFinished() const override { return !m_playing; }
-
-private:
-    bool m_playing = false;
-};
-
-// Runs the event loop (blocking while idle) until done() or maxMs.
-void RunUntil(const std::function<bool()>& done, qint64 maxMs)
-{
-    QEventLoop loop;
-    QTimer check;
-    QElapsedTimer since;
-    since.start();
-    check.setInterval(20);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || since.elapsed() > maxMs)
-            loop.quit();
-    });
-    check.start();
-    loop.exec();
-}
+using BenchAlarm::RunUntil;
+using BenchAlarm::SilentPlayer;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include "core/AppStartup.h"
 #include "core/CVMSApplication.h"
+#include "BenchAlarm.h"
 #include "eventcenter/AlarmSoundPlayer.h"
 #include "eventcenter/EventCenterModule.h"
 #include "eventcenter/PageEventCenter.h"
@@ -69,31 +70,8 @@ struct StallClock
     }
 };
 
-class SilentPlayer : public AlarmSoundPlayer
-{
-public:
-    void Play(int) override { m_playing = true; }
-    void Stop() override { m_playing = false; }
-    bool IsFinished() const override { return !m_playing; }
-
-private:
-    bool m_playing = false;
-};
-
-void RunUntil(const std::function<bool()>& done, qint64 maxMs)
-{
-    QEventLoop loop;
-    QTimer check;
-    QElapsedTimer since;
-    since.start();
-    check.setInterval(20);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || since.elapsed() > maxMs)
-            loop.quit();
-    });
-    check.start();
-    loop.exec();
-}
+using BenchAlarm::RunUntil;
+using BenchAlarm::SilentPlayer;
 
 // The rows of the event store, copied into a new SQLite file with the same columns and indexes,
 // 500 a transaction with one prepared statement: seconds taken, or -1.
