@@ -151,33 +151,6 @@ QByteArray Nested(int levels)
     return QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
 }
 
-// The peak resident memory of the process since ResetPeakMemory, in MiB (Linux; -1 elsewhere).
-void ResetPeakMemory()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-qint64 StatusMiB(const QByteArray& key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong() / 1024;
-    }
-    return -1;
-}
-qint64 PeakMemoryMiB()
-{
-    return StatusMiB("VmHWM");
-}
-qint64 MemoryMiB()
-{
-    return StatusMiB("VmRSS");
-}
-
 // The worst lateness of a 10 ms timer of the UI thread between Start and Stop: how long the
 // thread was kept from its events at most.
 class UiLateness
@@ -1066,7 +1039,7 @@ private slots:
     }
 
     // 200,000 devices in one list: read and stored in the background while the page's thread
-    // keeps serving its events, up to the store's limit, in bounded memory.
+    // keeps serving its events, up to the store's limit (bench_devlist_import measures its memory).
     void bigImportKeepsThePageResponsive()
     {
         const int total = 200000;
@@ -1090,23 +1063,16 @@ private slots:
         const qint64 idle = lateness.Stop();
         const qint64 allowed = 100 + qMin<qint64>(400, 2 * idle);
 
-        ResetPeakMemory();
-        const qint64 before = MemoryMiB();
         lateness.Start();
         QVERIFY(porter.ImportFile(Path("huge.cfg")));
         QVERIFY(finished.wait(120000));
         const qint64 worst = lateness.Stop();
-        const qint64 peak = PeakMemoryMiB();
-        qInfo("UI thread late by at most %lld ms (idle %lld ms, allowed %lld ms); memory %lld MiB before, peak %lld MiB",
-              worst, idle, allowed, before, peak);
+        qInfo("UI thread late by at most %lld ms (idle %lld ms, allowed %lld ms)", worst, idle, allowed);
         QVERIFY2(worst <= allowed, qPrintable(QStringLiteral("the UI thread was blocked for %1 ms").arg(worst)));
         QCOMPARE(finished.at(0), (QVariantList{room, total}));
         QCOMPARE(DornGetDeviceRoom(store.handle), 0);
         const QString text = INFRA::MultiMessageBox::Instance()->LastNotice().text;
         QVERIFY2(text.contains(QStringLiteral("%1 devices not added").arg(total - room)), qPrintable(text));
-        // The file is 34 MB, its parsed form a few times that; the records kept are bounded by
-        // the store's limit.
-        QVERIFY2(peak - before < 300, qPrintable(QStringLiteral("%1 MiB more at the peak").arg(peak - before)));
         INFRA::Applicatioin::GetApp()->SetServerHandle(nullptr);
     }
 
