@@ -150,6 +150,12 @@ private slots:
         app()->SetServerHandle(m_store->h);
         app()->SetCurrentUser(m_store->user.Get());
         DornTest::SetDeviceRecheckInterval(200);
+        // Every device here answers; a machine busy with other test programs may still be slow
+        // to, and no case measures a time-out.
+        KelCoreSettings media = KelCoreGetSettings();
+        media.openTimeoutMs = 30000;
+        media.readTimeoutMs = 30000;
+        KelCoreSetSettings(media);
         const qint64 b = Base();
         m_iot.name = QStringLiteral("porch");
         m_iot.type = 3;
