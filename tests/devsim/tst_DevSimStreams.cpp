@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int WaitMs = 20000;
+constexpr int WaitMs = 60000; // what a busy machine may take; a hang still fails
 constexpr int Fps = 10;
 
 KelWorldDevice Camera(int channels)

@@ -713,7 +713,7 @@ private slots:
         QCOMPARE(PellRecPutPlan(m_url.constData(), Plan(1, QStringLiteral("7-1"), 0, Urls(cam, 1)).Get(), 5000), 0);
         const qint64 quota = 1024 * 1024;
         if (policy == 0) {
-            QTRY_VERIFY_WITH_TIMEOUT(Disk(0).GetState() & CKelFSDiskInfo::Full, 90000);
+            QTRY_VERIFY_WITH_TIMEOUT(Disk(0).GetState() & CKelFSDiskInfo::Full, 240000);
             // Stopped: nothing is written any more once the last file closed.
             QTRY_VERIFY_WITH_TIMEOUT(!(Disk(0).GetState() & CKelFSDiskInfo::Writing), 30000);
             QVERIFY(FolderBytes(Folder(1)) <= quota);

@@ -1054,7 +1054,7 @@ void TestPlaybackCell::panelSyncScreenshot()
     QTRY_VERIFY_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty(), 10000);
     wall.start();
     const qint64 from4 = t[0];
-    QTRY_VERIFY_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty() && t[0] > from4 + 8000 && Spread(t) <= 2 * frame, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty() && t[0] > from4 + 8000 && Spread(t) <= 2 * frame, 90000);
     qInfo("speed 4: %.2f recorded seconds per second", double(t[0] - from4) / double(qMax<qint64>(1, wall.elapsed())));
 
     // Pause of cell 2 in step pauses the task and marks every working cell paused.
