@@ -104,6 +104,8 @@ struct DornDeviceLink::Attempt
     bool forInit = false;
     KEL_DEVICE session = nullptr; // the open session of the device, if any
     bool pinged = false;          // online by the heartbeat of an open session: nothing new learnt
+    bool silent = false;          // the device took the connection but did not answer in time
+    qint64 startedMs = 0;
     KelDeviceLogin login;
     int type = 0;
     int code = 0;
@@ -299,8 +301,10 @@ void DornDeviceLink::Cycle()
         return;
     std::atomic<int> next{0};
     auto work = [&] {
-        for (int i = next++; i < attempts.size(); i = next++)
+        for (int i = next++; i < attempts.size(); i = next++) {
+            attempts[i].startedMs = NowMs();
             Try(attempts[i]);
+        }
     };
     const int helpers = qMin(MaxParallelTries, attempts.size()) - 1;
     std::vector<std::thread> threads;
@@ -349,7 +353,8 @@ void DornDeviceLink::Try(Attempt& a)
     }
     // The heartbeat: one round trip on the open session.
     if (a.session) {
-        if (KelDevicePing(a.session, KelDeviceGetNetSettings().connectTimeoutMs) == 0) {
+        const int ping = KelDevicePing(a.session, KelDeviceGetNetSettings().connectTimeoutMs);
+        if (ping == 0) {
             a.pinged = true;
             a.login.code = 0;
             a.type = Online;
@@ -358,6 +363,16 @@ void DornDeviceLink::Try(Attempt& a)
         }
         KelDeviceClose(a.session);
         a.session = nullptr;
+        if (ping == KelDeviceError::TimedOut) {
+            // The device holds the connection and says nothing (hung or stopped): it is offline
+            // now. A login would only be accepted by the same silent host and wait out another
+            // time-out; the next check logs in again.
+            a.silent = true;
+            a.type = Offline;
+            a.code = KelDeviceError::Unreachable;
+            a.login.code = KelDeviceError::Unreachable;
+            return;
+        }
     }
     bool done = false;
     if (a.recheck && !dev->GetAccessKey().isEmpty()) {
@@ -370,8 +385,10 @@ void DornDeviceLink::Try(Attempt& a)
     if (!done)
         KelDeviceLoginTo(&a.session, host, port, dev->GetUser(), dev->GetPwd(), false, &a.login);
     // A device that does not answer in time counts as one that is not there.
-    if (a.login.code == KelDeviceError::TimedOut)
+    if (a.login.code == KelDeviceError::TimedOut) {
+        a.silent = true;
         a.login.code = KelDeviceError::Unreachable;
+    }
     const int rc = a.login.code;
     // Devices bound to the cloud report a refused login as a cloud link state.
     const bool cloudLink = cloud || dev->GetCloud() != 0;
@@ -427,8 +444,11 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
         else
             KelDeviceClose(a.session);
         a.session = nullptr;
-        // An unreachable device is tried less often the longer it stays away.
-        st->misses = a.login.code == KelDeviceError::Unreachable ? qMin(st->misses + 1, 4) : 0;
+        // A device that refuses connections is tried less often the longer it stays away. One
+        // that takes them and stays silent already spent a time-out on each try: it is tried
+        // again one heartbeat after the last try began, so that it is seen within a heartbeat
+        // of answering again.
+        st->misses = a.login.code == KelDeviceError::Unreachable && !a.silent ? qMin(st->misses + 1, 4) : 0;
         const bool changed = st->type != a.type || st->code != a.code;
         st->tried = true;
         st->credentials = a.credentials;
@@ -439,7 +459,7 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
         const qint64 interval = RecheckInterval();
         const qint64 backoff =
             st->misses > 1 ? qMin(interval << (st->misses - 1), qMax<qint64>(interval, MaxBackoffMs)) : interval;
-        st->dueMs = now + qMax<qint64>(backoff, lockMs);
+        st->dueMs = a.silent ? a.startedMs + interval : now + qMax<qint64>(backoff, lockMs);
         st->type = a.type;
         st->code = a.code;
 
