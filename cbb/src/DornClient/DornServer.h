@@ -121,6 +121,8 @@ private:
     // Stores the default cloud configurations when the store has none.
     bool SeedCloudConfigs();
     int CheckPassword(const DornStore::UserRow& row, const QByteArray& password);
+    // Counts a password check whose outcome is known: clears or counts the failures, locks.
+    int CountPasswordCheck(const DornStore::UserRow& row, bool matches);
     int StartSession(const DornStore::UserRow& row, IVMSDataUSR** outUser);
     // May the logged-in account manage the account of that type (not itself)?
     bool CanManage(int targetType) const;
