@@ -410,6 +410,8 @@ int DornServer::LoginToken(const QString& name, const QByteArray& token, IVMSDat
 
 int DornServer::Logout()
 {
+    // The device link's results go through the lock again, where they find no session.
+    ++m_epoch;
     m_userId = 0;
     m_userType = 0;
     return DornResult::Ok;
