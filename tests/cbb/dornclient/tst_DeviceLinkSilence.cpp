@@ -151,8 +151,7 @@ void TestDeviceLinkSilence::silentDeviceGoesOfflineAndComesBack()
     silent.start();
     QTRY_COMPARE_WITH_TIMEOUT(online(), 0, 60000);
     const qint64 offlineMs = silent.elapsed();
-    qInfo("offline %lld ms after the device went silent", offlineMs);
-    QVERIFY2(offlineMs <= HeartbeatMs + TimeoutMs + SlackMs, qPrintable(QString::number(offlineMs)));
+    QVERIFY2(offlineMs <= HeartbeatMs + TimeoutMs + SlackMs, qPrintable(QStringLiteral("offline after %1 ms").arg(offlineMs)));
 
     // Silent for a while longer: the link keeps trying.
     QTest::qWait(4 * HeartbeatMs);
@@ -163,8 +162,7 @@ void TestDeviceLinkSilence::silentDeviceGoesOfflineAndComesBack()
     answering.start();
     QTRY_COMPARE_WITH_TIMEOUT(online(), 1, 60000);
     const qint64 onlineMs = answering.elapsed();
-    qInfo("online %lld ms after the device answered again", onlineMs);
-    QVERIFY2(onlineMs <= HeartbeatMs + SlackMs, qPrintable(QString::number(onlineMs)));
+    QVERIFY2(onlineMs <= HeartbeatMs + SlackMs, qPrintable(QStringLiteral("online after %1 ms").arg(onlineMs)));
     DeviceWorldTest::RemoveDevice(cam.address, cam.port);
 }
 
