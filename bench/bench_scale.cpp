@@ -2,14 +2,21 @@
 // the device tree and device table over it (offscreen, the shipped style sheet loaded). Each
 // figure is printed with a plain Qt/SQLite baseline doing the same work in the same run and the
 // ratio of the two:
-//   add, add-dialog path (one device and then its channels per call) and import path (300
-//   devices per call, then their channels); login + sync + fetch of every device and channel;
-//   device tree load to the first frame; tree filter keystroke, collapsed and expanded; device
-//   table keystroke, sorted by name and unsorted; resident memory; the longest wait of a cheap
-//   client-library call while the device link checks the devices (some at the in-process device
-//   simulator, the rest at closed loopback ports).
+//   add, add-dialog path (one device and then its channels per call) and import path (the
+//   device list import's own call: devices only, 300 per call; the channels follow from the
+//   devices, added apart here); login + sync + fetch of every device and channel, with the
+//   password key derivation alone beside it; device tree load to the first frame; tree filter
+//   keystroke, collapsed and expanded; keystroke in the device manager page's own filter box,
+//   sorted by name and unsorted; resident memory; the longest wait of a cheap client-library
+//   call while the device link checks the devices (some at the in-process device simulator, the
+//   rest at closed loopback ports).
 // Usage: bench_scale [-n N]... (default: -n 100 -n 1000 -n 3000)
+#include "DornCrypto.h"
 #include "core/AppStartup.h"
+#include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
+#include "devices/DevManagerForm.h"
+#include "devices/devlist/DeviceListFile.h"
 #include "devices/DeviceDataModel.h"
 #include "devices/DevNodeCreator.h"
 #include "devices/DornDeviceTreeView.h"
@@ -21,7 +28,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/Customization.h>
-#include <SightInfra/VMSPagedFilterModel.h>
+#include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTestStore.h>
 
@@ -31,6 +38,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -192,18 +200,39 @@ bool AddDialogPath(DORN_HANDLE h, const Estate& e)
     return true;
 }
 
-bool ImportPath(DORN_HANDLE h, const Estate& e)
+// The device list import: its records, as a file read gives them.
+QVector<DevImportRecord> ImportRecordsOf(const Estate& e)
 {
+    QVector<DevImportRecord> records;
+    for (const auto& dev : e.devices) {
+        DevImportRecord r;
+        r.name = dev->GetName().toStdString();
+        r.address = dev->GetAddress().toStdString();
+        r.user = dev->GetUser().toStdString();
+        r.password = dev->GetPwd().toStdString();
+        r.port = dev->GetIPPort();
+        r.fromCfg = 1;
+        r.addressMode = dev->GetAddressMode();
+        records.append(r);
+    }
+    return records;
+}
+
+// The channels of the stored devices (by name), 300 devices' worth per call, as they would
+// come from the devices themselves.
+bool AddChannelsOf(DORN_HANDLE h, const Estate& e)
+{
+    auto stored = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornBatchGetDev(h, stored.Get());
+    QHash<QString, unsigned> ids;
+    for (IVMSData* d : stored->GetTable())
+        ids.insert(static_cast<IVMSDataDEV*>(d)->GetName(), d->GetID());
     for (int first = 0; first < e.devices.size(); first += ImportBatch) {
-        const int end = qMin(first + ImportBatch, e.devices.size());
-        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        for (int i = first; i < end; ++i)
-            list->Add(KelRefPtr<IVMSData>::Adopt(e.devices[i]->Duplicate()).Get());
-        if (DornCreateData(h, VMSCategory::Device, list.Get()) != 0)
-            return false;
         auto chans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        for (int i = first; i < end; ++i) {
-            const unsigned id = list->GetDataByIndex(i - first)->GetID();
+        for (int i = first; i < qMin(first + ImportBatch, e.devices.size()); ++i) {
+            const unsigned id = ids.value(e.devices[i]->GetName());
+            if (id == 0)
+                return false;
             const KelRefPtr<IVMSList> own = ChannelList(e, i, id);
             for (IVMSData* c : own->GetTable())
                 chans->Add(c);
@@ -214,8 +243,9 @@ bool ImportPath(DORN_HANDLE h, const Estate& e)
     return true;
 }
 
-// Plain SQLite: the same objects as JSON rows, in one transaction.
-double BaselineAdd(const QString& file, const Estate& e)
+// Plain SQLite: the same objects as JSON rows, in one transaction (the devices alone, or with
+// their channels).
+double BaselineAdd(const QString& file, const Estate& e, bool withChannels = true)
 {
     const QString name = QUuid::createUuid().toString();
     double ms = 0;
@@ -237,7 +267,7 @@ double BaselineAdd(const QString& file, const Estate& e)
             q.addBindValue(int(VMSCategory::Device));
             q.addBindValue(QJsonDocument(e.devices[i]->ToJson()).toJson(QJsonDocument::Compact));
             q.exec();
-            for (const auto& chn : e.channels[i]) {
+            for (const auto& chn : withChannels ? e.channels[i] : QVector<KelRefPtr<IVMSDataCHN>>()) {
                 QJsonObject o = chn->ToJson();
                 o.insert(QStringLiteral("devid"), i + 1);
                 q.addBindValue(int(VMSType::Channel));
@@ -328,14 +358,10 @@ const QStringList& TableTexts()
     return texts;
 }
 
-QString TablePattern(const QString& text)
-{
-    return text.isEmpty() ? QString() : QStringLiteral(".*") + QRegExp::escape(text) + QStringLiteral(".*");
-}
-
 struct Figures
 {
-    double addDialog = 0, addDialogBase = 0, import = 0, importBase = 0, load = 0, loadBase = 0, tree = 0,
+    double addDialog = 0, addDialogBase = 0, import = 0, importBase = 0, chans = 0, chansBase = 0, load = 0,
+           loadBase = 0, keyDerivation = 0, tree = 0,
            treeBase = 0, waitMax = 0, waitBase = 0;
     Strokes treeCollapsed, treeExpanded, treeBaseCollapsed, treeBaseExpanded, tableSorted, tableUnsorted,
         tableBaseSorted, tableBaseUnsorted;
@@ -384,8 +410,8 @@ int RunSize(int n, const QString& styleSheet)
             d.name = QStringLiteral("sim-%1").arg(i);
             d.password = QString::fromLatin1(DevicePassword);
             d.lockAfter = 0;
-            for (int c = 0; c < ChannelsPerDevice; ++c)
-                d.channels.append(KelWorldChannel{QStringLiteral("ch%1").arg(c + 1), {}, false});
+            // No channels of their own: the link would add them to the imported devices
+            // before (or beside) the channels the benchmark adds.
             do
                 d.port = DeviceWorldTest::FreePort();
             while (DeviceWorldTest::AddDevice(d) != 0);
@@ -407,18 +433,26 @@ int RunSize(int n, const QString& styleSheet)
             return 1;
         f.addDialog = Ms(t);
     }
+    f.importBase = BaselineAdd(base.filePath(QStringLiteral("devices.db")), estate, false);
     const QString baseFile = base.filePath(QStringLiteral("import.db"));
-    f.importBase = BaselineAdd(baseFile, estate);
+    f.chansBase = BaselineAdd(baseFile, estate) - f.importBase;
     DornTestStore store(StorePassword);
     {
+        const QVector<DevImportRecord> records = ImportRecordsOf(estate);
+        int created = 0;
         QElapsedTimer t;
         t.start();
-        if (!store.ok() || !ImportPath(store.h, estate))
+        if (!store.ok() || DeviceListFile::ImportRecords(store.h, records, &created) != 0 || created != n)
             return 1;
         f.import = Ms(t);
+        t.restart();
+        if (!AddChannelsOf(store.h, estate))
+            return 1;
+        f.chans = Ms(t);
     }
     Row("add, add-dialog path", f.addDialog, f.addDialogBase);
-    Row("add, import path (300 per call)", f.import, f.importBase);
+    Row("add, device list import (devices)", f.import, f.importBase);
+    Row("add, their channels (300 devices' per call)", f.chans, f.chansBase);
 
     // 2. Login + sync + fetch all, on a second connection to the same store file.
     const long rssStart = RssKb();
@@ -429,20 +463,34 @@ int RunSize(int n, const QString& styleSheet)
     KelRefPtr<IVMSList> devices = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     {
+        // The password key derivation of a login, on its own (the login runs it beside the
+        // read of the store).
+        QElapsedTimer kdf;
+        kdf.start();
+        DornCrypto::HashPassword(StorePassword, QByteArray(DornCrypto::SaltSize, '\x5a'), DornCrypto::DefaultIterations);
+        f.keyDerivation = Ms(kdf);
         QElapsedTimer t;
         t.start();
         KelRefPtr<IVMSDataUSR> user;
-        if (DornCreateServer(store.path.constData(), &h) != 0 ||
-            DornUserLogin(h, "admin", StorePassword, user.Out()) != 0)
+        int rc = DornCreateServer(store.path.constData(), &h);
+        if (rc == 0)
+            rc = DornUserLogin(h, "admin", StorePassword, user.Out());
+        if (rc != 0) {
+            std::printf("login failed: %d\n", rc);
             return 1;
+        }
         const double login = Ms(t);
-        if (DornSyncronizeData(h, -1, true) != 0)
+        rc = DornSyncronizeData(h, -1, true);
+        if (rc != 0) {
+            std::printf("sync failed: %d\n", rc);
             return 1;
+        }
         const double sync = Ms(t) - login;
         DornBatchGetDev(h, devices.Get());
         DornGetVMSObjectAll(h, VMSType::Channel, channels.Get());
         f.load = Ms(t);
-        std::printf("  (open + login %.1f ms, sync %.1f ms, fetch %.1f ms)\n", login, sync, f.load - login - sync);
+        std::printf("  (open + login %.1f ms, sync %.1f ms, fetch %.1f ms; password key derivation alone %.1f ms)\n",
+                    login, sync, f.load - login - sync, f.keyDerivation);
     }
     if (devices->GetCount() != n || channels->GetCount() != n * ChannelsPerDevice) {
         std::printf("store holds %d devices and %d channels\n", devices->GetCount(), channels->GetCount());
@@ -540,41 +588,36 @@ int RunSize(int n, const QString& styleSheet)
     FirstFrame(&baseTable);
     const long rssBaseTable = RssKb() - rssBeforeBaseTable;
     auto baseTableText = [&](const QString& text) {
-        baseTableFilter.setFilterRegExp(QRegExp(TablePattern(text), Qt::CaseInsensitive));
+        baseTableFilter.setFilterRegExp(QRegExp(DevManagerForm::MakeFilterPattern(text.trimmed()), Qt::CaseInsensitive));
     };
 
+    // The device manager page itself, loaded as the client's start loads it; a keystroke is a
+    // change of its filter box's text.
     const long rssBeforeTable = RssKb();
-    DeviceDataModel tableModel(devices.Get());
-    VMSPagedFilterModel tableFilter;
-    QRegExp pattern;
-    tableFilter.setSourceModel(&tableModel);
-    tableFilter.setFilterCaseSensitivity(Qt::CaseInsensitive);
-    tableFilter.SetPageInfo(1, INT_MAX);
-    tableFilter.setFilterFunc([&](int row, const QModelIndex&) {
-        if (pattern.isEmpty())
-            return true;
-        const QString name = tableModel.index(row, DeviceDataModel::ColName).data().toString();
-        const QString addr = tableModel.index(row, DeviceDataModel::ColAddress).data().toString();
-        return pattern.indexIn(name) >= 0 || pattern.indexIn(addr) >= 0;
-    });
-    tableFilter.setIpColumn(DeviceDataModel::ColAddress);
-    tableFilter.setDevNameColumn(DeviceDataModel::ColName);
-    QTableView table;
-    table.setModel(&tableFilter);
-    table.resize(1200, 700);
-    FirstFrame(&table);
+    INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+    DevManagerForm page;
+    {
+        VMSAppEvent init(VMSAppEventType::AllInitialised);
+        page.OnDataInitEvent(&init);
+        page.SetInitialised(true);
+    }
+    auto* filterBox = page.findChild<QLineEdit*>(QStringLiteral("edtDevFilter"));
+    auto* table = page.findChild<QTableView*>(QStringLiteral("m_TblDevTable"));
+    if (!filterBox || !table || page.GetDeviceModel()->rowCount() != n) {
+        std::printf("the device manager page shows %d devices\n", page.GetDeviceModel()->rowCount());
+        return 1;
+    }
+    page.resize(1200, 700);
+    FirstFrame(&page);
     const long rssTable = RssKb() - rssBeforeTable;
-    auto tableText = [&](const QString& text) {
-        pattern = QRegExp(TablePattern(text), Qt::CaseInsensitive, QRegExp::RegExp);
-        tableFilter.invalidate();
-    };
+    auto tableText = [&](const QString& text) { filterBox->setText(text); };
     f.tableBaseUnsorted = Type(&baseTable, TableTexts(), baseTableText);
-    f.tableUnsorted = Type(&table, TableTexts(), tableText);
+    f.tableUnsorted = Type(table, TableTexts(), tableText);
     baseTableFilter.sort(DeviceDataModel::ColName);
-    tableFilter.sort(DeviceDataModel::ColName);
+    table->sortByColumn(DeviceDataModel::ColName, Qt::AscendingOrder);
     QCoreApplication::processEvents();
     f.tableBaseSorted = Type(&baseTable, TableTexts(), baseTableText);
-    f.tableSorted = Type(&table, TableTexts(), tableText);
+    f.tableSorted = Type(table, TableTexts(), tableText);
     Row("table keystroke, unsorted (mean)", f.tableUnsorted.mean, f.tableBaseUnsorted.mean);
     Row("table keystroke, sorted by name (mean)", f.tableSorted.mean, f.tableBaseSorted.mean);
     Row("table keystroke, sorted by name (worst)", f.tableSorted.worst, f.tableBaseSorted.worst);
@@ -613,11 +656,11 @@ int RunSize(int n, const QString& styleSheet)
     Row("longest call wait after login (link checks)", f.waitMax, f.waitBase);
 
     tree.hide();
-    table.hide();
+    page.hide();
     DeviceWorldTest::Clear();
-    std::printf("  per channel: tree %.2f us, import %.2f us, login %.2f us, table sorted %.3f us\n",
-                f.tree * 1000 / (n * ChannelsPerDevice), f.import * 1000 / (n * ChannelsPerDevice),
-                f.load * 1000 / (n * ChannelsPerDevice), f.tableSorted.mean * 1000 / (n * ChannelsPerDevice));
+    std::printf("  per channel: tree %.2f us, login %.2f us, table sorted %.3f us; per device: import %.2f us\n",
+                f.tree * 1000 / (n * ChannelsPerDevice), f.load * 1000 / (n * ChannelsPerDevice),
+                f.tableSorted.mean * 1000 / (n * ChannelsPerDevice), f.import * 1000 / n);
     return 0;
 }
 
@@ -626,7 +669,8 @@ int RunSize(int n, const QString& styleSheet)
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    INFRA::Applicatioin app(argc, argv);
+    // The client's own application object: the device manager page reads its connection.
+    CVMSApplication app(argc, argv);
     QList<int> sizes;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "-n") == 0)

@@ -38,6 +38,12 @@ DornDeviceTreeView::DornDeviceTreeView(QWidget* parent) : INFRA::DragableTreeVie
     setModel(m_model);
     setRootIndex(rootIndex);
     // The model holds the only reference on the root from here on.
+    // Rows added or changed may not match the last filter: the next one looks at every row.
+    auto stale = [this] { m_filterCurrent = false; };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, stale);
+    connect(m_model, &QAbstractItemModel::modelReset, this, stale);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, stale);
 }
 
 DornDeviceTreeView::~DornDeviceTreeView()
@@ -104,6 +110,7 @@ int DornDeviceTreeView::UpdateDevice(IVMSData* newDevice, IVMSDataDEV* oldDevice
         return -1;
     // The row keeps its children; the owner repaints.
     node->SetData(newDevice);
+    m_filterCurrent = false;
     return 0;
 }
 
@@ -147,6 +154,11 @@ void DornDeviceTreeView::Filter(const QString& text)
     IVMSDataDevNode* root = m_model->GetRootNode();
     if (!root || root->ChildCount() == 0)
         return;
+    // Typing on narrows the last text and deleting widens it: a row the last text hid stays
+    // hidden under a text that holds it, and one it showed stays shown under a text it holds.
+    // Only the other rows are matched again, so a keystroke touches few rows of a large tree.
+    const bool narrower = m_filterCurrent && t.contains(m_filterText, Qt::CaseSensitive);
+    const bool wider = m_filterCurrent && m_filterText.contains(t, Qt::CaseSensitive);
     // One pass over the devices and their children, with what the two matches of the model
     // would find: a device stays when its name holds the text ignoring case, or when one of
     // its children's names holds it with case taken into account; those children are shown.
@@ -159,17 +171,28 @@ void DornDeviceTreeView::Filter(const QString& text)
     };
     for (int d = 0; d < root->ChildCount(); ++d) {
         IVMSDataDevNode* device = root->ChildAt(d);
+        // Hidden, so are all its children: a narrower text finds nothing there.
+        if (narrower && device->IsFilteredOut())
+            continue;
         const QModelIndex deviceIndex = m_model->index(d, 0);
         bool anyShown = false;
         for (int c = 0; c < device->ChildCount(); ++c) {
             IVMSDataDevNode* child = device->ChildAt(c);
+            if (child->IsFilteredOut() ? narrower : wider) {
+                anyShown |= !child->IsFilteredOut();
+                continue;
+            }
             const bool shown = child->GetText().contains(t, Qt::CaseSensitive);
             setHidden(child, c, deviceIndex, !shown);
             anyShown |= shown;
         }
-        const bool deviceMatches = device->GetText().contains(t, Qt::CaseInsensitive);
-        setHidden(device, d, QModelIndex(), !(deviceMatches || anyShown));
+        if (wider && !device->IsFilteredOut())
+            continue;
+        const bool deviceMatches = anyShown || device->GetText().contains(t, Qt::CaseInsensitive);
+        setHidden(device, d, QModelIndex(), !deviceMatches);
     }
+    m_filterText = t;
+    m_filterCurrent = true;
 }
 
 bool DornDeviceTreeView::ContainsDevice(IVMSData* object) const

@@ -44,4 +44,8 @@ public:
 private:
     DeviceTreeModel* m_model = nullptr;
     DevNodeCreator* m_creator = nullptr;
+    // The text of the last filter while every row's filter state still follows from it (rows
+    // added or changed since then may not match it).
+    QString m_filterText;
+    bool m_filterCurrent = false;
 };

@@ -104,6 +104,8 @@ struct DornDeviceLink::Attempt
     bool forInit = false;
     KEL_DEVICE session = nullptr; // the open session of the device, if any
     bool pinged = false;          // online by the heartbeat of an open session: nothing new learnt
+    bool silent = false;          // the device took the connection but did not answer in time
+    qint64 startedMs = 0;
     KelDeviceLogin login;
     int type = 0;
     int code = 0;
@@ -299,8 +301,10 @@ void DornDeviceLink::Cycle()
         return;
     std::atomic<int> next{0};
     auto work = [&] {
-        for (int i = next++; i < attempts.size(); i = next++)
+        for (int i = next++; i < attempts.size(); i = next++) {
+            attempts[i].startedMs = NowMs();
             Try(attempts[i]);
+        }
     };
     const int helpers = qMin(MaxParallelTries, attempts.size()) - 1;
     std::vector<std::thread> threads;
@@ -349,7 +353,8 @@ void DornDeviceLink::Try(Attempt& a)
     }
     // The heartbeat: one round trip on the open session.
     if (a.session) {
-        if (KelDevicePing(a.session, KelDeviceGetNetSettings().connectTimeoutMs) == 0) {
+        const int ping = KelDevicePing(a.session, KelDeviceGetNetSettings().connectTimeoutMs);
+        if (ping == 0) {
             a.pinged = true;
             a.login.code = 0;
             a.type = Online;
@@ -358,6 +363,16 @@ void DornDeviceLink::Try(Attempt& a)
         }
         KelDeviceClose(a.session);
         a.session = nullptr;
+        if (ping == KelDeviceError::TimedOut) {
+            // The device holds the connection and says nothing (hung or stopped): it is offline
+            // now. A login would only be accepted by the same silent host and wait out another
+            // time-out; the next check logs in again.
+            a.silent = true;
+            a.type = Offline;
+            a.code = KelDeviceError::Unreachable;
+            a.login.code = KelDeviceError::Unreachable;
+            return;
+        }
     }
     bool done = false;
     if (a.recheck && !dev->GetAccessKey().isEmpty()) {
@@ -370,8 +385,10 @@ void DornDeviceLink::Try(Attempt& a)
     if (!done)
         KelDeviceLoginTo(&a.session, host, port, dev->GetUser(), dev->GetPwd(), false, &a.login);
     // A device that does not answer in time counts as one that is not there.
-    if (a.login.code == KelDeviceError::TimedOut)
+    if (a.login.code == KelDeviceError::TimedOut) {
+        a.silent = true;
         a.login.code = KelDeviceError::Unreachable;
+    }
     const int rc = a.login.code;
     // Devices bound to the cloud report a refused login as a cloud link state.
     const bool cloudLink = cloud || dev->GetCloud() != 0;
@@ -393,14 +410,69 @@ void DornDeviceLink::Try(Attempt& a)
     }
 }
 
+bool DornDeviceLink::ChangesNothing(const Attempt& a, const State& st)
+{
+    if (!st.tried || a.report || a.forInit || st.type != a.type || st.code != a.code ||
+        st.credentials != a.credentials)
+        return false;
+    // A heartbeat answered on the open session, or a device still away: the store holds this
+    // state already. A login tells new things about the device and goes to the store.
+    return a.pinged || (a.type == Offline && a.login.code == KelDeviceError::Unreachable);
+}
+
+void DornDeviceLink::Settle(Attempt& a, State& st, qint64 now)
+{
+    if (a.session && a.type == Online)
+        m_sessions.insert(a.id, a.session);
+    else
+        KelDeviceClose(a.session);
+    a.session = nullptr;
+    // A device that refuses connections is tried less often the longer it stays away. One
+    // that takes them and stays silent already spent a time-out on each try: it is tried
+    // again one heartbeat after the last try began, so that it is seen within a heartbeat
+    // of answering again.
+    st.misses = a.login.code == KelDeviceError::Unreachable && !a.silent ? qMin(st.misses + 1, 4) : 0;
+    st.tried = true;
+    st.credentials = a.credentials;
+    st.report = false;
+    st.forInit = false;
+    st.blocked = a.login.code == KelDeviceError::WrongPassword || a.login.code == KelDeviceError::UnknownUser;
+    const int lockMs = a.login.code == KelDeviceError::Locked ? a.login.lockSecondsLeft * 1000 : 0;
+    const qint64 interval = RecheckInterval();
+    const qint64 backoff =
+        st.misses > 1 ? qMin(interval << (st.misses - 1), qMax<qint64>(interval, MaxBackoffMs)) : interval;
+    st.dueMs = a.silent ? a.startedMs + interval : now + qMax<qint64>(backoff, lockMs);
+    st.type = a.type;
+    st.code = a.code;
+}
+
 void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
 {
-    const auto attempts = [&] {
+    auto attempts = [&] {
         QVector<Attempt*> slice;
         for (int i = first; i < end; ++i)
             slice.append(&all[i]);
         return slice;
     }();
+    {
+        // While nothing changed the handle's cache since the link last wrote to it, results
+        // that change nothing there move only the link's own state: most heartbeats then make
+        // no call wait for the handle lock.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_writtenEpoch != 0 && m_server->CacheEpoch() == m_writtenEpoch) {
+            const qint64 now = NowMs();
+            for (Attempt*& a : attempts) {
+                auto st = m_states.find(a->id);
+                if (st != m_states.end() && ChangesNothing(*a, *st)) {
+                    Settle(*a, *st, now);
+                    a = nullptr;
+                }
+            }
+            attempts.removeAll(nullptr);
+        }
+    }
+    if (attempts.isEmpty())
+        return;
     KelRefPtr<IVMSList> updates = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> created = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
@@ -422,26 +494,8 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
             a.session = nullptr;
             continue;
         }
-        if (a.session && a.type == Online)
-            m_sessions.insert(a.id, a.session);
-        else
-            KelDeviceClose(a.session);
-        a.session = nullptr;
-        // An unreachable device is tried less often the longer it stays away.
-        st->misses = a.login.code == KelDeviceError::Unreachable ? qMin(st->misses + 1, 4) : 0;
         const bool changed = st->type != a.type || st->code != a.code;
-        st->tried = true;
-        st->credentials = a.credentials;
-        st->report = false;
-        st->forInit = false;
-        st->blocked = a.login.code == KelDeviceError::WrongPassword || a.login.code == KelDeviceError::UnknownUser;
-        const int lockMs = a.login.code == KelDeviceError::Locked ? a.login.lockSecondsLeft * 1000 : 0;
-        const qint64 interval = RecheckInterval();
-        const qint64 backoff =
-            st->misses > 1 ? qMin(interval << (st->misses - 1), qMax<qint64>(interval, MaxBackoffMs)) : interval;
-        st->dueMs = now + qMax<qint64>(backoff, lockMs);
-        st->type = a.type;
-        st->code = a.code;
+        Settle(a, *st, now);
 
         KelRefPtr<IVMSDataDEV> next = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(cached->Duplicate()));
         next->SetOnline(a.type == Online ? 1 : a.type == CloudLink ? 2 : 0);
@@ -555,6 +609,8 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
     else if (events->GetCount() > 1)
         m_server->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData), events.Get(),
                                       nullptr);
+    // The cache as the link left it (both locks held).
+    m_writtenEpoch = m_server->CacheEpoch();
 }
 
 void DornDeviceLink::PostStatus(const QVector<unsigned>& ids)

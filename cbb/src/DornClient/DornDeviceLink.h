@@ -77,8 +77,13 @@ private:
     void Run();
     void Cycle();
     void Try(Attempt& a);
-    // Writes the results of attempts [first, end) under one hold of the handle lock.
+    // Writes the results of attempts [first, end) under one hold of the handle lock; results
+    // that change nothing stored may be settled without it.
     void Apply(QVector<Attempt>& attempts, int first, int end);
+    // Whether the result leaves what the store holds for the device as it is.
+    static bool ChangesNothing(const Attempt& a, const State& st);
+    // The link's own state after a result (m_mutex held): sessions, back-off, what was found.
+    void Settle(Attempt& a, State& st, qint64 now);
 
     static QByteArray CredentialDigest(const IVMSDataDEV* dev);
 
@@ -90,5 +95,6 @@ private:
     bool m_firstCycle = true;
     QHash<unsigned, State> m_states;
     QHash<unsigned, KEL_DEVICE> m_sessions; // open sessions of online devices
+    quint64 m_writtenEpoch = 0;             // the handle's cache epoch after the link's last write
     std::thread m_thread;
 };

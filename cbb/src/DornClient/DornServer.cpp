@@ -309,10 +309,17 @@ int DornServer::CreateFirstAdmin(const QByteArray& password)
 
 int DornServer::CheckPassword(const DornStore::UserRow& row, const QByteArray& password)
 {
+    if (row.lockedUntil > NowMs())
+        return DornResult::Locked;
+    return CountPasswordCheck(row, DornCrypto::VerifyPassword(password, row.salt, row.iterations, row.hash));
+}
+
+int DornServer::CountPasswordCheck(const DornStore::UserRow& row, bool matches)
+{
     const qint64 now = NowMs();
     if (row.lockedUntil > now)
         return DornResult::Locked;
-    if (DornCrypto::VerifyPassword(password, row.salt, row.iterations, row.hash)) {
+    if (matches) {
         if (row.failures != 0 || row.lockedUntil != 0)
             m_store.UpdateUserFailures(row.id, 0, 0);
         return DornResult::Ok;
@@ -338,13 +345,29 @@ int DornServer::StartSession(const DornStore::UserRow& row, IVMSDataUSR** outUse
 int DornServer::Login(const QString& name, const QByteArray& password, IVMSDataUSR** outUser)
 {
     DornStore::UserRow row;
-    if (!m_store.FindUser(name, &row)) {
-        // Same work and the same answer as a wrong password: no hint that the name is unknown.
-        const QByteArray salt(DornCrypto::SaltSize, '\x5a');
-        DornCrypto::HashPassword(password, salt, DornCrypto::DefaultIterations);
+    const bool known = m_store.FindUser(name, &row);
+    if (known && row.lockedUntil > NowMs())
+        return DornResult::Locked;
+    // The password check is slow by design (tens of milliseconds). It runs beside the read of
+    // the store's objects that every session begins with, so that the first synchronisation
+    // finds them loaded. They are read whatever the outcome, so the time taken tells nothing
+    // about the name or the password, and no call reaches them without a session.
+    bool matches = false;
+    std::thread check([&] {
+        if (known) {
+            matches = DornCrypto::VerifyPassword(password, row.salt, row.iterations, row.hash);
+        } else {
+            // Same work and the same answer as a wrong password: no hint that the name is unknown.
+            const QByteArray salt(DornCrypto::SaltSize, '\x5a');
+            DornCrypto::HashPassword(password, salt, DornCrypto::DefaultIterations);
+        }
+    });
+    for (int c : SyncCategories)
+        EnsureLoaded(c);
+    check.join();
+    if (!known)
         return DornResult::WrongPassword;
-    }
-    const int rc = CheckPassword(row, password);
+    const int rc = CountPasswordCheck(row, matches);
     if (rc != DornResult::Ok)
         return rc;
     if (row.iterations < DornCrypto::DefaultIterations) {
@@ -387,6 +410,8 @@ int DornServer::LoginToken(const QString& name, const QByteArray& token, IVMSDat
 
 int DornServer::Logout()
 {
+    // The device link's results go through the lock again, where they find no session.
+    ++m_epoch;
     m_userId = 0;
     m_userType = 0;
     return DornResult::Ok;

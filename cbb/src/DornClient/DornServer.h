@@ -79,6 +79,8 @@ struct DornServer
     // fields as given; every other device update keeps the stored state fields.
     int WriteLinkState(IVMSData* objOrList);
     DornDeviceLink& Link() { return *m_link; }
+    // Read without the handle lock: equal values mean the cache has not changed in between.
+    quint64 CacheEpoch() const { return m_epoch.load(); }
     DornProbe& Probe() { return m_probe; }
     // Without the handle lock: reads a category that is not loaded yet, taking the lock only to
     // read its rows and to file the objects, not while they are parsed (the device link's first
@@ -121,6 +123,8 @@ private:
     // Stores the default cloud configurations when the store has none.
     bool SeedCloudConfigs();
     int CheckPassword(const DornStore::UserRow& row, const QByteArray& password);
+    // Counts a password check whose outcome is known: clears or counts the failures, locks.
+    int CountPasswordCheck(const DornStore::UserRow& row, bool matches);
     int StartSession(const DornStore::UserRow& row, IVMSDataUSR** outUser);
     // May the logged-in account manage the account of that type (not itself)?
     bool CanManage(int targetType) const;
@@ -144,7 +148,7 @@ private:
     DornStore m_store;
     QSet<int> m_loaded;
     QHash<int, int> m_loadedVersion; // category -> store data version when it was read
-    quint64 m_epoch = 0;             // moves with every change of the cache
+    std::atomic<quint64> m_epoch{0}; // moves with every change of the cache (and a logout)
     QSet<int> m_announced; // categories synchronised at least once on this handle
     QHash<int, QMap<unsigned, KelRefPtr<IVMSData>>> m_cache; // type -> id -> object
     // Lookups derived from m_cache. The channels, alarm inputs and audio channels of a device:

@@ -436,6 +436,50 @@ private slots:
         QCOMPARE(visibleRows(view), allRows(view.model()));
     }
 
+    // Typing on and deleting, with rows added and renamed between keystrokes: each keystroke
+    // shows the rows that the same text gives a tree filtered once.
+    void keystrokesMatchOneFilter()
+    {
+        DornDeviceTreeView view;
+        view.SetNodeFlags(0x04);
+        view.AddDevice(store.Device("Cam-A").Get());
+        auto once = [this](const QString& text, bool withGate, bool renamed) {
+            DornDeviceTreeView fresh;
+            fresh.SetNodeFlags(0x04);
+            fresh.AddDevice(store.Device("Cam-A").Get());
+            if (withGate)
+                fresh.AddDevice(store.Device("Gate").Get());
+            if (renamed) {
+                KelRefPtr<IVMSDataDEV> gate = store.Device("Gate");
+                KelRefPtr<IVMSDataDEV> door = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(gate->Duplicate()));
+                door->SetName(QStringLiteral("Door"));
+                fresh.UpdateDevice(door.Get(), gate.Get());
+            }
+            fresh.Filter(text);
+            return visibleRows(fresh);
+        };
+        bool withGate = false, renamed = false;
+        const QStringList texts = {"c", "ca", "cam", "cam1", "cam", "+gate", "ca", "c", "", "g",
+                                   "ga", "+door", "g", "", "d", "do", "D", "", "x"};
+        for (const QString& step : texts) {
+            if (step == "+gate") {
+                view.AddDevice(store.Device("Gate").Get());
+                withGate = true;
+                continue;
+            }
+            if (step == "+door") {
+                KelRefPtr<IVMSDataDEV> gate = store.Device("Gate");
+                KelRefPtr<IVMSDataDEV> door = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(gate->Duplicate()));
+                door->SetName(QStringLiteral("Door"));
+                QCOMPARE(view.UpdateDevice(door.Get(), gate.Get()), 0);
+                renamed = true;
+                continue;
+            }
+            view.Filter(step);
+            QCOMPARE(visibleRows(view), once(step, withGate, renamed));
+        }
+    }
+
     void rowsAddedAfterFilterShow()
     {
         DornDeviceTreeView view;

@@ -1,0 +1,170 @@
+// A device that keeps its connections but stops answering (a hung or stopped device process):
+// the device link reports it offline soon after its heartbeat goes unanswered, and online again
+// soon after it answers again.
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelCore/KelDevice.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTestStore.h>
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+constexpr int HeartbeatMs = 500;
+// Longer than the heartbeat, so that a second time-out spent on a login shows in the figure.
+constexpr int TimeoutMs = 6000;
+// What a loaded machine may add to a figure.
+constexpr int SlackMs = 3000;
+
+// Stands between the client and a device of the simulator. While frozen it behaves like a
+// stopped device process: connections are accepted (the kernel does that) and what is sent
+// either way waits; thawed, the waiting bytes go on.
+class FreezingRelay : public QObject
+{
+public:
+    explicit FreezingRelay(int devicePort) : m_devicePort(devicePort)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = m_server.nextPendingConnection())
+                Pair(client);
+        });
+    }
+    bool Listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    int Port() const { return m_server.serverPort(); }
+    void SetFrozen(bool frozen)
+    {
+        m_frozen = frozen;
+        if (!frozen) {
+            for (const Link& l : qAsConst(m_links)) {
+                Pass(l.client, l.device);
+                Pass(l.device, l.client);
+            }
+        }
+    }
+
+private:
+    struct Link
+    {
+        QPointer<QTcpSocket> client, device;
+    };
+
+    void Pair(QTcpSocket* client)
+    {
+        auto* device = new QTcpSocket(this);
+        client->setParent(this);
+        m_links.append(Link{client, device});
+        auto pass = [this, client, device] {
+            Pass(client, device);
+            Pass(device, client);
+        };
+        connect(client, &QTcpSocket::readyRead, this, pass);
+        connect(device, &QTcpSocket::readyRead, this, pass);
+        connect(device, &QTcpSocket::connected, this, pass);
+        // Either side hanging up ends both, once.
+        auto end = [this, client, device] {
+            for (int i = 0; i < m_links.size(); ++i) {
+                if (m_links[i].client == client)
+                    m_links.removeAt(i--);
+            }
+            client->disconnect(this);
+            device->disconnect(this);
+            client->deleteLater();
+            device->deleteLater();
+        };
+        connect(client, &QTcpSocket::disconnected, this, end);
+        connect(device, &QTcpSocket::disconnected, this, end);
+        device->connectToHost(QHostAddress::LocalHost, quint16(m_devicePort));
+    }
+    // Bytes are left in the socket while frozen: that is where they wait.
+    void Pass(QTcpSocket* from, QTcpSocket* to)
+    {
+        if (m_frozen || !from || !to || to->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (from->bytesAvailable() > 0)
+            to->write(from->readAll());
+    }
+
+    QTcpServer m_server;
+    int m_devicePort;
+    bool m_frozen = false;
+    QVector<Link> m_links;
+};
+
+} // namespace
+
+class TestDeviceLinkSilence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void silentDeviceGoesOfflineAndComesBack();
+};
+
+void TestDeviceLinkSilence::silentDeviceGoesOfflineAndComesBack()
+{
+    KelWorldDevice cam;
+    cam.name = QStringLiteral("Silent cam");
+    cam.password = QStringLiteral("silent-pass1");
+    cam.lockAfter = 0;
+    cam.channels.append(KelWorldChannel{QStringLiteral("ch1"), {}, false});
+    QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+    // After the simulator started: it points the settings at itself.
+    KelDeviceNetSettings net = KelDeviceGetNetSettings();
+    net.heartbeatMs = HeartbeatMs;
+    net.connectTimeoutMs = TimeoutMs;
+    KelDeviceSetNetSettings(net);
+    FreezingRelay relay(cam.port);
+    QVERIFY(relay.Listen());
+
+    DornTestStore store;
+    QVERIFY(store.ok());
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    dev->SetName(cam.name);
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(relay.Port());
+    dev->SetUser(cam.user);
+    dev->SetPwd(cam.password);
+    dev->SetProtocal(QStringLiteral("vesk"));
+    dev->SetEnabled(true);
+    QCOMPARE(DornCreateData(store.h, VMSCategory::Device, dev.Get()), 0);
+    const unsigned id = dev->GetID();
+    QVERIFY(id != 0);
+
+    auto online = [&] {
+        auto stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        return DornGetDev(store.h, id, stored.Get()) == 0 ? stored->IsOnline() : -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(online(), 1, 30000);
+    // A few heartbeats on the open session first.
+    QTest::qWait(3 * HeartbeatMs);
+    QCOMPARE(online(), 1);
+
+    relay.SetFrozen(true);
+    QElapsedTimer silent;
+    silent.start();
+    QTRY_COMPARE_WITH_TIMEOUT(online(), 0, 60000);
+    const qint64 offlineMs = silent.elapsed();
+    QVERIFY2(offlineMs <= HeartbeatMs + TimeoutMs + SlackMs, qPrintable(QStringLiteral("offline after %1 ms").arg(offlineMs)));
+
+    // Silent for a while longer: the link keeps trying.
+    QTest::qWait(4 * HeartbeatMs);
+    QCOMPARE(online(), 0);
+
+    relay.SetFrozen(false);
+    QElapsedTimer answering;
+    answering.start();
+    QTRY_COMPARE_WITH_TIMEOUT(online(), 1, 60000);
+    const qint64 onlineMs = answering.elapsed();
+    QVERIFY2(onlineMs <= HeartbeatMs + SlackMs, qPrintable(QStringLiteral("online after %1 ms").arg(onlineMs)));
+    DeviceWorldTest::RemoveDevice(cam.address, cam.port);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceLinkSilence)
+#include "tst_DeviceLinkSilence.moc"
