@@ -488,6 +488,16 @@ private slots:
             QVERIFY2(drawn, qPrintable(r.name));
         }
         QVERIFY(qobject_cast<EventServerDelegate*>(page.findChild<QTableView*>(QStringLiteral("m_TableEvtServer"))->itemDelegate()));
+
+        // The shipped texts name the states.
+        QTranslator shipped;
+        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+        qApp->installTranslator(&shipped);
+        QStringList texts;
+        for (int row = 0; row < shown->rowCount(); ++row)
+            texts << delegate->StateText(shown->index(row, EventDeviceModel::ColOnline));
+        qApp->removeTranslator(&shipped);
+        QCOMPARE(texts, (QStringList{"Offline", QString(), "Offline", "Disconnected", "Online"}));
     }
 
     // A device's row actions open the suite's own dialogs, or are refused.
