@@ -453,6 +453,8 @@ private slots:
         QVERIFY(delegate);
 
         const QImage shot = table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+        QVERIFY(page.grab().save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventdevicestates.png")));
         const QImage sprite = QImage(QStringLiteral(":res/default/image/icons/dev/table/OnlineStatus.png")).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!sprite.isNull());
         QAbstractItemModel* shown = table->model();
