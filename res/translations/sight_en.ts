@@ -1635,6 +1635,21 @@
     </message>
 </context>
 <context>
+    <name>EventDeviceDelegate</name>
+    <message>
+        <source>K0429_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K6557_Disconnect</source>
+        <translation>Disconnected</translation>
+    </message>
+</context>
+<context>
     <name>EventDeviceModel</name>
     <message>
         <source>K0400_DeviceName</source>
@@ -1862,10 +1877,6 @@
     <message>
         <source>K0475_Online</source>
         <translation>Online</translation>
-    </message>
-    <message>
-        <source>K6557_Disconnect</source>
-        <translation>Disconnected</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "eventcenter/AlarmPopup.h"
 
 #include "PopupConfig.h"
+#include "eventcenter/AlarmPopupPanel.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
@@ -33,6 +34,13 @@ DORN_HANDLE ServerHandle()
     return app ? app->GetServerHandle() : nullptr;
 }
 
+// The name a cell shows for a device channel; empty when the channel is not known.
+QString ChannelName(unsigned devId, int channel)
+{
+    auto chn = KelRefPtr<IVMSDataCHN>::Adopt(DornQueryChanByIDX(ServerHandle(), devId, channel));
+    return chn ? chn->GetChnName() : QString();
+}
+
 } // namespace
 
 AlarmPopup::AlarmPopup(QWidget* parent)
@@ -58,7 +66,7 @@ AlarmPopup::AlarmPopup(QWidget* parent)
     central->setObjectName(QStringLiteral("centralWidget"));
     auto* centralLayout = new QVBoxLayout(central);
     centralLayout->setContentsMargins(0, 0, 0, 0);
-    m_panel = new INFRA::VideoDisplayPanel(central);
+    m_panel = new AlarmPopupPanel(central);
     m_panel->setAcceptDrops(false);
     centralLayout->addWidget(m_panel);
     layout->addWidget(central, 1);
@@ -146,7 +154,9 @@ int AlarmPopup::RoundUpCellCount(int n)
 void AlarmPopup::ApplyLayout(int count)
 {
     m_cellCount = count;
-    m_panel->SetGridLayout(INFRA::VideoPanelLayout::GetPredefinedLayout(count), 1, MaxCells);
+    // All 16 cells exist in pages of the layout's size; the first page (0) holds the cells in
+    // use, which the popup keeps at the front.
+    m_panel->SetGridLayout(INFRA::VideoPanelLayout::GetPredefinedLayout(count), 0, MaxCells);
     for (int i = 0; i < MaxCells; ++i) {
         if (INFRA::VideoGrid* cell = m_panel->GetIndexGrid(i, false))
             cell->SetRestartStream(true);
@@ -240,6 +250,7 @@ void AlarmPopup::OpenCell(unsigned devId, int channel, int stream, int cell)
     record.SetChanIndex(channel);
     record.SetStream(stream);
     record.SetRealStream(stream == 0 ? 1 : stream);
+    record.SetName(ChannelName(devId, channel));
     CKelString url;
     device->GetStreamURL(url, channel, stream == 0 ? 1 : stream, true);
     record.SetStreamURL(QByteArray(url.GetBuffer()));
@@ -419,6 +430,7 @@ void AlarmPopup::OnDeviceChanged(int type, uint devid)
         record.SetChanIndex(channel);
         record.SetStream(stream);
         record.SetAccessKey(device->GetAccessKey().toUtf8());
+        record.SetName(ChannelName(devid, channel));
         CKelString url;
         device->GetStreamURL(url, channel, stream == 0 ? 1 : stream, true);
         record.SetStreamURL(QByteArray(url.GetBuffer()));

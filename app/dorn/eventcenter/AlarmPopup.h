@@ -11,15 +11,12 @@
 
 #include <functional>
 
+class AlarmPopupPanel;
 class IVMSEvent;
 class QCheckBox;
 class PopupConfig;
 class QTimer;
 class QToolButton;
-
-namespace INFRA {
-class VideoDisplayPanel;
-}
 
 // The one alarm popup window: the channels on which selected alarms arrive, live, one per cell
 // of up to 16 cells, each closed when its timer runs out. Unless the layout is locked the grid
@@ -51,7 +48,7 @@ public:
     QPair<int, int> GetCellKey(int cell) const { return m_keys[cell]; }
     bool IsCellBusy(int cell) const { return m_timers[cell] != nullptr; }
     const QList<int>& GetUseOrder() const { return m_useOrder; }
-    INFRA::VideoDisplayPanel* GetPanel() const { return m_panel; }
+    AlarmPopupPanel* GetPanel() const { return m_panel; }
     // Runs what the cell's timer does when it runs out (the timers stand in for a clock).
     void ExpireCell(int cell);
 
@@ -83,7 +80,7 @@ private:
     void TimeoutOf(QTimer* timer);
     void DropTimer(int cell);
 
-    INFRA::VideoDisplayPanel* m_panel = nullptr;
+    AlarmPopupPanel* m_panel = nullptr;
     QCheckBox* m_lockLayout = nullptr;
     QToolButton* m_btnSet = nullptr;
     PopupConfig* m_config = nullptr;

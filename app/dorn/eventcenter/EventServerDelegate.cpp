@@ -1,46 +1,18 @@
 #include "eventcenter/EventServerDelegate.h"
 
-#include <SightCore/VMSDataTypes.h>
-#include <SightInfra/VMSDataModel.h>
-#include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSUtility.h>
 
 #include <QApplication>
 #include <QPainter>
-#include <QTableView>
 
-EventServerDelegate::EventServerDelegate(QTableView* table, QObject* parent, int onlineColumn, bool deviceTable)
-    : VMSTableDelegate(table, parent, true), m_onlineColumn(onlineColumn), m_deviceTable(deviceTable)
+EventServerDelegate::EventServerDelegate(QTableView* table, QObject* parent, int onlineColumn)
+    : VMSTableDelegate(table, parent, true), m_onlineColumn(onlineColumn)
 {
 }
 
-int EventServerDelegate::SpriteTop(const QVariant& value, bool deviceTable)
+int EventServerDelegate::SpriteTop(const QVariant& value)
 {
-    if (!deviceTable)
-        return value.toBool() ? 0 : 22;
-    switch (value.toInt()) {
-    case 1: return 0;
-    case 2: return 44;
-    case 0: return 22;
-    default: return -1;
-    }
-}
-
-QString EventServerDelegate::StateText(const QModelIndex& index) const
-{
-    const QVariant value = index.data();
-    if (SpriteTop(value, m_deviceTable) == 0)
-        return tr("K0475_Online");
-    if (m_deviceTable) {
-        // Only the paged table knows its rows' devices.
-        if (auto* paged = qobject_cast<const VMSPagedFilterModel*>(index.model())) {
-            auto* source = qobject_cast<VMSDataModel*>(paged->sourceModel());
-            auto* dev = source ? VMSDataCast<IVMSDataDEV>(source->GetRowData(paged->MapToSourceRow(index))) : nullptr;
-            if (dev && dev->GetManaulDisc())
-                return tr("K6557_Disconnect");
-        }
-    }
-    return tr("K0429_Offline");
+    return value.toBool() ? 0 : 22;
 }
 
 void EventServerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -49,19 +21,14 @@ void EventServerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         VMSTableDelegate::paint(painter, option, index);
         return;
     }
+    // The cell's background and selection only: the state is the sprite piece and its text.
     QStyleOptionViewItem plain = option;
     plain.text.clear();
     QStyledItemDelegate::paint(painter, plain, QModelIndex());
-    const int top = SpriteTop(index.data(), m_deviceTable);
-    if (top < 0)
-        return;
-    const int width = m_deviceTable ? option.rect.width() : 70;
-    const QRect rect(option.rect.left(), option.rect.top() + option.rect.height() / 2 - 11, width, 22);
-    const QPixmap piece = VMSUtility::clip(0, top, m_deviceTable ? width : 70, 22,
-                                           QStringLiteral(":res/default/image/icons/dev/table/OnlineStatus.png"));
-    painter->drawPixmap(rect.topLeft(), piece);
-    QString text = StateText(index);
-    if (m_deviceTable)
-        text = option.fontMetrics.elidedText(text, Qt::ElideRight, option.rect.width());
-    QApplication::style()->drawItemText(painter, rect, Qt::AlignCenter, QApplication::palette(), true, text);
+    const bool online = SpriteTop(index.data()) == 0;
+    const QRect rect(option.rect.left(), option.rect.top() + option.rect.height() / 2 - 11, 70, 22);
+    painter->drawPixmap(rect.topLeft(), VMSUtility::clip(0, SpriteTop(index.data()), 70, 22,
+                                                         QStringLiteral(":res/default/image/icons/dev/table/OnlineStatus.png")));
+    QApplication::style()->drawItemText(painter, rect, Qt::AlignCenter, QApplication::palette(), true,
+                                        online ? tr("K0475_Online") : tr("K0429_Offline"));
 }

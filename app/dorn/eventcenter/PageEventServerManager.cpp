@@ -2,6 +2,7 @@
 
 #include "eventcenter/EventConfigSupport.h"
 #include "eventcenter/EventDeviceModel.h"
+#include "eventcenter/EventDeviceDelegate.h"
 #include "eventcenter/EventServerDelegate.h"
 #include "eventcenter/EventServerModel.h"
 
@@ -191,7 +192,7 @@ void PageEventServerManager::InitUi()
     m_serverHeader->setSectionResizeMode(0, QHeaderView::Fixed);
     m_serverTable->setColumnWidth(1, 160);
     m_serverTable->setColumnWidth(2, 160);
-    m_serverDelegate = new EventServerDelegate(m_serverTable, this, EventServerModel::ColOnline, false);
+    m_serverDelegate = new EventServerDelegate(m_serverTable, this, EventServerModel::ColOnline);
     m_serverTable->setItemDelegate(m_serverDelegate);
     m_serverDelegate->SetActionButtonRepo(
         [this](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) -> QList<ActionInfo>* {
@@ -224,7 +225,7 @@ void PageEventServerManager::InitUi()
     m_deviceHeader->setSectionResizeMode(0, QHeaderView::Fixed);
     for (int column : {1, 2, 4, 6})
         m_deviceTable->setColumnWidth(column, 160);
-    m_deviceDelegate = new EventServerDelegate(m_deviceTable, this, EventDeviceModel::ColOnline, true);
+    m_deviceDelegate = new EventDeviceDelegate(m_deviceTable, this, EventDeviceModel::ColOnline);
     m_deviceTable->setItemDelegate(m_deviceDelegate);
     m_deviceDelegate->SetActionButtonRepo(
         [this](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) -> QList<ActionInfo>* {
@@ -243,7 +244,7 @@ void PageEventServerManager::InitUi()
 
     connect(m_deviceHeader, &INFRA::TableHeaderView::checkStausChange, this, &PageEventServerManager::DevHeaderCheckChange);
     connect(m_serverHeader, &INFRA::TableHeaderView::checkStausChange, this, &PageEventServerManager::ServerHeaderCheckChange);
-    for (EventServerDelegate* delegate : {m_serverDelegate, m_deviceDelegate}) {
+    for (VMSDelegate* delegate : {static_cast<VMSDelegate*>(m_serverDelegate), static_cast<VMSDelegate*>(m_deviceDelegate)}) {
         connect(delegate, &VMSDelegate::SignalActionTriggered, this, &PageEventServerManager::OnRowIconAction);
         connect(delegate, &VMSDelegate::SignalItemCheckStateChange, this, &PageEventServerManager::OnsigItemCheckStateChange);
     }

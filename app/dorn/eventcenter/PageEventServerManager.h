@@ -9,6 +9,7 @@
 
 class DeviceDetailInfo;
 class EventDeviceModel;
+class EventDeviceDelegate;
 class EventServerDelegate;
 class EventServerModel;
 class IVMSData;
@@ -106,7 +107,7 @@ private:
     EventDeviceModel* m_deviceModel = nullptr;
     VMSPagedFilterModel* m_deviceFilter = nullptr;
     EventServerDelegate* m_serverDelegate = nullptr;
-    EventServerDelegate* m_deviceDelegate = nullptr;
+    EventDeviceDelegate* m_deviceDelegate = nullptr;
     QComboBox* m_serverBox = nullptr;
     QPushButton* m_btnAdd = nullptr;
     QPushButton* m_btnDel = nullptr;

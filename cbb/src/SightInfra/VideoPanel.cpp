@@ -462,6 +462,7 @@ void VideoGrid::SetGridData(const IVMSDataPanelGrid* data)
         m_data.reset();
     }
     m_binded = data != nullptr;
+    UpdateNameItem();
 }
 
 int VideoGrid::PlayLive(const QByteArray& url, void*, void*, bool replay)

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QFrame>
 #include <QMenu>
 #include <QResizeEvent>
@@ -100,6 +101,38 @@ void VideoGrid::StopAlarm()
         m_alarmFrame->hide();
 }
 
+void VideoGrid::InitNameItem()
+{
+    if (m_nameItem)
+        return;
+    m_nameItem = new QLabel(this);
+    m_nameItem->setObjectName(QStringLiteral("nameItem"));
+    // Above the picture, but clicks and drags still reach the cell.
+    m_nameItem->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_nameItem->setStyleSheet(QStringLiteral("#nameItem{color:#ffffff;background:rgba(0,0,0,120);padding:1px 4px;}"));
+    UpdateNameItem();
+}
+
+void VideoGrid::UpdateNameItem()
+{
+    if (!m_nameItem)
+        return;
+    const QString name = m_data ? m_data->GetName().trimmed() : QString();
+    if (name.isEmpty()) {
+        m_nameItem->clear();
+        m_nameItem->hide();
+        return;
+    }
+    // A name longer than the cell is cut at its end, so the corner never covers the whole cell.
+    const int room = qMax(0, width() - 8);
+    const int textRoom = qMax(0, room - 10); // less the label's padding
+    m_nameItem->setText(m_nameItem->fontMetrics().elidedText(name, Qt::ElideRight, textRoom));
+    m_nameItem->adjustSize();
+    m_nameItem->setGeometry(4, 4, qMin(m_nameItem->width(), room), m_nameItem->height());
+    m_nameItem->show();
+    m_nameItem->raise();
+}
+
 void VideoGrid::OnRefresh(bool restart)
 {
     if (restart && GetGridData()) {
@@ -161,6 +194,7 @@ void VideoGrid::resizeEvent(QResizeEvent* event)
         ShowInstantBar(true);
     if (m_alarmFrame)
         m_alarmFrame->setGeometry(rect());
+    UpdateNameItem();
     for (GridToolBar* bar : findChildren<GridToolBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->FitToCell();
 }

@@ -6,6 +6,7 @@
 
 #include "core/CVMSApplication.h"
 #include "eventcenter/AlarmPopup.h"
+#include "eventcenter/AlarmPopupPanel.h"
 #include "eventcenter/AlarmPreview.h"
 #include "eventcenter/EventCenterModule.h"
 #include "eventcenter/EventDelegate.h"
@@ -678,6 +679,66 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_simPort, 1, 0) +
                                       DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_simPort, 1, 1),
                                   0, 20000);
+    }
+
+    // Each cell of the popup names the channel it shows, also after the cells move up when
+    // others close; a freed cell names nothing.
+    void popupCellsShowTheirChannelNames()
+    {
+        AlarmPopup::DestroyInstance();
+        AlarmPopup::CreateInstance(nullptr);
+        Dorn::PopupOption option;
+        struct PopupEnd
+        {
+            ~PopupEnd() { AlarmPopup::DestroyInstance(); }
+        } popupEnd;
+        auto* popup = qobject_cast<AlarmPopup*>(AlarmPopup::GetInstance());
+        QVERIFY(popup);
+        option.enabled = true;
+        option.closeSeconds = 600;
+        option.channels = {{m_ipc, 1}, {m_ipc, 2}};
+        popup->SetOptionSource([&option] { return option; });
+        QStringList names;
+        for (int c = 1; c <= 2; ++c) {
+            auto chn = KelRefPtr<IVMSDataCHN>::Adopt(DornQueryChanByIDX(m_store->h, m_ipc, c));
+            QVERIFY(chn);
+            names << chn->GetChnName();
+        }
+        QVERIFY(!names[0].isEmpty() && names[0] != names[1]);
+        const auto nameOf = [popup](int cell) -> QLabel* {
+            INFRA::VideoGrid* grid = popup->GetPanel()->GetIndexGrid(cell, false);
+            return grid ? grid->findChild<QLabel*>(QStringLiteral("nameItem"), Qt::FindDirectChildrenOnly) : nullptr;
+        };
+        for (int c = 1; c <= 2; ++c) {
+            KelRefPtr<IVMSEvent> e = MakeEvent(c, 0x3010002, 1, 2, 0, m_ipc);
+            e->SetChnID(c);
+            AlarmPopup::Process(popup, e.Get());
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QCOMPARE(popup->GetCellCount(), 4);
+        for (int cell = 0; cell < 2; ++cell) {
+            // The cells in use are the ones on show.
+            QVERIFY(popup->GetPanel()->GetIndexGrid(cell)->isVisible());
+            QLabel* name = nameOf(cell);
+            QVERIFY2(name, "the cell shows no name");
+            // Once the window has laid its cells out.
+            QTRY_COMPARE_WITH_TIMEOUT(name->text(), names[cell], 20000);
+            QVERIFY(name->isVisible());
+            // Inside its cell, in the corner.
+            QVERIFY(popup->GetPanel()->GetIndexGrid(cell)->rect().contains(name->geometry()));
+        }
+        QVERIFY(!nameOf(2) || !nameOf(2)->isVisible());
+        const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+        QVERIFY(popup->grab().save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/alarmpopup.png")));
+
+        // The first channel's time runs out: the second moves to cell 0 and takes its name along.
+        popup->ExpireCell(0);
+        QCOMPARE(popup->GetCellCount(), 1);
+        QCOMPARE(popup->GetCellKey(0), qMakePair(int(m_ipc), 2));
+        QVERIFY(nameOf(0));
+        QCOMPARE(nameOf(0)->text(), names[1]);
+        popup->ExpireCell(0);
+        QVERIFY(nameOf(0)->isHidden());
     }
 
     void popupFedOnlyFromTheDock()

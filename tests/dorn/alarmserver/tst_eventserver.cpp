@@ -3,6 +3,7 @@
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
 #include "eventcenter/EventCenterModule.h"
+#include "eventcenter/EventDeviceDelegate.h"
 #include "eventcenter/EventDeviceModel.h"
 #include "eventcenter/EventServerDelegate.h"
 #include "eventcenter/EventServerModel.h"
@@ -22,6 +23,7 @@
 #include <SightInfra/VMSDelegate.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <SightInfra/VMSUtility.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -35,6 +37,7 @@
 #include <QTableView>
 #include <QHeaderView>
 #include <QTranslator>
+#include <QPainter>
 #include <QPointer>
 #include <QtTest>
 
@@ -402,7 +405,101 @@ private slots:
         QFETCH(bool, deviceTable);
         QFETCH(QVariant, value);
         QFETCH(int, top);
-        QCOMPARE(EventServerDelegate::SpriteTop(value, deviceTable), top);
+        QCOMPARE(deviceTable ? EventDeviceDelegate::SpriteTop(value) : EventServerDelegate::SpriteTop(value), top);
+    }
+
+    // The device table's online column, sorted so that its rows are not the model's: each row
+    // paints the sprite piece of its own device's state, across the cell, with its state text.
+    void deviceOnlineColumnPaintsEachRowsState()
+    {
+        struct Row
+        {
+            QString name;
+            int online;
+            bool manual;
+            int top;
+            QString text;
+        };
+        const QList<Row> rows{{QStringLiteral("cam a"), 1, false, 0, QStringLiteral("K0475_Online")},
+                              {QStringLiteral("cam b"), 0, true, 22, QStringLiteral("K6557_Disconnect")},
+                              {QStringLiteral("cam c"), 2, false, 44, QStringLiteral("K0429_Offline")},
+                              {QStringLiteral("cam d"), 3, false, -1, QString()},
+                              {QStringLiteral("cam e"), 0, false, 22, QStringLiteral("K0429_Offline")}};
+        // The program's pictures, as the program registers them.
+        const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        QVERIFY(QResource::registerResource(pictures));
+        struct Unregister
+        {
+            QString path;
+            ~Unregister() { QResource::unregisterResource(path); }
+        } unregister{pictures};
+        QList<unsigned> ids;
+        for (const Row& r : rows)
+            ids << AddDevice(r.name, 0);
+        PageEventServerManager page;
+        page.OnDataInitEvent(nullptr);
+        for (int i = 0; i < rows.size(); ++i) {
+            auto* dev = VMSDataCast<IVMSDataDEV>(page.DeviceModel()->GetRowDataByID(ids[i]));
+            QVERIFY(dev);
+            dev->SetOnline(rows[i].online);
+            dev->SetManualDisc(rows[i].manual);
+        }
+        auto* table = page.findChild<QTableView*>(QStringLiteral("m_TableDevice"));
+        table->sortByColumn(EventDeviceModel::ColName, Qt::DescendingOrder);
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* delegate = qobject_cast<EventDeviceDelegate*>(table->itemDelegate());
+        QVERIFY(delegate);
+
+        const QImage shot = table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+        QVERIFY(page.grab().save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventdevicestates.png")));
+        const QImage sprite = QImage(QStringLiteral(":res/default/image/icons/dev/table/OnlineStatus.png")).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!sprite.isNull());
+        QAbstractItemModel* shown = table->model();
+        QCOMPARE(shown->index(0, EventDeviceModel::ColName).data().toString(), QStringLiteral("cam e"));
+        QVERIFY(page.DeviceModel()->FindDataByID(ids.last()) != 0);
+        for (const Row& r : rows) {
+            const QModelIndexList found = shown->match(shown->index(0, EventDeviceModel::ColName), Qt::DisplayRole, r.name, 1, Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            const QModelIndex cell = shown->index(found.first().row(), EventDeviceModel::ColOnline);
+            QCOMPARE(delegate->StateText(cell), r.text);
+            const QRect rect = table->visualRect(cell);
+            const int pieceTop = rect.top() + rect.height() / 2 - 11;
+            // The pill's fill, left of where any text is drawn.
+            const int fillX = 8;
+            const QPoint fill(rect.left() + fillX, pieceTop + 11);
+            QVERIFY(shot.rect().contains(rect.left() + 70, pieceTop + 22));
+            // The row's own background, above the piece.
+            const QRgb background = shot.pixel(fill.x(), rect.top() + 2);
+            if (r.top < 0) {
+                QCOMPARE(QColor(shot.pixel(fill)), QColor(background));
+                continue;
+            }
+            // The piece is partly transparent: it shows over the row's own background.
+            QImage piece(70, 22, QImage::Format_RGB32);
+            piece.fill(background);
+            QPainter(&piece).drawImage(0, 0, sprite, 0, r.top, 70, 22);
+            QCOMPARE(QColor(shot.pixel(fill)), QColor(piece.pixel(fillX, 11)));
+            // Its text is drawn over the piece's middle.
+            bool drawn = false;
+            for (int x = rect.left() + 10; x < rect.left() + 60 && !drawn; ++x)
+                for (int y = pieceTop + 4; y < pieceTop + 18 && !drawn; ++y)
+                    drawn = QColor(shot.pixel(x, y)) != QColor(piece.pixel(x - rect.left(), y - pieceTop));
+            QVERIFY2(drawn, qPrintable(r.name));
+        }
+        QVERIFY(qobject_cast<EventServerDelegate*>(page.findChild<QTableView*>(QStringLiteral("m_TableEvtServer"))->itemDelegate()));
+
+        // The shipped texts name the states.
+        QTranslator shipped;
+        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+        qApp->installTranslator(&shipped);
+        QStringList texts;
+        for (int row = 0; row < shown->rowCount(); ++row)
+            texts << delegate->StateText(shown->index(row, EventDeviceModel::ColOnline));
+        qApp->removeTranslator(&shipped);
+        QCOMPARE(texts, (QStringList{"Offline", QString(), "Offline", "Disconnected", "Online"}));
     }
 
     // A device's row actions open the suite's own dialogs, or are refused.

@@ -1,5 +1,6 @@
 // The recording plans' schedule editors and the time-period dialog of a device's schedule.
 #include "record/DeviceScheduleConvert.h"
+#include "record/IVMSDataRecordServer.h"
 #include "record/RecordSchedule.h"
 #include "record/RecordScheduleDev.h"
 #include "record/setTimePeriod.h"
@@ -7,6 +8,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <KelConfig/CKelRecordCfg.h>
 #include <SightCore/VMSDataREC.h>
+#include <SightCore/VMSDataTypes.h>
 #include <SightInfra/CTimeLineWidget.h>
 #include <SightInfra/CWeekCopyTo.h>
 #include <SightInfra/MessageBox.h>
@@ -129,6 +131,9 @@ private slots:
     void deviceEditorDraws();
     void deviceDayEditRedrawsWeek();
     void deviceDayButtonWithoutSchedule();
+    // Recording-server text row
+    void recordServerRowOwnsItsText();
+    void recordServerRowCopies();
 };
 
 void TestRecord::initTestCase()
@@ -648,6 +653,56 @@ void TestRecord::deviceDayButtonWithoutSchedule()
     editor.SetDialogRunner([&runs](setTimePeriod&) { return ++runs, 1; });
     editor.DayButton(3)->click();
     QCOMPARE(runs, 0);
+}
+
+void TestRecord::recordServerRowOwnsItsText()
+{
+    auto row = KelRefPtr<IVMSDataRecordServer>::Adopt(IVMSDataRecordServer::CreateObject());
+    QCOMPARE(row->GetObjectID(), 0);
+    QVERIFY(!row->GetText());
+    QCOMPARE(row->GetNumber(), 0);
+
+    // The row keeps a copy of its own: the caller's buffer may change or go.
+    char caller[] = "hall recorder";
+    row->SetText(caller);
+    QVERIFY(row->GetText() != caller);
+    caller[0] = 'w';
+    QCOMPARE(row->GetText(), "hall recorder");
+
+    // A new text replaces the old copy, also when it is taken from that copy itself.
+    row->SetText("gate");
+    QCOMPARE(row->GetText(), "gate");
+    row->SetText(row->GetText() + 1);
+    QCOMPARE(row->GetText(), "ate");
+    row->SetText(row->GetText());
+    QCOMPARE(row->GetText(), "ate");
+    row->SetText(nullptr);
+    QVERIFY(!row->GetText());
+}
+
+void TestRecord::recordServerRowCopies()
+{
+    auto row = KelRefPtr<IVMSDataRecordServer>::Adopt(IVMSDataRecordServer::CreateObject());
+    row->SetText("north wing");
+    row->SetNumber(7);
+    auto copy = KelRefPtr<IVMSData>::Adopt(row->Clone());
+    auto* twin = dynamic_cast<IVMSDataRecordServer*>(copy.Get());
+    QVERIFY(twin);
+    QCOMPARE(twin->GetText(), "north wing");
+    QCOMPARE(twin->GetNumber(), 7);
+    QVERIFY(twin->GetText() != row->GetText());
+    QVERIFY(twin->Equals(row.Get()));
+    // Each copy goes its own way.
+    twin->SetText("south wing");
+    QCOMPARE(row->GetText(), "north wing");
+    QVERIFY(!twin->Equals(row.Get()));
+    // A row of another type is not copied into it.
+    auto other = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    QCOMPARE(twin->Copy(other.Get()), -1);
+    QCOMPARE(twin->GetText(), "south wing");
+    twin->Clear();
+    QVERIFY(!twin->GetText());
+    QCOMPARE(twin->GetNumber(), 0);
 }
 
 QTEST_MAIN(TestRecord)

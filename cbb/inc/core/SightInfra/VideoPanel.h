@@ -33,6 +33,7 @@
 #include <mutex>
 
 class FullScreenToolbar;
+class QLabel;
 class QTimer;
 
 class QMenu;
@@ -283,6 +284,11 @@ public:
     void StopAlarm();
     bool IsAlarming() const { return m_alarmTimer != nullptr; }
 
+    // Name display: from now on the cell shows the name of its record (the channel's name) in
+    // its top-left corner, in its child label "nameItem", following each record it is given; a
+    // cell without a record or with an unnamed one shows none.
+    void InitNameItem();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -297,6 +303,8 @@ private:
     QTimer* m_autoStreamTimer = nullptr;
     bool m_autoSwitchPending = false;
     IVideoCellPlayer* Player() const;
+    void UpdateNameItem();
+    QLabel* m_nameItem = nullptr;
     QPointer<QWidget> m_instantBar, m_stitchingWidget;
     bool m_zoomState = false, m_fisheye = false;
     int m_fisheyeMode = 0;
