@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sends one command to the running device simulator's control port and prints the answer, e.g.
-#   scripts/devsim-control.sh "offline 37002"       scripts/devsim-control.sh list
-#   scripts/devsim-control.sh "password 37001 n3w-Pass"   scripts/devsim-control.sh "event 37001 motion 1"
+#   scripts/devsim-control.sh "offline 127.0.0.3"   scripts/devsim-control.sh list
+#   scripts/devsim-control.sh "password 127.0.0.2 n3w-Pass"   scripts/devsim-control.sh "event 127.0.0.2 motion 1"
 set -euo pipefail
 port="${DEVSIM_CONTROL_PORT:-36999}"
 exec 3<>"/dev/tcp/127.0.0.1/$port"

@@ -148,6 +148,7 @@ public:
 
     // --- world (simulator thread) ---
     SimDevice* Find(const QString& address, int port) const;
+    SimDevice* FindTarget(const QString& target) const;
     SimDevice* FindByCloudId(const QString& cloudId) const;
     bool Listen(SimDevice* e, QString* error);
     void Unlisten(SimDevice* e);
@@ -404,6 +405,36 @@ SimDevice* DeviceSimulator::Core::Find(const QString& address, int port) const
             return e;
     }
     return nullptr;
+}
+
+SimDevice* DeviceSimulator::Core::FindTarget(const QString& target) const
+{
+    // address:port; an address alone (the device there, when it is the only one); a service port
+    // alone (the device on 127.0.0.1 there, else the only device of that port).
+    const int colon = target.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    if (colon > 0) {
+        const int port = target.mid(colon + 1).toInt(&ok);
+        return ok ? Find(target.left(colon), port) : nullptr;
+    }
+    const int port = target.toInt(&ok);
+    if (ok) {
+        if (SimDevice* e = Find(QStringLiteral("127.0.0.1"), port))
+            return e;
+    }
+    const QString address = target.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("127.0.0.1")
+                                : target;
+    SimDevice* found = nullptr;
+    for (SimDevice* e : devices) {
+        const bool fits = ok ? e->d.port == port : e->d.address.compare(address, Qt::CaseInsensitive) == 0;
+        if (!fits)
+            continue;
+        if (found)
+            return nullptr; // more than one: the command has to say address:port
+        found = e;
+    }
+    return found;
 }
 
 SimDevice* DeviceSimulator::Core::FindByCloudId(const QString& cloudId) const
@@ -1736,23 +1767,19 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString verb = words.value(0).toLower();
     if (verb == QLatin1String("help") || verb.isEmpty())
-        return QStringLiteral("ok commands: list | offline <port> | online <port> | password <port> <new> | lock <port> | "
-                              "unlock <port> | recording <port> <channel> on|off | camera <port> <channel> wrong|right | "
-                              "event <port> alarm|motion|smart [channel] | stall <port> <channel> | "
-                              "events <port> alarm|motion|smart <channel> <per second> [seconds]");
+        return QStringLiteral("ok commands: list | offline <device> | online <device> | password <device> <new> | lock <device> | "
+                              "unlock <device> | recording <device> <channel> on|off | camera <device> <channel> wrong|right | "
+                              "event <device> alarm|motion|smart [channel] | stall <device> <channel> | "
+                              "events <device> alarm|motion|smart <channel> <per second> [seconds] "
+                              "(<device>: address:port, an address or a service port)");
     if (verb == QLatin1String("list")) {
         QStringList out;
         for (const SimDevice* e : devices)
             out << QStringLiteral("%1 %2:%3 %4").arg(e->d.name, e->d.address).arg(e->d.port).arg(e->d.online ? "online" : "offline");
         return QStringLiteral("ok %1 devices%2%3").arg(devices.size()).arg(out.isEmpty() ? "" : "\n").arg(out.join('\n'));
     }
-    // The device: a service port on 127.0.0.1, or address:port.
     const QString target = words.value(1);
-    const int colon = target.lastIndexOf(QLatin1Char(':'));
-    const QString address = colon > 0 ? target.left(colon) : QStringLiteral("127.0.0.1");
-    bool ok = false;
-    const int port = (colon > 0 ? target.mid(colon + 1) : target).toInt(&ok);
-    SimDevice* e = ok ? Find(address, port) : nullptr;
+    SimDevice* e = FindTarget(target);
     if (!e)
         return QStringLiteral("error: no device %1").arg(target);
     const QString where = QStringLiteral("%1:%2").arg(e->d.address).arg(e->d.port);
@@ -1775,7 +1802,7 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     }
     if (verb == QLatin1String("password")) {
         if (words.size() < 3)
-            return QStringLiteral("error: password <port> <new password>");
+            return QStringLiteral("error: password <device> <new password>");
         e->d.password = words.mid(2).join(QLatin1Char(' '));
         e->failures = 0;
         e->lockedUntilMs = 0;
@@ -1793,7 +1820,7 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         const int channel = words.value(2).toInt();
         const QString state = words.value(3).toLower();
         if (channel < 1 || channel > e->d.channels.size() || (state != QLatin1String("wrong") && state != QLatin1String("right")))
-            return QStringLiteral("error: camera <port> <channel> wrong|right");
+            return QStringLiteral("error: camera <device> <channel> wrong|right");
         e->d.channels[channel - 1].cameraPasswordWrong = state == QLatin1String("wrong");
         streams.SetCameraRefused(e->d.address, e->d.port, channel - 1, state == QLatin1String("wrong"));
         return QStringLiteral("ok %1 channel %2 camera password %3").arg(where).arg(channel).arg(state);
@@ -1801,7 +1828,7 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     if (verb == QLatin1String("stall")) {
         const int channel = words.value(2).toInt();
         if (channel < 1 || channel > e->d.channels.size())
-            return QStringLiteral("error: stall <port> <channel>");
+            return QStringLiteral("error: stall <device> <channel>");
         streams.StallRecorded(e->d.address, e->d.port, channel - 1);
         return QStringLiteral("ok %1 channel %2 recorded streams stalled").arg(where).arg(channel);
     }
@@ -1820,13 +1847,13 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         const int rate = words.value(4).toInt(&ok);
         if ((type != QLatin1String("alarm") && type != QLatin1String("motion") && type != QLatin1String("smart")) || !ok
             || rate < 0 || rate > 10000)
-            return QStringLiteral("error: events <port> alarm|motion|smart <channel> <per second> [seconds]");
+            return QStringLiteral("error: events <device> alarm|motion|smart <channel> <per second> [seconds]");
         return StartBurst(e, where, type, qMax(1, words.value(3).toInt()), rate, qMax(0, words.value(5).toInt()));
     }
     if (verb == QLatin1String("event")) {
         const QString type = words.value(2).toLower();
         if (type != QLatin1String("alarm") && type != QLatin1String("motion") && type != QLatin1String("smart"))
-            return QStringLiteral("error: event <port> alarm|motion|smart [channel]");
+            return QStringLiteral("error: event <device> alarm|motion|smart [channel]");
         const int channel = words.size() > 3 ? words.value(3).toInt() : 1;
         const int reached = Fire(e, type, channel, words.mid(4).join(QLatin1Char(' ')));
         return QStringLiteral("ok %1 %2 event sent to %3 subscribers").arg(where, type).arg(reached);

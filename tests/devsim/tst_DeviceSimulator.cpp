@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -282,6 +283,7 @@ private slots:
     void reopensAfterDeviceCameBack();
     void controlCommands();
     void controlPort();
+    void controlTargetsByAddress();
     void recordsReadAndWritten();
     void subscribedEvents();
     void scriptedEvents();
@@ -327,15 +329,26 @@ void TestDeviceSimulator::defaultWorldParses()
     QString error;
     QVERIFY2(DevSimWorld::Parse(f.readAll(), f.fileName(), &devices, &error), qPrintable(error));
     QVERIFY(devices.size() >= 4);
-    QSet<int> ports;
+    // Each device has an address of its own on loopback, as hosts of a LAN, and the same ports.
+    QSet<QString> addresses;
+    QSet<int> ports, httpPorts, rtspPorts;
     QSet<QString> protocols;
     for (const KelWorldDevice& d : devices) {
-        QCOMPARE(d.address, QStringLiteral("127.0.0.1"));
-        ports << d.port << d.httpPort;
+        QVERIFY2(DevSimWorld::IsLoopback(d.address) && d.address != QLatin1String("127.0.0.1"), qPrintable(d.address));
+        addresses << d.address;
+        ports << d.port;
+        httpPorts << d.httpPort;
+        rtspPorts << d.rtspPort;
         protocols << d.protocol;
         QVERIFY(!d.channels.isEmpty());
+        for (const QString& url : d.channels.first().streams)
+            QVERIFY2(url.startsWith(QStringLiteral("rtsp://%1:").arg(d.address)), qPrintable(url));
     }
-    QCOMPARE(ports.size(), devices.size() * 2);
+    QCOMPARE(addresses.size(), devices.size());
+    QCOMPARE(ports.size(), 1);
+    QCOMPARE(httpPorts.size(), 1);
+    QCOMPARE(rtspPorts.size(), 1);
+    QVERIFY(*ports.begin() > 1024 && *httpPorts.begin() > 1024 && *rtspPorts.begin() > 1024);
     QVERIFY(protocols.contains(QStringLiteral("vesk")) && protocols.contains(QStringLiteral("onvif")));
     // What the alarm centre reads of the world: a recorder with network alarms (ability 11), a
     // camera of several channels whose events come on its first (ability 14), an IoT device.
@@ -643,6 +656,53 @@ void TestDeviceSimulator::controlPort()
         control.waitForReadyRead(100);
     QVERIFY(control.readLine().startsWith("ok"));
     QVERIFY(!m_sim.Devices().value(0).online);
+}
+
+void TestDeviceSimulator::controlTargetsByAddress()
+{
+    // Two devices on the same ports at two addresses of this process's own.
+    auto address = [] {
+        QRandomGenerator* r = QRandomGenerator::global();
+        return QStringLiteral("127.%1.%2.%3").arg(r->bounded(1, 255)).arg(r->bounded(256)).arg(r->bounded(2, 255));
+    };
+    KelWorldDevice left = Device(QStringLiteral("left"), 1);
+    KelWorldDevice right = Device(QStringLiteral("right"), 1);
+    left.address = address();
+    do
+        right.address = address();
+    while (right.address == left.address);
+    left.httpPort = right.httpPort = DeviceWorldTest::FreePort();
+    left.rtspPort = right.rtspPort = DeviceWorldTest::FreePort();
+    right.port = left.port;
+    QString error;
+    QVERIFY2(m_sim.AddDevice(left, &error), qPrintable(error));
+    QVERIFY2(m_sim.AddDevice(right, &error), qPrintable(error));
+    const QString port = QString::number(left.port);
+    const QString listing = m_sim.Command(QStringLiteral("list"));
+    QVERIFY(listing.contains(QStringLiteral("left %1:%2 online").arg(left.address, port)));
+    QVERIFY(listing.contains(QStringLiteral("right %1:%2 online").arg(right.address, port)));
+    auto online = [this](const QString& name) {
+        for (const KelWorldDevice& d : m_sim.Devices())
+            if (d.name == name)
+                return d.online;
+        return false;
+    };
+
+    // A port both devices have names neither.
+    QVERIFY(m_sim.Command(QStringLiteral("offline ") + port).startsWith(QLatin1String("error")));
+    QVERIFY(online(QStringLiteral("left")) && online(QStringLiteral("right")));
+    QVERIFY(m_sim.Command(QStringLiteral("offline ") + left.address).startsWith(QLatin1String("ok")));
+    QVERIFY(!online(QStringLiteral("left")));
+    QVERIFY(online(QStringLiteral("right")));
+    KEL_DEVICE dev = nullptr;
+    KelDeviceLogin login;
+    QCOMPARE(KelDeviceLoginTo(&dev, right.address, right.port, QStringLiteral("admin"), Password, false, &login), 0);
+    KelDeviceClose(dev);
+    QCOMPARE(KelDeviceLoginTo(&dev, left.address, left.port, QStringLiteral("admin"), Password, false, &login),
+             int(KelDeviceError::Unreachable));
+    QVERIFY(m_sim.Command(QStringLiteral("online %1:%2").arg(left.address, port)).startsWith(QLatin1String("ok")));
+    QVERIFY(online(QStringLiteral("left")));
+    QVERIFY(m_sim.Command(QStringLiteral("offline 127.0.0.1")).startsWith(QLatin1String("error")));
 }
 
 void TestDeviceSimulator::recordsReadAndWritten()

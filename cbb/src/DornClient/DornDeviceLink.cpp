@@ -86,9 +86,12 @@ bool Unaddressed(const IVMSDataDEV* dev)
     return dev->GetAddress().trimmed().isEmpty() && dev->GetCloudID().trimmed().isEmpty();
 }
 
+// The devices whose login reports their channels and alarm inputs (an ONVIF device's as its
+// media profiles give them); RTSP devices get theirs from the add dialog.
 bool CarriesChannels(const IVMSDataDEV* dev)
 {
     return dev->GetProtocal().compare(QLatin1String("vesk"), Qt::CaseInsensitive) == 0 ||
+           dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0 ||
            dev->GetType() == IVMSDataDEV::CloudIdDevice;
 }
 

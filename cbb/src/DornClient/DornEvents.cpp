@@ -463,6 +463,7 @@ struct RaiseSource
 {
     KelRefPtr<IVMSData> device;
     KelRefPtr<IVMSDataCHN> channel;
+    QString alarmInName; // an alarm input's stored name (source 512 + its index)
 };
 
 RaiseSource LookUpLocked(DornEventService* s, IVMSEvent* event)
@@ -471,6 +472,18 @@ RaiseSource LookUpLocked(DornEventService* s, IVMSEvent* event)
     source.device.Reset(s->server->GetObject(VMSType::Device, event->GetDevID()));
     if (source.device && event->GetChnID() > 0 && event->GetChnID() < 512)
         s->server->QueryChannel(event->GetDevID(), event->GetChnID(), source.channel.Out());
+    const int src = event->GetSrcID();
+    if (source.device && event->GetChnID() == 0 && src > 512 && src < 1024) {
+        auto inputs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        s->server->QueryByOwner(VMSType::AlarmIn, inputs.Get(), VMSType::Device, event->GetDevID());
+        for (IVMSData* d : inputs->GetTable()) {
+            const auto* port = VMSDataCast<IVMSDataPORT>(d);
+            if (port && port->GetPortIndex() == src - 512) {
+                source.alarmInName = port->GetPortName();
+                break;
+            }
+        }
+    }
     return source;
 }
 
@@ -514,6 +527,8 @@ int RaiseLocked(DornEventService* s, QSqlDatabase db, IVMSEvent* event, const Ra
     event->SetEVTDeviceID(dev->GetEventSVR());
     if (source.channel)
         event->SetChannelName(source.channel->GetChnName());
+    else if (!source.alarmInName.trimmed().isEmpty())
+        event->SetChannelName(source.alarmInName);
     else if (event->GetChannelName().isEmpty() && src > 0)
         event->SetChannelName(QStringLiteral("%1").arg(src));
     if (entry) {
@@ -580,11 +595,13 @@ bool StoreBatch(DornEventService* s, std::vector<DornEventService::Pending>& bat
 {
     std::vector<RaiseSource> sources(batch.size());
     {
-        QHash<QPair<unsigned, unsigned>, RaiseSource> seen;
+        QHash<QPair<unsigned, quint64>, RaiseSource> seen;
         std::lock_guard<std::mutex> serverLock(s->server->mutex);
         for (size_t i = 0; i < batch.size(); ++i) {
             IVMSEvent* event = batch[i].event.Get();
-            const QPair<unsigned, unsigned> key(event->GetDevID(), unsigned(event->GetChnID()));
+            // Alarm inputs share channel 0: their source tells them apart.
+            const QPair<unsigned, quint64> key(event->GetDevID(),
+                                               quint64(unsigned(event->GetChnID())) << 32 | unsigned(event->GetSrcID()));
             auto it = seen.find(key);
             if (it == seen.end())
                 it = seen.insert(key, LookUpLocked(s, event));

@@ -1012,6 +1012,14 @@ int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
         return DornResult::StoreError;
     stored->SetID(id);
     stored->SetDirty(false);
+    if (auto* group = VMSDataCast<IVMSDataGRP>(stored.Get())) {
+        // Items made before the group had its id carry 0: the added notice and later reads of
+        // the cache give them the group's id, as a group read back from the file has.
+        for (int i = 0; i < group->GetVideoItemCount(); ++i)
+            group->GetVideoItemByIndex(i)->SetGroupId(id);
+        for (int i = 0; i < group->GetAlarmInItemCount(); ++i)
+            group->GetAlarmInItemByIndex(i)->SetGroupId(id);
+    }
     const QByteArray json = ToJsonBytes(stored.Get(), m_store.SecretKey());
     if (json.isEmpty() || !m_store.PutObject(type, id, category, json))
         return DornResult::StoreError;

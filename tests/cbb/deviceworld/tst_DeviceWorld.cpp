@@ -422,8 +422,14 @@ void TestDeviceWorld::channelsFromFirstLogin()
     QCOMPARE(DornGetAlarmInList(s.h, a, inputs.Get()), 1);
     KelRefPtr<IVMSList> audio = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     QCOMPARE(DornGetIpsChnList(s.h, a, audio.Get()), 1);
-    // ONVIF and RTSP channels are the add dialog's to make.
-    QCOMPARE(s.Channels(b)->GetCount(), 0);
+    // An ONVIF device's channels come with its login too, each with the RTSP address it plays
+    // at (RTSP devices' channels are the add dialog's to make).
+    KelRefPtr<IVMSList> onvifChannels = s.Channels(b);
+    QCOMPARE(onvifChannels->GetCount(), 1);
+    auto* hall = static_cast<IVMSDataCHN*>(onvifChannels->GetDataByIndex(0));
+    QCOMPARE(hall->GetChnIndex(), 1);
+    QCOMPARE(hall->GetChnName(), onvif.channels[0].name);
+    QVERIFY2(hall->GetStreamURL(0).startsWith(QLatin1String("rtsp://")), qPrintable(hall->GetStreamURL(0)));
 
     // A second login (a new password that is also right) adds nothing twice.
     DeviceWorldTest::SetPassword(nvr.address, nvr.port, QStringLiteral("other"));

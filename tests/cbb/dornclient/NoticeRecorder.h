@@ -1,6 +1,7 @@
 #pragma once
 
 #include <KelBase/IKelCallback.h>
+#include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSData.h>
 
 #include <QMutex>
@@ -25,6 +26,8 @@ public:
         QJsonObject json;
         QJsonObject secondJson;
         Qt::HANDLE thread = nullptr;
+        // A copy of the object as delivered (its items, fields the JSON form leaves out).
+        KelRefPtr<IVMSData> object;
     };
 
     NoticeRecorder() : holder(this, &NoticeRecorder::OnNotice) {}
@@ -67,6 +70,7 @@ private:
             e.type = obj->GetObjectID();
             e.id = obj->GetID();
             e.json = obj->ToJson();
+            e.object = KelRefPtr<IVMSData>::Adopt(obj->Duplicate());
         }
         if (auto* second = dynamic_cast<IVMSData*>(static_cast<IKelRef*>(p3)))
             e.secondJson = second->ToJson();

@@ -148,6 +148,7 @@ private slots:
     void defaultGroupAlwaysThere();
     void noticesOfAddModifyDelete();
     void itemsReadTheirDevice();
+    void addedGroupItemsCarryItsId();
     void changeItems_data();
     void changeItems();
     void batchesAllOrNothing();
@@ -265,6 +266,38 @@ void TestDornGroups::itemsReadTheirDevice()
     const QByteArray bytes = f.readAll();
     QVERIFY(!bytes.contains("Another-Pass-Phrase"));
     QVERIFY(!bytes.contains(DevicePassword));
+}
+
+void TestDornGroups::addedGroupItemsCarryItsId()
+{
+    // Pages take a new group from its added notice and open its channels by the items' group
+    // id; those items were made before the group had an id.
+    Store s;
+    QCOMPARE(s.rc, 0);
+    QVERIFY(DornTest::WaitIdle(s.h, 5000));
+    NoticeRecorder rec;
+    QCOMPARE(DornAttachServer(s.h, &rec.holder), 0);
+    KelRefPtr<IVMSDataGRP> g = s.NewGroup(QStringLiteral("Lobby"), {1, 2, 3});
+    QCOMPARE(g->GetVideoItem(s.chn1)->GetGroupId(), 0u);
+    auto batch = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    batch->Add(g.Get());
+    QCOMPARE(DornAddGroupBatch(s.h, batch.Get()), 0);
+    QVERIFY(DornTest::WaitIdle(s.h, 5000));
+    DornAttachServer(s.h, nullptr);
+
+    const QVector<NoticeRecorder::Entry> e = GroupNotices(rec);
+    QCOMPARE(e.size(), 1);
+    QCOMPARE(e[0].code, Code(3, 0));
+    auto raw = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(s.h, VMSType::Group, g->GetID()));
+    for (IVMSData* d : {e[0].object.Get(), raw.Get()}) {
+        const auto* added = VMSDataCast<IVMSDataGRP>(d);
+        QVERIFY(added);
+        QCOMPARE(added->GetID(), g->GetID());
+        QCOMPARE(added->GetVideoItemCount(), 2);
+        for (int i = 0; i < added->GetVideoItemCount(); ++i)
+            QCOMPARE(added->GetVideoItemByIndex(i)->GetGroupId(), g->GetID());
+        QCOMPARE(added->GetAlarmInItem(s.alarmIn)->GetGroupId(), g->GetID());
+    }
 }
 
 void TestDornGroups::changeItems_data()

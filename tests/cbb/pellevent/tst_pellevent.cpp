@@ -127,6 +127,29 @@ private slots:
         QCOMPARE(DornERaiseEvent(f.e, Raw(f.devId + 100, 0x3010002, 1, 1).Get()), 1);
     }
 
+    // An alarm input's event is named after the input the device reported, not its number.
+    void alarmInputEventsNameTheirInput()
+    {
+        Fixture f;
+        for (int i : {1, 2}) {
+            auto port = KelRefPtr<IVMSDataPORT>::Adopt(IVMSDataPORT::CreateObject());
+            port->SetDeviceId(f.devId);
+            port->SetPortIndex(i);
+            port->SetPortName(i == 1 ? QStringLiteral("Door contact") : QStringLiteral("Smoke detector"));
+            QCOMPARE(DornCreateData(f.store.h, VMSCategory::Channel, port.Get()), 0);
+        }
+        KelRefPtr<IVMSEvent> door = Raw(f.devId, 0x2000001, 1, 513);
+        QCOMPARE(DornERaiseEvent(f.e, door.Get()), 0);
+        QCOMPARE(door->GetChannelName(), QStringLiteral("Door contact"));
+        KelRefPtr<IVMSEvent> smoke = Raw(f.devId, 0x2000001, 1, 514);
+        QCOMPARE(DornERaiseEvent(f.e, smoke.Get()), 0);
+        QCOMPARE(smoke->GetChannelName(), QStringLiteral("Smoke detector"));
+        // An input the store does not know keeps its number.
+        KelRefPtr<IVMSEvent> third = Raw(f.devId, 0x2000001, 1, 515);
+        QCOMPARE(DornERaiseEvent(f.e, third.Get()), 0);
+        QCOMPARE(third->GetChannelName(), QStringLiteral("515"));
+    }
+
     void entriesGiveLinkageAndDisabledEntriesDrop()
     {
         Fixture f;
