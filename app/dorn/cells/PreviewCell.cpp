@@ -539,12 +539,24 @@ void PreviewCell::OnPTZ3DLocate(const QPoint& start, const QPoint& end)
         return QPoint(int(p.x() * 8192.0 / width()), int(p.y() * 8192.0 / height()));
     };
     const QPoint a = scale(start), b = scale(end);
-    if (a == b)
-        ctrl->Ptz3DLocate(b, a, 0);
-    else if (a.x() < b.x())
-        ctrl->Ptz3DLocate(a, b, 1);
-    else if (a.x() > b.x())
-        ctrl->Ptz3DLocate(b, a, 2);
+    QPoint from, to;
+    int operation = 0;
+    if (a == b) {
+        from = b, to = a, operation = 0;
+    } else if (a.x() < b.x()) {
+        from = a, to = b, operation = 1;
+    } else if (a.x() > b.x()) {
+        from = b, to = a, operation = 2;
+    } else {
+        return;
+    }
+    if (!ctrl)
+        return;
+    // The device's CGI is asked as a task of the controller, so a slow answer holds no cell.
+    PreviewActionCtrl* c = ctrl;
+    static quint64 runs = 0;
+    c->RunTask(QStringLiteral("On3DLocate%1").arg(++runs),
+               [c, from, to, operation] { return QVariant(c->Ptz3DLocate(from, to, operation)); });
 }
 
 // ---- bars ----

@@ -228,6 +228,11 @@ void PreviewMenuCtrl::OnLocalRecord()
 
 void PreviewMenuCtrl::OnAlarmOutput()
 {
-    if (ctrl)
-        MediaHelper::NotifyFailCode(ctrl->SetAlarmOut(-1, -1));
+    if (!ctrl)
+        return;
+    // The device is asked as a task of the controller; its answer is told on the UI thread.
+    PreviewActionCtrl* c = ctrl;
+    static quint64 runs = 0;
+    c->RunTask(QStringLiteral("OnMenuAlarmOut%1").arg(++runs), [c] { return QVariant(c->SetAlarmOut(-1, -1)); },
+               [](const QVariant& rc) { MediaHelper::NotifyFailCode(rc.toInt()); });
 }

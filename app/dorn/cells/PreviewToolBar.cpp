@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimerEvent>
@@ -84,6 +85,11 @@ void PreviewToolBar::InitUi()
 
 void PreviewToolBar::Attach(PreviewActionCtrl* c, QWidget* cell)
 {
+    // Buttons waiting for another cell's device serve this cell at once.
+    if (c != ctrl) {
+        for (QToolButton* b : buttons)
+            b->setEnabled(true);
+    }
     ctrl = c;
     UpdateVisibility();
     setParent(cell);
@@ -272,10 +278,10 @@ void PreviewToolBar::OnButtonClicked()
     const PreviewPlayState& s = c->LiveState();
     int rc = 0;
     switch (id) {
-    case BtnAlarmOut: rc = c->SetAlarmOut(-1, -1); break;
-    case BtnWhistle: rc = c->ToggleWhistle(); break;
-    case BtnWarningLight: rc = c->ToggleWarningLight(); break;
-    case BtnSmartLight: rc = c->SmartLight(true); break;
+    case BtnAlarmOut: RunDeviceButton(button, id, [c] { return c->SetAlarmOut(-1, -1); }); return;
+    case BtnWhistle: RunDeviceButton(button, id, [c] { return c->ToggleWhistle(); }); return;
+    case BtnWarningLight: RunDeviceButton(button, id, [c] { return c->ToggleWarningLight(); }); return;
+    case BtnSmartLight: RunDeviceButton(button, id, [c] { return c->SmartLight(true); }); return;
     case BtnLocalRecord: {
         const bool recording = s.localRecording > 0;
         if (recording) {
@@ -323,6 +329,28 @@ void PreviewToolBar::OnButtonClicked()
     }
     if (rc != 0 && button->isCheckable())
         button->setChecked(!button->isChecked());
+}
+
+void PreviewToolBar::RunDeviceButton(QToolButton* button, int id, std::function<int()> call)
+{
+    // The device is asked as a task of the controller, so the cell keeps serving while it
+    // answers; the button waits disabled, and a failure puts a checkable one back.
+    QPointer<QToolButton> guard(button);
+    QPointer<PreviewToolBar> bar(this);
+    PreviewActionCtrl* owner = ctrl;
+    button->setEnabled(false);
+    const auto done = [guard, bar, owner](bool failed) {
+        if (!guard || !bar)
+            return;
+        guard->setEnabled(true);
+        // The shared bar may serve another cell by now: that one's buttons stay as they are.
+        if (failed && bar->ctrl == owner && guard->isCheckable())
+            guard->setChecked(!guard->isChecked());
+    };
+    static quint64 runs = 0;
+    ctrl->RunTask(
+        QStringLiteral("OnDeviceButton%1-%2").arg(id).arg(++runs), [call] { return QVariant(call()); },
+        [done](const QVariant& rc) { done(rc.toInt() != 0); }, [done](const QString&) { done(true); });
 }
 
 void PreviewToolBar::RunBitrate()

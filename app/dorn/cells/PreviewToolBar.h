@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QToolButton;
 class PreviewActionCtrl;
@@ -60,6 +62,8 @@ private:
     void Tip(int id, bool on, const char* onKey, const char* offKey);
     void RunBitrate();
     void RunLightWhistle();
+    // Runs a device call of a button off the UI thread (its result: 0 done).
+    void RunDeviceButton(QToolButton* button, int id, std::function<int()> call);
 
     PreviewActionCtrl* ctrl = nullptr;
     int bitrateTimer = -1;

@@ -5,9 +5,15 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <SightInfra/BusyLoading.h>
 
+#include <QByteArray>
+#include <QHash>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class AlarmInItemEdit;
 class GroupDataModel;
@@ -37,7 +43,8 @@ class PageGroupManager;
 // The page on which the operator builds channel groups: the group tree on the left; on the
 // right the items of the pressed node or the import page. Groups change only through the
 // client library; the tree follows its change notices. Every store of a group needs right 15
-// (group management) on what it changes. UI thread only.
+// (group management) on what it changes. UI thread only; the devices are asked for their channel
+// names on the worker pool, under the page's busy overlay.
 class PageGroupManager : public INFRA::VMSPermWidget, public DornDispatcher
 {
     Q_OBJECT
@@ -80,9 +87,19 @@ public:
     VideoItemEdit* VideoEditor() const { return m_videoEdit; }
     AlarmInItemEdit* AlarmInEditor();
     static DORN_HANDLE ServerHandleCallback(void* context);
+    // What a worker needs to reach a device: plain copies, so that no data object crosses threads.
+    struct ChannelNameSource
+    {
+        unsigned deviceId = 0;
+        QString url;
+        QByteArray user;
+        QByteArray secret;
+    };
+    // The device's address and credentials as the channel-name read uses them (UI thread).
+    static ChannelNameSource NameSource(IVMSDataDEV* device);
     // The channel names the device itself reports (index = channel index - 1); false when it
-    // cannot be reached or read.
-    static bool ReadDeviceChannelNames(IVMSDataDEV* device, QStringList* names);
+    // cannot be reached or read. Blocks for up to the login and read time-outs: any thread.
+    static bool ReadDeviceChannelNames(const ChannelNameSource& source, QStringList* names);
 
 signals:
     // A group changed (connected to the device manager form's OnGroupChanged).
@@ -135,6 +152,9 @@ private:
     KelRefPtr<IVMSDataGRP> CopyOfCurrentGroup() const;
     IVMSDataGRPItem* RowItem(int row) const;
     static bool ItemRight(int right, const IVMSDataGRPItem* item);
+    // The rows RefreshChannelNames (type, all) takes, renamed with the channel-name tables read
+    // from their devices (device id -> names); stores the group and the changed channels.
+    void ApplyChannelNames(int type, bool all, const QHash<unsigned, QStringList>& tables);
     static void Toast(const QString& title, const QString& text, int kind);
     static void ToastFailure(const QString& name, const QString& what, const QString& reason, int code);
 
@@ -151,4 +171,5 @@ private:
     VideoItemEdit* m_videoEdit = nullptr;
     AlarmInItemEdit* m_alarmEdit = nullptr;
     int m_kind = 0;
+    QPointer<INFRA::BusyLoading> m_nameRead;
 };

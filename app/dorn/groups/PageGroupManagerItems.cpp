@@ -19,6 +19,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/ActionInfo.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/DeviceTreeView.h>
 #include <SightInfra/GroupTreeView.h>
@@ -30,8 +31,11 @@
 
 #include <QHash>
 #include <QMenu>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -297,12 +301,79 @@ void PageGroupManager::on_btnRefresh_clicked()
 
 void PageGroupManager::RefreshChannelNames(int type, bool all)
 {
+    // One run at a time: the overlay of the running one takes the page's input anyway.
+    if (m_nameRead)
+        return;
+    KelRefPtr<IVMSDataGRP> copy = CopyOfCurrentGroup();
+    if (!copy)
+        return;
+    // The devices whose own channel-name tables the rows need, each once.
+    DORN_HANDLE h = Session();
+    QVector<ChannelNameSource> sources;
+    QSet<unsigned> wanted;
+    int considered = 0;
+    int refused = 0;
+    for (int row = 0; row < m_itemModel->GetRowCount(); ++row) {
+        IVMSDataGRPItem* rowItem = RowItem(row);
+        if (!rowItem || !(all || m_itemModel->IsRowChecked(row)))
+            continue;
+        const bool video = rowItem->GetObjectID() == VMSType::GroupVideoItem;
+        if ((video && !(type & 1)) || (!video && !(type & 2)))
+            continue;
+        IVMSDataGRPItem* item = copy->GetItem(rowItem->GetObjectID(), rowItem->GetID());
+        if (!item)
+            continue;
+        ++considered;
+        if (!ItemRight(UA_GroupManager, item)) {
+            ++refused;
+            continue;
+        }
+        if (!video || wanted.contains(item->GetDevId()))
+            continue;
+        wanted.insert(item->GetDevId());
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        DornGetDev(h, item->GetDevId(), dev.Get());
+        if (dev->GetType() == IVMSDataDEV::Decoder)
+            continue;
+        ChannelNameSource source = NameSource(dev.Get());
+        if (!source.url.isEmpty())
+            sources.append(source);
+    }
+    if (considered > 0 && refused == considered) {
+        Toast(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
+        return;
+    }
+    if (sources.isEmpty()) {
+        ApplyChannelNames(type, all, {});
+        return;
+    }
+    // A device that does not answer holds its read for the login and read time-outs: the reads
+    // run on the worker pool and the names are applied here once they are all done.
+    auto tables = std::make_shared<QHash<unsigned, QStringList>>();
+    m_nameRead = INFRA::BusyLoading::run(this, [sources, tables] {
+        for (const ChannelNameSource& source : sources) {
+            QStringList names;
+            if (ReadDeviceChannelNames(source, &names))
+                tables->insert(source.deviceId, names);
+        }
+        return 0;
+    });
+    const unsigned groupId = copy->GetID();
+    connect(m_nameRead.data(), &INFRA::BusyLoading::returned, this, [this, type, all, groupId, tables] {
+        // The names belong to the group the run started on; another one pressed since keeps its own.
+        KelRefPtr<IVMSDataGRP> current = CopyOfCurrentGroup();
+        if (current && current->GetID() == groupId)
+            ApplyChannelNames(type, all, *tables);
+    });
+}
+
+void PageGroupManager::ApplyChannelNames(int type, bool all, const QHash<unsigned, QStringList>& tables)
+{
     KelRefPtr<IVMSDataGRP> copy = CopyOfCurrentGroup();
     if (!copy)
         return;
     DORN_HANDLE h = Session();
     auto changedChannels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    QHash<unsigned, QStringList> tables; // device id -> channel names read this run
     int considered = 0;
     int refused = 0;
     for (int row = 0; row < m_itemModel->GetRowCount(); ++row) {
@@ -329,11 +400,6 @@ void PageGroupManager::RefreshChannelNames(int type, bool all)
             const bool haveChn = DornGetChn(h, item->GetID(), chn.Get()) == 0;
             if (haveChn && !chn->GetChnName().isEmpty())
                 name = chn->GetChnName();
-            if (!tables.contains(dev->GetID()) && dev->GetType() != IVMSDataDEV::Decoder) {
-                QStringList names;
-                if (ReadDeviceChannelNames(dev.Get(), &names))
-                    tables.insert(dev->GetID(), names);
-            }
             const QString fromDevice = tables.value(dev->GetID()).value(item->GetChnIndex() - 1);
             if (haveChn && !fromDevice.isEmpty()) {
                 name = fromDevice;
@@ -362,23 +428,33 @@ void PageGroupManager::RefreshChannelNames(int type, bool all)
         DornBatchUpdateChn(h, changedChannels.Get());
 }
 
-bool PageGroupManager::ReadDeviceChannelNames(IVMSDataDEV* dev, QStringList* names)
+PageGroupManager::ChannelNameSource PageGroupManager::NameSource(IVMSDataDEV* dev)
 {
     // The device's own channel-name table through a device session of the media engine, opened
     // with the session key of the device's last login (its account when it has none yet).
-    QString url = dev->GetAccessUrl();
-    if (url.isEmpty()) {
+    ChannelNameSource source;
+    if (!dev)
+        return source;
+    source.deviceId = dev->GetID();
+    source.url = dev->GetAccessUrl();
+    if (source.url.isEmpty()) {
         auto copy = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(dev->Duplicate()));
         copy->UpdateDeviceURL();
-        url = copy->GetAccessUrl();
+        source.url = copy->GetAccessUrl();
     }
-    if (url.isEmpty())
-        return false;
     const bool byKey = !dev->GetAccessKey().isEmpty();
-    const QByteArray user = (byKey ? dev->GetAccessKey() : dev->GetUser()).toUtf8();
-    const QByteArray secret = (byKey ? dev->GetAccessKey() : dev->GetPwd()).toUtf8();
+    source.user = (byKey ? dev->GetAccessKey() : dev->GetUser()).toUtf8();
+    source.secret = (byKey ? dev->GetAccessKey() : dev->GetPwd()).toUtf8();
+    return source;
+}
+
+bool PageGroupManager::ReadDeviceChannelNames(const ChannelNameSource& source, QStringList* names)
+{
+    if (source.url.isEmpty() || !names)
+        return false;
     KEL_DEVICE handle = nullptr;
-    if (KelDeviceOpen(&handle, url.toUtf8().constData(), user.constData(), secret.constData()) != 0 || !handle)
+    if (KelDeviceOpen(&handle, source.url.toUtf8().constData(), source.user.constData(), source.secret.constData()) != 0
+        || !handle)
         return false;
     CKelChannelsName table;
     const int rc = KelDeviceIoControl(handle, KelIoCode::ChannelsName, nullptr, &table, 5000);

@@ -90,14 +90,25 @@ void PTZWidget::OnBtnWiper(bool checked)
     auto chn = KelRefPtr<IVMSDataCHN>::Adopt(
         dynamic_cast<IVMSDataCHN*>(DornGetVMSObject(Server(), VMSType::Channel, unsigned(channelId))));
     const QByteArray url = CgiUrlWithLogin();
-    KEL_CGI cgi = nullptr;
-    if (!chn || url.isEmpty() || KelCGIConfigCreate(&cgi, url.constData()) != 0)
+    if (!chn || url.isEmpty())
         return;
-    if (KelCGISetWiperSwitch(cgi, chn->GetChnIndex(), checked ? 1 : 0) != 0) {
+    const int channel = chn->GetChnIndex();
+    // The device is asked on the worker pool under the panel's overlay; a refusal puts the
+    // button back. A device that cannot be reached leaves it as the operator set it.
+    INFRA::BusyLoading* busy = INFRA::BusyLoading::run(this, [url, channel, checked] {
+        KEL_CGI cgi = nullptr;
+        if (KelCGIConfigCreate(&cgi, url.constData()) != 0)
+            return 0;
+        const int rc = KelCGISetWiperSwitch(cgi, channel, checked ? 1 : 0);
+        KelCGIConfigDelete(cgi);
+        return rc;
+    });
+    connect(busy, &INFRA::BusyLoading::returned, this, [this, checked](int rc) {
+        if (rc == 0)
+            return;
         m_btnWiper->setChecked(!checked);
         m_btnWiper->setToolTip(checked ? tr("K11304_Wiper Off") : tr("K11303_Wiper On"));
-    }
-    KelCGIConfigDelete(cgi);
+    });
 }
 
 void PTZWidget::OnBtnHScan(bool checked)

@@ -175,10 +175,9 @@ RecordManager::~RecordManager()
     // The worker fills only its job, but it must end before the page goes.
     if (m_loading)
         m_loading->wait();
+    if (m_saving)
+        m_saving->wait();
     m_devSchedule->DropScheduleCfg();
-    if (m_devHandle)
-        KelDeviceClose(m_devHandle);
-    m_devHandle = nullptr;
 }
 
 void RecordManager::BuildForm()
@@ -550,8 +549,6 @@ void RecordManager::OnGroupTreeSelected(const QModelIndex& index)
         return;
     m_schedule->UnlockAll();
     m_devSchedule->ClearAll();
-    // The read opens a connection of its own; the one a write left open goes now.
-    ReleaseDeviceHandle(m_devHandle);
 
     auto job = std::make_shared<LoadJob>();
     job->item = KelRefPtr<IVMSData>::Retain(data);
@@ -1031,15 +1028,28 @@ void RecordManager::WriteDeviceSchedule()
         Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
         return;
     }
-    ReleaseDeviceHandle(m_devHandle);
-    m_devHandle = dev->Open(dev->GetUser(), dev->GetPwd());
-    if (!m_devHandle) {
-        Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
+    if (m_saving)
         return;
-    }
     m_recordCfg->SetRelatedChannel(channel);
-    if (KelDeviceIoControl(m_devHandle, KelIoCode::WriteRecordCfg, m_recordCfg.get(), nullptr, ReadTimeoutMs) == 0)
-        Notify(QT_TR_NOOP("K4503_Success"), tr("K0646_SaveSuccess"), 0);
-    else
-        Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
+    // The write goes out on the worker pool with a copy of the configuration and of the device,
+    // under the page's overlay; the editor keeps its own configuration meanwhile.
+    auto cfg = std::make_shared<CKelRecordCfg>();
+    for (int i = 0; i < m_recordCfg->GetRecChannelCount(); ++i)
+        cfg->AddRecChannel(*m_recordCfg->GetRecChannel(i));
+    cfg->SetRelatedChannel(channel);
+    auto device = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(dev->Duplicate()));
+    m_saving = INFRA::BusyLoading::run(this, [device, cfg] {
+        void* handle = device->Open(device->GetUser(), device->GetPwd());
+        if (!handle)
+            return -1;
+        const int rc = KelDeviceIoControl(handle, KelIoCode::WriteRecordCfg, cfg.get(), nullptr, ReadTimeoutMs);
+        ReleaseDeviceHandle(handle);
+        return rc;
+    });
+    connect(m_saving.data(), &INFRA::BusyLoading::returned, this, [this](int rc) {
+        if (rc == 0)
+            Notify(QT_TR_NOOP("K4503_Success"), tr("K0646_SaveSuccess"), 0);
+        else
+            Notify(QT_TR_NOOP("K4505_Fail"), tr("K0645_SaveFailed"), 1);
+    });
 }

@@ -148,7 +148,6 @@ private:
 
     // Device side: the open connection (at most one), the record configuration of the last good
     // read with its guard schedule, and which device and channel that read was for.
-    void* m_devHandle = nullptr;
     std::unique_ptr<CKelRecordCfg> m_recordCfg;
     CKelAlarmScheduleCfg* m_guard = nullptr;
     unsigned m_readDevice = 0;
@@ -157,5 +156,6 @@ private:
     KelRefPtr<IVMSDataCHNRec> m_serverPlan;
     KelRefPtr<IVMSDataCHNRec> m_devicePlan;
     QPointer<INFRA::BusyLoading> m_loading;
+    QPointer<INFRA::BusyLoading> m_saving; // a device schedule write still running
     std::shared_ptr<LoadJob> m_job;
 };

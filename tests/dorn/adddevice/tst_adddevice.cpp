@@ -1029,6 +1029,40 @@ private slots:
         QCOMPARE(stored->GetMAC(), srh->GetMacAddr());
     }
 
+    // Search results never offer the event-server row: not for the first device shown, nor for
+    // the next one after an add, whatever their type and protocol bring up.
+    void searchHidesEventServerRow_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("camera") << int(IVMSDataDEV::IPC) << "127.0.0.4" << "127.0.0.5";
+        QTest::newRow("nvr") << int(IVMSDataDEV::NVR) << "127.0.0.6" << "127.0.0.7";
+    }
+    void searchHidesEventServerRow()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        auto devices = make<IVMSArray>();
+        devices->Add(searchResult(first, 35031, type).Get());
+        devices->Add(searchResult(second, 35032, type).Get());
+        AddDeviceDialog dialog(nullptr, 4, devices.Get(), 0);
+        dialog.show();
+        auto* page = qobject_cast<AddDeviceBySearch*>(dialog.CurrentPage());
+        QVERIFY(page);
+        QVERIFY(child(page, "lblEventServer")->isHidden());
+        QVERIFY(child(page, "cbxEventServer")->isHidden());
+        QVERIFY(!child(page, "cbxStreamPro")->isHidden());
+
+        setText(page, "m_EdtDevUserName", "admin");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        QCOMPARE(page->PendingCount(), 1u);
+        QCOMPARE(text(page, "m_EdtDevAddress"), second);
+        QVERIFY(child(page, "lblEventServer")->isHidden());
+        QVERIFY(child(page, "cbxEventServer")->isHidden());
+    }
+
     void searchBatch()
     {
         auto devices = make<IVMSArray>();

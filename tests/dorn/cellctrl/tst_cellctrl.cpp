@@ -3,11 +3,13 @@
 // while opening, PTZ moves that always stop, audio exclusivity, and the result notices.
 
 #include "support/KeyTranslator.h"
+#include "support/UiLatency.h"
 #include "AsyncTaskManager.h"
 #include "AudioTalkState.h"
 #include "CellCtrlTest.h"
 #include "MediaHelper.h"
 #include "PreviewActionCtrl.h"
+#include "PreviewToolBar.h"
 #include "core/CVMSApplication.h"
 
 #include <DeviceSimulator.h>
@@ -34,9 +36,11 @@
 #include <QJsonArray>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
 #include <QtTest>
@@ -629,6 +633,47 @@ private slots:
         QCOMPARE(ctrl.LiveState().warningLight, 0);
         QVERIFY(!SimChannel(1).warningLightOn);
         QCOMPARE(ctrl.ToggleWhistle(), 0); // as it was
+    }
+
+    // The tool bar's whistle button asks the device without holding the UI thread: while the
+    // device holds its answer events keep flowing and the button waits disabled; answered, the
+    // whistle has changed and the button is back.
+    void toolBarWhistleOffTheUiThread()
+    {
+        VideoChannelRef ref = Ref(1);
+        PreviewActionCtrl ctrl(&ref, nullptr);
+        QCOMPARE(ctrl.QueryWarningLightWhistle(), 0);
+        const bool before = SimChannel(1).whistleOn;
+        QWidget cell;
+        PreviewToolBar* bar = new PreviewToolBar;
+        bar->Attach(&ctrl, &cell);
+        QToolButton* whistle = bar->Button(PreviewToolBar::BtnWhistle);
+        QVERIFY(whistle);
+        const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+        KelDeviceNetSettings slow = saved;
+        slow.ioTimeoutMs = 8000;
+        KelDeviceSetNetSettings(slow);
+        const auto restore = qScopeGuard([saved] { KelDeviceSetNetSettings(saved); });
+        const QString local = QStringLiteral("127.0.0.1");
+        QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/lightwhistle", true));
+        UiLatencyProbe probe;
+        probe.Start();
+        whistle->click();
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(local, m_cam.port), 1, 15000);
+        QVERIFY(!whistle->isEnabled());
+        QTest::qWait(200);
+        const qint64 worst = probe.Stop();
+        QVERIFY(DeviceWorldTest::HoldCgi(local, m_cam.port, "/cgi-bin/lightwhistle", false));
+        QVERIFY2(worst < 3000, qPrintable(QStringLiteral("the bar was held %1 ms").arg(worst)));
+        QTRY_VERIFY_WITH_TIMEOUT(whistle->isEnabled(), 15000);
+        QCOMPARE(SimChannel(1).whistleOn, !before);
+        QCOMPARE(ctrl.LiveState().whistle, before ? 0 : 1);
+        // And back as it was.
+        whistle->click();
+        QTRY_VERIFY_WITH_TIMEOUT(whistle->isEnabled(), 15000);
+        QCOMPARE(SimChannel(1).whistleOn, before);
+        bar->Detach();
+        delete bar;
     }
 
     void alarmOutput()

@@ -1,6 +1,7 @@
 // The group manager page and its dialogs over a temporary store, with notices delivered through
 // the application's dispatcher as in the running program.
 #include "support/KeyTranslator.h"
+#include "support/UiLatency.h"
 #include "core/CVMSApplication.h"
 #include "core/ModuleRegistry.h"
 #include "core/VMSAppEvent.h"
@@ -26,6 +27,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataHIR.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/DeviceTreeView.h>
 #include <SightInfra/PreviewDragDropMSg.h>
 #include <SightInfra/VMSTreeModel.h>
@@ -1315,6 +1317,7 @@ private slots:
         QCOMPARE(page().ItemModel()->GetRowCount(), 4);
         notices()->ResetLast();
         page().RefreshChannelNames(1, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!page().findChild<INFRA::BusyLoading*>(), 30000);
         settle();
         KelRefPtr<IVMSDataGRP> g = stored(id);
         QCOMPARE(g->GetVideoItem(channels[0])->GetName(), QStringLiteral("Gate_NVR-1"));
@@ -1327,6 +1330,71 @@ private slots:
         QCOMPARE(chn->GetChnName(), QStringLiteral("Gate"));
         QCOMPARE(DornGetChn(h(), wall, chn.Get()), 0);
         QCOMPARE(chn->GetChnName(), QStringLiteral("Wall"));
+        DeviceWorldTest::Clear();
+    }
+
+    // A device that takes the connection and never answers holds its name read for the login
+    // time-out. The page keeps serving events meanwhile, under its busy overlay, and the names of
+    // the device that answers arrive once the reads are done.
+    void refreshChannelNamesWithSilentDevice()
+    {
+        DeviceWorldTest::Clear();
+        KelWorldDevice cam;
+        cam.name = QStringLiteral("Live camera");
+        cam.password = QStringLiteral("live-secret-1");
+        cam.channels = {KelWorldChannel{QStringLiteral("Gate"), {}, true}, KelWorldChannel{QStringLiteral("Yard"), {}, true}};
+        QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+        SilentDevice silent;
+        QVERIFY(silent.IsListening());
+
+        auto live = Make<IVMSDataDEV>();
+        live->SetName(QStringLiteral("Live"));
+        live->SetAddress(QStringLiteral("127.0.0.1"));
+        live->SetIPPort(cam.port);
+        live->SetUser(QStringLiteral("admin"));
+        live->SetPwd(cam.password);
+        live->SetProtocal(QStringLiteral("vesk"));
+        live->SetEnabled(true);
+        live->SetAddressMode(1);
+        QCOMPARE(DornCreateData(h(), VMSCategory::Device, live.Get()), 0);
+        QVERIFY(DornTest::WaitDeviceState(h(), live->GetID(), 28, 0, 20000));
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QVERIFY(DornGetVideoChnList(h(), live->GetID(), list.Get()) == 2);
+        QVector<unsigned> channels;
+        for (IVMSData* d : list->GetTable()) {
+            static_cast<IVMSDataCHN*>(d)->SetChnName(QStringLiteral("stale"));
+            channels << d->GetID();
+        }
+        QCOMPARE(DornBatchUpdateChn(h(), list.Get()), 0);
+        const unsigned quiet = addDevice(QStringLiteral("Quiet"), silent.Port());
+        const unsigned hall = addChannel(quiet, 1, QStringLiteral("Hall"));
+        const unsigned id = addGroup(QStringLiteral("Mixed"), QVector<unsigned>{hall} + channels);
+        loadPage();
+        page().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        press(tree()->model()->index(0, 0, groupIndex("Mixed")));
+        QCOMPARE(page().ItemModel()->GetRowCount(), 3);
+
+        UiLatencyProbe probe;
+        probe.Start();
+        page().RefreshChannelNames(1, true);
+        auto* overlay = page().findChild<INFRA::BusyLoading*>();
+        const bool covered = overlay && overlay->isVisible() && overlay->IsRunning();
+        const auto itemName = [this, id](unsigned channel) {
+            KelRefPtr<IVMSDataGRP> g = stored(id);
+            return g && g->GetVideoItem(channel) ? g->GetVideoItem(channel)->GetName() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(itemName(channels[0]), QStringLiteral("Gate_Live"), 60000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 3000, qPrintable(QStringLiteral("the page was held %1 ms").arg(worst)));
+        QVERIFY(covered);
+        QCOMPARE(itemName(channels[1]), QStringLiteral("Yard_Live"));
+        // The silent device's item keeps its stored channel name.
+        QCOMPARE(itemName(hall), QStringLiteral("Hall_Quiet"));
+        auto chn = Make<IVMSDataCHN>();
+        QCOMPARE(DornGetChn(h(), channels[1], chn.Get()), 0);
+        QCOMPARE(chn->GetChnName(), QStringLiteral("Yard"));
+        QTRY_VERIFY(!page().findChild<INFRA::BusyLoading*>());
         DeviceWorldTest::Clear();
     }
 

@@ -3,6 +3,7 @@
 #include "core/CVMSApplication.h"
 #include "devices/netparam/ModifyIPForm.h"
 #include "devices/netparam/NetParamPacket.h"
+#include "support/UiLatency.h"
 #include <DevSimPorts.h>
 
 #include <DornClient/DornClient.h>
@@ -10,6 +11,7 @@
 #include <KelConfig/CKelNetCfg.h>
 #include <KelCore/KelDevice.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/IPEditWidget.h>
 #include <SightInfra/NotifierManager.h>
 #include <DeviceSimulator.h>
@@ -471,8 +473,8 @@ private slots:
             QVERIFY(!child<QLineEdit>(&form, "edtPassword")->isEnabled());
             child<INFRA::IPEditWidget>(&form, "edtIP")->setText(QStringLiteral("127.0.0.6"));
             form.OnModifyNetParam();
+            QTRY_COMPARE_WITH_TIMEOUT(form.result(), int(QDialog::Accepted), WaitMs);
             QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().kind, 0);
-            QCOMPARE(form.result(), int(QDialog::Accepted));
         }
         KelRefPtr<IVMSDataDEV> stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         QCOMPARE(DornGetDev(store.h, dev->GetID(), stored.Get()), 0);
@@ -488,6 +490,39 @@ private slots:
         }, WaitMs));
         app()->SetServerHandle(nullptr);
         DeviceWorldTest::Clear();
+    }
+
+    // A device that takes the connection and never answers: the form keeps serving events while
+    // the change waits for it, and then says the device could not be reached.
+    void deviceModeSilentDevice()
+    {
+        SilentDevice silent;
+        QVERIFY(silent.IsListening());
+        KelRefPtr<IVMSDataDEV> dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(silent.Port());
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(QString::fromLatin1(DevicePassword));
+        ModifyIPForm form;
+        form.SetDevice(dev.Get());
+        form.show();
+        // The read of the device's network fails first, off the UI thread already.
+        INFRA::NotifierManager::instance()->ResetLast();
+        QTRY_COMPARE_WITH_TIMEOUT(INFRA::NotifierManager::instance()->LastNotice().text,
+                                  QStringLiteral("K0491_NetCfgFetchFail"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.findChild<INFRA::BusyLoading*>(), WaitMs);
+        child<INFRA::IPEditWidget>(&form, "edtIP")->setText(QStringLiteral("127.0.0.6"));
+        child<INFRA::IPEditWidget>(&form, "edtMask")->setText(QStringLiteral("255.0.0.0"));
+        child<INFRA::IPEditWidget>(&form, "edtGateway")->setText(QStringLiteral("127.0.0.1"));
+        INFRA::NotifierManager::instance()->ResetLast();
+        UiLatencyProbe probe;
+        probe.Start();
+        form.OnModifyNetParam();
+        QTRY_COMPARE_WITH_TIMEOUT(INFRA::NotifierManager::instance()->LastNotice().text,
+                                  QStringLiteral("K0492_NetCfgBadDevice"), 60000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 3000, qPrintable(QStringLiteral("the form was held %1 ms").arg(worst)));
+        QCOMPARE(form.result(), 0);
     }
 
     // A write the device refuses leaves it running: no reboot, no change in the store.
@@ -516,6 +551,7 @@ private slots:
         child<INFRA::IPEditWidget>(&form, "edtIP")->setText(QStringLiteral("10.0.0.7"));
         child<INFRA::IPEditWidget>(&form, "edtGateway")->setText(QStringLiteral("10.0.0.1"));
         form.OnModifyNetParam();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.findChild<INFRA::BusyLoading*>(), WaitMs);
         const auto notice = INFRA::NotifierManager::instance()->LastNotice();
         QCOMPARE(notice.kind, 1);
         QVERIFY(notice.text.contains(QLatin1String("code=-6")));

@@ -17,12 +17,15 @@
 #include "ptz/PTZDelegate.h"
 #include "ptz/PTZWidget.h"
 #include "ptz/PtzViewData.h"
+#include "support/UiLatency.h"
 
 #include <DeviceSimulator.h>
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelCore/KelDevice.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/LineEditByLimit.h>
 #include <SightInfra/NotifierManager.h>
 #include <test/DeviceWorldTest.h>
@@ -38,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -213,6 +217,7 @@ private slots:
     void runningStateRules();
     void horizontalScan();
     void threeDAndWiper();
+    void wiperOffTheUiThread();
     void patternReplays();
     void lineScanSweeps();
     void tourPointLimitAndDefaults();
@@ -760,13 +765,49 @@ void TestPtz::threeDAndWiper()
     // The wiper: on works silently; a channel without one refuses and the button says so.
     panel.m_btnWiper->setChecked(true);
     panel.OnBtnWiper(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.findChild<INFRA::BusyLoading*>(), 15000);
     QVERIFY(panel.m_btnWiper->isChecked());
     auto fixed = View(1, 2);
     panel.OnSelectGridViewChanged(fixed.Get(), 1, cell, dev.Get());
     panel.m_btnWiper->setChecked(true);
     panel.OnBtnWiper(true);
-    QVERIFY(!panel.m_btnWiper->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.m_btnWiper->isChecked(), 15000);
     QCOMPARE(panel.m_btnWiper->toolTip(), QStringLiteral("K11304_Wiper Off"));
+}
+
+void TestPtz::wiperOffTheUiThread()
+{
+    INFRA::VideoPanel cells;
+    cells.SetGridLayout(1, 1);
+    INFRA::VideoGrid* cell = cells.GetIndexGrid(0, true);
+    PTZWidget panel;
+    panel.SetAdvanceFuncVisible(true);
+    panel.show();
+    auto view = View(0, 1);
+    auto dev = Device(m_domeId);
+    panel.OnSelectGridViewChanged(view.Get(), 0, cell, dev.Get());
+    QVERIFY(WaitRead(&panel));
+    QTRY_VERIFY_WITH_TIMEOUT(panel.m_btnWiper->isVisible(), 10000);
+    // The device takes the request and holds its answer for longer than the panel may wait.
+    const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+    KelDeviceNetSettings slow = saved;
+    slow.ioTimeoutMs = 8000;
+    KelDeviceSetNetSettings(slow);
+    const auto restore = qScopeGuard([saved] { KelDeviceSetNetSettings(saved); });
+    QVERIFY(DeviceWorldTest::HoldCgi(Local, m_dome.port, "/cgi-bin/wiper", true));
+    UiLatencyProbe probe;
+    probe.Start();
+    panel.m_btnWiper->setChecked(true);
+    panel.OnBtnWiper(true);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(Local, m_dome.port), 1, 15000);
+    QTest::qWait(200);
+    const qint64 worst = probe.Stop();
+    QVERIFY(DeviceWorldTest::HoldCgi(Local, m_dome.port, "/cgi-bin/wiper", false));
+    QVERIFY2(worst < 3000, qPrintable(QStringLiteral("the panel was held %1 ms").arg(worst)));
+    // Answered once released: the wiper runs and the button stays on.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.findChild<INFRA::BusyLoading*>(), 15000);
+    QVERIFY(panel.m_btnWiper->isChecked());
+    QCOMPARE(DeviceWorldTest::PtzAux(Local, m_dome.port, 1).section(QLatin1Char(' '), 0, 1), QStringLiteral("WIPER ON"));
 }
 
 void TestPtz::horizontalScan()

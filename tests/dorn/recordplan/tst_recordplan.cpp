@@ -469,7 +469,7 @@ void TestRecordPlan::deviceEditWritesAndReadsBack()
     QCOMPARE(dev->Row(2, 2)->Periods(), (Periods{{480, 720}}));
     page().Tabs()->setCurrentIndex(1);
     page().SaveButton()->click();
-    QCOMPARE(notices()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"));
+    QTRY_COMPARE_WITH_TIMEOUT(notices()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"), 20000);
     QCOMPARE(notices()->LastNotice().kind, 0);
     const QString empty = QStringLiteral("00:00:00-00:00:00 ");
     QStringList expected{"2 08:00:00-12:00:00 42"};

@@ -3,11 +3,14 @@
 #include "devices/upgrade/DeviceUpdaterLocal.h"
 #include "devices/upgrade/DornUpdaterManager.h"
 #include "devices/upgrade/UpgradeDialog.h"
+#include "support/UiLatency.h"
 
 #include <DeviceSimulator.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelFirmware.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/BusyLoading.h>
+#include <SightInfra/NotifierManager.h>
 #include <test/DeviceWorldTest.h>
 
 #include <QApplication>
@@ -423,6 +426,42 @@ private slots:
         QCOMPARE(dialog.findChild<QProgressBar*>(QStringLiteral("progressBar"))->value(), 30);
         dialog.SetDevice(nullptr);
         QCOMPARE(a->GetRef(), 1);
+    }
+
+    // The cloud page's version comes from the device without holding the dialog: a device that
+    // never answers leaves the dialog serving events, one that answers fills the label.
+    void dialogCloudVersionOffTheUiThread()
+    {
+        SilentDevice silent;
+        QVERIFY(silent.IsListening());
+        KelRefPtr<IVMSDataDEV> quiet = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        quiet->SetAddress(QStringLiteral("127.0.0.1"));
+        quiet->SetIPPort(silent.Port());
+        quiet->SetUser(QStringLiteral("admin"));
+        quiet->SetPwd(QString::fromLatin1(Password));
+        UpgradeDialog dialog(nullptr);
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("lblCloudVer"));
+        QVERIFY(label);
+        dialog.SetDevice(quiet.Get());
+        UiLatencyProbe probe;
+        probe.Start();
+        INFRA::NotifierManager::instance()->ResetLast();
+        dialog.OnVersionRefresh();
+        QTRY_COMPARE_WITH_TIMEOUT(INFRA::NotifierManager::instance()->LastNotice().text,
+                                  QStringLiteral("K0492_NetCfgBadDevice"), 60000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < 3000, qPrintable(QStringLiteral("the dialog was held %1 ms").arg(worst)));
+
+        KelWorldDevice w = Nvr(QStringLiteral("Cloud NVR"));
+        w.cloudVersion = QStringLiteral("V2.0 Build:2024-06-01");
+        QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+        KelRefPtr<IVMSDataDEV> live = DeviceOf(w);
+        dialog.SetDevice(live.Get());
+        QTRY_VERIFY(!dialog.findChild<INFRA::BusyLoading*>());
+        dialog.OnVersionRefresh();
+        QVERIFY(dialog.findChild<INFRA::BusyLoading*>());
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), w.cloudVersion, WaitMs);
+        DeviceWorldTest::Clear();
     }
 
     void dialogEmptyPathStartsNothing()

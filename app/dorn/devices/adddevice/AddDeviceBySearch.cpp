@@ -58,6 +58,10 @@ void AddDeviceBySearch::LoadItem(IVMSDataDEV* device)
     const int type = device->GetType();
     ui->cbxDeviceType->setCurrentIndex(type == IVMSDataDEV::EventServer ? 0 : TypePosition(type));
     LoadProtocol(device);
+    // The type and protocol rows show the event-server row again for some protocols; search
+    // results never offer it.
+    if (m_pending)
+        SetRowVisible(ui->lblEventServer, ui->cbxEventServer, false);
 }
 
 int AddDeviceBySearch::ShowFirstItem()

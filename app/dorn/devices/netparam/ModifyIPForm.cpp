@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <limits>
+
 namespace {
 
 DORN_HANDLE Connection()
@@ -311,47 +313,78 @@ bool ModifyIPForm::CheckNetParam()
     return true;
 }
 
+namespace {
+// The device could not be opened (no IO-control answers this).
+constexpr int NoSession = std::numeric_limits<int>::min();
+
+// What the device is told: the form's values, copied for the worker.
+struct NetChange
+{
+    QByteArray dns1, dns2, ip, gateway, mask;
+    bool dhcp = false;
+};
+
+// Worker: read the device's network, write the change, and restart the device into it when it
+// took the write. The result of the write, or NoSession.
+int WriteNetChange(IVMSDataDEV* device, const NetChange& c)
+{
+    void* session = device->Open(device->GetUser(), device->GetPwd());
+    if (!session)
+        return NoSession;
+    CKelNetCfg cfg;
+    KelDeviceIoControl(session, KelIoCode::NetCfg, nullptr, &cfg, 5000);
+    cfg.SetPrimaryDNS(c.dns1.constData(), c.dns1.size());
+    cfg.SetSecondaryDNS(c.dns2.constData(), c.dns2.size());
+    int r = -1;
+    if (CKelNetAdapterCfg* adapter = DefaultAdapter(cfg)) {
+        adapter->SetGateway(c.gateway.constData(), c.gateway.size());
+        adapter->SetSubMask(c.mask.constData(), c.mask.size());
+        adapter->SetHostIP(c.ip.constData(), c.ip.size());
+        adapter->SetDHCPEnable(c.dhcp ? 1 : 0);
+        r = KelDeviceIoControl(session, KelIoCode::WriteNetCfg, &cfg, nullptr, 5000);
+    }
+    if (r == 0)
+        KelDeviceIoControl(session, KelIoCode::Reboot, nullptr, nullptr, 5000);
+    IVMSDataDEV::Close(session);
+    return r;
+}
+} // namespace
+
 void ModifyIPForm::ModifyByDevice()
 {
     if (!m_device)
         return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0492_NetCfgBadDevice"));
-    if (!CheckNetParam())
+    if (!CheckNetParam() || m_busy)
         return;
-    void* session = m_device->Open(m_device->GetUser(), m_device->GetPwd());
-    if (!session)
-        return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0492_NetCfgBadDevice"));
-    CKelNetCfg cfg;
-    KelDeviceIoControl(session, KelIoCode::NetCfg, nullptr, &cfg, 5000);
-    const QByteArray dns1 = m_dns1->text().toLatin1(), dns2 = m_dns2->text().toLatin1();
-    const QByteArray ip = m_ip->text().toLatin1(), gw = m_gateway->text().toLatin1(), mask = m_mask->text().toLatin1();
-    cfg.SetPrimaryDNS(dns1.constData(), dns1.size());
-    cfg.SetSecondaryDNS(dns2.constData(), dns2.size());
-    int r = -1;
-    if (CKelNetAdapterCfg* adapter = DefaultAdapter(cfg)) {
-        adapter->SetGateway(gw.constData(), gw.size());
-        adapter->SetSubMask(mask.constData(), mask.size());
-        adapter->SetHostIP(ip.constData(), ip.size());
-        adapter->SetDHCPEnable(m_dhcp->isChecked() ? 1 : 0);
-        r = KelDeviceIoControl(session, KelIoCode::WriteNetCfg, &cfg, nullptr, 5000);
-    }
-    // The device restarts into its new network only when it took the write.
-    if (r == 0)
-        KelDeviceIoControl(session, KelIoCode::Reboot, nullptr, nullptr, 5000);
-    IVMSDataDEV::Close(session);
-    if (r == 0) {
-        KelRefPtr<IVMSDataDEV> clone = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(m_device->Clone()));
-        const QString oldAddress = m_device->GetAddress();
-        clone->SetAddress(m_ip->text());
-        if (!oldAddress.isEmpty())
-            clone->SetAccessUrl(QString(m_device->GetAccessUrl()).replace(oldAddress, m_ip->text()));
-        r = DornUpdateDev(Connection(), clone.Get());
-    }
-    if (r == 0) {
-        INFRA::NotifierManager::instance()->notify(tr("K0488_NetCfgPass"), tr("K0489_NetCfgSucess"), 0, QStringLiteral("#"));
-        accept();
-        return;
-    }
-    FailWithCode(r);
+    NetChange change;
+    change.dns1 = m_dns1->text().toLatin1();
+    change.dns2 = m_dns2->text().toLatin1();
+    change.ip = m_ip->text().toLatin1();
+    change.gateway = m_gateway->text().toLatin1();
+    change.mask = m_mask->text().toLatin1();
+    change.dhcp = m_dhcp->isChecked();
+    // The device is asked on the worker pool, with a copy of its own, under the form's overlay.
+    auto device = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(m_device->Duplicate()));
+    m_busy = INFRA::BusyLoading::run(this, [device, change] { return WriteNetChange(device.Get(), change); });
+    const QString newAddress = m_ip->text();
+    connect(m_busy, &INFRA::BusyLoading::returned, this, [this, newAddress](int r) {
+        if (r == NoSession)
+            return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0492_NetCfgBadDevice"));
+        if (r == 0) {
+            KelRefPtr<IVMSDataDEV> clone = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(m_device->Clone()));
+            const QString oldAddress = m_device->GetAddress();
+            clone->SetAddress(newAddress);
+            if (!oldAddress.isEmpty())
+                clone->SetAccessUrl(QString(m_device->GetAccessUrl()).replace(oldAddress, newAddress));
+            r = DornUpdateDev(Connection(), clone.Get());
+        }
+        if (r == 0) {
+            INFRA::NotifierManager::instance()->notify(tr("K0488_NetCfgPass"), tr("K0489_NetCfgSucess"), 0, QStringLiteral("#"));
+            accept();
+            return;
+        }
+        FailWithCode(r);
+    });
 }
 
 void ModifyIPForm::ModifyByBroadcast()

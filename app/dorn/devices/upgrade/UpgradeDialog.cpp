@@ -4,14 +4,18 @@
 #include "ui_UpgradeDialog.h"
 
 #include <KelConfig/CKelCloudUpgradeInfo.h>
+#include <KelBase/KelRefPtr.h>
 #include <KelCore/KelDevice.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/NotifierManager.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 bool Running(const IVMSDataDEV* dev)
@@ -128,22 +132,30 @@ void UpgradeDialog::on_tabWidget_currentChanged(int index)
 
 void UpgradeDialog::OnVersionRefresh()
 {
-    if (m_devices.size() != 1)
+    if (m_devices.size() != 1 || m_versionRead)
         return;
     IVMSDataDEV* dev = m_devices.first();
     dev->SetUpgState(1);
-    QCoreApplication::processEvents();
-    void* session = dev->Open(dev->GetUser(), dev->GetPwd());
-    if (!session) {
-        INFRA::NotifierManager::instance()->notify(tr("K0487_NetCfgFail"), tr("K0492_NetCfgBadDevice"), 1, QStringLiteral("#"));
-        return;
-    }
-    CKelCloudUpgradeInfo info;
-    if (KelDeviceIoControl(session, KelIoCode::CloudUpgradeQuery, &info, nullptr, 5000) != 0)
-        ui->lblCloudVer->setText(tr("K0502_UpgOtherErr"));
-    else
-        ui->lblCloudVer->setText(QString::fromUtf8(info.GetVerNew()));
-    IVMSDataDEV::Close(session);
+    // The device is asked on the worker pool, with a copy of its own; the answer comes back here.
+    auto copy = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(dev->Duplicate()));
+    auto version = std::make_shared<QString>();
+    m_versionRead = INFRA::BusyLoading::run(this, [copy, version] {
+        void* session = copy->Open(copy->GetUser(), copy->GetPwd());
+        if (!session)
+            return -1;
+        CKelCloudUpgradeInfo info;
+        const int rc = KelDeviceIoControl(session, KelIoCode::CloudUpgradeQuery, &info, nullptr, 5000);
+        if (rc == 0)
+            *version = QString::fromUtf8(info.GetVerNew());
+        IVMSDataDEV::Close(session);
+        return rc == 0 ? 0 : -2;
+    });
+    connect(m_versionRead.data(), &INFRA::BusyLoading::returned, this, [this, version](int rc) {
+        if (rc == -1)
+            INFRA::NotifierManager::instance()->notify(tr("K0487_NetCfgFail"), tr("K0492_NetCfgBadDevice"), 1, QStringLiteral("#"));
+        else
+            ui->lblCloudVer->setText(rc == 0 ? *version : tr("K0502_UpgOtherErr"));
+    });
 }
 
 void UpgradeDialog::OnSelectRom()

@@ -3,9 +3,13 @@
 #include <SightInfra/FrameLessDialog.h>
 
 #include <QList>
+#include <QPointer>
 
 class DornUpdaterManager;
 class IVMSDataDEV;
+namespace INFRA {
+class BusyLoading;
+}
 namespace Ui {
 class dlgupgrade;
 }
@@ -34,6 +38,8 @@ public slots:
     void OnDeviceUpgrading();
     void OnUpgrade();
     void OnCancel() override;
+    // Asks the device for the version the cloud offers, off the UI thread under the dialog's
+    // busy overlay; the answer goes into the cloud page's version label.
     void OnVersionRefresh();
     void OnClose() override;
 
@@ -46,4 +52,5 @@ private:
     Ui::dlgupgrade* ui = nullptr;
     QList<IVMSDataDEV*> m_devices;
     DornUpdaterManager* m_engine = nullptr;
+    QPointer<INFRA::BusyLoading> m_versionRead;
 };

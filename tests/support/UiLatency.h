@@ -1,0 +1,70 @@
+#pragma once
+// Test-only: how long the UI thread was kept from its events, and a device that takes the
+// connection and never answers.
+
+#include <KelCore/KelDevice.h>
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <algorithm>
+
+// A 10 ms timer on the calling thread; Worst() is the largest lateness of a tick since Start().
+class UiLatencyProbe
+{
+public:
+    UiLatencyProbe()
+    {
+        m_tick.setInterval(10);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_worst = std::max(m_worst, now - m_last - m_tick.interval());
+            m_last = now;
+        });
+    }
+    void Start()
+    {
+        m_worst = 0;
+        m_last = 0;
+        m_clock.start();
+        m_tick.start();
+    }
+    // Stops the timer; the worst lateness in ms, counting the time since the last tick.
+    qint64 Stop()
+    {
+        m_worst = std::max(m_worst, m_clock.elapsed() - m_last - m_tick.interval());
+        m_tick.stop();
+        return m_worst;
+    }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_worst = 0;
+};
+
+// A listener on 127.0.0.1 (port chosen by the system) whose connections are taken and never
+// answered: a login to it waits for the whole login time-out, which this object raises to
+// loginMs while it lives, so that a thread it holds is held far longer than a test allows.
+class SilentDevice
+{
+public:
+    explicit SilentDevice(int loginMs = 8000) : m_saved(KelDeviceGetNetSettings())
+    {
+        m_listening = m_server.listen(QHostAddress::LocalHost, 0);
+        KelDeviceNetSettings slow = m_saved;
+        slow.connectTimeoutMs = loginMs;
+        KelDeviceSetNetSettings(slow);
+    }
+    ~SilentDevice() { KelDeviceSetNetSettings(m_saved); }
+    bool IsListening() const { return m_listening; }
+    int Port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+    KelDeviceNetSettings m_saved;
+    bool m_listening = false;
+};
