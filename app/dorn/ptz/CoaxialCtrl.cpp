@@ -10,11 +10,55 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyleOption>
+#include <QThread>
 #include <QToolButton>
+
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int IoTimeoutMs = 5000;
 }
+
+// The dialog's device connection, touched only on the line's thread.
+class CoaxialLine : public QObject
+{
+    Q_OBJECT
+public:
+    ~CoaxialLine() override { Close(); }
+
+    void Open(unsigned serial, const QByteArray& url, const QByteArray& user, const QByteArray& password)
+    {
+        Close();
+        const CKelUrl parsed(url.constData());
+        void* connection = nullptr;
+        if (KelDeviceOpen(&connection, &parsed, user.constData(), password.constData()) == 0)
+            m_connection = connection;
+        emit opened(serial, m_connection != nullptr);
+    }
+    void Send(const std::vector<std::pair<int, unsigned>>& records)
+    {
+        if (!m_connection)
+            return;
+        for (const auto& r : records) {
+            CKelCoaxControl record;
+            record.SetCmd(r.first, r.second);
+            KelDeviceIoControl(m_connection, KelIoCode::CoaxControl, &record, nullptr, IoTimeoutMs);
+        }
+    }
+    void Close()
+    {
+        if (m_connection)
+            KelDeviceClose(m_connection);
+        m_connection = nullptr;
+    }
+
+signals:
+    void opened(unsigned serial, bool ok);
+
+private:
+    void* m_connection = nullptr;
+};
 
 CoaxialCtrl::CoaxialCtrl(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
 {
@@ -61,6 +105,15 @@ CoaxialCtrl::CoaxialCtrl(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::W
         b->setEnabled(false);
     }
     setWindowFlags(windowFlags() | Qt::CoverWindow | Qt::WindowStaysOnTopHint);
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("CoaxialLine"));
+    m_line = new CoaxialLine;
+    m_line->moveToThread(m_thread);
+    // The line and its thread go once the thread has run what was queued before its end.
+    connect(m_thread, &QThread::finished, m_line, &QObject::deleteLater);
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    connect(m_line, &CoaxialLine::opened, this, &CoaxialCtrl::OnOpened, Qt::QueuedConnection);
+    m_thread->start();
     connect(m_btnCenter, &QToolButton::clicked, this, &CoaxialCtrl::onBtnClicked);
     for (QToolButton* b : {m_btnTop, m_btnBottom, m_btnLeft, m_btnRight, m_btnZoomPlus, m_btnZoomMinus, m_btnFocusPlus,
                            m_btnFocusMinus, m_btnIrisPlus, m_btnIrisMinus}) {
@@ -71,7 +124,13 @@ CoaxialCtrl::CoaxialCtrl(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::W
 
 CoaxialCtrl::~CoaxialCtrl()
 {
-    CloseConnection();
+    // Nothing waits for the line: it closes the connection after what it still has to send,
+    // and ends.
+    CoaxialLine* line = m_line;
+    QMetaObject::invokeMethod(line, [line] {
+        line->Close();
+        QThread::currentThread()->quit();
+    }, Qt::QueuedConnection);
     if (m_device)
         m_device->Release();
 }
@@ -100,9 +159,21 @@ void CoaxialCtrl::SetDevice(const IVMSDataDEV* dev)
 
 void CoaxialCtrl::CloseConnection()
 {
-    if (m_connection)
-        KelDeviceClose(m_connection);
-    m_connection = nullptr;
+    ++m_serial;
+    CoaxialLine* line = m_line;
+    QMetaObject::invokeMethod(line, [line] { line->Close(); }, Qt::QueuedConnection);
+    if (m_connected) {
+        m_connected = false;
+        emit connectionChanged(false);
+    }
+}
+
+void CoaxialCtrl::OnOpened(unsigned serial, bool ok)
+{
+    if (serial != m_serial || m_connected == ok)
+        return;
+    m_connected = ok;
+    emit connectionChanged(ok);
 }
 
 void CoaxialCtrl::LoadDevice()
@@ -112,17 +183,16 @@ void CoaxialCtrl::LoadDevice()
     QString url = m_device->GetAccessUrl();
     if (url.isEmpty())
         url = QStringLiteral("vesk://%1:%2/").arg(m_device->GetAddress()).arg(m_device->GetIPPort());
-    const CKelUrl parsed(url.toUtf8().constData());
     // The device layer needs an account: the access key of the device's last login, else its
     // user and password (an open without any cannot log in).
     const QByteArray key = m_device->GetAccessKey().toUtf8();
     const QByteArray user = key.isEmpty() ? m_device->GetUser().toUtf8() : key;
     const QByteArray password = key.isEmpty() ? m_device->GetPwd().toUtf8() : key;
-    void* connection = nullptr;
-    if (KelDeviceOpen(&connection, &parsed, user.constData(), password.constData()) == 0)
-        m_connection = connection;
-    else
-        CloseConnection();
+    const unsigned serial = ++m_serial;
+    CoaxialLine* line = m_line;
+    const QByteArray address = url.toUtf8();
+    QMetaObject::invokeMethod(line, [line, serial, address, user, password] { line->Open(serial, address, user, password); },
+                              Qt::QueuedConnection);
     m_channels->clear();
     m_channelOrder = m_device->GetUVRDevChannelOrder();
     m_analogCount = m_device->GetAnalogChanNumber();
@@ -185,29 +255,28 @@ void CoaxialCtrl::Send(QObject* key, bool press)
     for (const Code& c : codes)
         if (c.key == key)
             code = &c;
-    if (!code || !m_connection)
+    if (!code || !m_connected)
         return;
     const int current = m_channels->currentIndex();
     if (current < 0)
         return;
-    CKelCoaxControl record;
     const unsigned command = press ? code->press : code->release;
+    std::vector<std::pair<int, unsigned>> records;
     if (current == m_channels->count() - 1) {
         // Every listed channel, in ascending order; a release stops the same ones.
         for (int i = 0; i < m_device->GetChanNumber() && i < 64; ++i) {
-            if ((m_channelOrder >> i) & 1)
-                continue;
-            record.SetCmd(i, command);
-            KelDeviceIoControl(m_connection, KelIoCode::CoaxControl, &record, nullptr, IoTimeoutMs);
+            if (!((m_channelOrder >> i) & 1))
+                records.emplace_back(i, command);
         }
-        return;
+    } else {
+        bool ok = false;
+        const int number = m_channels->itemText(current).toInt(&ok);
+        if (!ok || number < 1)
+            return;
+        records.emplace_back(number - 1, command);
     }
-    bool ok = false;
-    const int number = m_channels->itemText(current).toInt(&ok);
-    if (!ok || number < 1)
-        return;
-    record.SetCmd(number - 1, command);
-    KelDeviceIoControl(m_connection, KelIoCode::CoaxControl, &record, nullptr, IoTimeoutMs);
+    CoaxialLine* line = m_line;
+    QMetaObject::invokeMethod(line, [line, records] { line->Send(records); }, Qt::QueuedConnection);
 }
 
 void CoaxialCtrl::OnClose()
@@ -231,3 +300,5 @@ void CoaxialCtrl::paintEvent(QPaintEvent* event)
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     INFRA::FrameLessDialog::paintEvent(event);
 }
+
+#include "CoaxialCtrl.moc"

@@ -2,6 +2,9 @@
 
 // Always-on-top dialog that steers the analog cameras behind a recorder over their coaxial
 // cable: one coaxial-control record per key press and release, for one channel or all of them.
+// Every device call (the open, the key records, the close) runs on the dialog's own line, a
+// thread that takes them one after another in the order given, so a press always reaches the
+// device before its release and a slow device never holds the UI thread.
 
 #include <SightInfra/FrameLessDialog.h>
 
@@ -10,7 +13,9 @@
 class IVMSDataDEV;
 class QComboBox;
 class QLabel;
+class QThread;
 class QToolButton;
+class CoaxialLine;
 
 class CoaxialCtrl : public INFRA::FrameLessDialog
 {
@@ -27,14 +32,20 @@ public:
     void SetSelectedChannel(int channelIndex) { m_selectedChannel = channelIndex; }
     int GetSelectedChannel() const { return m_selectedChannel; }
 
-    // Opens the recorder (closing an earlier connection), reads its channel order and abilities
-    // and fills the channel list.
+    // Fills the channel list from the device's channel order and abilities, and opens the
+    // recorder on the line (closing an earlier connection first); IsConnected follows when the
+    // open has answered.
     void LoadDevice();
     // Makes the entry of the selected channel current.
     void SelectChannel();
 
-    bool IsConnected() const { return m_connection != nullptr; }
+    // The last open succeeded and the dialog has not closed the connection since.
+    bool IsConnected() const { return m_connected; }
     QComboBox* ChannelList() const { return m_channels; }
+
+signals:
+    // On the UI thread when an open answered or the connection was closed.
+    void connectionChanged(bool connected);
 
 public slots:
     void OnClose() override;
@@ -51,7 +62,13 @@ private:
     void CloseConnection();
     void Retranslate();
 
-    void* m_connection = nullptr;
+    void OnOpened(unsigned serial, bool ok);
+
+    QThread* m_thread = nullptr;
+    CoaxialLine* m_line = nullptr; // lives on m_thread
+    // Counts the opens and closes asked for: only the answer of the last open counts.
+    unsigned m_serial = 0;
+    bool m_connected = false;
     IVMSDataDEV* m_device = nullptr;
     int m_selectedChannel = -1;
     quint64 m_channelOrder = 0;

@@ -237,6 +237,7 @@ private slots:
     void coaxialChannels_data();
     void coaxialChannels();
     void coaxialMovesUnmaskedChannels();
+    void coaxialSilentRecorderKeepsTheUiThread();
     void stampsFollowPresetAndTour();
     void panelScreenshot();
 };
@@ -1305,7 +1306,7 @@ void TestPtz::coaxialChannels()
     dlg.SetDevice(dev.Get());
     dlg.SetSelectedChannel(3);
     dlg.LoadDevice();
-    QVERIFY(dlg.IsConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.IsConnected(), 20000);
     QStringList shown;
     for (int i = 0; i < dlg.ChannelList()->count(); ++i)
         shown << dlg.ChannelList()->itemText(i);
@@ -1336,6 +1337,7 @@ void TestPtz::coaxialMovesUnmaskedChannels()
     dev->SetUVRDevChannelOrder(0x5);
     dlg.SetDevice(dev.Get());
     dlg.LoadDevice();
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.IsConnected(), 20000);
     dlg.ChannelList()->setCurrentIndex(dlg.ChannelList()->count() - 1);
     QCOMPARE(dlg.ChannelList()->currentText(), QStringLiteral("K0872_SelectAll"));
     auto zoom = [&](int channel) {
@@ -1353,6 +1355,30 @@ void TestPtz::coaxialMovesUnmaskedChannels()
     QCOMPARE(zoom(1), z1);
     QCOMPARE(zoom(0), 10);
     QCOMPARE(zoom(2), 10);
+}
+
+// A recorder that takes the connection and never answers: the open, the keys and the close wait
+// on the dialog's line, never on the UI thread; the dialog can go while its line still waits.
+void TestPtz::coaxialSilentRecorderKeepsTheUiThread()
+{
+    SilentDevice silent(8000);
+    QVERIFY(silent.IsListening());
+    auto dlg = std::make_unique<CoaxialCtrl>();
+    auto dev = Device(m_recorderId);
+    dev->SetAccessUrl(QStringLiteral("vesk://127.0.0.1:%1/").arg(silent.Port()));
+    dev->SetAnalogChanNumber(2);
+    dlg->SetDevice(dev.Get());
+    UiLatencyProbe probe;
+    probe.Start();
+    dlg->LoadDevice();
+    QCOMPARE(dlg->ChannelList()->count(), 3);
+    QTest::qWait(300);
+    QVERIFY(!dlg->IsConnected());
+    dlg->OnClose();
+    dlg.reset();
+    QTest::qWait(100);
+    const qint64 worst = probe.Stop();
+    QVERIFY2(worst < 3000, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
 }
 
 namespace {
