@@ -3,10 +3,12 @@
 // Printed, each beside its goal or as a ratio to a baseline taken in the same run:
 //   presented    pictures the render views painted against the frames the engine passed to
 //                the cells (goal >= 99 % at 16, >= 98 % at 64);
-//   stall        the worst lateness of a 1 ms UI-thread timer, opening included (goal <= 16 ms);
+//   stall        the worst lateness of a 1 ms UI-thread timer while the cells open and while they
+//                play (goal <= 16 ms each);
 //   first frame  of one cell opened alone, against a bare engine player on the same stream in
 //                the same run (goal <= 300 ms);
-//   64 at once   each cell's first picture after the panel opened all 64 (the last <= 2 s);
+//   64 at once   each cell's first picture after the panel opened all 64, five runs (the last
+//                <= 2 s in every run, the median <= 300 ms);
 //   CPU          process CPU time over wall time, in cores and per cent of the machine.
 // The simulator runs in bench mode (pre-encoded loops), so its encoders cost nothing here.
 // Usage: bench_live_panel [seconds per panel]
@@ -226,7 +228,56 @@ double CellFirstFrame(const Channel& c)
     return ms;
 }
 
-void RunPanel(int cells, const QList<Channel>& channels, int seconds)
+struct OpenRun
+{
+    QVector<double> first; // each cell's first picture after the open, ms
+    double openCallMs = 0;
+    double stallMs = 0; // longest UI stall from the open until every cell plays
+};
+
+// Opens the panel's cells on the channels and waits for every first picture.
+OpenRun OpenAll(BenchPanel* panel, int cells, const QList<Channel>& channels, EventProfile* profile)
+{
+    PreviewCellInfos list;
+    for (int i = 0; i < cells; ++i)
+        list << Info(channels.at(i));
+    OpenRun run;
+    auto stall = std::make_unique<StallMeter>();
+    const double offset = profile ? profile->clock.nsecsElapsed() / 1e6 : 0;
+    QElapsedTimer opened;
+    opened.start();
+    panel->OpenChannels(0, list);
+    run.openCallMs = opened.nsecsElapsed() / 1e6;
+    run.first = QVector<double>(cells, -1);
+    int playing = 0;
+    while (playing < cells && opened.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        for (int i = 0; i < cells; ++i) {
+            if (run.first[i] < 0 && panel->At(i)->Presented() > 0) {
+                run.first[i] = opened.nsecsElapsed() / 1e6;
+                ++playing;
+            }
+        }
+    }
+    run.stallMs = stall->WorstMs();
+    if (profile && qEnvironmentVariableIsSet("BENCH_EVENTS")) {
+        std::printf("   open call at %.2f ms; the longest stall while opening:\n", offset);
+        profile->PrintSpan(offset + stall->WorstAtMs(), offset + stall->WorstAtMs() + stall->WorstMs() + 1);
+    }
+    return run;
+}
+
+double Median(QVector<double> v)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+// runs: how many times the cells are opened (the panel cleared between); the last run plays on
+// for the given seconds.
+void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs)
 {
     const int side = cells == 16 ? 4 : 8;
     auto panel = std::make_unique<BenchPanel>();
@@ -235,43 +286,44 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds)
     panel->show();
     Spin(100);
 
-    PreviewCellInfos list;
-    for (int i = 0; i < cells; ++i)
-        list << Info(channels.at(i));
     std::unique_ptr<EventProfile> profile;
     if (qEnvironmentVariableIsSet("BENCH_EVENTS")) {
         profile = std::make_unique<EventProfile>();
         profile->clock.start();
         qApp->installEventFilter(profile.get());
     }
-    auto stall = std::make_unique<StallMeter>();
-    const double offset = profile ? profile->clock.nsecsElapsed() / 1e6 : 0;
-    QElapsedTimer opened;
-    opened.start();
-    panel->OpenChannels(0, list);
-    const double openMs = opened.nsecsElapsed() / 1e6;
-    // Each cell's first picture after the open of all of them.
-    QVector<double> first(cells, -1);
-    int playing = 0;
-    while (playing < cells && opened.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        for (int i = 0; i < cells; ++i) {
-            if (first[i] < 0 && panel->At(i)->Presented() > 0) {
-                first[i] = opened.nsecsElapsed() / 1e6;
-                ++playing;
-            }
+    double worstLast = 0, worstOpenStall = 0;
+    QVector<double> medians;
+    bool allPlayed = true;
+    for (int r = 0; r < runs; ++r) {
+        const OpenRun run = OpenAll(panel.get(), cells, channels, profile.get());
+        QVector<double> sorted = run.first;
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted.first() < 0) {
+            allPlayed = false;
+            std::printf("%2d cells, run %d: only %d cells play after 60 s\n", cells, r + 1,
+                        int(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v >= 0; })));
+        } else {
+            std::printf("%2d cells, run %d: the open call %.1f ms; first pictures: first %.0f ms, median %.0f ms, last %.0f ms; "
+                        "longest UI stall while opening %.1f ms\n",
+                        cells, r + 1, run.openCallMs, sorted.first(), Median(sorted), sorted.last(), run.stallMs);
+        }
+        worstLast = std::max(worstLast, sorted.last());
+        worstOpenStall = std::max(worstOpenStall, run.stallMs);
+        medians << Median(sorted);
+        std::fflush(stdout);
+        if (r + 1 < runs) {
+            panel->ResetCells();
+            Spin(500);
         }
     }
-    QVector<double> sorted = first;
-    std::sort(sorted.begin(), sorted.end());
-    if (playing < cells)
-        std::printf("%2d cells: only %d cells play after 60 s\n", cells, playing);
-    else
-        std::printf("%2d cells opened at once (the open call %.1f ms on the UI thread): first picture of the first cell %.0f ms, "
-                    "median %.0f ms, last %.0f ms (goal: last <= 2000 ms)\n",
-                    cells, openMs, sorted.first(), sorted.at(cells / 2), sorted.last());
+    if (allPlayed)
+        std::printf("%2d cells, %d runs: the last first picture at worst %.0f ms (goal <= 2000 ms), the median first picture "
+                    "at worst %.0f ms (goal <= 300 ms), longest UI stall while opening %.1f ms (goal <= 16 ms)\n",
+                    cells, runs, worstLast, *std::max_element(medians.begin(), medians.end()), worstOpenStall);
     Spin(1000);
 
+    auto stall = std::make_unique<StallMeter>();
     QVector<qint64> sent0(cells), shown0(cells);
     for (int i = 0; i < cells; ++i) {
         sent0[i] = panel->At(i)->sent.load();
@@ -291,19 +343,15 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds)
     }
     const double ratio = sent > 0 ? double(shown) / double(sent) : 0;
     const int cores = QThread::idealThreadCount();
-    std::printf("%2d cells: presented %.1f pictures/s of %.1f frames/s sent, ratio %.1f %% (goal >= %d %%); "
-                "longest UI stall, opening included, %.1f ms (goal <= 16 ms); CPU %.2f cores = %.0f %% of %d\n",
+    std::printf("%2d cells playing: presented %.1f pictures/s of %.1f frames/s sent, ratio %.1f %% (goal >= %d %%); "
+                "longest UI stall while playing %.1f ms (goal <= 16 ms); CPU %.2f cores = %.0f %% of %d\n",
                 cells, shown / elapsed, sent / elapsed, ratio * 100, cells == 16 ? 99 : 98, stall->WorstMs(), cpu / elapsed,
                 100.0 * cpu / elapsed / cores, cores);
     if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
-        std::printf("   the longest stall began %.0f ms after the open\n", stall->WorstAtMs());
+        std::printf("   the longest stall while playing began %.0f ms after the play phase began\n", stall->WorstAtMs());
     if (profile) {
         qApp->removeEventFilter(profile.get());
         profile->Print();
-        std::printf("   open call at %.2f ms\n", offset);
-        profile->PrintSpan(offset + stall->WorstAtMs(), offset + stall->WorstAtMs() + stall->WorstMs() + 1);
-    }
-    if (profile) {
         // One cell's paint on its own (its overlay and render view), as the first paint after
         // an open does it for every cell.
         QPixmap pm(panel->At(0)->size());
@@ -422,8 +470,8 @@ int main(int argc, char** argv)
                 cell, bare, bare > 0 ? cell / bare : 0);
     std::fflush(stdout);
 
-    RunPanel(16, channels, seconds);
-    RunPanel(64, channels, seconds);
+    RunPanel(16, channels, seconds, 1);
+    RunPanel(64, channels, seconds, 5);
     CVMSApplication::GetInstance()->SetServerHandle(nullptr);
     sim.Stop();
     return 0;
