@@ -31,17 +31,24 @@
 #include <test/SightInfraTest.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QMap>
 #include <QPixmap>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -86,7 +93,8 @@ struct Channel
     QString subUrl;
 };
 
-// Worst lateness of a 1 ms timer on this thread while it runs.
+// Worst lateness of a 1 ms timer on this thread while it runs, and how much of it the thread
+// spent on the CPU (the rest it waited: for a lock, or for a core on a loaded machine).
 class StallMeter
 {
 public:
@@ -96,23 +104,91 @@ public:
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = ThreadCpuNs();
             if (now - last - 1000000 > worst) {
                 worst = now - last - 1000000;
                 worstAt = last;
+                worstCpu = cpu - lastCpu;
             }
             last = now;
+            lastCpu = cpu;
         });
         clock.start();
+        lastCpu = ThreadCpuNs();
         tick.start();
     }
     double WorstMs() const { return worst / 1e6; }
+    // Of the worst stall, the time the UI thread ran.
+    double WorstCpuMs() const { return worstCpu / 1e6; }
     // When the worst stall began, in ms after the meter started.
     double WorstAtMs() const { return worstAt / 1e6; }
 
 private:
+    static qint64 ThreadCpuNs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
     QTimer tick;
     QElapsedTimer clock;
-    qint64 last = 0, worst = 0, worstAt = 0;
+    qint64 last = 0, worst = 0, worstAt = 0, lastCpu = 0, worstCpu = 0;
+};
+
+// While the UI thread's timer is late by more than 8 ms, what the thread is doing, sampled from
+// /proc every 2 ms (BENCH_DETAIL=1): R runnable but without a core, S in a system call (its
+// number: 202 futex, a lock; 7 poll), counted over the run.
+class StallSampler
+{
+public:
+    explicit StallSampler(std::atomic<qint64>* beat) : m_beat(beat)
+    {
+        m_tid = int(syscall(SYS_gettid));
+        m_thread = std::thread([this] {
+            QElapsedTimer c;
+            c.start();
+            while (!m_stop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                const qint64 late = QDateTime::currentMSecsSinceEpoch() - m_beat->load();
+                if (late < 8)
+                    continue;
+                QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(m_tid));
+                QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(m_tid));
+                QByteArray state = "?", number = "-";
+                if (stat.open(QIODevice::ReadOnly)) {
+                    const QByteArray t = stat.readAll();
+                    const int at = t.lastIndexOf(')');
+                    if (at > 0)
+                        state = t.mid(at + 2, 1);
+                }
+                if (call.open(QIODevice::ReadOnly))
+                    number = call.readAll().split(' ').value(0).trimmed();
+                std::lock_guard<std::mutex> l(m_mutex);
+                ++m_counts[state + (state == "R" ? QByteArray() : " " + number)];
+            }
+        });
+    }
+    ~StallSampler()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    void Print()
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        std::printf("   UI thread while late (samples):");
+        for (auto it = m_counts.begin(); it != m_counts.end(); ++it)
+            std::printf(" [%s] %d", it.key().constData(), it.value());
+        std::printf("\n");
+    }
+
+private:
+    std::atomic<qint64>* m_beat;
+    int m_tid = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    QMap<QByteArray, int> m_counts;
 };
 
 // Where the UI thread's time goes: each event's delivery, by receiver class and event type
@@ -233,6 +309,7 @@ struct OpenRun
     QVector<double> first; // each cell's first picture after the open, ms
     double openCallMs = 0;
     double stallMs = 0; // longest UI stall from the open until every cell plays
+    double stallCpuMs = 0; // of which the UI thread ran
 };
 
 // Opens the panel's cells on the channels and waits for every first picture.
@@ -242,6 +319,17 @@ OpenRun OpenAll(BenchPanel* panel, int cells, const QList<Channel>& channels, Ev
     for (int i = 0; i < cells; ++i)
         list << Info(channels.at(i));
     OpenRun run;
+    std::atomic<qint64> beat{QDateTime::currentMSecsSinceEpoch()};
+    QTimer heart;
+    heart.setTimerType(Qt::PreciseTimer);
+    heart.setInterval(1);
+    QObject::connect(&heart, &QTimer::timeout, [&beat] { beat = QDateTime::currentMSecsSinceEpoch(); });
+    heart.start();
+    std::unique_ptr<StallSampler> sampler;
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        sampler = std::make_unique<StallSampler>(&beat);
+    if (profile)
+        profile->timeline.clear(); // this open's events only
     auto stall = std::make_unique<StallMeter>();
     const double offset = profile ? profile->clock.nsecsElapsed() / 1e6 : 0;
     QElapsedTimer opened;
@@ -260,6 +348,9 @@ OpenRun OpenAll(BenchPanel* panel, int cells, const QList<Channel>& channels, Ev
         }
     }
     run.stallMs = stall->WorstMs();
+    run.stallCpuMs = stall->WorstCpuMs();
+    if (sampler)
+        sampler->Print();
     if (profile && qEnvironmentVariableIsSet("BENCH_EVENTS")) {
         std::printf("   open call at %.2f ms; the longest stall while opening:\n", offset);
         profile->PrintSpan(offset + stall->WorstAtMs(), offset + stall->WorstAtMs() + stall->WorstMs() + 1);
@@ -305,8 +396,8 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs)
                         int(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v >= 0; })));
         } else {
             std::printf("%2d cells, run %d: the open call %.1f ms; first pictures: first %.0f ms, median %.0f ms, last %.0f ms; "
-                        "longest UI stall while opening %.1f ms\n",
-                        cells, r + 1, run.openCallMs, sorted.first(), Median(sorted), sorted.last(), run.stallMs);
+                        "longest UI stall while opening %.1f ms (the UI thread ran %.1f ms of it)\n",
+                        cells, r + 1, run.openCallMs, sorted.first(), Median(sorted), sorted.last(), run.stallMs, run.stallCpuMs);
         }
         worstLast = std::max(worstLast, sorted.last());
         worstOpenStall = std::max(worstOpenStall, run.stallMs);
@@ -344,8 +435,8 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs)
     const double ratio = sent > 0 ? double(shown) / double(sent) : 0;
     const int cores = QThread::idealThreadCount();
     std::printf("%2d cells playing: presented %.1f pictures/s of %.1f frames/s sent, ratio %.1f %% (goal >= %d %%); "
-                "longest UI stall while playing %.1f ms (goal <= 16 ms); CPU %.2f cores = %.0f %% of %d\n",
-                cells, shown / elapsed, sent / elapsed, ratio * 100, cells == 16 ? 99 : 98, stall->WorstMs(), cpu / elapsed,
+                "longest UI stall while playing %.1f ms (goal <= 16 ms; the UI thread ran %.1f ms of it); CPU %.2f cores = %.0f %% of %d\n",
+                cells, shown / elapsed, sent / elapsed, ratio * 100, cells == 16 ? 99 : 98, stall->WorstMs(), stall->WorstCpuMs(), cpu / elapsed,
                 100.0 * cpu / elapsed / cores, cores);
     if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
         std::printf("   the longest stall while playing began %.0f ms after the play phase began\n", stall->WorstAtMs());
