@@ -380,11 +380,6 @@ void PlayerImpl::CloseSource()
         sws_freeContext(m_sws);
         m_sws = nullptr;
     }
-    if (m_planeSws) {
-        sws_freeContext(m_planeSws);
-        m_planeSws = nullptr;
-    }
-    av_frame_free(&m_small);
     m_video = -1;
     KelHwDecodeRelease(&m_hw);
 }
@@ -721,34 +716,7 @@ void PlayerImpl::ShowFrame(const AVFrame* frame)
     // Three buffers: one shown, one waiting to be painted, one being filled.
     QImage* slot = &m_ring[m_ringNext];
     m_ringNext = (m_ringNext + 1) % 3;
-    m_surface->Present(ConvertSmall(frame, size, slot), QSize(frame->width, frame->height));
-}
-
-QImage PlayerImpl::ConvertSmall(const AVFrame* f, QSize size, QImage* into)
-{
-    // Scaling and colour conversion in one pass runs swscale's generic path for every picture
-    // element made; scaling the planes first and converting the small picture with the
-    // unscaled converter costs about half as much for a cell a fraction of the frame's size.
-    const bool planar = f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P;
-    if (!planar || size.width() * 2 > f->width || size.height() * 2 > f->height)
-        return Convert(f, size, &m_sws, into);
-    if (!m_small || m_small->width != size.width() || m_small->height != size.height() || m_small->format != f->format) {
-        av_frame_free(&m_small);
-        m_small = av_frame_alloc();
-        m_small->width = size.width();
-        m_small->height = size.height();
-        m_small->format = f->format;
-        if (av_frame_get_buffer(m_small, 0) < 0) {
-            av_frame_free(&m_small);
-            return Convert(f, size, &m_sws, into);
-        }
-    }
-    m_planeSws = sws_getCachedContext(m_planeSws, f->width, f->height, AVPixelFormat(f->format), size.width(), size.height(),
-                                      AVPixelFormat(f->format), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_planeSws)
-        return Convert(f, size, &m_sws, into);
-    sws_scale(m_planeSws, f->data, f->linesize, 0, f->height, m_small->data, m_small->linesize);
-    return Convert(m_small, QSize(), &m_sws, into);
+    m_surface->Present(Convert(frame, size, &m_sws, slot), QSize(frame->width, frame->height));
 }
 
 void PlayerImpl::RefreshPicture()

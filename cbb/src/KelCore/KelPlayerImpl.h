@@ -155,8 +155,6 @@ private:
     void Present(const AVFrame* frame, int64_t t);
     // Converts the frame for the surface, when it wants a picture now (player thread).
     void ShowFrame(const AVFrame* frame);
-    // Convert() for a surface: a cell much smaller than the frame is scaled in its planes first.
-    QImage ConvertSmall(const AVFrame* f, QSize size, QImage* into);
     // The surface asked for its picture again: the last frame converted for it (player thread).
     void RefreshPicture();
     static QImage Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into);
@@ -184,8 +182,6 @@ private:
     AVFormatContext* m_fmt = nullptr;
     AVCodecContext* m_dec = nullptr;
     SwsContext* m_sws = nullptr;
-    SwsContext* m_planeSws = nullptr; // the frame's planes to a cell's size (player thread)
-    AVFrame* m_small = nullptr;       // what it makes
     int m_video = -1;
     int64_t m_startPts = 0;
     int64_t m_fileBaseMs = 0;
