@@ -98,9 +98,11 @@ class KelVideoSurface::Filter : public QObject
 public:
     Filter(QWidget* w, std::shared_ptr<Shared> s) : m_widget(w), m_shared(std::move(s))
     {
-        // While the widget is shown but covered, nothing else tells when it is uncovered.
-        m_coverCheck.setInterval(250);
-        QObject::connect(&m_coverCheck, &QTimer::timeout, this, [this] { Follow(); });
+        // While the widget is shown but covered, nothing else tells when it is uncovered. A
+        // child, so that it moves to the widget's thread with the filter.
+        m_coverCheck = new QTimer(this);
+        m_coverCheck->setInterval(250);
+        QObject::connect(m_coverCheck, &QTimer::timeout, this, [this] { Follow(); });
     }
 
     void Install()
@@ -113,7 +115,7 @@ public:
     }
     void Uninstall()
     {
-        m_coverCheck.stop();
+        m_coverCheck->stop();
         if (m_window)
             m_window->removeEventFilter(this);
         if (m_widget) {
@@ -157,11 +159,11 @@ public:
         }
         // Shown but covered (or in a window not on screen yet): look again now and then.
         const bool covered = m_widget && m_widget->isVisible() && !exposed;
-        if (covered != m_coverCheck.isActive()) {
+        if (covered != m_coverCheck->isActive()) {
             if (covered)
-                m_coverCheck.start();
+                m_coverCheck->start();
             else
-                m_coverCheck.stop();
+                m_coverCheck->stop();
         }
         std::function<void()> refresh;
         {
@@ -266,7 +268,7 @@ private:
 
     std::shared_ptr<Shared> m_shared;
     QPointer<QWidget> m_window;
-    QTimer m_coverCheck;
+    QTimer* m_coverCheck = nullptr;
     std::atomic<bool> m_pending{false};
     bool m_wanted = false;
     quint64 m_painted = 0;
