@@ -1,22 +1,31 @@
-// Decode throughput: frames per second the engine decodes and converts from N players on one
-// local 1080p30 H.264 file into cells of a 4 x 4 grid (480 x 270), against `ffmpeg -threads 1 -f null` on the same file times the
-// cores; and whether 32 players at normal speed keep full rate. Prints figures and ratios.
-
-#include "TestVideo.h"
+// Decode cost of the media engine on a camera-like 1080p30 H.264 file, per stream, against the
+// cost of `ffmpeg -threads 1 -f null` decoding the same file, both in cores per 1080p30 stream.
+//
+// Baseline: ffmpeg's CPU time (user + system, from the children's resource use) for the file
+// played once and played five times in a row (-stream_loop); the difference over the extra
+// frames is its decode cost per frame without the program's start-up.
+// Engine: 32 players at normal speed, each shown (painted) in its own visible cell, first at
+// 480 x 270 then at 240 x 135; the process's CPU time over the play time the players advanced
+// (on a loaded machine they may fall behind real time), while the pictures painted are counted.
+// Goal: <= 1.25 x ffmpeg's cost per stream, every frame painted.
+//
+// Usage: bench_decode FILE [streams]   (bench/run-decode-bench.sh makes FILE with ffmpeg)
 
 #include <KelBase/CKelTime.h>
 #include <KelCore/KelCore.h>
+#include <KelCore/KelVideoSurface.h>
 #include <KelFSBase/KelFSBase.h>
 #include <KelRecord/KelRecord.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
-
 #include <QWidget>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,27 +33,62 @@
 #include <vector>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
 namespace {
 
-constexpr int kFrames = 300;
-
-// Players draw into cells of a 4 x 4 grid of a 1080p screen.
-std::vector<std::unique_ptr<QWidget>> g_cells;
-
-KEL_PLAYER OpenPlayer(const QString& file)
+double CpuSeconds(int who)
 {
-    g_cells.emplace_back(new QWidget);
-    g_cells.back()->resize(480, 270);
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Video frames and rate of the file (0 when unreadable).
+int VideoFrames(const QString& file, double* fps)
+{
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, file.toUtf8().constData(), nullptr, nullptr) < 0)
+        return 0;
+    int frames = 0;
+    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
+        const int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (vi >= 0) {
+            *fps = av_q2d(fmt->streams[vi]->avg_frame_rate);
+            AVPacket* pkt = av_packet_alloc();
+            while (av_read_frame(fmt, pkt) >= 0) {
+                frames += pkt->stream_index == vi ? 1 : 0;
+                av_packet_unref(pkt);
+            }
+            av_packet_free(&pkt);
+        }
+    }
+    avformat_close_input(&fmt);
+    return frames;
+}
+
+// CPU seconds of one `ffmpeg -threads 1` decode of the file played `plays` times.
+double FfmpegCpu(const QString& ffmpeg, const QString& file, int plays)
+{
+    const double before = CpuSeconds(RUSAGE_CHILDREN);
+    QProcess::execute(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                               QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-stream_loop"),
+                               QString::number(plays - 1), QStringLiteral("-i"), file, QStringLiteral("-an"),
+                               QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    return CpuSeconds(RUSAGE_CHILDREN) - before;
+}
+
+KEL_PLAYER OpenPlayer(const QString& file, QWidget* cell)
+{
     CKelFileDescList list(true);
     auto* d = new CKelFileDesc;
     d->SetUri(CKelString(QStringLiteral("filer://local/type=rec&format=mp4&filename=%1").arg(file)));
     list.Add(d);
     KelRecordGetFileDesc(&list);
     KEL_PLAYER p = nullptr;
-    KelPlayerCreate(&p, KelPlayerWindow(g_cells.back().get()), nullptr);
+    KelPlayerCreate(&p, KelPlayerWindow(cell), nullptr);
     if (KelPlayerOpenFile(p, &list) != 0) {
         KelPlayerDelete(p);
         return nullptr;
@@ -52,146 +96,134 @@ KEL_PLAYER OpenPlayer(const QString& file)
     return p;
 }
 
-// Frames per second of n players decoding the whole file as fast as they can.
-double EngineFps(const QString& file, int n, int threadsPerDecoder)
+void Spin(int ms)
 {
-    KelCoreSettings s = KelCoreGetSettings();
-    s.unpacedFiles = true;
-    s.decodeThreads = threadsPerDecoder;
-    KelCoreSetSettings(s);
-    std::vector<KEL_PLAYER> players;
-    for (int i = 0; i < n; ++i)
-        players.push_back(OpenPlayer(file));
     QElapsedTimer t;
     t.start();
-    for (KEL_PLAYER p : players)
-        KelPlayerStart(p);
-    for (;;) {
-        int done = 0;
-        for (KEL_PLAYER p : players) {
-            unsigned st = 0;
-            KelPlayerGetState(p, &st);
-            done += (st & 0x20) ? 1 : 0;
-        }
-        if (done == n)
-            break;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
     }
-    const double secs = t.elapsed() / 1000.0;
-    for (KEL_PLAYER p : players)
-        KelPlayerDelete(p);
-    g_cells.clear();
-    s.unpacedFiles = false;
-    s.decodeThreads = 0;
-    KelCoreSetSettings(s);
-    return n * kFrames / secs;
 }
 
-// Fraction of real time that the slowest of n players at normal speed keeps over a few seconds.
-double FullRateShare(const QString& file, int n)
+struct EngineRun
 {
+    double coresPerStream = 0; // CPU per second of play of one stream
+    double realTime = 0;       // share of real time the slowest player kept
+    double paintedShare = 0;   // pictures painted against the frames played
+    int streams = 0;
+};
+
+int64_t PlayedMs(KEL_PLAYER p)
+{
+    CKelTime t;
+    return KelPlayerGetPlaybackTime(p, &t) == 0 ? t.GetTimeMS() : 0;
+}
+
+// n players at normal speed on the file, each in its own shown cell of the size given.
+EngineRun Engine(const QString& file, int n, QSize cell, double fps, int frames)
+{
+    std::vector<std::unique_ptr<QWidget>> cells;
     std::vector<KEL_PLAYER> players;
-    for (int i = 0; i < n; ++i)
-        players.push_back(OpenPlayer(file));
+    for (int i = 0; i < n; ++i) {
+        cells.emplace_back(new QWidget);
+        cells.back()->resize(cell);
+        cells.back()->move((i % 8) * cell.width(), (i / 8) * cell.height());
+        cells.back()->show();
+        players.push_back(OpenPlayer(file, cells.back().get()));
+    }
+    Spin(300);
     for (KEL_PLAYER p : players)
         KelPlayerStart(p);
-    QThread::msleep(1500);
-    std::vector<int64_t> first;
-    for (KEL_PLAYER p : players) {
-        CKelTime t;
-        KelPlayerGetPlaybackTime(p, &t);
-        first.push_back(t.GetTimeMS());
-    }
+    // Measured after the start-up, well before the file ends.
+    const double playSecs = frames / fps;
+    const int warmMs = 1500;
+    const int windowMs = int(std::min(8.0, playSecs - 3.0) * 1000);
+    Spin(warmMs);
+    std::vector<qint64> painted0;
+    std::vector<int64_t> played0;
+    for (auto& c : cells)
+        painted0.push_back(KelVideoSurface::PresentedCount(c.get()));
+    for (KEL_PLAYER p : players)
+        played0.push_back(PlayedMs(p));
+    const double cpu0 = CpuSeconds(RUSAGE_SELF);
     QElapsedTimer w;
     w.start();
-    QThread::msleep(4000);
-    double worst = 1e9;
-    for (size_t i = 0; i < players.size(); ++i) {
-        CKelTime t;
-        KelPlayerGetPlaybackTime(players[i], &t);
-        worst = std::min(worst, (t.GetTimeMS() - first[i]) / double(w.elapsed()));
+    Spin(std::max(1000, windowMs));
+    const double wall = w.nsecsElapsed() / 1e9;
+    const double cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+    qint64 painted = 0;
+    double played = 0, slowest = 1e9;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        painted += KelVideoSurface::PresentedCount(cells[i].get()) - painted0[i];
+        const double secs = (PlayedMs(players[i]) - played0[i]) / 1000.0;
+        played += secs;
+        slowest = std::min(slowest, secs / wall);
     }
     for (KEL_PLAYER p : players)
         KelPlayerDelete(p);
-    g_cells.clear();
-    return worst;
+    cells.clear();
+    Spin(200);
+    EngineRun r;
+    r.streams = int(players.size());
+    // A loaded machine may keep a player from real time: the cost is per second played.
+    r.coresPerStream = played > 0 ? cpu / played : 0;
+    r.realTime = slowest;
+    r.paintedShare = played > 0 ? painted / (played * fps) : 0;
+    return r;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     av_log_set_level(AV_LOG_ERROR);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench1080.mp4"));
-    TestVideoSpec spec;
-    spec.path = file;
-    spec.codec = H264OrFallback();
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.fps = 30;
-    spec.frames = kFrames;
-    spec.gop = 30;
-    if (WriteTestVideo(spec) != 0) {
-        std::printf("could not write the 1080p test file\n");
+    if (argc < 2 || !QFileInfo::exists(QString::fromLocal8Bit(argv[1]))) {
+        std::printf("usage: bench_decode FILE [streams] (bench/run-decode-bench.sh makes the camera-like file)\n");
+        return 2;
+    }
+    const QString file = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int n = argc > 2 ? std::max(1, atoi(argv[2])) : 32;
+    double fps = 0;
+    const int frames = VideoFrames(file, &fps);
+    if (frames <= 0 || fps <= 0) {
+        std::printf("could not read %s\n", qPrintable(file));
         return 1;
     }
     const int cores = QThread::idealThreadCount();
-    std::printf("file: 1920x1080 %d frames %s, cores: %d\n", kFrames, qPrintable(spec.codec), cores);
+    std::printf("file: %s, %d frames at %.0f fps; cores: %d\n", qPrintable(QFileInfo(file).fileName()), frames, fps, cores);
 
-    const double engineOne = EngineFps(file, 1, 1);
-    const double engineAll = EngineFps(file, cores, 1);
-    std::printf("engine (decode + convert to RGB): 1 player %.0f fps, %d players %.0f fps\n", engineOne, cores, engineAll);
-
+    double basePerStream = 0;
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty()) {
         std::printf("ffmpeg program not available: no baseline, engine figures only\n");
     } else {
-        // Best of three runs: the program's start-up is part of each.
-        double base = 0;
+        // Best of three: the least CPU per extra frame.
+        double perFrame = 1e9;
         for (int run = 0; run < 3; ++run) {
-            QElapsedTimer t;
-            t.start();
-            QProcess::execute(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"), QStringLiteral("1"),
-                                       QStringLiteral("-i"), file, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-            base = std::max(base, kFrames / (t.elapsed() / 1000.0));
+            const double once = FfmpegCpu(ffmpeg, file, 1);
+            const double five = FfmpegCpu(ffmpeg, file, 5);
+            if (five > once)
+                perFrame = std::min(perFrame, (five - once) / (4.0 * frames));
         }
-        std::printf("ffmpeg -threads 1 -f null: %.0f fps, x %d cores = %.0f fps limit\n", base, cores, base * cores);
-        std::printf("ratio engine / limit: one player %.2f, all cores %.2f (goal >= 0.60)\n", engineOne / base,
-                    engineAll / (base * cores));
-        std::printf("1080p30 streams the limit allows: %.0f; the engine: %.0f\n", base * cores / 30, engineAll / 30);
-        // The same decoders side by side: what this machine gives when every core decodes.
-        std::vector<std::unique_ptr<QProcess>> procs;
-        QElapsedTimer p;
-        p.start();
-        for (int i = 0; i < cores; ++i) {
-            procs.emplace_back(new QProcess);
-            procs.back()->start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"), QStringLiteral("1"),
-                                         QStringLiteral("-i"), file, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-        }
-        for (auto& proc : procs)
-            proc->waitForFinished(-1);
-        const double parallel = cores * kFrames / (p.elapsed() / 1000.0);
-        std::printf("%d ffmpeg -threads 1 at once: %.0f fps; engine / that: %.2f\n", cores, parallel, engineAll / parallel);
+        basePerStream = perFrame * fps;
+        std::printf("ffmpeg -threads 1 -f null: %.0f frames/s per core, %.3f core per %.0f fps stream, "
+                    "%.0f streams on %d cores (decode only, start-up excluded)\n",
+                    1.0 / perFrame, basePerStream, fps, cores / basePerStream, cores);
     }
-    // From start to the first picture of a local file, best of five.
-    double firstMs = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        KEL_PLAYER p = OpenPlayer(file);
-        QElapsedTimer t;
-        t.start();
-        KelPlayerStart(p);
-        CKelTime shown;
-        while (KelPlayerGetPlaybackTime(p, &shown) != 0 && t.elapsed() < 5000)
-            QThread::usleep(200);
-        firstMs = std::min(firstMs, double(t.nsecsElapsed()) / 1e6);
-        KelPlayerDelete(p);
-        g_cells.clear();
+    for (const QSize cell : {QSize(480, 270), QSize(240, 135)}) {
+        const EngineRun r = Engine(file, n, cell, fps, frames);
+        std::printf("engine, %d streams shown at %dx%d: %.3f core per stream, %.1f %% of the frames played painted, "
+                    "the slowest at %.2f of real time; %.0f streams on %d cores",
+                    r.streams, cell.width(), cell.height(), r.coresPerStream, 100 * r.paintedShare, r.realTime,
+                    cores / r.coresPerStream, cores);
+        if (basePerStream > 0)
+            std::printf("; ratio to ffmpeg %.2f (goal <= 1.25)", r.coresPerStream / basePerStream);
+        std::printf("\n");
+        std::fflush(stdout);
     }
-    std::printf("start to first picture (local 1080p file): %.1f ms\n", firstMs);
-    const double share = FullRateShare(file, 32);
-    std::printf("32 players at normal speed: the slowest keeps %.2f of real time (goal 1.00)\n", share);
     return 0;
 }

@@ -3,10 +3,12 @@
 // Printed, each beside its goal or as a ratio to a baseline taken in the same run:
 //   presented    pictures the render views painted against the frames the engine passed to
 //                the cells (goal >= 99 % at 16, >= 98 % at 64);
-//   stall        the worst lateness of a 1 ms UI-thread timer, opening included (goal <= 16 ms);
+//   stall        the worst lateness of a 1 ms UI-thread timer while the cells open and while they
+//                play (goal <= 16 ms each);
 //   first frame  of one cell opened alone, against a bare engine player on the same stream in
 //                the same run (goal <= 300 ms);
-//   64 at once   each cell's first picture after the panel opened all 64 (the last <= 2 s);
+//   64 at once   each cell's first picture after the panel opened all 64, five runs (the last
+//                <= 2 s in every run, the median <= 300 ms);
 //   CPU          process CPU time over wall time, in cores and per cent of the machine.
 // The simulator runs in bench mode (pre-encoded loops), so its encoders cost nothing here.
 // Usage: bench_live_panel [seconds per panel]
@@ -29,17 +31,24 @@
 #include <test/SightInfraTest.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QMap>
 #include <QPixmap>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -84,7 +93,8 @@ struct Channel
     QString subUrl;
 };
 
-// Worst lateness of a 1 ms timer on this thread while it runs.
+// Worst lateness of a 1 ms timer on this thread while it runs, and how much of it the thread
+// spent on the CPU (the rest it waited: for a lock, or for a core on a loaded machine).
 class StallMeter
 {
 public:
@@ -94,23 +104,91 @@ public:
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = ThreadCpuNs();
             if (now - last - 1000000 > worst) {
                 worst = now - last - 1000000;
                 worstAt = last;
+                worstCpu = cpu - lastCpu;
             }
             last = now;
+            lastCpu = cpu;
         });
         clock.start();
+        lastCpu = ThreadCpuNs();
         tick.start();
     }
     double WorstMs() const { return worst / 1e6; }
+    // Of the worst stall, the time the UI thread ran.
+    double WorstCpuMs() const { return worstCpu / 1e6; }
     // When the worst stall began, in ms after the meter started.
     double WorstAtMs() const { return worstAt / 1e6; }
 
 private:
+    static qint64 ThreadCpuNs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
     QTimer tick;
     QElapsedTimer clock;
-    qint64 last = 0, worst = 0, worstAt = 0;
+    qint64 last = 0, worst = 0, worstAt = 0, lastCpu = 0, worstCpu = 0;
+};
+
+// While the UI thread's timer is late by more than 8 ms, what the thread is doing, sampled from
+// /proc every 2 ms (BENCH_DETAIL=1): R runnable but without a core, S in a system call (its
+// number: 202 futex, a lock; 7 poll), counted over the run.
+class StallSampler
+{
+public:
+    explicit StallSampler(std::atomic<qint64>* beat) : m_beat(beat)
+    {
+        m_tid = int(syscall(SYS_gettid));
+        m_thread = std::thread([this] {
+            QElapsedTimer c;
+            c.start();
+            while (!m_stop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                const qint64 late = QDateTime::currentMSecsSinceEpoch() - m_beat->load();
+                if (late < 8)
+                    continue;
+                QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(m_tid));
+                QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(m_tid));
+                QByteArray state = "?", number = "-";
+                if (stat.open(QIODevice::ReadOnly)) {
+                    const QByteArray t = stat.readAll();
+                    const int at = t.lastIndexOf(')');
+                    if (at > 0)
+                        state = t.mid(at + 2, 1);
+                }
+                if (call.open(QIODevice::ReadOnly))
+                    number = call.readAll().split(' ').value(0).trimmed();
+                std::lock_guard<std::mutex> l(m_mutex);
+                ++m_counts[state + (state == "R" ? QByteArray() : " " + number)];
+            }
+        });
+    }
+    ~StallSampler()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    void Print()
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        std::printf("   UI thread while late (samples):");
+        for (auto it = m_counts.begin(); it != m_counts.end(); ++it)
+            std::printf(" [%s] %d", it.key().constData(), it.value());
+        std::printf("\n");
+    }
+
+private:
+    std::atomic<qint64>* m_beat;
+    int m_tid = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    QMap<QByteArray, int> m_counts;
 };
 
 // Where the UI thread's time goes: each event's delivery, by receiver class and event type
@@ -226,7 +304,71 @@ double CellFirstFrame(const Channel& c)
     return ms;
 }
 
-void RunPanel(int cells, const QList<Channel>& channels, int seconds)
+struct OpenRun
+{
+    QVector<double> first; // each cell's first picture after the open, ms
+    double openCallMs = 0;
+    double stallMs = 0; // longest UI stall from the open until every cell plays
+    double stallCpuMs = 0; // of which the UI thread ran
+};
+
+// Opens the panel's cells on the channels and waits for every first picture.
+OpenRun OpenAll(BenchPanel* panel, int cells, const QList<Channel>& channels, EventProfile* profile)
+{
+    PreviewCellInfos list;
+    for (int i = 0; i < cells; ++i)
+        list << Info(channels.at(i));
+    OpenRun run;
+    std::atomic<qint64> beat{QDateTime::currentMSecsSinceEpoch()};
+    QTimer heart;
+    heart.setTimerType(Qt::PreciseTimer);
+    heart.setInterval(1);
+    QObject::connect(&heart, &QTimer::timeout, [&beat] { beat = QDateTime::currentMSecsSinceEpoch(); });
+    heart.start();
+    std::unique_ptr<StallSampler> sampler;
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        sampler = std::make_unique<StallSampler>(&beat);
+    if (profile)
+        profile->timeline.clear(); // this open's events only
+    auto stall = std::make_unique<StallMeter>();
+    const double offset = profile ? profile->clock.nsecsElapsed() / 1e6 : 0;
+    QElapsedTimer opened;
+    opened.start();
+    panel->OpenChannels(0, list);
+    run.openCallMs = opened.nsecsElapsed() / 1e6;
+    run.first = QVector<double>(cells, -1);
+    int playing = 0;
+    while (playing < cells && opened.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        for (int i = 0; i < cells; ++i) {
+            if (run.first[i] < 0 && panel->At(i)->Presented() > 0) {
+                run.first[i] = opened.nsecsElapsed() / 1e6;
+                ++playing;
+            }
+        }
+    }
+    run.stallMs = stall->WorstMs();
+    run.stallCpuMs = stall->WorstCpuMs();
+    if (sampler)
+        sampler->Print();
+    if (profile && qEnvironmentVariableIsSet("BENCH_EVENTS")) {
+        std::printf("   open call at %.2f ms; the longest stall while opening:\n", offset);
+        profile->PrintSpan(offset + stall->WorstAtMs(), offset + stall->WorstAtMs() + stall->WorstMs() + 1);
+    }
+    return run;
+}
+
+double Median(QVector<double> v)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+// runs: how many times the cells are opened (the panel cleared between); the last run plays on
+// for the given seconds.
+void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs)
 {
     const int side = cells == 16 ? 4 : 8;
     auto panel = std::make_unique<BenchPanel>();
@@ -235,43 +377,44 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds)
     panel->show();
     Spin(100);
 
-    PreviewCellInfos list;
-    for (int i = 0; i < cells; ++i)
-        list << Info(channels.at(i));
     std::unique_ptr<EventProfile> profile;
     if (qEnvironmentVariableIsSet("BENCH_EVENTS")) {
         profile = std::make_unique<EventProfile>();
         profile->clock.start();
         qApp->installEventFilter(profile.get());
     }
-    auto stall = std::make_unique<StallMeter>();
-    const double offset = profile ? profile->clock.nsecsElapsed() / 1e6 : 0;
-    QElapsedTimer opened;
-    opened.start();
-    panel->OpenChannels(0, list);
-    const double openMs = opened.nsecsElapsed() / 1e6;
-    // Each cell's first picture after the open of all of them.
-    QVector<double> first(cells, -1);
-    int playing = 0;
-    while (playing < cells && opened.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        for (int i = 0; i < cells; ++i) {
-            if (first[i] < 0 && panel->At(i)->Presented() > 0) {
-                first[i] = opened.nsecsElapsed() / 1e6;
-                ++playing;
-            }
+    double worstLast = 0, worstOpenStall = 0;
+    QVector<double> medians;
+    bool allPlayed = true;
+    for (int r = 0; r < runs; ++r) {
+        const OpenRun run = OpenAll(panel.get(), cells, channels, profile.get());
+        QVector<double> sorted = run.first;
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted.first() < 0) {
+            allPlayed = false;
+            std::printf("%2d cells, run %d: only %d cells play after 60 s\n", cells, r + 1,
+                        int(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v >= 0; })));
+        } else {
+            std::printf("%2d cells, run %d: the open call %.1f ms; first pictures: first %.0f ms, median %.0f ms, last %.0f ms; "
+                        "longest UI stall while opening %.1f ms (the UI thread ran %.1f ms of it)\n",
+                        cells, r + 1, run.openCallMs, sorted.first(), Median(sorted), sorted.last(), run.stallMs, run.stallCpuMs);
+        }
+        worstLast = std::max(worstLast, sorted.last());
+        worstOpenStall = std::max(worstOpenStall, run.stallMs);
+        medians << Median(sorted);
+        std::fflush(stdout);
+        if (r + 1 < runs) {
+            panel->ResetCells();
+            Spin(500);
         }
     }
-    QVector<double> sorted = first;
-    std::sort(sorted.begin(), sorted.end());
-    if (playing < cells)
-        std::printf("%2d cells: only %d cells play after 60 s\n", cells, playing);
-    else
-        std::printf("%2d cells opened at once (the open call %.1f ms on the UI thread): first picture of the first cell %.0f ms, "
-                    "median %.0f ms, last %.0f ms (goal: last <= 2000 ms)\n",
-                    cells, openMs, sorted.first(), sorted.at(cells / 2), sorted.last());
+    if (allPlayed)
+        std::printf("%2d cells, %d runs: the last first picture at worst %.0f ms (goal <= 2000 ms), the median first picture "
+                    "at worst %.0f ms (goal <= 300 ms), longest UI stall while opening %.1f ms (goal <= 16 ms)\n",
+                    cells, runs, worstLast, *std::max_element(medians.begin(), medians.end()), worstOpenStall);
     Spin(1000);
 
+    auto stall = std::make_unique<StallMeter>();
     QVector<qint64> sent0(cells), shown0(cells);
     for (int i = 0; i < cells; ++i) {
         sent0[i] = panel->At(i)->sent.load();
@@ -291,19 +434,15 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds)
     }
     const double ratio = sent > 0 ? double(shown) / double(sent) : 0;
     const int cores = QThread::idealThreadCount();
-    std::printf("%2d cells: presented %.1f pictures/s of %.1f frames/s sent, ratio %.1f %% (goal >= %d %%); "
-                "longest UI stall, opening included, %.1f ms (goal <= 16 ms); CPU %.2f cores = %.0f %% of %d\n",
-                cells, shown / elapsed, sent / elapsed, ratio * 100, cells == 16 ? 99 : 98, stall->WorstMs(), cpu / elapsed,
+    std::printf("%2d cells playing: presented %.1f pictures/s of %.1f frames/s sent, ratio %.1f %% (goal >= %d %%); "
+                "longest UI stall while playing %.1f ms (goal <= 16 ms; the UI thread ran %.1f ms of it); CPU %.2f cores = %.0f %% of %d\n",
+                cells, shown / elapsed, sent / elapsed, ratio * 100, cells == 16 ? 99 : 98, stall->WorstMs(), stall->WorstCpuMs(), cpu / elapsed,
                 100.0 * cpu / elapsed / cores, cores);
     if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
-        std::printf("   the longest stall began %.0f ms after the open\n", stall->WorstAtMs());
+        std::printf("   the longest stall while playing began %.0f ms after the play phase began\n", stall->WorstAtMs());
     if (profile) {
         qApp->removeEventFilter(profile.get());
         profile->Print();
-        std::printf("   open call at %.2f ms\n", offset);
-        profile->PrintSpan(offset + stall->WorstAtMs(), offset + stall->WorstAtMs() + stall->WorstMs() + 1);
-    }
-    if (profile) {
         // One cell's paint on its own (its overlay and render view), as the first paint after
         // an open does it for every cell.
         QPixmap pm(panel->At(0)->size());
@@ -422,8 +561,8 @@ int main(int argc, char** argv)
                 cell, bare, bare > 0 ? cell / bare : 0);
     std::fflush(stdout);
 
-    RunPanel(16, channels, seconds);
-    RunPanel(64, channels, seconds);
+    RunPanel(16, channels, seconds, 1);
+    RunPanel(64, channels, seconds, 5);
     CVMSApplication::GetInstance()->SetServerHandle(nullptr);
     sim.Stop();
     return 0;

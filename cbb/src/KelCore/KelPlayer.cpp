@@ -39,6 +39,8 @@ namespace {
 std::mutex g_registryMutex;
 std::set<void*> g_players;
 std::map<void*, std::shared_ptr<PlayTaskImpl>> g_tasks;
+// Threads of the process's open decoders (one for a decoder without threads of its own).
+std::atomic<int> g_decoderThreads{0};
 
 PlayerImpl* P(KEL_PLAYER h)
 {
@@ -51,6 +53,18 @@ PlayerImpl* P(KEL_PLAYER h)
 PlayerImpl* kelmedia::KelPlayerImplOf(KEL_PLAYER h)
 {
     return P(h);
+}
+
+int kelmedia::DecoderThreads(int setting, bool live, int pixels, int held, int cores)
+{
+    if (setting > 0)
+        return setting;
+    // A camera rarely sends more than one slice a picture: slice threads of a small live stream
+    // would idle.
+    if (live && pixels < 1280 * 720)
+        return 1;
+    // What the open decoders leave of the cores, at most four.
+    return std::max(1, std::min(4, cores - held));
 }
 
 std::shared_ptr<PlayTaskImpl> kelmedia::LookupTask(KEL_TASK h)
@@ -73,6 +87,11 @@ PlayerImpl::PlayerImpl(void* window, std::shared_ptr<PlayTaskImpl> task)
     : m_task(std::move(task))
 {
     m_surface.reset(new KelVideoSurface(static_cast<QWidget*>(window)));
+    // Shown again or resized: the player's thread makes the last frame's picture for it.
+    m_surface->SetRefreshHandler([this] {
+        m_refresh = true;
+        m_cv.notify_all();
+    });
     m_lastFrame = av_frame_alloc();
     m_irq.abort = &m_abort;
     if (m_task)
@@ -81,6 +100,7 @@ PlayerImpl::PlayerImpl(void* window, std::shared_ptr<PlayTaskImpl> task)
 
 PlayerImpl::~PlayerImpl()
 {
+    m_surface->SetRefreshHandler(nullptr);
     Stop();
     CloseSource();
     av_frame_free(&m_lastFrame);
@@ -107,7 +127,12 @@ void PlayerImpl::Notify(unsigned code, int status, CPacket* packet, const CKelFi
         return;
     }
     CKelMsg msg(status, const_cast<CKelFileDesc*>(desc));
-    msg.SetUrl(CKelUrl(m_currentUrl.c_str()));
+    // Parsed once a URL, not with every frame's notice.
+    if (m_noticeUrlText != m_currentUrl) {
+        m_noticeUrlText = m_currentUrl;
+        m_noticeUrl = CKelUrl(m_currentUrl.c_str());
+    }
+    msg.SetUrl(m_noticeUrl);
     for (size_t i = 0; i < m_callbacks.size(); ++i) {
         // Every receiver gets its own reference.
         if (packet && i + 1 < m_callbacks.size())
@@ -281,11 +306,13 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     }
     AttachHwDecoder(dec, codec);
     const KelCoreSettings s = KelCoreGetSettings();
-    // Automatic: up to four threads a decoder, so that a wall of cells does not start hundreds.
-    dec->thread_count = s.decodeThreads > 0 ? s.decodeThreads : std::min(4, std::max(1, int(std::thread::hardware_concurrency())));
+    const bool live = IsLiveSource(fmt, url);
+    // This player's decoder is closed (CloseSource ran): the threads held are the others'.
+    dec->thread_count = DecoderThreads(s.decodeThreads, live, st->codecpar->width * st->codecpar->height,
+                                       g_decoderThreads.load(), int(std::thread::hardware_concurrency()));
     // A stream that comes at its own pace gains nothing from frame threads but their delay: each
     // one holds a picture back (three pictures before the first is shown with four threads).
-    dec->thread_type = IsLiveSource(fmt, url) ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
+    dec->thread_type = live ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(dec, codec, nullptr) < 0) {
         avcodec_free_context(&dec);
         avformat_close_input(&fmt);
@@ -298,6 +325,8 @@ int PlayerImpl::OpenCurrent(const std::string& url, bool retrying)
     m_hasAudio = m_audio >= 0;
     m_fmt = fmt;
     m_dec = dec;
+    m_decoderThreads = std::max(1, dec->thread_count);
+    g_decoderThreads += m_decoderThreads;
     m_video = vi;
     m_live = IsLiveSource(fmt, url);
     m_startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
@@ -343,6 +372,8 @@ void PlayerImpl::CloseSource()
     m_audioOut.reset();
     m_audio = -1;
     avcodec_free_context(&m_dec);
+    g_decoderThreads -= m_decoderThreads;
+    m_decoderThreads = 0;
     if (m_fmt)
         avformat_close_input(&m_fmt);
     if (m_sws) {
@@ -533,16 +564,16 @@ unsigned PlayerImpl::State()
     return m_state;
 }
 
-// Converts a decoded frame into a picture of at most size (the source's size when empty),
-// keeping its aspect. into: a buffer to reuse when no one else holds it.
+// Converts a decoded frame into a picture of the size given (the source's size when empty):
+// the pixels a surface shows, so that it paints them unscaled. into: a buffer to reuse when no
+// one else holds it.
 QImage PlayerImpl::Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into)
 {
     const int w = f->width, h = f->height;
     int ow = w, oh = h;
-    if (size.width() > 0 && size.height() > 0 && (size.width() < w || size.height() < h)) {
-        const double k = std::min(double(size.width()) / w, double(size.height()) / h);
-        ow = std::max(2, int(w * k) & ~1);
-        oh = std::max(2, int(h * k) & ~1);
+    if (size.width() > 0 && size.height() > 0) {
+        ow = size.width();
+        oh = size.height();
     }
     *sws = sws_getCachedContext(*sws, w, h, AVPixelFormat(f->format), ow, oh, AV_PIX_FMT_BGRA,
                                 SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
@@ -604,6 +635,13 @@ bool PlayerImpl::WaitFor(int64_t t)
         }
         if (m_stepKind != 0)
             return true;
+        if (m_refresh) {
+            // Paused with a picture waiting: the shown one is made again for its window.
+            l.unlock();
+            RefreshPicture();
+            l.lock();
+            continue;
+        }
         const int dir = m_dir;
         const int64_t now = clock.Now();
         const bool paused = clock.Paused() || m_clock.Paused();
@@ -663,14 +701,38 @@ void PlayerImpl::Present(const AVFrame* frame, int64_t t)
         if (m_clock.Paused())
             m_clock.Anchor(t);
     }
-    if (dw) {
+    if (dw)
         dw->ProcessFrame(Convert(frame, QSize(), &m_sws, nullptr));
-    } else if (m_surface->Widget()) {
-        // Three buffers: one shown, one waiting to be painted, one being filled.
-        QImage* slot = &m_ring[m_ringNext];
-        m_ringNext = (m_ringNext + 1) % 3;
-        m_surface->Present(Convert(frame, m_surface->TargetSize(), &m_sws, slot));
+    else
+        ShowFrame(frame);
+}
+
+void PlayerImpl::ShowFrame(const AVFrame* frame)
+{
+    // Hidden, minimised or covered: nothing to make; the last frame waits for the refresh.
+    const QSize size = m_surface->PictureSize(QSize(frame->width, frame->height));
+    if (size.isEmpty())
+        return;
+    // Three buffers: one shown, one waiting to be painted, one being filled.
+    QImage* slot = &m_ring[m_ringNext];
+    m_ringNext = (m_ringNext + 1) % 3;
+    m_surface->Present(Convert(frame, size, &m_sws, slot), QSize(frame->width, frame->height));
+}
+
+void PlayerImpl::RefreshPicture()
+{
+    if (!m_refresh.exchange(false))
+        return;
+    AVFrame* last = av_frame_alloc();
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (m_dewarper || !m_lastFrame->data[0] || av_frame_ref(last, m_lastFrame) < 0) {
+            av_frame_free(&last);
+            return;
+        }
     }
+    ShowFrame(last);
+    av_frame_free(&last);
 }
 
 void PlayerImpl::EmitFrame(const AVPacket* pkt)
@@ -858,6 +920,7 @@ void PlayerImpl::Run()
     // keeps that deadline and ends at once instead of waiting a time-out more.
     bool drained = false;
     while (!m_abort) {
+        RefreshPicture();
         bool seek, ended;
         int dir;
         {

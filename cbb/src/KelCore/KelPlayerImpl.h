@@ -3,6 +3,7 @@
 #include "KelHwDecode.h"
 #include "KelMediaInternal.h"
 
+#include <KelBase/CKelUrl.h>
 #include <KelFSBase/KelFSBase.h>
 
 #include <QImage>
@@ -54,6 +55,16 @@ private:
 };
 
 std::shared_ptr<PlayTaskImpl> LookupTask(void* handle);
+
+// Decoder threads. A setting above 0 (KelCoreSettings::decodeThreads) is taken as it is. Else a
+// live stream smaller than 1280 x 720 decodes on one thread (a camera rarely sends several slices
+// a picture, so slice threads would idle), and a file or a larger live stream gets what the open
+// decoders leave of the cores, at most four and at least one: `held` is the threads the other
+// open decoders hold (one for a decoder without threads of its own), `cores` the machine's. A
+// file uses frame and slice threads, a live stream slice threads only (frame threads delay live
+// pictures). So a single large cell or a file gets four threads, a wall of cells one each, and
+// the threads of all decoders stay within the cores, but for the one thread every decoder has.
+int DecoderThreads(int setting, bool live, int pixels, int held, int cores);
 QString FreeFileName(const QString& path);
 
 class PlayerImpl
@@ -142,6 +153,10 @@ private:
     // Fluent live play: holds the picture until its stamp's time plus the play delay (m_mutex held).
     bool WaitFluent(std::unique_lock<std::mutex>& l, int64_t t);
     void Present(const AVFrame* frame, int64_t t);
+    // Converts the frame for the surface, when it wants a picture now (player thread).
+    void ShowFrame(const AVFrame* frame);
+    // The surface asked for its picture again: the last frame converted for it (player thread).
+    void RefreshPicture();
     static QImage Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into);
     int64_t FrameMs(const AVFrame* f) const;
     bool DoSeek();
@@ -188,6 +203,11 @@ private:
     int m_audio = -1;
     std::unique_ptr<AudioOut> m_audioOut;
     AVFrame* m_lastFrame = nullptr; // guarded by m_mutex
+    std::atomic<bool> m_refresh{false}; // the surface wants the last frame's picture
+    int m_decoderThreads = 0;           // of the open decoder, counted in the process's total
+    // The URL of the notices, parsed once (guarded by m_cbMutex).
+    std::string m_noticeUrlText;
+    CKelUrl m_noticeUrl;
     SwsContext* m_snapSws = nullptr; // guarded by m_mutex
     QImage m_ring[3];
     int m_ringNext = 0;

@@ -6,6 +6,7 @@
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CPacket.h>
 #include <KelCore/KelCore.h>
+#include <KelCore/KelVideoSurface.h>
 #include <KelFSBase/KelFSBase.h>
 #include <KelFishEye/CKelFishEyeDewarper.h>
 #include <KelRecord/KelRecord.h>
@@ -20,6 +21,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QDir>
 #include <QWidget>
 #include <QtTest>
 
@@ -758,6 +760,110 @@ private slots:
             QCOMPARE(qGray(img.pixel(picture.left() - 3, 120)), 0);
         QVERIFY(qGray(img.pixel(picture.center().x(), 150)) > 20);
         KelPlayerDelete(p);
+    }
+
+    // The player makes each picture the size of its place in the window, so that painting it
+    // scales nothing (a 320 x 240 source, scaled down into odd sizes too).
+    void picturesArePaintedAtTheirPlaceUnscaled_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("painted");
+        QTest::newRow("fill, odd size") << 0 << QSize(241, 135) << QSize(241, 135);
+        QTest::newRow("fill, larger than the source") << 0 << QSize(640, 360) << QSize(640, 360);
+        QTest::newRow("source aspect") << 1 << QSize(241, 135) << QSize(180, 135);
+        QTest::newRow("original size, smaller window") << 2 << QSize(200, 300) << QSize(200, 150);
+        QTest::newRow("16:9") << 4 << QSize(240, 240) << QSize(240, 135);
+    }
+    void picturesArePaintedAtTheirPlaceUnscaled()
+    {
+        QFETCH(int, choice);
+        QFETCH(QSize, window);
+        QFETCH(QSize, painted);
+        QWidget w;
+        w.resize(window);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        KEL_PLAYER p = OpenFilePlayer(m_h264, nullptr, KelPlayerWindow(&w));
+        QVERIFY(p);
+        int mode;
+        float ratio;
+        MediaHelper::DisplayScaleOf(choice, &mode, &ratio);
+        QCOMPARE(KelPlayerSetDisplayScale(p, mode, ratio), 0);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(KelVideoSurface::PresentedCount(&w) > 3, 10000);
+        bool unscaled = false;
+        QCOMPARE(KelVideoSurface::PaintedSize(&w, &unscaled), painted);
+        QVERIFY(unscaled);
+        KelPlayerDelete(p);
+    }
+
+    // A window that shows again, or changes size, gets the last picture made anew for it even
+    // while the player is paused and no new frame comes; a hidden one is painted nothing.
+    void pausedPictureIsMadeAgainForTheWindow()
+    {
+        QWidget w;
+        w.resize(320, 240);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        KEL_PLAYER p = OpenFilePlayer(m_h264, nullptr, KelPlayerWindow(&w));
+        QVERIFY(p);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(KelVideoSurface::PresentedCount(&w) > 3, 10000);
+        QCOMPARE(KelPlayerPause(p), 0);
+        QTest::qWait(200);
+        CKelTime at;
+        QCOMPARE(KelPlayerGetPlaybackTime(p, &at), 0);
+        w.resize(200, 150);
+        bool unscaled = false;
+        QTRY_COMPARE_WITH_TIMEOUT(KelVideoSurface::PaintedSize(&w, &unscaled), QSize(200, 150), 5000);
+        QVERIFY(unscaled);
+        // Hidden, then resized and shown again: the same paused picture at the new size.
+        w.hide();
+        w.resize(160, 90);
+        const qint64 before = KelVideoSurface::PresentedCount(&w);
+        QTest::qWait(100);
+        QCOMPARE(KelVideoSurface::PresentedCount(&w), before);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE_WITH_TIMEOUT(KelVideoSurface::PaintedSize(&w, &unscaled), QSize(160, 90), 5000);
+        QVERIFY(unscaled);
+        CKelTime still;
+        QCOMPARE(KelPlayerGetPlaybackTime(p, &still), 0);
+        QCOMPARE(still.GetTimeMS(), at.GetTimeMS());
+        // A snapshot still has the frame at its own size.
+        CKelString saved;
+        QCOMPARE(KelPlayerSnapshot(p, 0, Path(QStringLiteral("paused.bmp")).toLocal8Bit().constData(), saved, 35), 0);
+        QCOMPARE(QImageReader(saved.ToQString()).size(), QSize(320, 240));
+        KelPlayerDelete(p);
+    }
+
+    // A wall of players does not start threads by the hundred: decoders opened together hold
+    // no more threads than the machine has cores, beyond one each.
+    void decoderThreadsStayWithinTheCores()
+    {
+        auto threads = [] { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); };
+        const int cores = int(std::thread::hardware_concurrency());
+        const int players = 2 * cores + 2;
+        const int before = threads();
+        std::vector<KEL_PLAYER> open;
+        for (int i = 0; i < players; ++i) {
+            KEL_PLAYER p = OpenFilePlayer(m_h264);
+            QVERIFY(p);
+            open.push_back(p);
+        }
+        const int started = threads() - before;
+        for (KEL_PLAYER p : open)
+            KelPlayerDelete(p);
+        QVERIFY2(started <= cores + players, qPrintable(QStringLiteral("%1 threads for %2 decoders on %3 cores")
+                                                             .arg(started).arg(players).arg(cores)));
+        // Alone, a file still decodes on several threads where there are cores for them.
+        KEL_PLAYER alone = OpenFilePlayer(m_h264);
+        QVERIFY(alone);
+        const int one = threads() - before;
+        KelPlayerDelete(alone);
+        if (cores >= 2)
+            QVERIFY2(one >= 2, qPrintable(QString::number(one)));
     }
 
     void downloadsRemuxIntoPlayableFiles_data()

@@ -65,7 +65,12 @@ struct KelCoreSettings
 {
     int openTimeoutMs = 5000;  // opening a source (connect, handshake, first stream facts)
     int readTimeoutMs = 8000;  // no data for that long ends a stream with Timeout
-    int decodeThreads = 0;     // threads per decoder, 0 = as many as cores, at most 4
+    // Threads per decoder; 0 sizes them to the work when a decoder opens: one for a live stream
+    // under 1280 x 720 (a camera's picture is rarely cut in several slices), else what the open
+    // decoders leave of the cores, from one to four. A single large cell or a file gets four,
+    // a wall of live cells one each; all decoders together stay within the cores, but for the
+    // one thread each has.
+    int decodeThreads = 0;
     bool rtspOverTcp = true;   // default transport of "rtsp://" (KelPlayerOpen flags override)
     int64_t maxRecordBytes = 0; // test aid: writes beyond this many bytes fail as a full disk (0 = off)
     bool unpacedFiles = false;  // files play as fast as they decode (throughput measurements)
