@@ -3,6 +3,7 @@
 #include "AllModules.h"
 #include "core/AppStartup.h"
 #include "core/CVMSApplication.h"
+#include "core/DornLogging.h"
 #include "core/DornSplash.h"
 #include "core/MyNativeFilter.h"
 
@@ -123,6 +124,9 @@ int main(int argc, char* argv[])
     ApplyConfigurationImport(ProgramFolderAtLaunch(argc > 0 ? argv[0] : nullptr));
 
     CVMSApplication app(argc, argv);
+    // Debug lines go to the debug log; the terminal shows warnings and errors, and the debug
+    // lines too when DORN_TERMINAL_DEBUG is set.
+    VMSDBG_InstallMessageHandler(qEnvironmentVariableIsSet("DORN_TERMINAL_DEBUG"));
 
     MyNativeFilter nativeFilter;
     app.installNativeEventFilter(&nativeFilter);
@@ -134,9 +138,9 @@ int main(int argc, char* argv[])
 
     if (Platform::CanLoadLibrary("d3d11.dll")) {
         qputenv("QT_ANGLE_PLATFORM", "d3d11");
-        qDebug() << "Found d3d11, OpenGL auto switch to d3d11";
+        qCDebug(lcDornStartup) << "Found d3d11, OpenGL auto switch to d3d11";
     } else {
-        qDebug() << "not found d3d11";
+        qCDebug(lcDornStartup) << "not found d3d11";
     }
     ProbeOpenGL();
 

@@ -16,6 +16,12 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("DownLoadItemWidget", "K8689_ConnectTimeout"),
     QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3564_Unknown"),
 
+    // PopupConfig: the stream types of its box, from a table
+    QT_TRANSLATE_NOOP("PopupConfig", "K6920_AutoSelectStream"),
+    QT_TRANSLATE_NOOP("PopupConfig", "K0435_MainStream"),
+    QT_TRANSLATE_NOOP("PopupConfig", "K0436_SubStream"),
+    QT_TRANSLATE_NOOP("PopupConfig", "K0642_ThirdStream"),
+
     // DownLoadDialog: notices shown through a helper
     QT_TRANSLATE_NOOP("DownLoadDialog", "K4711_Fail"),
     QT_TRANSLATE_NOOP("DownLoadDialog", "K4712_Success"),

@@ -127,7 +127,7 @@
     </message>
     <message>
         <source>K0506_DevTypeOrvo</source>
-        <translation>Orvo</translation>
+        <translation>Recording Server</translation>
     </message>
     <message>
         <source>K0506_DevTypeBrisk</source>
@@ -1030,7 +1030,7 @@
     </message>
     <message>
         <source>K0506_DevTypeOrvo</source>
-        <translation>Orvo</translation>
+        <translation>Recording Server</translation>
     </message>
     <message>
         <source>K0506_DevTypeBrisk</source>
@@ -1693,7 +1693,7 @@
     </message>
     <message>
         <source>K0506_DevTypeOrvo</source>
-        <translation>Orvo</translation>
+        <translation>Recording Server</translation>
     </message>
     <message>
         <source>K0508_DevTypeUNK</source>
@@ -4305,7 +4305,7 @@
     </message>
     <message>
         <source>K0506_DevTypeOrvo</source>
-        <translation>Orvo</translation>
+        <translation>Recording Server</translation>
     </message>
     <message>
         <source>K0637_StreamType</source>
@@ -5401,6 +5401,22 @@
 </context>
 <context>
     <name>PopupConfig</name>
+    <message>
+        <source>K6920_AutoSelectStream</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0642_ThirdStream</source>
+        <translation>Third Stream</translation>
+    </message>
     <message>
         <source>K9363_Popup_Enable</source>
         <translation>Enable Popup</translation>
@@ -7226,7 +7242,7 @@
     </message>
     <message>
         <source>K0506_DevTypeOrvo</source>
-        <translation>Orvo</translation>
+        <translation>Recording Server</translation>
     </message>
     <message>
         <source>K3510_Device</source>
@@ -8674,6 +8690,55 @@
     <message>
         <source>K4754_ErrMsgAboutTime</source>
         <translation>The start time must not be later than the end time.</translation>
+    </message>
+</context>
+<context>
+    <name>PageEMapCtrlView</name>
+    <message>
+        <source>K0030_EMap</source>
+        <translation>E-Map</translation>
+    </message>
+</context>
+<context>
+    <name>PageBroadcast</name>
+    <message>
+        <source>K9290_Broadcast_Broadcast</source>
+        <translation>Broadcast</translation>
+    </message>
+</context>
+<context>
+    <name>FaceTabWidget</name>
+    <message>
+        <source>K8033_FaceSmart</source>
+        <translation>Face Recognition</translation>
+    </message>
+</context>
+<context>
+    <name>SmartDetectTabWidget</name>
+    <message>
+        <source>K3563_IADetect</source>
+        <translation>Intelligent Detection</translation>
+    </message>
+</context>
+<context>
+    <name>PageAnpr</name>
+    <message>
+        <source>K9224_ANPR_ANPR</source>
+        <translation>ANPR</translation>
+    </message>
+</context>
+<context>
+    <name>FaceSmartSearch</name>
+    <message>
+        <source>K3549_FaceSearch</source>
+        <translation>Face Search</translation>
+    </message>
+</context>
+<context>
+    <name>PagePeopleCounting</name>
+    <message>
+        <source>K9530_PeopleCounting</source>
+        <translation>People Counting</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
 #include "PreviewCell.h"
+#include "core/DornLogging.h"
 
 #include "AsyncTaskManager.h"
 #include "InstantPlayCtrlBar.h"
@@ -375,7 +376,7 @@ void PreviewCell::OnActionCtrl(int act)
         }
         break;
     case VideoActionCtrl::ActTalkDevice:
-    case VideoActionCtrl::ActTalkChannel: qDebug() << "talk open"; break;
+    case VideoActionCtrl::ActTalkChannel: qCDebug(lcDornCells) << "talk open"; break;
     case VideoActionCtrl::ActPtzPanel:
         status->ptzMode = s.ptzPanel > 0;
         if (!status->ptzMode)

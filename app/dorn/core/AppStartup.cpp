@@ -1,4 +1,5 @@
 #include "core/AppStartup.h"
+#include "core/DornLogging.h"
 
 #include <Platform/Platform.h>
 #include <SightCore/VMSDebug.h>
@@ -121,7 +122,7 @@ void ProbeOpenGL()
     surface.create();
     QOpenGLContext context;
     if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) {
-        qDebug() << "OpenGL Version Info: no OpenGL context";
+        qCDebug(lcDornStartup) << "OpenGL Version Info: no OpenGL context";
         return;
     }
     QOpenGLFunctions* gl = context.functions();
@@ -130,7 +131,7 @@ void ProbeOpenGL()
     gl->glGetIntegerv(0x821B, &major);
     gl->glGetIntegerv(0x821C, &minor);
     const auto* version = reinterpret_cast<const char*>(gl->glGetString(0x1F02));
-    qDebug() << "OpenGL Version Info:" << (version ? version : "");
-    qDebug() << "OpenGL Version Major:" << major << "OpenGL Version Minor:" << minor;
+    qCDebug(lcDornStartup) << "OpenGL Version Info:" << (version ? version : "");
+    qCDebug(lcDornStartup) << "OpenGL Version Major:" << major << "OpenGL Version Minor:" << minor;
     context.doneCurrent();
 }

@@ -1,4 +1,5 @@
 #include "core/BindScreenWidget.h"
+#include "core/DornLogging.h"
 
 #include "ui_previewbindscreen.h"
 
@@ -63,7 +64,7 @@ void BindScreenWidget::SetupTable()
         const QString ratio = QStringLiteral("%1x%2").arg(s.geometry.width()).arg(s.geometry.height());
         const QString size = QStringLiteral("%1mmx%2mm").arg(s.physicalSize.width()).arg(s.physicalSize.height());
         const QString orient = s.orientation == 1 ? tr("K0862_SCRPT") : tr("K0863_SCRLS");
-        qDebug() << "screen:\n" << "ratio:" << ratio << "phy szie:" << size << "manu:" << s.name
+        qCDebug(lcDornPanel) << "screen:\n" << "ratio:" << ratio << "phy szie:" << size << "manu:" << s.name
                  << "orientation:" << orient;
         table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("%1").arg(s.number)));
         table->setItem(row, 1, new QTableWidgetItem(s.name));

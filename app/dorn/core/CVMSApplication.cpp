@@ -40,6 +40,10 @@
 CVMSApplication::CVMSApplication(int& argc, char** argv, int flags)
     : INFRA::Applicatioin(argc, argv, flags)
 {
+    // The version of this build: the About dialog shows it and the upgrade check compares
+    // offered versions with it.
+    if (applicationVersion().isEmpty())
+        setApplicationVersion(QStringLiteral(DORN_BUILD_VERSION));
     DornConfiguration::GetDornConfig();
     m_splash = new DornSplash(nullptr, QPixmap(":res/default/image/splash.png"));
     setWindowIcon(QIcon(":/res/default/image/cms.ico"));

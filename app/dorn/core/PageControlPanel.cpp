@@ -1,4 +1,5 @@
 #include "core/PageControlPanel.h"
+#include "core/DornLogging.h"
 
 #include "core/BindScreenWidget.h"
 #include "core/IDeviceManagerForm.h"
@@ -539,7 +540,7 @@ int PageControlPanel::RegisterPage(int pageId, QObject* page)
     if (m_pages.contains(pageId))
         return 0;
     if (pageId > 500)
-        qDebug("==============================>pageid = %d\n", pageId);
+        qCDebug(lcDornPanel, "==============================>pageid = %d\n", pageId);
     m_pages.insert(pageId, page);
     m_pageSet.insert(page);
     return 0;
@@ -792,7 +793,7 @@ void PageControlPanel::LoadPreviewScreens()
     screen->SetName(QLatin1String(kDefaultScreenName));
     screen->SetScreenNo(1);
     DornCreatePreviewScreen(handle, screen.Get());
-    qDebug("-------------------> create screen");
+    qCDebug(lcDornPanel, "-------------------> create screen");
 }
 
 void PageControlPanel::AddPreViewButton(IVMSDataPreviewScreen* screen)
@@ -816,7 +817,7 @@ void PageControlPanel::AddPreViewButton(IVMSDataPreviewScreen* screen)
     button->setVisible(true);
 
     INFRA::PageBase* page = createPage(ModuleId::PagePreview, kLivePageBase + screenId);
-    qDebug("PageControlPanel::AddPreViewButton: PageControlPanel -register==>previewform: %p",
+    qCDebug(lcDornPanel, "PageControlPanel::AddPreViewButton: PageControlPanel -register==>previewform: %p",
            static_cast<void*>(page));
     RegisterPage(page->GetId(), page);
     page->SetLabelText(text);
@@ -993,7 +994,7 @@ void PageControlPanel::OnTeardown()
     for (QObject* page : pages) {
         if (page == this)
             continue;
-        qDebug("PageControlPanel::OnTeardown: PageControlPanel deleting==> %p", static_cast<void*>(page));
+        qCDebug(lcDornPanel, "PageControlPanel::OnTeardown: PageControlPanel deleting==> %p", static_cast<void*>(page));
         delete page;
     }
 }

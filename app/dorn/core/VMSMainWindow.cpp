@@ -732,7 +732,7 @@ void VMSMainWindow::RecoverLastRunStatus()
     if (g_lastRunRecovered)
         return;
     g_lastRunRecovered = true;
-    qDebug() << "VMSMainWindow::RecoverLastRunStatus" << ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>==>!!!!!";
+    qCDebug(lcMainWindow) << "VMSMainWindow::RecoverLastRunStatus" << ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>==>!!!!!";
     if (auto* app = INFRA::Applicatioin::GetApp())
         app->ShowSplashMessage(tr("K0104_RestoreLastRun"), 3000);
 

@@ -78,6 +78,7 @@ PageMonitorProject::PageMonitorProject(int pageId, QWidget* parent)
 {
     setObjectName(QStringLiteral("PageMonitorProject"));
     setWindowTitle(tr("K0029_MonitorProject"));
+    SetLabelText(tr("K0029_MonitorProject"));
     const QPixmap icon = VMSUtility::clip(300, 0, 30, 30, VMSUtility::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
     SetIcon(0, icon);
     SetIcon(2, icon);

@@ -366,25 +366,28 @@ void DownLoadDialog::timerEvent(QTimerEvent* event)
 
 int DownLoadDialog::OverallPercent() const
 {
+    // Each task counts with the share of its file list's size, and within it by the percent its
+    // row shows: the bar and the rows then tell one story, also when the bytes a recording takes
+    // differ from the size its device listed.
     uint64_t done = 0, total = 0;
     for (const auto& dev : m_downloadManager->GetTaskStore()) {
         for (const auto& chn : dev.second) {
             if (!chn.second)
                 continue;
             for (const DownloadTask* t : *chn.second) {
-                const uint64_t d = t->downloadedBytes;
-                const uint64_t s = t->fileList ? t->fileList->GetTotalSize() : 0;
+                const uint64_t listed = t->fileList ? t->fileList->GetTotalSize() : 0;
+                const uint64_t weight = std::max<uint64_t>(listed, std::max<uint64_t>(t->downloadedBytes, 1));
                 switch (t->state) {
                 case DownloadTask::Finished:
-                    done += d;
-                    total += d;
+                    done += weight * 100;
+                    total += weight * 100;
                     break;
                 case DownloadTask::Downloading:
-                    done += d;
-                    total += d < s ? s : (t->lastPercent < 100 ? d + 1 : d);
+                    done += weight * uint64_t(qBound(0, t->lastPercent, 100));
+                    total += weight * 100;
                     break;
                 case DownloadTask::Waiting:
-                    total += s;
+                    total += weight * 100;
                     break;
                 default:
                     break;

@@ -561,8 +561,14 @@ int DownloadRecManager::GetProgress(int, unsigned, int& status, int& percent, ui
     }
     downloaded = d;
     const uint64_t bytesPerSecond = bitrate / 8;
-    if (bytesPerSecond >= 1)
-        secondsLeft = (total - d) / bytesPerSecond;
+    if (bytesPerSecond >= 1) {
+        uint64_t remaining = total - d;
+        // The listed size is the device's estimate; the percent, which follows the recording's
+        // time, tells better what is still to come when the bytes fall behind the estimate.
+        if (p > 0 && p < 100)
+            remaining = std::min<uint64_t>(remaining, d * uint64_t(100 - p) / uint64_t(p));
+        secondsLeft = remaining / bytesPerSecond;
+    }
     task->lastPercent = percent;
     task->lastResult = result;
     return result;

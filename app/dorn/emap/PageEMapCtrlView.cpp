@@ -8,6 +8,7 @@ PageEMapCtrlView::PageEMapCtrlView(int pageId, QWidget* parent)
     , DornDispatcher(QStringLiteral("PageEMapCtrlView"), QSet<int>{3, 5, 12}, false)
 {
     setObjectName(QStringLiteral("PageEMapCtrlView"));
+    SetLabelText(tr("K0030_EMap"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("PageEMapCtrlView"), this), 0, Qt::AlignCenter);
 }

@@ -1,4 +1,5 @@
 #include "eventcenter/EventManager.h"
+#include "core/DornLogging.h"
 
 #include "eventcenter/EventConfigDelegate.h"
 #include "eventcenter/EventConfigModel.h"
@@ -398,7 +399,7 @@ void EventManager::OnEventConfigChanged(const QModelIndex& topLeft, const QModel
 {
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         auto* entry = VMSDataCast<IVMSEventCFG>(m_model->GetRowData(row));
-        qDebug("event configuration row %d enabled %d", row, entry && entry->IsEnabled() ? 1 : 0);
+        qCDebug(lcDornEvents, "event configuration row %d enabled %d", row, entry && entry->IsEnabled() ? 1 : 0);
     }
 }
 
@@ -622,7 +623,7 @@ int EventManager::OnDataChangeEvent(VMSAppEvent* event)
     if (!event || !event->GetData())
         return 0;
     IVMSData* data = event->GetData();
-    qDebug("event configuration: change of %u type %d", data->GetID(), data->GetObjectID());
+    qCDebug(lcDornEvents, "event configuration: change of %u type %d", data->GetID(), data->GetObjectID());
     // Trees are rebuilt from the store; the table is emptied when its object went away.
     if (event->GetCode() == 1) {
         IVMSData* current = data->GetObjectID() == VMSType::Device ? m_devTree->getCurrentItemData()

@@ -1,4 +1,5 @@
 #include "eventcenter/IVMSLinkAgeManager.h"
+#include "core/DornLogging.h"
 
 #include "core/MessageCenter.h"
 #include "eventcenter/AlarmSoundPlayer.h"
@@ -153,10 +154,10 @@ void IVMSLinkAgeManager::OnEventHappen(void* data)
 void IVMSLinkAgeManager::OnEmailRequest(QString message, bool notify, bool writelog)
 {
     const Dorn::EmailOption& option = DornConfiguration::GetDornConfig()->GetEmailOption();
-    qDebug("IVMSLinkAgeManager::OnEmailRequest =========>send event email-----------------------------");
-    qDebug("IVMSLinkAgeManager::OnEmailRequest from==> %s", qPrintable(option.sender));
-    qDebug("IVMSLinkAgeManager::OnEmailRequest to==> %s", qPrintable(option.ComposeReceiver()));
-    qDebug("IVMSLinkAgeManager::OnEmailRequest body==> %s", qPrintable(message));
+    qCDebug(lcDornEvents, "IVMSLinkAgeManager::OnEmailRequest =========>send event email-----------------------------");
+    qCDebug(lcDornEvents, "IVMSLinkAgeManager::OnEmailRequest from==> %s", qPrintable(option.sender));
+    qCDebug(lcDornEvents, "IVMSLinkAgeManager::OnEmailRequest to==> %s", qPrintable(option.ComposeReceiver()));
+    qCDebug(lcDornEvents, "IVMSLinkAgeManager::OnEmailRequest body==> %s", qPrintable(message));
     const quint16 port = option.ports.value(option.encryption, 25);
     const quint8 encryption = option.encryption == 1 ? 1 : (option.encryption == 2 ? 2 : 0);
     auto* smtp = new DornSmtp(option.server, option.user, option.password, port, encryption, this);
@@ -190,7 +191,7 @@ void IVMSLinkAgeManager::EmailSendReturn(int code, bool notify, bool writelog, v
 
 void IVMSLinkAgeManager::OnSndPlay(QString file)
 {
-    qDebug("________________==> %s", qPrintable(file));
+    qCDebug(lcDornEvents, "________________==> %s", qPrintable(file));
     if (m_sound) {
         m_sound->Stop();
         m_sound.reset();

@@ -48,6 +48,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTableView>
+#include <QItemSelectionModel>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -163,6 +164,8 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, bool dockMode)
     m_eventHeader->setSortableColumns({0, 3}, EventModel::ColumnCount, true);
     m_eventTable->setHorizontalHeader(m_eventHeader);
     m_model = new EventModel(nullptr, this, 1);
+    // The newest event heads the list, so what arrives lands on the first page.
+    m_model->SetRevertion(true);
     SetupTable(m_eventTable);
     m_delegate = new EventDelegate(m_eventTable, this);
     m_delegate->SetActionButtonRepo([](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) {
@@ -180,6 +183,15 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, bool dockMode)
     connect(m_delegate, &VMSDelegate::SignalItemCheckStateChange, this,
             &PageEventRealtime::OnTableItemCheckStateChange);
     connect(this, &PageEventRealtime::OnSigTableItemChecked, this, &PageEventRealtime::OnTableItemChecked);
+    // Before the table's selection model hears of it: a current row that leaves the page (a
+    // newer event pushed it to the next one) is let go, not handed to its neighbour, so the
+    // handling buttons never act on a row the operator did not click.
+    connect(m_proxy, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex& parent, int first, int last) {
+        QItemSelectionModel* selection = m_eventTable->selectionModel();
+        const QModelIndex current = selection ? selection->currentIndex() : QModelIndex();
+        if (current.isValid() && !parent.isValid() && current.row() >= first && current.row() <= last)
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    });
     m_eventTable->setModel(m_proxy);
     m_eventTable->installEventFilter(this);
     m_navigator->SetModel(m_proxy);
@@ -542,17 +554,17 @@ void PageEventRealtime::OnSharedEventsReplaced(const QVector<IVMSEvent*>& remove
     // One removal per run of adjacent rows and one insertion for the block: the proxy and the
     // table then change once for the whole block, not once per event.
     if (!removed.isEmpty() && m_model->GetRowCount() > 0) {
-        // The trimmed events are the oldest, at the front of the rows: look for them from there
-        // and stop once all are found.
+        // The trimmed events are the oldest, at the end of the newest-first rows: look for them
+        // from there and stop once all are found.
         QSet<unsigned> ids;
         ids.reserve(removed.size());
         for (IVMSEvent* event : removed)
             ids.insert(event->GetID());
         QVector<int> rows;
         rows.reserve(ids.size());
-        for (int r = 0, count = m_model->GetRowCount(); r < count && rows.size() < ids.size(); ++r) {
+        for (int r = m_model->GetRowCount() - 1; r >= 0 && rows.size() < ids.size(); --r) {
             if (ids.contains(m_model->GetRowData(r)->GetID()))
-                rows.append(r);
+                rows.prepend(r);
         }
         for (int end = rows.size(); end > 0;) {
             int start = end - 1;
@@ -588,7 +600,10 @@ void PageEventRealtime::OnSharedEventUpdated(IVMSEvent* event)
     } else if (hasRow) {
         m_model->OnDelete(static_cast<IVMSData*>(event));
     }
-    Refilter();
+    // Filtered again on the page the operator is on: an event that changed is no reason to go
+    // back to the first page.
+    m_proxy->invalidate();
+    RefreshPaging();
 }
 
 void PageEventRealtime::OnSharedEventRemoved(IVMSEvent* event)

@@ -1,4 +1,5 @@
 #include "eventcenter/EventNotes.h"
+#include "core/DornLogging.h"
 #include "eventcenter/PageEventSearch.h"
 
 #include "eventcenter/EventCodes.h"
@@ -166,7 +167,7 @@ PageEventSearch::~PageEventSearch()
     delete m_batch;
     if (m_result)
         m_result->Release();
-    qDebug("(~PageEventSearch)This should be call");
+    qCDebug(lcDornEvents, "(~PageEventSearch)This should be call");
 }
 
 void PageEventSearch::BuildForm()

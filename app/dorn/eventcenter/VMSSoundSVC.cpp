@@ -1,4 +1,5 @@
 #include "eventcenter/VMSSoundSVC.h"
+#include "core/DornLogging.h"
 
 #include "eventcenter/AlarmSoundPlayer.h"
 
@@ -51,7 +52,7 @@ int VMSSoundSVC::StartPlay(IVMSEvent* event)
     const int index = event->GetACTSound();
     const QString file = m_lookup(index);
     if (file.isEmpty()) {
-        qDebug("VMSSoundSVC::StartPlay no soudn file==> %d", index);
+        qCDebug(lcDornEvents, "VMSSoundSVC::StartPlay no soudn file==> %d", index);
         return 0;
     }
     m_timeout.Update();

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QFileDialog>
 #include <QToolButton>
 #include <QDateTimeEdit>
@@ -13,6 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+namespace {
+// This dialog also builds into programs without the console core.
+Q_LOGGING_CATEGORY(lcRecordClip, "dorn.playback.clip")
+} // namespace
 
 namespace {
 
@@ -156,7 +162,7 @@ QString RecordClipDialog::GetParam(const QString& uri, const QString& key)
 
 QString RecordClipDialog::ReplaceParam(const QString& uri, const QString& key, const QString& value)
 {
-    qDebug().noquote() << QStringLiteral("path_value:\u3000%1").arg(value);
+    qCDebug(lcRecordClip).noquote() << QStringLiteral("path_value:\u3000%1").arg(value);
     QStringList parts = uri.split(QLatin1Char('&'));
     if (parts.size() < 2)
         return uri;
@@ -189,14 +195,14 @@ void RecordClipDialog::OnConfirm()
 {
     KelPrintf("%s====>(Func = %s, line = %d)\n", "app\\dorn\\playback\\recordclipdialog", "RecordClipDialog::OnConfirm",
               __LINE__);
-    qDebug().noquote() << QStringLiteral("save_path_text  %1").arg(m_savePathContent->text());
+    qCDebug(lcRecordClip).noquote() << QStringLiteral("save_path_text  %1").arg(m_savePathContent->text());
     if (m_range && m_mode != 0) {
         m_range->SetStartTime(CKelTime(m_start->dateTime()));
         m_range->SetEndTime(CKelTime(m_end->dateTime()));
     }
     if (m_range) {
         QString t = ReplaceParam(TargetOf(m_range), QStringLiteral("pathname="), m_savePathContent->text());
-        qDebug().noquote() << QStringLiteral("save_path: %1").arg(t);
+        qCDebug(lcRecordClip).noquote() << QStringLiteral("save_path: %1").arg(t);
         t = ReplaceParam(t, QStringLiteral("format="), QLatin1String(FormatText(GetFormat())));
         m_range->SetTarget(t.toUtf8().constData());
     }

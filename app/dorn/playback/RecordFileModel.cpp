@@ -4,10 +4,11 @@
 
 namespace {
 
+// To the second: the list is narrow, and milliseconds of a recording's ends tell nobody anything.
 QString TimeText(const CKelTime& t)
 {
     CKelString text;
-    t.ToString(text, true);
+    t.ToString(text, false);
     return QString::fromUtf8(text.GetBuffer());
 }
 

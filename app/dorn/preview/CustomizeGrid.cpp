@@ -1,4 +1,5 @@
 #include "preview/CustomizeGrid.h"
+#include "core/DornLogging.h"
 
 #include "core/VMSAppEvent.h"
 
@@ -140,7 +141,7 @@ CustomizeGrid::CustomizeGrid(QWidget* parent, const QString& dispatcherName)
     SetDefaultButton(0);
     ui->setupUi(GetMainWidget());
     InitEditor();
-    qDebug() << "//////////------------build grid editor by name:" << dispatcherName;
+    qCDebug(lcDornPreview) << "//////////------------build grid editor by name:" << dispatcherName;
 }
 
 void CustomizeGrid::showEvent(QShowEvent* event)
@@ -380,7 +381,7 @@ void CustomizeGrid::OnSyncData(int code, IVMSData* data, IKelRef* second)
     auto* rec = VMSDataCast<IVMSDataPanelLayout>(data);
     if (!rec)
         return;
-    qDebug() << "///----------" << "CustomizeGrid::OnSyncData" << "dispat:" << GetDispatcherName();
+    qCDebug(lcDornPreview) << "///----------" << "CustomizeGrid::OnSyncData" << "dispat:" << GetDispatcherName();
     QListWidget* list = ui->listWidget_left;
     if (code == 0) {
         // A layout stored while the list loaded is listed already when its notice comes.

@@ -1,4 +1,5 @@
 #include "preview/PagePreview.h"
+#include "core/DornLogging.h"
 #include "preview/PagePreviewSupport.h"
 
 #include "core/CVMSApplication.h"
@@ -133,7 +134,7 @@ PagePreview::PagePreview(int pageId, QWidget* parent, void* /*reserved*/)
     , ui(new Ui_PagePreview)
 {
     screenIndex = pageId - 501;
-    qDebug("PagePreview Creating");
+    qCDebug(lcDornPreview, "PagePreview Creating");
     cruiseManager = std::make_unique<CruiseManager>();
     ui->setupUi(this);
     SetLabelText(Tr("K0032_MainView"));
@@ -150,7 +151,7 @@ PagePreview::PagePreview(int pageId, QWidget* parent, void* /*reserved*/)
 
 PagePreview::~PagePreview()
 {
-    qDebug("PagePreview destructure");
+    qCDebug(lcDornPreview, "PagePreview destructure");
     // Detaching waits for a delivery in progress, so no batch is posted to the page after this.
     messageCenter.reset();
     if (cruiseManager)
@@ -270,7 +271,7 @@ void PagePreview::CreatePageWidgets()
 int PagePreview::InitData(int id)
 {
     metaId = unsigned(qMax(0, id));
-    qDebug("!!page preview init meata=%d,addr=0x%x", id, static_cast<unsigned>(reinterpret_cast<quintptr>(this)));
+    qCDebug(lcDornPreview, "!!page preview init meata=%d,addr=0x%x", id, static_cast<unsigned>(reinterpret_cast<quintptr>(this)));
     return 0;
 }
 
@@ -352,7 +353,7 @@ void PagePreview::SaveMetaData(bool setPage, bool markDirty)
         previewData->SetDirty(true);
     if (setPage && videoPanel)
         copy->SetCurPage(videoPanel->GetCurrentPage() + 1);
-    qDebug("PagePreview::SaveMetaData page %d", copy->GetCurPage());
+    qCDebug(lcDornPreview, "PagePreview::SaveMetaData page %d", copy->GetCurPage());
     // Cell records are written in their stored form only (no secret, no live state).
     DornUpdateData(Server(), VMSCategory::View, copy.Get());
 }
@@ -431,7 +432,7 @@ int PagePreview::OnMetaUpdated(IVMSDataPRE* data)
     }
     if (!previewData || !videoPanel)
         return -1;
-    qDebug("PagePreview::OnMetaUpdated page %d", previewData->GetCurPage());
+    qCDebug(lcDornPreview, "PagePreview::OnMetaUpdated page %d", previewData->GetCurPage());
     QList<IVMSDataPanelGrid> records = Records();
     s_globalCells -= cellCount;
     cellCount = records.size();
@@ -523,7 +524,7 @@ void PagePreview::RebuildLayout()
         const int used = previewData->MaxGridIndex() + 1;
         // Whole pages: every cell of the last page with a record exists.
         const int count = qMax(per, (used + per - 1) / per * per);
-        qDebug("goto: %d", previewData->GetCurPage());
+        qCDebug(lcDornPreview, "goto: %d", previewData->GetCurPage());
         videoPanel->SetGridLayout(layout, qMax(0, previewData->GetCurPage() - 1), count);
     }
     TurnPage(0);

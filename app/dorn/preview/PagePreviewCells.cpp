@@ -2,6 +2,7 @@
 // and the cell menu, the device-action workers' answers, talk, stream choice, stitching, instant
 // playback and coaxial control; and how cells follow device, group and channel changes.
 #include "preview/PagePreview.h"
+#include "core/DornLogging.h"
 #include "preview/PagePreviewSupport.h"
 
 #include "core/CVMSApplication.h"
@@ -340,7 +341,7 @@ void PagePreview::StopTalk(INFRA::VideoGrid* cell)
                     ++users;
     if (users > 1)
         return;
-    qDebug("PagePreview: the last cell of the talk closes; the talk ends");
+    qCDebug(lcDornPreview, "PagePreview: the last cell of the talk closes; the talk ends");
     cell->StopTalkForce(url);
     VMSUtility::SetTalkUrl(qMakePair(QByteArray(), QString()));
 }
@@ -433,7 +434,7 @@ void PagePreview::OnSubToolTalk(INFRA::VideoGrid* cell, bool open, int type)
 
 void PagePreview::OnSubToolAction(INFRA::VideoGrid* cell, int action)
 {
-    qDebug("PagePreview::OnSubToolAction %d", action);
+    qCDebug(lcDornPreview, "PagePreview::OnSubToolAction %d", action);
     if (!cell || !videoPanel)
         return;
     const int index = cell->Index();
@@ -1243,7 +1244,7 @@ int PagePreview::OnDeviceUpdated(IVMSDataDEV* dev, IVMSDataDEV* old)
         return -1;
     if (!changed)
         return 0;
-    qDebug("dev url/key changed");
+    qCDebug(lcDornPreview, "dev url/key changed");
     QList<int> cells;
     for (IVMSDataPanelGrid rec : previewData->Grids()) {
         if (unsigned(rec.GetDevID()) != dev->GetID())

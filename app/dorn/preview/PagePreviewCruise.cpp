@@ -1,6 +1,7 @@
 // Tours of the live page: a group rotated through one window or all windows, stored as the
 // user's virtual tour task of this page, run by the page's cruise runner.
 #include "preview/PagePreview.h"
+#include "core/DornLogging.h"
 #include "preview/PagePreviewSupport.h"
 
 #include "core/VMSAppEvent.h"
@@ -290,7 +291,7 @@ void PagePreview::On_TimeIntervalMenuTriggered(QAction* action)
     DornQueryDataByObj(Server(), VMSType::VirtualCruiseTask, list.Get(), VMSType::User, VMSQueryKey{CurrentUserId(), true});
     for (int i = 0; i < list->GetCount(); ++i) {
         auto* task = VMSDataCast<IVMSVirtualCruiseTask>(list->GetDataByIndex(i));
-        qDebug("PagePreview: virtual tour task %u of preview data %u", task ? task->GetID() : 0u, task ? task->GetPremeta() : 0u);
+        qCDebug(lcDornPreview, "PagePreview: virtual tour task %u of preview data %u", task ? task->GetID() : 0u, task ? task->GetPremeta() : 0u);
         if (!task || !previewData || task->GetPremeta() != previewData->GetID() || task->GetType() == 3)
             continue;
         IVMSArray* chans = task->GetChans();

@@ -1,4 +1,5 @@
 #include "preview/PanelView.h"
+#include "core/DornLogging.h"
 
 #include "core/VMSAppEvent.h"
 #include "core/VMSViewTreeDelegate.h"
@@ -282,7 +283,7 @@ void PanelView::OnItemEditing(const QString& text)
 
 void PanelView::OnItemEdited()
 {
-    qDebug() << "view name edited:" << editedText;
+    qCDebug(lcDornPreview) << "view name edited:" << editedText;
 }
 
 bool PanelView::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,7 @@
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/ClientCfg.h>
 
+#include <QMetaMethod>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -90,7 +91,16 @@ void Ui_ViewSelectWnd::setupUi(QWidget* form)
         gridLayout->addWidget(customized[i], 11, i + 1);
     for (int i = 4; i < 8; ++i)
         gridLayout->addWidget(customized[i], 12, i - 3);
-    QMetaObject::connectSlotsByName(form);
+    // Each button named N reaches the form's slot on_N_clicked() when it has one. The corridor
+    // and panoramic rows share a slot per row, connected by the form itself, so a by-name pass
+    // over every slot would only complain about those two.
+    for (QToolButton* button : form->findChildren<QToolButton*>()) {
+        const QByteArray slot = "on_" + button->objectName().toLatin1() + "_clicked()";
+        const int index = form->metaObject()->indexOfSlot(slot.constData());
+        if (index >= 0)
+            QObject::connect(button, button->metaObject()->method(button->metaObject()->indexOfSignal("clicked()")),
+                             form, form->metaObject()->method(index));
+    }
 }
 
 ViewSelectWnd::ViewSelectWnd(QWidget* parent) : QWidget(parent), ui(new Ui_ViewSelectWnd)

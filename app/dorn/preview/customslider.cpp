@@ -1,4 +1,5 @@
 #include "customslider.h"
+#include "core/DornLogging.h"
 
 #include "DistanceScale.h"
 
@@ -112,8 +113,8 @@ void customslider::UpdateStepDown(int v)
 void customslider::sliderChange(SliderChange change)
 {
     if (change == QAbstractSlider::SliderValueChange && lastWheel == 0) {
-        qDebug() << "Slider value changed to" << value();
-        qDebug() << "Slider doubleValue changed to" << value();
+        qCDebug(lcDornPreview) << "Slider value changed to" << value();
+        qCDebug(lcDornPreview) << "Slider doubleValue changed to" << value();
         UpdateRealValue();
     }
     QSlider::sliderChange(change);

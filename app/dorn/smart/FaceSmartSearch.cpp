@@ -8,6 +8,7 @@ FaceSmartSearch::FaceSmartSearch(int pageId, QWidget* parent)
     , DornDispatcher(QStringLiteral("PageFaceSearch"), QSet<int>{1, 3, 5}, false)
 {
     setObjectName(QStringLiteral("FaceSmartSearch"));
+    SetLabelText(tr("K3549_FaceSearch"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("FaceSmartSearch"), this), 0, Qt::AlignCenter);
 }

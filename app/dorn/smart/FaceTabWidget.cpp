@@ -8,6 +8,7 @@ FaceTabWidget::FaceTabWidget(int pageId, QWidget* parent)
     , DornDispatcher(QStringLiteral("FaceTabWidget"), QSet<int>{1, 3, 5, 10}, false)
 {
     setObjectName(QStringLiteral("FaceTabWidget"));
+    SetLabelText(tr("K8033_FaceSmart"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("FaceTabWidget"), this), 0, Qt::AlignCenter);
 }

@@ -7,6 +7,7 @@ PageAnpr::PageAnpr(int pageId, QWidget* parent)
     : INFRA::PageBase(pageId, parent)
 {
     setObjectName(QStringLiteral("PageAnpr"));
+    SetLabelText(tr("K9224_ANPR_ANPR"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("PageAnpr"), this), 0, Qt::AlignCenter);
 }

@@ -838,7 +838,7 @@ int DornEStartDeviceEvents(DORN_EVT_HANDLE e)
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
-    std::lock_guard<std::mutex> lock(s->workerMutex);
+    std::unique_lock<std::mutex> lock(s->workerMutex);
     if (s->worker.joinable())
         return DornResult::Ok;
     s->workerStop = false;
@@ -849,6 +849,9 @@ int DornEStartDeviceEvents(DORN_EVT_HANDLE e)
     if (!s->writer.joinable())
         s->writer = std::thread([s] { RunIntake(s); });
     s->worker = std::thread([s] { RunDeviceEvents(s); });
+    lock.unlock();
+    std::lock_guard<std::mutex> serverLock(s->server->mutex);
+    s->server->SetEventServiceRunning(true);
     return DornResult::Ok;
 }
 

@@ -88,6 +88,9 @@ struct DornServer
     void Preload(int category);
     // Ends the device threads; without the handle lock.
     void StopDeviceSide();
+    // The embedded event service of this process started or stopped (the handle lock held): the
+    // built-in event server, which that service is, is online exactly while it runs.
+    void SetEventServiceRunning(bool running);
 
     // Channel groups (DornGroups.cpp): stores the default group when the store lacks it.
     void EnsureDefaultGroup();
@@ -161,6 +164,7 @@ private:
     unsigned m_userId = 0;
     int m_userType = 0;
     bool m_linkWriting = false;
+    bool m_eventServiceRunning = false;
     // Event-server assignment (DornSetEventServerDeviceLimit).
     int CheckEventServerAssign(const IVMSDataDEV* dev) const;
 

@@ -3,10 +3,16 @@
 #include <KelBase/CKelTime.h>
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include <chrono>
 #include <cstdarg>
 #include <thread>
+
+namespace {
+// The programs' trace lines: debug output, for the debug log.
+Q_LOGGING_CATEGORY(lcKelPrint, "kel.print")
+} // namespace
 
 void KelSleepMS(unsigned ms)
 {
@@ -25,7 +31,7 @@ void KelPrintf(const char* fmt, ...)
     QByteArray text = line.ToByteArray();
     while (text.endsWith('\n') || text.endsWith('\r'))
         text.chop(1);
-    qDebug().noquote() << QString::fromUtf8(text);
+    qCDebug(lcKelPrint).noquote() << QString::fromUtf8(text);
 }
 
 void KelRegisterMetaTypes()

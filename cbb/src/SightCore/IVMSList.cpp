@@ -181,6 +181,15 @@ int IVMSArray::Add(IVMSData* data)
     return m_items.size();
 }
 
+int IVMSArray::Insert(int index, IVMSData* data)
+{
+    if (!data || index < 0 || index > m_items.size())
+        return -1;
+    data->AddRef();
+    m_items.insert(index, data);
+    return m_items.size();
+}
+
 IVMSData* IVMSArray::Get(int index) const
 {
     return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;

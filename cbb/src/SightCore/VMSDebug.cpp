@@ -196,6 +196,37 @@ void VMSDBG_Printf_f(unsigned module, int level, const char* tag, const char* fm
     log.file.flush();
 }
 
+namespace {
+
+QtMessageHandler g_terminalHandler = nullptr;
+std::atomic<bool> g_terminalDebug{false};
+
+void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const char* category = context.category ? context.category : "default";
+    const bool detail = type == QtDebugMsg || type == QtInfoMsg;
+    VMSDBG_Printf_f(VMSDBG_MODULE_ALL, detail ? 1 : 0, category, "%s", message.toUtf8().constData());
+    if ((!detail || g_terminalDebug.load()) && g_terminalHandler)
+        g_terminalHandler(type, context, message);
+}
+
+} // namespace
+
+void VMSDBG_InstallMessageHandler(bool showDebug)
+{
+    g_terminalDebug = showDebug;
+    QtMessageHandler previous = qInstallMessageHandler(RouteMessage);
+    if (previous != RouteMessage)
+        g_terminalHandler = previous;
+    // Qt's own handler is the default one when none was installed before.
+    if (!g_terminalHandler)
+        g_terminalHandler = [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            const QString line = qFormatLogMessage(type, context, message);
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+            std::fflush(stderr);
+        };
+}
+
 void VMSDBG_SetLogFile(const char* path)
 {
     VMSDBG_SetLogFile(path ? QString::fromUtf8(path) : QString());

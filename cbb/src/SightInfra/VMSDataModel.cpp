@@ -200,10 +200,45 @@ void VMSDataModel::SetupModelData(IVMSList* list)
     DropRows(true);
     if (list) {
         EnsureArray();
-        for (IVMSData* d : list->GetTable())
-            m_rows->Add(d);
+        const QVector<IVMSData*>& items = list->GetTable();
+        if (m_reversed) {
+            for (auto it = items.crbegin(); it != items.crend(); ++it)
+                m_rows->Add(*it);
+        } else {
+            for (IVMSData* d : items)
+                m_rows->Add(d);
+        }
     }
     endResetModel();
+}
+
+void VMSDataModel::SetRevertion(bool reversed)
+{
+    if (reversed == m_reversed)
+        return;
+    if (!m_rows || m_rows->GetCount() < 2) {
+        m_reversed = reversed;
+        return;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_reversed = reversed;
+    // Hold every row while the array is refilled the other way round.
+    const QVector<IVMSData*> before = m_rows->GetTable();
+    QVector<KelRefPtr<IVMSData>> held;
+    held.reserve(before.size());
+    for (IVMSData* d : before)
+        held.append(KelRefPtr<IVMSData>::Retain(d));
+    m_rows->Clear();
+    for (auto it = before.crbegin(); it != before.crend(); ++it)
+        m_rows->Add(*it);
+    const int last = before.size() - 1;
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const QModelIndex& idx : persistent)
+        moved.append(createIndex(last - idx.row(), idx.column()));
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void VMSDataModel::Clear(bool deleteArray)
@@ -260,9 +295,9 @@ int VMSDataModel::OnInsert(IVMSData* data)
     if (!data)
         return -1;
     EnsureArray();
-    const int row = m_rows->GetCount();
+    const int row = m_reversed ? 0 : m_rows->GetCount();
     beginInsertRows(QModelIndex(), row, row);
-    m_rows->Add(data);
+    m_rows->Insert(row, data);
     endInsertRows();
     return row;
 }
@@ -285,11 +320,11 @@ int VMSDataModel::OnInsert(const QVector<IVMSData*>& rows)
     if (count == 0)
         return -1;
     EnsureArray();
-    const int first = m_rows->GetCount();
+    const int first = m_reversed ? 0 : m_rows->GetCount();
     beginInsertRows(QModelIndex(), first, first + count - 1);
     for (IVMSData* d : rows) {
         if (d)
-            m_rows->Add(d);
+            m_rows->Insert(m_reversed ? 0 : m_rows->GetCount(), d);
     }
     endInsertRows();
     return first;

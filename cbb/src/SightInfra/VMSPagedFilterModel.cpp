@@ -96,6 +96,20 @@ void VMSPagedFilterModel::setSourceModel(QAbstractItemModel* model)
     ForgetVerdicts();
     DropSortKeys();
     QSortFilterProxyModel::setSourceModel(model);
+    // After the base has taken in the new rows: rows put before others (a newest-first list)
+    // push the page's rows down, so the page is cut to its rows at once, not a pass later.
+    if (model)
+        connect(model, &QAbstractItemModel::rowsInserted, this, &VMSPagedFilterModel::OnRowsInsertedBefore);
+}
+
+void VMSPagedFilterModel::OnRowsInsertedBefore(const QModelIndex& parent, int, int last)
+{
+    QAbstractItemModel* src = sourceModel();
+    if (parent.isValid() || !src || last + 1 >= src->rowCount())
+        return;
+    m_dirty = true;
+    QSortFilterProxyModel::invalidateFilter();
+    NoteTotal();
 }
 
 void VMSPagedFilterModel::OnSourceChanged()

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QLoggingCategory>
 #include <QtTest>
 
 #include <memory>
@@ -119,6 +120,8 @@ private slots:
     void logDropsByModuleAndLevel_data();
     void logDropsByModuleAndLevel();
     void logLinesFromManyThreads();
+    void qtMessagesReachTheLogWarningsTheTerminal_data();
+    void qtMessagesReachTheLogWarningsTheTerminal();
     void logDefaultFile();
     void logFileIsOwnerOnly();
 
@@ -740,6 +743,43 @@ void TestSightCore::logDropsByModuleAndLevel()
     QCOMPARE(VMSDBG_IsEnabled(module, level), written);
     VMSDBG_Printf_f(module, level, "page", "marker %d", 4711);
     QCOMPARE(ReadFile(LogPath()).contains("marker 4711"), written);
+}
+
+namespace {
+QStringList g_terminal;
+void TerminalStandIn(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_terminal << message;
+}
+Q_LOGGING_CATEGORY(lcLogTest, "dorn.logtest")
+} // namespace
+
+void TestSightCore::qtMessagesReachTheLogWarningsTheTerminal_data()
+{
+    QTest::addColumn<bool>("showDebug");
+    QTest::newRow("terminal quiet") << false;
+    QTest::newRow("developer's run") << true;
+}
+
+void TestSightCore::qtMessagesReachTheLogWarningsTheTerminal()
+{
+    QFETCH(bool, showDebug);
+    g_terminal.clear();
+    const QtMessageHandler testHandler = qInstallMessageHandler(TerminalStandIn);
+    VMSDBG_InstallMessageHandler(showDebug);
+    qCDebug(lcLogTest, "category debug %d", 1);
+    qDebug("plain debug");
+    qCInfo(lcLogTest) << "category info";
+    qCWarning(lcLogTest) << "category warning";
+    qInstallMessageHandler(testHandler);
+
+    const QString log = QString::fromUtf8(ReadFile(LogPath()));
+    for (const char* line : {"category debug 1", "plain debug", "category info", "category warning"})
+        QVERIFY2(log.contains(QLatin1String(line)), qPrintable(log));
+    QVERIFY2(log.contains(QLatin1String("[dorn.logtest] category debug 1")), qPrintable(log));
+    const QStringList expected = showDebug ? QStringList{"category debug 1", "plain debug", "category info", "category warning"}
+                                           : QStringList{"category warning"};
+    QCOMPARE(g_terminal, expected);
 }
 
 void TestSightCore::logLinesFromManyThreads()

@@ -42,6 +42,7 @@
 #include <QBuffer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QToolButton>
 #include <QtTest>
 
 #include <thread>
@@ -284,8 +285,9 @@ private slots:
         });
         worker.join();
         QTRY_COMPARE_WITH_TIMEOUT(inserted.count(), 900, 30000);
+        // The store keeps arrival order; the page shows the newest first.
         QList<unsigned> expected;
-        for (int i = 0; i < store->GetModel()->GetRowCount(); ++i) {
+        for (int i = store->GetModel()->GetRowCount() - 1; i >= 0; --i) {
             auto* e = static_cast<IVMSEvent*>(store->GetModel()->GetRowData(i));
             if (page.AcceptEvent(e))
                 expected << e->GetID();
@@ -413,6 +415,88 @@ private slots:
         QCOMPARE(ours.size(), style.size());
         for (int i = 0; i < ours.size(); ++i)
             QVERIFY2(ours[i] == style[i], qPrintable(QStringLiteral("pass %1, cell %2").arg(i / 3).arg(i % 3)));
+    }
+
+    // What arrives lands on the first page, above what arrived before: rows copied from the store
+    // at construction and rows inserted afterwards alike.
+    void newestEventsHeadTheFirstPage()
+    {
+        RealtimeEventStore* store = RealtimeEventStore::Instance();
+        auto early = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        for (unsigned id = 1; id <= 3; ++id)
+            early->Add(MakeEvent(id).Get());
+        store->InsertEvents(early.Get());
+        PageEventRealtime page;
+        QCOMPARE(Ids(page), (QList<unsigned>{3, 2, 1}));
+        for (unsigned id = 4; id <= 45; ++id)
+            page.OnSharedEventInserted(MakeEvent(id).Get());
+        QCoreApplication::processEvents();
+        VMSPagedFilterModel* proxy = page.GetProxy();
+        QCOMPARE(proxy->GetCurrentPage(), 1);
+        QCOMPARE(proxy->rowCount(), 20);
+        QList<unsigned> firstPage;
+        for (int r = 0; r < proxy->rowCount(); ++r)
+            firstPage << page.GetEventModel()->GetRowData(proxy->MapToSourceRow(proxy->index(r, 0)))->GetID();
+        QList<unsigned> newest;
+        for (unsigned id = 45; id > 25; --id)
+            newest << id;
+        QCOMPARE(firstPage, newest);
+        store->Clear();
+    }
+
+    // A click on a row of a later page keeps that page and that event selected while events
+    // arrive and change: the selection never lands on a row the operator did not click.
+    void clickedEventStaysSelected_data()
+    {
+        QTest::addColumn<int>("arrivals"); // events that arrive after the click
+        QTest::addColumn<bool>("update");  // an earlier event changes (it ends) after the click
+        QTest::newRow("an event ends") << 0 << true;
+        QTest::newRow("an event arrives") << 1 << false;
+        QTest::newRow("many arrive, one ends") << 25 << true;
+    }
+    void clickedEventStaysSelected()
+    {
+        QFETCH(int, arrivals);
+        QFETCH(bool, update);
+        PageEventRealtime page;
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (unsigned id = 1; id <= 45; ++id)
+            page.OnSharedEventInserted(MakeEvent(id).Get());
+        QCoreApplication::processEvents();
+        QTableView* table = page.GetEventTable();
+        auto* next = page.findChild<QToolButton*>(QStringLiteral("btnNextPage"));
+        QVERIFY(next);
+        next->click();
+        QCoreApplication::processEvents();
+        VMSPagedFilterModel* proxy = page.GetProxy();
+        QCOMPARE(proxy->GetCurrentPage(), 2);
+        const QModelIndex row = proxy->index(3, 2);
+        const unsigned clicked = page.GetEventModel()->GetRowData(proxy->MapToSourceRow(row))->GetID();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(row).center());
+        QCoreApplication::processEvents();
+
+        auto selectedIds = [&] {
+            QList<unsigned> ids;
+            for (const QModelIndex& index : table->selectionModel()->selectedRows())
+                ids << page.GetEventModel()->GetRowData(proxy->MapToSourceRow(index))->GetID();
+            return ids;
+        };
+        QCOMPARE(selectedIds(), QList<unsigned>{clicked});
+        if (update)
+            page.OnSharedEventUpdated(MakeEvent(clicked - 10, 0x3010002, 0).Get());
+        for (int i = 0; i < arrivals; ++i)
+            page.OnSharedEventInserted(MakeEvent(100 + unsigned(i)).Get());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(proxy->GetCurrentPage(), 2);
+        const QList<unsigned> selected = selectedIds();
+        QVERIFY2(selected.isEmpty() || selected == QList<unsigned>{clicked}, qPrintable(QString::number(selected.value(0))));
+        const QModelIndex current = table->currentIndex();
+        if (current.isValid())
+            QCOMPARE(page.GetEventModel()->GetRowData(proxy->MapToSourceRow(current))->GetID(), clicked);
     }
 
     void pagesOfTwenty()

@@ -211,6 +211,41 @@ private slots:
         QCOMPARE(page.ServerModel()->index(0, EventServerModel::ColName).data().toString(), list.first()->GetName());
     }
 
+    // The built-in server is this process's event service: online while that service runs,
+    // whether the service or the server row came first; another server's state is the link's.
+    void builtInServerFollowsTheEventService_data()
+    {
+        QTest::addColumn<bool>("serviceFirst");
+        QTest::newRow("server row, then service") << false;
+        QTest::newRow("service, then server row") << true;
+    }
+    void builtInServerFollowsTheEventService()
+    {
+        QFETCH(bool, serviceFirst);
+        const unsigned remote = AddDevice(QStringLiteral("remote events"), 51, QStringLiteral("127.0.0.2"), 8432);
+        QVERIFY(remote);
+        PageEventServerManager page;
+        if (!serviceFirst)
+            page.EnsureLocalEventServer();
+        QCOMPARE(DornEStartDeviceEvents(DornEVTGetHandle(h())), 0);
+        if (serviceFirst)
+            page.EnsureLocalEventServer();
+        bool sawBuiltIn = false;
+        for (const KelRefPtr<IVMSDataDEV>& server : EventServers(h())) {
+            const bool builtIn = server->GetID() != remote;
+            sawBuiltIn |= builtIn;
+            QCOMPARE(server->IsOnline(), builtIn ? 1 : 0);
+        }
+        QVERIFY(sawBuiltIn);
+        page.OnDataInitEvent(nullptr);
+        for (int row = 0; row < page.ServerModel()->GetRowCount(); ++row) {
+            const QModelIndex online = page.ServerModel()->index(row, EventServerModel::ColOnline);
+            const bool builtIn = page.ServerModel()->index(row, EventServerModel::ColName).data().toString() ==
+                                 QLatin1String("Event Server");
+            QCOMPARE(online.data().toInt(), builtIn ? 1 : 0);
+        }
+    }
+
     void assignment_data()
     {
         QTest::addColumn<int>("serverKind"); // 0 built-in, 1 offline remote, 2 a missing device

@@ -715,6 +715,9 @@ private slots:
         QTest::newRow("beyond the total, not done") << QList<int>{1} << QList<qulonglong>{1999} << QList<int>{99} << 99;
         QTest::newRow("beyond the total, done") << QList<int>{1} << QList<qulonglong>{2000} << QList<int>{100} << 100;
         QTest::newRow("failed and added ignored") << QList<int>{2, 3, 4} << QList<qulonglong>{10, 500, 0} << QList<int>{100, 0, 0} << 100;
+        // The recording takes fewer bytes than its device listed: the bar shows the row's percent.
+        QTest::newRow("bytes behind the listed size") << QList<int>{1} << QList<qulonglong>{100} << QList<int>{50} << 50;
+        QTest::newRow("done, fewer bytes than listed") << QList<int>{1, 2} << QList<qulonglong>{250, 250} << QList<int>{100, 100} << 100;
     }
 
     void overallPercent()

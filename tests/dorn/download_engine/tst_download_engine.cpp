@@ -476,6 +476,9 @@ private slots:
         QTest::newRow("100 without the end bit") << 0x11 << 100 << qint64(999000) << 8000 << 99 << qint64(1000000) << qint64(1);
         QTest::newRow("end bit over a low percent") << 0x21 << 97 << qint64(1000000) << 8000 << 100 << qint64(1000000) << qint64(0);
         QTest::newRow("bytes beyond the total") << 0x11 << 50 << qint64(1500000) << 8 << 50 << qint64(1500000) << qint64(0);
+        // A quarter of the recording came in a sixteenth of the listed bytes: what is left goes
+        // by the percent, not by the listed size.
+        QTest::newRow("listed size above the recording") << 0x11 << 25 << qint64(62500) << 8000 << 25 << qint64(1000000) << qint64(187);
         QTest::newRow("bit rate 7: no estimate") << 0x11 << 10 << qint64(100000) << 7 << 10 << qint64(1000000) << qint64(-1);
         QTest::newRow("bit rate 0: no estimate") << 0x11 << 10 << qint64(100000) << 0 << 10 << qint64(1000000) << qint64(-1);
     }

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QDesktopServices>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -113,6 +114,16 @@ bool startSession(const Store& store)
     return app()->IsSessionActive();
 }
 
+// Stands in for the desktop's file handler: keeps what it was asked to open.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -185,6 +196,39 @@ private slots:
                 QCOMPARE(action->menu()->actions().first()->text(), QStringLiteral("K2510_Player"));
             }
         }
+    }
+
+    // Run from the program folder, as the program runs: Help and Licenses open the documents
+    // that ship there, and About names the version of the build.
+    void helpLicensesAndAboutShowTheirContent()
+    {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")));
+        UrlSink sink;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
+        QMenu* menu = window().GetBtnSetting()->menu();
+        for (const char* name : {"actionHelp", "actionLicenses"}) {
+            QAction* action = menu->findChild<QAction*>(QLatin1String(name));
+            if (!action) {
+                for (QAction* a : menu->actions())
+                    if (a->objectName() == QLatin1String(name))
+                        action = a;
+            }
+            QVERIFY2(action, name);
+            action->trigger();
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QDir::setCurrent(before);
+        QCOMPARE(sink.opened.size(), 2);
+        for (const QUrl& url : qAsConst(sink.opened)) {
+            QFile file(url.toLocalFile());
+            QVERIFY2(file.open(QIODevice::ReadOnly) && file.size() > 0, qPrintable(url.toString()));
+        }
+        QVERIFY(!QCoreApplication::applicationVersion().isEmpty());
+        auto* version = window().GetAboutDialog()->findChild<QLabel*>(QStringLiteral("aboutVersion"));
+        QVERIFY(version);
+        QVERIFY2(version->text().endsWith(QLatin1Char(' ') + QCoreApplication::applicationVersion()),
+                 qPrintable(version->text()));
     }
 
     void playerToolRaisesOrStarts_data()

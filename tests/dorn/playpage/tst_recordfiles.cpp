@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(m->parent(file), group);
         QVERIFY(!m->parent(group).isValid());
         QCOMPARE(m->data(file, Qt::ToolTipRole).toString(),
-                 QStringLiteral("2026-12-03 12:01:00.000\n2026-12-03 12:01:59.000"));
+                 QStringLiteral("2026-12-03 12:01:00\n2026-12-03 12:01:59"));
         QVERIFY(!m->data(file, Qt::DisplayRole).isValid());
         QVERIFY(view.isExpanded(group));
         // The list keeps copies: the caller's list may go.
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(m->data(m->index(1, 0), Qt::ToolTipRole).toString(), QStringLiteral("cell 3"));
         const QModelIndex pic = m->index(1, 0, m->index(1, 0));
-        QCOMPARE(m->data(pic, Qt::ToolTipRole).toString(), QStringLiteral("2026-12-03 12:01:00.000"));
+        QCOMPARE(m->data(pic, Qt::ToolTipRole).toString(), QStringLiteral("2026-12-03 12:01:00"));
         QCOMPARE(view.Delegate()->sizeHint(QStyleOptionViewItem(), pic).height(), 32);
 
         QSignalSpy one(&view, &RecordFileTreeView::sigPlayFileDesc);

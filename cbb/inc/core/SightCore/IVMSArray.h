@@ -14,6 +14,9 @@ public:
     static IVMSArray* CreateObject() { return new IVMSArray(); }
 
     int Add(IVMSData* data);
+    // Puts data before the element at index (index == count appends); the count, -1 for null
+    // data or an index outside 0..count.
+    int Insert(int index, IVMSData* data);
     int GetCount() const { return m_items.size(); }
     IVMSData* Get(int index) const;
     // Copies the elements into a list (the list takes its own references); the element count.

@@ -3,8 +3,8 @@
 // Debug log of the programs: one line per call, with time, thread, module, level and tag,
 // appended to a file (by default "<user data folder>/log/vms_debug.log"). Secrets never reach
 // the file: values of password, token and secret keys and the user:password part of URLs are
-// replaced by "*****" before a line is written. Every call is thread-safe. The log does not
-// touch Qt's message handler.
+// replaced by "*****" before a line is written. Every call is thread-safe. The log touches
+// Qt's message handler only when a program asks for it (VMSDBG_InstallMessageHandler).
 
 #include <QString>
 
@@ -27,6 +27,12 @@ bool VMSDBG_IsEnabled(unsigned module, int level);
 
 void VMSDBG_Printf_f(unsigned module, int level, const char* tag, const char* fmt, ...)
     VMSDBG_PRINTF_FORMAT(4, 5);
+
+// Routes Qt's messages for a program: debug and info messages of every logging category go to
+// this log (level 1, the category as tag) and not to the terminal; warnings and worse go to
+// the terminal as before, and to this log (level 0). With showDebug true (a developer's run)
+// the terminal shows the debug messages too.
+void VMSDBG_InstallMessageHandler(bool showDebug = false);
 
 // Sends the following lines to path (UTF-8); null or empty returns to the default file.
 void VMSDBG_SetLogFile(const char* path);

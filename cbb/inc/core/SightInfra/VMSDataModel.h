@@ -61,13 +61,21 @@ public:
     // The row array (borrowed), null while the model has none.
     IVMSArray* GetRawData() const { return m_rows; }
 
-    // Appends a row (the model takes its own reference); its row, or -1 for null.
+    // Newest first: rows given later are shown above the earlier ones (OnInsert puts them at
+    // row 0, SetupModelData shows a list's last element first). Turning it on or off turns the
+    // rows there are around.
+    void SetRevertion(bool reversed);
+    bool IsRevertion() const { return m_reversed; }
+
+    // Adds a row (the model takes its own reference): at the end, or at row 0 when reversed;
+    // its row, or -1 for null.
     int OnInsert(IVMSData* data);
     // Removes a row by position or by object (same pointer, else same type and id).
     int OnDelete(int row);
     int OnDelete(IVMSData* data);
-    // Appends the non-null objects as one block of rows (one insert for the views); the first
-    // new row, or -1 when there was none.
+    // Adds the non-null objects as one block of rows (one insert for the views): appended, or
+    // when reversed put at the top with the last object first; the first new row, or -1 when
+    // there was none.
     int OnInsert(const QVector<IVMSData*>& rows);
     // Removes count rows from first on as one block; first, or -1 for a range outside the rows.
     int OnDeleteRows(int first, int count);
@@ -106,4 +114,5 @@ private:
 
     IVMSArray* m_rows = nullptr;
     QSet<const IVMSData*> m_checked;
+    bool m_reversed = false;
 };

@@ -96,6 +96,7 @@ private:
     // removed rows, so that a change of a few rows tests only those against the filter.
     mutable QVector<qint8> m_verdicts;
     void OnRowsInserted(const QModelIndex& parent, int first, int last);
+    void OnRowsInsertedBefore(const QModelIndex& parent, int first, int last);
     void OnRowsRemoved(const QModelIndex& parent, int first, int last);
     void OnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void ForgetVerdicts() { m_verdicts.clear(); }
