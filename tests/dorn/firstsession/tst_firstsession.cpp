@@ -55,6 +55,7 @@
 #include <functional>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,9 @@ struct VirtualDisplay
         }
         pid = ::fork();
         if (pid == 0) {
+            // The server ends with this program, also when it dies, so that nothing is left
+            // holding the test's output.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
@@ -117,6 +121,13 @@ struct VirtualDisplay
 };
 
 VirtualDisplay g_display;
+
+// A program of the test's that ends with the test program, also when that dies.
+class ChildProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
+};
 
 CVMSApplication* app()
 {
@@ -211,7 +222,7 @@ class TestFirstSession : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QProcess m_simulator;
+    ChildProcess m_simulator;
     QStringList m_addresses;
     QWidget* window() const { return app()->GetMainWindow(); }
 
