@@ -67,7 +67,9 @@ void NotifierManager::Show(const Notice& n)
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     const char* colour = n.kind == Success ? "#2E8B57" : n.kind == Failure ? "#C0392B" : "#2C6FB7";
     w->setStyleSheet(QStringLiteral("QWidget#NotifierWindow{background-color:#FAFAFA;border:1px solid %1;}"
-                                    "QLabel#NotifierTitle{color:%1;font-weight:bold;}")
+                                    "QLabel#NotifierTitle{color:%1;font-weight:bold;background:transparent;}"
+                                    // The notice is light whatever the application's colours.
+                                    "QLabel#NotifierText{color:#202020;background:transparent;}")
                          .arg(QLatin1String(colour)));
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(12, 8, 12, 10);

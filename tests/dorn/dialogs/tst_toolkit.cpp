@@ -7,6 +7,7 @@
 #include <SightInfra/ToastLabel.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -223,6 +224,27 @@ private slots:
         QCOMPARE(n->CurrentWindow()->thread(), QThread::currentThread());
         QTRY_VERIFY(!n->CurrentWindow());
         n->SetShowMs(4000);
+    }
+
+    // A notice stays readable under the program's dark style: dark text on its light window.
+    void noticeTextReadsOnTheDarkStyle()
+    {
+        const QString saved = qApp->styleSheet();
+        qApp->setStyleSheet(QStringLiteral("QWidget{background-color:#2B2B2B;color:#E6E6E6;}"));
+        INFRA::NotifierManager* n = INFRA::NotifierManager::instance();
+        n->SetShowMs(2000);
+        n->notify(QStringLiteral("Title"), QStringLiteral("Saved."), 0, "#");
+        QTRY_VERIFY(n->CurrentWindow());
+        auto* text = n->CurrentWindow()->findChild<QLabel*>(QStringLiteral("NotifierText"));
+        QVERIFY(text);
+        text->ensurePolished();
+        const QImage shot = n->CurrentWindow()->grab().toImage();
+        const QColor ground = shot.pixelColor(text->geometry().topLeft() + QPoint(1, 1));
+        const QColor ink = text->palette().color(text->foregroundRole());
+        qApp->setStyleSheet(saved);
+        n->SetShowMs(4000);
+        QVERIFY2(ground.lightness() - ink.lightness() > 120,
+                 qPrintable(QStringLiteral("%1 on %2").arg(ink.name(), ground.name())));
     }
 
     // The system's monitors: the offscreen platform has one.
