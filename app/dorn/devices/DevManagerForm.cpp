@@ -267,15 +267,19 @@ void DevManagerForm::SetupDeviceTable()
 
     const QVector<QPair<int, int>> widths = {{0, 40}, {1, 150}, {2, 120}, {3, 100}, {4, 100}, {5, 120},
                                              {6, 60}, {7, 120}, {8, 120}, {10, 150}, {11, 150}};
-    ApplyColumnWidths(table, widths);
-    // The online column carries its count in the title: wide enough for the whole of it.
-    table->setColumnWidth(DeviceDataModel::ColOnline,
-                          qMax(table->columnWidth(DeviceDataModel::ColOnline),
-                               table->horizontalHeader()->fontMetrics().horizontalAdvance(
-                                   m_devModel->headerData(DeviceDataModel::ColOnline, Qt::Horizontal).toString()
-                                   + QStringLiteral("000")) + 16));
-    // A model reset puts the header back to default sizes.
-    connect(m_devFilter, &QAbstractItemModel::modelReset, this, [table, widths] { ApplyColumnWidths(table, widths); });
+    // The online column carries its count in the title and the address column a whole MAC
+    // address: each at least wide enough for the whole of it. A model reset puts the header back
+    // to default sizes, so the widths are set again then.
+    const QString onlineTitle = m_devModel->headerData(DeviceDataModel::ColOnline, Qt::Horizontal).toString();
+    auto applyWidths = [table, widths, onlineTitle] {
+        ApplyColumnWidths(table, widths);
+        const int online = table->horizontalHeader()->fontMetrics().horizontalAdvance(onlineTitle + QStringLiteral("000")) + 16;
+        table->setColumnWidth(DeviceDataModel::ColOnline, qMax(table->columnWidth(DeviceDataModel::ColOnline), online));
+        const int mac = table->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 16;
+        table->setColumnWidth(DeviceDataModel::ColMac, qMax(table->columnWidth(DeviceDataModel::ColMac), mac));
+    };
+    applyWidths();
+    connect(m_devFilter, &QAbstractItemModel::modelReset, this, applyWidths);
 
     ui->m_btnExport->setEnabled(false);
     // The totals may shorten rather than widen the tool row.

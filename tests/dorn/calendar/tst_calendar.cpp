@@ -5,9 +5,11 @@
 #include <core/JCalendarDelegate.h>
 #include <core/JCalendarWnd.h>
 #include <core/JalaaliCalendar.h>
+#include <core/VMSMainWindow.h>
 
 #include <SightInfra/CalendarCtrl.h>
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +17,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(JalaaliDate)
@@ -94,6 +97,7 @@ private slots:
     void switchChoosesWindow_data();
     void switchChoosesWindow();
     void screenshots();
+    void navigationFitsUnderTheShippedStyle();
 
 private:
     QTemporaryDir m_tmp;
@@ -573,6 +577,45 @@ void TestCalendar::screenshots()
     const QPoint otherCorner = view->viewport()->mapTo(&j, other.topLeft() + QPoint(2, 2));
     QVERIFY(QColor(jImg.pixel(int(otherCorner.x() * dpr), int(otherCorner.y() * dpr)))
             != QColor("#1d6dc3"));
+}
+
+// Under the program's style sheet the month and year arrows and their numbers sit side by side
+// within the calendar's width, none over another.
+void TestCalendar::navigationFitsUnderTheShippedStyle()
+{
+    const QString program = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR");
+    QVERIFY(QFileInfo::exists(program + QStringLiteral("/res/default/qss/default.qss")));
+    const QString saved = qApp->styleSheet();
+    qApp->setStyleSheet(VMSMainWindow::BuildStyleSheet(program));
+    // The playback page gives its calendar a fixed width.
+    QWidget host;
+    host.setFixedSize(265, 216);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* cal = new CalendarWnd(&host);
+    layout->addWidget(cal);
+    cal->setSelectedDate(QDate(2026, 12, 27));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QWidget& g = host;
+    QStringList order;
+    int right = 0;
+    bool inside = true;
+    for (const char* name : {"btnPrevMonth", "labMonth", "btnNextMonth", "btnPrevYear", "labYear", "btnNextYear"}) {
+        auto* w = g.findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(w, name);
+        const QRect r(w->mapTo(&g, QPoint(0, 0)), w->size());
+        if (r.left() < right || r.right() >= g.width())
+            inside = false;
+        order << QStringLiteral("%1 %2-%3").arg(QLatin1String(name)).arg(r.left()).arg(r.right());
+        right = r.right() + 1;
+    }
+    auto* month = g.findChild<QLabel*>(QStringLiteral("labMonth"));
+    auto* year = g.findChild<QLabel*>(QStringLiteral("labYear"));
+    const bool wide = month->width() >= month->fontMetrics().horizontalAdvance(month->text())
+                      && year->width() >= year->fontMetrics().horizontalAdvance(year->text());
+    qApp->setStyleSheet(saved);
+    QVERIFY2(inside && wide, qPrintable(order.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestCalendar)

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -891,7 +892,22 @@ private slots:
         auto* add = child<autoFitPushButton>("m_BtnAdd");
         QCOMPARE(add->fullText(), QStringLiteral("K0007_Add"));
         QVERIFY(add->text() == add->fullText() || (add->text().isEmpty() && add->toolTip() == add->fullText()));
-        QCOMPARE(child<QTableView>("m_TblDevTable")->columnWidth(DeviceDataModel::ColName), 150);
+        auto* table = child<QTableView>("m_TblDevTable");
+        QCOMPARE(table->columnWidth(DeviceDataModel::ColName), 150);
+        // A MAC address and the online column's title with its count show whole, also after
+        // the rows were loaded again.
+        const int mac = table->fontMetrics().horizontalAdvance(QStringLiteral("02:00:5e:10:00:01"));
+        const QString online = table->model()->headerData(DeviceDataModel::ColOnline, Qt::Horizontal).toString();
+        QVERIFY(online.contains(QLatin1Char('(')));
+        const int title = table->horizontalHeader()->fontMetrics().horizontalAdvance(online);
+        QVERIFY2(table->columnWidth(DeviceDataModel::ColMac) > mac, qPrintable(QString::number(table->columnWidth(DeviceDataModel::ColMac))));
+        QVERIFY(table->columnWidth(DeviceDataModel::ColOnline) > title);
+        QSignalSpy reset(table->model(), &QAbstractItemModel::modelReset);
+        initPage();
+        QCoreApplication::processEvents();
+        QVERIFY(!reset.isEmpty());
+        QVERIFY(table->columnWidth(DeviceDataModel::ColMac) > mac);
+        QVERIFY(table->columnWidth(DeviceDataModel::ColOnline) > title);
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         if (!out.isEmpty())
             QVERIFY(page().grab().save(out + QStringLiteral("/devmanager.png")));
