@@ -184,17 +184,9 @@ private slots:
         m_iotId = AddToStore(m_iot, 3, QStringLiteral("vesk"));
         m_onvifId = AddToStore(m_onvif, 0, QStringLiteral("onvif"));
         QVERIFY(m_iotId && m_onvifId);
-        // An ONVIF device's channels are the client's own (the device's login lists none).
-        for (int c = 1; c <= m_onvif.channels.size(); ++c) {
-            auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
-            chn->SetDeviceId(m_onvifId);
-            chn->SetChnIndex(c);
-            chn->SetChnName(m_onvif.channels[c - 1].name);
-            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Channel, chn.Get()), 0);
-        }
         QVERIFY(DornTest::WaitDeviceState(m_store->h, m_iotId, 28, 0, 60000));
         QVERIFY(DornTest::WaitDeviceState(m_store->h, m_onvifId, 28, 0, 60000));
-        // The IoT kind and the addresses come from the device's login.
+        // The IoT kind, the addresses and both devices' channels come from the devices' logins.
         QTRY_VERIFY_WITH_TIMEOUT(Stored(m_iotId)->IsIOTDev() && !Stored(m_iotId)->GetCgiUrl().isEmpty(), 30000);
         QTRY_VERIFY2_WITH_TIMEOUT(ChannelCount(m_iotId) == 1 && ChannelCount(m_onvifId) == 2, qPrintable(QStringLiteral("%1 %2").arg(ChannelCount(m_iotId)).arg(ChannelCount(m_onvifId))), 30000);
         PutInGroup(m_iotId, QStringLiteral("Porch"));
