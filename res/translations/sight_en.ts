@@ -5800,6 +5800,82 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>K0021_AccountManager</source>
+        <translation>Account Manager</translation>
+    </message>
+    <message>
+        <source>K0022_DeviceManager</source>
+        <translation>Device Manager</translation>
+    </message>
+    <message>
+        <source>K0042_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K0027_PtzConfig</source>
+        <translation>PTZ</translation>
+    </message>
+    <message>
+        <source>K0043_AlarmCenter</source>
+        <translation>Alarm Center</translation>
+    </message>
+    <message>
+        <source>K0029_MonitorProject</source>
+        <translation>Monitoring Plan</translation>
+    </message>
+    <message>
+        <source>K0031_LogSearch</source>
+        <translation>Log Search</translation>
+    </message>
+    <message>
+        <source>K0030_EMap</source>
+        <translation>E-Map</translation>
+    </message>
+    <message>
+        <source>K0024_RecordManager</source>
+        <translation>Recording Manager</translation>
+    </message>
+    <message>
+        <source>K0023_Configuration</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>K0025_AlarmManager</source>
+        <translation>Alarm Manager</translation>
+    </message>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K0034_RecDownload</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K8033_FaceSmart</source>
+        <translation>Face Recognition</translation>
+    </message>
+    <message>
+        <source>K0657_GroupManager</source>
+        <translation>Group Manager</translation>
+    </message>
+    <message>
+        <source>K9530_PeopleCounting</source>
+        <translation>People Counting</translation>
+    </message>
+    <message>
+        <source>K9290_Broadcast_Broadcast</source>
+        <translation>Broadcast</translation>
+    </message>
+    <message>
+        <source>K3540_Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K0843_LocalRecord</source>
+        <translation>Local Recording</translation>
+    </message>
+    <message>
         <source>The file cannot be opened: %1</source>
         <translation>The file cannot be opened: %1</translation>
     </message>
