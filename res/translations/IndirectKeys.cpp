@@ -675,4 +675,15 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("QObject", "K9290_Broadcast_Broadcast"),
     QT_TRANSLATE_NOOP("QObject", "K3540_Snapshot"),
     QT_TRANSLATE_NOOP("QObject", "K0843_LocalRecord"),
+    // The accounts page names account types, password grades and failed operations by key
+    QT_TRANSLATE_NOOP("QObject", "K0038_SuperAccount"),
+    QT_TRANSLATE_NOOP("QObject", "K0017_Administrator"),
+    QT_TRANSLATE_NOOP("QObject", "K0018_Operator"),
+    QT_TRANSLATE_NOOP("QObject", "K0036_Weak"),
+    QT_TRANSLATE_NOOP("QObject", "K0037_Middle"),
+    QT_TRANSLATE_NOOP("QObject", "K0035_Strong"),
+    QT_TRANSLATE_NOOP("QObject", "K0080_AddNewUserFailed"),
+    QT_TRANSLATE_NOOP("QObject", "K0076_ModifyUserFailed"),
+    QT_TRANSLATE_NOOP("QObject", "K0073_DeleteUserFailed"),
+    QT_TRANSLATE_NOOP("QObject", "K0078_ModifyPasswordFailed"),
 };

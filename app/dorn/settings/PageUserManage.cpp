@@ -168,9 +168,9 @@ void PageUserManage::InitForm()
     ui->labelSafety->clear();
     {
         const QSignalBlocker block(ui->comboBoxUserType);
-        ui->comboBoxUserType->addItem(Tr("K0038_SuperAccount"), 1);
-        ui->comboBoxUserType->addItem(Tr("K0017_Administrator"), 2);
-        ui->comboBoxUserType->addItem(Tr("K0018_Operator"), 3);
+        ui->comboBoxUserType->addItem(QObject::tr("K0038_SuperAccount"), 1);
+        ui->comboBoxUserType->addItem(QObject::tr("K0017_Administrator"), 2);
+        ui->comboBoxUserType->addItem(QObject::tr("K0018_Operator"), 3);
     }
     InitRightsTable();
     ui->lineEditPassword->setMaxLength(ModifyPassword::MaxPasswordLength);
@@ -271,6 +271,12 @@ QListWidgetItem* PageUserManage::AppendItem(IVMSDataUSR* user)
 
 void PageUserManage::LoadUsers()
 {
+    // The data may be ready before the server-ready event has named the account.
+    if (m_loginName.isEmpty()) {
+        INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+        IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
+        m_loginName = user ? user->GetName() : QString();
+    }
     if (m_loginName.isEmpty())
         return;
     KelRefPtr<IVMSList> list = NewList();
@@ -354,17 +360,19 @@ QString PageUserManage::MakeNewUserName() const
     int n = 1;
     QString name;
     do {
-        name = QStringLiteral("%1 %2").arg(Tr("K0016_NewAccount")).arg(n++);
+        name = QStringLiteral("%1 %2").arg(QObject::tr("K0016_NewAccount")).arg(n++);
     } while (FindUser(name));
     return name;
 }
 
 void PageUserManage::on_m_btnAdd_clicked()
 {
+    if (!FindUser(m_loginName))
+        return;
     KelRefPtr<IVMSList> list = NewList();
     DornGetUserList(Handle(), list.Get(), true);
     if (list->GetCount() >= MaxAccounts) {
-        INFRA::NotifierManager::instance()->notify(Tr("K2356_Fail"), Tr("K0218_ExceedMaxUserCount"), 1);
+        INFRA::NotifierManager::instance()->notify(QObject::tr("K2356_Fail"), QObject::tr("K0218_ExceedMaxUserCount"), 1);
         return;
     }
     auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
@@ -386,8 +394,8 @@ void PageUserManage::on_m_btnAdd_clicked()
 void PageUserManage::FailToast(const QString& name, const char* key, int code)
 {
     INFRA::NotifierManager::instance()->notify(
-        Tr("K2356_Fail"),
-        QStringLiteral("%1 %2 %3 %4=%5").arg(name, Tr(key), QString(), Tr("K0074_ErrorCode")).arg(code), 1);
+        QObject::tr("K2356_Fail"),
+        QStringLiteral("%1 %2 %3 %4=%5").arg(name, Tr(key), QString(), QObject::tr("K0074_ErrorCode")).arg(code), 1);
 }
 
 void PageUserManage::on_btnSave_clicked()
@@ -398,12 +406,12 @@ void PageUserManage::on_btnSave_clicked()
         return;
     const QString name = ui->lineEditUsername->text().trimmed();
     if (name.isEmpty()) {
-        INFRA::ToastLabel::pop(ui->lineEditUsername, Tr("K0051_UsernameIsEmpty"), 0, 12, 3000);
+        INFRA::ToastLabel::pop(ui->lineEditUsername, QObject::tr("K0051_UsernameIsEmpty"), 0, 12, 3000);
         return;
     }
     IVMSDataUSR* holder = FindUser(name);
     if (holder && holder != account) {
-        INFRA::ToastLabel::pop(ui->lineEditUsername, Tr("K0052_UsernameExist"), 0, 12, 3000);
+        INFRA::ToastLabel::pop(ui->lineEditUsername, QObject::tr("K0052_UsernameExist"), 0, 12, 3000);
         return;
     }
     if (m_typeCopy)
@@ -412,11 +420,11 @@ void PageUserManage::on_btnSave_clicked()
     if (newUser) {
         const QString pwd = ui->lineEditPassword->text();
         if (VMSUtility::checkPasswordFormat(pwd) == 0) {
-            INFRA::ToastLabel::pop(ui->lineEditPassword, Tr("K0053_PasswordRuleDesc"), 0, 12, 10000);
+            INFRA::ToastLabel::pop(ui->lineEditPassword, QObject::tr("K0053_PasswordRuleDesc"), 0, 12, 10000);
             return;
         }
         if (pwd != ui->lineEditConfirmPassword->text()) {
-            INFRA::ToastLabel::pop(ui->lineEditConfirmPassword, Tr("K0056_PasswordIsNotMatched"), 0, 12, 3000);
+            INFRA::ToastLabel::pop(ui->lineEditConfirmPassword, QObject::tr("K0056_PasswordIsNotMatched"), 0, 12, 3000);
             return;
         }
         m_working->SetPwd(pwd);
@@ -435,14 +443,14 @@ void PageUserManage::on_btnSave_clicked()
             FailToast(m_working->GetName(), "K0080_AddNewUserFailed", rc);
             return;
         }
-        INFRA::NotifierManager::instance()->notify(Tr("K2354_Success"), Tr("K0646_SaveSuccess"), 0);
+        INFRA::NotifierManager::instance()->notify(QObject::tr("K2354_Success"), QObject::tr("K0646_SaveSuccess"), 0);
         item->setText(name);
     } else {
         const int rc = DornModifyUser(Handle(), m_working.Get());
         if (rc != 0)
             FailToast(m_working->GetName(), "K0076_ModifyUserFailed", rc);
         else
-            INFRA::NotifierManager::instance()->notify(Tr("K2354_Success"), Tr("K0646_SaveSuccess"), 0);
+            INFRA::NotifierManager::instance()->notify(QObject::tr("K2354_Success"), QObject::tr("K0646_SaveSuccess"), 0);
     }
     RefreshForm();
 }
@@ -469,15 +477,15 @@ int PageUserManage::RemoveUser(bool unsaved, QListWidgetItem* item)
     if (!account)
         return 1;
     if (unsaved) {
-        const QString text = Tr("K6870_NotSaved").replace(QLatin1String("%1"), item->text()) + QStringLiteral(" , ") +
-                             Tr("K6871_WetherLeave");
-        if (QMessageBox::warning(this, Tr("K0057_DeleteUser"), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
+        const QString text = QObject::tr("K6870_NotSaved").replace(QLatin1String("%1"), item->text()) + QStringLiteral(" , ") +
+                             QObject::tr("K6871_WetherLeave");
+        if (QMessageBox::warning(this, QObject::tr("K0057_DeleteUser"), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
             return 1;
         DropUnsavedItem(item);
         RefreshForm();
         return 0;
     }
-    if (QMessageBox::warning(this, Tr("K0057_DeleteUser"), Tr("K0058_DeleteUserConfirm"), QMessageBox::Yes | QMessageBox::No) ==
+    if (QMessageBox::warning(this, QObject::tr("K0057_DeleteUser"), QObject::tr("K0058_DeleteUserConfirm"), QMessageBox::Yes | QMessageBox::No) ==
         QMessageBox::No)
         return 1;
     m_typeCopy.Reset();
@@ -893,7 +901,7 @@ void PageUserManage::LoadGroupTree()
     DornGetGroupList(Handle(), groups.Get(), 0);
     for (IVMSData* d : groups->GetTable())
         if (auto* g = VMSDataCast<IVMSDataGRP>(d); g && g->GetID() == DefaultGroupId)
-            g->SetName(Tr("K6927_DefaultGroup"));
+            g->SetName(QObject::tr("K6927_DefaultGroup"));
     ui->treeViewGroup->setItemType(16);
     ui->treeViewGroup->setCheckable(true);
     ui->treeViewGroup->create(groups.Get());
@@ -916,7 +924,7 @@ int PageUserManage::OnDataInitEvent(VMSAppEvent* event)
     LoadDeviceTree();
     LoadGroupTree();
     if (INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp())
-        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0021_AccountManager")), 50);
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(QObject::tr("K2504_Loading"), QObject::tr("K0021_AccountManager")), 50);
     return DornDispatcher::OnDataInitEvent(event);
 }
 
