@@ -12,6 +12,8 @@
 #include <test/DornTestStore.h>
 
 #include <QComboBox>
+#include <QStandardItemModel>
+#include <SightInfra/GroupTreeView.h>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -74,6 +76,13 @@ private slots:
     void listedRights_data();
     void listedRights();
     void operatorCheckAllGrantsNothing();
+    void dataBeforeServerReady();
+    void rightsWithoutGrantableFlagNotWritten();
+    void resourcePanel_data();
+    void resourcePanel();
+    void clearingAllRemovesResources();
+    void typeChangeToOperatorEmpties();
+    void defaultGroupName();
 
 private:
     // Logs in as name and opens a fresh page with its data loaded.
@@ -90,6 +99,30 @@ private:
     T* Child(const char* name)
     {
         return m_page->findChild<T*>(QLatin1String(name));
+    }
+    unsigned AddDevice()
+    {
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(QStringLiteral("cam"));
+        DornCreateData(m_store->h, VMSCategory::Device, dev.Get());
+        return dev->GetID();
+    }
+    AuthorityModel* Rights() { return qobject_cast<AuthorityModel*>(Child<QTableView>("tableWidgetFunction")->model()); }
+    void PressRight(int right)
+    {
+        QTableView* table = Child<QTableView>("tableWidgetFunction");
+        table->setCurrentIndex(Rights()->index(Rights()->RowOfRight(right), 0));
+        QMetaObject::invokeMethod(m_page.get(), "on_tableWidgetFunction_itemPressed", Q_ARG(QModelIndex, table->currentIndex()));
+    }
+    unsigned ItemUserId(int row)
+    {
+        const QString name = List()->item(row)->text();
+        KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornGetUserList(m_store->h, list.Get());
+        for (IVMSData* d : list->GetTable())
+            if (static_cast<IVMSDataUSR*>(d)->GetName() == name)
+                return d->GetID();
+        return 0;
     }
     void Add(const KelRefPtr<IVMSDataUSR>& user) { QCOMPARE(DornAddUser(m_store->h, user.Get()), int(DornResult::Ok)); }
 
@@ -359,6 +392,105 @@ void TestUserManage::operatorCheckAllGrantsNothing()
     QMetaObject::invokeMethod(m_page.get(), "AuthorityHeaderCheckChange", Q_ARG(bool, true));
     QVERIFY(m_page->EditTarget()->GetDevAuthorityMap().isEmpty());
     QVERIFY(m_page->EditTarget()->GetGroupAuthorityMap().isEmpty());
+}
+
+// The page may get its data before the server-ready event named the account.
+void TestUserManage::dataBeforeServerReady()
+{
+    QCOMPARE(DornUserLogin(m_store->h, "admin", StorePassword, m_login.Out()), int(DornResult::Ok));
+    app()->SetCurrentUser(nullptr);
+    app()->SetCurrentUser(m_login.Get());
+    m_page.reset(new PageUserManage);
+    m_page->OnDataInitEvent(nullptr);
+    QCOMPARE(Names(), QStringList{"admin"});
+}
+
+void TestUserManage::rightsWithoutGrantableFlagNotWritten()
+{
+    Add(MakeUser("adm", IVMSDataUSR::Administrator, AllBut({6, 21})));
+    Add(MakeUser("op", IVMSDataUSR::Operator, {9, 21}));
+    Open("adm", Strong);
+    QMetaObject::invokeMethod(m_page.get(), "on_listWidgetUser_itemPressed", Q_ARG(QListWidgetItem*, List()->item(1)));
+    List()->setCurrentRow(1);
+    QMetaObject::invokeMethod(m_page.get(), "on_listWidgetUser_itemPressed", Q_ARG(QListWidgetItem*, List()->item(1)));
+    QCOMPARE(Child<QLineEdit>("lineEditUsername")->text(), QStringLiteral("op"));
+    AuthorityModel* model = Rights();
+    const int row21 = model->RowOfRight(21);
+    QVERIFY(!model->data(model->index(row21, 0), AuthorityModel::GrantableRole).toBool());
+    QVERIFY(model->data(model->index(model->RowOfRight(9), 0), AuthorityModel::GrantableRole).toBool());
+    // A click on the row changes nothing; even a row cleared behind the page's back is not written.
+    QVERIFY(!model->setData(model->index(row21, 0), Qt::Unchecked, Qt::CheckStateRole));
+    model->SetRowChecked(row21, false);
+    model->SetRowChecked(model->RowOfRight(9), false);
+    Child<QPushButton>("btnSave")->click();
+    QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0646_SaveSuccess"));
+    KelRefPtr<IVMSDataUSR> stored = KelRefPtr<IVMSDataUSR>::Adopt(
+        static_cast<IVMSDataUSR*>(DornGetVMSObject(m_store->h, VMSType::User, ItemUserId(1))));
+    QVERIFY(stored);
+    QVERIFY(stored->HaveAuthority(21));
+    QVERIFY(!stored->HaveAuthority(9));
+}
+
+void TestUserManage::resourcePanel_data()
+{
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("6 log search") << 6 << "widgetNoData";
+    QTest::newRow("10 settings") << 10 << "widgetNoData";
+    QTest::newRow("1 devices") << 1 << "treeViewDevice";
+    QTest::newRow("12 remote configuration") << 12 << "treeViewDevice";
+    QTest::newRow("9 live view") << 9 << "treeViewGroup";
+    QTest::newRow("2 playback") << 2 << "treeViewGroup";
+}
+
+void TestUserManage::resourcePanel()
+{
+    QFETCH(int, right);
+    QFETCH(QString, shown);
+    AddDevice();
+    KelRefPtr<IVMSList> groups = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetGroupList(m_store->h, groups.Get(), 0);
+    Open();
+    PressRight(right);
+    for (const char* name : {"widgetNoData", "treeViewDevice", "treeViewGroup"})
+        QCOMPARE(Child<QWidget>(name)->isVisibleTo(m_page.get()), shown == QLatin1String(name));
+}
+
+void TestUserManage::clearingAllRemovesResources()
+{
+    const unsigned dev = AddDevice();
+    Open();
+    Child<QPushButton>("m_btnAdd")->click();
+    m_page->SetAllResources(true);
+    QList<unsigned> ids;
+    QCOMPARE(m_page->EditTarget()->GetDevAuthority(1, ids), 1);
+    QCOMPARE(ids.value(0), dev);
+    QMetaObject::invokeMethod(m_page.get(), "AuthorityHeaderCheckChange", Q_ARG(bool, false));
+    QVERIFY(m_page->EditTarget()->GetDevAuthorityMap().isEmpty());
+    QCOMPARE(Rights()->GetDetailCheckedCount(), 0);
+}
+
+void TestUserManage::typeChangeToOperatorEmpties()
+{
+    AddDevice();
+    Open();
+    Child<QPushButton>("m_btnAdd")->click();
+    m_page->EditTarget()->SetDevAuthority(12, 5, true);
+    QComboBox* combo = Child<QComboBox>("comboBoxUserType");
+    combo->setCurrentIndex(combo->findData(int(IVMSDataUSR::Operator)));
+    QVERIFY(m_page->EditTarget()->GetDevAuthorityMap().isEmpty());
+    QVERIFY(m_page->EditTarget()->GetGroupAuthorityMap().isEmpty());
+    QCOMPARE(Rights()->RowOfRight(0), -1);
+}
+
+void TestUserManage::defaultGroupName()
+{
+    KelRefPtr<IVMSList> groups = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetGroupList(m_store->h, groups.Get(), 0);
+    Open();
+    auto* tree = Child<INFRA::GroupTreeView>("treeViewGroup");
+    QVERIFY(tree->itemModel()->rowCount() > 0);
+    QCOMPARE(tree->itemModel()->item(0)->text(), QStringLiteral("K6927_DefaultGroup"));
 }
 
 int main(int argc, char** argv)
