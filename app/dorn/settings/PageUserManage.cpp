@@ -1007,7 +1007,7 @@ void PageUserManage::OnDataChanged(int kind, IVMSData* object, IVMSData* former)
         }
         CVMSApplication* app = CVMSApplication::GetInstance();
         IVMSDataUSR* current = app ? app->GetCurrentUser() : nullptr;
-        if (current && current->GetName() == user->GetName())
+        if (current && current->GetID() == user->GetID())
             app->SetCurrentUser(user);
     }
 }

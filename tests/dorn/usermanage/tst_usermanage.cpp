@@ -11,7 +11,10 @@
 #include <SightInfra/ToastLabel.h>
 #include <test/DornTestStore.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QStandardItemModel>
 #include <SightInfra/GroupTreeView.h>
 #include <QLineEdit>
@@ -77,6 +80,9 @@ private slots:
     void listedRights();
     void operatorCheckAllGrantsNothing();
     void dataBeforeServerReady();
+    void noticeForLoggedInAccount();
+    void answerNoKeepsUnsaved();
+    void deleteWaitsForNotice();
     void rightsWithoutGrantableFlagNotWritten();
     void resourcePanel_data();
     void resourcePanel();
@@ -279,9 +285,11 @@ void TestUserManage::saveChecks()
     INFRA::ToastLabel::ResetLast();
     Child<QPushButton>("btnSave")->click();
     if (toast.isEmpty()) {
-        // The page lets it through; the store keeps names unique whatever their letter case.
+        // The page lets it through; the store keeps names unique whatever their letter case,
+        // and its refusal reads "name, failure, empty, error code=code".
         QCOMPARE(INFRA::ToastLabel::PopCount(), 0);
-        QVERIFY(INFRA::NotifierManager::instance()->NoticeCount() > 0);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text,
+                 QStringLiteral("ADMIN K0080_AddNewUserFailed  K0074_ErrorCode=%1").arg(int(DornResult::NameExists)));
         return;
     }
     QCOMPARE(INFRA::ToastLabel::LastText(), toast);
@@ -392,6 +400,60 @@ void TestUserManage::operatorCheckAllGrantsNothing()
     QMetaObject::invokeMethod(m_page.get(), "AuthorityHeaderCheckChange", Q_ARG(bool, true));
     QVERIFY(m_page->EditTarget()->GetDevAuthorityMap().isEmpty());
     QVERIFY(m_page->EditTarget()->GetGroupAuthorityMap().isEmpty());
+}
+
+void TestUserManage::noticeForLoggedInAccount()
+{
+    Open();
+    KelRefPtr<IVMSDataUSR> before = KelRefPtr<IVMSDataUSR>::Adopt(static_cast<IVMSDataUSR*>(m_login->Duplicate()));
+    KelRefPtr<IVMSDataUSR> after = KelRefPtr<IVMSDataUSR>::Adopt(static_cast<IVMSDataUSR*>(m_login->Duplicate()));
+    after->SetName(QStringLiteral("root"));
+    m_page->OnDataChanged(VMSNotice::Changed, after.Get(), before.Get());
+    QCOMPARE(Names(), QStringList{"root"});
+    QCOMPARE(app()->GetCurrentUser()->GetName(), QStringLiteral("root"));
+    // Still the own account: read-only.
+    QVERIFY(!Child<QLineEdit>("lineEditUsername")->isEnabled());
+}
+
+// Answers the next message box with the given button.
+static void Answer(QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box)
+            box->button(button)->click();
+    });
+}
+
+void TestUserManage::answerNoKeepsUnsaved()
+{
+    Add(MakeUser("op", IVMSDataUSR::Operator));
+    Open();
+    Child<QPushButton>("m_btnAdd")->click();
+    Child<QLineEdit>("lineEditUsername")->setText(QStringLiteral("typed"));
+    Answer(QMessageBox::No);
+    QMetaObject::invokeMethod(m_page.get(), "on_listWidgetUser_itemPressed", Q_ARG(QListWidgetItem*, List()->item(1)));
+    QCOMPARE(List()->count(), 3);
+    QCOMPARE(List()->currentRow(), 2);
+    QCOMPARE(Child<QLineEdit>("lineEditUsername")->text(), QStringLiteral("typed"));
+    QVERIFY(Child<QComboBox>("comboBoxUserType")->isEnabled());
+}
+
+void TestUserManage::deleteWaitsForNotice()
+{
+    KelRefPtr<IVMSDataUSR> op = MakeUser("op", IVMSDataUSR::Operator);
+    Add(op);
+    Open();
+    List()->setCurrentRow(1);
+    QMetaObject::invokeMethod(m_page.get(), "on_listWidgetUser_itemPressed", Q_ARG(QListWidgetItem*, List()->item(1)));
+    Answer(QMessageBox::Yes);
+    Child<QPushButton>("m_btnDelete")->click();
+    // Deleted in the store; the list keeps the account until the removal notice.
+    KelRefPtr<IVMSData> gone = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(m_store->h, VMSType::User, op->GetID()));
+    QVERIFY(!gone);
+    QCOMPARE(Names(), QStringList({"admin", "op"}));
+    m_page->OnDataChanged(VMSNotice::Removed, op.Get(), nullptr);
+    QCOMPARE(Names(), QStringList{"admin"});
 }
 
 // The page may get its data before the server-ready event named the account.
