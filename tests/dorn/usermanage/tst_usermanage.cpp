@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QStandardItemModel>
 #include <SightInfra/GroupTreeView.h>
+#include <SightCore/VMSDataGRP.h>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -89,6 +90,7 @@ private slots:
     void clearingAllRemovesResources();
     void typeChangeToOperatorEmpties();
     void defaultGroupName();
+    void groupClickGrantsEveryItem();
 
 private:
     // Logs in as name and opens a fresh page with its data loaded.
@@ -543,6 +545,39 @@ void TestUserManage::typeChangeToOperatorEmpties()
     QVERIFY(m_page->EditTarget()->GetDevAuthorityMap().isEmpty());
     QVERIFY(m_page->EditTarget()->GetGroupAuthorityMap().isEmpty());
     QCOMPARE(Rights()->RowOfRight(0), -1);
+}
+
+// A click on a group node grants the pressed right on every item of the group as stored.
+void TestUserManage::groupClickGrantsEveryItem()
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    dev->SetName(QStringLiteral("cam"));
+    QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, dev.Get()), 0);
+    auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+    group->SetName(QStringLiteral("hall"));
+    for (int i = 1; i <= 2; ++i) {
+        auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+        chn->SetDeviceId(dev->GetID());
+        chn->SetChnIndex(i);
+        chn->SetChnName(QStringLiteral("door %1").arg(i));
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Channel, chn.Get()), 0);
+        group->InsertItem(dev.Get(), chn.Get());
+    }
+    QCOMPARE(DornAddGroup(m_store->h, group.Get()), 0);
+    Open();
+    Child<QPushButton>("m_btnAdd")->click();
+    PressRight(9);
+    QMetaObject::invokeMethod(m_page.get(), "slotGroupTreeClicked", Q_ARG(int, 0), Q_ARG(uint, group->GetID()),
+                              Q_ARG(uint, 0u), Q_ARG(int, 2));
+    QList<GroupItemId> items;
+    QCOMPARE(m_page->EditTarget()->GetGroupAuthority(9, items), 2);
+    for (const GroupItemId& g : items) {
+        QCOMPARE(g.groupId, group->GetID());
+        QCOMPARE(g.kind, 0u);
+    }
+    QMetaObject::invokeMethod(m_page.get(), "slotGroupTreeClicked", Q_ARG(int, 0), Q_ARG(uint, group->GetID()),
+                              Q_ARG(uint, 0u), Q_ARG(int, 0));
+    QCOMPARE(m_page->EditTarget()->GetGroupAuthority(9, items), 0);
 }
 
 void TestUserManage::defaultGroupName()
