@@ -2,6 +2,69 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>PageUserManage</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0011_AccountType</source>
+        <translation>Account Type</translation>
+    </message>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K0003_ConfirmPassword</source>
+        <translation>Confirm Password</translation>
+    </message>
+    <message>
+        <source>K0006_ModifyPassword</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>K0012_AccountAuthority</source>
+        <translation>Account Rights</translation>
+    </message>
+    <message>
+        <source>K0014_ResourceAuthority</source>
+        <translation>Resource Rights</translation>
+    </message>
+    <message>
+        <source>K0622_NoData</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>K0015_DefaultValue</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Weak</source>
+        <translation>Weak</translation>
+    </message>
+</context>
+<context>
     <name>AddDeviceByCloud</name>
     <message>
         <source>K4734_CloudDevNO</source>
@@ -5815,6 +5878,178 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>K0038_SuperAccount</source>
+        <translation>Super Account</translation>
+    </message>
+    <message>
+        <source>K0017_Administrator</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>K0018_Operator</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>K0013_OperateAuthority</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>K0016_NewAccount</source>
+        <translation>New Account</translation>
+    </message>
+    <message>
+        <source>K0218_ExceedMaxUserCount</source>
+        <translation>No more than 32 accounts can be made.</translation>
+    </message>
+    <message>
+        <source>K0051_UsernameIsEmpty</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K0052_UsernameExist</source>
+        <translation>The name is taken.</translation>
+    </message>
+    <message>
+        <source>K0053_PasswordRuleDesc</source>
+        <translation>Use 8 to 16 characters with letters, digits and symbols.</translation>
+    </message>
+    <message>
+        <source>K0056_PasswordIsNotMatched</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>K0080_AddNewUserFailed</source>
+        <translation>could not be added.</translation>
+    </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>error code</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0076_ModifyUserFailed</source>
+        <translation>could not be changed.</translation>
+    </message>
+    <message>
+        <source>K6870_NotSaved</source>
+        <translation>The account %1 is not saved</translation>
+    </message>
+    <message>
+        <source>K6871_WetherLeave</source>
+        <translation>leave it?</translation>
+    </message>
+    <message>
+        <source>K0057_DeleteUser</source>
+        <translation>Delete Account</translation>
+    </message>
+    <message>
+        <source>K0058_DeleteUserConfirm</source>
+        <translation>Delete the selected account?</translation>
+    </message>
+    <message>
+        <source>K0073_DeleteUserFailed</source>
+        <translation>could not be deleted.</translation>
+    </message>
+    <message>
+        <source>K0078_ModifyPasswordFailed</source>
+        <translation>password could not be changed.</translation>
+    </message>
+    <message>
+        <source>K0036_Weak</source>
+        <translation>Weak</translation>
+    </message>
+    <message>
+        <source>K0037_Middle</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>K0035_Strong</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K0021_AccountManager</source>
+        <translation>Account Manager</translation>
+    </message>
+    <message>
+        <source>K0022_DeviceManager</source>
+        <translation>Device Manager</translation>
+    </message>
+    <message>
+        <source>K0042_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K0027_PtzConfig</source>
+        <translation>PTZ</translation>
+    </message>
+    <message>
+        <source>K0043_AlarmCenter</source>
+        <translation>Alarm Center</translation>
+    </message>
+    <message>
+        <source>K0029_MonitorProject</source>
+        <translation>Monitoring Plan</translation>
+    </message>
+    <message>
+        <source>K0031_LogSearch</source>
+        <translation>Log Search</translation>
+    </message>
+    <message>
+        <source>K0030_EMap</source>
+        <translation>E-Map</translation>
+    </message>
+    <message>
+        <source>K0024_RecordManager</source>
+        <translation>Recording Manager</translation>
+    </message>
+    <message>
+        <source>K0023_Configuration</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>K0025_AlarmManager</source>
+        <translation>Alarm Manager</translation>
+    </message>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K0034_RecDownload</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K8033_FaceSmart</source>
+        <translation>Face Recognition</translation>
+    </message>
+    <message>
+        <source>K0657_GroupManager</source>
+        <translation>Group Manager</translation>
+    </message>
+    <message>
+        <source>K9530_PeopleCounting</source>
+        <translation>People Counting</translation>
+    </message>
+    <message>
+        <source>K9290_Broadcast_Broadcast</source>
+        <translation>Broadcast</translation>
+    </message>
+    <message>
+        <source>K3540_Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K0843_LocalRecord</source>
+        <translation>Local Recording</translation>
+    </message>
     <message>
         <source>The file cannot be opened: %1</source>
         <translation>The file cannot be opened: %1</translation>

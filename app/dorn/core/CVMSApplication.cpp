@@ -262,6 +262,12 @@ bool CVMSApplication::IsCategorySynced(int category) const
 void CVMSApplication::SetCurrentUser(IVMSData* data)
 {
     auto* user = VMSDataCast<IVMSDataUSR>(data);
+    if (!data && m_currentUser) {
+        // No account: the session's account is forgotten (a new one may be set next).
+        m_currentUser->Release();
+        m_currentUser = nullptr;
+        return;
+    }
     if (!user)
         return;
     if (m_currentUser && m_currentUser->GetID() != user->GetID())

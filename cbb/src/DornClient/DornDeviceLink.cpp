@@ -604,7 +604,7 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
     }
     if (updates->GetCount() > 0 && m_server->WriteLinkState(updates.Get()) != DornResult::Ok)
         qWarning("device link: could not store the state of %d objects", updates->GetCount());
-    if (created->GetCount() > 0 && m_server->Create(created.Get()) != DornResult::Ok)
+    if (created->GetCount() > 0 && m_server->CreateLinkObjects(created.Get()) != DornResult::Ok)
         qWarning("device link: could not store %d objects reported by devices", created->GetCount());
     if (events->GetCount() == 1)
         m_server->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData),

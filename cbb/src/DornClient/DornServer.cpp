@@ -436,8 +436,20 @@ int DornServer::CreateUserRow(IVMSDataUSR* user, QVector<Change>& changes)
     if (user->GetName().trimmed().isEmpty() || user->GetPwd().isEmpty() || type < IVMSDataUSR::SuperUser ||
         type > IVMSDataUSR::Operator)
         return DornResult::BadArgument;
-    if (!CanManage(type))
+    if (!CanManage(type) || !SessionHolds(UA_AccountManager))
         return DornResult::NoRight;
+    // The store holds at most MaxAccounts accounts, whatever the client counted.
+    const int count = m_store.UserCount();
+    if (count < 0)
+        return DornResult::StoreError;
+    if (count >= DornMaxAccounts)
+        return DornResult::NoRight;
+    {
+        KelRefPtr<IVMSDataUSR> asked = KelRefPtr<IVMSDataUSR>::Adopt(static_cast<IVMSDataUSR*>(user->Duplicate()));
+        asked->SetType(type);
+        if (const int refused = CheckAccountGrant(nullptr, asked.Get()))
+            return refused;
+    }
     if (m_store.FindUser(user->GetName(), nullptr))
         return DornResult::NameExists;
 
@@ -474,7 +486,7 @@ int DornServer::ModifyUserRow(IVMSDataUSR* user, QVector<Change>& changes)
     if (!m_store.FindUser(user->GetID(), &row))
         return DornResult::NotFound;
     const bool self = row.id == m_userId;
-    if (!self && !CanManage(row.type))
+    if (!self && (!CanManage(row.type) || !SessionHolds(UA_AccountManager)))
         return DornResult::NoRight;
 
     KelRefPtr<IVMSDataUSR> before = UserFromRow(row);
@@ -494,6 +506,11 @@ int DornServer::ModifyUserRow(IVMSDataUSR* user, QVector<Change>& changes)
         return DornResult::BadArgument;
     if (after->GetType() < m_userType)
         return DornResult::NoRight;
+    // One's own profile and password change without a look at the rights, which stay as they are.
+    if (!self || m_userType == IVMSDataUSR::SuperUser) {
+        if (const int refused = CheckAccountGrant(before.Get(), after.Get()))
+            return refused;
+    }
     DornStore::UserRow other;
     if (m_store.FindUser(after->GetName(), &other) && other.id != row.id)
         return DornResult::NameExists;
@@ -531,7 +548,7 @@ int DornServer::DeleteUserRow(unsigned id, QVector<Change>& changes)
         return DornResult::NotFound;
     if (row.id == m_userId)
         return DornResult::Failed; // the logged-in account cannot remove itself
-    if (!CanManage(row.type))
+    if (!CanManage(row.type) || !SessionHolds(UA_AccountManager))
         return DornResult::NoRight;
     if (!m_store.RemoveUser(row.id))
         return DornResult::StoreError;
@@ -1136,6 +1153,8 @@ int DornServer::Apply(Op op, IVMSData* objOrList)
         return DornResult::BadArgument;
     if (items.isEmpty())
         return DornResult::Ok;
+    if (const int refused = CheckWriteRights(items))
+        return refused;
     if (!m_store.Begin())
         return DornResult::StoreError;
     QVector<Change> changes;
@@ -1172,6 +1191,8 @@ int DornServer::ApplyWith(int op, IVMSData* item, const std::function<int(IVMSDa
     QVector<IVMSData*> items;
     if (!item || !Items(item, &items) || items.size() != 1 || op < 0 || op > 2)
         return DornResult::BadArgument;
+    if (const int refused = CheckWriteRights(items))
+        return refused;
     if (!m_store.Begin())
         return DornResult::StoreError;
     QVector<Change> changes;

@@ -95,6 +95,11 @@ struct DornServer
     // Channel groups (DornGroups.cpp): stores the default group when the store lacks it.
     void EnsureDefaultGroup();
     unsigned CurrentUserId() const { return m_userId; }
+
+    // Rights of the logged-in account (DornRights.cpp); a super account holds every right.
+    bool SessionHolds(int right);
+    // Stores objects the device link found on a device, whatever the session's rights.
+    int CreateLinkObjects(IVMSData* objOrList);
     // Where the store lives (the event service keeps its own file beside it).
     QString StorePath() const { return m_store.Path(); }
 
@@ -165,6 +170,12 @@ private:
     int m_userType = 0;
     bool m_linkWriting = false;
     bool m_eventServiceRunning = false;
+    bool m_systemWrite = false;
+    // Rights checks (DornRights.cpp): NoRight when the session may not write these objects, or
+    // may not give the account the rights and resources after holds (before: what it held).
+    KelRefPtr<IVMSDataUSR> SessionAccount();
+    int CheckWriteRights(const QVector<IVMSData*>& items);
+    int CheckAccountGrant(const IVMSDataUSR* before, const IVMSDataUSR* after);
     // Event-server assignment (DornSetEventServerDeviceLimit).
     int CheckEventServerAssign(const IVMSDataDEV* dev) const;
 

@@ -6,6 +6,20 @@
 
 namespace INFRA {
 
+bool DeviceTreeView::setItemCheckState(unsigned devId, Qt::CheckState state)
+{
+    QStandardItemModel* model = itemModel();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* dev = model->item(r);
+        IVMSData* object = getItemData(dev);
+        if (object && object->GetObjectID() == VMSType::Device && object->GetID() == devId) {
+            dev->setCheckState(state);
+            return true;
+        }
+    }
+    return false;
+}
+
 QStandardItem* DeviceTreeView::getItemByChn(unsigned devId, int chnIndex) const
 {
     QStandardItemModel* model = itemModel();

@@ -192,6 +192,14 @@ QString VMSUtility::GetModuleFileInformations()
     return QCoreApplication::applicationDirPath();
 }
 
+QString VMSUtility::GetRightName(const QString& iniPath, int right)
+{
+    if (right < 0 || !QFileInfo(iniPath).isFile())
+        return QString();
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    return ini.value(QStringLiteral("Rights/%1").arg(right)).toString().trimmed();
+}
+
 QString VMSUtility::GetStyleFolder()
 {
     return GetModuleFileInformations() + QStringLiteral("/res/default/");

@@ -7,7 +7,10 @@
 #include <KelBase/CKelTime.h>
 #include <SightCore/VMSDataTypes.h>
 
+#include <QApplication>
 #include <QAudioRecorder>
+#include <QPainter>
+#include <QPixmap>
 #include <QDesktopServices>
 #include <QFile>
 #include <QPointer>
@@ -142,6 +145,30 @@ void VMSUtility::reLoadAppStyle(const QString&, QWidget* widget)
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
+}
+
+void VMSUtility::setAppStyle(QWidget* widget)
+{
+    if (!widget)
+        return;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        widget->setStyleSheet(app->styleSheet());
+    reLoadAppStyle(QString(), widget);
+}
+
+QIcon VMSUtility::getUserIcon(int userType)
+{
+    // A head and shoulders, darker for a higher rank.
+    const QColor colour = userType == 1 ? QColor(32, 96, 176) : userType == 2 ? QColor(48, 136, 200) : QColor(112, 160, 200);
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(6, 2, 8, 8));
+    p.drawPie(QRectF(2, 11, 16, 16), 0, 180 * 16);
+    return QIcon(pixmap);
 }
 
 bool VMSUtility::HasAudioInput()

@@ -67,6 +67,9 @@ class TestSightInfra : public QObject
 private slots:
     void init();
 
+    void rightNames_data();
+    void rightNames();
+
     void copyDirectoryFiles_data();
     void copyDirectoryFiles();
     void copyKeepsExistingWithoutOverwrite();
@@ -108,6 +111,29 @@ private slots:
 private:
     QTemporaryDir m_tmp;
 };
+
+void TestSightInfra::rightNames_data()
+{
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("account management") << 0 << "K0021_AccountManager";
+    QTest::newRow("log search") << 6 << "K0031_LogSearch";
+    QTest::newRow("group management") << 15 << "K0657_GroupManager";
+    QTest::newRow("never listed, no name") << 16 << "";
+    QTest::newRow("broadcast") << 20 << "K9290_Broadcast_Broadcast";
+    QTest::newRow("local recording") << 22 << "K0843_LocalRecord";
+    QTest::newRow("past the last right") << 23 << "";
+    QTest::newRow("negative") << -1 << "";
+}
+
+// The shipped right.ini names each listed right; a missing file names none.
+void TestSightInfra::rightNames()
+{
+    QFETCH(int, right);
+    QFETCH(QString, key);
+    QCOMPARE(VMSUtility::GetRightName(QStringLiteral(DORN_SOURCE_DIR "/res/program/right.ini"), right), key);
+    QCOMPARE(VMSUtility::GetRightName(QDir::temp().filePath(QStringLiteral("no-such/right.ini")), right), QString());
+}
 
 void TestSightInfra::init()
 {

@@ -218,8 +218,14 @@ int DornGetIpsChnList(DORN_HANDLE h, unsigned devId, IVMSList* list);
 // The user record carries the new password in its password field and, for a change of one's
 // own password, the current one in its old-password field; the store verifies the old one.
 int DornModifyUser(DORN_HANDLE h, IVMSDataUSR* user);
-// Accounts (category 2). Super users and administrators manage accounts of their own rank and
-// below (NoRight otherwise); a new account needs a name and a password; its id is set on user.
+// Accounts (category 2). Super users and administrators holding right 0 manage accounts of their
+// own rank and below (NoRight otherwise); a new account needs a name and a password; its id is
+// set on user. The store keeps at most DornMaxAccounts accounts. An administrator never holds
+// right 6, an operator neither 0 nor 6. A granter gives or takes only rights it holds and, on a
+// right it holds limited to some devices or group items, only those (and never the right without
+// limit). Every refusal answers NoRight, stores nothing and sends no notice.
+// Device and channel writes need right 1, group writes right 15.
+enum : int { DornMaxAccounts = 32 };
 // DornDeleteUser answers 0 or more on success; the logged-in account cannot delete itself.
 int DornAddUser(DORN_HANDLE h, IVMSDataUSR* user);
 int DornDeleteUser(DORN_HANDLE h, unsigned id);

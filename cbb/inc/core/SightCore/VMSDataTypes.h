@@ -5,6 +5,7 @@
 
 #include <SightCore/IVMSData.h>
 
+#include <QHash>
 #include <QList>
 #include <cstring>
 #include <QMap>
@@ -52,6 +53,11 @@ struct GroupItemId
     }
     bool operator!=(const GroupItemId& o) const { return !(*this == o); }
 };
+
+inline uint qHash(const GroupItemId& g, uint seed = 0)
+{
+    return ::qHash((quint64(g.groupId) << 32 | g.itemId) ^ (quint64(g.kind) << 31), seed);
+}
 
 // Type: 1 super user, 2 administrator, 3 operator (a lower number is a higher rank).
 // Pwd carries a new password towards the server and is empty in every object the server returns.

@@ -25,6 +25,8 @@ public:
     int createNetAlarmItem(QStandardItem* deviceItem);
     // The row of channel chnIndex (from 1) of device devId, or null.
     QStandardItem* getItemByChn(unsigned devId, int chnIndex) const;
+    // Sets the check box of device devId's row; false when the tree has no such device.
+    bool setItemCheckState(unsigned devId, Qt::CheckState state);
 
 protected:
     DORN_HANDLE ServerHandle() const override

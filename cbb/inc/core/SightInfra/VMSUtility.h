@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+
 #include <QByteArray>
 #include <QPair>
 #include <QString>
@@ -84,6 +86,9 @@ public:
     // The 32-byte AES-256 key that device list files derive from a text (a user name, a key
     // text): the SHA-256 of the text's bytes. Files written by one installation open in any other.
     static QByteArray GetAESCode(const QByteArray& text);
+    // The translation key of a right's display name, from the [Rights] section of the ini file
+    // at iniPath (the program folder's "right.ini"); empty for a right the file does not name.
+    static QString GetRightName(const QString& iniPath, int right);
     // Strength of a password under the client's password rule (PasswordEdit's levels).
     static int checkPasswordFormat(const QString& password);
     // Replaces the characters that file names cannot hold, path separators, "&", "=" and control
@@ -137,6 +142,11 @@ public:
     static QString getSaveFileName(unsigned devId, int chnIndex, int stream, const CKelTime& time, bool isRecord, bool, bool withExt);
     // Polishes a widget again so that the style sheet follows a changed dynamic property.
     static void reLoadAppStyle(const QString& kind, QWidget* widget);
+    // Applies the application's style sheet to a page made without a parent (it takes no style
+    // from a parent until it is shown in one).
+    static void setAppStyle(QWidget* widget);
+    // The list icon of an account of that type (1 super account, 2 administrator, 3 operator).
+    static QIcon getUserIcon(int userType);
     // An audio input the computer has (Qt Multimedia's list; tests set the answer).
     static bool HasAudioInput();
     // Opens a saved picture with the desktop's program, never through a command interpreter.
