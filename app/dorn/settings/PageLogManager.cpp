@@ -89,8 +89,20 @@ PageLogManager::PageLogManager(QWidget* parent)
     ui->m_tableLog->setModel(m_pagedModel);
     ui->m_tableLog->setItemDelegate(m_delegate);
     ui->pageNavigator->SetModel(m_pagedModel);
-    ui->m_tableLog->setColumnWidth(1, 160);
+    // Wide enough for the whole time in the table's font.
+    ui->m_tableLog->setColumnWidth(
+        1, qMax(160, ui->m_tableLog->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 24));
     ui->m_tableLog->setColumnWidth(2, 150);
+    // The other columns fit their header texts.
+    for (int c = 0; c < SystemLogModel::ColumnCount - 1; ++c) {
+        if (c == 1 || c == 2)
+            continue;
+        const QString header = m_model->headerData(c, Qt::Horizontal).toString();
+        // Module and operation texts run longer than their headers.
+        const int least = c == SystemLogModel::ColModule || c == SystemLogModel::ColOperation ? 170 : 0;
+        ui->m_tableLog->setColumnWidth(c, qMax(qMax(least, ui->m_tableLog->columnWidth(c)),
+                                               ui->m_tableLog->fontMetrics().horizontalAdvance(header) + 32));
+    }
     ui->m_tableLog->setSortingEnabled(true);
     QSet<int> sortable;
     for (int c = 0; c <= 12; ++c)

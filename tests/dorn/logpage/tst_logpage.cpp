@@ -14,6 +14,8 @@
 #include <test/DornTestStore.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTranslator>
 #include <QStandardItemModel>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -434,6 +436,45 @@ private slots:
         QVERIFY(none.ok);
         QCOMPARE(none.order, (QStringList{"LogTypes", "OperationLog", "Logs", "SystemLog", "Logs"}));
         QVERIFY(none.operation.isEmpty() && none.system.isEmpty());
+    }
+
+    // The tab at 1280 x 720 in the shipped language, every label and button text whole.
+    void screenshot()
+    {
+        QTranslator shipped;
+        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
+        qApp->installTranslator(&shipped);
+        auto mail = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
+        mail->GetValue().logType = 1;
+        mail->GetValue().module = 11;
+        mail->GetValue().operation = 8;
+        mail->SetUser(QStringLiteral("mailer"));
+        QCOMPARE(DornWriteLog(m_store->h, mail.Get()), 0);
+        {
+            PageLogManager page;
+            page.resize(1280, 720);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            page.OnSystemLogSearch();
+            QTRY_VERIFY_WITH_TIMEOUT(!page.RunningSearch(), 30000);
+            QVERIFY(page.GetModel()->GetRowCount() > 0);
+            QCoreApplication::processEvents();
+            QStringList cut;
+            for (QLabel* l : page.findChildren<QLabel*>()) {
+                if (l->isVisible() && !l->text().isEmpty() && l->width() < l->fontMetrics().horizontalAdvance(l->text()))
+                    cut << l->text();
+            }
+            for (QPushButton* b : page.findChildren<QPushButton*>()) {
+                if (b->isVisible() && !b->text().isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(b->text()))
+                    cut << b->text();
+            }
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
+            const QImage shot = page.grab().toImage();
+            QCOMPARE(shot.size(), QSize(1280, 720));
+            const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
+            QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/logtab.png")));
+        }
+        qApp->removeTranslator(&shipped);
     }
 
     // The page writes what the table model holds, whatever the live filter hides; a file that
