@@ -15,6 +15,7 @@
 #include <test/DornTestStore.h>
 
 #include <QElapsedTimer>
+#include <SightCore/IVMSList.h>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QSqlDatabase>
@@ -83,6 +84,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The store's part alone, for reading the figures below.
+    qint64 storeOnly = -1;
+    for (int run = 0; run < runs; ++run) {
+        auto cmd = KelRefPtr<IVMSCmdLOG>::Adopt(IVMSCmdLOG::CreateObject());
+        cmd->GetValue().operation = 1;
+        cmd->GetValue().start.FromQDateTime(QDateTime::currentDateTimeUtc().addDays(-10));
+        cmd->GetValue().end.FromQDateTime(QDateTime::currentDateTimeUtc().addDays(10));
+        cmd->GetValue().logTypeMask = 3;
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QElapsedTimer t;
+        t.start();
+        DornSearchLog(store.h, cmd.Get(), list.Get());
+        storeOnly = storeOnly < 0 ? t.nsecsElapsed() : qMin(storeOnly, t.nsecsElapsed());
+    }
+
     PageLogManager page;
     page.resize(1280, 720);
     page.show();
@@ -135,9 +151,13 @@ int main(int argc, char** argv)
         best(bestPlainKey, plainKey);
     }
     std::printf("records %d, rows %d, runs %d\n", total, rows, runs);
+    std::printf("of which the store's search alone: %.1f ms\n", storeOnly / 1e6);
     std::printf("search to filled table: %.1f ms, plain proxy fill %.1f ms, ratio %.2f (goal <= 2)\n",
                 bestSearch / 1e6, bestPlainFill / 1e6, double(bestSearch) / double(qMax<qint64>(1, bestPlainFill)));
     std::printf("one filter keystroke:   %.1f ms, plain proxy %.1f ms, ratio %.2f (goal <= 2)\n", bestKey / 1e6,
                 bestPlainKey / 1e6, double(bestKey) / double(qMax<qint64>(1, bestPlainKey)));
+    std::fflush(stdout);
+    // The store goes with its own holder, not with the application.
+    app.SetServerHandle(nullptr);
     return 0;
 }

@@ -19,6 +19,7 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QRegExp>
 #include <QRegularExpression>
 
@@ -103,6 +104,8 @@ PageLogManager::PageLogManager(QWidget* parent)
         ui->m_tableLog->setColumnWidth(c, qMax(qMax(least, ui->m_tableLog->columnWidth(c)),
                                                ui->m_tableLog->fontMetrics().horizontalAdvance(header) + 32));
     }
+    // Rows stay in the store's time order until the operator sorts by a column.
+    ui->m_tableLog->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ui->m_tableLog->setSortingEnabled(true);
     QSet<int> sortable;
     for (int c = 0; c <= 12; ++c)
@@ -231,24 +234,23 @@ void PageLogManager::OnSearchReturned(SearchRun* arg, int result)
     std::unique_ptr<SearchRun> run(arg);
     if (result != 0 || run->generation != m_clearGeneration)
         return;
-    m_model->Clear();
     QSet<int> checked;
     for (const QVariant& code : m_logoptcbx->GetCheckedData())
         checked.insert(code.toInt());
-    QVector<IVMSData*> kept;
-    kept.reserve(run->result->GetCount());
+    auto kept = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     for (int i = 0; i < run->result->GetCount(); ++i) {
         auto* record = static_cast<IVMSDataLOG*>(run->result->GetDataByIndex(i));
         const tag_LOGITEM& v = record->GetValue();
         const bool named = m_keyword.isEmpty() || VMSLogText(v.deviceName).contains(m_keyword, Qt::CaseSensitive) ||
                            VMSLogText(v.groupName).contains(m_keyword, Qt::CaseSensitive);
         if (named && checked.contains(v.operation))
-            kept.append(record);
+            kept->Add(record);
     }
-    m_model->OnInsert(kept);
-    OnLogFilterCount();
+    // Page 1 first: the model's reset re-filters and re-pages the paging model, once, rather
+    // than once for each of 100,000 inserted rows and again for an explicit invalidate.
     m_pagedModel->SetPageInfo(1, ui->pageNavigator->Capacity());
-    m_pagedModel->invalidate();
+    m_model->SetupModelData(kept.Get());
+    OnLogFilterCount();
     RefreshPaging();
 }
 
