@@ -5877,6 +5877,57 @@
     </message>
 </context>
 <context>
+    <name>PageLogManager</name>
+    <message>
+        <source>K3914_LogTime</source>
+        <translation>Log Time</translation>
+    </message>
+    <message>
+        <source>K3901_LogType</source>
+        <translation>Log Type</translation>
+    </message>
+    <message>
+        <source>K6198_SelectAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K3905_Syslog</source>
+        <translation>System Log</translation>
+    </message>
+    <message>
+        <source>K3906_Oprlog</source>
+        <translation>Operation Log</translation>
+    </message>
+    <message>
+        <source>K3907_Alarmlog</source>
+        <translation>Alarm Log</translation>
+    </message>
+    <message>
+        <source>K9402_LogSearch_Option</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K9403_LogSearch_Keyword</source>
+        <translation>Keyword</translation>
+    </message>
+    <message>
+        <source>K3916_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K3915_LogBackup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>K3913_LogClear</source>
+        <translation>Clear Logs</translation>
+    </message>
+    <message>
+        <source>K9406_LogSearch_NameSupport</source>
+        <translation>The keyword matches device names and group names.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>K0038_SuperAccount</source>
@@ -6789,6 +6840,162 @@
     <message>
         <source>K2228_UserDefineType</source>
         <translation>User Defined</translation>
+    </message>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K3914_LogTime</source>
+        <translation>Log Time</translation>
+    </message>
+    <message>
+        <source>K3901_LogType</source>
+        <translation>Log Type</translation>
+    </message>
+    <message>
+        <source>K3908_Module</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>K3902_LogOpr</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0611_GroupName</source>
+        <translation>Group Name</translation>
+    </message>
+    <message>
+        <source>K3903_ChnType</source>
+        <translation>Channel Type</translation>
+    </message>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K6937_ObjName</source>
+        <translation>Object Name</translation>
+    </message>
+    <message>
+        <source>K6938_ObjType</source>
+        <translation>Object Type</translation>
+    </message>
+    <message>
+        <source>K3904_Detailinfo</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K3905_Syslog</source>
+        <translation>System Log</translation>
+    </message>
+    <message>
+        <source>K3906_Oprlog</source>
+        <translation>Operation Log</translation>
+    </message>
+    <message>
+        <source>K0022_DeviceManager</source>
+        <translation>Device Manager</translation>
+    </message>
+    <message>
+        <source>K0021_AccountManager</source>
+        <translation>Account Manager</translation>
+    </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K3909_LogManager</source>
+        <translation>Log Management</translation>
+    </message>
+    <message>
+        <source>K0024_RecordManager</source>
+        <translation>Recording Manager</translation>
+    </message>
+    <message>
+        <source>K0025_AlarmManager</source>
+        <translation>Alarm Manager</translation>
+    </message>
+    <message>
+        <source>K0030_EMap</source>
+        <translation>E-Map</translation>
+    </message>
+    <message>
+        <source>K0029_MonitorProject</source>
+        <translation>Monitoring Plan</translation>
+    </message>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud Account</translation>
+    </message>
+    <message>
+        <source>K4783_VMS_SYSTEM</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>K6936_Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>K0031_LogSearch</source>
+        <translation>Log Search</translation>
+    </message>
+    <message>
+        <source>K3913_LogClear</source>
+        <translation>Clear Logs</translation>
+    </message>
+    <message>
+        <source>K0432_Login</source>
+        <translation>Log In</translation>
+    </message>
+    <message>
+        <source>K0511_Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message>
+        <source>K6942_AddEventHandle</source>
+        <translation>Event Handling Note</translation>
+    </message>
+    <message>
+        <source>K6943_SendEmailSuccessed</source>
+        <translation>E-mail Sent</translation>
+    </message>
+    <message>
+        <source>K6944_SendEmailFail</source>
+        <translation>E-mail Failed</translation>
+    </message>
+    <message>
+        <source>K0066_System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>K6939_MonitorTask</source>
+        <translation>Monitoring Task</translation>
+    </message>
+    <message>
+        <source>K4754_ErrMsgAboutTime</source>
+        <translation>The start time must not be later than the end time.</translation>
+    </message>
+    <message>
+        <source>K6941_SelectLogType</source>
+        <translation>Select a log type.</translation>
+    </message>
+    <message>
+        <source>K6946_LogClearTip</source>
+        <translation>Clear every log record on the server?</translation>
+    </message>
+    <message>
+        <source>LogBak</source>
+        <translation>Log Backup</translation>
     </message>
 </context>
 <context>

@@ -958,7 +958,9 @@ int PageEventRealtime::OnEventBatchHandleLoading2(void* p)
                                             [this](double percent) { emit OnSigBatchHandlePercent(percent); });
     // Written also when nothing was sent.
     auto log = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
-    log->GetValue() = {1, 11, 7};
+    log->GetValue().logType = 1;
+    log->GetValue().module = 11;
+    log->GetValue().operation = 7;
     log->SetUser(input->user);
     DornWriteLog(ServerHandle(), log.Get());
     return 0;
@@ -983,7 +985,9 @@ int PageEventRealtime::OnEventBatchHandleLoading(void* p)
         emit OnSigBatchHandlePercent((i + 1) * 100.0 / count);
     }
     auto log = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
-    log->GetValue() = {1, 11, 7};
+    log->GetValue().logType = 1;
+    log->GetValue().module = 11;
+    log->GetValue().operation = 7;
     DornWriteLog(ServerHandle(), log.Get());
     return 0;
 }
@@ -1031,7 +1035,9 @@ void PageEventRealtime::LoadNotes(int row)
 void PageEventRealtime::WriteHandleLog()
 {
     auto log = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
-    log->GetValue() = {1, 11, 7};
+    log->GetValue().logType = 1;
+    log->GetValue().module = 11;
+    log->GetValue().operation = 7;
     log->SetUser(OperatorName());
     DornWriteLog(ServerHandle(), log.Get());
 }

@@ -39,7 +39,9 @@ using EventPage::Toast;
 void WriteHandleLog(const QString& user)
 {
     auto log = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
-    log->GetValue() = {1, 11, 7};
+    log->GetValue().logType = 1;
+    log->GetValue().module = 11;
+    log->GetValue().operation = 7;
     log->SetUser(user);
     DornWriteLog(ServerHandle(), log.Get());
 }

@@ -4,6 +4,8 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightCore/IVMSList.h>
+#include <PellEvent/PellEvent.h>
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -36,3 +38,24 @@ struct DornTestStore
     KelRefPtr<IVMSDataUSR> user;
     int rc = DornResult::Failed;
 };
+
+// Every stored log record of one module (any module for -1), oldest first; null when the
+// search fails.
+inline KelRefPtr<IVMSList> DornTestLogs(DORN_HANDLE h, int module = -1)
+{
+    auto cmd = KelRefPtr<IVMSCmdLOG>::Adopt(IVMSCmdLOG::CreateObject());
+    cmd->GetValue().operation = 1;
+    cmd->GetValue().start.FromQDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
+    cmd->GetValue().end.FromQDateTime(QDateTime(QDate(2063, 12, 31), QTime(23, 59, 59), Qt::UTC));
+    cmd->GetValue().logTypeMask = 3;
+    auto all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    if (DornSearchLog(h, cmd.Get(), all.Get()) != DornResult::Ok)
+        return nullptr;
+    auto kept = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    for (int i = 0; i < all->GetCount(); ++i) {
+        auto* log = static_cast<IVMSDataLOG*>(all->GetDataByIndex(i));
+        if (module < 0 || log->GetValue().module == module)
+            kept->Add(log);
+    }
+    return kept;
+}

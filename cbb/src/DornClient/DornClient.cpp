@@ -110,6 +110,7 @@ int DornUserLogin(DORN_HANDLE h, const char* user, const char* password, IVMSDat
         return DornResult::NoHandle;
     if (!user || !password)
         return DornResult::BadArgument;
+    DornLogFlush logFlush(h);
     std::unique_lock<std::mutex> locker(h->mutex);
     QByteArray secret(password);
     const int rc = h->Login(Text(user), secret, outUser);
@@ -137,6 +138,7 @@ int DornUserLoginToken(DORN_HANDLE h, const char* user, const char* token, IVMSD
         return DornResult::NoHandle;
     if (!user || !token)
         return DornResult::BadArgument;
+    DornLogFlush logFlush(h);
     std::unique_lock<std::mutex> locker(h->mutex);
     return h->LoginToken(Text(user), QByteArray(token), outUser);
 }

@@ -1,6 +1,8 @@
 #include "DornServer.h"
 
 #include "DornCrypto.h"
+#include <PellEvent/PellEvent.h>
+#include <SightCore/VMSDataGRP.h>
 
 #include <SightCore/IVMSList.h>
 
@@ -346,6 +348,7 @@ int DornServer::StartSession(const DornStore::UserRow& row, IVMSDataUSR** outUse
     if (outUser)
         *outUser = UserFromRow(row).Detach();
     m_link->Start();
+    QueueLog(0, 32767, 5);
     return DornResult::Ok;
 }
 
@@ -417,6 +420,7 @@ int DornServer::LoginToken(const QString& name, const QByteArray& token, IVMSDat
 
 int DornServer::Logout()
 {
+    QueueLog(0, 32767, 6);
     // The device link's results go through the lock again, where they find no session.
     ++m_epoch;
     m_userId = 0;
@@ -1227,6 +1231,7 @@ void DornServer::Announce(const QVector<Change>& changes)
         else
             changed = true;
     }
+    LogChanges(changes);
     if (!removed.isEmpty())
         m_link->Forget(removed);
     if (!created.isEmpty())
@@ -1313,4 +1318,76 @@ int DornServer::CheckEventServerAssign(const IVMSDataDEV* dev) const
             ++served;
     }
     return served >= eventServerDeviceLimit.load() ? int(DornDeviceResult::EventServerFull) : int(DornResult::Ok);
+}
+
+// --- The store's own log records -----------------------------------------------------------
+
+QString DornServer::CurrentUserName()
+{
+    DornStore::UserRow row;
+    return m_userId != 0 && m_store.FindUser(m_userId, &row) ? row.name : QString();
+}
+
+bool DornServer::LogRightHeld()
+{
+    if (m_userId == 0)
+        return false;
+    if (m_userType == IVMSDataUSR::SuperUser)
+        return true;
+    DornStore::UserRow row;
+    return m_store.FindUser(m_userId, &row) && UserFromRow(row)->HaveAuthority(6);
+}
+
+void DornServer::QueueLog(int logType, int module, int operation, const IVMSData* object)
+{
+    auto log = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
+    tag_LOGITEM& v = log->GetValue();
+    v.logType = logType;
+    v.module = module;
+    v.operation = operation;
+    VMSCopyLogText(v.userName, CurrentUserName());
+    if (object) {
+        switch (object->GetObjectID()) {
+        case VMSType::Device: {
+            const auto* dev = static_cast<const IVMSDataDEV*>(object);
+            VMSCopyLogText(v.deviceName, dev->GetName());
+            v.deviceType = dev->GetType();
+            break;
+        }
+        case VMSType::Group:
+            VMSCopyLogText(v.groupName, static_cast<const IVMSDataGRP*>(object)->GetName());
+            break;
+        case VMSType::User:
+            VMSCopyLogText(v.objectName, static_cast<const IVMSDataUSR*>(object)->GetName());
+            break;
+        default:
+            break;
+        }
+    }
+    log->SetTime(NowMs());
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_queuedLogs.append(log);
+}
+
+QVector<KelRefPtr<IVMSDataLOG>> DornServer::TakeQueuedLogs()
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    QVector<KelRefPtr<IVMSDataLOG>> taken;
+    taken.swap(m_queuedLogs);
+    return taken;
+}
+
+void DornServer::LogChanges(const QVector<Change>& changes)
+{
+    // What the device link writes (connection state) is no one's operation.
+    if (m_linkWriting)
+        return;
+    for (const Change& c : changes) {
+        const int type = c.now->GetObjectID();
+        const int module = type == VMSType::Device ? 1 : type == VMSType::User ? 2 : type == VMSType::Group ? 3 : 0;
+        if (module == 0)
+            continue;
+        const int operation = c.kind == VMSNotice::Added ? 0 : c.kind == VMSNotice::Removed ? 1 : 2;
+        QueueLog(1, module, operation, c.now.Get());
+    }
 }

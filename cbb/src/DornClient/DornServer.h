@@ -10,6 +10,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/VMSDataTypes.h>
+#include <PellEvent/PellEvent.h>
 
 #include <QHash>
 #include <QMap>
@@ -186,7 +187,23 @@ public:
     // Devices stored now; the mutex held.
     int StoredDeviceCount();
 
+    // --- The store's own log records ---------------------------------------------------------
+    // Logins, logouts and the changes of accounts, devices and groups are recorded with the
+    // acting account and the UTC time. They are queued under the handle lock and written to
+    // the log store (DornEvents.cpp) by DornLogFlush once the handle lock is let go: the log
+    // store may take the handle lock itself.
+    void QueueLog(int logType, int module, int operation, const IVMSData* object = nullptr);
+    QVector<KelRefPtr<IVMSDataLOG>> TakeQueuedLogs();
+    // Whether the logged-in account may search and clear the logs (right 6); the mutex held.
+    bool LogRightHeld();
+    // The logged-in account's name (empty without a session); the mutex held.
+    QString CurrentUserName();
+
 private:
+    void LogChanges(const QVector<Change>& changes);
+    std::mutex m_logMutex; // guards m_queuedLogs only; taken alone
+    QVector<KelRefPtr<IVMSDataLOG>> m_queuedLogs;
+
     // Last, so that their threads end before anything they use goes.
     DornProbe m_probe;
     std::unique_ptr<DornDeviceLink> m_link = std::make_unique<DornDeviceLink>(this);

@@ -6,6 +6,18 @@
 
 #include <mutex>
 
+// Writes the log records that the store queued during a call, after the call has let go of the
+// handle lock (declared before the lock, so destroyed after it).
+void DornFlushStoreLogs(DornServer* h);
+struct DornLogFlush
+{
+    explicit DornLogFlush(DornServer* h) : server(h) {}
+    ~DornLogFlush() { DornFlushStoreLogs(server); }
+    DornLogFlush(const DornLogFlush&) = delete;
+    DornLogFlush& operator=(const DornLogFlush&) = delete;
+    DornServer* server;
+};
+
 // Test entry: a failure injected for this call returns at once.
 #define DORN_FAIL_POINT(failValue)                 \
     do {                                           \
@@ -20,6 +32,7 @@
 #define DORN_SESSION(h)                                  \
     if (!(h))                                            \
         return DornResult::NoHandle;                     \
+    DornLogFlush logFlush_(h);                           \
     std::unique_lock<std::mutex> locker((h)->mutex);     \
     if (!(h)->LoggedIn())                                \
         return DornResult::NotLoggedIn

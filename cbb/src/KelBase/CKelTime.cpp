@@ -51,7 +51,7 @@ void CKelTime::SetTime(const PackedDeviceTime* packed, int ms)
     m_day = int((v >> 17) & 0x1F);
     m_month = int((v >> 22) & 0x0F);
     m_year = int((v >> 26) & 0x3F) + 2000;
-    m_ms = ms;
+    m_ms = Field(ms);
 }
 
 PackedDeviceTime CKelTime::ToPacked() const

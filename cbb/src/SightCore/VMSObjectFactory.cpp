@@ -4,6 +4,7 @@
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataView.h>
+#include <PellEvent/PellEvent.h>
 
 #include <QHash>
 #include <QReadWriteLock>
@@ -50,6 +51,9 @@ struct Factory
         Add<IVMSDataPanelLayout>();
         Add<IVMSDataPanelVIEW>();
         Add<IVMSDataPRE>();
+        // Log records and log commands.
+        Add<IVMSDataLOG>();
+        Add<IVMSCmdLOG>();
     }
 
     template <class T>

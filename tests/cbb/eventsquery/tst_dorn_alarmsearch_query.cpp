@@ -330,6 +330,8 @@ private slots:
             db.setDatabaseName(QString::fromUtf8(store.path) + QStringLiteral(".events"));
             QVERIFY(db.open());
             QSqlQuery q(db);
+            // The login already made the event file (its record went to the log table).
+            QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS events")));
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE events (id INTEGER PRIMARY KEY, evtdev INTEGER, body TEXT)")));
             q.prepare(QStringLiteral("INSERT INTO events (id, evtdev, body) VALUES (?, ?, ?)"));
             q.addBindValue(7);
@@ -339,6 +341,12 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        // Opened again, as the new version finds the file.
+        DornDeleteServer(store.h);
+        store.h = nullptr;
+        QCOMPARE(DornCreateServer(store.path.constData(), &store.h), 0);
+        KelRefPtr<IVMSDataUSR> user;
+        QCOMPARE(DornUserLogin(store.h, "admin", "store-test-only1", user.Out()), 0);
 
         DORN_EVT_HANDLE e = DornEVTGetHandle(store.h);
         QCOMPARE(DornEEventCount(e), 1);

@@ -355,8 +355,8 @@ private slots:
         log->GetValue().module = 11;
         log->GetValue().operation = 7;
         QCOMPARE(DornWriteLog(f.store.h, log.Get()), 0);
-        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        QCOMPARE(DornQueryLogs(f.store.h, list.Get()), 1);
+        auto list = DornTestLogs(f.store.h, 11);
+        QCOMPARE(list->GetCount(), 1);
         auto* stored = static_cast<IVMSDataLOG*>(list->GetDataByIndex(0));
         QCOMPARE(stored->GetValue().operation, 7);
         QCOMPARE(stored->GetModule(), 11);

@@ -665,13 +665,12 @@ private slots:
     void mailResultWritesLogWithoutToast()
     {
         IVMSLinkAgeManager manager;
-        auto before = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        const int count = DornQueryLogs(m_store->h, before.Get());
+        const int count = DornTestLogs(m_store->h, 11)->GetCount();
         manager.EmailSendReturn(0, false, true, nullptr);
         manager.EmailSendReturn(7, false, true, nullptr);
         manager.EmailSendReturn(0, false, false, nullptr);
-        auto after = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        QCOMPARE(DornQueryLogs(m_store->h, after.Get()), count + 2);
+        auto after = DornTestLogs(m_store->h, 11);
+        QCOMPARE(after->GetCount(), count + 2);
         auto* sent = static_cast<IVMSDataLOG*>(after->GetDataByIndex(count));
         auto* failed = static_cast<IVMSDataLOG*>(after->GetDataByIndex(count + 1));
         QCOMPARE(sent->GetLogType(), 1);

@@ -575,8 +575,8 @@ private slots:
         // What the service stored reads back as typed (the doubling is undone there).
         page.LoadNotes(0);
         QCOMPARE(page.GetNoteModel()->index(0, 3).data().toString(), QStringLiteral("it's the cat"));
-        auto logs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        QVERIFY(DornQueryLogs(m_store->h, logs.Get()) > 0);
+        auto logs = DornTestLogs(m_store->h, 11);
+        QVERIFY(logs->GetCount() > 0);
         QCOMPARE(static_cast<IVMSDataLOG*>(logs->GetDataByIndex(logs->GetCount() - 1))->GetOperation(), 7);
 
         // With a row ticked, the handle button opens the batch dialog.
@@ -624,15 +624,13 @@ private slots:
         twenty->SetNoteNum(20);
         page.OnSharedEventInserted(many.Get());
         page.GetEventModel()->SetAllItemCheckState(true);
-        auto before = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        const int logs = DornQueryLogs(m_store->h, before.Get());
+        const int logs = DornTestLogs(m_store->h, 11)->GetCount();
         QList<double> progress;
         connect(&page, &PageEventRealtime::OnSigBatchHandlePercent, this, [&](double p) { progress << p; });
         page.OnEventBatchHandleConfirmed();
         QTRY_VERIFY_WITH_TIMEOUT(Button(&page, "m_BtnBatchHandle")->isEnabled(), 20000);
         QVERIFY(progress.isEmpty());
-        auto after = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        QCOMPARE(DornQueryLogs(m_store->h, after.Get()), logs + 1);
+        QCOMPARE(DornTestLogs(m_store->h, 11)->GetCount(), logs + 1);
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().title, QStringLiteral("K4711_Fail"));
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().kind, 1);
     }

@@ -279,6 +279,7 @@ class IVMSEventCFG;
 class IVMSEventNote;
 class IVMSEventNote2;
 class IVMSDataLOG;
+class IVMSCmdLOG;
 typedef struct DornEventService* DORN_EVT_HANDLE;
 
 // The handle's event service, created on first use; null for a null handle.
@@ -317,10 +318,16 @@ class IVMSArray;
 int DornEQueryEvents2(DORN_EVT_HANDLE e, int reserved, IVMSArray* queries, IVMSList* list, int timeoutMs = 5000);
 
 // --- Operation log ----------------------------------------------------------------------------
-// Stores an operation-log record (its log item GetValue, the logged-in user, the time); 0.
+// Stores a log record (its log item GetValue, the user named there or in User, the time now);
+// texts too long for their fields are cut at a character boundary; 0.
 int DornWriteLog(DORN_HANDLE h, IVMSDataLOG* log);
-// Appends the stored records, oldest first, to list; the count.
-int DornQueryLogs(DORN_HANDLE h, IVMSList* list);
+// A log search (command operation 1): appends to list the records whose UTC time lies within
+// [start, end] (both ends included, the fields read as UTC) and whose log type has its bit in
+// the mask, in time order (IVMSDataLOG, time in the record as UTC fields). Needs a session
+// and right 6 (NoRight otherwise); the search is itself recorded. Safe off the UI thread. 0.
+int DornSearchLog(DORN_HANDLE h, IVMSCmdLOG* cmd, IVMSList* list);
+// Removes every log record (command operation 2) and records the clear; right 6. 0 or a code.
+int DornClearLog(DORN_HANDLE h, IVMSCmdLOG* cmd);
 
 // --- Channel groups (category 3) --------------------------------------------------------------
 // A group (IVMSDataGRP, 769) holds video items (770) and alarm-in items (771); see

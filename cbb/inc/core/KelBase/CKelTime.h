@@ -27,13 +27,13 @@ public:
 
     // Field access. A setter on an empty time starts from 2000-01-01 00:00:00.000 local.
     // Setters store the value as given; an impossible date makes IsValid() false.
-    void SetYear(int v) { touch(); m_year = v; }
-    void SetMonth(int v) { touch(); m_month = v; }
-    void SetDay(int v) { touch(); m_day = v; }
-    void SetHour(int v) { touch(); m_hour = v; }
-    void SetMinute(int v) { touch(); m_minute = v; }
-    void SetSecond(int v) { touch(); m_second = v; }
-    void SetMS(int v) { touch(); m_ms = v; }
+    void SetYear(int v) { touch(); m_year = Field(v); }
+    void SetMonth(int v) { touch(); m_month = Field(v); }
+    void SetDay(int v) { touch(); m_day = Field(v); }
+    void SetHour(int v) { touch(); m_hour = Field(v); }
+    void SetMinute(int v) { touch(); m_minute = Field(v); }
+    void SetSecond(int v) { touch(); m_second = Field(v); }
+    void SetMS(int v) { touch(); m_ms = Field(v); }
     int GetYear() const { return m_year; }
     int GetMonth() const { return m_month; }
     int GetDay() const { return m_day; }
@@ -97,10 +97,15 @@ public:
 
 private:
     void touch();
+    // Out-of-range values stay out of range (and the time invalid) rather than wrapping.
+    static int16_t Field(int v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
+    // 16 bytes: the time is embedded in fixed-layout command records.
     bool m_empty = true;
     bool m_utc = false;
-    int m_year = 0, m_month = 0, m_day = 0, m_hour = 0, m_minute = 0, m_second = 0, m_ms = 0;
+    int16_t m_year = 0, m_month = 0, m_day = 0, m_hour = 0, m_minute = 0, m_second = 0, m_ms = 0;
 };
+
+static_assert(sizeof(CKelTime) == 16, "CKelTime is embedded in fixed-layout records");
 
 Q_DECLARE_METATYPE(CKelTime)

@@ -15,6 +15,8 @@
 #include <set>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <map>
 
 namespace PellEventType {
@@ -23,6 +25,7 @@ enum : int {
     EventNote = 2820,
     EventNote2 = 2821,
     OperationLog = 1025,
+    LogCommand = 1026,
     EventQuery = 2822,
 };
 }
@@ -174,16 +177,61 @@ public:
     const QList<unsigned>& GetEventID() const { return m_EventIDs; }
 };
 
-// An operation-log record: log type (1 operation log), module (11 alarm management) and
-// operation (7 handling note, 8 alarm mail sent, 9 alarm mail failed), the user and a detail
-// text. Time in ms since the epoch, set when written.
-struct tag_LOGVALUE
+// A log record, laid out as the log page reads it. Texts are NUL-terminated UTF-8; a negative
+// log type, module, operation, device type, channel type or detail means the record gives none.
+// Log types: 0 system, 1 operation. Modules: 1 devices, 2 accounts, 3 groups, 4 logs,
+// 11 alarms, 32767 sessions (operations 5 login, 6 logout). Operations: 0 add, 1 delete,
+// 2 change, 3 log search, 4 log clear, 7 handling note, 8 alarm mail sent, 9 alarm mail failed.
+struct tag_LOGITEM
 {
-    int logType = 0;
-    int module = 0;
-    int operation = 0;
+    PackedDeviceTime time = 0; // UTC fields
+    int logType = -1;
+    int module = -1;
+    int operation = -1;
+    char userName[64] = {};
+    int deviceType = -1;
+    char deviceName[256] = {};
+    char groupName[256] = {};
+    int channelType = -1;
+    char channelName[256] = {};
+    char objectName[256] = {};
+    int objectType = -1;
+    int detail = -1;
 };
+static_assert(offsetof(tag_LOGITEM, time) == 0 && offsetof(tag_LOGITEM, logType) == 4 &&
+                  offsetof(tag_LOGITEM, module) == 8 && offsetof(tag_LOGITEM, operation) == 12 &&
+                  offsetof(tag_LOGITEM, userName) == 16 && offsetof(tag_LOGITEM, deviceType) == 80 &&
+                  offsetof(tag_LOGITEM, deviceName) == 84 && offsetof(tag_LOGITEM, groupName) == 340 &&
+                  offsetof(tag_LOGITEM, channelType) == 596 && offsetof(tag_LOGITEM, channelName) == 600 &&
+                  offsetof(tag_LOGITEM, objectName) == 856 && offsetof(tag_LOGITEM, objectType) == 1112 &&
+                  offsetof(tag_LOGITEM, detail) == 1116,
+              "log record layout");
+using tag_LOGVALUE = tag_LOGITEM;
 
+// Copies text into a fixed field as UTF-8, cut at a character boundary so that it fits with
+// its terminating NUL.
+template <size_t N>
+inline void VMSCopyLogText(char (&field)[N], const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    int n = qMin(utf8.size(), int(N) - 1);
+    // Back up over continuation bytes so a multi-byte character is kept whole or dropped.
+    if (n < utf8.size())
+        while (n > 0 && (uchar(utf8[n]) & 0xC0) == 0x80)
+            --n;
+    memcpy(field, utf8.constData(), size_t(n));
+    field[n] = '\0';
+}
+
+template <size_t N>
+inline QString VMSLogText(const char (&field)[N])
+{
+    return QString::fromUtf8(field, int(qstrnlen(field, N)));
+}
+
+// A log record object (data category 4). The record (GetValue) is what is stored and searched;
+// User and Detail are older text fields that DornWriteLog still takes: a user name set there is
+// used when the record's own is empty. Time in ms since the epoch, set when written.
 #define IVMSDataLOG_FIELDS(F)             \
     F(int, LogType, "logtype")            \
     F(int, Module, "module")              \
@@ -197,12 +245,40 @@ class IVMSDataLOG : public IVMSData
     VMS_DATA_TYPE(IVMSDataLOG, IVMSData, PellEventType::OperationLog, IVMSDataLOG_FIELDS)
 public:
     // The log item, writable in place; DornWriteLog reads it.
-    tag_LOGVALUE& GetValue() { return m_value; }
-    const tag_LOGVALUE& GetValue() const { return m_value; }
+    tag_LOGITEM& GetValue() { return m_value; }
+    const tag_LOGITEM& GetValue() const { return m_value; }
 
 private:
-    tag_LOGVALUE m_value;
+    tag_LOGITEM m_value;
 };
+
+// A log search (operation 1: the records of [start, end], both UTC and both ends included,
+// whose log type n has bit n set in the mask) or a clear (operation 2) for DornSearchLog and
+// DornClearLog.
+#define IVMSCmdLOG_FIELDS(F)
+
+class IVMSCmdLOG : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSCmdLOG, IVMSData, PellEventType::LogCommand, IVMSCmdLOG_FIELDS)
+public:
+    struct tag_CMD_ITEM
+    {
+        int operation = 0;
+        int reserved = 0;
+        CKelTime start;
+        CKelTime end;
+        unsigned logTypeMask = 0;
+    };
+    tag_CMD_ITEM& GetValue() { return m_value; }
+    const tag_CMD_ITEM& GetValue() const { return m_value; }
+
+private:
+    tag_CMD_ITEM m_value;
+};
+static_assert(offsetof(IVMSCmdLOG::tag_CMD_ITEM, operation) == 0 && offsetof(IVMSCmdLOG::tag_CMD_ITEM, start) == 8 &&
+                  offsetof(IVMSCmdLOG::tag_CMD_ITEM, end) == 24 &&
+                  offsetof(IVMSCmdLOG::tag_CMD_ITEM, logTypeMask) == 40,
+              "log command layout");
 
 // The conditions of one event search (DornEQueryEvents2): an event matches when it started
 // within [TimeS, TimeE] (an empty time leaves that side open), its device's (GUID, address)
