@@ -6,6 +6,7 @@
 // Usage: bench_devlist_import [-n ROWS] (default 200000); each run is a child process of its own.
 #include "devices/devlist/DeviceListFile.h"
 #include "devices/devlist/DeviceListPorter.h"
+#include "support/ManyDevicesList.h"
 
 #include <DornClient/DornClient.h>
 #include <SightInfra/Applicatioin.h>
@@ -46,22 +47,6 @@ qint64 StatusKiB(const char* key)
     return -1;
 }
 
-QByteArray ManyDevicesCfg(int n)
-{
-    const QByteArray cipher = DeviceListFile::EncipherPair("op", "pw").toLatin1();
-    QByteArray out;
-    out.reserve(n * 180 + 16);
-    out += "{\"table\":[";
-    for (int i = 0; i < n; ++i) {
-        if (i > 0)
-            out += ',';
-        out += "{\"type\":0,\"name\":\"cam " + QByteArray::number(i) + "\",\"address\":\"127.0."
-               + QByteArray::number(i / 65535) + ".1\",\"port\":" + QByteArray::number(1 + i % 65535)
-               + ",\"user\":[\"op\",\"" + cipher + "\"],\"protocol\":\"vesk\",\"address_mode\":1,\"cloudlogintype\":0}";
-    }
-    out += "]}";
-    return out;
-}
 
 // The baseline: every row read and kept. Answers the peak memory added, in KiB.
 qint64 RunBaseline(const QString& path, int* rows)
