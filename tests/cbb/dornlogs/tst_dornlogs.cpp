@@ -222,7 +222,8 @@ private slots:
         QCOMPARE(DornSearchLog(nullptr, wrong.Get(), list.Get()), int(DornResult::NoHandle));
     }
 
-    // Searching and clearing need right 6, which a super account holds; a refusal changes nothing.
+    // Searching and clearing need right 6, which only a super account holds (an administrator may
+    // not be given it); a refusal changes nothing. The super account's own calls are the other cases.
     void logCallsNeedTheLogRight_data()
     {
         QTest::addColumn<int>("type");
@@ -232,8 +233,6 @@ private slots:
                                                  << int(DornResult::NoRight);
         QTest::newRow("operator without rights") << int(IVMSDataUSR::Operator) << QList<int>{}
                                                  << int(DornResult::NoRight);
-        QTest::newRow("administrator with 6") << int(IVMSDataUSR::Administrator) << QList<int>{6}
-                                              << int(DornResult::Ok);
     }
     void logCallsNeedTheLogRight()
     {
@@ -250,12 +249,8 @@ private slots:
         QCOMPARE(DornClearLog(store.h, ClearCommand().Get()), expected);
         QVERIFY(Relogin(store.h, "admin"));
         const QStringList left = Summary(DornTestLogs(store.h).Get());
-        if (expected == DornResult::Ok) {
-            QCOMPARE(left.first(), QStringLiteral("4/4 other"));
-        } else {
-            QVERIFY(left.contains(QStringLiteral("2/0 admin other")));
-            QVERIFY(!left.join(QLatin1Char(',')).contains(QStringLiteral("4/")));
-        }
+        QVERIFY(left.contains(QStringLiteral("2/0 admin other")));
+        QVERIFY(!left.join(QLatin1Char(',')).contains(QStringLiteral("4/")));
         DornUserLogout(store.h, nullptr, nullptr);
         QCOMPARE(DornSearchLog(store.h, SearchCommand(now, now, 3).Get(), list.Get()), int(DornResult::NotLoggedIn));
         QCOMPARE(DornClearLog(store.h, ClearCommand().Get()), int(DornResult::NotLoggedIn));
