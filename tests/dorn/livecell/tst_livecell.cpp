@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QToolButton>
 #include <QTranslator>
@@ -476,6 +477,7 @@ void TestLiveCell::overlayWholeAcrossThreads()
     PreviewCell cell(nullptr);
     cell.resize(320, 180);
     std::atomic<bool> stop{false};
+    std::atomic<int> posted{0};
     // An engine thread alternating two errors while the UI thread paints and reads.
     QThread* engine = QThread::create([&] {
         int i = 0;
@@ -483,9 +485,15 @@ void TestLiveCell::overlayWholeAcrossThreads()
             CPacket* p = StatusPacket(++i % 2 ? -29 : -2);
             cell.OnStreamMessage(nullptr, i % 2 ? KelNotice::LoginStatus : KelNotice::StreamStatus, p);
             p->Release();
+            ++posted;
         }
     });
     engine->start();
+    // A busy machine may start the thread late: the reads begin once it has told something.
+    QElapsedTimer started;
+    started.start();
+    while (posted.load() == 0 && started.elapsed() < 30000)
+        QThread::yieldCurrentThread();
     int mismatches = 0, seen = 0;
     for (int round = 0; round < 300; ++round) {
         const PreviewCellStatus::Stream s = cell.Status().GetStream();
