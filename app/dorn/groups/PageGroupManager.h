@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/DornDispatcher.h"
 #include "SightInfra/VMSPermWidget.h"
 
@@ -155,6 +157,11 @@ private:
     // The rows RefreshChannelNames (type, all) takes, renamed with the channel-name tables read
     // from their devices (device id -> names); stores the group and the changed channels.
     void ApplyChannelNames(int type, bool all, const QHash<unsigned, QStringList>& tables);
+    // The rows of the current group's copy that (type, all) takes: each counted in considered,
+    // those without the group-management right also in refused; visit gets the others' items
+    // and whether they are video items.
+    void ForEachNameRow(IVMSDataGRP* copy, int type, bool all, int* considered, int* refused,
+                        const std::function<void(IVMSDataGRPItem*, bool)>& visit);
     static void Toast(const QString& title, const QString& text, int kind);
     static void ToastFailure(const QString& name, const QString& what, const QString& reason, int code);
 

@@ -299,6 +299,28 @@ void PageGroupManager::on_btnRefresh_clicked()
     RefreshChannelNames(3, false);
 }
 
+void PageGroupManager::ForEachNameRow(IVMSDataGRP* copy, int type, bool all, int* considered, int* refused,
+                                      const std::function<void(IVMSDataGRPItem*, bool)>& visit)
+{
+    for (int row = 0; row < m_itemModel->GetRowCount(); ++row) {
+        IVMSDataGRPItem* rowItem = RowItem(row);
+        if (!rowItem || !(all || m_itemModel->IsRowChecked(row)))
+            continue;
+        const bool video = rowItem->GetObjectID() == VMSType::GroupVideoItem;
+        if ((video && !(type & 1)) || (!video && !(type & 2)))
+            continue;
+        IVMSDataGRPItem* item = copy->GetItem(rowItem->GetObjectID(), rowItem->GetID());
+        if (!item)
+            continue;
+        ++*considered;
+        if (!ItemRight(UA_GroupManager, item)) {
+            ++*refused;
+            continue;
+        }
+        visit(item, video);
+    }
+}
+
 void PageGroupManager::RefreshChannelNames(int type, bool all)
 {
     // One run at a time: the overlay of the running one takes the page's input anyway.
@@ -313,32 +335,18 @@ void PageGroupManager::RefreshChannelNames(int type, bool all)
     QSet<unsigned> wanted;
     int considered = 0;
     int refused = 0;
-    for (int row = 0; row < m_itemModel->GetRowCount(); ++row) {
-        IVMSDataGRPItem* rowItem = RowItem(row);
-        if (!rowItem || !(all || m_itemModel->IsRowChecked(row)))
-            continue;
-        const bool video = rowItem->GetObjectID() == VMSType::GroupVideoItem;
-        if ((video && !(type & 1)) || (!video && !(type & 2)))
-            continue;
-        IVMSDataGRPItem* item = copy->GetItem(rowItem->GetObjectID(), rowItem->GetID());
-        if (!item)
-            continue;
-        ++considered;
-        if (!ItemRight(UA_GroupManager, item)) {
-            ++refused;
-            continue;
-        }
+    ForEachNameRow(copy.Get(), type, all, &considered, &refused, [&](IVMSDataGRPItem* item, bool video) {
         if (!video || wanted.contains(item->GetDevId()))
-            continue;
+            return;
         wanted.insert(item->GetDevId());
         auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         DornGetDev(h, item->GetDevId(), dev.Get());
         if (dev->GetType() == IVMSDataDEV::Decoder)
-            continue;
+            return;
         ChannelNameSource source = NameSource(dev.Get());
         if (!source.url.isEmpty())
             sources.append(source);
-    }
+    });
     if (considered > 0 && refused == considered) {
         Toast(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return;
@@ -376,22 +384,8 @@ void PageGroupManager::ApplyChannelNames(int type, bool all, const QHash<unsigne
     auto changedChannels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     int considered = 0;
     int refused = 0;
-    for (int row = 0; row < m_itemModel->GetRowCount(); ++row) {
-        IVMSDataGRPItem* rowItem = RowItem(row);
-        if (!rowItem || !(all || m_itemModel->IsRowChecked(row)))
-            continue;
-        const bool video = rowItem->GetObjectID() == VMSType::GroupVideoItem;
-        if ((video && !(type & 1)) || (!video && !(type & 2)))
-            continue;
-        IVMSDataGRPItem* item = copy->GetItem(rowItem->GetObjectID(), rowItem->GetID());
-        if (!item)
-            continue;
-        ++considered;
-        // Renaming stores the item: that needs the right on it.
-        if (!ItemRight(UA_GroupManager, item)) {
-            ++refused;
-            continue;
-        }
+    // Renaming stores the item: that needs the right on it.
+    ForEachNameRow(copy.Get(), type, all, &considered, &refused, [&](IVMSDataGRPItem* item, bool video) {
         auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
         DornGetDev(h, item->GetDevId(), dev.Get());
         QString name;
@@ -414,7 +408,7 @@ void PageGroupManager::ApplyChannelNames(int type, bool all, const QHash<unsigne
         if (!dev->GetName().isEmpty())
             name += QStringLiteral("_") + dev->GetName();
         item->SetName(name);
-    }
+    });
     if (considered > 0 && refused == considered) {
         Toast(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return;
