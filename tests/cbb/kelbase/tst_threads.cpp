@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -237,4 +238,25 @@ void TestThreads::timeoutExpiresAndRestarts()
     KelSleepMS(5);
     QVERIFY(!disarmed.Check());
     QCOMPARE(disarmed.Remaining(), qint64(-1));
+
+    // Never early: a period reads as passed only once its whole length has gone by, measured from
+    // before it started. Remaining() rounds up, so waiting for it ends the period.
+    for (int i = 0; i < 20; ++i) {
+        // Start at varying points within a millisecond.
+        std::this_thread::sleep_for(std::chrono::microseconds(137 + 91 * i));
+        const auto begin = std::chrono::steady_clock::now();
+        CKelTimeout p(3);
+        while (!p.IsExpired())
+            std::this_thread::yield();
+        QVERIFY(std::chrono::steady_clock::now() - begin >= std::chrono::milliseconds(3));
+        std::this_thread::sleep_for(std::chrono::microseconds(411 + 53 * i));
+        const auto again = std::chrono::steady_clock::now();
+        CKelTimeout q(3);
+        while (!q.Check())
+            std::this_thread::yield();
+        QVERIFY(std::chrono::steady_clock::now() - again >= std::chrono::milliseconds(3));
+    }
+    CKelTimeout r(50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(r.Remaining()));
+    QVERIFY(r.IsExpired());
 }

@@ -44,6 +44,12 @@ class TestTunnels : public QObject
         tunnels()->WithDevice(id, [&](CDevice& d) { out = f(d); });
         return out;
     }
+    // The tunnel handles are stored when their creation returns, which may be after their first
+    // report has set the URLs.
+    bool tunnelsStored(unsigned id)
+    {
+        return of(id, [](CDevice& d) { return d.CgiTunnel() != 0 && d.AccessTunnel() != 0; });
+    }
 
     // A cloud-id device of the world and its stored twin.
     unsigned addCloudDevice(KelWorldDevice* world, const QString& cloudId, const QVariantMap& extra = {})
@@ -179,7 +185,7 @@ private slots:
         const unsigned id = addCloudDevice(&w, cloudId, {{"cgiurl", "http://10.0.0.2:80"}}); // type 3
         QVERIFY(id);
         InitPage(page());
-        QTRY_VERIFY_WITH_TIMEOUT(!cgiUrl(id).IsEmpty() && !accessUrl(id).IsEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cgiUrl(id).IsEmpty() && !accessUrl(id).IsEmpty() && tunnelsStored(id), 20000);
         const CKelString before = cgiUrl(id);
         CDevice* device = nullptr;
         tunnels()->WithDevice(id, [&](CDevice& d) { device = &d; });
@@ -208,7 +214,7 @@ private slots:
         KelWorldDevice w;
         const unsigned id = addCloudDevice(&w, QStringLiteral("VKR%1").arg(DeviceWorldTest::FreePort()));
         InitPage(page());
-        QTRY_VERIFY_WITH_TIMEOUT(!cgiUrl(id).IsEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cgiUrl(id).IsEmpty() && tunnelsStored(id), 20000);
         const int64_t first = of(id, [](CDevice& d) { return d.CgiTunnel(); });
         auto* row = VMSDataCast<IVMSDataDEV>(page().GetDeviceModel()->GetRowDataByID(id));
         auto renamed = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(row->Clone()));
