@@ -10,6 +10,8 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache
 # The device simulator's streams (RTSP server, x264) and the tests that decode them.
 pkgs+=(libgstrtspserver-1.0-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
        gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav)
+# A test program that crashes prints every thread's stack through gdb.
+pkgs+=(gdb)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

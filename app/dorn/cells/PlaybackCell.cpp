@@ -336,8 +336,12 @@ int PlaybackCell::OnStreamMessage(void* a, unsigned code, void* b)
     // Engine thread: only the controller is touched (its file list under its lock).
     auto* packet = static_cast<CPacket*>(b);
     if (code == KelNotice::Frame && packet && packet->FrameIsVideo() && packet->FrameIsKey()) {
-        m_ctrl->State().frameWidth = packet->FrameGetWidth();
-        m_ctrl->State().frameHeight = packet->FrameGetHeight();
+        const int w = packet->FrameGetWidth(), h = packet->FrameGetHeight();
+        const bool changed = m_ctrl->State().frameWidth != w || m_ctrl->State().frameHeight != h;
+        m_ctrl->State().frameWidth = w;
+        m_ctrl->State().frameHeight = h;
+        if (changed)
+            QMetaObject::invokeMethod(m_ctrl, [ctrl = m_ctrl] { ctrl->OnFrameShape(); }, Qt::QueuedConnection);
     } else if (code == KelNotice::FileChanged && a && packet) {
         m_ctrl->OnUrlChanged(packet->GetURLFull().ToQString());
     }

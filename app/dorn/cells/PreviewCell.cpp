@@ -843,6 +843,7 @@ void PreviewCell::ApplyFrameSize(int w, int h)
         [this, w, h] {
             ctrl->LiveState().frameWidth = w;
             ctrl->LiveState().frameHeight = h;
+            ctrl->OnFrameShape();
         },
         Qt::QueuedConnection);
 }

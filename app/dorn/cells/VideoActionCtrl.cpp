@@ -197,10 +197,24 @@ int VideoActionCtrl::SetDisplayScale(int choice)
     int mode = 0;
     float ratio = 1.0f;
     MediaHelper::DisplayScaleOf(choice, &mode, &ratio);
+    // The adaptive choice fills the cell, but a square picture (a fisheye lens's circle) keeps
+    // its own shape: stretched to the cell it would be an ellipse.
+    if (choice == 0 && IsSquareFrame())
+        mode = 2;
     const int rc = MediaHelper::PlayerSetDisplayScale(player, mode, ratio);
     if (rc == 0)
         GetPlayState()->displayScale = choice;
     return rc;
+}
+
+void VideoActionCtrl::OnFrameShape()
+{
+    const bool square = IsSquareFrame();
+    if (square == squareShown)
+        return;
+    squareShown = square;
+    if (GetPlayState()->displayScale == 0)
+        SetDisplayScale(0);
 }
 
 int VideoActionCtrl::EnableShowSmart(bool on)

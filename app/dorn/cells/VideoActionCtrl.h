@@ -78,6 +78,9 @@ public:
     int PauseResume(int how);
     int SeekTime(const CKelTime& time);
     int SetDisplayScale(int choice);
+    // UI thread, after the frame size in the play state changed: the scale follows the
+    // picture's shape (see SetDisplayScale).
+    void OnFrameShape();
     int EnableShowSmart(bool on);
     int SetZoom(bool on);
     int SetListen(bool on);
@@ -130,6 +133,7 @@ protected:
     CKelFishEyeDewarper* fisheye = nullptr;
     IKelCallback* streamCallback = nullptr;
     CKelMutex lock;
+    bool squareShown = false;
     QTimer* snapshotTimer = nullptr;
     int snapshotCount = 0;
     QString snapshotPath;

@@ -76,6 +76,9 @@ void RemoveUnsupportedGroupItems(IVMSDataGRP* group, int featureType)
     if (!group)
         return;
     const int ability = AbilityOf(featureType);
+    // Every user of this panel shows live video: once an account is logged in, the channels it
+    // may not view are not offered (opening one would be refused anyway).
+    const bool byRight = INFRA::VMSPermWidget::CurrentUserType() != 0;
     QHash<unsigned, bool> keep;
     auto drop = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     for (int i = 0; i < group->GetVideoItemCount(); ++i) {
@@ -86,7 +89,7 @@ void RemoveUnsupportedGroupItems(IVMSDataGRP* group, int featureType)
             DornGetDev(Session(), devId, dev.Get());
             keep.insert(devId, dev->GetType() != IVMSDataDEV::Decoder && (ability < 0 || dev->IsSupport(ability)));
         }
-        if (!keep.value(devId))
+        if (!keep.value(devId) || (byRight && !HasRight(UA_MainView, item->GetID(), item->GetGroupId(), 0)))
             drop->Add(item);
     }
     group->DeleteItem(drop.Get());

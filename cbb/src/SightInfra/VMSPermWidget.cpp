@@ -74,6 +74,13 @@ bool VMSPermWidget::VerifyUserPermission(int right, const __AolAct& act, const v
     return act.kind == 0 || it->isEmpty() || it->contains(act);
 }
 
+int VMSPermWidget::CurrentUserType()
+{
+    RightsSnapshot& s = Snapshot();
+    QReadLocker lock(&s.lock);
+    return s.userType;
+}
+
 void VMSPermWidget::ClearCurrentRights()
 {
     SetCurrentRights({}, 0);

@@ -1073,6 +1073,30 @@ private slots:
         QCOMPARE(stored(mixed)->GetVideoItemCount(), 5);
     }
 
+    // Logged in as an operator with the live right on two channels of a group: the panel offers
+    // just those two; the group itself stays whole in the store.
+    void pickerOffersOnlyViewableChannels()
+    {
+        const unsigned site = addGroup(QStringLiteral("Site"), {m_chn1[0], m_chn1[1], m_chn1[2], m_chn2[0]});
+        const unsigned other = addGroup(QStringLiteral("Other"), {m_chn2[0]});
+        AolMap rights;
+        rights.insert(UA_MainView, {itemAct(m_chn1[0], site, 0), itemAct(m_chn1[2], site, 0)});
+        INFRA::VMSPermWidget::ApplyUserAOL(rights, IVMSDataUSR::Operator);
+        GroupChanWidget w(nullptr, nullptr);
+        QCOMPARE(w.ReloadGroups(), 0);
+        QCOMPARE(pickerChildren(w, 1), (QStringList{"Gate", "Dock"}));
+        QCOMPARE(pickerChildren(w, 2), QStringList{});
+        QCOMPARE(stored(site)->GetVideoItemCount(), 4);
+        QCOMPARE(stored(other)->GetVideoItemCount(), 1);
+
+        // The right without resource limits offers every channel, as the super account has.
+        rights.insert(UA_MainView, {});
+        INFRA::VMSPermWidget::ApplyUserAOL(rights, IVMSDataUSR::Operator);
+        GroupChanWidget all(nullptr, nullptr);
+        QCOMPARE(all.ReloadGroups(), 0);
+        QCOMPARE(pickerChildren(all, 1), (QStringList{"Gate", "Yard", "Dock", "Back"}));
+    }
+
     void pickerRegistered()
     {
         INFRA::PageBase page(1);

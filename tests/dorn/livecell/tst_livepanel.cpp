@@ -73,13 +73,13 @@ public:
     }
 };
 
-// The stamp of what render view 0 of the cell shows.
-bool StampOf(PreviewCell* cell, FrameStamp::Stamp* s, int width, int height)
+// The stamp of what the cell shows in `area` (default: all of render view 0).
+bool StampOf(PreviewCell* cell, FrameStamp::Stamp* s, int width, int height, QRect area = QRect())
 {
     INFRA::RenderView* view = cell->GetRenderView(0);
     if (!view || !view->isVisible())
         return false;
-    const QImage img = cell->grab(view->geometry())
+    const QImage img = cell->grab(area.isNull() ? view->geometry() : area)
                            .toImage()
                            .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                            .convertToFormat(QImage::Format_RGB888);
@@ -709,6 +709,16 @@ void TestLivePanel::fisheyePicture()
     QTRY_VERIFY_WITH_TIMEOUT(cell->Ctrl()->LiveState().frameWidth > 0, 30000);
     QCOMPARE(cell->Ctrl()->LiveState().frameWidth, cell->Ctrl()->LiveState().frameHeight);
     QVERIFY(cell->Ctrl()->IsSquareFrame());
+    // The adaptive scale fills a 16:9 cell, but the lens's circle keeps its shape: the whole
+    // picture is the square in the middle.
+    QCOMPARE(cell->Ctrl()->LiveState().displayScale, 0);
+    const int side = cell->Ctrl()->LiveState().frameWidth;
+    const QRect view = cell->GetRenderView(0)->geometry();
+    const QRect square(view.x() + (view.width() - view.height()) / 2, view.y(), view.height(), view.height());
+    FrameStamp::Stamp s;
+    QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s, side, side, square), 20000);
+    QCOMPARE(s.channel, 10);
+    QVERIFY(!StampOf(cell, &s, side, side));
     Hover(cell, true);
     PreviewToolBar* bar = PreviewCell::SharedToolBar();
     QTRY_COMPARE(bar->parentWidget(), cell);

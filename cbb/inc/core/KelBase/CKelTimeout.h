@@ -27,7 +27,7 @@ public:
     uint32_t GetTimeout() const { return m_timeout.load(); }
 
 private:
-    static int64_t nowUs();
+    static int64_t nowNs();
     std::atomic<int64_t> m_start;
     std::atomic<uint32_t> m_timeout;
 };

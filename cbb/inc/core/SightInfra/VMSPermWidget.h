@@ -35,6 +35,8 @@ public:
     // list = the right without resource limits).
     static void ApplyUserAOL(const AolMap& rights, int userType);
     static AolMap GetUserAOL();
+    // The user type of the snapshot; 0 while no account's rights are in it (before a login).
+    static int CurrentUserType();
 
     // Role right of the current user.
     static bool VerifyUserRolePermission(int right);
