@@ -120,6 +120,7 @@ private slots:
     void generalLeaveCheck_data();
     void generalLeaveCheck();
     void generalSaveAndRestore();
+    void unwritableFileStillTells();
     void autostartExecQuoted_data();
     void autostartExecQuoted();
 
@@ -439,6 +440,27 @@ void TestSettingsGeneral::generalSaveAndRestore()
     QCOMPARE(Common().autoFullScreen, a.Form()->openfullscreen->isChecked());
 }
 
+void TestSettingsGeneral::unwritableFileStillTells()
+{
+    SysConfig a, b;
+    SignalCounter signal;
+    // The option file cannot be written: a folder stands where it belongs.
+    const QString file = DornConfiguration::FilePath();
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file));
+    a.Form()->verifypwd->setChecked(!Common().verifyOnExit);
+    const bool shown = a.Form()->verifypwd->isChecked();
+    a.OnSave();
+    QVERIFY(QDir().rmdir(file));
+    QCOMPARE(Notifier()->LastNotice().title, QStringLiteral("K2356_Fail"));
+    QCOMPARE(Notifier()->LastNotice().text, QStringLiteral("K2357_SaveFailed"));
+    QCOMPARE(Notifier()->LastNotice().kind, 1);
+    // The record in memory holds the edit; the twin and the listeners follow it all the same.
+    QCOMPARE(Common().verifyOnExit, shown);
+    QCOMPARE(b.Form()->verifypwd->isChecked(), shown);
+    QCOMPARE(signal.codes, QList<int>{SysConfigPage::CommonPage});
+}
+
 void TestSettingsGeneral::autostartExecQuoted_data()
 {
     QTest::addColumn<QString>("program");
@@ -741,7 +763,9 @@ void TestSettingsGeneral::lookAt1280x720()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless asked for a screen (a look at the pages under a display server).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     CVMSApplication application(argc, argv);
     TestSettingsGeneral test;
     return QTest::qExec(&test, argc, argv);
