@@ -11,6 +11,7 @@
 #include "download/PicturePicker.h"
 #include "download/PlaybackDialogs.h"
 #include "groups/VideoItemPanelPreview.h"
+#include "settings/FileConfig.h"
 
 #include <DornClient/DornClient.h>
 #include <KelCore/KelDevice.h>
@@ -47,12 +48,7 @@ void ShutDown(CVMSApplication& app)
 void BackupPlayer()
 {
     const QString folder = DornConfiguration::GetDornConfig()->GetFileOption().GetRecordPath();
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return;
-    const QString player = Platform::ExeName("TesselPlayer.exe");
-    const QString target = QDir(folder).filePath(player);
-    if (QFile::exists(player) && !QFile::exists(target))
-        QFile::copy(player, target);
+    FileConfig::CopyCompanionPlayer(folder, QDir::currentPath());
 }
 
 } // namespace

@@ -29,6 +29,11 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("DownLoadDialog", "K3589_StopDownloadFail"),
     QT_TRANSLATE_NOOP("DownLoadDialog", "Failed to apply recording integrity protection."),
 
+    // Settings pages: the page titles of the unsaved-changes toast
+    QT_TRANSLATE_NOOP("QObject", "K2002_Base"),
+    QT_TRANSLATE_NOOP("QObject", "K2050_FileSave"),
+    QT_TRANSLATE_NOOP("QObject", "K2250_ToolBar"),
+
     // SystemLogModel: header, log type, module, operation and object type texts from tables
     QT_TRANSLATE_NOOP("QObject", "K0001_Username"),
     QT_TRANSLATE_NOOP("QObject", "K3914_LogTime"),

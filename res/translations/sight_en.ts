@@ -6758,6 +6758,22 @@
         <translation>Playback</translation>
     </message>
     <message>
+        <source>K2002_Base</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>K2050_FileSave</source>
+        <translation>File Saving</translation>
+    </message>
+    <message>
+        <source>K2250_ToolBar</source>
+        <translation>Tool Bar</translation>
+    </message>
+    <message>
+        <source>K2056_SelectFilePath</source>
+        <translation>Select Folder</translation>
+    </message>
+    <message>
         <source>DEV_Online</source>
         <translation>Device Online</translation>
     </message>

@@ -1,18 +1,25 @@
 #include "SysConfig.h"
 
 #include "AlarmConfig.h"
+#include "CommonConfig.h"
+#include "FileConfig.h"
 #include "PlaybackConfig.h"
 #include "SysConfigForm.h"
 #include "SysConfigPage.h"
+#include "ToolbarConfig.h"
 #include "VideoConfig.h"
 
 #include <KelBase/IKelCallback.h>
 #include <SightInfra/DornConfiguration.h>
 
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/AutoPushButton.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSUtility.h>
 
 #include <QFormLayout>
 #include <QHideEvent>
@@ -26,11 +33,24 @@ constexpr int RowPageIds[8] = {SysConfigPage::CommonPage, SysConfigPage::FilePag
                                SysConfigPage::VideoPage,  SysConfigPage::AlarmPage,   SysConfigPage::ToolbarPage,
                                SysConfigPage::EmailPage,  SysConfigPage::ExportImportPage};
 
-bool CurrentUserIsOperator()
+// The backup page exports and replaces the whole installation's configuration: it is offered
+// only to a logged-in account found in the user list as a super account or an administrator.
+// When the list cannot be read or the account is not in it, the row stays hidden.
+bool MayBackUpConfiguration()
 {
+    const QString name = VMSUtility::GetUser();
     INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
-    return user && user->GetType() == IVMSDataUSR::Operator;
+    if (name.isEmpty() || !app)
+        return false;
+    KelRefPtr<IVMSList> users = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    if (DornGetUserList(app->GetServerHandle(), users.Get(), true) < 0)
+        return false;
+    for (int i = 0; i < users->GetCount(); ++i) {
+        const auto* user = static_cast<const IVMSDataUSR*>(users->GetDataByIndex(i));
+        if (user && user->GetName() == name)
+            return user->GetType() == IVMSDataUSR::SuperUser || user->GetType() == IVMSDataUSR::Administrator;
+    }
+    return false;
 }
 
 } // namespace
@@ -40,12 +60,12 @@ SysConfig::SysConfig(QWidget* parent) : INFRA::VMSPermWidget(parent), m_ui(std::
     m_ui->setupUi(this);
     InitPages();
     m_changeCallback = std::make_unique<IKelCallback>(this, &SysConfig::OnConfigNotice);
-    DornConfiguration::GetDornConfig()->Attach(m_changeCallback.get(), &IKelCallback::OnSignal);
+    DornConfiguration::GetDornConfig()->Attach(m_changeCallback.get());
 }
 
 SysConfig::~SysConfig()
 {
-    DornConfiguration::GetDornConfig()->Detach(m_changeCallback.get(), &IKelCallback::OnSignal);
+    DornConfiguration::GetDornConfig()->Detach(m_changeCallback.get());
     m_changeCallback.reset();
     // Out of the registry before they go, so that no other window's save refills them.
     for (auto& page : m_pages)
@@ -67,12 +87,19 @@ void SysConfig::InitPages()
             page = std::make_unique<VideoConfig>(RowPageIds[row], this);
         else if (RowPageIds[row] == SysConfigPage::AlarmPage)
             page = std::make_unique<AlarmConfig>(RowPageIds[row], this);
+        else if (RowPageIds[row] == SysConfigPage::CommonPage)
+            page = std::make_unique<CommonConfig>(RowPageIds[row], this);
+        else if (RowPageIds[row] == SysConfigPage::FilePage)
+            page = std::make_unique<FileConfig>(RowPageIds[row], this);
+        else if (RowPageIds[row] == SysConfigPage::ToolbarPage)
+            page = std::make_unique<ToolbarConfig>(RowPageIds[row], this);
         else
             page = std::make_unique<SysConfigPage>(RowPageIds[row], this);
         m_pages[row] = std::move(page);
+        m_pageWidgets[row] = m_ui->stackWidgetSysConfig->widget(row);
     }
     list->setRowHidden(5, true);
-    if (CurrentUserIsOperator())
+    if (!MayBackUpConfiguration())
         list->setRowHidden(7, true);
     for (int row = 0; row < 8; ++row)
         list->item(row)->setToolTip(list->item(row)->text());
@@ -106,8 +133,11 @@ void SysConfig::SwitchToPageId(int pageId)
 
 void SysConfig::SetPanelMargins()
 {
-    m_ui->PreviewOption->layout()->setContentsMargins(18, 26, 18, 0);
-    m_ui->VideoOption->layout()->setContentsMargins(4, 12, 4, 0);
+    // A reduced window may have dropped either page.
+    if (m_pageWidgets.value(2))
+        m_ui->PreviewOption->layout()->setContentsMargins(18, 26, 18, 0);
+    if (m_pageWidgets.value(3))
+        m_ui->VideoOption->layout()->setContentsMargins(4, 12, 4, 0);
 }
 
 PlaybackConfig* SysConfig::GetPlaybackConfigPage() const
@@ -128,20 +158,39 @@ SysConfigPage* SysConfig::PageAt(int row) const
 
 void SysConfig::OnSwitchPage(int index)
 {
-    if (index < 0 || index > 7)
+    // Rows outside 0-7, and rows a reduced window has dropped, are ignored.
+    SysConfigPage* page = PageAt(index);
+    QWidget* widget = m_pageWidgets.value(index);
+    if (!page || !widget)
         return;
-    if (index != m_row)
+    if (index != m_row && PageAt(m_row))
         PageAt(m_row)->CheckLeave(false);
     m_ui->btnDefault->setVisible(index != 7);
     m_ui->btnSave->setVisible(index != 7);
     m_row = index;
-    PageAt(index)->ShowPage();
-    m_ui->stackWidgetSysConfig->setCurrentIndex(index);
+    page->ShowPage();
+    m_ui->stackWidgetSysConfig->setCurrentWidget(widget);
+}
+
+void SysConfig::RemovePage(int row)
+{
+    const auto it = m_pages.find(row);
+    if (it != m_pages.end()) {
+        SysConfigPage::Unregister(it->second.get());
+        m_pages.erase(it);
+    }
+    if (QWidget* widget = m_pageWidgets.take(row)) {
+        m_ui->stackWidgetSysConfig->removeWidget(widget);
+        delete widget;
+    }
 }
 
 void SysConfig::OnSave()
 {
-    const int result = PageAt(m_row)->Save();
+    SysConfigPage* page = PageAt(m_row);
+    if (!page)
+        return;
+    const int result = page->Save();
     emit sigSave();
     if (result == 0)
         INFRA::NotifierManager::instance()->notify(tr("K2354_Success"), tr("K2355_SaveSuccessfully"), 0,
@@ -152,12 +201,15 @@ void SysConfig::OnSave()
 
 void SysConfig::OnRestore()
 {
-    PageAt(m_row)->Restore();
+    if (SysConfigPage* page = PageAt(m_row))
+        page->Restore();
 }
 
 void SysConfig::CheckUnsaved()
 {
     SysConfigPage* page = PageAt(m_row);
+    if (!page)
+        return;
     page->CheckLeave(true);
     page->ShowPage();
 }

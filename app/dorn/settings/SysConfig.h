@@ -2,6 +2,9 @@
 
 #include "SightInfra/VMSPermWidget.h"
 
+#include <QMap>
+#include <QPointer>
+
 #include <map>
 #include <memory>
 
@@ -57,10 +60,16 @@ protected:
     // The page in front warns about unsaved edits, then shows the stored values again.
     virtual void CheckUnsaved();
     void hideEvent(QHideEvent* event) override;
+    // Drops the controller and the stack page of a row, for windows that show fewer pages; the
+    // row's list entry stays and is hidden by the caller.
+    void RemovePage(int row);
 
 private:
     std::unique_ptr<IKelCallback> m_changeCallback;
     std::unique_ptr<Ui_SysConfig> m_ui;
     std::map<int, std::unique_ptr<SysConfigPage>> m_pages;
+    // Each row's page of the stack (the stack's index and the row part when pages are removed).
+    QMap<int, QPointer<QWidget>> m_pageWidgets;
     int m_row = 0;
 };
+

@@ -2,6 +2,7 @@
 
 #include <SightInfra/AutoFitButton.h>
 #include <SightInfra/AutoPushButton.h>
+#include <SightInfra/ClickLineEdit.h>
 #include <SightInfra/ComboBox.h>
 #include <SightInfra/LineEditByLimit.h>
 
@@ -142,14 +143,14 @@ void Ui_SysConfig::setupUi(QWidget* root)
     {
         auto* form = new QFormLayout(FileSaveOption);
         lVideoPath = Make<QLabel>(FileSaveOption, "lVideoPath");
-        videopath = Make<QLineEdit>(nullptr, "videopath");
+        videopath = Make<ClickLineEdit>(nullptr, "videopath");
         videopathPb = Make<QPushButton>(nullptr, "videopathPb");
         videopathPb->setProperty("uitype", QStringLiteral("PathButton"));
         lVideoNameingRule = Make<QLabel>(FileSaveOption, "lVideoNameingRule");
         videoreg = Make<QComboBox>(FileSaveOption, "videoreg");
         videoreg->addItem(QStringLiteral("GUID-CHN-STREAM-YYYYMMDD-HHMMSS"));
         lPicPath = Make<QLabel>(FileSaveOption, "lPicPath");
-        imgpath = Make<QLineEdit>(nullptr, "imgpath");
+        imgpath = Make<ClickLineEdit>(nullptr, "imgpath");
         imgpathPb = Make<QPushButton>(nullptr, "imgpathPb");
         imgpathPb->setProperty("uitype", QStringLiteral("PathButton"));
         lPicNamingRule = Make<QLabel>(FileSaveOption, "lPicNamingRule");

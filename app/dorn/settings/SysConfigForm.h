@@ -1,6 +1,7 @@
 #pragma once
 
 class AutoPushButton;
+class ClickLineEdit;
 class ComboBox;
 class LineEditByLimit;
 class QCheckBox;
@@ -38,7 +39,7 @@ public:
     // Page 1, file saving.
     QWidget* FileSaveOption;
     QLabel *lVideoPath, *lVideoNameingRule, *lPicPath, *lPicNamingRule;
-    QLineEdit *videopath, *imgpath;
+    ClickLineEdit *videopath, *imgpath;
     QPushButton *videopathPb, *imgpathPb;
     QComboBox *videoreg, *imgreg;
 

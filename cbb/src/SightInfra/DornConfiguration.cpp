@@ -365,6 +365,8 @@ DornConfiguration::DornConfiguration()
     m_file.SetFile(file);
     m_video.SetFile(file);
     m_playback.SetFile(file);
+    m_toolbar.SetFile(file);
+    m_toolbar.load();
     m_common.load();
     m_file.load();
     m_video.load();

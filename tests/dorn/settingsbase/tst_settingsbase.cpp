@@ -174,7 +174,8 @@ void TestSettingsBase::rowsAndPageIds()
     QCOMPARE(window.Form()->listWidget->currentRow(), 0);
     // The tool bar row is never listed.
     QVERIFY(window.Form()->listWidget->isRowHidden(5));
-    QVERIFY(!window.Form()->listWidget->isRowHidden(7));
+    // Nobody is logged in here: the backup row needs a listed super account or administrator.
+    QVERIFY(window.Form()->listWidget->isRowHidden(7));
     QCOMPARE(window.Form()->listWidget->item(2)->toolTip(), window.Form()->listWidget->item(2)->text());
 }
 
@@ -206,8 +207,8 @@ void TestSettingsBase::saveToastsAndSignal()
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().kind, 0);
     QCOMPARE(signal.codes, QList<int>{2});
     QCOMPARE(Stored().playbackSource, 1);
-    // A page that stores nothing yet reports the failure, and commits nothing.
-    window.OnSwitchPage(0);
+    // A page that stores nothing (the backup page) reports the failure, and commits nothing.
+    window.OnSwitchPage(7);
     window.OnSave();
     QCOMPARE(saved.count(), 2);
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().title, QStringLiteral("K2356_Fail"));

@@ -12,6 +12,7 @@
 
 #include <set>
 
+class IKelCallback;
 class QSettings;
 
 namespace Dorn {
@@ -190,6 +191,24 @@ protected:
     void Write(QSettings& s) const override;
 };
 
+// Whether the cell tool bar shows, and which buttons the live and playback cells' tool bars carry.
+// Button ids share one number space: 0 pause, 1 locate, 2 snapshot, 3 video, 4 talk, 5 magnify,
+// 6 loop, 7 settings, 8 record, 9 playback, 10 download, 11 tag.
+class ToolbarOption : public OptionRecord
+{
+public:
+    ToolbarOption() { reset(false); }
+    void reset(bool withSave = true) override;
+
+    bool showToolbar;
+    QVector<int> liveButtons;     // in tool bar order
+    QVector<int> playbackButtons; // in tool bar order
+
+protected:
+    void Read(QSettings& s) override;
+    void Write(QSettings& s) const override;
+};
+
 } // namespace Dorn
 
 namespace Dorn {
@@ -212,6 +231,7 @@ public:
     Dorn::FileSaveOption& GetFileOption() { return m_file; }
     Dorn::VideoOption& GetVideoOption() { return m_video; }
     Dorn::PlaybackOption& GetPlaybackOption() { return m_playback; }
+    Dorn::ToolbarOption& GetToolBarOption() { return m_toolbar; }
     // Alarm linkage options (SightInfra/DornEventOptions.h), loaded on first use.
     Dorn::AlarmOption& GetAlarmOption();
     Dorn::EmailOption& GetEmailOption();
@@ -223,6 +243,9 @@ public:
     using NoticeFn = int (*)(void* holder, unsigned code, void*, void*, void*);
     void Attach(void* holder, NoticeFn fn);
     void Detach(void* holder, NoticeFn fn);
+    // The same through a callback holder: its function gets (context, code, null, null, null).
+    void Attach(IKelCallback* callback);
+    void Detach(IKelCallback* callback);
     // Told at once on the UI thread; from another thread the notice is queued to the UI thread
     // (and dropped when the store is torn down before it arrives).
     void Notify(unsigned code);
@@ -242,6 +265,7 @@ private:
     Dorn::FileSaveOption m_file;
     Dorn::VideoOption m_video;
     Dorn::PlaybackOption m_playback;
+    Dorn::ToolbarOption m_toolbar;
     struct EventOptions;
     std::shared_ptr<EventOptions> m_eventOptions;
     QVector<QPair<void*, NoticeFn>> m_noticeHolders;

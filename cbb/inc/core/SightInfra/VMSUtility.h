@@ -152,4 +152,19 @@ public:
     // Opens a saved picture with the desktop's program, never through a command interpreter.
     static void OpenPicture(const QString& path);
     static bool WriteFile(const QString& path, const QByteArray& data);
+
+    // Start with the system: the per-user autostart entry of the desktop session,
+    // $XDG_CONFIG_HOME/autostart/<application name>.desktop (~/.config when the variable is
+    // unset), starting this program's file. on writes the entry (replacing an older one), off
+    // removes it; false when the folder or file cannot be written or removed.
+    static bool AutoRunWithSystem(bool on);
+    // Whether that entry is there and starts this program.
+    static bool AutoRunWithSystem();
+    // Where the entry lives.
+    static QString AutoRunEntryPath();
+    // The entry's Exec value for a program file: the path quoted and escaped, so that spaces,
+    // quotes, "$", "%" and backslashes stay part of the path.
+    static QString AutoRunExec(const QString& program);
+    // The user's name of the logged-in account; empty before a login.
+    static QString GetUser();
 };
