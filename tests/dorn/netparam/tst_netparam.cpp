@@ -335,7 +335,16 @@ private slots:
         });
         INFRA::NotifierManager::instance()->ResetLast();
         Responder device(m_settings.destinationPort, m_settings.replyPort, answers);
+        // The reply is awaited on the event loop: the call returns while the window stays live.
+        UiLatencyProbe ui;
+        ui.Start();
         form.OnModifyNetParam();
+        QVERIFY(form.BroadcastPending());
+        QVERIFY(form.findChild<INFRA::BusyLoading*>());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.BroadcastPending(), WaitMs);
+        QVERIFY(!form.findChild<INFRA::BusyLoading*>());
+        // The no-reply row waits the whole reply time (600 ms) without holding the window.
+        QVERIFY2(ui.Stop() < 450, "the UI thread waited for the device");
         const QByteArray request = device.Request();
         QCOMPARE(request.size(), 285);
         QCOMPARE(request.mid(241, 4), QByteArray::fromHex("7f000005"));
@@ -421,7 +430,7 @@ private slots:
         child<QLineEdit>(&form, "edtPassword")->setText(QString::fromLatin1(DevicePassword));
         QSignalSpy updated(&form, &ModifyIPForm::SigUpdateSearchModel);
         form.OnModifyNetParam();
-        QCOMPARE(updated.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!sim.Devices().isEmpty() && sim.Devices().first().address == QStringLiteral("127.0.0.8"), WaitMs);
         // A wrong password is refused by the device.
         KelRefPtr<IVMSDataDEVSrh> moved = Row();
@@ -431,7 +440,9 @@ private slots:
         again.OnDelayLoading();
         child<INFRA::IPEditWidget>(&again, "edtIP")->setText(QStringLiteral("127.0.0.9"));
         child<QLineEdit>(&again, "edtPassword")->setText(QStringLiteral("wrong"));
+        INFRA::NotifierManager::instance()->ResetLast();
         again.OnModifyNetParam();
+        QTRY_VERIFY_WITH_TIMEOUT(!again.BroadcastPending(), WaitMs);
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().kind, 1);
         QCOMPARE(sim.Devices().first().address, QStringLiteral("127.0.0.8"));
         sim.Stop();

@@ -118,6 +118,8 @@ ModifyIPForm::~ModifyIPForm()
         m_device->Release();
     if (m_row)
         m_row->Release();
+    if (m_backup)
+        m_backup->Release();
 }
 
 void ModifyIPForm::SetDevice(IVMSDataDEV* device)
@@ -389,7 +391,7 @@ void ModifyIPForm::ModifyByDevice()
 
 void ModifyIPForm::ModifyByBroadcast()
 {
-    if (!m_row)
+    if (!m_row || m_pending)
         return;
     // A password the packet cannot carry whole is refused before anything is sent.
     if (!NetParamPacket::PasswordBytes(m_password->text(), nullptr))
@@ -397,21 +399,38 @@ void ModifyIPForm::ModifyByBroadcast()
     // The device takes these values as they stand: refuse what no device can use.
     if (!CheckValues(m_ip->text(), m_gateway->text(), m_mask->text()))
         return Fail(QT_TR_NOOP("K0487_NetCfgFail"), QT_TR_NOOP("K0490_NetCfgBadParam"));
-    KelRefPtr<IVMSDataDEVSrh> backup = KelRefPtr<IVMSDataDEVSrh>::Adopt(IVMSDataDEVSrh::CreateObject());
-    backup->Copy(m_row, 1);
+    if (m_backup)
+        m_backup->Release();
+    m_backup = IVMSDataDEVSrh::CreateObject();
+    m_backup->Copy(m_row, 1);
     if (OpenSockets() != 0) {
-        m_row->Copy(backup.Get(), 1);
+        m_row->Copy(m_backup, 1);
         return;
     }
     const int r = ModifyNetwork_V3();
+    if (r != 0) {
+        m_pending = true;
+        FinishBroadcast(r);
+    }
+}
+
+void ModifyIPForm::FinishBroadcast(int code)
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    if (m_replyTimer)
+        m_replyTimer->stop();
     CloseSockets();
-    if (r == 0) {
+    delete m_broadcastBusy.data();
+    if (code == 0) {
         INFRA::NotifierManager::instance()->notify(tr("K0488_NetCfgPass"), tr("K0489_NetCfgSucess"), 0, QStringLiteral("#"));
         accept();
         return;
     }
-    FailWithCode(r);
-    m_row->Copy(backup.Get(), 1);
+    FailWithCode(code);
+    if (m_row && m_backup)
+        m_row->Copy(m_backup, 1);
 }
 
 int ModifyIPForm::OpenSockets()
@@ -436,9 +455,15 @@ int ModifyIPForm::OpenSockets()
 
 void ModifyIPForm::CloseSockets()
 {
-    delete m_send;
+    // Closed now, deleted later: this may run inside the reply socket's own signal.
+    for (QUdpSocket* s : {m_send, m_receive}) {
+        if (!s)
+            continue;
+        s->disconnect(this);
+        s->close();
+        s->deleteLater();
+    }
     m_send = nullptr;
-    delete m_receive;
     m_receive = nullptr;
 }
 
@@ -469,40 +494,57 @@ int ModifyIPForm::ModifyNetwork_V3()
         KelPrintf("netparam: send error %s\n", qPrintable(m_send->errorString()));
         return -8;
     }
-    QElapsedTimer t;
-    t.start();
+    // The reply is awaited on the event loop, under an overlay: the window stays live.
+    m_request = request;
+    m_values = v;
+    m_pending = true;
+    connect(m_receive, &QUdpSocket::readyRead, this, &ModifyIPForm::OnBroadcastReadable);
+    if (!m_replyTimer) {
+        m_replyTimer = new QTimer(this);
+        m_replyTimer->setSingleShot(true);
+        connect(m_replyTimer, &QTimer::timeout, this, [this] { FinishBroadcast(-1); });
+    }
+    m_replyTimer->start(m_settings.replyWaitMs);
+    if (!m_broadcastBusy)
+        m_broadcastBusy = INFRA::BusyLoading::animate(this);
+    if (m_receive->hasPendingDatagrams())
+        QMetaObject::invokeMethod(this, &ModifyIPForm::OnBroadcastReadable, Qt::QueuedConnection);
+    return 0;
+}
+
+void ModifyIPForm::OnBroadcastReadable()
+{
+    if (!m_pending || !m_receive || !m_row)
+        return;
+    const NetParamValues& v = m_values;
     QByteArray reply;
-    while (t.elapsed() < m_settings.replyWaitMs && reply.isEmpty()) {
-        if (!m_receive->hasPendingDatagrams() && !m_receive->waitForReadyRead(50))
+    while (m_receive->hasPendingDatagrams()) {
+        QByteArray d(int(qMax<qint64>(0, m_receive->pendingDatagramSize())), '\0');
+        QHostAddress sender;
+        const qint64 n = m_receive->readDatagram(d.data(), d.size(), &sender);
+        d.resize(int(qMax<qint64>(0, n)));
+        // Only the device itself answers: from its old address or from the new one.
+        if (!ReplyFromDevice(sender.toString(), v.ip)) {
+            KelPrintf("netparam: reply from another host skipped\n");
             continue;
-        while (m_receive->hasPendingDatagrams()) {
-            QByteArray d(int(qMax<qint64>(0, m_receive->pendingDatagramSize())), '\0');
-            QHostAddress sender;
-            const qint64 n = m_receive->readDatagram(d.data(), d.size(), &sender);
-            d.resize(int(qMax<qint64>(0, n)));
-            // Only the device itself answers: from its old address or from the new one.
-            if (!ReplyFromDevice(sender.toString(), v.ip)) {
-                KelPrintf("netparam: reply from another host skipped\n");
-                continue;
-            }
-            const int check = NetParamPacket::CheckReply(d, v.mac);
-            if (check != NetParamPacket::Accepted) {
-                KelPrintf("netparam: reply skipped (%s, %d bytes)\n", qPrintable(NetParamPacket::ReplyText(check)), int(d.size()));
-                continue;
-            }
-            reply = d;
-            break;
         }
+        const int check = NetParamPacket::CheckReply(d, v.mac);
+        if (check != NetParamPacket::Accepted) {
+            KelPrintf("netparam: reply skipped (%s, %d bytes)\n", qPrintable(NetParamPacket::ReplyText(check)), int(d.size()));
+            continue;
+        }
+        reply = d;
+        break;
     }
     if (reply.isEmpty())
-        return -1;
+        return; // still waiting, until the deadline
     if (NetParamPacket::Result(reply) == 0) {
         KelPrintf("netparam: the device refused the change\n");
-        return -1;
+        return FinishBroadcast(-1);
     }
-    if (!NetParamPacket::EchoMatches(request, reply)) {
+    if (!NetParamPacket::EchoMatches(m_request, reply)) {
         KelPrintf("netparam: the device answered other values\n");
-        return -1;
+        return FinishBroadcast(-1);
     }
     KelRefPtr<IVMSDataDEVSrh> clone = KelRefPtr<IVMSDataDEVSrh>::Adopt(static_cast<IVMSDataDEVSrh*>(m_row->Clone()));
     const QString oldIp = m_row->GetIP(0);
@@ -515,5 +557,5 @@ int ModifyIPForm::ModifyNetwork_V3()
     clone->setMajorDNS(v.dns1, 0, 0);
     clone->setMinorDNS(v.dns2, 0, 0);
     emit SigUpdateSearchModel(m_row, clone.Get());
-    return 0;
+    FinishBroadcast(0);
 }

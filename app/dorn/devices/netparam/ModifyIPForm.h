@@ -17,6 +17,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QUdpSocket;
 namespace INFRA {
 class BusyLoading;
@@ -50,10 +51,13 @@ public:
     // the gateway inside the network.
     static bool CheckValues(const QString& ip, const QString& gateway, const QString& mask);
 
-    // The exchange with the device: 0, or the failure code.
+    // Starts the exchange with the device: 0 once the request went out (the device's reply or
+    // the reply time-out finishes it, on this thread's event loop), or the failure code.
     int ModifyNetwork_V3();
     int OpenSockets();
     void CloseSockets();
+    // A broadcast change is waiting for the device's reply.
+    bool BroadcastPending() const { return m_pending; }
 
 signals:
     void SigUpdateSearchModel(IVMSDataDEVSrhPtr oldsrh, IVMSDataDEVSrhPtr newsrh);
@@ -77,6 +81,8 @@ private:
     void Fail(const char* title, const char* text);
     void FailWithCode(int code);
     bool ReplyFromDevice(const QString& sender, const QString& newIp) const;
+    void OnBroadcastReadable();
+    void FinishBroadcast(int code);
 
     IVMSDataDEV* m_device = nullptr;
     IVMSDataDEVSrh* m_row = nullptr;
@@ -86,6 +92,13 @@ private:
     QUdpSocket* m_send = nullptr;
     QUdpSocket* m_receive = nullptr;
     NetParamSettings m_settings;
+    // The broadcast under way: what was sent, the row as it was, the reply deadline.
+    bool m_pending = false;
+    QByteArray m_request;
+    NetParamValues m_values;
+    IVMSDataDEVSrh* m_backup = nullptr;
+    QTimer* m_replyTimer = nullptr;
+    QPointer<INFRA::BusyLoading> m_broadcastBusy;
     bool m_loaded = false;
     QPointer<INFRA::BusyLoading> m_busy;
 
