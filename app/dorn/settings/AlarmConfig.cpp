@@ -303,12 +303,12 @@ int AlarmConfig::Save()
         list.append(entry);
     }
     Stored()->SetAlarmList(list);
+    // The store tells its listeners (notice 2): the event linkage editors rebuild their sound
+    // lists and every settings window refills its pages, which gives this table its row buttons
+    // back.
     const int result = SaveRecord();
     Propagate();
     Commit();
-    // The event linkage editors rebuild their sound lists; every settings window refills its
-    // pages, which gives this table its row buttons back.
-    DornConfiguration::GetDornConfig()->Notify(DornConfiguration::NoticeReload);
     ApplyLook();
     ApplyColumnWidths();
     return result;
@@ -316,10 +316,10 @@ int AlarmConfig::Save()
 
 void AlarmConfig::Restore()
 {
+    // Saving the defaults tells the store's listeners, as a save does.
     Stored()->reset(true);
     FillForm(static_cast<const void*>(nullptr));
     ApplyColumnWidths();
-    DornConfiguration::GetDornConfig()->Notify(DornConfiguration::NoticeReload);
 }
 
 void AlarmConfig::CheckLeave(bool warn)
