@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -38,6 +39,9 @@ QString DomainOf(const QString& text, bool host)
         const int at = t.lastIndexOf(QLatin1Char('@'));
         return at >= 0 ? t.mid(at + 1) : QString();
     }
+    // A server named by its address has no mail domain.
+    if (!QHostAddress(t).isNull())
+        return QString();
     const QStringList labels = t.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (labels.size() < 3)
         return labels.size() == 2 ? t : QString();

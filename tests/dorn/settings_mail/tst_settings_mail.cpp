@@ -1,3 +1,4 @@
+#include "AlarmConfig.h"
 #include "ComboBoxDelegate.h"
 #include "EmailConfig.h"
 #include "SysConfig.h"
@@ -13,6 +14,7 @@
 #include <SightInfra/NotifierManager.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,6 +117,10 @@ private slots:
     void unwritableFileFailsSave();
     void alarmRecordSaveTellsListeners();
     void linkageReceiversSkipEmptyFields();
+
+    // The alarm sound table in a host narrower than the whole screen.
+    void alarmRowButtonsReachable_data();
+    void alarmRowButtonsReachable();
 
     void lookAt1280x720();
 };
@@ -277,6 +284,11 @@ void TestSettingsMail::addressCompletions()
     // With an at sign the list is left as it is.
     m.ui->sender->setText(QStringLiteral("bob@"));
     QCOMPARE(model->rowCount(), 2);
+    // A server named by its address gives no domain.
+    m.ui->smtpAddr->setText(QStringLiteral("127.0.0.1"));
+    m.ui->sender->setText(QStringLiteral("bo"));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("bo@site.lan"));
     m.Page()->OnEmailChoosed(QStringLiteral("bob@corp.lan"));
     QCOMPARE(m.ui->sender->text(), QStringLiteral("bob@corp.lan"));
     // The completer's rows are tall enough to pick.
@@ -483,6 +495,47 @@ void TestSettingsMail::linkageReceiversSkipEmptyFields()
     QCOMPARE(StoredMail().receivers, (QStringList{QStringLiteral("a@corp.lan"), QString(), QStringLiteral("c@corp.lan")}));
     // The alarm mail goes to the set receivers only.
     QCOMPARE(StoredMail().ComposeReceiver(), QStringLiteral("a@corp.lan;c@corp.lan"));
+}
+
+void TestSettingsMail::alarmRowButtonsReachable_data()
+{
+    QTest::addColumn<int>("width");
+    // The maintenance page leaves the settings window about 1090 pixels of a 1280 screen.
+    QTest::newRow("maintenance page") << 1090;
+    QTest::newRow("whole screen") << 1280;
+    QTest::newRow("small screen") << 900;
+}
+
+void TestSettingsMail::alarmRowButtonsReachable()
+{
+    QFETCH(int, width);
+    AlarmConfig::SetFileChooser([](QWidget*, const QString&, const QString&) {
+        return QStringLiteral("/home/operator/sounds/doorbell.wav");
+    });
+    SysConfig w;
+    w.resize(width, 720);
+    w.Form()->listWidget->setCurrentRow(4);
+    w.Form()->addAudio->click();
+    AlarmConfig::SetFileChooser({});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.Form()->tvAlarmOption;
+    const int last = view->model()->rowCount() - 1;
+    QApplication::processEvents();
+    // Every button of an added row lies inside the table, the delete button whole.
+    for (int c = 3; c <= 5; ++c) {
+        QWidget* button = view->indexWidget(view->model()->index(last, c));
+        QVERIFY(button);
+        QVERIFY2(button->geometry().right() < view->viewport()->width(),
+                 qPrintable(QStringLiteral("column %1 ends at %2 of %3")
+                                .arg(c)
+                                .arg(button->geometry().right())
+                                .arg(view->viewport()->width())));
+    }
+    QVERIFY(view->indexWidget(view->model()->index(last, 5))->isEnabled());
+    QCOMPARE(view->columnWidth(0), 75);
+    QCOMPARE(view->columnWidth(3), 150);
+    QCOMPARE(view->columnWidth(4), 100);
 }
 
 void TestSettingsMail::lookAt1280x720()
