@@ -27,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QComboBox>
 #include <QTest>
 
 namespace {
@@ -63,6 +64,11 @@ struct SignalCounter
 Dorn::EmailOption& StoredMail()
 {
     return DornConfiguration::GetDornConfig()->GetEmailOption();
+}
+
+int StoredVideoDecoder()
+{
+    return DornConfiguration::GetDornConfig()->GetVideoOption().hardDecoder;
 }
 
 INFRA::NotifierManager::Notice Last()
@@ -121,6 +127,9 @@ private slots:
     // The alarm sound table in a host narrower than the whole screen.
     void alarmRowButtonsReachable_data();
     void alarmRowButtonsReachable();
+
+    // The video page's decoder hint, told just before the save's outcome.
+    void decoderHintStaysReadable();
 
     void lookAt1280x720();
 };
@@ -536,6 +545,36 @@ void TestSettingsMail::alarmRowButtonsReachable()
     QCOMPARE(view->columnWidth(0), 75);
     QCOMPARE(view->columnWidth(3), 150);
     QCOMPARE(view->columnWidth(4), 100);
+}
+
+void TestSettingsMail::decoderHintStaysReadable()
+{
+    DornConfiguration::GetDornConfig()->GetVideoOption().reset(true);
+    SysConfig w;
+    w.Form()->listWidget->setCurrentRow(3);
+    w.Form()->harddecoder->setCurrentIndex(1);
+    // Notices of earlier cases are gone by now on screen.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("NotifierWindow"))
+            top->hide();
+    w.OnSave();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    // Both notices are on screen, the hint above the outcome, neither covering the other.
+    QList<QWidget*> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("NotifierWindow") && top->isVisible())
+            shown << top;
+    QCOMPARE(shown.size(), 2);
+    const auto text = [](QWidget* notice) {
+        return notice->findChild<QLabel*>(QStringLiteral("NotifierText"))->text();
+    };
+    QWidget* hint = text(shown[0]) == QLatin1String("K9124_DecoderChangeTip") ? shown[0] : shown[1];
+    QWidget* outcome = hint == shown[0] ? shown[1] : shown[0];
+    QCOMPARE(text(hint), QStringLiteral("K9124_DecoderChangeTip"));
+    QCOMPARE(text(outcome), QStringLiteral("K2355_SaveSuccessfully"));
+    QVERIFY(hint->geometry().bottom() < outcome->geometry().top());
+    QCOMPARE(StoredVideoDecoder(), 1);
 }
 
 void TestSettingsMail::lookAt1280x720()
