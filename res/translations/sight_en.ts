@@ -6822,6 +6822,30 @@
         <translation>Alarm Sound</translation>
     </message>
     <message>
+        <source>K2300_E-MAIL</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>K6935_SMTPNotEmpty</source>
+        <translation>Enter the SMTP server.</translation>
+    </message>
+    <message>
+        <source>K6929_EmailNotEmpty</source>
+        <translation>Enter at least one recipient.</translation>
+    </message>
+    <message>
+        <source>K2359_SendSuccess</source>
+        <translation>The e-mail was sent.</translation>
+    </message>
+    <message>
+        <source>K2359_SendErr</source>
+        <translation>Sending failed</translation>
+    </message>
+    <message>
+        <source>K0461_PasswordErr</source>
+        <translation>Wrong user name or password</translation>
+    </message>
+    <message>
         <source>K2210_HvNo</source>
         <translation>No.</translation>
     </message>

@@ -27,6 +27,8 @@ namespace {
 
 constexpr int ColumnWidths[5] = {75, 220, 300, 150, 100};
 constexpr int DeleteColumnWidth = 40;
+constexpr int MinFileColumnWidth = 120;
+constexpr int MinNameColumnWidth = 120;
 
 AlarmConfig::ChooseFn& Chooser()
 {
@@ -136,13 +138,26 @@ void AlarmConfig::ApplyColumnWidths()
     for (int c = 0; c < 5; ++c)
         view->setColumnWidth(c, ColumnWidths[c]);
     // Room beyond the columns goes to the sound files (paths are long), keeping the delete
-    // column wide enough for its button.
+    // column wide enough for its button. A narrower table (a host with its own navigation, a
+    // small screen) takes the room from the sound files first, then from the names: the
+    // horizontal scroll bar is off, so the row buttons must stay inside.
     int used = DeleteColumnWidth;
     for (int w : ColumnWidths)
         used += w;
-    const int spare = view->viewport()->width() - used;
-    if (spare > 0)
-        view->setColumnWidth(2, ColumnWidths[2] + spare);
+    int spare = view->viewport()->width() - used;
+    int fileWidth = ColumnWidths[2];
+    int nameWidth = ColumnWidths[1];
+    if (spare > 0) {
+        fileWidth += spare;
+    } else if (spare < 0) {
+        const int fromFiles = qMin(-spare, fileWidth - MinFileColumnWidth);
+        fileWidth -= fromFiles;
+        spare += fromFiles;
+        if (spare < 0)
+            nameWidth = qMax(MinNameColumnWidth, nameWidth + spare);
+    }
+    view->setColumnWidth(1, nameWidth);
+    view->setColumnWidth(2, fileWidth);
     view->horizontalHeader()->setStretchLastSection(true);
 }
 
@@ -303,12 +318,12 @@ int AlarmConfig::Save()
         list.append(entry);
     }
     Stored()->SetAlarmList(list);
+    // The store tells its listeners (notice 2): the event linkage editors rebuild their sound
+    // lists and every settings window refills its pages, which gives this table its row buttons
+    // back.
     const int result = SaveRecord();
     Propagate();
     Commit();
-    // The event linkage editors rebuild their sound lists; every settings window refills its
-    // pages, which gives this table its row buttons back.
-    DornConfiguration::GetDornConfig()->Notify(DornConfiguration::NoticeReload);
     ApplyLook();
     ApplyColumnWidths();
     return result;
@@ -316,10 +331,10 @@ int AlarmConfig::Save()
 
 void AlarmConfig::Restore()
 {
+    // Saving the defaults tells the store's listeners, as a save does.
     Stored()->reset(true);
     FillForm(static_cast<const void*>(nullptr));
     ApplyColumnWidths();
-    DornConfiguration::GetDornConfig()->Notify(DornConfiguration::NoticeReload);
 }
 
 void AlarmConfig::CheckLeave(bool warn)

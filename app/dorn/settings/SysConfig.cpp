@@ -2,6 +2,7 @@
 
 #include "AlarmConfig.h"
 #include "CommonConfig.h"
+#include "EmailConfig.h"
 #include "FileConfig.h"
 #include "PlaybackConfig.h"
 #include "SysConfigForm.h"
@@ -93,6 +94,8 @@ void SysConfig::InitPages()
             page = std::make_unique<FileConfig>(RowPageIds[row], this);
         else if (RowPageIds[row] == SysConfigPage::ToolbarPage)
             page = std::make_unique<ToolbarConfig>(RowPageIds[row], this);
+        else if (RowPageIds[row] == SysConfigPage::EmailPage)
+            page = std::make_unique<EmailConfig>(RowPageIds[row], this);
         else
             page = std::make_unique<SysConfigPage>(RowPageIds[row], this);
         m_pages[row] = std::move(page);

@@ -22,7 +22,9 @@ int OptionRecord::save()
     QSettings s(m_file, QSettings::IniFormat);
     Write(s);
     s.sync();
-    return s.status() == QSettings::NoError ? 0 : -1;
+    const int result = s.status() == QSettings::NoError ? 0 : -1;
+    Saved(result);
+    return result;
 }
 
 void OptionRecord::load()

@@ -104,6 +104,12 @@ int AlarmOption::EvaluateSound(int index, unsigned eventCode) const
     return 1;
 }
 
+void AlarmOption::Saved(int)
+{
+    // Also when the file could not be written: the list in memory has changed.
+    DornConfiguration::GetDornConfig()->Notify(DornConfiguration::NoticeReload);
+}
+
 void AlarmOption::reset(bool withSave)
 {
     m_sounds.clear();
@@ -163,6 +169,15 @@ void AlarmOption::Write(QSettings& s) const
     for (auto it = m_names.cbegin(); it != m_names.cend(); ++it)
         s.setValue(QStringLiteral("name%1").arg(it.key()), it.value());
     s.endGroup();
+}
+
+QString EmailOption::ComposeReceiver() const
+{
+    QStringList set;
+    for (const QString& receiver : receivers)
+        if (!receiver.trimmed().isEmpty())
+            set << receiver.trimmed();
+    return set.join(QLatin1Char(';'));
 }
 
 void EmailOption::reset(bool withSave)

@@ -55,12 +55,29 @@ QWidget* NotifierManager::CurrentWindow() const
     return m_window;
 }
 
+QList<QWidget*> NotifierManager::ShownWindows() const
+{
+    QList<QWidget*> windows;
+    for (const QPointer<QWidget>& w : m_shown)
+        if (w && w->isVisible())
+            windows << w.data();
+    return windows;
+}
+
 void NotifierManager::Show(const Notice& n)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    if (m_window)
-        m_window->deleteLater();
+    // Windows that closed themselves are gone from the stack; the oldest makes room.
+    m_shown.removeAll(QPointer<QWidget>());
+    for (int i = 0; i < m_shown.size(); ++i)
+        if (!m_shown[i]->isVisible())
+            m_shown.removeAt(i--);
+    while (m_shown.size() >= MaxShown) {
+        QWidget* oldest = m_shown.takeFirst();
+        oldest->hide();
+        oldest->deleteLater();
+    }
 
     auto* w = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     w->setObjectName(QStringLiteral("NotifierWindow"));
@@ -75,6 +92,8 @@ void NotifierManager::Show(const Notice& n)
     layout->setContentsMargins(12, 8, 12, 10);
     auto* title = new QLabel(n.title, w);
     title->setObjectName(QStringLiteral("NotifierTitle"));
+    // A notice without a title (a plain hint) shows no empty line above its text.
+    title->setVisible(!n.title.isEmpty());
     auto* text = new QLabel(n.text, w);
     text->setObjectName(QStringLiteral("NotifierText"));
     text->setWordWrap(true);
@@ -83,9 +102,16 @@ void NotifierManager::Show(const Notice& n)
     w->setFixedWidth(280);
     w->adjustSize();
 
+    m_shown.append(w);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Newest in the corner, the others above it in order.
         const QRect area = screen->availableGeometry();
-        w->move(area.right() - w->width() - 16, area.bottom() - w->height() - 16);
+        int bottom = area.bottom() - 16;
+        for (int i = m_shown.size() - 1; i >= 0; --i) {
+            QWidget* shown = m_shown[i];
+            shown->move(area.right() - shown->width() - 16, bottom - shown->height());
+            bottom -= shown->height() + 8;
+        }
     }
     w->show();
     m_window = w;

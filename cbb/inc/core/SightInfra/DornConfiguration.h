@@ -78,6 +78,8 @@ public:
 protected:
     virtual void Read(QSettings& s) = 0;
     virtual void Write(QSettings& s) const = 0;
+    // After every save of a record kept in a file, with save()'s result.
+    virtual void Saved(int) {}
 
 private:
     QString m_file;

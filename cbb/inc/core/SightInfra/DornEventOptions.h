@@ -53,6 +53,9 @@ public:
 protected:
     void Read(QSettings& s) override;
     void Write(QSettings& s) const override;
+    // The store's listeners rebuild their sound lists: every save of a stored list (defaults
+    // included) sends them notice 2, whoever saved it.
+    void Saved(int result) override;
 
 private:
     QMap<int, QString> m_sounds;
@@ -78,8 +81,10 @@ public:
     QString caFile;
     int timeoutMs = 30000;
 
-    // The receivers as one text, joined by ";".
-    QString ComposeReceiver() const { return receivers.join(QLatin1Char(';')); }
+    // The port of an encryption kind; a kind without one gets port 0 (and keeps it).
+    quint16& Port(int kind) { return ports[kind]; }
+    // The receivers that are set, joined by ";" (a receiver field left empty is no address).
+    QString ComposeReceiver() const;
 
 protected:
     void Read(QSettings& s) override;

@@ -15,8 +15,10 @@ class QWidget;
 namespace INFRA {
 
 // Corner notices of the client: a small window at the bottom right of the primary screen that
-// closes itself after a few seconds; a new notice replaces the one showing. notify may be called
-// from any thread; the window is always made on the UI thread.
+// closes itself after a few seconds. A new notice takes the corner and pushes those still showing
+// up above it, so that two told at once (a hint, then the outcome) are both read; the oldest of
+// more than MaxShown goes. notify may be called from any thread; the windows are always made on
+// the UI thread.
 class NotifierManager : public QObject
 {
     Q_OBJECT
@@ -43,8 +45,11 @@ public:
     Notice LastNotice() const;
     int NoticeCount() const;
     void ResetLast();
-    // The window of the notice showing; null when none is showing.
+    // The window of the newest notice showing; null when none is showing.
     QWidget* CurrentWindow() const;
+    // The windows showing, oldest first.
+    QList<QWidget*> ShownWindows() const;
+    static constexpr int MaxShown = 3;
 
 private:
     NotifierManager();
@@ -53,6 +58,7 @@ private:
     NoticeLog<Notice> m_log;
     std::atomic<int> m_showMs{4000};
     QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_shown; // oldest first
 };
 
 } // namespace INFRA
