@@ -1,6 +1,7 @@
 #include "SysConfig.h"
 
 #include "AlarmConfig.h"
+#include "ExportImportConfig.h"
 #include "PlaybackConfig.h"
 #include "SysConfigForm.h"
 #include "SysConfigPage.h"
@@ -67,6 +68,8 @@ void SysConfig::InitPages()
             page = std::make_unique<VideoConfig>(RowPageIds[row], this);
         else if (RowPageIds[row] == SysConfigPage::AlarmPage)
             page = std::make_unique<AlarmConfig>(RowPageIds[row], this);
+        else if (RowPageIds[row] == SysConfigPage::ExportImportPage)
+            page = std::make_unique<ExportImportConfig>(RowPageIds[row], this);
         else
             page = std::make_unique<SysConfigPage>(RowPageIds[row], this);
         m_pages[row] = std::move(page);
