@@ -24,7 +24,9 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -784,6 +786,31 @@ private slots:
 
     // --- how it looks -------------------------------------------------------------------------
 
+    void wideBoxKeepsItsIconSmall()
+    {
+        // The import question asks for a 500-pixel box: its text gets the room, not its icon.
+        int iconWidth = -1;
+        int textWidth = -1;
+        INFRA::MessageBox::SetAutoCloseMs(0);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                if (auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+                    iconWidth = icon->width();
+                if (auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                    textWidth = text->width();
+                box->reject();
+            }
+        });
+        INFRA::MessageBox::Information(nullptr, "K4705_Message", 500, "K9682_ImportExportConfig_ImportNote",
+                                       QMessageBox::Yes | QMessageBox::No);
+        INFRA::MessageBox::SetAutoCloseMs(1);
+        QVERIFY(textWidth >= 500);
+        QVERIFY2(iconWidth >= 0 && iconWidth < 100, qPrintable(QString::number(iconWidth)));
+    }
+
     void lookAt1280x720()
     {
         ShippedLook look;
@@ -806,6 +833,24 @@ private slots:
         const QString folder = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : m_program.path();
         QVERIFY(shot.save(QDir(folder).filePath(QStringLiteral("settings-backup.png"))));
         App()->user = nullptr;
+    }
+
+    void popupPanelLookAt1280x720()
+    {
+        ShippedLook look;
+        QVERIFY(look.loaded);
+        PopupConfig panel;
+        panel.resize(1280, 720);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QStringList cut = CutTexts(&panel);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
+        for (QLabel* label : panel.findChildren<QLabel*>())
+            QVERIFY2(!label->text().contains(QLatin1Char('_')), qPrintable(label->text()));
+        const QImage shot = panel.grab().toImage();
+        QCOMPARE(shot.size(), QSize(1280, 720));
+        const QString folder = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : m_program.path();
+        QVERIFY(shot.save(QDir(folder).filePath(QStringLiteral("settings-popup.png"))));
     }
 };
 
