@@ -4,6 +4,7 @@
 #include "SysConfig.h"
 #include "SysConfigForm.h"
 #include "core/AppStartup.h"
+#include "core/VMSAppEvent.h"
 #include "dorn/clipplayer/ClipTestSupport.h"
 
 #include <DornClient/DornClient.h>
@@ -12,6 +13,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <Platform/Platform.h>
 #include <Platform/PlatformHooks.h>
+#include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/ClientCfg.h>
@@ -32,6 +34,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardItemModel>
+#include <SightInfra/GroupTreeView.h>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -782,6 +786,86 @@ private slots:
         QCOMPARE(last.kind, writable ? 0 : 1);
         if (!writable)
             QCOMPARE(last.text, QCoreApplication::translate("PopupConfig", "K2357_SaveFailed"));
+    }
+
+    // Two groups share the channel "Door"; the panel's tree gets them as added groups.
+    void popupPanelStoresTheTreesChannels()
+    {
+        QFile::remove(DornConfiguration::FilePath());
+        DornConfiguration::Teardown();
+        PopupConfig panel;
+        panel.OnDataInitEvent(nullptr); // no server: an empty tree, set up
+        auto makeGroup = [](unsigned id, const QString& name, QList<QPair<unsigned, int>> channels,
+                            const QStringList& names) {
+            auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+            group->SetID(id);
+            group->SetName(name);
+            for (int i = 0; i < channels.size(); ++i) {
+                auto item = KelRefPtr<IVMSDataGRPVideoItem>::Adopt(IVMSDataGRPVideoItem::CreateObject());
+                item->SetID(id * 100 + unsigned(i));
+                item->SetGroupId(id);
+                item->SetDevId(channels[i].first);
+                item->SetChnIndex(channels[i].second);
+                item->SetName(names[i]);
+                group->AppendItem(item.Get());
+            }
+            return group;
+        };
+        auto lobby = makeGroup(1, "Lobby", {{7, 1}, {7, 2}}, {"Door", "Hall"});
+        auto yard = makeGroup(2, "Yard", {{7, 1}, {8, 1}}, {"Door", "Gate"});
+        auto tell = [&panel](int kind, IVMSDataGRP* group) {
+            VMSAppEvent event(VMSAppEventType::DataChanged);
+            event.SetId(VMSCategory::Group);
+            event.SetCode(kind);
+            event.SetData(group, nullptr);
+            return panel.OnDataChangeEvent(&event);
+        };
+        QCOMPARE(tell(0, lobby.Get()), 0);
+        QCOMPARE(tell(0, yard.Get()), 0);
+        QStandardItemModel* model = panel.Tree()->itemModel();
+        QCOMPARE(model->rowCount(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < model->item(r)->rowCount(); ++c)
+                model->item(r)->child(c)->setCheckState(Qt::Checked);
+        QSignalSpy streams(&panel, &PopupConfig::SigStreamSwitch);
+        QCOMPARE(panel.Store(), 0);
+        QCOMPARE(streams.count(), 0); // the stream did not change
+        Dorn::PopupOption copy;
+        panel.GetPopupOption(copy);
+        QCOMPARE(copy.channels, (QList<QPair<unsigned, int>>{{7, 1}, {7, 2}, {8, 1}}));
+
+        // A filter that names a group shows it without children; one that names a channel shows
+        // each group that holds it, with that channel only.
+        panel.FilterTree(QStringLiteral(" Yard "));
+        QVERIFY(panel.Tree()->isRowHidden(0, QModelIndex()));
+        QVERIFY(!panel.Tree()->isRowHidden(1, QModelIndex()));
+        QVERIFY(panel.Tree()->isRowHidden(0, model->item(1)->index()));
+        QVERIFY(panel.Tree()->isRowHidden(1, model->item(1)->index()));
+        panel.FilterTree(QStringLiteral("Door"));
+        QVERIFY(!panel.Tree()->isRowHidden(0, QModelIndex()));
+        QVERIFY(!panel.Tree()->isRowHidden(1, QModelIndex()));
+        QVERIFY(!panel.Tree()->isRowHidden(0, model->item(0)->index()));
+        QVERIFY(panel.Tree()->isRowHidden(1, model->item(0)->index()));
+        panel.FilterTree(QStringLiteral("door")); // case counts
+        QVERIFY(panel.Tree()->isRowHidden(0, QModelIndex()));
+        panel.FilterTree(QString());
+
+        // Removing a group drops the channels only it held.
+        QCOMPARE(tell(1, lobby.Get()), 0);
+        panel.GetPopupOption(copy);
+        QCOMPARE(copy.channels, (QList<QPair<unsigned, int>>{{7, 1}, {8, 1}}));
+
+        QSignalSpy display(&panel, &PopupConfig::SigUpdateDisplay);
+        emit panel.SigLayoutChanged(true, 4);
+        panel.GetPopupOption(copy);
+        QVERIFY(copy.locked);
+        QCOMPARE(copy.lockedCount, 4);
+        QCOMPARE(display.count(), 1);
+        emit panel.SigLayoutChanged(false, 4);
+        panel.GetPopupOption(copy);
+        QVERIFY(!copy.locked);
+        QCOMPARE(copy.lockedCount, 0);
+        QCOMPARE(display.count(), 2);
     }
 
     // --- how it looks -------------------------------------------------------------------------
