@@ -679,8 +679,8 @@ private slots:
         const int logouts = App()->logouts;
         int code = -1;
         QTimer::singleShot(0, [] { ExportImportConfig::RestartAfterImport(QStringLiteral("/opt/suite")); });
-        QEventLoop loop;
-        code = loop.exec();
+        // The application's own loop, as in the program (it also clears the exit request after).
+        code = QApplication::exec();
         Platform::SetProgramEnder({});
         QCOMPARE(code, 551);
         QCOMPARE(App()->logouts, logouts + 1);
@@ -876,22 +876,26 @@ private slots:
         int iconWidth = -1;
         int textWidth = -1;
         INFRA::MessageBox::SetAutoCloseMs(0);
-        QTimer::singleShot(0, [&] {
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* box = qobject_cast<QMessageBox*>(w);
                 if (!box || !box->isVisible())
                     continue;
+                box->ensurePolished();
                 if (auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
-                    iconWidth = icon->width();
+                    iconWidth = icon->minimumWidth();
                 if (auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-                    textWidth = text->width();
+                    textWidth = text->minimumWidth();
                 box->reject();
             }
         });
+        poll.start(10);
         INFRA::MessageBox::Information(nullptr, "K4705_Message", 500, "K9682_ImportExportConfig_ImportNote",
                                        QMessageBox::Yes | QMessageBox::No);
+        poll.stop();
         INFRA::MessageBox::SetAutoCloseMs(1);
-        QVERIFY(textWidth >= 500);
+        QCOMPARE(textWidth, 500);
         QVERIFY2(iconWidth >= 0 && iconWidth < 100, qPrintable(QString::number(iconWidth)));
     }
 
