@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <sqlite3.h>
 #include <zip.h>
@@ -79,6 +80,10 @@ bool AddTree(VMSZipWriter& writer, const QDir& root, const QString& folder, cons
     }
     return true;
 }
+
+// Bounds of what an archive may unpack to (a backup of settings and stores stays far below).
+constexpr zip_int64_t kMaxEntries = 200000;
+constexpr zip_uint64_t kMaxUnpackedBytes = zip_uint64_t(4) << 30;
 
 int Refuse(QString* why, int code, const QString& text)
 {
@@ -158,7 +163,11 @@ int VMSUtility::ExtractZip(const QByteArray& archive, const QString& target,
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count <= 0)
         return Refuse(why, -1, QStringLiteral("archive without entries"));
+    if (count > kMaxEntries)
+        return Refuse(why, -2, QStringLiteral("archive of %1 entries").arg(count));
     QStringList names;
+    QVector<zip_uint64_t> sizes;
+    zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
@@ -174,7 +183,16 @@ int VMSUtility::ExtractZip(const QByteArray& archive, const QString& target,
         }
         if (accept && !accept(name))
             return Refuse(why, -2, QStringLiteral("entry not expected: %1").arg(name));
+        // What an entry unpacks to is bounded up front, and held to while unpacking.
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return Refuse(why, -1, QStringLiteral("cannot read entry %1").arg(name));
+        total += st.size;
+        if (st.size > kMaxUnpackedBytes || total > kMaxUnpackedBytes)
+            return Refuse(why, -2, QStringLiteral("archive unpacks to more than %1 bytes").arg(kMaxUnpackedBytes));
         names << name;
+        sizes << st.size;
     }
 
     const QDir root(target);
@@ -198,9 +216,12 @@ int VMSUtility::ExtractZip(const QByteArray& archive, const QString& target,
                   out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         char buffer[64 * 1024];
         zip_int64_t got = 0;
-        while (ok && (got = zip_fread(file, buffer, sizeof buffer)) > 0)
-            ok = out.write(buffer, got) == got;
-        ok = ok && got == 0;
+        zip_uint64_t written = 0;
+        while (ok && (got = zip_fread(file, buffer, sizeof buffer)) > 0) {
+            written += zip_uint64_t(got);
+            ok = written <= sizes.at(int(i)) && out.write(buffer, got) == got;
+        }
+        ok = ok && got == 0 && written == sizes.at(int(i));
         zip_fclose(file);
         if (!ok || !out.commit())
             return Refuse(why, got < 0 ? -1 : -3, QStringLiteral("cannot unpack %1").arg(name));

@@ -171,8 +171,9 @@ public:
     static bool AddDirectoryToZip(VMSZipWriter& writer, const QString& folder, const QString& prefix,
                                   const QStringList& leaveOut = QStringList());
     // Unpacks archive (its bytes) into target (created when missing). Every entry is checked
-    // before anything is written: a name that IsSafeZipName refuses, a link or device entry, or
-    // one that accept (when given) refuses, refuses the whole archive. Files are written owner-only.
+    // before anything is written: a name that IsSafeZipName refuses, a link or device entry, one
+    // that accept (when given) refuses, or more than 4 GiB unpacked in all refuses the whole
+    // archive. Files are written owner-only.
     // 0 on success; -1 not a ZIP archive, -2 a refused entry, -3 writing failed (what was
     // written stays: unpack into a folder of your own). why, when given, says which.
     static int ExtractZip(const QByteArray& archive, const QString& target,
