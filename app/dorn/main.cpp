@@ -116,7 +116,9 @@ int main(int argc, char* argv[])
     InstallPicturePicker();
     InstallPlaybackDialogs();
 
-    // The import of the previous run is applied before any settings file is read.
+    // The import of the previous run is applied before any settings file is read. The program's
+    // name is set first (as the application object would) so that its data folder is known.
+    QCoreApplication::setApplicationName(QStringLiteral("SightClient"));
     ApplyConfigurationImport(ProgramFolderAtLaunch(argc > 0 ? argv[0] : nullptr));
 
     CVMSApplication app(argc, argv);

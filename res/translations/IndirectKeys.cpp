@@ -16,6 +16,20 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("DownLoadItemWidget", "K8689_ConnectTimeout"),
     QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3564_Unknown"),
 
+    // ExportImportConfig and its worker: texts through small helpers
+    QT_TRANSLATE_NOOP("QObject", "K4705_Message"),
+    QT_TRANSLATE_NOOP("QObject", "K4711_Fail"),
+    QT_TRANSLATE_NOOP("QObject", "K4755_ErrNoPri"),
+    QT_TRANSLATE_NOOP("QObject", "K9679_ImportExportConfig_Export"),
+    QT_TRANSLATE_NOOP("QObject", "K9678_ImportExportConfig_Import"),
+    QT_TRANSLATE_NOOP("QObject", "K9681_ImportExportConfig_ExportSuccess"),
+    QT_TRANSLATE_NOOP("QObject", "K9682_ImportExportConfig_ImportNote"),
+    QT_TRANSLATE_NOOP("QObject", "K9683_ImportExportConfig_ImportSuccess"),
+    QT_TRANSLATE_NOOP("QObject", "K9684_ImportExportConfig_ImportFailed"),
+    QT_TRANSLATE_NOOP("ExportImportConfig", "K9679_ImportExportConfig_Export"),
+    QT_TRANSLATE_NOOP("ExportImportConfig", "K9678_ImportExportConfig_Import"),
+    QT_TRANSLATE_NOOP("ExportImportConfig", "*.bak"),
+
     // PopupConfig: the stream types of its box, from a table
     QT_TRANSLATE_NOOP("PopupConfig", "K6920_AutoSelectStream"),
     QT_TRANSLATE_NOOP("PopupConfig", "K0435_MainStream"),

@@ -5465,6 +5465,14 @@
 <context>
     <name>PopupConfig</name>
     <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2357_SaveFailed</source>
+        <translation>Saving failed.</translation>
+    </message>
+    <message>
         <source>K6920_AutoSelectStream</source>
         <translation>Automatic</translation>
     </message>
@@ -5928,7 +5936,58 @@
     </message>
 </context>
 <context>
+    <name>ExportImportConfig</name>
+    <message>
+        <source>K9679_ImportExportConfig_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K9678_ImportExportConfig_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>*.bak</source>
+        <translation>Configuration backup (*.bak)</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
+    <message>
+        <source>K4705_Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K9679_ImportExportConfig_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K9678_ImportExportConfig_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K9681_ImportExportConfig_ExportSuccess</source>
+        <translation>The configuration was exported.</translation>
+    </message>
+    <message>
+        <source>K9682_ImportExportConfig_ImportNote</source>
+        <translation>Importing a configuration replaces the current settings of this computer, and the client restarts afterwards. Continue?</translation>
+    </message>
+    <message>
+        <source>K9683_ImportExportConfig_ImportSuccess</source>
+        <translation>The configuration was imported. The client restarts now.</translation>
+    </message>
+    <message>
+        <source>K9684_ImportExportConfig_ImportFailed</source>
+        <translation>Importing the configuration failed.</translation>
+    </message>
+    <message>
+        <source>K2357_SaveFailed</source>
+        <translation>Saving failed.</translation>
+    </message>
     <message>
         <source>K0038_SuperAccount</source>
         <translation>Super Account</translation>

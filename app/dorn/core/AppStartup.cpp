@@ -3,6 +3,7 @@
 
 #include <Platform/Platform.h>
 #include <SightCore/VMSDebug.h>
+#include <SightInfra/ConfigBackup.h>
 #include <SightInfra/Customization.h>
 #include <SightInfra/VMSUtility.h>
 
@@ -99,14 +100,13 @@ QString ProgramFolderAtLaunch(const char* argv0)
     return argv0 ? QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath() : QDir::currentPath();
 }
 
-void ApplyConfigurationImport(const QString& programFolder)
+int ApplyConfigurationImport(const QString& programFolder)
 {
-    const QDir folder(programFolder);
-    const QString source = folder.filePath("TempBak");
-    if (!QFileInfo(source).isDir())
-        return;
-    VMSUtility::copyDirectoryFiles(source, folder.absolutePath(), true, false);
-    QDir(source).removeRecursively();
+    QString reason;
+    const int result = ConfigBackup::ApplyPending(programFolder, &reason);
+    if (result != 0)
+        qCWarning(lcDornStartup) << "configuration import not applied:" << reason;
+    return result;
 }
 
 bool RestartIfRequested(int loopResult, const QString& program)

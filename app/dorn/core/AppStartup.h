@@ -29,9 +29,10 @@ void SetSplashImage(QSplashScreen* splash, const QString& language);
 // Folder of the running program before the application object exists.
 QString ProgramFolderAtLaunch(const char* argv0);
 
-// Applies a configuration import left by the previous run: copies the known settings files and
-// folders of "TempBak" (in the program folder) into the program folder, then removes "TempBak".
-void ApplyConfigurationImport(const QString& programFolder);
+// Applies a configuration import left by the previous run ("TempBak" in the program folder):
+// all of it or, when a file cannot be put in place, none of it; "TempBak" is removed either way.
+// 0 when there was nothing to apply or all is in, -1 when nothing was changed.
+int ApplyConfigurationImport(const QString& programFolder);
 
 // After the event loop: a loop result of 551 starts program once more, detached and without
 // arguments. True when a new process was started.

@@ -187,7 +187,7 @@ void PopupConfig::Load()
     }
 }
 
-void PopupConfig::Store()
+int PopupConfig::Store()
 {
     CKelGuard guard(m_lock);
     Record().enabled = m_enable->isChecked();
@@ -208,24 +208,37 @@ void PopupConfig::Store()
                 Record().channels.append(pair);
         }
     }
-    Record().save();
+    const int saved = Record().save();
     if (streamChanged)
         emit SigStreamSwitch(stream);
+    return saved;
 }
 
 void PopupConfig::OnSave()
 {
-    Store();
+    const int saved = Store();
     hide();
-    INFRA::NotifierManager::instance()->notify(tr("K2355_SaveSuccessfully"), tr("K8656_OperateSucceed"), 0,
-                                               QStringLiteral("#"));
+    if (saved == 0)
+        INFRA::NotifierManager::instance()->notify(tr("K2355_SaveSuccessfully"), tr("K8656_OperateSucceed"), 0,
+                                                   QStringLiteral("#"));
+    else
+        ToastSaveFailed();
 }
 
 void PopupConfig::OnDefault()
 {
     CKelGuard guard(m_lock);
-    Record().reset(true);
+    Record().reset(false);
+    const int saved = Record().save();
     emit SigData2UI();
+    if (saved != 0)
+        ToastSaveFailed();
+}
+
+void PopupConfig::ToastSaveFailed()
+{
+    // The options stay in memory for this run; the operator learns that they were not kept.
+    INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"), tr("K2357_SaveFailed"), 1, QStringLiteral("#"));
 }
 
 void PopupConfig::OnLayoutChange(bool bIsLock, int splitNum)

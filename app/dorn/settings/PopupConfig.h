@@ -33,7 +33,9 @@ public:
 
     INFRA::GroupTreeView* Tree() const { return m_tree; }
     void Load();
-    void Store();
+    // The controls into the record, saved: the save's result (0, or -1 when the option file
+    // cannot be written).
+    int Store();
 
 signals:
     void SigUpdateDisplay();
@@ -55,6 +57,7 @@ protected:
 
 private:
     static Dorn::PopupOption& Record();
+    static void ToastSaveFailed();
     CKelMutex m_lock;
     QCheckBox* m_enable;
     QComboBox* m_stream;

@@ -4,6 +4,7 @@
 #include "CommonConfig.h"
 #include "EmailConfig.h"
 #include "FileConfig.h"
+#include "ExportImportConfig.h"
 #include "PlaybackConfig.h"
 #include "SysConfigForm.h"
 #include "SysConfigPage.h"
@@ -96,6 +97,8 @@ void SysConfig::InitPages()
             page = std::make_unique<ToolbarConfig>(RowPageIds[row], this);
         else if (RowPageIds[row] == SysConfigPage::EmailPage)
             page = std::make_unique<EmailConfig>(RowPageIds[row], this);
+        else if (RowPageIds[row] == SysConfigPage::ExportImportPage)
+            page = std::make_unique<ExportImportConfig>(RowPageIds[row], this);
         else
             page = std::make_unique<SysConfigPage>(RowPageIds[row], this);
         m_pages[row] = std::move(page);

@@ -186,13 +186,17 @@ bool StartDetached(const QString& program, const QStringList& args, const QStrin
     return ok;
 }
 
+QString SuiteConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/SightSuite");
+}
+
 QString RegistryFile()
 {
     QMutexLocker lock(&g_registryLock);
     if (!g_registryFile.isEmpty())
         return g_registryFile;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/SightSuite/registry.ini");
+    return SuiteConfigFolder() + QStringLiteral("/registry.ini");
 }
 
 void SetRegistryFile(const QString& path)

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <Platform/Platform.h>
+
 namespace {
 
 ClientCfg* g_instance = nullptr;
@@ -40,11 +42,30 @@ void ClientCfg::Teardown()
 
 QString ClientCfg::FilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/client.ini");
+    return Platform::SuiteConfigFolder() + QStringLiteral("/client.ini");
+}
+
+void ClientCfg::AdoptEarlierFiles()
+{
+    const QString earlier = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString now = QFileInfo(FilePath()).absolutePath();
+    if (earlier.isEmpty() || QDir(earlier) == QDir(now))
+        return;
+    for (const char* name : {"client.ini", "PageConfig.ini"}) {
+        const QString from = earlier + QLatin1Char('/') + QLatin1String(name);
+        const QString to = now + QLatin1Char('/') + QLatin1String(name);
+        const QFileInfo source(from);
+        if (QFileInfo::exists(to) || !source.isFile() || source.isSymLink())
+            continue;
+        QDir().mkpath(now);
+        if (QFile::copy(from, to))
+            QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 ClientCfg::ClientCfg()
 {
+    AdoptEarlierFiles();
     Reload();
 }
 

@@ -362,6 +362,7 @@ QString DornConfiguration::FilePath()
 
 DornConfiguration::DornConfiguration()
 {
+    ClientCfg::AdoptEarlierFiles();
     const QString file = FilePath();
     m_common.SetFile(file);
     m_file.SetFile(file);

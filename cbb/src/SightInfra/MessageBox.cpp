@@ -43,7 +43,8 @@ int MessageBox::Show(QMessageBox::Icon icon, QWidget* parent, const QString& tit
     QMessageBox box(icon, title, text, buttons, parent);
     box.setObjectName(QStringLiteral("DornMessageBox"));
     if (width > 0)
-        box.setStyleSheet(QStringLiteral("QLabel{min-width:%1px;}").arg(width));
+        // The text's label only: the icon's label beside it keeps its own size.
+        box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label{min-width:%1px;}").arg(width));
     const int closeMs = EffectiveAutoCloseMs();
     if (closeMs > 0) {
         QPointer<QMessageBox> guard(&box);

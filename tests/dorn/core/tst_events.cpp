@@ -447,9 +447,10 @@ private slots:
         QFile::setPermissions(dir.filePath("TempBak/SightClient"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         write("TempBak/libDornClient.so", "ELF");
         write("SightClient", "original");
-        ApplyConfigurationImport(program.path());
+        // A "TempBak" that holds programs (and that no finished import made) is refused whole.
+        QCOMPARE(ApplyConfigurationImport(program.path()), -1);
         QVERIFY(!dir.exists("TempBak"));
-        QVERIFY(QFile::exists(dir.filePath("PageConfig.ini")));
+        QVERIFY(!QFile::exists(dir.filePath("PageConfig.ini")));
         QVERIFY(!QFile::exists(dir.filePath("libDornClient.so")));
         QFile original(dir.filePath("SightClient"));
         QVERIFY(original.open(QIODevice::ReadOnly));

@@ -30,6 +30,17 @@ QString ExeName(const QString& name);
 bool StartDetached(const QString& program, const QStringList& args = QStringList(),
                    const QString& workDir = QString(), qint64* pid = nullptr);
 
+// The one folder of the suite's settings files, the same for every program of the suite
+// (<user config folder>/SightSuite): the client's ini files and the local servers' settings live
+// there, whichever program reads them.
+QString SuiteConfigFolder();
+
+// Ends this user's running copies of the named programs ("SightServer.exe" or "SightServer")
+// whose executable is the file of that name in programFolder: asks each to end (SIGTERM), and
+// kills those still there after waitMs. Processes of other users, or of the same names run from
+// elsewhere, are never touched. The number of processes that were asked to end.
+int EndPrograms(const QString& programFolder, const QStringList& names, int waitMs = 3000);
+
 // Registry stand-in: values live in an ini file (RegistryFile()). A key path such as
 // "HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\Server" (either separator) names a group.
 QVariant RegistryValue(const QString& path, const QString& key, const QVariant& defaultValue = QVariant());

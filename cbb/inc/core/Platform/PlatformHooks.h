@@ -16,7 +16,11 @@ using ProcessLister = std::function<QList<ProcessInfo>()>;
 // Replaces the raise request of RequestRaise: answers whether a window of that title came up.
 using WindowRaiser = std::function<bool(const QString& title)>;
 
+// Replaces EndPrograms: receives its arguments and answers its count.
+using ProgramEnder = std::function<int(const QString& programFolder, const QStringList& names)>;
+
 ProcessStarter SetProcessStarter(ProcessStarter starter);
+ProgramEnder SetProgramEnder(ProgramEnder ender);
 WindowRaiser SetWindowRaiser(WindowRaiser raiser);
 ProcessLister SetProcessLister(ProcessLister lister);
 

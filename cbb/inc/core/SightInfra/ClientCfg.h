@@ -4,8 +4,8 @@
 #include <QString>
 #include <QVariant>
 
-// Client configuration: login and start-up choices of the user, kept in
-// <user config folder>/client.ini with owner-only permissions. The password is never stored;
+// Client configuration: login and start-up choices of the user, kept in client.ini of the suite's
+// configuration folder (Platform::SuiteConfigFolder) with owner-only permissions. The password is never stored;
 // a remembered login keeps the user name and a login token issued by the server.
 class ClientCfg
 {
@@ -16,6 +16,9 @@ public:
 
     // Path of the ini file; created with its folder on the first save.
     static QString FilePath();
+    // Earlier versions kept client.ini and PageConfig.ini in the running program's own folder;
+    // a copy of each is taken into the suite's folder when that has none yet.
+    static void AdoptEarlierFiles();
 
     // Re-reads the file, dropping unsaved changes.
     void Reload();

@@ -220,7 +220,8 @@ class PopupOption;
 class EventServiceOption;
 } // namespace Dorn
 
-// Option store of the client: one ini file ("PageConfig.ini") next to the client configuration.
+// Option store of the client: one ini file ("PageConfig.ini") next to the client configuration,
+// in the suite's one configuration folder, which every program of the suite reads it from.
 class DornConfiguration
 {
 public:

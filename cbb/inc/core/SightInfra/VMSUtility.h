@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CKelTime;
+class VMSZipWriter;
 class IVMSDataDEV;
 class QPixmap;
 class QWidget;
@@ -167,4 +170,28 @@ public:
     static QString AutoRunExec(const QString& program);
     // The user's name of the logged-in account; empty before a login.
     static QString GetUser();
+    // --- ZIP archives (libzip).
+    // A relative archive name that stays inside the folder it is unpacked into: not empty, no
+    // leading "/", no drive letter, no "\", no "." or ".." part, no empty part (a trailing "/"
+    // of a folder entry aside), no control character.
+    static bool IsSafeZipName(const QString& name);
+    // Adds the file at path under name. A SQLite database enters as a consistent snapshot of
+    // itself (VACUUM INTO), without its journal files. False when the file cannot be read.
+    static bool AddFileToZip(VMSZipWriter& writer, const QString& path, const QString& name);
+    // Adds every file below folder under prefix + its path relative to folder ("/" separated),
+    // in name order, leaving out the entries of leaveOut (paths relative to folder, files or
+    // folders with all they hold) and SQLite journal files ("-wal", "-shm", "-journal"). Links
+    // are never followed or taken. False when a file cannot be read; a missing folder adds nothing.
+    static bool AddDirectoryToZip(VMSZipWriter& writer, const QString& folder, const QString& prefix,
+                                  const QStringList& leaveOut = QStringList());
+    // Unpacks archive (its bytes) into target (created when missing). Every entry is checked
+    // before anything is written: a name that IsSafeZipName refuses, a link or device entry, one
+    // that accept (when given) refuses, or more than 4 GiB unpacked in all refuses the whole
+    // archive. Files are written owner-only.
+    // 0 on success; -1 not a ZIP archive, -2 a refused entry, -3 writing failed (what was
+    // written stays: unpack into a folder of your own). why, when given, says which.
+    static int ExtractZip(const QByteArray& archive, const QString& target,
+                          const std::function<bool(const QString& name)>& accept = {}, QString* why = nullptr);
+    // The same for the archive file at path; -1 as well when it cannot be read.
+    static int ExtractZip(const QString& archivePath, const QString& target);
 };

@@ -1,0 +1,952 @@
+#include "ExportImportConfig.h"
+#include "ExportImportThread.h"
+#include "PopupConfig.h"
+#include "SysConfig.h"
+#include "SysConfigForm.h"
+#include "core/AppStartup.h"
+#include "core/VMSAppEvent.h"
+#include "dorn/clipplayer/ClipTestSupport.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/CKelString.h>
+#include <KelBase/KelCrypto.h>
+#include <KelBase/KelRefPtr.h>
+#include <Platform/Platform.h>
+#include <Platform/PlatformHooks.h>
+#include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/Applicatioin.h>
+#include <SightInfra/ClientCfg.h>
+#include <SightInfra/ConfigBackup.h>
+#include <SightInfra/DornConfiguration.h>
+#include <SightInfra/MessageBox.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSUtility.h>
+#include <SightInfra/VMSZipWriter.h>
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <SightInfra/GroupTreeView.h>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class BackupTestApp : public INFRA::Applicatioin
+{
+public:
+    using INFRA::Applicatioin::Applicatioin;
+    IVMSDataUSR* GetCurrentUser() const override { return user; }
+    bool Logout() override
+    {
+        ++logouts;
+        return true;
+    }
+    IVMSDataUSR* user = nullptr;
+    int logouts = 0;
+};
+
+BackupTestApp* App()
+{
+    return static_cast<BackupTestApp*>(INFRA::Applicatioin::GetApp());
+}
+
+void Write(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(data);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Sql(const QString& db, const QByteArray& statement, QString* value = nullptr)
+{
+    sqlite3* h = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(db).constData(), &h) == SQLITE_OK;
+    sqlite3_stmt* st = nullptr;
+    ok = ok && sqlite3_prepare_v2(h, statement.constData(), -1, &st, nullptr) == SQLITE_OK;
+    int rc = ok ? sqlite3_step(st) : SQLITE_ERROR;
+    if (rc == SQLITE_ROW && value)
+        *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    ok = ok && (rc == SQLITE_ROW || rc == SQLITE_DONE);
+    sqlite3_finalize(st);
+    // Left open on purpose by callers that want a live journal: see OpenStore.
+    sqlite3_close(h);
+    return ok;
+}
+
+// Every file below the folders a backup touches, with its bytes' digest: what "changes nothing"
+// is checked against.
+QMap<QString, QByteArray> Snapshot(const QStringList& roots)
+{
+    QMap<QString, QByteArray> state;
+    for (const QString& root : roots) {
+        QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            state.insert(info.filePath(), info.isDir() ? QByteArray("dir")
+                                                       : QCryptographicHash::hash(Read(info.filePath()), QCryptographicHash::Sha256));
+        }
+    }
+    return state;
+}
+
+// An archive of raw entries, made with libzip directly so that names and kinds the product
+// refuses to write can be made. symlink: entries whose name ends in "@" become links.
+QByteArray RawZip(const QStringList& names)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(src);
+    zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &error);
+    for (QString name : names) {
+        const bool link = name.endsWith(QLatin1Char('@'));
+        if (link)
+            name.chop(1);
+        static const char body[] = "entry";
+        zip_source_t* data = zip_source_buffer(za, body, sizeof body - 1, 0);
+        const zip_int64_t i = zip_file_add(za, name.toUtf8().constData(), data, 0);
+        if (i >= 0 && link)
+            zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+    }
+    zip_close(za);
+    QByteArray out;
+    zip_source_open(src);
+    zip_source_seek(src, 0, SEEK_END);
+    out.resize(int(zip_source_tell(src)));
+    zip_source_seek(src, 0, SEEK_SET);
+    zip_source_read(src, out.data(), zip_uint64_t(out.size()));
+    zip_source_close(src);
+    zip_source_free(src);
+    zip_error_fini(&error);
+    return out;
+}
+
+// A backup file around plain bytes, as the export writes it; keyFrom: what the digest in the
+// header (and so the key) is taken of.
+QByteArray BackupOf(const QByteArray& plain, const QByteArray& keyFrom)
+{
+    unsigned char header[ConfigBackup::HeaderSize] = {};
+    KelInitEncryptFileHeader(header);
+    const QByteArray digest = KelSHA256(keyFrom);
+    std::memcpy(header + 4, digest.constData(), 32);
+    QByteArray cipher;
+    KelAES256CBCEncrypt(plain.constData(), plain.size(), cipher, header + 4, header + KEL_ENCRYPT_HEADER_IV_OFFSET);
+    return QByteArray(reinterpret_cast<const char*>(header), ConfigBackup::HeaderSize) + cipher;
+}
+
+QByteArray BackupOf(const QByteArray& plain)
+{
+    return BackupOf(plain, plain);
+}
+
+} // namespace
+
+class TestSettingsBackup : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_program;
+    QString m_clientData;
+    QString m_store;
+    QString m_events;
+    QString m_suite;
+    QString m_desktop;
+
+    // The installation as a test sets it up: settings files, the client's data, the management
+    // store (a live SQLite database with its journal), the event service's data.
+    void MakeInstallation()
+    {
+        Write(m_program.filePath("config.ini"), "[Cloud]\nClientId=abc\n");
+        Write(DornConfiguration::FilePath(), "[VideoOption]\nharddecoder=1\n");
+        Write(m_suite + "/SightServer.ini", "[Server]\nPort=8088\n");
+        Write(m_clientData + "/layout.xml", "<layout/>");
+        Write(m_clientData + "/views/main.json", "{\"cells\":4}");
+        Write(m_clientData + "/log/vms_debug.log", "debug lines");
+        Write(m_events + "/events.cfg", "port=8432");
+        Write(m_events + "/picture/1.jpg", "JPEG");
+        QDir().mkpath(m_store);
+        QFile::remove(m_store + "/dorn.db");
+        QVERIFY(Sql(m_store + "/dorn.db", "CREATE TABLE t(v TEXT)"));
+        QVERIFY(Sql(m_store + "/dorn.db", "INSERT INTO t VALUES('exported')"));
+    }
+
+    QStringList Roots() const
+    {
+        return {m_program.path(), m_suite, m_clientData, m_store, m_events};
+    }
+
+    QString ExportNow()
+    {
+        const QString path = m_desktop + "/Config_test.bak";
+        QFile::remove(path);
+        QString reason;
+        const int res = ConfigBackup::Export(m_program.path(), path, &reason);
+        [&] { QVERIFY2(res == 0, qPrintable(reason)); }();
+        return path;
+    }
+
+    bool Pending() const { return QFileInfo(m_program.filePath("TempBak")).isDir(); }
+    bool StagingLeft() const
+    {
+        return !QDir(m_program.path()).entryList({"TempBak-*"}, QDir::Dirs | QDir::Hidden).isEmpty();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_program.isValid());
+        QDir::setCurrent(m_program.path());
+        m_clientData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        m_store = QFileInfo(DornStorePath("local").ToQString()).absolutePath();
+        m_events = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/SightSuite/SightEvents";
+        m_suite = Platform::SuiteConfigFolder();
+        m_desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        QDir().mkpath(m_desktop);
+        INFRA::MessageBox::SetAutoCloseMs(1);
+    }
+
+    void init()
+    {
+        for (const QString& root : Roots())
+            if (root != m_program.path()) {
+                QFile::remove(root);
+                QDir(root).removeRecursively();
+            }
+        for (const QString& name : QDir(m_program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            const QFileInfo info(m_program.filePath(name));
+            if (info.isDir())
+                QDir(info.filePath()).removeRecursively();
+            else
+                QFile::remove(info.filePath());
+        }
+        QDir(m_desktop).removeRecursively();
+        QDir().mkpath(m_desktop);
+        DornConfiguration::Teardown();
+        MakeInstallation();
+    }
+
+    // --- the table ---------------------------------------------------------------------------
+
+    void tableKeepsEntriesApart()
+    {
+        const QVector<ConfigBackup::Entry> entries = ConfigBackup::Entries(m_program.path());
+        QStringList names;
+        for (const auto& e : entries)
+            names << e.name;
+        QCOMPARE(names, (QStringList{"config.ini", "PageConfig.ini", "SightEvents.ini", "SightRecorder.ini",
+                                     "SightServer.ini", "DornClient", "PellServer", "SightEvents"}));
+        // The store's folder lies inside the client's data folder: the client's entry leaves it out.
+        const auto client = entries.at(5);
+        QVERIFY(m_store.startsWith(client.path + "/"));
+        QVERIFY(client.leaveOut.contains(QDir(client.path).relativeFilePath(m_store)));
+        QCOMPARE(ConfigBackup::LocalPath(entries, "PellServer/dorn.db"), m_store + "/dorn.db");
+        QCOMPARE(ConfigBackup::LocalPath(entries, "DornClient/server/dorn.db"), QString());
+        QCOMPARE(ConfigBackup::LocalPath(entries, "SightEvents/picture/1.jpg"), QString());
+        QCOMPARE(ConfigBackup::LocalPath(entries, "PageConfig.ini"), DornConfiguration::FilePath());
+    }
+
+    // --- export and import --------------------------------------------------------------------
+
+    void exportThenImportRestoresEveryEntry()
+    {
+        // A write that sits in the store's journal only: the snapshot must still hold it.
+        sqlite3* live = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_store + "/dorn.db").constData(), &live), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(live, "PRAGMA journal_mode=WAL; INSERT INTO t VALUES('journal')", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        const QMap<QString, QByteArray> before = Snapshot(Roots());
+        const QString backup = ExportNow();
+        sqlite3_close(live);
+
+        // Owner-only, encrypted, and no plain archive anywhere.
+        QCOMPARE(QFileInfo(backup).permissions() & 0x0077, QFileDevice::Permissions());
+        const QByteArray file = Read(backup);
+        QVERIFY(file.size() > ConfigBackup::HeaderSize);
+        QCOMPARE((file.size() - ConfigBackup::HeaderSize) % 16, 0);
+        QVERIFY(!file.contains("layout.xml"));
+        QCOMPARE(QDir(m_desktop).entryList(QDir::Files | QDir::Hidden), QStringList{"Config_test.bak"});
+        QVERIFY(QDir(m_program.path()).entryList({"*.bak", "*.zip"}, QDir::Files).isEmpty());
+
+        // Then the operator changes things.
+        Write(m_program.filePath("config.ini"), "[Cloud]\nClientId=changed\n");
+        Write(DornConfiguration::FilePath(), "[VideoOption]\nharddecoder=0\n");
+        QFile::remove(m_clientData + "/layout.xml");
+        QVERIFY(Sql(m_store + "/dorn.db", "DELETE FROM t"));
+        // A journal of the changed store is left beside it, as after a crash.
+        Write(m_store + "/dorn.db-wal", "stale journal");
+
+        QString reason;
+        QCOMPARE(ConfigBackup::Import(m_program.path(), backup, &reason), 0);
+        QVERIFY(Pending());
+        QVERIFY(!StagingLeft());
+        QStringList unpacked;
+        QDirIterator it(m_program.filePath("TempBak"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            unpacked << QDir(m_program.filePath("TempBak")).relativeFilePath(it.next());
+        unpacked.sort();
+        QCOMPARE(unpacked, (QStringList{".complete", "DornClient/layout.xml", "DornClient/views/main.json",
+                                        "PageConfig.ini", "PellServer/dorn.db", "SightEvents/events.cfg",
+                                        "SightServer.ini", "config.ini"}));
+
+        QCOMPARE(ConfigBackup::ApplyPending(m_program.path(), &reason), 0);
+        QVERIFY(!Pending());
+        for (const QString& path : {m_program.filePath("config.ini"), DornConfiguration::FilePath(),
+                                    m_suite + "/SightServer.ini", m_clientData + "/layout.xml",
+                                    m_clientData + "/views/main.json", m_events + "/events.cfg"})
+            QVERIFY2(Snapshot({QFileInfo(path).absolutePath()}).value(path) == before.value(path), qPrintable(path));
+        QString count;
+        QVERIFY(Sql(m_store + "/dorn.db", "SELECT group_concat(v) FROM (SELECT v FROM t ORDER BY v)", &count));
+        QCOMPARE(count, QStringLiteral("exported,journal"));
+        // Nothing of the swap stays behind.
+        for (const QString& path : Snapshot(Roots()).keys())
+            QVERIFY2(!path.endsWith(".sight-old") && !path.endsWith(".sight-new"), qPrintable(path));
+        QVERIFY(!QFile::exists(m_store + "/dorn.db-wal") || Read(m_store + "/dorn.db-wal") != "stale journal");
+    }
+
+    void otherHeaderBytesAreNotChecked()
+    {
+        QByteArray file = Read(ExportNow());
+        file[100] = char(file[100] ^ 0x5a);
+        file[255] = char(file[255] ^ 0x5a);
+        Write(m_desktop + "/edited.bak", file);
+        QString reason;
+        QCOMPARE(ConfigBackup::Import(m_program.path(), m_desktop + "/edited.bak", &reason), 0);
+    }
+
+    void importRefusesAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("shorter than the header") << "short" << "shorter";
+        QTest::newRow("no mark") << "mark" << "mark";
+        QTest::newRow("cipher not whole blocks") << "blocks" << "blocks";
+        QTest::newRow("bad padding") << "padding" << "decrypt";
+        QTest::newRow("digest unlike the archive's") << "digest" << "digest";
+        QTest::newRow("digest byte altered") << "byte4" << "";
+        QTest::newRow("vector byte altered") << "byte40" << "";
+        QTest::newRow("no zip") << "nozip" << "ZIP";
+        QTest::newRow("entry outside the table") << "zip:notes.txt" << "notes.txt";
+        QTest::newRow("entry with dot-dot") << "zip:DornClient/../config.ini" << "refused";
+        QTest::newRow("absolute entry") << "zip:/tmp/x.ini" << "refused";
+        QTest::newRow("backslash entry") << "zip:DornClient\\..\\x.ini" << "refused";
+        QTest::newRow("link entry") << "zip:DornClient/layout.xml@" << "link";
+        QTest::newRow("left-out pictures") << "zip:SightEvents/picture/1.jpg" << "picture";
+        QTest::newRow("store under the client's entry") << "zip:DornClient/server/dorn.db" << "server";
+        QTest::newRow("good entries then a bad one") << "zip:config.ini|DornClient/a.json|evil.sh" << "evil.sh";
+    }
+
+    void importRefusesAndChangesNothing()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        QByteArray file = Read(ExportNow());
+        if (damage == "short")
+            file = file.left(100);
+        else if (damage == "mark")
+            file[0] = char(file[0] ^ 1);
+        else if (damage == "blocks")
+            file.append('x');
+        else if (damage == "padding") {
+            // 32 bytes ending in a zero byte, encrypted with a whole block of padding behind them;
+            // without that last block the zero is read as the padding byte.
+            const QByteArray plain(32, '\0');
+            file = BackupOf(plain);
+            file.chop(16);
+        } else if (damage == "digest")
+            file = BackupOf(RawZip({"config.ini"}), "another archive");
+        else if (damage == "byte4")
+            file[4] = char(file[4] ^ 1);
+        else if (damage == "byte40")
+            file[40] = char(file[40] ^ 1);
+        else if (damage == "nozip")
+            file = BackupOf("no archive at all, just text of some length");
+        else if (damage.startsWith("zip:"))
+            file = BackupOf(RawZip(damage.mid(4).split('|')));
+        Write(m_desktop + "/damaged.bak", file);
+
+        const QMap<QString, QByteArray> before = Snapshot(Roots());
+        QString why;
+        QCOMPARE(ConfigBackup::Import(m_program.path(), m_desktop + "/damaged.bak", &why), -1);
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        QVERIFY(!Pending());
+        QVERIFY(!StagingLeft());
+        QCOMPARE(Snapshot(Roots()), before);
+    }
+
+    void importReplacesAnImportNotYetApplied()
+    {
+        const QString backup = ExportNow();
+        Write(m_program.filePath("TempBak/.complete"), "");
+        Write(m_program.filePath("TempBak/config.ini"), "older import");
+        QCOMPARE(ConfigBackup::Import(m_program.path(), backup), 0);
+        QCOMPARE(Read(m_program.filePath("TempBak/config.ini")), QByteArray("[Cloud]\nClientId=abc\n"));
+    }
+
+    void failedExportLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("folder missing") << "missing";
+        QTest::newRow("nothing to back up") << "empty";
+        QTest::newRow("path is a folder") << "folder";
+    }
+
+    void failedExportLeavesNoFile()
+    {
+        QFETCH(QString, where);
+        QString path = m_desktop + "/Config_test.bak";
+        if (where == "missing")
+            path = m_desktop + "/no/such/folder/Config.bak";
+        if (where == "empty") {
+            for (const QString& root : Roots())
+                if (root != m_program.path())
+                    QDir(root).removeRecursively();
+            QFile::remove(m_program.filePath("config.ini"));
+        }
+        QFile::remove(path);
+        if (where == "folder")
+            QVERIFY(QDir().mkpath(path));
+        if (where == "empty")
+            Write(path, "the operator's older file");
+        const QStringList before = QDir(m_desktop).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QByteArray old = Read(path);
+        QCOMPARE(ConfigBackup::Export(m_program.path(), path), -1);
+        QCOMPARE(QDir(m_desktop).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        QCOMPARE(Read(path), old);
+        QVERIFY(!QFileInfo::exists(m_desktop + "/no"));
+    }
+
+    // --- the start step -----------------------------------------------------------------------
+
+    void startStepAppliesAllOrNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no completion mark") << "mark";
+        QTest::newRow("a link inside") << "link";
+        QTest::newRow("an entry outside the table") << "entry";
+        QTest::newRow("a target that cannot be made") << "prepare";
+        QTest::newRow("the last replacement fails") << "swap";
+    }
+
+    void startStepAppliesAllOrNothing()
+    {
+        QFETCH(QString, fault);
+        QCOMPARE(ConfigBackup::Import(m_program.path(), ExportNow()), 0);
+        // What the files look like now, after the export: the restore must bring all or none.
+        Write(m_program.filePath("config.ini"), "now");
+        Write(DornConfiguration::FilePath(), "now");
+        Write(m_clientData + "/views/main.json", "now");
+        const QString pending = m_program.filePath("TempBak");
+        if (fault == "mark")
+            QFile::remove(pending + "/.complete");
+        if (fault == "link")
+            QVERIFY(QFile::link("/etc/hostname", pending + "/DornClient/hosts"));
+        if (fault == "entry")
+            Write(pending + "/SightClient", "program");
+        if (fault == "prepare") {
+            // The folder a restored file goes into is a file here.
+            QFile::remove(m_events + "/events.cfg");
+            QDir(m_events).removeRecursively();
+            Write(m_events, "in the way");
+        }
+        if (fault == "swap")
+            // The program folder's config.ini comes last; a folder sits where its old copy goes.
+            Write(m_program.filePath("config.ini.sight-old/x"), "blocker");
+        const QMap<QString, QByteArray> before = Snapshot(Roots());
+
+        // The program's start step, as main runs it.
+        ApplyConfigurationImport(m_program.path());
+        QVERIFY(!Pending());
+        QMap<QString, QByteArray> after = Snapshot(Roots());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (!it.key().startsWith(pending))
+                QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        for (const QString& path : after.keys())
+            QVERIFY2(path.startsWith(m_program.filePath("config.ini.sight-old")) ||
+                         (!path.endsWith(".sight-old") && !path.endsWith(".sight-new")),
+                     qPrintable(path));
+        QCOMPARE(Read(m_program.filePath("config.ini")), QByteArray("now"));
+    }
+
+    void startStepRemovesHalfMadeStaging()
+    {
+        Write(m_program.filePath("TempBak-abc123/config.ini"), "half");
+        ApplyConfigurationImport(m_program.path());
+        QVERIFY(!StagingLeft());
+        QCOMPARE(Read(m_program.filePath("config.ini")), QByteArray("[Cloud]\nClientId=abc\n"));
+    }
+
+    // --- zip helpers --------------------------------------------------------------------------
+
+    void zipNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("plain") << "config.ini" << true;
+        QTest::newRow("nested") << "DornClient/views/a.json" << true;
+        QTest::newRow("folder entry") << "DornClient/" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("absolute") << "/etc/passwd" << false;
+        QTest::newRow("drive") << "C:/Rec/a" << false;
+        QTest::newRow("dot-dot") << "a/../../b" << false;
+        QTest::newRow("dot") << "a/./b" << false;
+        QTest::newRow("double slash") << "a//b" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
+        QTest::newRow("control") << "a\nb" << false;
+    }
+
+    void zipNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QCOMPARE(VMSUtility::IsSafeZipName(name), safe);
+    }
+
+    void zipRoundTripLeavesOutAndSkipsLinks()
+    {
+        QTemporaryDir dir;
+        Write(dir.filePath("src/a.txt"), "A");
+        Write(dir.filePath("src/sub/b.txt"), "B");
+        Write(dir.filePath("src/skip/c.txt"), "C");
+        QVERIFY(QFile::link("/etc/hostname", dir.filePath("src/link.txt")));
+        VMSZipWriter writer;
+        QVERIFY(VMSUtility::AddDirectoryToZip(writer, dir.filePath("src"), "Top/", {"skip"}));
+        QVERIFY(!writer.AddData("Top/a.txt", "again"));
+        QByteArray archive;
+        QVERIFY(!writer.Close(archive)); // the refused second name spoils the archive
+        VMSZipWriter good;
+        QVERIFY(VMSUtility::AddDirectoryToZip(good, dir.filePath("src"), "Top/", {"skip"}));
+        QVERIFY(good.Close(archive));
+        QCOMPARE(VMSUtility::ExtractZip(archive, dir.filePath("out")), 0);
+        QCOMPARE(Read(dir.filePath("out/Top/a.txt")), QByteArray("A"));
+        QCOMPARE(Read(dir.filePath("out/Top/sub/b.txt")), QByteArray("B"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("out/Top/skip")));
+        QVERIFY(!QFileInfo::exists(dir.filePath("out/Top/link.txt")));
+    }
+
+    // --- the page and its worker --------------------------------------------------------------
+
+    void defaultName()
+    {
+        QCOMPARE(ExportImportConfig::DefaultFileName(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))),
+                 QStringLiteral("Config_20240305140709.bak"));
+    }
+
+    void jobsNeedSuperOrAdministrator_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("super account") << 1 << true;
+        QTest::newRow("administrator") << 2 << true;
+        QTest::newRow("operator") << 3 << false;
+        QTest::newRow("no user found") << 0 << false;
+    }
+
+    void jobsNeedSuperOrAdministrator()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, runs);
+        auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
+        user->SetType(type);
+        App()->user = type ? user.Get() : nullptr;
+        int asked = 0;
+        ExportImportConfig::SetFileChooser([&](QWidget*, bool, const QString&, const QString&, const QString&) {
+            ++asked;
+            return QString();
+        });
+        ExportImportConfig::SetAsker([&](QWidget*) { return true; });
+        SysConfig window;
+        auto* page = qobject_cast<ExportImportConfig*>(window.PageAt(7));
+        QVERIFY(page);
+        page->OnExportClicked();
+        page->OnImportClicked();
+        QCOMPARE(asked, runs ? 2 : 0);
+        App()->user = nullptr;
+        ExportImportConfig::SetFileChooser({});
+        ExportImportConfig::SetAsker({});
+    }
+
+    void exportByButtonRunsOneJob()
+    {
+        auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
+        user->SetType(2);
+        App()->user = user.Get();
+        const QString target = m_desktop + "/chosen.bak";
+        QString proposed;
+        int asked = 0;
+        ExportImportConfig::SetFileChooser([&](QWidget*, bool save, const QString&, const QString& p, const QString&) {
+            ++asked;
+            proposed = p;
+            return save ? target : QString();
+        });
+        SysConfig window;
+        window.Form()->listWidget->setCurrentRow(7);
+        auto* page = qobject_cast<ExportImportConfig*>(window.PageAt(7));
+        QSignalSpy results(page->Worker(), &ExportImportThread::onResult);
+        window.Form()->btnExportCfg->click();
+        QVERIFY(!window.Form()->btnExportCfg->isEnabled());
+        QVERIFY(!window.Form()->btnImportCfg->isEnabled());
+        window.Form()->btnExportCfg->click();
+        page->OnExportClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Form()->btnExportCfg->isEnabled(), 60000);
+        QCOMPARE(asked, 1);
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).at(0).toInt(), 0);
+        QVERIFY(QRegularExpression("^" + QRegularExpression::escape(m_desktop) + "/Config_\\d{14}\\.bak$").match(proposed).hasMatch());
+        QVERIFY(QFileInfo(target).isFile());
+        QCOMPARE(INFRA::MessageBox::LastText(), QCoreApplication::translate("QObject", "K9681_ImportExportConfig_ExportSuccess"));
+        App()->user = nullptr;
+        ExportImportConfig::SetFileChooser({});
+    }
+
+    void importRestartsOnlyAfterSuccess_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("good backup") << false;
+        QTest::newRow("damaged backup") << true;
+    }
+
+    void importRestartsOnlyAfterSuccess()
+    {
+        QFETCH(bool, damaged);
+        auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
+        user->SetType(1);
+        App()->user = user.Get();
+        QString backup = ExportNow();
+        if (damaged) {
+            QByteArray file = Read(backup);
+            file[44] = char(file[44] ^ 1);
+            Write(backup, file);
+        }
+        int restarts = 0;
+        ExportImportConfig::SetRestarter([&] { ++restarts; });
+        ExportImportConfig::SetAsker([](QWidget*) { return true; });
+        ExportImportConfig::SetFileChooser([&](QWidget*, bool save, const QString&, const QString&, const QString&) {
+            return save ? QString() : backup;
+        });
+        SysConfig window;
+        auto* page = qobject_cast<ExportImportConfig*>(window.PageAt(7));
+        QSignalSpy results(page->Worker(), &ExportImportThread::onResult);
+        window.Form()->btnImportCfg->click();
+        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 60000);
+        QTRY_VERIFY(window.Form()->btnImportCfg->isEnabled());
+        QVERIFY2(results.at(0).at(0).toInt() == (damaged ? -1 : 0), qPrintable(results.at(0).at(1).toString()));
+        QCOMPARE(restarts, damaged ? 0 : 1);
+        QCOMPARE(Pending(), !damaged);
+        QCOMPARE(results.at(0).at(2).toBool(), !damaged);
+        if (damaged)
+            QVERIFY(INFRA::MessageBox::LastText().startsWith(
+                QCoreApplication::translate("QObject", "K9684_ImportExportConfig_ImportFailed")));
+        App()->user = nullptr;
+        ExportImportConfig::SetRestarter({});
+        ExportImportConfig::SetAsker({});
+        ExportImportConfig::SetFileChooser({});
+    }
+
+    void restartLogsOutEndsTheServersAndExits551()
+    {
+        QStringList ended;
+        QString folder;
+        Platform::SetProgramEnder([&](const QString& f, const QStringList& names) {
+            folder = f;
+            ended = names;
+            return 0;
+        });
+        const int logouts = App()->logouts;
+        int code = -1;
+        QTimer::singleShot(0, [] { ExportImportConfig::RestartAfterImport(QStringLiteral("/opt/suite")); });
+        // The application's own loop, as in the program (it also clears the exit request after).
+        code = QApplication::exec();
+        Platform::SetProgramEnder({});
+        QCOMPARE(code, 551);
+        QCOMPARE(App()->logouts, logouts + 1);
+        QCOMPARE(folder, QStringLiteral("/opt/suite"));
+        QCOMPARE(ended, (QStringList{"SightEvents", "SightRecorder", "Watcher", "SightServer"}));
+    }
+
+    void endProgramsEndsOnlyThisInstallationsCopies()
+    {
+        QTemporaryDir dir;
+        const QString sleeper = QStandardPaths::findExecutable("sleep");
+        QVERIFY(!sleeper.isEmpty());
+        QDir().mkpath(dir.filePath("program"));
+        QDir().mkpath(dir.filePath("elsewhere"));
+        QVERIFY(QFile::copy(sleeper, dir.filePath("program/SightServer")));
+        QVERIFY(QFile::copy(sleeper, dir.filePath("elsewhere/SightServer")));
+        QProcess ours;
+        QProcess other;
+        ours.start(dir.filePath("program/SightServer"), {"60"});
+        other.start(dir.filePath("elsewhere/SightServer"), {"60"});
+        QVERIFY(ours.waitForStarted());
+        QVERIFY(other.waitForStarted());
+        // A name that tries to reach out of the program folder ends nothing.
+        QCOMPARE(Platform::EndPrograms(dir.filePath("program"), {"../elsewhere/SightServer"}), 0);
+        QCOMPARE(Platform::EndPrograms(dir.filePath("program"), {"SightServer.exe", "Watcher"}, 5000), 1);
+        QVERIFY(ours.waitForFinished(30000));
+        QCOMPARE(other.state(), QProcess::Running);
+        other.kill();
+        other.waitForFinished();
+    }
+
+    // --- the suite's one configuration folder -------------------------------------------------
+
+    void everyProgramReadsOneConfigurationFolder()
+    {
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName("SightPlayer");
+        const QString player = DornConfiguration::FilePath();
+        const QString playerClient = ClientCfg::FilePath();
+        QCoreApplication::setApplicationName("SightClient");
+        QCOMPARE(DornConfiguration::FilePath(), player);
+        QCOMPARE(ClientCfg::FilePath(), playerClient);
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(DornConfiguration::FilePath(), Platform::SuiteConfigFolder() + "/PageConfig.ini");
+        QCOMPARE(ClientCfg::FilePath(), Platform::SuiteConfigFolder() + "/client.ini");
+    }
+
+    void earlierFilesAreAdopted()
+    {
+        const QString earlier = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        Write(earlier + "/client.ini", "[Login]\nUser=alice\n");
+        Write(earlier + "/PageConfig.ini", "[VideoOption]\nharddecoder=1\n");
+        QFile::remove(ClientCfg::FilePath());
+        QFile::remove(DornConfiguration::FilePath());
+        ClientCfg::Teardown();
+        DornConfiguration::Teardown();
+        QCOMPARE(ClientCfg::GetInstance()->GetUserName(), QStringLiteral("alice"));
+        QCOMPARE(DornConfiguration::GetDornConfig()->GetVideoOption().hardDecoder, 1);
+        // A file of the suite's folder is never replaced by an earlier one.
+        Write(earlier + "/client.ini", "[Login]\nUser=bob\n");
+        ClientCfg::Teardown();
+        QCOMPARE(ClientCfg::GetInstance()->GetUserName(), QStringLiteral("alice"));
+        QDir(earlier).removeRecursively();
+        ClientCfg::Teardown();
+    }
+
+    // --- the alarm popup's settings panel -----------------------------------------------------
+
+    void popupSaveToastsWhatTheSaveGave_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("fromDefault");
+        QTest::addColumn<QString>("title"); // empty: no toast
+        QTest::newRow("save stored") << true << false << "K2355_SaveSuccessfully";
+        QTest::newRow("save failed") << false << false << "K2356_Fail";
+        QTest::newRow("default stored") << true << true << "";
+        QTest::newRow("default failed") << false << true << "K2356_Fail";
+    }
+
+    void popupSaveToastsWhatTheSaveGave()
+    {
+        QFETCH(bool, writable);
+        QFETCH(bool, fromDefault);
+        QFETCH(QString, title);
+        QFile::remove(DornConfiguration::FilePath());
+        DornConfiguration::Teardown();
+        if (!writable)
+            QVERIFY(QDir().mkpath(DornConfiguration::FilePath())); // a folder where the file goes
+        PopupConfig panel;
+        INFRA::NotifierManager::instance()->ResetLast();
+        const int notices = INFRA::NotifierManager::instance()->NoticeCount();
+        if (fromDefault)
+            panel.OnDefault();
+        else
+            panel.OnSave();
+        QDir(DornConfiguration::FilePath()).removeRecursively();
+        const auto last = INFRA::NotifierManager::instance()->LastNotice();
+        if (title.isEmpty()) {
+            QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), notices);
+            return;
+        }
+        QCOMPARE(last.title, QCoreApplication::translate("PopupConfig", qPrintable(title)));
+        QCOMPARE(last.kind, writable ? 0 : 1);
+        if (!writable)
+            QCOMPARE(last.text, QCoreApplication::translate("PopupConfig", "K2357_SaveFailed"));
+    }
+
+    // Two groups share the channel "Door"; the panel's tree gets them as added groups.
+    void popupPanelStoresTheTreesChannels()
+    {
+        QFile::remove(DornConfiguration::FilePath());
+        DornConfiguration::Teardown();
+        PopupConfig panel;
+        panel.OnDataInitEvent(nullptr); // no server: an empty tree, set up
+        auto makeGroup = [](unsigned id, const QString& name, QList<QPair<unsigned, int>> channels,
+                            const QStringList& names) {
+            auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+            group->SetID(id);
+            group->SetName(name);
+            for (int i = 0; i < channels.size(); ++i) {
+                auto item = KelRefPtr<IVMSDataGRPVideoItem>::Adopt(IVMSDataGRPVideoItem::CreateObject());
+                item->SetID(id * 100 + unsigned(i));
+                item->SetGroupId(id);
+                item->SetDevId(channels[i].first);
+                item->SetChnIndex(channels[i].second);
+                item->SetName(names[i]);
+                group->AppendItem(item.Get());
+            }
+            return group;
+        };
+        auto lobby = makeGroup(1, "Lobby", {{7, 1}, {7, 2}}, {"Door", "Hall"});
+        auto yard = makeGroup(2, "Yard", {{7, 1}, {8, 1}}, {"Door", "Gate"});
+        auto tell = [&panel](int kind, IVMSDataGRP* group) {
+            VMSAppEvent event(VMSAppEventType::DataChanged);
+            event.SetId(VMSCategory::Group);
+            event.SetCode(kind);
+            event.SetData(group, nullptr);
+            return panel.OnDataChangeEvent(&event);
+        };
+        QCOMPARE(tell(0, lobby.Get()), 0);
+        QCOMPARE(tell(0, yard.Get()), 0);
+        QStandardItemModel* model = panel.Tree()->itemModel();
+        QCOMPARE(model->rowCount(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < model->item(r)->rowCount(); ++c)
+                model->item(r)->child(c)->setCheckState(Qt::Checked);
+        QSignalSpy streams(&panel, &PopupConfig::SigStreamSwitch);
+        QCOMPARE(panel.Store(), 0);
+        QCOMPARE(streams.count(), 0); // the stream did not change
+        Dorn::PopupOption copy;
+        panel.GetPopupOption(copy);
+        QCOMPARE(copy.channels, (QList<QPair<unsigned, int>>{{7, 1}, {7, 2}, {8, 1}}));
+
+        // A filter that names a group shows it without children; one that names a channel shows
+        // each group that holds it, with that channel only.
+        panel.FilterTree(QStringLiteral(" Yard "));
+        QVERIFY(panel.Tree()->isRowHidden(0, QModelIndex()));
+        QVERIFY(!panel.Tree()->isRowHidden(1, QModelIndex()));
+        QVERIFY(panel.Tree()->isRowHidden(0, model->item(1)->index()));
+        QVERIFY(panel.Tree()->isRowHidden(1, model->item(1)->index()));
+        panel.FilterTree(QStringLiteral("Door"));
+        QVERIFY(!panel.Tree()->isRowHidden(0, QModelIndex()));
+        QVERIFY(!panel.Tree()->isRowHidden(1, QModelIndex()));
+        QVERIFY(!panel.Tree()->isRowHidden(0, model->item(0)->index()));
+        QVERIFY(panel.Tree()->isRowHidden(1, model->item(0)->index()));
+        panel.FilterTree(QStringLiteral("door")); // case counts
+        QVERIFY(panel.Tree()->isRowHidden(0, QModelIndex()));
+        panel.FilterTree(QString());
+
+        // Removing a group drops the channels only it held.
+        QCOMPARE(tell(1, lobby.Get()), 0);
+        panel.GetPopupOption(copy);
+        QCOMPARE(copy.channels, (QList<QPair<unsigned, int>>{{7, 1}, {8, 1}}));
+
+        QSignalSpy display(&panel, &PopupConfig::SigUpdateDisplay);
+        emit panel.SigLayoutChanged(true, 4);
+        panel.GetPopupOption(copy);
+        QVERIFY(copy.locked);
+        QCOMPARE(copy.lockedCount, 4);
+        QCOMPARE(display.count(), 1);
+        emit panel.SigLayoutChanged(false, 4);
+        panel.GetPopupOption(copy);
+        QVERIFY(!copy.locked);
+        QCOMPARE(copy.lockedCount, 0);
+        QCOMPARE(display.count(), 2);
+    }
+
+    // --- how it looks -------------------------------------------------------------------------
+
+    void wideBoxKeepsItsIconSmall()
+    {
+        // The import question asks for a 500-pixel box: its text gets the room, not its icon.
+        int iconWidth = -1;
+        int textWidth = -1;
+        INFRA::MessageBox::SetAutoCloseMs(0);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                box->ensurePolished();
+                if (auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+                    iconWidth = icon->minimumWidth();
+                if (auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                    textWidth = text->minimumWidth();
+                box->reject();
+            }
+        });
+        poll.start(10);
+        INFRA::MessageBox::Information(nullptr, "K4705_Message", 500, "K9682_ImportExportConfig_ImportNote",
+                                       QMessageBox::Yes | QMessageBox::No);
+        poll.stop();
+        INFRA::MessageBox::SetAutoCloseMs(1);
+        QCOMPARE(textWidth, 500);
+        QVERIFY2(iconWidth >= 0 && iconWidth < 100, qPrintable(QString::number(iconWidth)));
+    }
+
+    void lookAt1280x720()
+    {
+        ShippedLook look;
+        QVERIFY(look.loaded);
+        auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
+        user->SetType(2);
+        App()->user = user.Get();
+        SysConfig window;
+        window.resize(1280, 720);
+        window.Form()->listWidget->setCurrentRow(7);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.Form()->stackWidgetSysConfig->currentIndex(), 7);
+        QCOMPARE(window.Form()->btnExportCfg->text(), QStringLiteral("Export"));
+        QCOMPARE(window.Form()->btnImportCfg->text(), QStringLiteral("Import"));
+        const QStringList cut = CutTexts(&window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
+        const QImage shot = window.grab().toImage();
+        QCOMPARE(shot.size(), QSize(1280, 720));
+        const QString folder = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : m_program.path();
+        QVERIFY(shot.save(QDir(folder).filePath(QStringLiteral("settings-backup.png"))));
+        App()->user = nullptr;
+    }
+
+    void popupPanelLookAt1280x720()
+    {
+        ShippedLook look;
+        QVERIFY(look.loaded);
+        PopupConfig panel;
+        panel.resize(1280, 720);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QStringList cut = CutTexts(&panel);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
+        for (QLabel* label : panel.findChildren<QLabel*>())
+            QVERIFY2(!label->text().contains(QLatin1Char('_')), qPrintable(label->text()));
+        const QImage shot = panel.grab().toImage();
+        QCOMPARE(shot.size(), QSize(1280, 720));
+        const QString folder = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : m_program.path();
+        QVERIFY(shot.save(QDir(folder).filePath(QStringLiteral("settings-popup.png"))));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    BackupTestApp app(argc, argv);
+    TestSettingsBackup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settings_backup.moc"
