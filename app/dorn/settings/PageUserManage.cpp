@@ -907,6 +907,23 @@ void PageUserManage::LoadGroupTree()
     ui->treeViewGroup->create(groups.Get());
 }
 
+QStandardItem* PageUserManage::GroupRow(IVMSData* group) const
+{
+    QStandardItemModel* model = ui->treeViewGroup->itemModel();
+    for (int r = 0; model && r < model->rowCount(); ++r) {
+        IVMSData* bound = ui->treeViewGroup->GetItemBindingData(model->index(r, 0));
+        if (bound && bound->GetObjectID() == group->GetObjectID() && bound->GetID() == group->GetID())
+            return model->item(r);
+    }
+    return nullptr;
+}
+
+void PageUserManage::ReshowResources()
+{
+    if (ItemUser(ui->listWidgetUser->currentItem()) && EditTarget())
+        ShowResources(EditTarget());
+}
+
 // --- Dispatcher -----------------------------------------------------------------------------
 
 int PageUserManage::OnServerReady(VMSAppEvent* event)
@@ -949,12 +966,32 @@ void PageUserManage::OnDataChanged(int kind, IVMSData* object, IVMSData* former)
 {
     if (!object)
         return;
+    // Devices and groups change one row each; the checks of the right on show are put back
+    // from the account being edited, so a change made elsewhere loses no edit here.
     if (object->GetObjectID() == VMSType::Device) {
-        LoadDeviceTree();
+        INFRA::DeviceTreeView* tree = ui->treeViewDevice;
+        if (kind == VMSNotice::Added)
+            tree->addDevice(object);
+        else if (kind == VMSNotice::Removed)
+            tree->removeDevice(object);
+        else if (kind == VMSNotice::Changed && !tree->updateDevice(object))
+            tree->addDevice(object);
+        ReshowResources();
         return;
     }
-    if (object->GetObjectID() == VMSType::Group) {
-        LoadGroupTree();
+    if (auto* group = VMSDataCast<IVMSDataGRP>(object)) {
+        INFRA::GroupTreeView* tree = ui->treeViewGroup;
+        QStandardItem* row = GroupRow(group);
+        if (kind == VMSNotice::Removed) {
+            tree->deleteItem(group);
+        } else if (row) {
+            tree->setItemData(row, group);
+            row->setText(group->GetID() == DefaultGroupId ? QObject::tr("K6927_DefaultGroup") : group->GetName());
+        } else if (kind == VMSNotice::Added || kind == VMSNotice::Changed) {
+            if ((row = tree->addItem(group)) && group->GetID() == DefaultGroupId)
+                row->setText(QObject::tr("K6927_DefaultGroup"));
+        }
+        ReshowResources();
         return;
     }
     auto* user = VMSDataCast<IVMSDataUSR>(object);

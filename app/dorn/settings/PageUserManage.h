@@ -1,5 +1,7 @@
 #pragma once
 
+class QStandardItem;
+
 #include "core/DornDispatcher.h"
 #include "SightInfra/VMSPermWidget.h"
 #include "SightInfra/VMSTableDataModel.h"
@@ -110,6 +112,9 @@ private:
     void ShowResources(IVMSDataUSR* user);
     void ShowDeviceResources(IVMSDataUSR* user, int right);
     void ShowGroupResources(IVMSDataUSR* user, int right);
+    // The account being edited shown again on the right's resources, after a tree changed.
+    void ReshowResources();
+    QStandardItem* GroupRow(IVMSData* group) const;
     void RefreshForm(bool newUser = false);
     void SetNewUserMode(bool on);
     QString MakeNewUserName() const;

@@ -88,35 +88,81 @@ void VMSTreeView::create(IVMSList* devices)
     clearModel();
     if (!devices)
         return;
-    DORN_HANDLE h = ServerHandle();
-    auto excluded = [this](IVMSData* object) {
-        for (const KelRefPtr<IVMSData>& e : m_excluded)
-            if (SameObject(e.Get(), object))
-                return true;
-        return false;
-    };
+    m_updating = true;
+    for (IVMSData* object : devices->GetTable())
+        if (QStandardItem* row = MakeDeviceRow(object))
+            m_model->appendRow(row);
+    m_updating = false;
+}
+
+QStandardItem* VMSTreeView::MakeDeviceRow(IVMSData* object)
+{
+    auto* dev = VMSDataCast<IVMSDataDEV>(object);
+    if (!dev || IsExcluded(dev) || (m_hideRtsp && dev->GetProtocal().compare("rtsp", Qt::CaseInsensitive) == 0))
+        return nullptr;
     const std::pair<int, int (*)(DORN_HANDLE, unsigned, IVMSList*)> kinds[] = {
         {VideoChannels, &DornGetVideoChnList}, {AlarmInputs, &DornGetAlarmInList}, {IpsChannels, &DornGetIpsChnList}};
-
-    m_updating = true;
-    for (IVMSData* object : devices->GetTable()) {
-        auto* dev = VMSDataCast<IVMSDataDEV>(object);
-        if (!dev || excluded(dev) || (m_hideRtsp && dev->GetProtocal().compare("rtsp", Qt::CaseInsensitive) == 0))
+    DORN_HANDLE h = ServerHandle();
+    // The device's combined state is kept by OnItemChanged, not by the item itself.
+    QStandardItem* devItem = MakeItem(dev);
+    for (const auto& kind : kinds) {
+        if (!(m_itemType & kind.first))
             continue;
-        // The device's combined state is kept by OnItemChanged, not by the item itself.
-        QStandardItem* devItem = MakeItem(dev);
-        for (const auto& kind : kinds) {
-            if (!(m_itemType & kind.first))
-                continue;
-            KelRefPtr<IVMSList> children = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-            kind.second(h, dev->GetID(), children.Get());
-            for (IVMSData* child : children->GetTable())
-                if (child && !excluded(child))
-                    devItem->appendRow(MakeItem(child));
-        }
-        m_model->appendRow(devItem);
+        KelRefPtr<IVMSList> children = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        kind.second(h, dev->GetID(), children.Get());
+        for (IVMSData* child : children->GetTable())
+            if (child && !IsExcluded(child))
+                devItem->appendRow(MakeItem(child));
+    }
+    return devItem;
+}
+
+int VMSTreeView::DeviceRowOf(IVMSData* device) const
+{
+    if (!device)
+        return -1;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (SameObject(getItemData(m_model->item(r)), device))
+            return r;
+    return -1;
+}
+
+QStandardItem* VMSTreeView::addDevice(IVMSData* device)
+{
+    if (DeviceRowOf(device) >= 0)
+        return nullptr;
+    m_updating = true;
+    QStandardItem* row = MakeDeviceRow(device);
+    if (row)
+        m_model->appendRow(row);
+    m_updating = false;
+    return row;
+}
+
+bool VMSTreeView::updateDevice(IVMSData* device)
+{
+    const int r = DeviceRowOf(device);
+    if (r < 0)
+        return false;
+    m_updating = true;
+    const bool expanded = isExpanded(m_model->index(r, 0));
+    m_model->removeRow(r);
+    // A device the tree now leaves out (an address changed to rtsp) loses its row.
+    if (QStandardItem* row = MakeDeviceRow(device)) {
+        m_model->insertRow(r, row);
+        setExpanded(m_model->index(r, 0), expanded);
     }
     m_updating = false;
+    return true;
+}
+
+bool VMSTreeView::removeDevice(IVMSData* device)
+{
+    const int r = DeviceRowOf(device);
+    if (r < 0)
+        return false;
+    m_model->removeRow(r);
+    return true;
 }
 
 void VMSTreeView::clearModel()

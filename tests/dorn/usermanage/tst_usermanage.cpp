@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QStandardItemModel>
+#include <SightInfra/DeviceTreeView.h>
 #include <SightInfra/GroupTreeView.h>
 #include <SightCore/VMSDataGRP.h>
 #include <QLineEdit>
@@ -90,6 +91,7 @@ private slots:
     void clearingAllRemovesResources();
     void typeChangeToOperatorEmpties();
     void defaultGroupName();
+    void treesFollowNoticesRowByRow();
     void groupClickGrantsEveryItem();
 
 private:
@@ -588,6 +590,63 @@ void TestUserManage::defaultGroupName()
     auto* tree = Child<INFRA::GroupTreeView>("treeViewGroup");
     QVERIFY(tree->itemModel()->rowCount() > 0);
     QCOMPARE(tree->itemModel()->item(0)->text(), QStringLiteral("K6927_DefaultGroup"));
+}
+
+// A device or group stored elsewhere while an account's rights are edited changes one row of
+// the resource trees; the other rows, and the checks shown on them, stay.
+void TestUserManage::treesFollowNoticesRowByRow()
+{
+    const unsigned a = AddDevice(), b = AddDevice();
+    Open();
+    Child<QPushButton>("m_btnAdd")->click();
+    PressRight(1);
+    QMetaObject::invokeMethod(m_page.get(), "slotDeviceTreeClicked", Q_ARG(int, 257), Q_ARG(uint, a), Q_ARG(uint, 0u),
+                              Q_ARG(int, 2));
+    PressRight(1);
+    auto* devices = Child<INFRA::DeviceTreeView>("treeViewDevice");
+    QStandardItemModel* model = devices->itemModel();
+    QCOMPARE(model->rowCount(), 2);
+    QStandardItem* rowA = model->item(0);
+    QCOMPARE(rowA->checkState(), Qt::Checked);
+    auto stored = [this](unsigned id) {
+        return KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(m_store->h, VMSType::Device, id));
+    };
+
+    const unsigned c = AddDevice();
+    m_page->OnDataChanged(VMSNotice::Added, stored(c).Get(), nullptr);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->item(0), rowA);
+    QCOMPARE(rowA->checkState(), Qt::Checked);
+    QCOMPARE(model->item(2)->checkState(), Qt::Unchecked);
+
+    auto renamed = stored(b);
+    static_cast<IVMSDataDEV*>(renamed.Get())->SetName(QStringLiteral("lobby"));
+    m_page->OnDataChanged(VMSNotice::Changed, renamed.Get(), stored(b).Get());
+    QCOMPARE(model->item(0), rowA);
+    QCOMPARE(model->item(1)->text(), QStringLiteral("lobby"));
+    m_page->OnDataChanged(VMSNotice::Removed, stored(b).Get(), nullptr);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->item(0), rowA);
+    QCOMPARE(rowA->checkState(), Qt::Checked);
+
+    // Groups: one row added, renamed, removed; the default group's row stays as it is.
+    PressRight(9);
+    auto* groups = Child<INFRA::GroupTreeView>("treeViewGroup");
+    QStandardItem* first = groups->itemModel()->item(0);
+    const int before = groups->itemModel()->rowCount();
+    auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+    group->SetName(QStringLiteral("hall"));
+    QCOMPARE(DornAddGroup(m_store->h, group.Get()), 0);
+    m_page->OnDataChanged(VMSNotice::Added, group.Get(), nullptr);
+    QCOMPARE(groups->itemModel()->rowCount(), before + 1);
+    QCOMPARE(groups->itemModel()->item(0), first);
+    QCOMPARE(groups->itemModel()->item(before)->text(), QStringLiteral("hall"));
+    group->SetName(QStringLiteral("atrium"));
+    m_page->OnDataChanged(VMSNotice::Changed, group.Get(), group.Get());
+    QCOMPARE(groups->itemModel()->item(before)->text(), QStringLiteral("atrium"));
+    m_page->OnDataChanged(VMSNotice::Removed, group.Get(), nullptr);
+    QCOMPARE(groups->itemModel()->rowCount(), before);
+    QCOMPARE(groups->itemModel()->item(0), first);
 }
 
 int main(int argc, char** argv)

@@ -35,6 +35,13 @@ public:
     // trees of other objects.
     virtual void create(IVMSList* devices);
     void clearModel();
+    // One device's row kept in step with a change notice, the rest of the tree untouched: a new
+    // device's row after the others (null when create would leave it out), a changed device's
+    // row built again in its place (its children read anew, their checks cleared), a removed
+    // device's row gone. The update and removal return false when the tree has no such row.
+    QStandardItem* addDevice(IVMSData* device);
+    bool updateDevice(IVMSData* device);
+    bool removeDevice(IVMSData* device);
     // Devices added by the "rtsp" protocol are left out of the next create.
     void hideRtsp(bool hide) { m_hideRtsp = hide; }
     void setItemType(int kinds) { m_itemType = kinds; }
@@ -78,6 +85,8 @@ protected:
     bool m_updating = false;
 
 private:
+    QStandardItem* MakeDeviceRow(IVMSData* object);
+    int DeviceRowOf(IVMSData* device) const;
     void OnItemChanged(QStandardItem* item);
     void Report(QStandardItem* item, bool clicked);
     int CheckedChildCount() const;
