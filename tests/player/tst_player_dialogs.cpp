@@ -1,0 +1,295 @@
+// The player's small dialogs: about, stream URL entry and its history, the two locate dialogs,
+// file information, the backup window, and the title-bar drag rule they share.
+
+#include "DialogTip.h"
+#include "PlayerConfig.h"
+#include "PlayerDialogs.h"
+#include "TitleDragRule.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+QPushButton* Button(QWidget* dialog, QDialogButtonBox::StandardButton which)
+{
+    return dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(which);
+}
+
+} // namespace
+
+class TestPlayerDialogs : public QObject
+{
+    Q_OBJECT
+
+    CPlayerConfig* Config() { return CPlayerConfig::GetInstance(); }
+
+    // Runs step while a tip dialog may open; returns the tip's message ("" when none opened).
+    template <typename F>
+    QString WithTip(F step)
+    {
+        QString message;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* tip = qobject_cast<DialogTip*>(top))
+                    if (tip->isVisible()) {
+                        message = tip->findChild<QLabel*>(QStringLiteral("labelTip"))->text();
+                        tip->reject();
+                    }
+        });
+        timer.start();
+        step();
+        return message;
+    }
+
+private slots:
+    void about()
+    {
+        Config()->appName = QStringLiteral("Name");
+        Config()->appVersion = QString();
+        Config()->appBuild = QStringLiteral("B1");
+        About a;
+        QCOMPARE(a.findChild<QLabel*>(QStringLiteral("labelAboutName"))->text(), QStringLiteral("Name"));
+        QCOMPARE(a.findChild<QLabel*>(QStringLiteral("labelAboutVersion"))->text(), QString());
+        QCOMPARE(a.findChild<QLabel*>(QStringLiteral("labelAboutBuild"))->text(), QStringLiteral("B1"));
+        a.show();
+        Button(&a, QDialogButtonBox::Ok)->click();
+        QVERIFY(a.isHidden());
+    }
+
+    void urlHistoryEmpty()
+    {
+        Config()->urlRecords.clear();
+        AddUrl d;
+        QCOMPARE(d.UrlBox()->count(), 1);
+        QCOMPARE(d.UrlBox()->currentText(), AddUrl::Example1());
+        QVERIFY(AddUrl::Example1().contains(QLatin1String("@127.0.0.1:")));
+        QVERIFY(AddUrl::Example2().startsWith(QLatin1String("rtsp://")));
+        // The clear row while it is the only row empties the entry, nothing else.
+        d.UrlBox()->setEditText(QStringLiteral("url_clear"));
+        QCOMPARE(d.UrlBox()->currentText(), QString());
+        QCOMPARE(d.UrlBox()->count(), 1);
+    }
+
+    void urlAccepted()
+    {
+        const QString known = QStringLiteral("rtsp://admin:pw@127.0.0.1:554/mode=real&idc=1&ids=1");
+        Config()->urlRecords = QStringList{known};
+        AddUrl d;
+        // The row shows no password, and choosing it still enters the whole URL.
+        QCOMPARE(d.UrlBox()->itemText(0), QStringLiteral("rtsp://admin:******@127.0.0.1:554/mode=real&idc=1&ids=1"));
+        QCOMPARE(d.UrlBox()->currentText(), d.UrlBox()->itemText(0));
+        QCOMPARE(d.EnteredUrl(), known);
+        QSignalSpy spy(&d, &AddUrl::onAddUrl);
+        QString got;
+        connect(&d, &AddUrl::onAddUrl, this, [&](void* p) { got = *static_cast<QString*>(p); });
+        d.show();
+        Button(&d, QDialogButtonBox::Ok)->click();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(got, known);
+        QVERIFY(d.isHidden());
+        QCOMPARE(Config()->urlRecords, QStringList{known}); // not duplicated, not moved
+
+        // A new one goes first; one differing in case is another row.
+        d.UrlBox()->setEditText(QStringLiteral("RTSP://127.0.0.1:554/x"));
+        Button(&d, QDialogButtonBox::Ok)->click();
+        QCOMPARE(Config()->urlRecords.size(), 2);
+        QCOMPARE(Config()->urlRecords.value(1), known);
+    }
+
+    void urlRefused()
+    {
+        Config()->urlRecords.clear();
+        AddUrl d;
+        d.show();
+        d.UrlBox()->setEditText(QStringLiteral("not a url"));
+        QSignalSpy spy(&d, &AddUrl::onAddUrl);
+        const QString tip = WithTip([&] { Button(&d, QDialogButtonBox::Ok)->click(); });
+        QCOMPARE(tip, QStringLiteral("enter_valid_url"));
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.UrlBox()->currentText(), QStringLiteral("not a url"));
+        QVERIFY(Config()->urlRecords.isEmpty());
+    }
+
+    void urlClearForgets()
+    {
+        Config()->urlRecords = QStringList{QStringLiteral("rtsp://127.0.0.1/a"), QStringLiteral("rtsp://127.0.0.1/b")};
+        AddUrl d;
+        QCOMPARE(d.UrlBox()->count(), 3);
+        d.UrlBox()->setCurrentIndex(2);
+        QCOMPARE(d.UrlBox()->count(), 1);
+        QCOMPARE(d.UrlBox()->currentText(), QString());
+        QVERIFY(Config()->urlRecords.isEmpty());
+    }
+
+    void locateByAccurateTime_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("first second") << 0 << true;
+        QTest::newRow("last second") << 600 << true;
+        QTest::newRow("before") << -1 << false;
+        QTest::newRow("after") << 601 << false;
+    }
+    void locateByAccurateTime()
+    {
+        QFETCH(int, offset);
+        QFETCH(bool, accepted);
+        const QDateTime start(QDate(2024, 5, 6), QTime(10, 0, 0));
+        LocateByAccurateTime d;
+        d.SetDateTime(start.addSecs(30), start, start.addSecs(600));
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("labelS"))->text(), QStringLiteral("2024/05/06 10:00:00"));
+        QCOMPARE(d.GetDateTime(), start.addSecs(30));
+        d.Editor()->setDateTime(start.addSecs(offset));
+        d.show();
+        const QString tip = WithTip([&] { Button(&d, QDialogButtonBox::Ok)->click(); });
+        QCOMPARE(d.result() == QDialog::Accepted, accepted);
+        QCOMPARE(tip, accepted ? QString() : QStringLiteral("invalid_time"));
+        QCOMPARE(d.isVisible(), !accepted);
+    }
+
+    void locateByTimeStamp_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("zero") << "0" << true;
+        QTest::newRow("L") << "90" << true;
+        QTest::newRow("above L") << "95" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void locateByTimeStamp()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        LocateByTimeStamp d;
+        d.SetRange(90);
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("labelUnit"))->text(), QStringLiteral("( 0 ~ 90 s )"));
+        d.Editor()->setText(text);
+        d.show();
+        const QString tip = WithTip([&] { Button(&d, QDialogButtonBox::Ok)->click(); });
+        QCOMPARE(d.result() == QDialog::Accepted, accepted);
+        QCOMPARE(tip, accepted ? QString() : QStringLiteral("invalid_time"));
+        if (accepted)
+            QCOMPARE(d.GetSeconds(), text.toLongLong());
+    }
+
+    void codecNames_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("0") << 0 << "NONE";
+        QTest::newRow("1") << 1 << "H264";
+        QTest::newRow("8") << 8 << "AAC";
+        QTest::newRow("11") << 11 << "CURRC";
+        QTest::newRow("12") << 12 << "H265+";
+        QTest::newRow("16") << 16 << "H264+";
+        QTest::newRow("31") << 31 << "H264+";
+        QTest::newRow("32") << 32 << "H265+";
+        QTest::newRow("33") << 33 << "UYVY";
+        QTest::newRow("36") << 36 << "ARGB";
+        QTest::newRow("200") << 200 << "H265+";
+    }
+    void codecNames()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, name);
+        QCOMPARE(FileInfo::CodecName(code), name);
+    }
+
+    void fileInfoSizes_data()
+    {
+        QTest::addColumn<quint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1024") << quint64(1024) << "1024.0 B";
+        QTest::newRow("1536") << quint64(1536) << "1.512 KB";
+        QTest::newRow("5 GiB") << (quint64(5) << 30) << "5.0 GB";
+        QTest::newRow("6 TiB") << (quint64(6) << 40) << "6144.0 GB";
+    }
+    void fileInfoSizes()
+    {
+        QFETCH(quint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(FileInfo::SizeText(bytes), text);
+    }
+
+    void fileInfo()
+    {
+        FileInfo d;
+        MediaFileInfo info;
+        info.name = QStringLiteral("vesk://admin:pw@127.0.0.1:37001/mode=real&idc=1&ids=1");
+        info.start = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
+        info.end = QDateTime(QDate(2024, 1, 2), QTime(4, 5, 6));
+        info.width = 1920;
+        info.height = 1080;
+        info.frameRate = -1;
+        d.SetFileInfo(info);
+        QVERIFY(!d.findChild<QLabel*>(QStringLiteral("labelFileName"))->text().contains(QLatin1String("pw")));
+        QVERIFY(!d.findChild<QLabel*>(QStringLiteral("labelFileName"))->toolTip().contains(QLatin1String("pw")));
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("labelFileTime"))->text(), QStringLiteral("2024/01/02 03:04:05_04:05:06"));
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("labelResolutionInfo"))->text(), QStringLiteral("1920*1080"));
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("labelFrameRateInfo"))->text(), QStringLiteral("--"));
+        QVERIFY(d.findChild<QLabel*>(QStringLiteral("labelFilePathInfo"))->isHidden());
+        info.path = QStringLiteral("/rec/a.mp4");
+        d.SetFileInfo(info);
+        QVERIFY(!d.findChild<QLabel*>(QStringLiteral("labelFilePathInfo"))->isHidden());
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("labelFilePathInfo"))->toolTip(), info.path);
+    }
+
+    void backupWindow()
+    {
+        BackupManager b;
+        for (const char* name : {"tableWidgetDoing", "tableWidgetDone"}) {
+            auto* t = b.findChild<QTableWidget*>(QLatin1String(name));
+            QVERIFY(t);
+            QCOMPARE(t->columnCount(), 4);
+            QCOMPARE(t->rowCount(), 0);
+        }
+        b.show();
+        b.findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+        QVERIFY(b.isHidden());
+    }
+
+    void dragRule()
+    {
+        About d;
+        d.move(100, 100);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QWidget* bar = d.findChild<QWidget*>(QStringLiteral("widgetTittle"));
+        QWidget* close = d.findChild<QWidget*>(QStringLiteral("btnClose"));
+        TitleDragRule rule(&d, bar, close);
+        auto send = [&](QObject* to, QEvent::Type t, QPoint global, Qt::MouseButton b, Qt::MouseButtons held) {
+            QMouseEvent e(t, QPointF(5, 5), QPointF(global), b, held, Qt::NoModifier);
+            return rule.Filter(to, &e);
+        };
+        const QPoint start = d.pos();
+        QVERIFY(send(bar, QEvent::MouseButtonPress, start + QPoint(10, 10), Qt::LeftButton, Qt::LeftButton));
+        QVERIFY(send(bar, QEvent::MouseMove, start + QPoint(40, 30), Qt::NoButton, Qt::LeftButton));
+        QCOMPARE(d.pos(), start + QPoint(30, 20));
+        // Right or two buttons held: no move; a right press keeps the offset.
+        QVERIFY(!send(bar, QEvent::MouseMove, start + QPoint(90, 90), Qt::NoButton, Qt::RightButton));
+        QVERIFY(!send(bar, QEvent::MouseMove, start + QPoint(90, 90), Qt::NoButton, Qt::LeftButton | Qt::RightButton));
+        QVERIFY(!send(bar, QEvent::MouseButtonPress, start + QPoint(0, 0), Qt::RightButton, Qt::RightButton));
+        QCOMPARE(rule.DragOffset(), QPoint(10, 10));
+        QCOMPARE(d.pos(), start + QPoint(30, 20));
+        // A left press on the close button stops the moves until the title bar is pressed again.
+        QVERIFY(!send(close, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton));
+        QVERIFY(!send(bar, QEvent::MouseMove, start + QPoint(200, 200), Qt::NoButton, Qt::LeftButton));
+        QCOMPARE(d.pos(), start + QPoint(30, 20));
+        QVERIFY(send(bar, QEvent::MouseButtonPress, d.pos() + QPoint(1, 1), Qt::LeftButton, Qt::LeftButton));
+        QVERIFY(send(bar, QEvent::MouseMove, d.pos() + QPoint(6, 1), Qt::NoButton, Qt::LeftButton));
+        QCOMPARE(d.pos(), start + QPoint(35, 20));
+    }
+};
+
+QTEST_MAIN(TestPlayerDialogs)
+#include "tst_player_dialogs.moc"
