@@ -28,7 +28,8 @@ CDownloadManager::~CDownloadManager()
         KelDownloadClose(m_download);
 }
 
-int CDownloadManager::AddTask(quint64* task, const CKelFile* entry, const QString& folder, int format)
+int CDownloadManager::AddTask(quint64* task, const CKelFile* entry, const QString& folder, int format,
+                              const CKelTime* fileStart)
 {
     if (!entry || folder.isEmpty())
         return -4;
@@ -43,6 +44,11 @@ int CDownloadManager::AddTask(quint64* task, const CKelFile* entry, const QStrin
     t.endIso = e.ToByteArray();
     t.folder = folder;
     t.format = format;
+    if (fileStart && !fileStart->IsEmpty() && entry->kind == CKelFile::LocalFile && !entry->startTime.IsEmpty()
+        && !entry->endTime.IsEmpty()) {
+        t.clipFrom = qMax<qint64>(0, CKelTime::GetTimeSpan(entry->startTime, *fileStart));
+        t.clipTo = qMax<qint64>(t.clipFrom, CKelTime::GetTimeSpan(entry->endTime, *fileStart));
+    }
     if (task)
         *task = t.id;
     qCDebug(lcPlayer, "AddTask");
@@ -71,8 +77,10 @@ void CDownloadManager::StartNext()
         QByteArray folder = QDir(t.folder).absolutePath().toUtf8();
         folder.replace('%', "%25");
         folder.replace('&', "%26");
-        const QByteArray target = "filew://local/type=rec&format=" + QByteArray(t.format == 1 ? "avi" : "dav")
+        QByteArray target = "filew://local/type=rec&format=" + QByteArray(t.format == 1 ? "avi" : "dav")
             + "&pathname=" + folder;
+        if (t.clipTo >= 0)
+            target += "&clipfrom=" + QByteArray::number(t.clipFrom) + "&clipto=" + QByteArray::number(t.clipTo);
         int rc = KelDownloadOpenFile(&m_download, target.constData(), &list);
         if (rc == 0)
             rc = KelDownloadStart(m_download);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CKelFile;
+class CKelTime;
 class QTimer;
 
 // The clip export queue: one export at a time through the media engine, the next when it ends.
@@ -23,8 +24,11 @@ public:
     ~CDownloadManager() override;
 
     // Queues the entry's span (start to end) for export into folder as format (0 DAV, 1 AVI).
-    // 0 and *task the queued task's id; -4 without entry or folder.
-    int AddTask(quint64* task, const CKelFile* entry, const QString& folder, int format);
+    // For a local record file, fileStart (the file's own start) makes the span a part of the
+    // file; without it the whole file is written. 0 and *task the queued task's id; -4 without
+    // entry or folder.
+    int AddTask(quint64* task, const CKelFile* entry, const QString& folder, int format,
+                const CKelTime* fileStart = nullptr);
     int Pending() const { return int(m_queue.size()) + (m_running ? 1 : 0); }
 
 signals:
@@ -39,6 +43,7 @@ private:
         QByteArray startIso, endIso;
         QString folder;
         int format;
+        qint64 clipFrom = -1, clipTo = -1;
     };
     void StartNext();
     void Poll();

@@ -283,7 +283,9 @@ void MainWindow::AddRows(const std::list<CKelFile*>& added)
 {
     for (CKelFile* e : added)
         m_playfileList->AddPlayFile(quint64(reinterpret_cast<quintptr>(e)),
-                                    e->kind == CKelFile::LocalFile ? e->path.ToQString() : e->name.ToQString(),
+                                    e->kind == CKelFile::LocalFile ? e->path.ToQString()
+                                        : e->name.IsEmpty()        ? e->source.ToQString()
+                                                                   : e->name.ToQString(),
                                     DateTimeOf(e->startTime), DateTimeOf(e->endTime), e->length);
 }
 
@@ -492,7 +494,7 @@ void MainWindow::CutPlayFile(int view)
     clip.startTime = info.start;
     clip.endTime = info.end;
     quint64 task = 0;
-    CDownloadManager::GetInstance()->AddTask(&task, &clip, info.folder, int(info.format));
+    CDownloadManager::GetInstance()->AddTask(&task, &clip, info.folder, int(info.format), &e->startTime);
 }
 
 void MainWindow::on_cut_done(unsigned cmd, const QString& src, const QString& path)

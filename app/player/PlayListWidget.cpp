@@ -105,6 +105,9 @@ void KelPlayListItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->save();
     QFont font = painter->font();
     font.setFamily(QStringLiteral("Microsoft Yahei"));
+    // The card's lines are 190 pixels wide and hold up to 38 characters: the size is set in
+    // pixels so that they fit whatever font stands in for that family here.
+    font.setPixelSize(11);
     painter->setFont(font);
     if (selected) {
         painter->setPen(m_marker);

@@ -483,9 +483,12 @@ int CPlayerConfig::ParseFileItem(const CKelXmlNode* item, CKelFile* entry)
         }
         case TimeS:
         case TimeE:
+            // A stream has no span: its empty times are written as empty elements, which stand
+            // for the empty time (else every stream entry would be dropped at the next start).
             if (text.isEmpty())
-                continue;
-            (k == TimeS ? entry->startTime : entry->endTime).ParseISO8601(text.constData());
+                (k == TimeS ? entry->startTime : entry->endTime).Empty();
+            else
+                (k == TimeS ? entry->startTime : entry->endTime).ParseISO8601(text.constData());
             break;
         case Length:
             if (text.isEmpty())

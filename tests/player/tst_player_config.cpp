@@ -529,6 +529,10 @@ private slots:
             << QByteArray("<FileItem><Uri>rtsp://a/1</Uri><TimeS>yesterday</TimeS><TimeE>x</TimeE><Length>1</Length><Width>1</Width>"
                "<Height>2</Height><Codev>1</Codev><Codea>0</Codea><FrameRate>25</FrameRate></FileItem>")
             << QStringList{"rtsp://a/1"} << "1";
+        QTest::newRow("stream without span")
+            << QByteArray("<FileItem><Uri>rtsp://a/1</Uri><TimeS></TimeS><TimeE/><Length>0</Length><Width>0</Width>"
+                          "<Height>0</Height><Codev>0</Codev><Codea>0</Codea><FrameRate>0</FrameRate></FileItem>")
+            << QStringList{"rtsp://a/1"} << "0";
         const QByteArray longUri = "rtsp://a/" + QByteArray(260, 'x');
         QTest::newRow("over-long address dropped") << item(longUri.constData(), "1", true) + item("rtsp://a/2", "1", true)
                                                    << QStringList{"rtsp://a/2"} << "1";
