@@ -688,11 +688,15 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 void MainWindow::dropEvent(QDropEvent* event)
 {
     // Only files of this machine are taken; any other URL of a drop is ignored.
-    const QList<QUrl> urls = event->mimeData()->urls();
+    DropUrls(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void MainWindow::DropUrls(const QList<QUrl>& urls)
+{
     for (const QUrl& u : urls)
         if (u.isLocalFile())
             OpenLocalFile(u.toLocalFile());
-    event->acceptProposedAction();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QPoint>
+#include <QUrl>
 
 #include <list>
 
@@ -42,6 +43,9 @@ public:
 
     // Opens the record file named by the first command-line argument (locale 8-bit text).
     void OpenCommandLineFile(const char* argument);
+    // Files dropped on the window: each local file opens as a command-line file; other URLs
+    // are ignored.
+    void DropUrls(const QList<QUrl>& urls);
     void openCommandLineFile(const char* argument) { OpenCommandLineFile(argument); }
     // Adds the descriptors to the play list and plays the first new one in the current view.
     int PlayAddFile(CKelFileDescList* list);

@@ -98,8 +98,9 @@ About::About(QWidget* parent) : PlayerDialog(parent, Qt::Window | Qt::FramelessW
     m_labelAboutIcon = Named(Content(), "labelAboutIcon");
     m_labelAboutIcon->setMinimumSize(70, 70);
     m_labelAboutIcon->setAlignment(Qt::AlignCenter);
-    m_labelAboutIcon->setPixmap(QPixmap(CPlayerConfig::GetInstance()->skinPictureFolder + QStringLiteral("logo.png"))
-                                    .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QPixmap logo(CPlayerConfig::GetInstance()->skinPictureFolder + QStringLiteral("logo.png"));
+    if (!logo.isNull())
+        m_labelAboutIcon->setPixmap(logo.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_labelAboutName = Named(Content(), "labelAboutName");
     m_labelAboutVersion = Named(Content(), "labelAboutVersion");
     m_labelAboutBuild = Named(Content(), "labelAboutBuild");
@@ -200,6 +201,7 @@ AddUrl::AddUrl(QWidget* parent) : PlayerDialog(parent)
     AppendClearRow();
     m_comboBoxUrl->setModel(m_model);
     m_comboBoxUrl->setEditText(m_comboBoxUrl->count() < 2 ? Example1() : m_comboBoxUrl->itemText(0));
+    m_comboBoxUrl->setFocus();
     Retranslate();
 
     connect(m_btnClose, &QPushButton::clicked, this, &AddUrl::on_btnClose_clicked);
@@ -360,6 +362,7 @@ LocateByAccurateTime::LocateByAccurateTime(QWidget* parent) : PlayerDialog(paren
     tipS->setText(tr("start"));
     tipE->setText(tr("end"));
     SetBoxTexts(m_buttonBox, tr("OK"), tr("Cancel"));
+    m_edit->setFocus();
     connect(m_buttonBox, &QDialogButtonBox::clicked, this, &LocateByAccurateTime::on_buttonBox_clicked);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -416,6 +419,7 @@ LocateByTimeStamp::LocateByTimeStamp(QWidget* parent) : PlayerDialog(parent)
     m_labelTittle->setText(tr("local_time_stamp"));
     tip->setText(tr("enter_time"));
     SetBoxTexts(m_buttonBox, tr("OK"), tr("Cancel"));
+    m_edit->setFocus();
     connect(m_buttonBox, &QDialogButtonBox::clicked, this, &LocateByTimeStamp::on_buttonBox_clicked);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -10,7 +10,11 @@
 
 #include <KelFSBase/KelFSBase.h>
 
+#include "TestVideo.h"
+
 #include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QMimeData>
 #include <QPainter>
 #include <QtTest>
@@ -171,11 +175,45 @@ private slots:
     {
         MainWindow w;
         const int before = w.PlayList()->count();
-        QMimeData mime;
-        mime.setUrls({QUrl(QStringLiteral("http://127.0.0.1/x.mp4")), QUrl(QStringLiteral("smb://host/share/y.mp4"))});
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(&w, &drop);
+        w.DropUrls({QUrl(QStringLiteral("http://127.0.0.1/x.mp4")), QUrl(QStringLiteral("smb://host/share/y.mp4"))});
         QCOMPARE(w.PlayList()->count(), before);
+    }
+
+    // A dropped local file is added and plays in the current view; dropped again, it is not
+    // listed twice. The window's close button then writes the list for the next start.
+    void droppedFilePlaysAndCloseSavesIt()
+    {
+        QTemporaryDir dir;
+        TestVideoSpec spec;
+        spec.path = dir.filePath(QStringLiteral("dropped clip & co.mp4"));
+        spec.codec = H264OrFallback();
+        spec.frames = 100;
+        QCOMPARE(WriteTestVideo(spec), 0);
+        auto* w = new MainWindow;
+        w->show();
+        const int before = w->PlayList()->count();
+        for (int i = 0; i < 2; ++i)
+            w->DropUrls({QUrl::fromLocalFile(spec.path)});
+        QCOMPARE(w->PlayList()->count(), before + 1);
+        const int row = w->PlayList()->count() - 1;
+        QCOMPARE(w->PlayList()->GetFileName(row), spec.path);
+        CPlayControler* c = CPlayControler::GetInstance();
+        QTRY_VERIFY_WITH_TIMEOUT((c->GetState(0) & 0x10) != 0, 20000);
+        QCOMPARE(w->PlayList()->GetViewMask(w->PlayList()->item(row)), quint64(1));
+        CKelFile* playing = c->GetPlayFileEntry(0);
+        QVERIFY(playing);
+        QCOMPARE(playing->path.ToQString(), spec.path);
+        QVERIFY(playing->width > 0);
+
+        w->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+        QVERIFY(!w->isVisible());
+        delete w;
+        CPlayerConfig fresh(CPlayerConfig::GetInstance()->programFolder, CPlayerConfig::GetInstance()->userConfigFolder);
+        fresh.Load();
+        QStringList paths;
+        for (const CKelFile* e = fresh.playFileList.First(); e; e = fresh.playFileList.Next(e))
+            paths << e->path.ToQString();
+        QVERIFY2(paths.contains(spec.path), qPrintable(paths.join(QLatin1Char('|'))));
     }
 
     void overLongPathIsRefused()
