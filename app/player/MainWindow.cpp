@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
+#include "AddDiskFile.h"
 #include "CutTip.h"
+#include "DiskManager.h"
 #include "DialogTip.h"
 #include "DownloadManager.h"
 #include "KelFile.h"
@@ -67,6 +69,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     BuildMenus();
     RetranslateUi();
     Controler()->SetPanel(m_panel);
+    CDiskManager::GetInstance()->diskFolders = Config()->diskFolders;
     Config()->SetPlayListSource(Controler());
     RestorePlayList();
     m_about = new About(this);
@@ -514,6 +517,16 @@ void MainWindow::on_btnBackupManager_clicked()
 
 void MainWindow::on_menuAddFiles_Triggered(QAction* action)
 {
+    if (action->text() == tr("add_disk_file")) {
+        if (!m_addDisk) {
+            m_addDisk = new AddDiskFile(this);
+            m_addDisk->setModal(true);
+            m_addDisk->hide();
+            connect(m_addDisk, &AddDiskFile::onAddDiskFile, this, &MainWindow::on_diskFile_add, Qt::DirectConnection);
+        }
+        ShowCentred(m_addDisk);
+        return;
+    }
     if (action->text() == tr("add_URL")) {
         if (!m_addUrl) {
             m_addUrl = new AddUrl(this);

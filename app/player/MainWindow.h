@@ -13,6 +13,7 @@
 #include <list>
 
 class About;
+class AddDiskFile;
 class AddUrl;
 class BackupManager;
 class CKelFile;
@@ -61,6 +62,7 @@ public:
     About* AboutDialog() const { return m_about; }
     BackupManager* BackupDialog() const { return m_backup; }
     AddUrl* UrlDialog() const { return m_addUrl; }
+    AddDiskFile* DiskDialog() const { return m_addDisk; }
     void SelectLanguage(QAction* action);
     Player::PlayListWidget* PlayList() const { return m_playfileList; }
     INFRA::VideoDisplayPanel* Panel() const { return m_panel; }
@@ -130,6 +132,7 @@ private:
     About* m_about = nullptr;
     BackupManager* m_backup = nullptr;
     AddUrl* m_addUrl = nullptr;
+    AddDiskFile* m_addDisk = nullptr;
     std::array<CKelTime, 16> m_cutMark;
     std::array<bool, 16> m_cutMarked{};
     QPoint m_dragOffset;

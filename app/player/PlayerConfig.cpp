@@ -193,6 +193,8 @@ bool CPlayerConfig::Load()
     appName = config.value(QStringLiteral("App/Name"));
     appVersion = config.value(QStringLiteral("App/Version"));
     appBuild = config.value(QStringLiteral("App/Build"));
+    for (const QString& f : config.value(QStringLiteral("Disk/Folders")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        diskFolders << f.trimmed();
     defaultLanguageKey = config.value(QStringLiteral("Language/Default"), QStringLiteral("English"));
     for (const QString& key : config.languageKeys)
         if (key.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0)

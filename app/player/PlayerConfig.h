@@ -97,6 +97,9 @@ public:
     QList<QColor> playListColours;
     QStringList languageNames;
     QString appTitle, appName, appVersion, appBuild;
+    // config.ini "Disk/Folders" (";" between folders): where recorder disks are looked for
+    // besides the mounted volumes; empty: the media engine's default.
+    QStringList diskFolders;
     QString defaultLanguageKey = QStringLiteral("English");
     QString Language = QStringLiteral("English");
     int CapPicFormat = 3;

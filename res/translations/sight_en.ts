@@ -9586,4 +9586,87 @@
         <translation>...</translation>
     </message>
 </context>
+<context>
+    <name>AddDiskFile</name>
+    <message>
+        <source>add_disk_file</source>
+        <translation>Add disk file</translation>
+    </message>
+    <message>
+        <source>disk</source>
+        <translation>Disk:</translation>
+    </message>
+    <message>
+        <source>refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>time</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>stream</source>
+        <translation>Stream:</translation>
+    </message>
+    <message>
+        <source>channel</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>main_stream</source>
+        <translation>Main stream</translation>
+    </message>
+    <message>
+        <source>sub_stream</source>
+        <translation>Sub stream</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>error_search_param</source>
+        <translation>The search could not be made.</translation>
+    </message>
+    <message>
+        <source>error_search_time</source>
+        <translation>The start must lie before the end.</translation>
+    </message>
+    <message>
+        <source>error_search_channel</source>
+        <translation>Choose at least one channel.</translation>
+    </message>
+    <message>
+        <source>no_record</source>
+        <translation>No recording was found.</translation>
+    </message>
+    <message>
+        <source>fail_disk_file_search</source>
+        <translation>The disk could not be searched.</translation>
+    </message>
+    <message>
+        <source>yyyy/MM/dd</source>
+        <translation>yyyy/MM/dd</translation>
+    </message>
+    <message>
+        <source>HH:mm:ss</source>
+        <translation>HH:mm:ss</translation>
+    </message>
+</context>
 </TS>
