@@ -50,14 +50,16 @@ DialogTip::DialogTip(const QString& title, const QString& text, QWidget* parent,
     grid->setContentsMargins(15, 0, 15, 0);
     m_labelFilePath = new QLabel(m_widgetFileInfo);
     m_labelFilePath->setObjectName(QStringLiteral("labelFilePath"));
-    m_labelFilePath->setMinimumWidth(60);
-    m_labelFilePath->setMaximumWidth(100);
+    // Captions get up to 130 pixels: the stand-in fonts of this platform run wider.
+    m_labelFilePath->setMinimumWidth(100);
+    m_labelFilePath->setMaximumWidth(130);
     m_labelFilePathInfo = new QLabel(m_widgetFileInfo);
     m_labelFilePathInfo->setObjectName(QStringLiteral("labelFilePathInfo"));
     m_labelFilePathInfo->setMinimumWidth(200);
     m_labelPath = new QLabel(m_widgetFileInfo);
     m_labelPath->setObjectName(QStringLiteral("labelPath"));
-    m_labelPath->setMaximumWidth(100);
+    m_labelPath->setMinimumWidth(100);
+    m_labelPath->setMaximumWidth(130);
     m_labelPath->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_labelPathInfo = new QLabel(m_widgetFileInfo);
     m_labelPathInfo->setObjectName(QStringLiteral("labelPathInfo"));
