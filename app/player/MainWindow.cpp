@@ -10,6 +10,7 @@
 #include "PlayListWidget.h"
 #include "PlayerConfig.h"
 #include "PlayerDialogs.h"
+#include "Setting.h"
 
 #include <KelBase/CKelTime.h>
 #include <KelFSBase/KelFSBase.h>
@@ -76,6 +77,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_about->setModal(true);
     m_about->resize(310, 190);
     m_about->hide();
+    m_setting = new Setting(this);
+    m_setting->setModal(true);
+    m_setting->hide();
+    connect(m_setting, &Setting::onStickSel, this, [this](uint mode) {
+        Config()->Stick = int(mode);
+        const bool top = mode == 1 || (mode == 2 && (Controler()->GetState(Controler()->GetCurrentView()) & 0x70) == 0x10);
+        if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != top) {
+            setWindowFlag(Qt::WindowStaysOnTopHint, top);
+            show();
+        }
+    });
+    connect(m_setting, &Setting::EnableShowSmart, this, [](bool on) { Controler()->EnableShowSmart(on); });
     m_backup = new BackupManager(this);
     m_backup->setModal(true);
     m_backup->hide();
@@ -373,8 +386,10 @@ int MainWindow::PlayRow(int row, int view)
         const qint64 span = entry->endTime.IsEmpty() ? 0 : entry->endTime - entry->startTime;
         m_sliderProgress->setRange(0, int(qMax<qint64>(0, span)));
         m_sliderProgress->setValue(0);
-        if (Config()->Stick == 2)
-            setWindowFlag(Qt::WindowStaysOnTopHint, true), show();
+        if (Config()->Stick == 2 && !(windowFlags() & Qt::WindowStaysOnTopHint)) {
+            setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            show();
+        }
     }
     UpdateControls();
     return rc;
@@ -542,6 +557,8 @@ void MainWindow::on_menuBasic_Triggered(QAction* action)
 {
     if (action->text() == tr("about"))
         ShowCentred(m_about);
+    else if (action->text() == tr("setting"))
+        ShowCentred(m_setting);
 }
 
 void MainWindow::on_menuViewRight_Triggered(QAction* action)

@@ -16,6 +16,7 @@ class About;
 class AddDiskFile;
 class AddUrl;
 class BackupManager;
+class Setting;
 class CKelFile;
 class CKelFileDescList;
 class QAction;
@@ -63,6 +64,7 @@ public:
     BackupManager* BackupDialog() const { return m_backup; }
     AddUrl* UrlDialog() const { return m_addUrl; }
     AddDiskFile* DiskDialog() const { return m_addDisk; }
+    Setting* SettingDialog() const { return m_setting; }
     void SelectLanguage(QAction* action);
     Player::PlayListWidget* PlayList() const { return m_playfileList; }
     INFRA::VideoDisplayPanel* Panel() const { return m_panel; }
@@ -133,6 +135,7 @@ private:
     BackupManager* m_backup = nullptr;
     AddUrl* m_addUrl = nullptr;
     AddDiskFile* m_addDisk = nullptr;
+    Setting* m_setting = nullptr;
     std::array<CKelTime, 16> m_cutMark;
     std::array<bool, 16> m_cutMarked{};
     QPoint m_dragOffset;

@@ -9669,4 +9669,55 @@
         <translation>HH:mm:ss</translation>
     </message>
 </context>
+<context>
+    <name>Setting</name>
+    <message>
+        <source>setting</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>stick</source>
+        <translation>On top:</translation>
+    </message>
+    <message>
+        <source>stick_never</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>stick_always</source>
+        <translation>Always</translation>
+    </message>
+    <message>
+        <source>stick_playing</source>
+        <translation>While playing</translation>
+    </message>
+    <message>
+        <source>snap</source>
+        <translation>Snapshot:</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>Clip:</translation>
+    </message>
+    <message>
+        <source>back_up</source>
+        <translation>Backup:</translation>
+    </message>
+    <message>
+        <source>save_play_list</source>
+        <translation>Keep the play list for the next start</translation>
+    </message>
+    <message>
+        <source>smart_rule</source>
+        <translation>Show smart rules</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

@@ -4,9 +4,12 @@
 #include "DialogTip.h"
 #include "PlayerConfig.h"
 #include "PlayerDialogs.h"
+#include "Setting.h"
 #include "TitleDragRule.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -256,6 +259,41 @@ private slots:
         b.show();
         b.findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
         QVERIFY(b.isHidden());
+    }
+
+    void settings()
+    {
+        CPlayerConfig* c = Config();
+        c->Stick = 2;
+        c->CapPicFormat = 7; // not offered: the first item
+        c->CutRecordFormat = 1;
+        c->BackupFormat = 2;
+        c->ExitKeepPlaylistFiles = 1;
+        c->SmartRule = 0;
+        Setting s;
+        QVERIFY(s.findChild<QRadioButton*>(QStringLiteral("radioButtonPlayStick"))->isChecked());
+        QCOMPARE(s.findChild<QComboBox*>(QStringLiteral("comboBoxFormatSnap"))->currentText(), QStringLiteral("BMP"));
+        QCOMPARE(s.findChild<QComboBox*>(QStringLiteral("comboBoxFormatCut"))->currentText(), QStringLiteral("AVI"));
+        QCOMPARE(s.findChild<QComboBox*>(QStringLiteral("comboBoxFormatBackup"))->currentText(), QStringLiteral("AVI"));
+        QVERIFY(s.findChild<QCheckBox*>(QStringLiteral("checkBoxSavePlayList"))->isChecked());
+        s.show(); // showing fills the controls again from the configuration
+        s.findChild<QRadioButton*>(QStringLiteral("radioButtonAlwaysStick"))->setChecked(true);
+        s.findChild<QCheckBox*>(QStringLiteral("checkBoxSmartRule"))->setChecked(true);
+        s.findChild<QCheckBox*>(QStringLiteral("checkBoxSavePlayList"))->setChecked(false);
+        QSignalSpy stick(&s, &Setting::onStickSel);
+        QSignalSpy smart(&s, &Setting::EnableShowSmart);
+        Button(&s, QDialogButtonBox::Ok)->click();
+        QCOMPARE(c->Stick, 1);
+        QCOMPARE(c->SmartRule, 1);
+        QCOMPARE(c->ExitKeepPlaylistFiles, 0);
+        QCOMPARE(c->CapPicFormat, 35);
+        QCOMPARE(stick.count(), 1);
+        QCOMPARE(stick.at(0).at(0).toUInt(), 1u);
+        QCOMPARE(smart.at(0).at(0).toBool(), true);
+        c->ExitKeepPlaylistFiles = 1;
+        c->SmartRule = 0;
+        c->Stick = 0;
+        c->CapPicFormat = 3;
     }
 
     void dragRule()

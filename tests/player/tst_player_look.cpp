@@ -8,8 +8,10 @@
 #include "MainWindow.h"
 #include "PlayerConfig.h"
 #include "PlayerDialogs.h"
+#include "Setting.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -43,6 +45,11 @@ class TestPlayerLook : public QObject
                      qPrintable(QStringLiteral("%1: %2 (%3 < %4)").arg(l->objectName(), l->text()).arg(l->width()).arg(l->fontMetrics().horizontalAdvance(l->text()))));
             // A translation key shows through only where no text was shipped for it.
             QVERIFY2(!IsKey(l->text()), qPrintable(l->objectName() + ": " + l->text()));
+        }
+        for (QComboBox* b : root->findChildren<QComboBox*>()) {
+            if (b->isVisible() && !b->isEditable() && !b->currentText().isEmpty())
+                QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->currentText()) + 30,
+                         qPrintable(b->objectName() + ": " + b->currentText()));
         }
         for (QPushButton* b : root->findChildren<QPushButton*>()) {
             if (!b->isVisible() || b->text().isEmpty())
@@ -99,6 +106,7 @@ private slots:
         QTest::newRow("locate by time") << "locatetime";
         QTest::newRow("locate by offset") << "locateoffset";
         QTest::newRow("backup") << "backup";
+        QTest::newRow("settings") << "setting";
     }
     void dialogs()
     {
@@ -152,6 +160,8 @@ private slots:
             auto* l = new LocateByTimeStamp(&w);
             l->SetRange(600);
             d.reset(l);
+        } else if (name == QLatin1String("setting")) {
+            d.reset(new Setting(&w));
         } else {
             d.reset(new BackupManager(&w));
         }
