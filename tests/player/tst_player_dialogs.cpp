@@ -1,6 +1,7 @@
 // The player's small dialogs: about, stream URL entry and its history, the two locate dialogs,
 // file information, the backup window, and the title-bar drag rule they share.
 
+#include "CutTip.h"
 #include "DialogTip.h"
 #include "PlayerConfig.h"
 #include "PlayerDialogs.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimeEdit>
 #include <QtTest>
 
 namespace {
@@ -259,6 +261,113 @@ private slots:
         b.show();
         b.findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
         QVERIFY(b.isHidden());
+    }
+
+    static CKelTime At(int y, int mo, int d, int h, int mi, int s)
+    {
+        CKelTime t;
+        t.SetYear(y), t.SetMonth(mo), t.SetDay(d), t.SetHour(h), t.SetMinute(mi), t.SetSecond(s);
+        return t;
+    }
+
+    void clipDialog_data()
+    {
+        QTest::addColumn<QTime>("from");
+        QTest::addColumn<QTime>("to");
+        QTest::addColumn<QString>("tip");
+        // The file runs from 23:50:00 to 00:10:00 of the next day: every end lies on the next
+        // day, so the same time of day is past the file's end there.
+        QTest::newRow("across midnight") << QTime(23, 55, 0) << QTime(0, 5, 0) << "";
+        QTest::newRow("same time of day") << QTime(23, 55, 0) << QTime(23, 55, 0) << "enter_valid_cut_time";
+        QTest::newRow("before the file") << QTime(23, 40, 0) << QTime(23, 55, 0) << "enter_valid_cut_time";
+        QTest::newRow("after the file") << QTime(23, 55, 0) << QTime(0, 10, 1) << "enter_valid_cut_time";
+        QTest::newRow("whole file") << QTime(23, 50, 0) << QTime(0, 10, 0) << "";
+    }
+    void clipDialog()
+    {
+        QFETCH(QTime, from);
+        QFETCH(QTime, to);
+        QFETCH(QString, tip);
+        CutInfo info;
+        info.fileStart = At(2024, 12, 31, 23, 50, 0);
+        info.fileEnd = At(2025, 1, 1, 0, 10, 0);
+        info.start = At(2024, 12, 31, 23, 52, 0);
+        info.end = At(2024, 12, 31, 23, 51, 0); // marked the other way round: shown swapped
+        info.filePath = QStringLiteral("/rec/a.dav");
+        info.folder = QStringLiteral("/clips/");
+        info.format = 7; // no such format: the first item
+        CPlayerConfig::GetInstance()->CutRecordFormat = 1;
+        CutTip d;
+        d.SetCutInfo(info);
+        QCOMPARE(d.StartEdit()->time(), QTime(23, 51, 0));
+        QCOMPARE(d.EndEdit()->time(), QTime(23, 52, 0));
+        QCOMPARE(d.FormatBox()->currentText(), QStringLiteral("DAV"));
+        d.StartEdit()->setTime(from);
+        d.EndEdit()->setTime(to);
+        d.show();
+        QCOMPARE(WithTip([&] { Button(&d, QDialogButtonBox::Ok)->click(); }), tip);
+        QCOMPARE(d.result() == QDialog::Accepted, tip.isEmpty());
+        if (!tip.isEmpty()) {
+            QVERIFY(d.isVisible());
+            return;
+        }
+        CutInfo back = info;
+        d.GetCutInfo(back);
+        // The start lies on the file's first date, the end on its last.
+        QCOMPARE(back.start.GetDay(), 31);
+        QCOMPARE(back.end.GetDay(), 1);
+        QCOMPARE(back.end.GetYear(), 2025);
+        QCOMPARE(back.start.GetHour(), from.hour());
+        QCOMPARE(back.end.GetMinute(), to.minute());
+        QCOMPARE(back.format, 0u);
+        QCOMPARE(CPlayerConfig::GetInstance()->CutRecordFormat, 0); // a changed format is stored
+        QCOMPARE(CPlayerConfig::GetInstance()->CutRecordFolder, QStringLiteral("/clips/"));
+    }
+
+    void clipStartNotBeforeEnd()
+    {
+        CutInfo info;
+        info.fileStart = At(2024, 1, 1, 10, 0, 0);
+        info.fileEnd = At(2024, 1, 1, 11, 0, 0);
+        info.start = At(2024, 1, 1, 10, 30, 0);
+        info.end = info.start;
+        CutTip d;
+        d.SetCutInfo(info);
+        d.show();
+        QCOMPARE(WithTip([&] { Button(&d, QDialogButtonBox::Ok)->click(); }), QStringLiteral("error_cut_time"));
+        d.EndEdit()->setTime(QTime(10, 30, 1));
+        QCOMPARE(WithTip([&] { Button(&d, QDialogButtonBox::Ok)->click(); }), QString());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+
+    void clipFolderChoice()
+    {
+        CutTip d;
+        CutInfo info;
+        info.fileStart = At(2024, 1, 1, 10, 0, 0);
+        info.fileEnd = At(2024, 1, 1, 11, 0, 0);
+        info.start = info.fileStart;
+        info.end = info.fileEnd;
+        info.folder = QStringLiteral("/old/");
+        d.SetCutInfo(info);
+        auto& chooser = CutTip::FolderChooser();
+        const auto real = chooser;
+        chooser = [](QWidget*) { return QStringLiteral("/new folder/clips"); };
+        d.findChild<QPushButton*>(QStringLiteral("btnBrowseCut"))->click();
+        CutInfo back;
+        d.GetCutInfo(back);
+        QCOMPARE(back.folder, QStringLiteral("/new folder/clips"));
+        // A folder longer than the engine takes is refused whole, not cut.
+        chooser = [](QWidget*) { return QStringLiteral("/") + QString(300, QLatin1Char('f')); };
+        d.show();
+        QCOMPARE(WithTip([&] { d.findChild<QPushButton*>(QStringLiteral("btnBrowseCut"))->click(); }), QStringLiteral("path_too_long"));
+        d.GetCutInfo(back);
+        QCOMPARE(back.folder, QStringLiteral("/new folder/clips"));
+        chooser = [](QWidget*) { return QString(); }; // cancelled: no change
+        d.findChild<QPushButton*>(QStringLiteral("btnBrowseCut"))->click();
+        d.GetCutInfo(back);
+        QCOMPARE(back.folder, QStringLiteral("/new folder/clips"));
+        chooser = real;
     }
 
     void settings()
