@@ -7,6 +7,8 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache
       qtmultimedia5-dev libqt5svg5-dev
       libssl-dev libzip-dev libxlsxwriter-dev libqrencode-dev libsqlite3-dev
       xvfb xauth xdotool imagemagick x11-apps fonts-dejavu-core ffmpeg)
+# The player's icon font, packed into the resource pack.
+pkgs+=(fonts-font-awesome)
 # The device simulator's streams (RTSP server, x264) and the tests that decode them.
 pkgs+=(libgstrtspserver-1.0-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
        gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav)

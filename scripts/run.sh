@@ -2,8 +2,16 @@
 # Installs what is missing, builds, starts the device simulator with the default world (or the
 # file DORN_DEVICE_WORLD names), runs SightClient on its embedded defaults, and stops the
 # simulator when the client ends.
+#   scripts/run.sh [client arguments]
+#   scripts/run.sh --player [file]   runs SightPlayer instead, opening file when one is given
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+program=SightClient
+if [[ "${1:-}" == "--player" ]]; then
+  program=SightPlayer
+  shift
+fi
 scripts/install-deps.sh
 scripts/build.sh
 
@@ -35,5 +43,5 @@ for _ in $(seq 1 50); do
 done
 
 status=0
-build/bin/SightClient "$@" || status=$?
+build/bin/"$program" "$@" || status=$?
 exit "$status"

@@ -7096,6 +7096,14 @@
         <source>LogBak</source>
         <translation>Log Backup</translation>
     </message>
+    <message>
+        <source>warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K6859_Runnig</source>
+        <translation>is already running</translation>
+    </message>
 </context>
 <context>
     <name>RecordClipDialog</name>
@@ -9280,6 +9288,535 @@
     <message>
         <source>K9530_PeopleCounting</source>
         <translation>People Counting</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>add_files</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>basic</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>snap</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>Clip</translation>
+    </message>
+    <message>
+        <source>back_up</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>add_disk_file</source>
+        <translation>Add disk file</translation>
+    </message>
+    <message>
+        <source>add_URL</source>
+        <translation>Add URL</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>setting</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>path_too_long</source>
+        <translation>The path is too long: the file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>snap_done</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>snap_success</source>
+        <translation>The snapshot was saved.</translation>
+    </message>
+    <message>
+        <source>snap_fail</source>
+        <translation>The snapshot could not be saved.</translation>
+    </message>
+    <message>
+        <source>cut_done</source>
+        <translation>Clip</translation>
+    </message>
+    <message>
+        <source>cut_success</source>
+        <translation>The clip was saved.</translation>
+    </message>
+    <message>
+        <source>cut_disk_full</source>
+        <translation>The clip stopped: the disk is full.</translation>
+    </message>
+    <message>
+        <source>cut_fail</source>
+        <translation>The clip could not be saved.</translation>
+    </message>
+    <message>
+        <source>local_time_stamp</source>
+        <translation>Locate by offset</translation>
+    </message>
+    <message>
+        <source>local_time_global</source>
+        <translation>Locate by time</translation>
+    </message>
+    <message>
+        <source>file_info</source>
+        <translation>File information</translation>
+    </message>
+    <message>
+        <source>stick_never</source>
+        <translation>Never on top</translation>
+    </message>
+    <message>
+        <source>stick_always</source>
+        <translation>Always on top</translation>
+    </message>
+    <message>
+        <source>stick_playing</source>
+        <translation>On top while playing</translation>
+    </message>
+</context>
+<context>
+    <name>DialogTip</name>
+    <message>
+        <source>file_path</source>
+        <translation>File path:</translation>
+    </message>
+    <message>
+        <source>saving_path</source>
+        <translation>Saving path:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>About</name>
+    <message>
+        <source>about</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>AddUrl</name>
+    <message>
+        <source>add_URL</source>
+        <translation>Add URL</translation>
+    </message>
+    <message>
+        <source>url</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <source>url_example</source>
+        <translation>Examples:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>protocol</source>
+        <translation>protocol</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>username</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>password</translation>
+    </message>
+    <message>
+        <source>ip</source>
+        <translation>ip</translation>
+    </message>
+    <message>
+        <source>port</source>
+        <translation>port</translation>
+    </message>
+    <message>
+        <source>channel</source>
+        <translation>channel</translation>
+    </message>
+    <message>
+        <source>stream</source>
+        <translation>stream</translation>
+    </message>
+    <message>
+        <source>url_clear</source>
+        <translation>Clear the history</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>enter_valid_url</source>
+        <translation>Enter a valid URL.</translation>
+    </message>
+</context>
+<context>
+    <name>LocateByAccurateTime</name>
+    <message>
+        <source>local_time_global</source>
+        <translation>Locate by time</translation>
+    </message>
+    <message>
+        <source>enter_time</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>start</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>end</source>
+        <translation>End:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>invalid_time</source>
+        <translation>The time lies outside the file.</translation>
+    </message>
+    <message>
+        <source>yyyy/MM/dd HH:mm:ss</source>
+        <translation>yyyy/MM/dd HH:mm:ss</translation>
+    </message>
+</context>
+<context>
+    <name>LocateByTimeStamp</name>
+    <message>
+        <source>local_time_stamp</source>
+        <translation>Locate by offset</translation>
+    </message>
+    <message>
+        <source>enter_time</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>invalid_time</source>
+        <translation>The offset lies outside the file.</translation>
+    </message>
+</context>
+<context>
+    <name>FileInfo</name>
+    <message>
+        <source>file_info</source>
+        <translation>File information</translation>
+    </message>
+    <message>
+        <source>resolution</source>
+        <translation>Resolution:</translation>
+    </message>
+    <message>
+        <source>video_format</source>
+        <translation>Video format:</translation>
+    </message>
+    <message>
+        <source>audio_format</source>
+        <translation>Audio format:</translation>
+    </message>
+    <message>
+        <source>frame_rate</source>
+        <translation>Frame rate:</translation>
+    </message>
+    <message>
+        <source>file_path</source>
+        <translation>File path:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>BackupManager</name>
+    <message>
+        <source>back_up</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>file_name</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>file_size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>state</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>backing_up</source>
+        <translation>Backing up</translation>
+    </message>
+    <message>
+        <source>backed_up</source>
+        <translation>Backed up</translation>
+    </message>
+</context>
+<context>
+    <name>CutTip</name>
+    <message>
+        <source>cut_Info</source>
+        <translation>Clip</translation>
+    </message>
+    <message>
+        <source>cut_start</source>
+        <translation>Start clip</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>cut_time</source>
+        <translation>Clip time:</translation>
+    </message>
+    <message>
+        <source>file_time</source>
+        <translation>File time:</translation>
+    </message>
+    <message>
+        <source>file_path</source>
+        <translation>File path:</translation>
+    </message>
+    <message>
+        <source>saving_path</source>
+        <translation>Saving path:</translation>
+    </message>
+    <message>
+        <source>format</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>error_cut_time</source>
+        <translation>The clip's start must lie before its end.</translation>
+    </message>
+    <message>
+        <source>enter_valid_cut_time</source>
+        <translation>The clip must lie within the file.</translation>
+    </message>
+    <message>
+        <source>select_folder</source>
+        <translation>Select a folder</translation>
+    </message>
+    <message>
+        <source>path_too_long</source>
+        <translation>The folder's path is too long.</translation>
+    </message>
+    <message>
+        <source>HH:mm:ss</source>
+        <translation>HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+</context>
+<context>
+    <name>AddDiskFile</name>
+    <message>
+        <source>add_disk_file</source>
+        <translation>Add disk file</translation>
+    </message>
+    <message>
+        <source>disk</source>
+        <translation>Disk:</translation>
+    </message>
+    <message>
+        <source>refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>time</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>stream</source>
+        <translation>Stream:</translation>
+    </message>
+    <message>
+        <source>channel</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>main_stream</source>
+        <translation>Main stream</translation>
+    </message>
+    <message>
+        <source>sub_stream</source>
+        <translation>Sub stream</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>error_search_param</source>
+        <translation>The search could not be made.</translation>
+    </message>
+    <message>
+        <source>error_search_time</source>
+        <translation>The start must lie before the end.</translation>
+    </message>
+    <message>
+        <source>error_search_channel</source>
+        <translation>Choose at least one channel.</translation>
+    </message>
+    <message>
+        <source>no_record</source>
+        <translation>No recording was found.</translation>
+    </message>
+    <message>
+        <source>fail_disk_file_search</source>
+        <translation>The disk could not be searched.</translation>
+    </message>
+    <message>
+        <source>yyyy/MM/dd</source>
+        <translation>yyyy/MM/dd</translation>
+    </message>
+    <message>
+        <source>HH:mm:ss</source>
+        <translation>HH:mm:ss</translation>
+    </message>
+</context>
+<context>
+    <name>Setting</name>
+    <message>
+        <source>setting</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>stick</source>
+        <translation>On top:</translation>
+    </message>
+    <message>
+        <source>stick_never</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>stick_always</source>
+        <translation>Always</translation>
+    </message>
+    <message>
+        <source>stick_playing</source>
+        <translation>While playing</translation>
+    </message>
+    <message>
+        <source>snap</source>
+        <translation>Snapshot:</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>Clip:</translation>
+    </message>
+    <message>
+        <source>back_up</source>
+        <translation>Backup:</translation>
+    </message>
+    <message>
+        <source>save_play_list</source>
+        <translation>Keep the play list for the next start</translation>
+    </message>
+    <message>
+        <source>smart_rule</source>
+        <translation>Show smart rules</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

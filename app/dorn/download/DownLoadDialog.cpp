@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QTimerEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,27 +48,6 @@ void Notify(const char* title, const char* text, int kind)
 {
     INFRA::NotifierManager::instance()->notify(DownLoadDialog::tr(title), DownLoadDialog::tr(text), kind,
                                                QStringLiteral("#"));
-}
-
-// The desktop's file manager for path: the file selected when it exists (through the file
-// manager's desktop interface), else the folder opened. One argument per item, no shell.
-void ShowInFileManager(const QString& path, bool exists)
-{
-    if (exists) {
-        // The item list of the call is comma separated: a comma in the path must stay encoded.
-        QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-        url.replace(QLatin1Char(','), QLatin1String("%2C"));
-        const QStringList args{QStringLiteral("--session"), QStringLiteral("--type=method_call"),
-                               QStringLiteral("--dest=org.freedesktop.FileManager1"),
-                               QStringLiteral("/org/freedesktop/FileManager1"),
-                               QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-                               QStringLiteral("array:string:") + url, QStringLiteral("string:")};
-        if (Platform::StartDetached(QStringLiteral("dbus-send"), args))
-            return;
-        Platform::StartDetached(QStringLiteral("xdg-open"), {QFileInfo(path).absolutePath()});
-        return;
-    }
-    Platform::StartDetached(QStringLiteral("xdg-open"), {path});
 }
 
 } // namespace
@@ -675,12 +653,12 @@ void DownLoadDialog::slotShowFile()
     if (!row || !FolderAndPath(row, path))
         return;
     if (QFileInfo(path).isFile()) {
-        ShowInFileManager(path, true);
+        Platform::ShowInFileManager(path, true);
         return;
     }
     const QString folder = QFileInfo(path).absolutePath();
     QDir().mkpath(folder);
-    ShowInFileManager(folder, false);
+    Platform::ShowInFileManager(folder, false);
 }
 
 void DownLoadDialog::paintEvent(QPaintEvent*)

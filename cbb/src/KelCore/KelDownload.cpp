@@ -466,6 +466,12 @@ void DownloadImpl::RunFiles()
             rc = KelMediaError::NoVideo;
             break;
         }
+        // A clip of the first file: from the key frame at or before its start.
+        const bool clip = i == 0 && list.GetCount() == 1 && target.clipTo >= 0;
+        int64_t clipBaseUs = AV_NOPTS_VALUE;
+        const int64_t fileBaseUs = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
+        if (clip && target.clipFrom > 0)
+            av_seek_frame(in, -1, fileBaseUs + target.clipFrom * 1000, AVSEEK_FLAG_BACKWARD);
         if (in->duration > 0 && durations[size_t(i)] == 0) {
             durations[size_t(i)] = in->duration / 1000;
             total += durations[size_t(i)];
@@ -514,7 +520,32 @@ void DownloadImpl::RunFiles()
                         fileStartUs = us;
                 }
             }
+            if (clip) {
+                const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+                const int64_t us = ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
+                                                        : av_rescale_q(ts, st->time_base, AVRational{1, AV_TIME_BASE});
+                if (us != AV_NOPTS_VALUE && us - fileBaseUs > target.clipTo * 1000) {
+                    av_packet_unref(pkt);
+                    if (idx == video)
+                        break;
+                    continue;
+                }
+                // The clip's times count from its first key frame; nothing before it is written.
+                if (clipBaseUs == AV_NOPTS_VALUE) {
+                    if (idx != video || !(pkt->flags & AV_PKT_FLAG_KEY) || us == AV_NOPTS_VALUE) {
+                        av_packet_unref(pkt);
+                        continue;
+                    }
+                    clipBaseUs = us;
+                }
+                if (us != AV_NOPTS_VALUE && us < clipBaseUs) {
+                    av_packet_unref(pkt);
+                    continue;
+                }
+            }
             int64_t& sp = startPts[idx == video ? 0 : 1];
+            if (clip && sp == AV_NOPTS_VALUE)
+                sp = av_rescale_q(clipBaseUs, AVRational{1, AV_TIME_BASE}, st->time_base);
             const int64_t first = st->start_time != AV_NOPTS_VALUE ? st->start_time : (pkt->dts != AV_NOPTS_VALUE ? pkt->dts : 0);
             if (sp == AV_NOPTS_VALUE) {
                 sp = fileStartUs != AV_NOPTS_VALUE ? av_rescale_q(fileStartUs, AVRational{1, AV_TIME_BASE}, st->time_base) : first;

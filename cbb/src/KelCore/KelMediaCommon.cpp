@@ -284,6 +284,14 @@ std::string SourceOf(const CKelFileDesc& desc)
         const KelLocalTarget t = KelLocalTarget::Parse(uri.constData());
         return t.filename.ToByteArray().toStdString();
     }
+    // A file of a recorder disk of this computer (KelDiskFolderSearch): its "path=" item.
+    if (uri.startsWith("kelfs://local/")) {
+        const int at = uri.indexOf("&path=");
+        if (at >= 0) {
+            const int end = uri.indexOf('&', at + 6);
+            return QByteArray::fromPercentEncoding(uri.mid(at + 6, end < 0 ? -1 : end - at - 6)).toStdString();
+        }
+    }
     if (uri.isEmpty())
         return desc.GetFileName().ToByteArray().toStdString();
     return uri.toStdString();

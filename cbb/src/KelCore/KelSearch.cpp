@@ -165,6 +165,15 @@ int KelMediaSearchCreate(KEL_MEDIASEARCH* search, const char* url, IKelFSSearchP
     if (!param)
         return BadParameter;
     auto s = std::make_unique<SearchState>();
+    // A recorder disk of this computer, named by its folder.
+    if (url && !std::strstr(url, "://") && KelIsDiskFolder(url)) {
+        s->recorded.reset(new CKelFileDescList(true));
+        const int rc = KelDiskFolderSearch(url, param, s->recorded.get());
+        if (rc != 0 && rc != NotFound)
+            return rc;
+        *search = s.release();
+        return 0;
+    }
     void* context = nullptr;
     if (KelRecorderSearchFn fn = RecorderSearchFor(url, param, &context)) {
         s->recorded.reset(new CKelFileDescList(true));

@@ -118,6 +118,10 @@ KelLocalTarget KelLocalTarget::Parse(const char* text)
             t.time = qMax(0, value.toInt());
         else if (key == "maxbytes")
             t.maxBytes = qMax<qint64>(0, value.toLongLong());
+        else if (key == "clipfrom")
+            t.clipFrom = qMax<qint64>(0, value.toLongLong());
+        else if (key == "clipto")
+            t.clipTo = qMax<qint64>(0, value.toLongLong());
         else if (key == "merge")
             t.merge = value == "true" || value == "1";
     }

@@ -931,6 +931,30 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{expected});
     }
 
+    // A clip of a record file: only the part asked for, from the key frame at its start.
+    void clipDownloadWritesThePartAsked()
+    {
+        std::unique_ptr<CKelFileDescList> list(ListOf(m_h264));
+        const QString folder = Path(QStringLiteral("clipped"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray target = QStringLiteral("filew://local/type=rec&format=dav&pathname=%1&clipfrom=2000&clipto=5000")
+                                      .arg(folder).toLocal8Bit();
+        KEL_DOWNLOAD dl = nullptr;
+        QCOMPARE(KelDownloadOpenFile(&dl, target.constData(), list.get()), 0);
+        QCOMPARE(KelDownloadStart(dl), 0);
+        int status = 0, end = 0, progress = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(KelDownloadGetProgress(dl, &status, &end, &progress) == 0 && (end != 0 || (status & 0x20)), 60000);
+        QCOMPARE(end, 0);
+        char path[1024] = {};
+        KelDownloadGetFileName(dl, path, sizeof(path));
+        KelDownloadClose(dl);
+        const Probe src = ProbeFile(m_h264), dst = ProbeFile(QString::fromLocal8Bit(path));
+        QVERIFY(dst.ok);
+        QVERIFY2(src.duration > 9.0, qPrintable(QString::number(src.duration)));
+        // Key frames every second: the clip starts at 2 s and ends with the picture at 5 s.
+        QVERIFY2(dst.duration > 2.5 && dst.duration < 3.6, qPrintable(QString::number(dst.duration)));
+    }
+
     void listDownloadJoinsTheFiles()
     {
         CKelFileDescList list(true);

@@ -85,3 +85,25 @@ int KelMediaSearchDelete(KEL_MEDIASEARCH search);
 typedef int (*KelRecorderSearchFn)(void* context, const char* url, IKelFSSearchParam* param, CKelFileDescList* out,
                                    const char* key1, const char* key2);
 void KelCoreSetRecorderSearch(KelRecorderSearchFn fn, void* context);
+
+// Recorder disks attached to this computer. A disk is a folder that holds the disk file
+// system's index (".kelfs/index.json"). KelDiskSearchCreate takes the address "kelfs://local/"
+// (else -9) and, optionally, folders to look in besides the mounted volumes' roots (each folder
+// itself, its subfolders and theirs, three levels down; null or an empty list: the user's data
+// folder, where the recording services keep their disks). KelDiskSearch appends each disk's
+// folder (UTF-8) to out: 0, -4 without handle or list. Nothing is written to any disk.
+typedef void* KEL_DISKSEARCH;
+class CKelList;
+int KelDiskSearchCreate(KEL_DISKSEARCH* search, const char* address, CKelList* folders);
+int KelDiskSearch(KEL_DISKSEARCH search, CKelList* out);
+int KelDiskSearchDelete(KEL_DISKSEARCH search);
+// True when folder is a recorder disk (holds the index).
+bool KelIsDiskFolder(const char* folder);
+// A record search of a disk folder, as KelMediaSearch answers it for a disk's name: every
+// finished file, of either stream, of the channels of the mask (bit n-1 channel n) that overlaps
+// the span. Descriptors:
+// URI "kelfs://local/disk=<folder>&path=<file, percent-encoded>&filename=<block>_<no>_<serial>_
+// <channel-1>_<stream>_0000" (hex), times, size, codec, picture size, kind 2. 0, -3 nothing
+// found, -9 a bad parameter (no list or parameter, no channel, a span that ends before it
+// starts, a folder that is no disk).
+int KelDiskFolderSearch(const char* folder, const IKelFSSearchParam* param, CKelFileDescList* out);

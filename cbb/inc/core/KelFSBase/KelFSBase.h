@@ -228,6 +228,10 @@ struct KelLocalTarget
     int time = 0;        // segment length in seconds, 0 = one file
     int64_t maxBytes = 0; // "&maxbytes=": a live recording's file never grows past this (0 = no cap)
     bool merge = false;
+    // "&clipfrom=<ms>&clipto=<ms>": a download of one record file writes only that part of it,
+    // in milliseconds from the file's start (from the key frame at or before clipfrom, to the
+    // last picture at or before clipto); -1 = the whole file.
+    int64_t clipFrom = -1, clipTo = -1;
 
     static KelLocalTarget Parse(const char* text);
 };

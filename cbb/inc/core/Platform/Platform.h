@@ -92,4 +92,26 @@ void TrimProcessMemory();
 // ("." and ".." parts are dropped). Any other path is returned unchanged.
 QString LocalFolder(const QString& windowsPath);
 
+// The desktop's file manager on path: with the item selected when a file or folder exists there
+// (through the file manager's desktop interface, falling back to opening its folder), else the
+// path opened as a folder. Every item is passed as one argument; no shell is involved.
+void ShowInFileManager(const QString& path, bool exists);
+// The same, deciding by what is on disk: the item selected when it exists, else its folder opened.
+void ShowInFileManager(const QString& path);
+
+// Per-user protection of small secrets (stored passwords). The data is sealed with an
+// authenticated cipher under a random key that lives, readable by its owner only, in the user's
+// configuration folder (created on first use); the text form is ProtectedDataMarker followed by
+// Base64. Another user's or another machine's text does not open.
+extern const char ProtectedDataMarker[]; // "{kpd1}"
+// The protected text of data; empty when no key can be made or stored.
+QString ProtectUserData(const QByteArray& data);
+// True when text carries the marker (whether or not it opens here).
+bool IsProtectedUserData(const QString& text);
+// Opens a protected text into out: false for text without the marker, a damaged text, or one
+// sealed under another key (out is then left empty).
+bool UnprotectUserData(const QString& text, QByteArray* out);
+// The key file (tests and diagnostics).
+QString UserDataKeyFile();
+
 } // namespace Platform

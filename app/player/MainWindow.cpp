@@ -1,0 +1,780 @@
+#include "MainWindow.h"
+
+#include "AddDiskFile.h"
+#include "CutTip.h"
+#include "DiskManager.h"
+#include "DialogTip.h"
+#include "DownloadManager.h"
+#include "KelFile.h"
+#include "PlayControler.h"
+#include "PlayListWidget.h"
+#include "PlayerConfig.h"
+#include "PlayerDialogs.h"
+#include "Setting.h"
+
+#include <KelBase/CKelTime.h>
+#include <KelFSBase/KelFSBase.h>
+#include <KelRecord/KelRecord.h>
+#include <SightInfra/VideoPanel.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+CPlayerConfig* Config()
+{
+    return CPlayerConfig::GetInstance();
+}
+
+CPlayControler* Controler()
+{
+    return CPlayControler::GetInstance();
+}
+
+QByteArray ListName()
+{
+    return Config()->CurrentListName.toUtf8();
+}
+
+QDateTime DateTimeOf(const CKelTime& t)
+{
+    return t.IsEmpty() ? QDateTime() : t.ToQDateTime();
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAcceptDrops(true);
+    resize(1100, 660);
+    BuildUi();
+    BuildMenus();
+    RetranslateUi();
+    Controler()->SetPanel(m_panel);
+    CDiskManager::GetInstance()->diskFolders = Config()->diskFolders;
+    Config()->SetPlayListSource(Controler());
+    RestorePlayList();
+    m_about = new About(this);
+    m_about->setModal(true);
+    m_about->resize(310, 190);
+    m_about->hide();
+    m_setting = new Setting(this);
+    m_setting->setModal(true);
+    m_setting->hide();
+    connect(m_setting, &Setting::onStickSel, this, [this](uint mode) {
+        Config()->Stick = int(mode);
+        const bool top = mode == 1 || (mode == 2 && (Controler()->GetState(Controler()->GetCurrentView()) & 0x70) == 0x10);
+        if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != top) {
+            setWindowFlag(Qt::WindowStaysOnTopHint, top);
+            show();
+        }
+    });
+    connect(m_setting, &Setting::EnableShowSmart, this, [](bool on) { Controler()->EnableShowSmart(on); });
+    m_backup = new BackupManager(this);
+    m_backup->setModal(true);
+    m_backup->hide();
+    // Clip exports end later; their notice shows over this window.
+    connect(CDownloadManager::GetInstance(), &CDownloadManager::done, this,
+            [this](quint64, unsigned cmd, const QString& src, const QString& path) { on_cut_done(cmd, src, path); });
+    m_tick = new QTimer(this);
+    m_tick->setInterval(1000);
+    connect(m_tick, &QTimer::timeout, this, &MainWindow::OnTick);
+    m_tick->start();
+    if (Config()->Stick == 1)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+MainWindow::~MainWindow()
+{
+    for (int v = 0; v < CPlayControler::ViewCount; ++v)
+        Controler()->Stop(v);
+    Controler()->SetPanel(nullptr);
+    Config()->SetPlayListSource(nullptr);
+}
+
+void MainWindow::BuildUi()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    auto* root = new QVBoxLayout(central);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_titleBar = new QWidget(central);
+    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
+    m_titleBar->setFixedHeight(36);
+    m_titleBar->installEventFilter(this);
+    auto* title = new QHBoxLayout(m_titleBar);
+    title->setContentsMargins(10, 0, 4, 0);
+    m_labelAppName = new QLabel(m_titleBar);
+    m_labelAppName->setObjectName(QStringLiteral("labelAppName"));
+    m_btnAddFiles = new QPushButton(m_titleBar);
+    m_btnAddFiles->setObjectName(QStringLiteral("btnAddFiles"));
+    m_btnBasic = new QPushButton(m_titleBar);
+    m_btnBasic->setObjectName(QStringLiteral("btnBasic"));
+    m_btnMin = new QPushButton(QStringLiteral("_"), m_titleBar);
+    m_btnMin->setObjectName(QStringLiteral("btnMin"));
+    m_btnClose = new QPushButton(QStringLiteral("X"), m_titleBar);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    title->addWidget(m_labelAppName);
+    title->addStretch();
+    title->addWidget(m_btnAddFiles);
+    title->addWidget(m_btnBasic);
+    title->addWidget(m_btnMin);
+    title->addWidget(m_btnClose);
+    root->addWidget(m_titleBar);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    m_playfileList = new Player::PlayListWidget(central);
+    m_playfileList->setObjectName(QStringLiteral("m_playfileList"));
+    m_playfileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_playfileList->setFrameShape(QFrame::NoFrame);
+    m_playfileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_playfileList->setAttribute(Qt::WA_MouseTracking, true);
+    m_playfileList->setFixedWidth(Player::KelPlayListItemDelegate::RowWidth + 20);
+    body->addWidget(m_playfileList);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    m_panel = new INFRA::VideoDisplayPanel(central);
+    m_panel->setObjectName(QStringLiteral("videoPanel"));
+    m_panel->SetGridLayout(1, 1);
+    m_panel->SetVideoLostLogoPNG(Config()->singleViewPicture);
+    right->addWidget(m_panel, 1);
+
+    auto* controls = new QWidget(central);
+    controls->setObjectName(QStringLiteral("widgetControl"));
+    auto* bar = new QHBoxLayout(controls);
+    bar->setContentsMargins(8, 4, 8, 4);
+    m_btnPlayorPause = new QPushButton(controls);
+    m_btnPlayorPause->setObjectName(QStringLiteral("btnPlayorPause"));
+    m_btnPlayorPause->setCheckable(true);
+    m_sliderProgress = new QSlider(Qt::Horizontal, controls);
+    m_sliderProgress->setObjectName(QStringLiteral("sliderProgress"));
+    m_labelTime = new QLabel(controls);
+    m_labelTime->setObjectName(QStringLiteral("labelTime"));
+    m_btnSnap = new QPushButton(controls);
+    m_btnSnap->setObjectName(QStringLiteral("btnSnap"));
+    m_btnCut = new QPushButton(controls);
+    m_btnCut->setObjectName(QStringLiteral("btnCut"));
+    m_btnBackupManager = new QPushButton(controls);
+    m_btnBackupManager->setObjectName(QStringLiteral("btnBackupManager"));
+    bar->addWidget(m_btnPlayorPause);
+    bar->addWidget(m_sliderProgress, 1);
+    bar->addWidget(m_labelTime);
+    bar->addWidget(m_btnSnap);
+    bar->addWidget(m_btnCut);
+    bar->addWidget(m_btnBackupManager);
+    right->addWidget(controls);
+    body->addLayout(right, 1);
+    root->addLayout(body, 1);
+    setCentralWidget(central);
+
+    connect(m_btnClose, &QPushButton::clicked, this, &MainWindow::on_btnClose_clicked);
+    connect(m_btnMin, &QPushButton::clicked, this, &MainWindow::on_btnMin_clicked);
+    connect(m_btnPlayorPause, &QPushButton::clicked, this, &MainWindow::on_btnPlayorPause_clicked);
+    connect(m_btnSnap, &QPushButton::clicked, this, &MainWindow::on_btnSnap_clicked);
+    connect(m_btnCut, &QPushButton::clicked, this, &MainWindow::on_btnCut_clicked);
+    connect(m_btnBackupManager, &QPushButton::clicked, this, &MainWindow::on_btnBackupManager_clicked);
+    connect(m_playfileList, &QListWidget::doubleClicked, this, &MainWindow::OnPlayfileDoubleClicked);
+    connect(m_playfileList, &Player::PlayListWidget::deleteItem, this, &MainWindow::on_item_deleted);
+    connect(m_sliderProgress, &QSlider::sliderPressed, this, [this] { m_sliderHeld = true; });
+    connect(m_sliderProgress, &QSlider::sliderReleased, this, [this] {
+        m_sliderHeld = false;
+        const int view = Controler()->GetCurrentView();
+        if (CKelFile* e = Controler()->GetPlayFileEntry(view)) {
+            CKelTime t = e->startTime;
+            t += m_sliderProgress->value();
+            Controler()->SeekTime(view, t);
+        }
+    });
+}
+
+void MainWindow::BuildMenus()
+{
+    m_menuViewRight = new QMenu(this);
+    m_menuViewRight->setObjectName(QStringLiteral("menuViewRight"));
+    connect(m_menuViewRight, &QMenu::triggered, this, &MainWindow::on_menuViewRight_Triggered);
+    m_panel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_panel, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        m_menuView = Controler()->GetCurrentView();
+        m_menuViewRight->popup(m_panel->mapToGlobal(pos));
+    });
+    m_menuAddFiles = new QMenu(this);
+    m_menuAddFiles->setObjectName(QStringLiteral("menuAddFiles"));
+    m_btnAddFiles->setMenu(m_menuAddFiles);
+    connect(m_menuAddFiles, &QMenu::triggered, this, &MainWindow::on_menuAddFiles_Triggered);
+
+    m_menuBasic = new QMenu(this);
+    m_menuBasic->setObjectName(QStringLiteral("menuBasic"));
+    m_btnBasic->setMenu(m_menuBasic);
+    m_menuLang = new QMenu(m_menuBasic);
+    m_menuLang->setObjectName(QStringLiteral("menuLang"));
+    connect(m_menuBasic, &QMenu::triggered, this, [this](QAction* a) {
+        if (a->parent() != m_menuLang && a->menu() == nullptr)
+            on_menuBasic_Triggered(a);
+    });
+    connect(m_menuLang, &QMenu::triggered, this, &MainWindow::on_menuLang_Triggered);
+}
+
+void MainWindow::RetranslateUi()
+{
+    const CPlayerConfig* c = Config();
+    m_labelAppName->setText(c->appTitle);
+    setWindowTitle(c->appTitle.isEmpty() ? QStringLiteral("SightPlayer") : c->appTitle);
+    m_btnAddFiles->setText(tr("add_files"));
+    m_btnBasic->setText(tr("basic"));
+    m_btnPlayorPause->setToolTip(m_btnPlayorPause->isChecked() ? tr("pause") : tr("play"));
+    m_btnPlayorPause->setText(m_btnPlayorPause->isChecked() ? tr("pause") : tr("play"));
+    m_btnSnap->setText(tr("snap"));
+    m_btnCut->setText(tr("cut"));
+    m_btnBackupManager->setText(tr("back_up"));
+
+    m_menuAddFiles->clear();
+    m_menuAddFiles->addAction(tr("add_disk_file"));
+    m_menuAddFiles->addAction(tr("add_URL"));
+
+    m_menuViewRight->clear();
+    for (const char* key : {"snap", "cut", "local_time_stamp", "local_time_global", "file_info", "back_up"})
+        m_menuViewRight->addAction(tr(key));
+
+    m_menuBasic->clear();
+    m_menuLang->clear();
+    m_menuLang->setTitle(tr("language"));
+    for (const QString& name : c->languageNames) {
+        QAction* a = m_menuLang->addAction(name);
+        a->setCheckable(true);
+        a->setChecked(name == c->Language);
+        a->setVisible(!name.isEmpty());
+    }
+    m_menuBasic->addMenu(m_menuLang);
+    m_menuBasic->addAction(tr("setting"));
+    m_menuBasic->addAction(tr("about"));
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && m_menuAddFiles)
+        RetranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::RestorePlayList()
+{
+    CPlayerConfig* c = Config();
+    const QByteArray name = ListName();
+    Controler()->AddPlayList(name.constData(), 100);
+    Controler()->SetCurrentList(name.constData());
+    if (c->ExitKeepPlaylistFiles != 0 && c->playFileList.Count() > 0) {
+        std::list<CKelFile*> added;
+        Controler()->CopyEntries(name.constData(), &c->playFileList, &added);
+        AddRows(added);
+    }
+    const QList<QColor>& k = c->playListColours;
+    if (k.size() >= 6)
+        m_playfileList->SetColors(k[0], k[1], k[2], k[3], k[4], k[5]);
+}
+
+void MainWindow::AddRows(const std::list<CKelFile*>& added)
+{
+    for (CKelFile* e : added)
+        m_playfileList->AddPlayFile(quint64(reinterpret_cast<quintptr>(e)),
+                                    e->kind == CKelFile::LocalFile ? e->path.ToQString()
+                                        : e->name.IsEmpty()        ? e->source.ToQString()
+                                                                   : e->name.ToQString(),
+                                    DateTimeOf(e->startTime), DateTimeOf(e->endTime), e->length);
+}
+
+int MainWindow::RowOf(const CKelFile* entry) const
+{
+    for (int r = 0; r < m_playfileList->count(); ++r)
+        if (m_playfileList->GetFileHandle(r) == quint64(reinterpret_cast<quintptr>(entry)))
+            return r;
+    return -1;
+}
+
+void MainWindow::MarkPlaying(int view, CKelFile* entry)
+{
+    if (CKelFile* old = Controler()->GetPlayFileEntry(view))
+        m_playfileList->SetViewPlaying(RowOf(old), view, false);
+    if (entry)
+        m_playfileList->SetViewPlaying(RowOf(entry), view, true);
+    m_playfileList->viewport()->update();
+}
+
+void MainWindow::OpenCommandLineFile(const char* argument)
+{
+    if (!argument)
+        return;
+    QString text;
+    if (CPlayerConfig::FromLocal8Bit(argument, text) != 0 || text.isEmpty())
+        return;
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QUrl url(QStringLiteral("file:///") + text);
+    OpenLocalFile(url.toLocalFile());
+}
+
+void MainWindow::OpenLocalFile(const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext != QLatin1String("mp4") && ext != QLatin1String("dav") && ext != QLatin1String("avi")
+        && ext != QLatin1String("kelfs"))
+        return;
+    const QByteArray address = CKelFile::LocalFileAddress(QFileInfo(path).absoluteFilePath(), ext);
+    if (address.size() > 255) {
+        // The engine's address would have to be cut, and would then name another file.
+        DialogTip tip(tr("warning"), tr("path_too_long"), this, false, true);
+        tip.SetFilePaths(path, QString());
+        tip.exec();
+        return;
+    }
+    CKelFileDescList list(true);
+    auto* desc = new CKelFileDesc;
+    desc->SetUri(CKelString(address));
+    list.Add(desc);
+    KelRecordGetFileDesc(&list);
+    PlayAddFile(&list);
+}
+
+int MainWindow::PlayAddFile(CKelFileDescList* list)
+{
+    CKelPlayFileList* current = Controler()->CurrentList();
+    if (!list || !current)
+        return -4;
+    std::list<CKelFile*> added;
+    current->AddDescList(list, &added);
+    AddRows(added);
+    CKelFile* first = added.empty() ? nullptr : added.front();
+    if (!first && list->GetHead())
+        first = current->Find(list->GetHead()->GetUri().GetBuffer());
+    if (!first)
+        return -9;
+    const int row = RowOf(first);
+    return PlayRow(row, Controler()->GetCurrentView());
+}
+
+int MainWindow::PlayRow(int row, int view)
+{
+    auto* entry = reinterpret_cast<CKelFile*>(quintptr(m_playfileList->GetFileHandle(row)));
+    if (!entry)
+        return -4;
+    MarkPlaying(view, nullptr);
+    const int rc = Controler()->OpenFile(view, entry);
+    if (rc == 0) {
+        MarkPlaying(view, entry);
+        m_btnPlayorPause->setChecked(true);
+        const qint64 span = entry->endTime.IsEmpty() ? 0 : entry->endTime - entry->startTime;
+        m_sliderProgress->setRange(0, int(qMax<qint64>(0, span)));
+        m_sliderProgress->setValue(0);
+        if (Config()->Stick == 2 && !(windowFlags() & Qt::WindowStaysOnTopHint)) {
+            setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            show();
+        }
+    }
+    UpdateControls();
+    return rc;
+}
+
+void MainWindow::OnPlayfileDoubleClicked(const QModelIndex& index)
+{
+    if (index.isValid())
+        PlayRow(index.row(), Controler()->GetCurrentView());
+}
+
+void MainWindow::OnTick()
+{
+    UpdateControls();
+}
+
+void MainWindow::UpdateControls()
+{
+    const int view = Controler()->GetCurrentView();
+    const unsigned state = Controler()->GetState(view);
+    const bool playing = (state & 0x70) == 0x10;
+    m_btnPlayorPause->setChecked(playing);
+    m_btnPlayorPause->setToolTip(playing ? tr("pause") : tr("play"));
+    m_btnPlayorPause->setText(playing ? tr("pause") : tr("play"));
+    CKelFile* e = Controler()->GetPlayFileEntry(view);
+    CKelTime now;
+    if (e && !m_sliderHeld && Controler()->GetPlaybackTime(view, now) == 0 && !now.IsEmpty() && !e->startTime.IsEmpty()) {
+        const qint64 at = now - e->startTime;
+        m_sliderProgress->setValue(int(qBound<qint64>(0, at, m_sliderProgress->maximum())));
+        m_labelTime->setText(now.ToQDateTime().toString(QStringLiteral("hh:mm:ss")));
+    }
+}
+
+void MainWindow::SaveAndClose()
+{
+    Config()->Save();
+    close();
+}
+
+void MainWindow::on_btnClose_clicked()
+{
+    SaveAndClose();
+}
+
+void MainWindow::on_btnMin_clicked()
+{
+    showMinimized();
+}
+
+void MainWindow::on_btnPlayorPause_clicked()
+{
+    const int view = Controler()->GetCurrentView();
+    const unsigned state = Controler()->GetState(view);
+    if (!(state & 0x10)) {
+        const int row = m_playfileList->currentRow() >= 0 ? m_playfileList->currentRow() : 0;
+        PlayRow(row, view);
+        return;
+    }
+    if (state & 0x40)
+        Controler()->Resume(view);
+    else
+        Controler()->Pause(view);
+    UpdateControls();
+}
+
+void MainWindow::on_btnSnap_clicked()
+{
+    SnapPlayFile(Controler()->GetCurrentView());
+}
+
+void MainWindow::SnapPlayFile(int view)
+{
+    const CPlayerConfig* c = Config();
+    QString saved;
+    const int rc = Controler()->Snapshot(view, c->CapPicFolder, c->CapPicFormat, &saved);
+    DialogTip tip(tr("snap_done"), rc == 0 ? tr("snap_success") : tr("snap_fail"), this, true, true);
+    tip.SetFilePaths(QString(), rc == 0 ? saved : QString());
+    tip.StartAutoClose(3000);
+    tip.exec();
+}
+
+void MainWindow::on_btnCut_clicked()
+{
+    CutPlayFile(Controler()->GetCurrentView());
+}
+
+void MainWindow::CutPlayFile(int view)
+{
+    const size_t v = size_t(view & 15);
+    CKelFile* e = Controler()->GetPlayFileEntry(view);
+    if (!e || e->kind == CKelFile::LiveStream || e->startTime.IsEmpty()) {
+        m_cutMarked[v] = false;
+        return;
+    }
+    CKelTime now = e->startTime;
+    now += m_sliderProgress->value();
+    if (!m_cutMarked[v]) {
+        m_cutMark[v] = now;
+        m_cutMarked[v] = true;
+        return;
+    }
+    CutInfo info;
+    info.start = m_cutMark[v];
+    info.end = now;
+    info.fileStart = e->startTime;
+    info.fileEnd = e->endTime;
+    const QString name = e->kind == CKelFile::LocalFile ? e->path.ToQString() : e->name.ToQString();
+    info.fileTimeText = CPlayerConfig::TimeRangeText(e->startTime, e->endTime, CPlayerConfig::IsDavFile(name)).ToQString();
+    info.filePath = name;
+    info.folder = Config()->CutRecordFolder;
+    info.format = unsigned(Config()->CutRecordFormat);
+    m_cutMarked[v] = false;
+    CutTip tip(this);
+    tip.SetCutInfo(info);
+    if (tip.exec() != QDialog::Accepted)
+        return;
+    tip.GetCutInfo(info);
+    CKelFile clip;
+    clip.CopyFrom(*e);
+    clip.startTime = info.start;
+    clip.endTime = info.end;
+    quint64 task = 0;
+    CDownloadManager::GetInstance()->AddTask(&task, &clip, info.folder, int(info.format), &e->startTime);
+}
+
+void MainWindow::on_cut_done(unsigned cmd, const QString& src, const QString& path)
+{
+    const char* text = cmd == 1 ? "cut_success" : cmd == 3 ? "cut_disk_full" : "cut_fail";
+    DialogTip tip(tr("cut_done"), tr(text), this, true, true);
+    tip.resize(500, 185);
+    tip.SetFilePaths(src, path);
+    tip.StartAutoClose(5000);
+    tip.exec();
+}
+
+void MainWindow::on_btnBackupManager_clicked()
+{
+    ShowCentred(m_backup);
+}
+
+void MainWindow::on_menuAddFiles_Triggered(QAction* action)
+{
+    if (action->text() == tr("add_disk_file")) {
+        if (!m_addDisk) {
+            m_addDisk = new AddDiskFile(this);
+            m_addDisk->setModal(true);
+            m_addDisk->hide();
+            connect(m_addDisk, &AddDiskFile::onAddDiskFile, this, &MainWindow::on_diskFile_add, Qt::DirectConnection);
+        }
+        ShowCentred(m_addDisk);
+        return;
+    }
+    if (action->text() == tr("add_URL")) {
+        if (!m_addUrl) {
+            m_addUrl = new AddUrl(this);
+            m_addUrl->setModal(true);
+            m_addUrl->hide();
+            connect(m_addUrl, &AddUrl::onAddUrl, this, &MainWindow::on_url_add, Qt::DirectConnection);
+        }
+        ShowCentred(m_addUrl);
+    }
+}
+
+void MainWindow::on_menuBasic_Triggered(QAction* action)
+{
+    if (action->text() == tr("about"))
+        ShowCentred(m_about);
+    else if (action->text() == tr("setting"))
+        ShowCentred(m_setting);
+}
+
+void MainWindow::on_menuViewRight_Triggered(QAction* action)
+{
+    const QString t = action->text();
+    if (t == tr("snap"))
+        SnapPlayFile(m_menuView);
+    else if (t == tr("cut"))
+        on_btnCut_clicked();
+    else if (t == tr("local_time_stamp"))
+        LocateByTimeStampCommand(m_menuView);
+    else if (t == tr("local_time_global"))
+        LocateByAccurateTimeCommand(m_menuView);
+    else if (t == tr("file_info"))
+        ShowFileInfo(m_menuView);
+}
+
+void MainWindow::ShowFileInfo(int view)
+{
+    CKelFile* e = Controler()->GetPlayFileEntry(view);
+    if (!e)
+        return;
+    MediaFileInfo info;
+    CPlayerConfig::FromLocal8Bit(e->kind == CKelFile::LocalFile ? e->path.GetBuffer() : e->name.GetBuffer(), info.name);
+    if (e->kind == CKelFile::LocalFile)
+        info.name = QFileInfo(info.name).fileName();
+    info.start = DateTimeOf(e->startTime);
+    info.end = DateTimeOf(e->endTime);
+    info.videoCodec = e->videoCodec;
+    info.audioCodec = e->audioCodec;
+    info.width = e->width;
+    info.height = e->height;
+    info.frameRate = int32_t(e->frameRate);
+    info.size = e->length;
+    if (e->kind == CKelFile::LocalFile)
+        info.path = e->path.ToQString();
+    FileInfo dialog(this);
+    dialog.SetFileInfo(info);
+    dialog.exec();
+}
+
+void MainWindow::LocateByTimeStampCommand(int view)
+{
+    CKelFile* e = Controler()->GetPlayFileEntry(view);
+    if (!e || e->startTime.IsEmpty() || e->endTime.IsEmpty()) {
+        qCDebug(lcPlayer, "==== locatebyTimestamp::Get file time failed!");
+        return;
+    }
+    LocateByTimeStamp dialog(this);
+    dialog.SetRange(e->endTime - e->startTime);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CKelTime target = e->startTime;
+    target += int(dialog.GetSeconds());
+    qCDebug(lcPlayer, "==== locate by Timestamp, tmc = %s", target.ToString().GetBuffer());
+    if (Controler()->SeekTime(view, target) == 0) {
+        UpdateControls();
+        m_btnPlayorPause->setChecked(true);
+        m_btnPlayorPause->setToolTip(tr("pause"));
+    }
+}
+
+void MainWindow::LocateByAccurateTimeCommand(int view)
+{
+    CKelFile* e = Controler()->GetPlayFileEntry(view);
+    if (!e || e->startTime.IsEmpty() || e->endTime.IsEmpty()) {
+        qCDebug(lcPlayer, "==== locatebyAccurateTime::Get file time failed!");
+        return;
+    }
+    CKelTime now;
+    Controler()->GetPlaybackTime(view, now);
+    auto whole = [](const QDateTime& t) { return t.addMSecs(-t.time().msec()); };
+    LocateByAccurateTime dialog(this);
+    dialog.SetDateTime(whole(now.IsEmpty() ? e->startTime.ToQDateTime() : now.ToQDateTime()),
+                       whole(e->startTime.ToQDateTime()), whole(e->endTime.ToQDateTime()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const CKelTime target(dialog.GetDateTime());
+    qCDebug(lcPlayer, "==== locate by AccurateTime, tmc = %s", target.ToString().GetBuffer());
+    if (Controler()->SeekTime(view, target) == 0) {
+        UpdateControls();
+        m_btnPlayorPause->setChecked(true);
+        m_btnPlayorPause->setToolTip(tr("pause"));
+    }
+}
+
+void MainWindow::on_menuLang_Triggered(QAction* action)
+{
+    SelectLanguage(action);
+}
+
+void MainWindow::SelectLanguage(QAction* action)
+{
+    CPlayerConfig* c = Config();
+    if (c->languageNames.isEmpty() || !action)
+        return;
+    QString chosen = c->languageNames.first();
+    for (const QString& n : qAsConst(c->languageNames))
+        if (n == action->text())
+            chosen = n;
+    if (chosen != c->Language) {
+        c->Language = chosen;
+        c->LoadLanguage(chosen);
+    }
+}
+
+void MainWindow::on_url_add(void* url)
+{
+    if (!url)
+        return;
+    const QString text = *static_cast<const QString*>(url);
+    CKelFileDescList list(true);
+    auto* desc = new CKelFileDesc;
+    desc->SetUri(CKelString(text));
+    desc->SetFileName(CKelString(text));
+    list.Add(desc);
+    CKelPlayFileList* current = Controler()->CurrentList();
+    if (!current)
+        return;
+    std::list<CKelFile*> added;
+    current->AddDescList(&list, &added);
+    AddRows(added);
+}
+
+void MainWindow::on_diskFile_add(void* list)
+{
+    auto* descs = static_cast<CKelFileDescList*>(list);
+    if (!descs || descs->IsEmpty())
+        return;
+    PlayAddFile(descs);
+}
+
+void MainWindow::on_item_deleted(QModelIndex index)
+{
+    const int row = index.row();
+    auto* entry = reinterpret_cast<CKelFile*>(quintptr(m_playfileList->GetFileHandle(row)));
+    if (row < 0 || !entry)
+        return;
+    const quint64 mask = m_playfileList->GetViewMask(m_playfileList->item(row));
+    const int scroll = m_playfileList->verticalScrollBar()->value();
+    if (Controler()->RemoveEntry(ListName().constData(), entry) != 0)
+        return;
+    for (int v = 0; v < CPlayControler::ViewCount; ++v)
+        if (mask & (quint64(1) << v))
+            Controler()->Stop(v);
+    delete m_playfileList->takeItem(row);
+    delete entry;
+    m_playfileList->verticalScrollBar()->setValue(scroll);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    // Only files of this machine are taken; any other URL of a drop is ignored.
+    DropUrls(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void MainWindow::DropUrls(const QList<QUrl>& urls)
+{
+    for (const QUrl& u : urls)
+        if (u.isLocalFile())
+            OpenLocalFile(u.toLocalFile());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The title bar drags the window while the left button is held on it.
+    if (watched == m_titleBar) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (m->button() == Qt::LeftButton) {
+                m_dragging = true;
+                m_dragOffset = m->globalPos() - frameGeometry().topLeft();
+            }
+            break;
+        case QEvent::MouseMove:
+            if (m_dragging && (m->buttons() & Qt::LeftButton))
+                move(m->globalPos() - m_dragOffset);
+            break;
+        case QEvent::MouseButtonRelease:
+            m_dragging = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QPoint MainWindow::CentredPos(const QRect& window, const QSize& dialog, const QRect& desktop)
+{
+    int x = window.center().x() - dialog.width() / 2;
+    int y = window.center().y() - dialog.height() / 2;
+    if (x < 20)
+        x = 20;
+    else if (x + dialog.width() > desktop.width() - 20)
+        x = desktop.width() - 20 - dialog.width();
+    if (y < 20)
+        y = 20;
+    else if (y + dialog.height() > desktop.height() - 60)
+        y = desktop.height() - 60 - dialog.height();
+    return QPoint(x, y);
+}
+
+void MainWindow::ShowCentred(QWidget* dialog)
+{
+    if (!dialog || dialog->isVisible())
+        return;
+    const QRect desktop = screen() ? screen()->geometry() : QRect(0, 0, 1280, 720);
+    dialog->move(CentredPos(frameGeometry(), dialog->size(), desktop));
+    dialog->show();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <KelBase/CKelObject.h>
+#include <KelBase/CKelTime.h>
+
+#include <array>
+
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QPoint>
+#include <QUrl>
+
+#include <list>
+
+class About;
+class AddDiskFile;
+class AddUrl;
+class BackupManager;
+class Setting;
+class CKelFile;
+class CKelFileDescList;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+namespace INFRA {
+class VideoDisplayPanel;
+}
+namespace Player {
+class PlayListWidget;
+}
+
+// The player's one top-level window: its own title bar, the play list on the left and the video
+// panel with its control bar on the right. Playback goes through CPlayControler; the window
+// writes the configuration only from its own close button (SaveAndClose).
+class MainWindow : public QMainWindow, public CKelObject
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens the record file named by the first command-line argument (locale 8-bit text).
+    void OpenCommandLineFile(const char* argument);
+    // Files dropped on the window: each local file opens as a command-line file; other URLs
+    // are ignored.
+    void DropUrls(const QList<QUrl>& urls);
+    void openCommandLineFile(const char* argument) { OpenCommandLineFile(argument); }
+    // Adds the descriptors to the play list and plays the first new one in the current view.
+    int PlayAddFile(CKelFileDescList* list);
+    // Plays the play-list row in the view.
+    int PlayRow(int row, int view);
+    void SaveAndClose();
+    void SnapPlayFile(int view);
+    void CutPlayFile(int view);
+    bool HasCutMark(int view) const { return m_cutMarked[size_t(view & 15)]; }
+    void ShowFileInfo(int view);
+    void LocateByTimeStampCommand(int view);
+    void LocateByAccurateTimeCommand(int view);
+    About* AboutDialog() const { return m_about; }
+    BackupManager* BackupDialog() const { return m_backup; }
+    AddUrl* UrlDialog() const { return m_addUrl; }
+    AddDiskFile* DiskDialog() const { return m_addDisk; }
+    Setting* SettingDialog() const { return m_setting; }
+    void SelectLanguage(QAction* action);
+    Player::PlayListWidget* PlayList() const { return m_playfileList; }
+    INFRA::VideoDisplayPanel* Panel() const { return m_panel; }
+    // Centres a dialog over the window, kept inside the desktop, and shows it (unless visible).
+    void ShowCentred(QWidget* dialog);
+    // The place of a dialog of that size centred over the window and kept within the desktop.
+    static QPoint CentredPos(const QRect& window, const QSize& dialog, const QRect& desktop);
+
+public slots:
+    void on_btnClose_clicked();
+    void on_btnMin_clicked();
+    void on_btnPlayorPause_clicked();
+    void on_btnSnap_clicked();
+    void on_btnCut_clicked();
+    void on_btnBackupManager_clicked();
+    void on_menuAddFiles_Triggered(QAction* action);
+    void on_menuBasic_Triggered(QAction* action);
+    void on_menuLang_Triggered(QAction* action);
+    void on_url_add(void* url);
+    void on_diskFile_add(void* list);
+    void on_item_deleted(QModelIndex index);
+    void on_menuViewRight_Triggered(QAction* action);
+    void on_cut_done(unsigned cmd, const QString& src, const QString& path);
+
+signals:
+    void languageChanged();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildUi();
+    void BuildMenus();
+    void RetranslateUi();
+    void RestorePlayList();
+    void AddRows(const std::list<CKelFile*>& added);
+    int RowOf(const CKelFile* entry) const;
+    void MarkPlaying(int view, CKelFile* entry);
+    void OnTick();
+    void UpdateControls();
+    void OpenLocalFile(const QString& path);
+    void OnPlayfileDoubleClicked(const QModelIndex& index);
+
+    QWidget* m_titleBar = nullptr;
+    QLabel* m_labelAppName = nullptr;
+    QPushButton* m_btnMin = nullptr;
+    QPushButton* m_btnClose = nullptr;
+    QPushButton* m_btnAddFiles = nullptr;
+    QPushButton* m_btnBasic = nullptr;
+    QPushButton* m_btnPlayorPause = nullptr;
+    QPushButton* m_btnSnap = nullptr;
+    QPushButton* m_btnCut = nullptr;
+    QPushButton* m_btnBackupManager = nullptr;
+    QSlider* m_sliderProgress = nullptr;
+    QLabel* m_labelTime = nullptr;
+    QMenu* m_menuAddFiles = nullptr;
+    QMenu* m_menuBasic = nullptr;
+    QMenu* m_menuLang = nullptr;
+    Player::PlayListWidget* m_playfileList = nullptr;
+    INFRA::VideoDisplayPanel* m_panel = nullptr;
+    QTimer* m_tick = nullptr;
+    QMenu* m_menuViewRight = nullptr;
+    int m_menuView = 0;
+    About* m_about = nullptr;
+    BackupManager* m_backup = nullptr;
+    AddUrl* m_addUrl = nullptr;
+    AddDiskFile* m_addDisk = nullptr;
+    Setting* m_setting = nullptr;
+    std::array<CKelTime, 16> m_cutMark;
+    std::array<bool, 16> m_cutMarked{};
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+    bool m_sliderHeld = false;
+};
