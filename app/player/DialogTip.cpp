@@ -159,7 +159,9 @@ void DialogTip::on_btnOpen_clicked()
 
 bool DialogTip::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_widgetTittle) {
+    const QEvent::Type t = event->type();
+    const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease;
+    if (watched == m_widgetTittle && mouse) {
         auto* m = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
             m_dragging = true;

@@ -732,9 +732,11 @@ void MainWindow::DropUrls(const QList<QUrl>& urls)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The title bar drags the window while the left button is held on it.
-    if (watched == m_titleBar) {
+    const QEvent::Type t = event->type();
+    const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease;
+    if (watched == m_titleBar && mouse) {
         auto* m = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        switch (t) {
         case QEvent::MouseButtonPress:
             if (m->button() == Qt::LeftButton) {
                 m_dragging = true;

@@ -3,6 +3,8 @@
 #include "PlayerConfig.h"
 #include "UrlSecret.h"
 
+#include <SightInfra/ItemButton.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -130,18 +132,8 @@ void KelPlayListItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->drawText(line, Qt::AlignLeft | Qt::AlignBottom, SizeText(index.data(FileSizeRole).toULongLong()));
     painter->setPen(m_separator);
     painter->drawLine(SeparatorStart, r.bottom(), SeparatorStart + SeparatorLength, r.bottom());
-    if (hovered) {
-        QStyleOptionButton button;
-        button.rect = DeleteButtonRect(r);
-        button.state = QStyle::State_Enabled;
-        if (button.rect.contains(m_hover)) {
-            if (m_buttonState == 1)
-                button.state |= QStyle::State_MouseOver;
-            else if (m_buttonState == 2)
-                button.state |= QStyle::State_Sunken;
-        }
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, m_deleteButton.get());
-    }
+    if (hovered)
+        INFRA::DrawItemButton(painter, DeleteButtonRect(r), m_hover, m_buttonState, m_deleteButton.get());
     painter->restore();
 }
 

@@ -1,5 +1,7 @@
 #include "KelPlayListItemDelegate.h"
 
+#include <SightInfra/ItemButton.h>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QMouseEvent>
@@ -111,18 +113,8 @@ void KelPlayListItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->setPen(m_line);
     painter->drawLine(r.left() + 15, r.bottom(), r.left() + 15 + 206, r.bottom());
 
-    if (hovered) {
-        QStyleOptionButton button;
-        button.rect = DeleteButtonRect(r);
-        button.state = QStyle::State_Enabled;
-        if (button.rect.contains(m_lastPos)) {
-            if (m_buttonState == 1)
-                button.state |= QStyle::State_MouseOver;
-            else if (m_buttonState == 2)
-                button.state |= QStyle::State_Sunken;
-        }
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, m_deleteButton.get());
-    }
+    if (hovered)
+        INFRA::DrawItemButton(painter, DeleteButtonRect(r), m_lastPos, m_buttonState, m_deleteButton.get());
     painter->restore();
 }
 
