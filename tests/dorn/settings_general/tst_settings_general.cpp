@@ -18,6 +18,7 @@
 #include <test/DornTestStore.h>
 #include <test/SightInfraTest.h>
 
+#include "support/SettingsListeners.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -41,20 +42,6 @@ CVMSApplication* app()
 {
     return CVMSApplication::GetInstance();
 }
-
-// Counts the settings-changed signal's codes while it lives.
-struct SignalCounter
-{
-    QList<int> codes;
-    IKelCallback holder{this, &SignalCounter::On};
-    SignalCounter() { SysConfigPage::AttachConfigSignal(&holder, &IKelCallback::OnSignal); }
-    ~SignalCounter() { SysConfigPage::DetachConfigSignal(&holder, &IKelCallback::OnSignal); }
-    static int On(void* self, unsigned code, void*, void*, void*)
-    {
-        static_cast<SignalCounter*>(self)->codes << int(code);
-        return 0;
-    }
-};
 
 Dorn::CommonOption& Common()
 {

@@ -13,6 +13,7 @@
 #include <SightInfra/DornEventOptions.h>
 #include <SightInfra/NotifierManager.h>
 
+#include "support/SettingsListeners.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -34,32 +35,6 @@ namespace {
 
 // Generous: a TLS handshake on a loaded machine; a mail that never reports fails the wait anyway.
 constexpr int MailWaitMs = 60000;
-
-struct NoticeRecorder
-{
-    QList<unsigned> codes;
-    IKelCallback holder{this, &NoticeRecorder::On};
-    NoticeRecorder() { DornConfiguration::GetDornConfig()->Attach(&holder, &IKelCallback::OnSignal); }
-    ~NoticeRecorder() { DornConfiguration::GetDornConfig()->Detach(&holder, &IKelCallback::OnSignal); }
-    static int On(void* self, unsigned code, void*, void*, void*)
-    {
-        static_cast<NoticeRecorder*>(self)->codes << code;
-        return 0;
-    }
-};
-
-struct SignalCounter
-{
-    QList<int> codes;
-    IKelCallback holder{this, &SignalCounter::On};
-    SignalCounter() { SysConfigPage::AttachConfigSignal(&holder, &IKelCallback::OnSignal); }
-    ~SignalCounter() { SysConfigPage::DetachConfigSignal(&holder, &IKelCallback::OnSignal); }
-    static int On(void* self, unsigned code, void*, void*, void*)
-    {
-        static_cast<SignalCounter*>(self)->codes << int(code);
-        return 0;
-    }
-};
 
 Dorn::EmailOption& StoredMail()
 {

@@ -10,6 +10,7 @@
 #include <SightInfra/LineEditByLimit.h>
 #include <SightInfra/NotifierManager.h>
 
+#include "support/SettingsListeners.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -25,20 +26,6 @@
 #include <memory>
 
 namespace {
-
-// Counts the settings-changed signal's codes while it lives.
-struct SignalCounter
-{
-    QList<int> codes;
-    IKelCallback holder{this, &SignalCounter::On};
-    SignalCounter() { SysConfigPage::AttachConfigSignal(&holder, &IKelCallback::OnSignal); }
-    ~SignalCounter() { SysConfigPage::DetachConfigSignal(&holder, &IKelCallback::OnSignal); }
-    static int On(void* self, unsigned code, void*, void*, void*)
-    {
-        static_cast<SignalCounter*>(self)->codes << int(code);
-        return 0;
-    }
-};
 
 Dorn::PlaybackOption& Stored()
 {

@@ -18,6 +18,7 @@
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSUtility.h>
 
+#include "support/SettingsListeners.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -41,36 +42,6 @@
 namespace {
 
 // Records the option store's notices with the thread that delivered each.
-struct NoticeRecorder
-{
-    QList<unsigned> codes;
-    QList<QThread*> threads;
-    IKelCallback holder{this, &NoticeRecorder::On};
-    NoticeRecorder() { DornConfiguration::GetDornConfig()->Attach(&holder, &IKelCallback::OnSignal); }
-    ~NoticeRecorder() { DornConfiguration::GetDornConfig()->Detach(&holder, &IKelCallback::OnSignal); }
-    static int On(void* self, unsigned code, void*, void*, void*)
-    {
-        auto* r = static_cast<NoticeRecorder*>(self);
-        r->codes << code;
-        r->threads << QThread::currentThread();
-        return 0;
-    }
-};
-
-// Counts the settings-changed signal's codes while it lives.
-struct SignalCounter
-{
-    QList<int> codes;
-    IKelCallback holder{this, &SignalCounter::On};
-    SignalCounter() { SysConfigPage::AttachConfigSignal(&holder, &IKelCallback::OnSignal); }
-    ~SignalCounter() { SysConfigPage::DetachConfigSignal(&holder, &IKelCallback::OnSignal); }
-    static int On(void* self, unsigned code, void*, void*, void*)
-    {
-        static_cast<SignalCounter*>(self)->codes << int(code);
-        return 0;
-    }
-};
-
 // Answers the alarm page's file dialog and records what it plays, while it lives.
 struct SoundDesk
 {

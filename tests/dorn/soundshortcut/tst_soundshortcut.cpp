@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "support/SettingsListeners.h"
 #include <QtTest>
 
 namespace {
@@ -25,19 +26,6 @@ CVMSApplication* app()
 {
     return static_cast<CVMSApplication*>(CVMSApplication::GetInstance());
 }
-
-struct NoticeRecorder
-{
-    QList<unsigned> codes;
-    IKelCallback holder{this, &NoticeRecorder::On};
-    NoticeRecorder() { DornConfiguration::GetDornConfig()->Attach(&holder, &IKelCallback::OnSignal); }
-    ~NoticeRecorder() { DornConfiguration::GetDornConfig()->Detach(&holder, &IKelCallback::OnSignal); }
-    static int On(void* self, unsigned code, void*, void*, void*)
-    {
-        static_cast<NoticeRecorder*>(self)->codes << code;
-        return 0;
-    }
-};
 
 } // namespace
 
