@@ -163,6 +163,11 @@ class TestPtz : public QObject
         return QTest::qWaitFor([&] { return panel->PresetModel()->GetRowCount() == rows && panel->HasPresetRecord(); },
                                20000);
     }
+    // The panel's device calls have returned and their results are applied.
+    static bool Settled(PTZWidget* panel)
+    {
+        return QTest::qWaitFor([panel] { return !panel->findChild<INFRA::BusyLoading*>(); }, 20000);
+    }
     QList<DeviceSimulator::PtzCall> Calls(int channel = 0)
     {
         return DeviceWorldTest::Simulator()->PtzCalls(Local, m_dome.port, channel);
@@ -611,6 +616,7 @@ void TestPtz::presetStoredAndRecalled()
     // Set preset 3 here.
     panel->PresetDelegate()->SetCurrentRow(2);
     panel->OnPresetRowSet(2);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4774_PresetAddSuccess"));
     QVERIFY(!panel->HasPresetRecord()); // read again
     QVERIFY(WaitRead(panel.get()));
@@ -622,12 +628,14 @@ void TestPtz::presetStoredAndRecalled()
     QTest::mouseRelease(panel->m_btnPTZLeftUp, Qt::LeftButton);
     panel->PresetDelegate()->SetCurrentRow(2);
     panel->OnPresetRowGoto(2);
+    QVERIFY(Settled(panel.get()));
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - pan1) <= 1, 10000);
     QCOMPARE(Calls().last().command, 10);
     QCOMPARE(Calls().last().p2, 3);
     // Delete it again.
     panel->PresetDelegate()->SetCurrentRow(2);
     panel->OnPresetRowDelete(2);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4775_PresetDeleteSuccess"));
     QVERIFY(WaitRead(panel.get()));
     QVERIFY(!panel->PresetModel()->IsMarked(2));
@@ -641,6 +649,7 @@ void TestPtz::presetNameTakenIsRefused()
     panel->OnPresetAdd(3, QStringLiteral("Gate"));
     QSignalSpy reads(panel.get(), &PTZWidget::OnSignalPTZRead);
     panel->OnPresetRowSet(3);
+    QVERIFY(Settled(panel.get()));
     const auto notice = INFRA::NotifierManager::instance()->LastNotice();
     QCOMPARE(notice.text, QStringLiteral("K4776_PresetExist"));
     QCOMPARE(notice.kind, 1);
@@ -655,6 +664,7 @@ void TestPtz::tourRunsUntilStopped()
     QVERIFY(WaitRead(panel.get()));
     panel->TourDelegate()->SetCurrentRow(0);
     panel->StartTour(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(Calls().last().command, 13);
     QCOMPARE(Calls().last().p1, 1);
     QCOMPARE(Calls().last().p3, 76);
@@ -671,6 +681,7 @@ void TestPtz::tourRunsUntilStopped()
     QVERIFY(qAbs(pan - 2700) <= 60 || last != 5);
     QTRY_VERIFY_WITH_TIMEOUT((DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, &last), last == 1), 15000);
     panel->StopTour(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(Calls().last().p3, 96);
     QCOMPARE(panel->GetChannelState(), 0);
     DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, &last);
@@ -720,6 +731,7 @@ void TestPtz::runningStateRules()
         {"StopPatrolRecord", &PTZWidget::StopPatrolRecord}, {"StartPatrolRecord", &PTZWidget::StartPatrolRecord}};
     QVERIFY(actions.contains(action));
     (panel.get()->*actions.value(action))(actionRow);
+    QVERIFY(Settled(panel.get()));
     if (command < 0) {
         QCOMPARE(Calls().size(), before);
         QCOMPARE(panel->GetChannelState(), state);
@@ -754,6 +766,7 @@ void TestPtz::threeDAndWiper()
     // From preset 5 (zoom 1x), a box drawn left to right over the middle quarter zooms in on it.
     panel.PresetDelegate()->SetCurrentRow(4);
     panel.OnPresetRowGoto(4);
+    QVERIFY(Settled(&panel));
     auto zoom = [&] {
         int pp = 0, tt = 0, zz = 0;
         Position(&pp, &tt, &zz);
@@ -850,6 +863,7 @@ void TestPtz::patternReplays()
     QVERIFY(WaitRead(panel.get()));
     panel->PatrolDelegate()->SetCurrentRow(0);
     panel->StartPatrolRecord(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 5);
     int pan0 = 0, t = 0, z = 0;
     Position(&pan0, &t, &z);
@@ -857,10 +871,12 @@ void TestPtz::patternReplays()
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - pan0) >= 200, 10000);
     QTest::mouseRelease(panel->m_btnPTZRight, Qt::LeftButton);
     panel->StopPatrolRecord(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 0);
     int pan1 = 0;
     Position(&pan1, &t, &z);
     panel->StartPatrol(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 4);
     QString run;
     DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, nullptr);
@@ -874,6 +890,7 @@ void TestPtz::patternReplays()
     QTRY_VERIFY_WITH_TIMEOUT((DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, nullptr), run.isEmpty()),
                              10000);
     panel->StopPatrol(0);
+    QVERIFY(Settled(panel.get()));
 }
 
 void TestPtz::lineScanSweeps()
@@ -882,6 +899,7 @@ void TestPtz::lineScanSweeps()
     panel->show();
     QVERIFY(WaitRead(panel.get()));
     panel->SetLineScanLeft(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 3);
     QCOMPARE(panel->LineScanDelegate()->GetRunningAction(), 2);
     int left = 0, t = 0, z = 0;
@@ -890,14 +908,17 @@ void TestPtz::lineScanSweeps()
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - left) >= 300, 10000);
     QTest::mouseRelease(panel->m_btnPTZRight, Qt::LeftButton);
     panel->SetLineScanRight(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 0);
     int right = 0;
     Position(&right, &t, &z);
     panel->StartLineScan(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - left) <= 20, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - right) <= 20, 10000);
     panel->StopLineScan(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(Calls().last().command, 44);
     QString run;
     DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, nullptr);
@@ -1214,11 +1235,13 @@ void TestPtz::iotPresetsOverCgi()
     QCOMPARE(panel.TourModel()->GetRowCount(), 0);     // no tours on IoT cameras
     QCOMPARE(panel.LineScanModel()->GetRowCount(), 1); // shown, but its actions fail (no device connection)
     panel.StartLineScan(0);
+    QVERIFY(Settled(&panel));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K6404_OperationFail"));
     // Add a preset under a name: it takes the camera's next free number (1).
     panel.PresetDelegate()->SetCurrentRow(3);
     panel.OnPresetAdd(3, QString::fromUtf8("Stra\u00dfe"));
     panel.OnPresetRowSet(3);
+    QVERIFY(Settled(&panel));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4774_PresetAddSuccess"));
     QTRY_VERIFY_WITH_TIMEOUT(panel.PresetModel()->GetRowCount() == 32 &&
                                  Rows(panel.PresetModel()).value(1).number == 1,
@@ -1228,15 +1251,18 @@ void TestPtz::iotPresetsOverCgi()
     panel.PresetDelegate()->SetCurrentRow(5);
     panel.OnPresetAdd(5, QString(100, QLatin1Char('x')));
     panel.OnPresetRowSet(5);
+    QVERIFY(Settled(&panel));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K6404_OperationFail"));
     // Call preset 7: the camera turns there.
     panel.PresetDelegate()->SetCurrentRow(0);
     panel.OnPresetRowGoto(0);
+    QVERIFY(Settled(&panel));
     int p = 0, t = 0, z = 0;
     QTRY_VERIFY_WITH_TIMEOUT((DeviceWorldTest::Simulator()->PtzPosition(Local, m_iot.port, 0, &p, &t, &z), p == 450),
                              10000);
     // Delete preset 7.
     panel.OnPresetRowDelete(0);
+    QVERIFY(Settled(&panel));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4775_PresetDeleteSuccess"));
     QTRY_VERIFY_WITH_TIMEOUT(panel.PresetModel()->GetRowCount() == 32 && Rows(panel.PresetModel())[0].number == 1,
                              20000);
@@ -1422,13 +1448,16 @@ void TestPtz::stampsFollowPresetAndTour()
     // Preset 1 ("Gate") is at pan 90.0 degrees, zoom 2x.
     panel->PresetDelegate()->SetCurrentRow(0);
     panel->OnPresetRowGoto(0);
+    QVERIFY(Settled(panel));
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && qAbs(s.pan - 900) <= 2 && s.zoom == 20, 20000);
     // A tour step: the picture reaches preset 5 (pan 270.0) and comes back to preset 1.
     panel->TourDelegate()->SetCurrentRow(0);
     panel->StartTour(0);
+    QVERIFY(Settled(panel));
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && qAbs(s.pan - 2700) <= 2 && s.zoom == 10, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && qAbs(s.pan - 900) <= 2 && s.zoom == 20, 20000);
     panel->StopTour(0);
+    QVERIFY(Settled(panel));
     // Holding right pans the picture until release.
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s), 10000);
     const int before = s.pan;
@@ -1571,6 +1600,7 @@ void TestPtz::tourOnSteppedClock()
     QVERIFY(WaitRead(panel.get()));
     panel->TourDelegate()->SetCurrentRow(0);
     panel->StartTour(0);
+    QVERIFY(Settled(panel.get()));
     QString run;
     int last = -1;
     const auto state = [&] { DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, &last); };
@@ -1599,6 +1629,7 @@ void TestPtz::tourOnSteppedClock()
     QCOMPARE(tilt, 100);
     QCOMPARE(zoom, 20);
     panel->StopTour(0);
+    QVERIFY(Settled(panel.get()));
 }
 
 void TestPtz::auxShownOnPicture_data()
