@@ -238,6 +238,8 @@ private slots:
     void iotPresetRecord();
     void addPresetDialog();
     void iotPresetsOverCgi();
+    void presetCallsKeepTheUiThread();
+    void lateResultOfAnotherBindingIsDropped();
     void onvifReadsNoConfiguration();
     void coaxialChannels_data();
     void coaxialChannels();
@@ -1268,6 +1270,123 @@ void TestPtz::iotPresetsOverCgi()
                              20000);
     // Pad commands go through the cell's player; without one nothing is sent.
     QVERIFY(!panel.SendPadCommand(0, false));
+}
+
+// The row of the preset table named name; -1 when none.
+static int RowNamed(PTZDataModel* model, const QString& name)
+{
+    for (int i = 0; i < model->GetRowCount(); ++i)
+        if (auto* row = dynamic_cast<IVMSDataPTZ*>(model->GetRowData(i)))
+            if (row->GetConfigured() && row->GetNameText() == name)
+                return i;
+    return -1;
+}
+
+void TestPtz::presetCallsKeepTheUiThread()
+{
+    // The camera takes each preset request and holds its answer far past what the UI may wait;
+    // the panel's own slots keep the UI thread turning, and the answers still reach the table.
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_iotId).size() == 1, 10000);
+    auto dev = Device(m_iotId);
+    PTZWidget panel;
+    panel.show();
+    auto view = View(0, 1, 0, true, m_iotId);
+    panel.OnSelectGridViewChanged(view.Get(), 0, nullptr, dev.Get());
+    QVERIFY(WaitRead(&panel, 32));
+    const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+    KelDeviceNetSettings slow = saved;
+    slow.ioTimeoutMs = 8000;
+    KelDeviceSetNetSettings(slow);
+    const auto restore = qScopeGuard([saved] { KelDeviceSetNetSettings(saved); });
+    const QString name = QStringLiteral("Held gate");
+    struct Step
+    {
+        const char* path;
+        const char* toast;
+        bool present;
+    };
+    for (const Step& step : {Step{"/cgi-bin/iotpresetadd", "K4774_PresetAddSuccess", true},
+                             Step{"/cgi-bin/iotpresetdel", "K4775_PresetDeleteSuccess", false}}) {
+        int row = RowNamed(panel.PresetModel(), name);
+        if (step.present) {
+            QCOMPARE(row, -1);
+            for (row = 0; row < panel.PresetModel()->GetRowCount(); ++row)
+                if (!Rows(panel.PresetModel())[row].marked)
+                    break;
+            panel.PresetDelegate()->SetCurrentRow(row);
+            panel.OnPresetAdd(row, name);
+        } else {
+            QVERIFY(row >= 0);
+            panel.PresetDelegate()->SetCurrentRow(row);
+        }
+        INFRA::NotifierManager::instance()->ResetLast();
+        QVERIFY(DeviceWorldTest::HoldCgi(Local, m_iot.port, step.path, true));
+        auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(Local, m_iot.port, step.path, false); });
+        UiLatencyProbe probe;
+        probe.Start();
+        if (step.present)
+            panel.OnPresetRowSet(row);
+        else
+            panel.OnPresetRowDelete(row);
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(Local, m_iot.port), 1, 15000);
+        QTest::qWait(200);
+        const qint64 worst = probe.Stop();
+        QVERIFY(DeviceWorldTest::HoldCgi(Local, m_iot.port, step.path, false));
+        release.dismiss();
+        QVERIFY2(worst < 2000, qPrintable(QStringLiteral("%1: the UI thread was held %2 ms").arg(step.path).arg(worst)));
+        // Answered once released: the toast as before, and the table read again shows the change.
+        QVERIFY(Settled(&panel));
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QString::fromLatin1(step.toast));
+        QTRY_VERIFY_WITH_TIMEOUT(panel.PresetModel()->GetRowCount() == 32 &&
+                                     (RowNamed(panel.PresetModel(), name) >= 0) == step.present,
+                                 20000);
+    }
+}
+
+void TestPtz::lateResultOfAnotherBindingIsDropped()
+{
+    // A preset write still unanswered when the panel goes to another device's window: its answer
+    // changes nothing of the new binding (no toast, no read again, the new tables stay).
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_iotId).size() == 1, 10000);
+    PTZWidget panel;
+    auto iotView = View(0, 1, 0, true, m_iotId);
+    panel.OnSelectGridViewChanged(iotView.Get(), 0, nullptr, Device(m_iotId).Get());
+    QVERIFY(WaitRead(&panel, 32));
+    const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+    KelDeviceNetSettings slow = saved;
+    slow.ioTimeoutMs = 8000;
+    KelDeviceSetNetSettings(slow);
+    const auto restore = qScopeGuard([saved] { KelDeviceSetNetSettings(saved); });
+    int row = 0;
+    while (row < 32 && Rows(panel.PresetModel())[row].marked)
+        ++row;
+    QVERIFY(row < 32);
+    panel.PresetDelegate()->SetCurrentRow(row);
+    panel.OnPresetAdd(row, QStringLiteral("Late"));
+    QVERIFY(DeviceWorldTest::HoldCgi(Local, m_iot.port, "/cgi-bin/iotpresetadd", true));
+    auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(Local, m_iot.port, "/cgi-bin/iotpresetadd", false); });
+    panel.OnPresetRowSet(row);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(Local, m_iot.port), 1, 15000);
+    // The dome's window (the next cell) now.
+    auto domeView = View(1, 1);
+    panel.OnSelectGridViewChanged(domeView.Get(), 1, nullptr, Device(m_domeId).Get());
+    QVERIFY(WaitRead(&panel));
+    INFRA::NotifierManager::instance()->ResetLast();
+    QSignalSpy reads(&panel, &PTZWidget::OnSignalPTZRead);
+    QVERIFY(DeviceWorldTest::HoldCgi(Local, m_iot.port, "/cgi-bin/iotpresetadd", false));
+    release.dismiss();
+    QVERIFY(Settled(&panel));
+    QTest::qWait(300);
+    QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QString());
+    QCOMPARE(reads.count(), 0);
+    QCOMPARE(panel.PresetModel()->GetRowCount(), 255);
+    QVERIFY(panel.HasPresetRecord());
+    QCOMPARE(Rows(panel.PresetModel())[0].name, QStringLiteral("Gate"));
+    // The write itself was made: the camera keeps the preset.
+    PTZWidget again;
+    again.OnSelectGridViewChanged(iotView.Get(), 0, nullptr, Device(m_iotId).Get());
+    QVERIFY(WaitRead(&again, 32));
+    QTRY_VERIFY_WITH_TIMEOUT(RowNamed(again.PresetModel(), QStringLiteral("Late")) >= 0, 10000);
 }
 
 void TestPtz::onvifReadsNoConfiguration()
