@@ -103,7 +103,8 @@ public:
     bool SendPadCommand(unsigned code, bool stop);
     int GetSpeed() const { return m_speed; }
 
-    // --- List builders (any thread: they only read the record).
+    // --- List builders: the preset and tour lists read the device (or the IoT camera's CGI), so
+    // they run on the connection's worker, never on the UI thread.
     IVMSList* BuildPresetList();
     IVMSList* BuildPresetList(bool onvif);
     IVMSList* BuildTourList();
@@ -114,7 +115,8 @@ public:
     QString SpecialPresetName(unsigned number) const;
     static QString SpecialPresetName(unsigned number, int version);
 
-    // --- Row actions.
+    // --- Row actions (UI thread): they return at once; the device call runs on the worker pool
+    // under the panel's busy overlay, and its toast, read again and table change follow its answer.
     void StartTour(int row);
     void StopTour(int row);
     void OpenTour(int row);
