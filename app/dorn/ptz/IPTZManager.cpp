@@ -60,6 +60,8 @@ void IPTZManager::ReapFinishedThreads()
         }
     }
     if (ptz) {
+        // A device call that took this worker's handle before it was released ends first.
+        { Lock io(m_ioLock); }
         ptz->ResultSignal().Detach(this);
         delete ptz;
     }
@@ -88,6 +90,7 @@ void IPTZManager::DeleteAllThreads()
         Lock l(m_ptzListLock);
         ptz.swap(m_ptzList);
     }
+    { Lock io(m_ioLock); }
     for (PtzEntry& e : ptz) {
         e.worker->ResultSignal().Detach(this);
         delete e.worker;
@@ -295,59 +298,82 @@ bool IPTZManager::HasConnection()
     return m_handle != nullptr;
 }
 
-std::shared_ptr<CKelPtzAdvCfg> IPTZManager::ReadPresets()
+bool IPTZManager::TakeConnection(std::shared_ptr<CKelPtzAdvCfg>* record, int* channelIndex, void** handle)
 {
     Lock l(m_connLock);
     if (!m_record || !m_channel || !m_handle)
+        return false;
+    *record = m_record;
+    *channelIndex = m_channel->GetChnIndex() - 1;
+    *handle = m_handle;
+    return true;
+}
+
+std::shared_ptr<CKelPtzAdvCfg> IPTZManager::ReadPresets()
+{
+    Lock io(m_ioLock);
+    std::shared_ptr<CKelPtzAdvCfg> record;
+    int channel = 0;
+    void* handle = nullptr;
+    if (!TakeConnection(&record, &channel, &handle))
         return nullptr;
-    const bool isNew = m_record->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
-    m_record->set_command(isNew ? PTZ_CMD_READ_PRESET_NEW : PTZ_CMD_READ_PRESET);
-    m_record->set_channelIndex(m_channel->GetChnIndex() - 1);
-    CKelPtzPresetPointCfg* part = m_record->get_preset_cfg();
-    part->SetChannelID(m_channel->GetChnIndex() - 1);
+    const bool isNew = record->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
+    record->set_command(isNew ? PTZ_CMD_READ_PRESET_NEW : PTZ_CMD_READ_PRESET);
+    record->set_channelIndex(channel);
+    CKelPtzPresetPointCfg* part = record->get_preset_cfg();
+    part->SetChannelID(channel);
     part->set_is_new_dev(isNew);
-    if (KelDeviceIoControl(m_handle, KelIoCode::PtzPresetRead, nullptr, part, 5000) != 0)
+    if (KelDeviceIoControl(handle, KelIoCode::PtzPresetRead, nullptr, part, 5000) != 0)
         return nullptr;
-    m_record->set_command(PTZ_CMD_READ_PRESET_2);
-    KelDeviceIoControl(m_handle, KelIoCode::PtzConfig, nullptr, m_record.get(), m_ioTimeoutMs);
-    return m_record;
+    record->set_command(PTZ_CMD_READ_PRESET_2);
+    KelDeviceIoControl(handle, KelIoCode::PtzConfig, nullptr, record.get(), m_ioTimeoutMs);
+    return record;
 }
 
 std::shared_ptr<CKelPtzAdvCfg> IPTZManager::ReadTours()
 {
-    Lock l(m_connLock);
-    if (!m_record || !m_channel || !m_handle)
+    Lock io(m_ioLock);
+    std::shared_ptr<CKelPtzAdvCfg> record;
+    int channel = 0;
+    void* handle = nullptr;
+    if (!TakeConnection(&record, &channel, &handle))
         return nullptr;
-    const bool isNew = m_record->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
-    m_record->set_command(isNew ? PTZ_CMD_READ_TOUR_NEW : PTZ_CMD_READ_TOUR);
-    m_record->set_channelIndex(m_channel->GetChnIndex() - 1);
-    if (KelDeviceIoControl(m_handle, KelIoCode::PtzConfig, nullptr, m_record.get(), m_ioTimeoutMs) != 0)
+    const bool isNew = record->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
+    record->set_command(isNew ? PTZ_CMD_READ_TOUR_NEW : PTZ_CMD_READ_TOUR);
+    record->set_channelIndex(channel);
+    if (KelDeviceIoControl(handle, KelIoCode::PtzConfig, nullptr, record.get(), m_ioTimeoutMs) != 0)
         return nullptr;
-    return m_record;
+    return record;
 }
 
-bool IPTZManager::WriteConfig(int oldCommand, int newCommand, int code, CKelPtzAdvCfg* record)
+bool IPTZManager::WriteConfig(int oldCommand, int newCommand, int code, CKelPtzAdvCfg* write)
 {
-    Lock l(m_connLock);
-    if (!record || !m_record || !m_channel || !m_handle)
+    Lock io(m_ioLock);
+    std::shared_ptr<CKelPtzAdvCfg> record;
+    int channel = 0;
+    void* handle = nullptr;
+    if (!write || !TakeConnection(&record, &channel, &handle))
         return false;
-    const bool isNew = m_record->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
-    record->set_command(isNew ? newCommand : oldCommand);
-    record->set_channelIndex(m_channel->GetChnIndex() - 1);
-    return KelDeviceIoControl(m_handle, code, nullptr, record, m_ioTimeoutMs) == 0;
+    const bool isNew = record->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
+    write->set_command(isNew ? newCommand : oldCommand);
+    write->set_channelIndex(channel);
+    return KelDeviceIoControl(handle, code, nullptr, write, m_ioTimeoutMs) == 0;
 }
 
-bool IPTZManager::PresetWrite(int oldCommand, int newCommand, int code, CKelPtzAdvCfg* record)
+bool IPTZManager::PresetWrite(int oldCommand, int newCommand, int code, CKelPtzAdvCfg* write)
 {
     Q_UNUSED(oldCommand)
-    Lock l(m_connLock);
-    if (!record || !m_record || !m_channel || !m_handle)
+    Lock io(m_ioLock);
+    std::shared_ptr<CKelPtzAdvCfg> record;
+    int channel = 0;
+    void* handle = nullptr;
+    if (!write || !TakeConnection(&record, &channel, &handle))
         return false;
-    const bool isNew = m_record->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
-    CKelPtzPresetPointCfg* part = record->get_preset_cfg();
-    part->SetChannelID(m_channel->GetChnIndex() - 1);
+    const bool isNew = record->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
+    CKelPtzPresetPointCfg* part = write->get_preset_cfg();
+    part->SetChannelID(channel);
     part->set_is_new_dev(isNew && newCommand != 0);
-    return KelDeviceIoControl(m_handle, code, nullptr, part, 5000) == 0;
+    return KelDeviceIoControl(handle, code, nullptr, part, 5000) == 0;
 }
 
 bool IPTZManager::SetPreset(CKelPtzAdvCfg* record)
@@ -384,10 +410,17 @@ bool IPTZManager::SendPTZCommand(unsigned command, int p1, int p2, int p3, bool 
         std::memcpy(bytes, words, sizeof bytes);
         return KelPlayerTransparent(static_cast<KEL_PLAYER>(player), 0, bytes, 8, 0, 0) == 0;
     }
-    Lock l(m_connLock);
-    if (!m_channel || !m_handle)
-        return false;
-    return KelDevicePTZControl(m_handle, int(command), m_channel->GetChnIndex() - 1, p1, p2, p3, stop) == 0;
+    Lock io(m_ioLock);
+    int channel = 0;
+    void* handle = nullptr;
+    {
+        Lock l(m_connLock);
+        if (!m_channel || !m_handle)
+            return false;
+        channel = m_channel->GetChnIndex() - 1;
+        handle = m_handle;
+    }
+    return KelDevicePTZControl(handle, int(command), channel, p1, p2, p3, stop) == 0;
 }
 
 int IPTZManager::WorkerCount()

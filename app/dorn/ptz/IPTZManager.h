@@ -6,7 +6,9 @@
 //
 // Worker results arrive on the workers' threads; what they change of the panel is handed to the
 // UI thread. A report of a worker that is not the panel's current channel installs nothing, and
-// a late failure leaves alone a connection that another worker installed.
+// a late failure leaves alone a connection that another worker installed. The reads, writes and
+// commands block their caller for the device's time-out at most: the panel calls them off the UI
+// thread.
 
 #include <KelBase/CKelMutex.h>
 #include <KelBase/CKelThread.h>
@@ -83,8 +85,15 @@ private:
     void DeleteAllThreads();
     bool WriteConfig(int oldCommand, int newCommand, int code, CKelPtzAdvCfg* record);
     bool PresetWrite(int oldCommand, int newCommand, int code, CKelPtzAdvCfg* record);
+    // The installed connection's record, 0-based channel and handle; false when none.
+    bool TakeConnection(std::shared_ptr<CKelPtzAdvCfg>* record, int* channelIndex, void** handle);
 
+    // m_connLock guards the connection's fields only and is never held over a device call, so
+    // the UI thread can release or replace the connection while a call runs. m_ioLock is held
+    // over each device call: a released worker (and its handle) is deleted only after the call
+    // that took its handle has ended.
     CKelMutex m_connLock;
+    CKelMutex m_ioLock;
     IVMSDataCHN* m_channel = nullptr;
     void* m_handle = nullptr;
     std::shared_ptr<CKelPtzAdvCfg> m_record;

@@ -16,6 +16,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VideoPanel.h>
 
@@ -163,6 +164,10 @@ PTZWidget::PTZWidget(QWidget* parent) : QWidget(parent)
 
 PTZWidget::~PTZWidget()
 {
+    // Device calls in flight use the manager: they end first, and their results are dropped.
+    for (const QPointer<INFRA::BusyLoading>& busy : m_deviceWork)
+        if (busy)
+            busy->wait();
     // The workers go before anything their handlers touch.
     delete m_manager;
     m_manager = nullptr;
@@ -498,6 +503,7 @@ void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, INFRA::Vid
         disconnect(grid, SIGNAL(on3dptzLocated(QPoint, QPoint, int)), this, SLOT(On3dptzLocated(QPoint, QPoint, int)));
         connect(grid, SIGNAL(on3dptzLocated(QPoint, QPoint, int)), this, SLOT(On3dptzLocated(QPoint, QPoint, int)));
     }
+    ++m_binding;
     m_presetRecord.reset();
     m_tourRecord.reset();
     m_manager->ReleaseConnection(true);
@@ -888,6 +894,7 @@ void PTZWidget::Reload(bool enable)
         m_windowIndex = -1;
     }
     m_PTZAdvanceFunc->setVisible(m_advanced && copy);
+    ++m_binding;
     m_presetRecord.reset();
     m_tourRecord.reset();
     m_manager->ReleaseConnection(true);

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class IPTZManager;
@@ -40,6 +41,7 @@ class QTabWidget;
 class QTableView;
 
 namespace INFRA {
+class BusyLoading;
 class VideoGrid;
 }
 
@@ -101,7 +103,8 @@ public:
     bool SendPadCommand(unsigned code, bool stop);
     int GetSpeed() const { return m_speed; }
 
-    // --- List builders (any thread: they only read the record).
+    // --- List builders: the preset and tour lists read the device (or the IoT camera's CGI), so
+    // they run on the connection's worker, never on the UI thread.
     IVMSList* BuildPresetList();
     IVMSList* BuildPresetList(bool onvif);
     IVMSList* BuildTourList();
@@ -112,7 +115,8 @@ public:
     QString SpecialPresetName(unsigned number) const;
     static QString SpecialPresetName(unsigned number, int version);
 
-    // --- Row actions.
+    // --- Row actions (UI thread): they return at once; the device call runs on the worker pool
+    // under the panel's busy overlay, and its toast, read again and table change follow its answer.
     void StartTour(int row);
     void StopTour(int row);
     void OpenTour(int row);
@@ -196,7 +200,16 @@ private:
     void RefreshRunningState();
     void ReRead();
     void CommandFailed();
-    bool SendTableCommand(unsigned code, int p1, int p2, int p3);
+    // Sends a table's PTZ command off the UI thread; sent runs on the UI thread once the device
+    // took it, a refusal gets the failure toast.
+    void SendTableCommand(unsigned code, int p1, int p2, int p3, std::function<void()> sent);
+    // Runs work (device and CGI calls only, no widget) on the worker pool under the panel's busy
+    // overlay; apply gets its result on the UI thread, unless the panel was bound to another
+    // window or device, or reloaded, in the meantime.
+    void RunDeviceWork(std::function<int()> work, std::function<void(int)> apply);
+    // One tour write of the manager's (call) with write, then the success or failure toast and,
+    // on success, a read of the configuration.
+    void WriteTours(std::shared_ptr<CKelPtzAdvCfg> write, bool (IPTZManager::*call)(CKelPtzAdvCfg*));
     // The bookkeeping of a table's run: the channel's state, the delegate's running action and
     // the model's running row follow the run's start (or its end), and the table repaints.
     void ShowRunStarted(PTZDataModel* model, PTZDelegate* delegate, QTableView* table, int kind, int state, int row,
@@ -242,6 +255,9 @@ private:
     std::atomic<bool> m_iot{false};
     QByteArray m_cgiUrl, m_user, m_password;
     bool m_centreToggle = false;
+    // Counts the bindings: a device call's result is applied only within the binding it started in.
+    int m_binding = 0;
+    QList<QPointer<INFRA::BusyLoading>> m_deviceWork;
 
 public:
     // The form's widgets (object names as the form gives them).

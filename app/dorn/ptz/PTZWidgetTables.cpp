@@ -11,8 +11,10 @@
 #include "ptz/PTZLineEdit.h"
 
 #include <KelBase/CKelUrl.h>
+#include <KelBase/KelRefPtr.h>
 #include <KelNetCGI/KelNetCGI.h>
 #include <SightCore/IVMSList.h>
+#include <SightInfra/BusyLoading.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
 
@@ -42,6 +44,17 @@ bool Confirmed(QWidget* parent, const char* title, const char* text)
                                                   QCoreApplication::translate("PTZWidget", text),
                                                   QMessageBox::Ok | QMessageBox::Cancel);
     return answer == QMessageBox::Ok;
+}
+
+// One IoT preset request over the device's CGI; -1 when the CGI cannot be opened.
+int IotPresetCall(const QByteArray& url, int (*call)(KEL_CGI, const unsigned char*), IotPresetRecord rec)
+{
+    KEL_CGI cgi = nullptr;
+    if (url.isEmpty() || KelCGIConfigCreate(&cgi, url.constData()) != 0)
+        return -1;
+    const int rc = call(cgi, rec.bytes);
+    KelCGIConfigDelete(cgi);
+    return rc;
 }
 
 } // namespace
@@ -185,28 +198,34 @@ void PTZWidget::OnPresetRowGoto(int row)
     IVMSDataPTZ* data = Row(m_presetModel, row);
     if (!data || row != m_presetDelegate->GetCurrentRow())
         return;
+    const int number = data->GetNumber();
     if (m_iot) {
         IotPresetRecord rec;
-        rec.SetNumber(uint32_t(data->GetNumber()));
+        rec.SetNumber(uint32_t(number));
         const QByteArray url = CgiUrlWithLogin();
-        KEL_CGI cgi = nullptr;
-        if (!url.isEmpty() && KelCGIConfigCreate(&cgi, url.constData()) == 0) {
-            KelCGIConfigIOTPresetGoto(cgi, rec.bytes);
-            KelCGIConfigDelete(cgi);
-        }
+        if (url.isEmpty())
+            return;
+        RunDeviceWork([url, rec] { return IotPresetCall(url, KelCGIConfigIOTPresetGoto, rec); }, [](int) {});
         return;
     }
     if (!CheckNotRunning() || !m_presetRecord)
         return;
-    SendTableCommand(10, 0, data->GetNumber(), 0);
+    // A special preset of type 1 or 2 changes the camera's configuration: it is read again.
+    bool reread = false;
     CKelPtzPresetPointCfg* part = m_presetRecord->get_preset_cfg();
-    for (int j = 0; j < part->get_spPreset_num(); ++j) {
+    for (int j = 0; j < part->get_spPreset_num() && !reread; ++j) {
         CKelPtzPresetPoint* p = part->get_info_from_special_preset(j);
-        if (p->get_preset_id() == data->GetNumber() && (p->get_preset_type() == 1 || p->get_preset_type() == 2)) {
-            ReRead();
-            return;
-        }
+        reread = p->get_preset_id() == number && (p->get_preset_type() == 1 || p->get_preset_type() == 2);
     }
+    IPTZManager* manager = m_manager;
+    RunDeviceWork(
+        [manager, number] { return manager->SendPTZCommand(10, 0, number, 0, false, "PelcoD", nullptr, false) ? 0 : 1; },
+        [this, reread](int rc) {
+            if (rc != 0)
+                CommandFailed();
+            if (reread)
+                ReRead();
+        });
 }
 
 void PTZWidget::OnPresetRowSet(int row)
@@ -215,58 +234,69 @@ void PTZWidget::OnPresetRowSet(int row)
     if (!data || data->GetConfigured() || row != m_presetDelegate->GetCurrentRow())
         return;
     const QString name = data->GetNameText().isEmpty() ? PresetKey(data->GetNumber()) : data->GetNameText();
+    // The row's record stays with the call: a failure unmarks it even when the table changed.
+    auto held = KelRefPtr<IVMSDataPTZ>::Retain(data);
     if (m_iot) {
         IotPresetRecord rec;
         const bool fits = rec.SetBase64Name(name.toUtf8());
         const QByteArray url = CgiUrlWithLogin();
-        KEL_CGI cgi = nullptr;
         // A name whose encoded form does not fit the record is refused; nothing is sent.
-        if (!fits || url.isEmpty() || KelCGIConfigCreate(&cgi, url.constData()) != 0) {
+        if (!fits || url.isEmpty()) {
             Toast("K2356_Fail", "K6404_OperationFail", 1);
             data->SetConfigured(false);
             return;
         }
-        const int rc = KelCGIConfigAddPreset(cgi, rec.bytes);
-        KelCGIConfigDelete(cgi);
-        if (rc != 0) {
-            Toast("K2356_Fail", "K6404_OperationFail", 1);
-            data->SetConfigured(false);
-            return;
-        }
-        Toast("K2354_Success", "K4774_PresetAddSuccess", 0);
-        m_manager->ReleaseConnection(false);
-        OnChnSelect();
+        RunDeviceWork([url, rec] { return IotPresetCall(url, KelCGIConfigAddPreset, rec); },
+                      [this, held](int rc) {
+                          if (rc != 0) {
+                              Toast("K2356_Fail", "K6404_OperationFail", 1);
+                              held->SetConfigured(false);
+                              return;
+                          }
+                          Toast("K2354_Success", "K4774_PresetAddSuccess", 0);
+                          m_manager->ReleaseConnection(false);
+                          OnChnSelect();
+                      });
         return;
     }
     if (!m_presetRecord)
         return;
-    std::shared_ptr<CKelPtzAdvCfg> fresh = m_manager->ReadPresets();
-    if (fresh) {
-        CKelPtzPresetPointCfg* part = fresh->get_preset_cfg();
-        for (int j = 0; j < part->get_coPreset_num(); ++j) {
-            if (QString::fromUtf8(part->get_info_from_common_preset(j)->get_preset_name()) == name) {
-                Toast("K2356_Fail", "K4776_PresetExist", 1);
-                return;
+    enum { Written, NameTaken, Refused };
+    std::shared_ptr<CKelPtzAdvCfg> record = m_presetRecord;
+    IPTZManager* manager = m_manager;
+    const int number = data->GetNumber();
+    RunDeviceWork(
+        [manager, record, number, name] {
+            std::shared_ptr<CKelPtzAdvCfg> fresh = manager->ReadPresets();
+            if (fresh) {
+                CKelPtzPresetPointCfg* part = fresh->get_preset_cfg();
+                for (int j = 0; j < part->get_coPreset_num(); ++j)
+                    if (QString::fromUtf8(part->get_info_from_common_preset(j)->get_preset_name()) == name)
+                        return int(NameTaken);
             }
-        }
-    }
-    // The write goes from a copy: the held record stays as the device last told it.
-    CKelPtzAdvCfg write = *m_presetRecord;
-    CKelPtzPresetPoint point;
-    point.set_channel_index(0);
-    point.set_preset_id(uint8_t(data->GetNumber()));
-    point.get_speed_param()->set_cur_value(5);
-    point.get_dwellTime_param()->set_cur_value(5);
-    point.set_preset_name(name.toUtf8().constData());
-    write.get_preset_cfg()->add_coPreset_info(point);
-    write.get_preset_cfg()->set_last_changed_coPreset_index(write.get_preset_cfg()->get_coPreset_num() - 1);
-    if (m_manager->SetPreset(&write)) {
-        Toast("K2354_Success", "K4774_PresetAddSuccess", 0);
-        ReRead();
-    } else {
-        Toast("K2356_Fail", "K6404_OperationFail", 1);
-        data->SetConfigured(false);
-    }
+            // The write goes from a copy: the held record stays as the device last told it.
+            CKelPtzAdvCfg write = *record;
+            CKelPtzPresetPoint point;
+            point.set_channel_index(0);
+            point.set_preset_id(uint8_t(number));
+            point.get_speed_param()->set_cur_value(5);
+            point.get_dwellTime_param()->set_cur_value(5);
+            point.set_preset_name(name.toUtf8().constData());
+            write.get_preset_cfg()->add_coPreset_info(point);
+            write.get_preset_cfg()->set_last_changed_coPreset_index(write.get_preset_cfg()->get_coPreset_num() - 1);
+            return int(manager->SetPreset(&write) ? Written : Refused);
+        },
+        [this, held](int rc) {
+            if (rc == NameTaken) {
+                Toast("K2356_Fail", "K4776_PresetExist", 1);
+            } else if (rc == Written) {
+                Toast("K2354_Success", "K4774_PresetAddSuccess", 0);
+                ReRead();
+            } else {
+                Toast("K2356_Fail", "K6404_OperationFail", 1);
+                held->SetConfigured(false);
+            }
+        });
 }
 
 void PTZWidget::OnPresetRowDelete(int row)
@@ -278,34 +308,33 @@ void PTZWidget::OnPresetRowDelete(int row)
         IotPresetRecord rec;
         rec.SetNumber(uint32_t(data->GetNumber()));
         const QByteArray url = CgiUrlWithLogin();
-        KEL_CGI cgi = nullptr;
-        int rc = -1;
-        if (!url.isEmpty() && KelCGIConfigCreate(&cgi, url.constData()) == 0) {
-            rc = KelCGIConfigDeletePreset(cgi, rec.bytes);
-            KelCGIConfigDelete(cgi);
-        }
-        if (rc != 0) {
-            Toast("K4602_LbTitle", "K6456_FailedToDelete", 1);
-            return;
-        }
-        Toast("K4602_LbTitle", "K4775_PresetDeleteSuccess", 0);
-        m_manager->ReleaseConnection(false);
-        OnChnSelect();
+        RunDeviceWork([url, rec] { return IotPresetCall(url, KelCGIConfigDeletePreset, rec); }, [this](int rc) {
+            if (rc != 0) {
+                Toast("K4602_LbTitle", "K6456_FailedToDelete", 1);
+                return;
+            }
+            Toast("K4602_LbTitle", "K4775_PresetDeleteSuccess", 0);
+            m_manager->ReleaseConnection(false);
+            OnChnSelect();
+        });
         return;
     }
     if (!m_presetRecord)
         return;
-    CKelPtzAdvCfg write = *m_presetRecord;
-    const int index = write.get_preset_cfg()->get_coPreset_index_by_id(data->GetNumber());
+    auto write = std::make_shared<CKelPtzAdvCfg>(*m_presetRecord);
+    const int index = write->get_preset_cfg()->get_coPreset_index_by_id(data->GetNumber());
     if (index < 0)
         return;
-    write.get_preset_cfg()->set_last_changed_coPreset_index(index);
-    if (m_manager->DeletePreset(&write)) {
-        Toast("K4602_LbTitle", "K4775_PresetDeleteSuccess", 0);
-        ReRead();
-    } else {
-        Toast("K4602_LbTitle", "K6456_FailedToDelete", 1);
-    }
+    write->get_preset_cfg()->set_last_changed_coPreset_index(index);
+    IPTZManager* manager = m_manager;
+    RunDeviceWork([manager, write] { return manager->DeletePreset(write.get()) ? 0 : 1; }, [this](int rc) {
+        if (rc == 0) {
+            Toast("K4602_LbTitle", "K4775_PresetDeleteSuccess", 0);
+            ReRead();
+        } else {
+            Toast("K4602_LbTitle", "K6456_FailedToDelete", 1);
+        }
+    });
 }
 
 void PTZWidget::OnPresetRowSelected(const QModelIndex& index)
@@ -350,12 +379,36 @@ void PTZWidget::CommandFailed()
     Toast("K2356_Fail", "K6404_OperationFail", 1);
 }
 
-bool PTZWidget::SendTableCommand(unsigned code, int p1, int p2, int p3)
+void PTZWidget::SendTableCommand(unsigned code, int p1, int p2, int p3, std::function<void()> sent)
 {
-    if (m_manager->SendPTZCommand(code, p1, p2, p3, false, "PelcoD", nullptr, false))
-        return true;
-    CommandFailed();
-    return false;
+    IPTZManager* manager = m_manager;
+    RunDeviceWork(
+        [manager, code, p1, p2, p3] {
+            return manager->SendPTZCommand(code, p1, p2, p3, false, "PelcoD", nullptr, false) ? 0 : 1;
+        },
+        [this, sent](int rc) {
+            if (rc != 0) {
+                CommandFailed();
+                return;
+            }
+            if (sent)
+                sent();
+        });
+}
+
+void PTZWidget::RunDeviceWork(std::function<int()> work, std::function<void(int)> apply)
+{
+    m_deviceWork.removeAll(QPointer<INFRA::BusyLoading>());
+    const int binding = m_binding;
+    QPointer<PTZWidget> self(this);
+    INFRA::BusyLoading* busy = INFRA::BusyLoading::run(this, std::move(work));
+    m_deviceWork.append(busy);
+    connect(busy, &INFRA::BusyLoading::returned, this, [self, binding, apply](int rc) {
+        // A result of an earlier binding (another window, device or a reload) is dropped.
+        if (!self || self->m_binding != binding)
+            return;
+        apply(rc);
+    });
 }
 
 void PTZWidget::ShowRunStarted(PTZDataModel* model, PTZDelegate* delegate, QTableView* table, int kind, int state,
@@ -457,9 +510,8 @@ void PTZWidget::StartTour(int row)
     IVMSDataPTZ* data = Row(m_tourModel, row);
     if (!data || row != m_tourDelegate->GetCurrentRow() || !CheckNotRunning())
         return;
-    if (!SendTableCommand(13, data->GetNumber(), 0, 76))
-        return;
-    ShowRunStarted(m_tourModel, m_tourDelegate, m_tableCruise, 1, 1, row, 0);
+    SendTableCommand(13, data->GetNumber(), 0, 76,
+                     [this, row] { ShowRunStarted(m_tourModel, m_tourDelegate, m_tableCruise, 1, 1, row, 0); });
 }
 
 void PTZWidget::StopTour(int row)
@@ -467,9 +519,8 @@ void PTZWidget::StopTour(int row)
     IVMSDataPTZ* data = Row(m_tourModel, row);
     if (!data || row != m_tourDelegate->GetCurrentRow() || !RunsRow(1, row))
         return;
-    if (!SendTableCommand(13, data->GetNumber(), 0, 96))
-        return;
-    ShowRunStopped(m_tourModel, m_tourDelegate, m_tableCruise);
+    SendTableCommand(13, data->GetNumber(), 0, 96,
+                     [this] { ShowRunStopped(m_tourModel, m_tourDelegate, m_tableCruise); });
 }
 
 void PTZWidget::OpenTour(int row)
@@ -523,12 +574,20 @@ void PTZWidget::DeleteTour(int row)
     if (position < 0)
         return;
     write.get_tour_cfg()->set_last_changed_tour_index(position);
-    if (m_manager->DeleteTour(&write)) {
-        Toast("K4712_Success", "K6403_OperationSuccess", 0);
-        ReRead();
-    } else {
-        Toast("K2356_Fail", "K6404_OperationFail", 1);
-    }
+    WriteTours(std::make_shared<CKelPtzAdvCfg>(write), &IPTZManager::DeleteTour);
+}
+
+void PTZWidget::WriteTours(std::shared_ptr<CKelPtzAdvCfg> write, bool (IPTZManager::*call)(CKelPtzAdvCfg*))
+{
+    IPTZManager* manager = m_manager;
+    RunDeviceWork([manager, write, call] { return (manager->*call)(write.get()) ? 0 : 1; }, [this](int rc) {
+        if (rc == 0) {
+            Toast("K4712_Success", "K6403_OperationSuccess", 0);
+            ReRead();
+        } else {
+            Toast("K2356_Fail", "K6404_OperationFail", 1);
+        }
+    });
 }
 
 void PTZWidget::OnCruiseAdd(bool)
@@ -584,12 +643,7 @@ void PTZWidget::AddTourPoint()
     CKelPtzTourPresetInfo* item = tours->get_tour_info()->get_tour_item_info(position);
     item->add_preset_info(point);
     item->set_last_changed_tourPreset_index(item->get_preset_count() - 1);
-    if (m_manager->SaveTour(&write)) {
-        Toast("K4712_Success", "K6403_OperationSuccess", 0);
-        ReRead();
-    } else {
-        Toast("K2356_Fail", "K6404_OperationFail", 1);
-    }
+    WriteTours(std::make_shared<CKelPtzAdvCfg>(write), &IPTZManager::SaveTour);
 }
 
 void PTZWidget::OnCruiseDel(bool)
@@ -617,12 +671,7 @@ void PTZWidget::DeleteTourPoint(int row)
     item->set_last_changed_tourPreset_index(row);
     if (!Confirmed(this, "K4602_LbTitle", "K6884_DeletePreset"))
         return;
-    if (m_manager->DeleteTourPoint(&write)) {
-        Toast("K4712_Success", "K6403_OperationSuccess", 0);
-        ReRead();
-    } else {
-        Toast("K2356_Fail", "K6404_OperationFail", 1);
-    }
+    WriteTours(std::make_shared<CKelPtzAdvCfg>(write), &IPTZManager::DeleteTourPoint);
 }
 
 void PTZWidget::OnCruiseSelect(const QModelIndex& index)
@@ -661,66 +710,64 @@ void PTZWidget::BuildPatternList()
 
 void PTZWidget::SetLineScanLeft(int row)
 {
-    if (!Row(m_lineScanModel, row) || !CheckNotRunning() || !SendTableCommand(41, 1, 0, 0))
+    if (!Row(m_lineScanModel, row) || !CheckNotRunning())
         return;
-    ShowRunStarted(m_lineScanModel, m_lineScanDelegate, m_listAutoScan, 2, 3, row, 2);
+    SendTableCommand(41, 1, 0, 0,
+                     [this, row] { ShowRunStarted(m_lineScanModel, m_lineScanDelegate, m_listAutoScan, 2, 3, row, 2); });
 }
 
 void PTZWidget::SetLineScanRight(int row)
 {
-    if (!Row(m_lineScanModel, row) || !RunsRow(3, row) || !SendTableCommand(42, 1, 0, 0))
+    if (!Row(m_lineScanModel, row) || !RunsRow(3, row))
         return;
-    ShowRunStopped(m_lineScanModel, m_lineScanDelegate, m_listAutoScan);
+    SendTableCommand(42, 1, 0, 0, [this] { ShowRunStopped(m_lineScanModel, m_lineScanDelegate, m_listAutoScan); });
 }
 
 void PTZWidget::StartLineScan(int row)
 {
-    if (!Row(m_lineScanModel, row) || !CheckNotRunning() || !SendTableCommand(43, 1, 0, 0))
+    if (!Row(m_lineScanModel, row) || !CheckNotRunning())
         return;
-    ShowRunStarted(m_lineScanModel, m_lineScanDelegate, m_listAutoScan, 2, 2, row, 0);
+    SendTableCommand(43, 1, 0, 0,
+                     [this, row] { ShowRunStarted(m_lineScanModel, m_lineScanDelegate, m_listAutoScan, 2, 2, row, 0); });
 }
 
 void PTZWidget::StopLineScan(int row)
 {
-    if (!Row(m_lineScanModel, row) || !RunsRow(2, row) || !SendTableCommand(44, 1, 0, 0))
+    if (!Row(m_lineScanModel, row) || !RunsRow(2, row))
         return;
-    ShowRunStopped(m_lineScanModel, m_lineScanDelegate, m_listAutoScan);
+    SendTableCommand(44, 1, 0, 0, [this] { ShowRunStopped(m_lineScanModel, m_lineScanDelegate, m_listAutoScan); });
 }
 
 void PTZWidget::StartPatrolRecord(int row)
 {
     IVMSDataPTZ* data = Row(m_patrolModel, row);
-    if (!data || row != m_patrolDelegate->GetCurrentRow() || !CheckNotRunning() ||
-        !SendTableCommand(45, data->GetNumber(), 0, 0))
+    if (!data || row != m_patrolDelegate->GetCurrentRow() || !CheckNotRunning())
         return;
-    ShowRunStarted(m_patrolModel, m_patrolDelegate, m_tablePatrol, 3, 5, row, 2);
+    SendTableCommand(45, data->GetNumber(), 0, 0, [this, row] { ShowRunStarted(m_patrolModel, m_patrolDelegate, m_tablePatrol, 3, 5, row, 2); });
 }
 
 void PTZWidget::StopPatrolRecord(int row)
 {
     IVMSDataPTZ* data = Row(m_patrolModel, row);
-    if (!data || row != m_patrolDelegate->GetCurrentRow() || !RunsRow(5, row) ||
-        !SendTableCommand(46, data->GetNumber(), 0, 0))
+    if (!data || row != m_patrolDelegate->GetCurrentRow() || !RunsRow(5, row))
         return;
-    ShowRunStopped(m_patrolModel, m_patrolDelegate, m_tablePatrol);
+    SendTableCommand(46, data->GetNumber(), 0, 0, [this] { ShowRunStopped(m_patrolModel, m_patrolDelegate, m_tablePatrol); });
 }
 
 void PTZWidget::StartPatrol(int row)
 {
     IVMSDataPTZ* data = Row(m_patrolModel, row);
-    if (!data || row != m_patrolDelegate->GetCurrentRow() || !CheckNotRunning() ||
-        !SendTableCommand(47, data->GetNumber(), 0, 0))
+    if (!data || row != m_patrolDelegate->GetCurrentRow() || !CheckNotRunning())
         return;
-    ShowRunStarted(m_patrolModel, m_patrolDelegate, m_tablePatrol, 3, 4, row, 0);
+    SendTableCommand(47, data->GetNumber(), 0, 0, [this, row] { ShowRunStarted(m_patrolModel, m_patrolDelegate, m_tablePatrol, 3, 4, row, 0); });
 }
 
 void PTZWidget::StopPatrol(int row)
 {
     IVMSDataPTZ* data = Row(m_patrolModel, row);
-    if (!data || row != m_patrolDelegate->GetCurrentRow() || !RunsRow(4, row) ||
-        !SendTableCommand(48, data->GetNumber(), 0, 0))
+    if (!data || row != m_patrolDelegate->GetCurrentRow() || !RunsRow(4, row))
         return;
-    ShowRunStopped(m_patrolModel, m_patrolDelegate, m_tablePatrol);
+    SendTableCommand(48, data->GetNumber(), 0, 0, [this] { ShowRunStopped(m_patrolModel, m_patrolDelegate, m_tablePatrol); });
 }
 
 void PTZWidget::OnPatrolSelect(const QModelIndex& index)

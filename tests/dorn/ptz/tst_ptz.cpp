@@ -163,6 +163,11 @@ class TestPtz : public QObject
         return QTest::qWaitFor([&] { return panel->PresetModel()->GetRowCount() == rows && panel->HasPresetRecord(); },
                                20000);
     }
+    // The panel's device calls have returned and their results are applied.
+    static bool Settled(PTZWidget* panel)
+    {
+        return QTest::qWaitFor([panel] { return !panel->findChild<INFRA::BusyLoading*>(); }, 20000);
+    }
     QList<DeviceSimulator::PtzCall> Calls(int channel = 0)
     {
         return DeviceWorldTest::Simulator()->PtzCalls(Local, m_dome.port, channel);
@@ -233,6 +238,8 @@ private slots:
     void iotPresetRecord();
     void addPresetDialog();
     void iotPresetsOverCgi();
+    void presetCallsKeepTheUiThread();
+    void lateResultOfAnotherBindingIsDropped();
     void onvifReadsNoConfiguration();
     void coaxialChannels_data();
     void coaxialChannels();
@@ -611,6 +618,7 @@ void TestPtz::presetStoredAndRecalled()
     // Set preset 3 here.
     panel->PresetDelegate()->SetCurrentRow(2);
     panel->OnPresetRowSet(2);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4774_PresetAddSuccess"));
     QVERIFY(!panel->HasPresetRecord()); // read again
     QVERIFY(WaitRead(panel.get()));
@@ -622,12 +630,14 @@ void TestPtz::presetStoredAndRecalled()
     QTest::mouseRelease(panel->m_btnPTZLeftUp, Qt::LeftButton);
     panel->PresetDelegate()->SetCurrentRow(2);
     panel->OnPresetRowGoto(2);
+    QVERIFY(Settled(panel.get()));
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - pan1) <= 1, 10000);
     QCOMPARE(Calls().last().command, 10);
     QCOMPARE(Calls().last().p2, 3);
     // Delete it again.
     panel->PresetDelegate()->SetCurrentRow(2);
     panel->OnPresetRowDelete(2);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4775_PresetDeleteSuccess"));
     QVERIFY(WaitRead(panel.get()));
     QVERIFY(!panel->PresetModel()->IsMarked(2));
@@ -641,6 +651,7 @@ void TestPtz::presetNameTakenIsRefused()
     panel->OnPresetAdd(3, QStringLiteral("Gate"));
     QSignalSpy reads(panel.get(), &PTZWidget::OnSignalPTZRead);
     panel->OnPresetRowSet(3);
+    QVERIFY(Settled(panel.get()));
     const auto notice = INFRA::NotifierManager::instance()->LastNotice();
     QCOMPARE(notice.text, QStringLiteral("K4776_PresetExist"));
     QCOMPARE(notice.kind, 1);
@@ -655,6 +666,7 @@ void TestPtz::tourRunsUntilStopped()
     QVERIFY(WaitRead(panel.get()));
     panel->TourDelegate()->SetCurrentRow(0);
     panel->StartTour(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(Calls().last().command, 13);
     QCOMPARE(Calls().last().p1, 1);
     QCOMPARE(Calls().last().p3, 76);
@@ -671,6 +683,7 @@ void TestPtz::tourRunsUntilStopped()
     QVERIFY(qAbs(pan - 2700) <= 60 || last != 5);
     QTRY_VERIFY_WITH_TIMEOUT((DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, &last), last == 1), 15000);
     panel->StopTour(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(Calls().last().p3, 96);
     QCOMPARE(panel->GetChannelState(), 0);
     DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, &last);
@@ -720,6 +733,7 @@ void TestPtz::runningStateRules()
         {"StopPatrolRecord", &PTZWidget::StopPatrolRecord}, {"StartPatrolRecord", &PTZWidget::StartPatrolRecord}};
     QVERIFY(actions.contains(action));
     (panel.get()->*actions.value(action))(actionRow);
+    QVERIFY(Settled(panel.get()));
     if (command < 0) {
         QCOMPARE(Calls().size(), before);
         QCOMPARE(panel->GetChannelState(), state);
@@ -754,6 +768,7 @@ void TestPtz::threeDAndWiper()
     // From preset 5 (zoom 1x), a box drawn left to right over the middle quarter zooms in on it.
     panel.PresetDelegate()->SetCurrentRow(4);
     panel.OnPresetRowGoto(4);
+    QVERIFY(Settled(&panel));
     auto zoom = [&] {
         int pp = 0, tt = 0, zz = 0;
         Position(&pp, &tt, &zz);
@@ -850,6 +865,7 @@ void TestPtz::patternReplays()
     QVERIFY(WaitRead(panel.get()));
     panel->PatrolDelegate()->SetCurrentRow(0);
     panel->StartPatrolRecord(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 5);
     int pan0 = 0, t = 0, z = 0;
     Position(&pan0, &t, &z);
@@ -857,10 +873,12 @@ void TestPtz::patternReplays()
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - pan0) >= 200, 10000);
     QTest::mouseRelease(panel->m_btnPTZRight, Qt::LeftButton);
     panel->StopPatrolRecord(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 0);
     int pan1 = 0;
     Position(&pan1, &t, &z);
     panel->StartPatrol(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 4);
     QString run;
     DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, nullptr);
@@ -874,6 +892,7 @@ void TestPtz::patternReplays()
     QTRY_VERIFY_WITH_TIMEOUT((DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, nullptr), run.isEmpty()),
                              10000);
     panel->StopPatrol(0);
+    QVERIFY(Settled(panel.get()));
 }
 
 void TestPtz::lineScanSweeps()
@@ -882,6 +901,7 @@ void TestPtz::lineScanSweeps()
     panel->show();
     QVERIFY(WaitRead(panel.get()));
     panel->SetLineScanLeft(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 3);
     QCOMPARE(panel->LineScanDelegate()->GetRunningAction(), 2);
     int left = 0, t = 0, z = 0;
@@ -890,14 +910,17 @@ void TestPtz::lineScanSweeps()
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - left) >= 300, 10000);
     QTest::mouseRelease(panel->m_btnPTZRight, Qt::LeftButton);
     panel->SetLineScanRight(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 0);
     int right = 0;
     Position(&right, &t, &z);
     panel->StartLineScan(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(panel->GetChannelState(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - left) <= 20, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(Pan() - right) <= 20, 10000);
     panel->StopLineScan(0);
+    QVERIFY(Settled(panel.get()));
     QCOMPARE(Calls().last().command, 44);
     QString run;
     DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, nullptr);
@@ -1214,11 +1237,13 @@ void TestPtz::iotPresetsOverCgi()
     QCOMPARE(panel.TourModel()->GetRowCount(), 0);     // no tours on IoT cameras
     QCOMPARE(panel.LineScanModel()->GetRowCount(), 1); // shown, but its actions fail (no device connection)
     panel.StartLineScan(0);
+    QVERIFY(Settled(&panel));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K6404_OperationFail"));
     // Add a preset under a name: it takes the camera's next free number (1).
     panel.PresetDelegate()->SetCurrentRow(3);
     panel.OnPresetAdd(3, QString::fromUtf8("Stra\u00dfe"));
     panel.OnPresetRowSet(3);
+    QVERIFY(Settled(&panel));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4774_PresetAddSuccess"));
     QTRY_VERIFY_WITH_TIMEOUT(panel.PresetModel()->GetRowCount() == 32 &&
                                  Rows(panel.PresetModel()).value(1).number == 1,
@@ -1228,20 +1253,140 @@ void TestPtz::iotPresetsOverCgi()
     panel.PresetDelegate()->SetCurrentRow(5);
     panel.OnPresetAdd(5, QString(100, QLatin1Char('x')));
     panel.OnPresetRowSet(5);
+    QVERIFY(Settled(&panel));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K6404_OperationFail"));
     // Call preset 7: the camera turns there.
     panel.PresetDelegate()->SetCurrentRow(0);
     panel.OnPresetRowGoto(0);
+    QVERIFY(Settled(&panel));
     int p = 0, t = 0, z = 0;
     QTRY_VERIFY_WITH_TIMEOUT((DeviceWorldTest::Simulator()->PtzPosition(Local, m_iot.port, 0, &p, &t, &z), p == 450),
                              10000);
     // Delete preset 7.
     panel.OnPresetRowDelete(0);
+    QVERIFY(Settled(&panel));
     QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4775_PresetDeleteSuccess"));
     QTRY_VERIFY_WITH_TIMEOUT(panel.PresetModel()->GetRowCount() == 32 && Rows(panel.PresetModel())[0].number == 1,
                              20000);
     // Pad commands go through the cell's player; without one nothing is sent.
     QVERIFY(!panel.SendPadCommand(0, false));
+}
+
+// The row of the preset table named name; -1 when none.
+static int RowNamed(PTZDataModel* model, const QString& name)
+{
+    for (int i = 0; i < model->GetRowCount(); ++i)
+        if (auto* row = dynamic_cast<IVMSDataPTZ*>(model->GetRowData(i)))
+            if (row->GetConfigured() && row->GetNameText() == name)
+                return i;
+    return -1;
+}
+
+void TestPtz::presetCallsKeepTheUiThread()
+{
+    // The camera takes each preset request and holds its answer far past what the UI may wait;
+    // the panel's own slots keep the UI thread turning, and the answers still reach the table.
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_iotId).size() == 1, 10000);
+    auto dev = Device(m_iotId);
+    PTZWidget panel;
+    panel.show();
+    auto view = View(0, 1, 0, true, m_iotId);
+    panel.OnSelectGridViewChanged(view.Get(), 0, nullptr, dev.Get());
+    QVERIFY(WaitRead(&panel, 32));
+    const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+    KelDeviceNetSettings slow = saved;
+    slow.ioTimeoutMs = 8000;
+    KelDeviceSetNetSettings(slow);
+    const auto restore = qScopeGuard([saved] { KelDeviceSetNetSettings(saved); });
+    const QString name = QStringLiteral("Held gate");
+    struct Step
+    {
+        const char* path;
+        const char* toast;
+        bool present;
+    };
+    for (const Step& step : {Step{"/cgi-bin/iotpresetadd", "K4774_PresetAddSuccess", true},
+                             Step{"/cgi-bin/iotpresetdel", "K4775_PresetDeleteSuccess", false}}) {
+        int row = RowNamed(panel.PresetModel(), name);
+        if (step.present) {
+            QCOMPARE(row, -1);
+            for (row = 0; row < panel.PresetModel()->GetRowCount(); ++row)
+                if (!Rows(panel.PresetModel())[row].marked)
+                    break;
+            panel.PresetDelegate()->SetCurrentRow(row);
+            panel.OnPresetAdd(row, name);
+        } else {
+            QVERIFY(row >= 0);
+            panel.PresetDelegate()->SetCurrentRow(row);
+        }
+        INFRA::NotifierManager::instance()->ResetLast();
+        QVERIFY(DeviceWorldTest::HoldCgi(Local, m_iot.port, step.path, true));
+        auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(Local, m_iot.port, step.path, false); });
+        UiLatencyProbe probe;
+        probe.Start();
+        if (step.present)
+            panel.OnPresetRowSet(row);
+        else
+            panel.OnPresetRowDelete(row);
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(Local, m_iot.port), 1, 15000);
+        QTest::qWait(200);
+        const qint64 worst = probe.Stop();
+        QVERIFY(DeviceWorldTest::HoldCgi(Local, m_iot.port, step.path, false));
+        release.dismiss();
+        QVERIFY2(worst < 2000, qPrintable(QStringLiteral("%1: the UI thread was held %2 ms").arg(step.path).arg(worst)));
+        // Answered once released: the toast as before, and the table read again shows the change.
+        QVERIFY(Settled(&panel));
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QString::fromLatin1(step.toast));
+        QTRY_VERIFY_WITH_TIMEOUT(panel.PresetModel()->GetRowCount() == 32 &&
+                                     (RowNamed(panel.PresetModel(), name) >= 0) == step.present,
+                                 20000);
+    }
+}
+
+void TestPtz::lateResultOfAnotherBindingIsDropped()
+{
+    // A preset write still unanswered when the panel goes to another device's window: its answer
+    // changes nothing of the new binding (no toast, no read again, the new tables stay).
+    QTRY_VERIFY_WITH_TIMEOUT(Channels(m_iotId).size() == 1, 10000);
+    PTZWidget panel;
+    auto iotView = View(0, 1, 0, true, m_iotId);
+    panel.OnSelectGridViewChanged(iotView.Get(), 0, nullptr, Device(m_iotId).Get());
+    QVERIFY(WaitRead(&panel, 32));
+    const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+    KelDeviceNetSettings slow = saved;
+    slow.ioTimeoutMs = 8000;
+    KelDeviceSetNetSettings(slow);
+    const auto restore = qScopeGuard([saved] { KelDeviceSetNetSettings(saved); });
+    int row = 0;
+    while (row < 32 && Rows(panel.PresetModel())[row].marked)
+        ++row;
+    QVERIFY(row < 32);
+    panel.PresetDelegate()->SetCurrentRow(row);
+    panel.OnPresetAdd(row, QStringLiteral("Late"));
+    QVERIFY(DeviceWorldTest::HoldCgi(Local, m_iot.port, "/cgi-bin/iotpresetadd", true));
+    auto release = qScopeGuard([&] { DeviceWorldTest::HoldCgi(Local, m_iot.port, "/cgi-bin/iotpresetadd", false); });
+    panel.OnPresetRowSet(row);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(Local, m_iot.port), 1, 15000);
+    // The dome's window (the next cell) now.
+    auto domeView = View(1, 1);
+    panel.OnSelectGridViewChanged(domeView.Get(), 1, nullptr, Device(m_domeId).Get());
+    QVERIFY(WaitRead(&panel));
+    INFRA::NotifierManager::instance()->ResetLast();
+    QSignalSpy reads(&panel, &PTZWidget::OnSignalPTZRead);
+    QVERIFY(DeviceWorldTest::HoldCgi(Local, m_iot.port, "/cgi-bin/iotpresetadd", false));
+    release.dismiss();
+    QVERIFY(Settled(&panel));
+    QTest::qWait(300);
+    QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QString());
+    QCOMPARE(reads.count(), 0);
+    QCOMPARE(panel.PresetModel()->GetRowCount(), 255);
+    QVERIFY(panel.HasPresetRecord());
+    QCOMPARE(Rows(panel.PresetModel())[0].name, QStringLiteral("Gate"));
+    // The write itself was made: the camera keeps the preset.
+    PTZWidget again;
+    again.OnSelectGridViewChanged(iotView.Get(), 0, nullptr, Device(m_iotId).Get());
+    QVERIFY(WaitRead(&again, 32));
+    QTRY_VERIFY_WITH_TIMEOUT(RowNamed(again.PresetModel(), QStringLiteral("Late")) >= 0, 10000);
 }
 
 void TestPtz::onvifReadsNoConfiguration()
@@ -1422,13 +1567,16 @@ void TestPtz::stampsFollowPresetAndTour()
     // Preset 1 ("Gate") is at pan 90.0 degrees, zoom 2x.
     panel->PresetDelegate()->SetCurrentRow(0);
     panel->OnPresetRowGoto(0);
+    QVERIFY(Settled(panel));
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && qAbs(s.pan - 900) <= 2 && s.zoom == 20, 20000);
     // A tour step: the picture reaches preset 5 (pan 270.0) and comes back to preset 1.
     panel->TourDelegate()->SetCurrentRow(0);
     panel->StartTour(0);
+    QVERIFY(Settled(panel));
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && qAbs(s.pan - 2700) <= 2 && s.zoom == 10, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s) && qAbs(s.pan - 900) <= 2 && s.zoom == 20, 20000);
     panel->StopTour(0);
+    QVERIFY(Settled(panel));
     // Holding right pans the picture until release.
     QTRY_VERIFY_WITH_TIMEOUT(StampOf(cell, &s), 10000);
     const int before = s.pan;
@@ -1571,6 +1719,7 @@ void TestPtz::tourOnSteppedClock()
     QVERIFY(WaitRead(panel.get()));
     panel->TourDelegate()->SetCurrentRow(0);
     panel->StartTour(0);
+    QVERIFY(Settled(panel.get()));
     QString run;
     int last = -1;
     const auto state = [&] { DeviceWorldTest::Simulator()->PtzRun(Local, m_dome.port, 0, &run, &last); };
@@ -1599,6 +1748,7 @@ void TestPtz::tourOnSteppedClock()
     QCOMPARE(tilt, 100);
     QCOMPARE(zoom, 20);
     panel->StopTour(0);
+    QVERIFY(Settled(panel.get()));
 }
 
 void TestPtz::auxShownOnPicture_data()
