@@ -206,22 +206,9 @@ bool CPlayerConfig::Load()
             Language = entry.second;
     }
 
-    const QString path = ConfigFilePath();
-    if (!QFileInfo::exists(path)) {
-        Debug("Config file does not exeist ...");
+    QByteArray bytes;
+    if (!ReadWholeFile(ConfigFilePath(), "Read config file failed ...", &bytes))
         return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Debug("Open config file failed ...");
-        return false;
-    }
-    const qint64 size = f.size();
-    QByteArray bytes = f.readAll();
-    if (bytes.size() < size) {
-        Debug("Read config file failed ...");
-        return false;
-    }
     std::unique_ptr<CKelXmlNode> root(CKelXmlNode::ParseXml(bytes.constData(), bytes.size(), CKelXmlNode::Raw));
     if (!root) {
         Debug("Parse config xml file failed ...");
@@ -415,9 +402,8 @@ QByteArray CPlayerConfig::PlayListText(const QString& name, const CKelPlayFileLi
     return out;
 }
 
-bool CPlayerConfig::LoadPlayList(const QString& name)
+bool CPlayerConfig::ReadWholeFile(const QString& path, const char* readFailed, QByteArray* out)
 {
-    const QString path = PlayListPath(name);
     if (!QFileInfo::exists(path)) {
         Debug("Config file does not exeist ...");
         return false;
@@ -428,11 +414,19 @@ bool CPlayerConfig::LoadPlayList(const QString& name)
         return false;
     }
     const qint64 size = f.size();
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() < size) {
-        Debug("Read playlist file failed ...");
+    *out = f.readAll();
+    if (out->size() < size) {
+        Debug(readFailed);
         return false;
     }
+    return true;
+}
+
+bool CPlayerConfig::LoadPlayList(const QString& name)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(PlayListPath(name), "Read playlist file failed ...", &bytes))
+        return false;
     std::unique_ptr<CKelXmlNode> root(CKelXmlNode::ParseXml(bytes.constData(), bytes.size(), CKelXmlNode::Raw));
     if (!root) {
         Debug("Parse playlist xml file failed ...");
@@ -677,8 +671,13 @@ void CPlayerConfig::ElideText(QString& text, unsigned width, uint8_t divisor, in
 
 QString CPlayerConfig::SizeText(uint32_t bytes)
 {
+    return SizeText64(bytes);
+}
+
+QString CPlayerConfig::SizeText64(quint64 bytes)
+{
     static const char* const units[] = {"B", "KB", "MB", "GB"};
-    uint32_t value = bytes, rest = 0;
+    quint64 value = bytes, rest = 0;
     int unit = 0;
     for (int i = 0; i < 3 && value > 1024; ++i) {
         rest = value % 1024;

@@ -76,6 +76,8 @@ public:
     static int FromLocal8Bit(const char* text, QString& target);
     static void ElideText(QString& text, unsigned width, uint8_t divisor, int margin);
     static QString SizeText(uint32_t bytes);
+    // The same for sizes past 4 GiB (the file information dialog's).
+    static QString SizeText64(quint64 bytes);
     static CKelString TimeRangeText(const CKelTime& start, const CKelTime& end, bool withDate);
     static bool IsDavFile(const QString& name);
     static void ShowInExplorer(const QString& path);
@@ -119,6 +121,8 @@ public:
     QList<QPair<QString, QString>> LanguageTable;
 
 private:
+    // The whole file at path; false, with the load's debug line, when it is missing or unreadable.
+    static bool ReadWholeFile(const QString& path, const char* readFailed, QByteArray* out);
     int ParseConfig(const CKelXmlNode* root);
     void ParseCommon(const CKelXmlNode* common);
     QByteArray PlayListText(const QString& name, const CKelPlayFileList* list) const;

@@ -531,15 +531,7 @@ QString FileInfo::CodecName(int code)
 
 QString FileInfo::SizeText(quint64 bytes)
 {
-    static const char* const units[] = {"B", "KB", "MB", "GB"};
-    quint64 value = bytes, rest = 0;
-    int unit = 0;
-    for (int i = 0; i < 3 && value > 1024; ++i) {
-        rest = value % 1024;
-        value /= 1024;
-        ++unit;
-    }
-    return QStringLiteral("%1.%2 %3").arg(value).arg(rest).arg(QLatin1String(units[unit]));
+    return CPlayerConfig::SizeText64(bytes);
 }
 
 void FileInfo::SetFileInfo(const MediaFileInfo& info)
