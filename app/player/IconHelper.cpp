@@ -2,27 +2,16 @@
 
 #include <QFontDatabase>
 #include <QLabel>
-#include <QMutex>
 #include <QPushButton>
 
-#include <atomic>
 
 namespace Player {
 
 IconHelper* IconHelper::Instance()
 {
-    static std::atomic<IconHelper*> instance{nullptr};
-    IconHelper* p = instance.load(std::memory_order_acquire);
-    if (!p) {
-        static QMutex mutex;
-        QMutexLocker lock(&mutex);
-        p = instance.load(std::memory_order_relaxed);
-        if (!p) {
-            p = new IconHelper; // lives until the process ends
-            instance.store(p, std::memory_order_release);
-        }
-    }
-    return p;
+    // Made once on first use (thread-safe static initialisation); lives until the process ends.
+    static IconHelper* const instance = new IconHelper;
+    return instance;
 }
 
 IconHelper::IconHelper()

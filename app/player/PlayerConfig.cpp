@@ -12,7 +12,6 @@
 #include <QFont>
 #include <QLocale>
 #include <QMap>
-#include <QMutex>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -20,7 +19,6 @@
 #include <QTextStream>
 #include <QTranslator>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -108,18 +106,9 @@ bool WriteWhole(const QString& path, const QByteArray& bytes)
 
 CPlayerConfig* CPlayerConfig::GetInstance()
 {
-    static std::atomic<CPlayerConfig*> instance{nullptr};
-    CPlayerConfig* p = instance.load(std::memory_order_acquire);
-    if (!p) {
-        static QMutex mutex;
-        QMutexLocker lock(&mutex);
-        p = instance.load(std::memory_order_relaxed);
-        if (!p) {
-            p = new CPlayerConfig; // lives until the process ends
-            instance.store(p, std::memory_order_release);
-        }
-    }
-    return p;
+    // Made once on first use (thread-safe static initialisation); lives until the process ends.
+    static CPlayerConfig* const instance = new CPlayerConfig;
+    return instance;
 }
 
 CPlayerConfig::CPlayerConfig(const QString& programDir, const QString& userDir)

@@ -7,6 +7,7 @@
 #include "PlayerDialogs.h"
 #include "Setting.h"
 #include "TitleDragRule.h"
+#include "player/TipWatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,26 +35,6 @@ class TestPlayerDialogs : public QObject
     Q_OBJECT
 
     CPlayerConfig* Config() { return CPlayerConfig::GetInstance(); }
-
-    // Runs step while a tip dialog may open; returns the tip's message ("" when none opened).
-    template <typename F>
-    QString WithTip(F step)
-    {
-        QString message;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* tip = qobject_cast<DialogTip*>(top))
-                    if (tip->isVisible()) {
-                        message = tip->findChild<QLabel*>(QStringLiteral("labelTip"))->text();
-                        tip->reject();
-                    }
-        });
-        timer.start();
-        step();
-        return message;
-    }
 
 private slots:
     void about()

@@ -11,6 +11,7 @@
 #include "PlayListWidget.h"
 #include "PlayerConfig.h"
 #include "TestVideo.h"
+#include "player/TipWatch.h"
 
 #include <KelBase/CKelList.h>
 #include <KelCore/KelSearch.h>
@@ -35,24 +36,6 @@ QPushButton* Ok(QWidget* d)
     return d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
 }
 
-template <typename F>
-QString WithTip(F step)
-{
-    QString message;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* tip = qobject_cast<DialogTip*>(top))
-                if (tip->isVisible()) {
-                    message = tip->findChild<QLabel*>(QStringLiteral("labelTip"))->text();
-                    tip->reject();
-                }
-    });
-    timer.start();
-    step();
-    return message;
-}
 
 } // namespace
 

@@ -669,20 +669,25 @@ void PageUserManage::ShowResources(IVMSDataUSR* user)
         ShowGroupResources(user, right);
 }
 
+bool PageUserManage::ShowClearedTree(INFRA::VMSTreeView* tree, QWidget* other)
+{
+    if (!tree->itemModel() || tree->itemModel()->rowCount() == 0) {
+        ShowNoData();
+        return false;
+    }
+    other->hide();
+    ui->widgetNoData->hide();
+    tree->show();
+    const QSignalBlocker block(tree);
+    tree->SetAllItemCheckState(Qt::Unchecked);
+    return true;
+}
+
 void PageUserManage::ShowDeviceResources(IVMSDataUSR* user, int right)
 {
     INFRA::DeviceTreeView* tree = ui->treeViewDevice;
-    if (!tree->itemModel() || tree->itemModel()->rowCount() == 0) {
-        ShowNoData();
+    if (!ShowClearedTree(tree, ui->treeViewGroup))
         return;
-    }
-    ui->treeViewGroup->hide();
-    ui->widgetNoData->hide();
-    tree->show();
-    {
-        const QSignalBlocker block(tree);
-        tree->SetAllItemCheckState(Qt::Unchecked);
-    }
     QList<unsigned> ids;
     user->GetDevAuthority(right, ids);
     for (unsigned id : ids)
@@ -692,17 +697,8 @@ void PageUserManage::ShowDeviceResources(IVMSDataUSR* user, int right)
 void PageUserManage::ShowGroupResources(IVMSDataUSR* user, int right)
 {
     INFRA::GroupTreeView* tree = ui->treeViewGroup;
-    if (!tree->itemModel() || tree->itemModel()->rowCount() == 0) {
-        ShowNoData();
+    if (!ShowClearedTree(tree, ui->treeViewDevice))
         return;
-    }
-    ui->treeViewDevice->hide();
-    ui->widgetNoData->hide();
-    tree->show();
-    {
-        const QSignalBlocker block(tree);
-        tree->SetAllItemCheckState(Qt::Unchecked);
-    }
     QList<GroupItemId> items;
     user->GetGroupAuthority(right, items);
     for (const GroupItemId& g : items)

@@ -16,6 +16,7 @@ class QListWidgetItem;
 class VMSTableDelegate;
 namespace INFRA {
 class TableHeaderView;
+class VMSTreeView;
 }
 namespace Ui {
 class PageUserManage;
@@ -114,6 +115,9 @@ private:
     void ShowGroupResources(IVMSDataUSR* user, int right);
     // The account being edited shown again on the right's resources, after a tree changed.
     void ReshowResources();
+    // Shows tree in place of other and of the no-data text, every check cleared; false (the
+    // no-data text shown) when the tree is empty.
+    bool ShowClearedTree(INFRA::VMSTreeView* tree, QWidget* other);
     QStandardItem* GroupRow(IVMSData* group) const;
     void RefreshForm(bool newUser = false);
     void SetNewUserMode(bool on);
