@@ -75,7 +75,7 @@ QList<QModelIndex> DeviceChanWidget::SelectedIndexes() const
     if (!m_tree->selectionModel())
         return result;
     for (const QModelIndex& index : m_tree->selectionModel()->selectedIndexes())
-        if (!m_tree->isRowHidden(index.row(), index.parent()))
+        if (!m_tree->IsFilteredOut(index) && !m_tree->IsFilteredOut(index.parent()))
             result.append(index);
     return result;
 }

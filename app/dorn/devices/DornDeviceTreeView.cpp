@@ -44,6 +44,7 @@ DornDeviceTreeView::DornDeviceTreeView(QWidget* parent) : INFRA::DragableTreeVie
     connect(m_model, &QAbstractItemModel::dataChanged, this, stale);
     connect(m_model, &QAbstractItemModel::modelReset, this, stale);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, stale);
+    connect(this, &QTreeView::expanded, this, &DornDeviceTreeView::ShowFilteredChildren);
 }
 
 DornDeviceTreeView::~DornDeviceTreeView()
@@ -175,6 +176,7 @@ void DornDeviceTreeView::Filter(const QString& text)
         if (narrower && device->IsFilteredOut())
             continue;
         const QModelIndex deviceIndex = m_model->index(d, 0);
+        const bool open = isExpanded(deviceIndex);
         bool anyShown = false;
         for (int c = 0; c < device->ChildCount(); ++c) {
             IVMSDataDevNode* child = device->ChildAt(c);
@@ -183,8 +185,13 @@ void DornDeviceTreeView::Filter(const QString& text)
                 continue;
             }
             const bool shown = child->GetText().contains(t, Qt::CaseSensitive);
-            setHidden(child, c, deviceIndex, !shown);
             anyShown |= shown;
+            if (open) {
+                setHidden(child, c, deviceIndex, !shown);
+            } else if (child->IsFilteredOut() == shown) {
+                child->SetFilteredOut(!shown);
+                device->SetChildrenStale(true);
+            }
         }
         if (wider && !device->IsFilteredOut())
             continue;
@@ -193,6 +200,33 @@ void DornDeviceTreeView::Filter(const QString& text)
     }
     m_filterText = t;
     m_filterCurrent = true;
+}
+
+bool DornDeviceTreeView::IsFilteredOut(const QModelIndex& index) const
+{
+    IVMSDataDevNode* node = m_model->NodeFromIndex(index);
+    return node && node->IsFilteredOut();
+}
+
+void DornDeviceTreeView::ShowFilteredChildren(const QModelIndex& deviceIndex)
+{
+    IVMSDataDevNode* device = m_model->NodeFromIndex(deviceIndex);
+    if (!device || !device->ChildrenStale())
+        return;
+    device->SetChildrenStale(false);
+    for (int c = 0; c < device->ChildCount(); ++c) {
+        const bool hidden = device->ChildAt(c)->IsFilteredOut();
+        if (isRowHidden(c, deviceIndex) != hidden)
+            setRowHidden(c, deviceIndex, hidden);
+    }
+}
+
+void DornDeviceTreeView::expandAll()
+{
+    IVMSDataDevNode* root = m_model->GetRootNode();
+    for (int d = 0; root && d < root->ChildCount(); ++d)
+        ShowFilteredChildren(m_model->index(d, 0));
+    QTreeView::expandAll();
 }
 
 bool DornDeviceTreeView::ContainsDevice(IVMSData* object) const

@@ -35,13 +35,24 @@ public:
     // Adds, removes or refreshes one child row after a channel changed.
     void OnChannelChanged(IVMSData* newChannel, IVMSData* oldChannel);
     bool Clear();
-    // Hides the device and child rows that do not match text (trimmed); empty shows all.
+    // Hides the device and child rows that do not match text (trimmed); empty shows all. The
+    // children of a collapsed device are hidden or shown when it is expanded, so a keystroke
+    // costs the device rows, not every channel: ask IsFilteredOut, not isRowHidden, for them.
     void Filter(const QString& text);
+    // Whether the last filter hid the row of index (a row of this view's model).
+    bool IsFilteredOut(const QModelIndex& index) const;
     bool ContainsDevice(IVMSData* object) const;
 
     DornDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
 
+public slots:
+    // Tells the view the children's filter states first, then expands every row.
+    void expandAll();
+
 private:
+    // Brings the hidden state of a device's child rows in line with their filter states.
+    void ShowFilteredChildren(const QModelIndex& deviceIndex);
+
     DeviceTreeModel* m_model = nullptr;
     DevNodeCreator* m_creator = nullptr;
     // The text of the last filter while every row's filter state still follows from it (rows

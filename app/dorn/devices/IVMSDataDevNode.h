@@ -44,6 +44,10 @@ public:
     // so that a keystroke only touches the rows whose state changes).
     bool IsFilteredOut() const { return m_filteredOut; }
     void SetFilteredOut(bool hidden) { m_filteredOut = hidden; }
+    // Whether the filter states of the children changed while the row was collapsed, and the
+    // view was not told yet (it is when the row is expanded).
+    bool ChildrenStale() const { return m_childrenStale; }
+    void SetChildrenStale(bool stale) { m_childrenStale = stale; }
     int GetStatus() const { return GetVMSDataStatus(m_data); }
     int GetChannelIndex() const;
     unsigned GetDeviceId() const;
@@ -63,6 +67,7 @@ private:
     IVMSDataDevNode* m_parent = nullptr;
     int m_row = -1; // position among the parent's children
     bool m_filteredOut = false;
+    bool m_childrenStale = false;
     IVMSData* m_data = nullptr;
     IVMSArray* m_children;
 };

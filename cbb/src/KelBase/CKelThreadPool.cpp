@@ -31,9 +31,28 @@ bool CKelThreadPool::AttachHandler(CKelObject* object, Handler handler)
     if (!object || !handler)
         return false;
     std::lock_guard<std::mutex> guard(m_lock);
+    auto found = m_entries.find(object);
+    if (found != m_entries.end()) {
+        // Attached again: the new handler serves it from now on, at once.
+        found->second.handler = std::move(handler);
+        if (!found->second.busy) {
+            m_due.erase({found->second.due, object});
+            found->second.due = Clock::now();
+            m_due.insert({found->second.due, object});
+        }
+        m_cond.notify_one();
+        return true;
+    }
     Entry& e = m_entries[object];
     e.handler = std::move(handler);
+    e.serial = ++m_serial;
     e.due = Clock::now();
+    // Attached again from its own handler after a detach: it counts as busy until that call
+    // ends, so that the next call never overlaps it.
+    if (m_running.count(object))
+        e.busy = true;
+    else
+        m_due.insert({e.due, object});
     m_cond.notify_one();
     return true;
 }
@@ -50,7 +69,12 @@ void CKelThreadPool::DetachObject(CKelObject* object)
             auto now = m_entries.find(object);
             return now == m_entries.end() || !now->second.busy;
         });
-    m_entries.erase(object);
+    it = m_entries.find(object);
+    if (it == m_entries.end())
+        return;
+    if (!it->second.busy)
+        m_due.erase({it->second.due, object});
+    m_entries.erase(it);
 }
 
 bool CKelThreadPool::PostPoolMessage(CKelObject* object, unsigned command, void* param)
@@ -62,24 +86,50 @@ bool CKelThreadPool::PostPoolMessage(CKelObject* object, unsigned command, void*
     CKelMessageT m;
     m.Command = command;
     m.Param0 = param;
-    it->second.queue.push_back(m);
+    Entry& e = it->second;
+    e.queue.push_back(m);
+    if (!e.busy && !e.ready) {
+        e.ready = true;
+        m_ready.emplace_back(object, e.serial);
+    }
     m_cond.notify_one();
     return true;
 }
 
-CKelObject* CKelThreadPool::Pick(Clock::time_point* wake)
+void CKelThreadPool::Schedule(CKelObject* object, Entry& e)
 {
+    m_due.insert({e.due, object});
+    if (!e.queue.empty() && !e.ready) {
+        e.ready = true;
+        m_ready.emplace_back(object, e.serial);
+    }
+}
+
+CKelObject* CKelThreadPool::Pick(TimePoint* wake)
+{
+    while (!m_ready.empty()) {
+        const auto [object, serial] = m_ready.front();
+        m_ready.pop_front();
+        auto it = m_entries.find(object);
+        if (it == m_entries.end() || it->second.serial != serial || !it->second.ready)
+            continue;
+        it->second.ready = false;
+        m_due.erase({it->second.due, object});
+        return object;
+    }
     const Clock::time_point now = Clock::now();
     *wake = now + std::chrono::milliseconds(1000);
-    for (auto& kv : m_entries) {
-        Entry& e = kv.second;
-        if (e.busy)
-            continue;
-        if (!e.queue.empty() || e.due <= now)
-            return kv.first;
-        *wake = std::min(*wake, e.due);
+    if (m_due.empty())
+        return nullptr;
+    const auto first = m_due.begin();
+    if (first->first > now) {
+        *wake = std::min(*wake, first->first);
+        return nullptr;
     }
-    return nullptr;
+    CKelObject* object = first->second;
+    m_due.erase(first);
+    m_entries[object].ready = false;
+    return object;
 }
 
 void CKelThreadPool::Work()
@@ -102,15 +152,22 @@ void CKelThreadPool::Work()
             e.queue.pop_front();
         }
         Handler handler = e.handler;
+        m_running.insert(object);
         guard.unlock();
         unsigned interval = 100;
         handler(has ? &message : nullptr, 0, interval);
         guard.lock();
         auto it = m_entries.find(object);
+        m_running.erase(object);
+        // Gone when the handler detached its own object; a new attachment made during the call
+        // is scheduled now.
         if (it != m_entries.end()) {
             it->second.busy = false;
             it->second.runner = std::thread::id();
             it->second.due = Clock::now() + std::chrono::milliseconds(interval);
+            Schedule(object, it->second);
+            if (it->second.ready)
+                m_cond.notify_one();
         }
         m_idle.notify_all();
     }

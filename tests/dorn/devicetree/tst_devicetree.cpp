@@ -136,7 +136,8 @@ struct Store : DornTestStore
     }
 };
 
-// "Device:child,child" for each device row that is not hidden, children not hidden only.
+// "Device:child,child" for each device row that is not hidden, children not hidden only (the
+// children of a collapsed device as they will show when it is expanded).
 QStringList visibleRows(DornDeviceTreeView& view)
 {
     QStringList rows;
@@ -146,9 +147,11 @@ QStringList visibleRows(DornDeviceTreeView& view)
         if (view.isRowHidden(r, QModelIndex()))
             continue;
         QStringList children;
-        for (int c = 0; c < model->rowCount(device); ++c)
-            if (!view.isRowHidden(c, device))
-                children << model->index(c, 0, device).data().toString();
+        for (int c = 0; c < model->rowCount(device); ++c) {
+            const QModelIndex child = model->index(c, 0, device);
+            if (!(view.isExpanded(device) ? view.isRowHidden(c, device) : view.IsFilteredOut(child)))
+                children << child.data().toString();
+        }
         rows << device.data().toString() + ":" + children.join(",");
     }
     return rows;
@@ -478,6 +481,39 @@ private slots:
             view.Filter(step);
             QCOMPARE(visibleRows(view), once(step, withGate, renamed));
         }
+    }
+
+    // A collapsed device's children are told their filter state when it is expanded, by a
+    // click or by expanding everything, also after keystrokes while it was collapsed.
+    void collapsedChildrenFollowOnExpand()
+    {
+        auto expandedAndFiltered = [this](const QString& text) {
+            DornDeviceTreeView fresh;
+            fresh.SetNodeFlags(0x04);
+            fresh.AddDevice(store.Device("Gate").Get());
+            fresh.AddDevice(store.Device("Cam-A").Get());
+            fresh.expandAll();
+            fresh.Filter(text);
+            return visibleRows(fresh);
+        };
+        DornDeviceTreeView view;
+        view.SetNodeFlags(0x04);
+        view.AddDevice(store.Device("Gate").Get());
+        view.AddDevice(store.Device("Cam-A").Get());
+        const QModelIndex gate = view.model()->index(0, 0);
+        view.expand(gate);
+        view.Filter("x");
+        view.collapse(gate);
+        for (const char* text : {"gate", "", "cam"})
+            view.Filter(text);
+        view.expand(gate);
+        view.expand(view.model()->index(1, 0));
+        QCOMPARE(visibleRows(view), expandedAndFiltered("cam"));
+        QCOMPARE(visibleRows(view), (QStringList{"Gate:gate cam", "Cam-A:cam1"}));
+        view.collapseAll();
+        view.Filter("x");
+        view.expandAll();
+        QCOMPARE(visibleRows(view), expandedAndFiltered("x"));
     }
 
     void rowsAddedAfterFilterShow()

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -46,6 +47,42 @@ struct Counter : CKelObject
         ++calls;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         inside = false;
+    }
+};
+
+// Idle object of a large pool: counts its calls and when its message came.
+struct Idle : CKelObject
+{
+    std::atomic<int> idleCalls{0};
+    std::atomic<int> messages{0};
+    void OnMessage(CKelMessageT* m, unsigned, unsigned& interval)
+    {
+        interval = 200;
+        if (m)
+            ++messages;
+        else
+            ++idleCalls;
+    }
+};
+
+// Detaches itself from its handler and attaches again, once.
+struct Rejoiner : CKelObject
+{
+    CKelThreadPool* pool = nullptr;
+    std::atomic<int> calls{0};
+    std::atomic<int> concurrent{0};
+    std::atomic<int> overlaps{0};
+    void OnMessage(CKelMessageT*, unsigned, unsigned& interval)
+    {
+        if (++concurrent > 1)
+            ++overlaps;
+        interval = 10;
+        if (++calls == 3) {
+            pool->Detach(this, &Rejoiner::OnMessage);
+            pool->Attach(this, &Rejoiner::OnMessage);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        --concurrent;
     }
 };
 
@@ -195,6 +232,41 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(a.calls.load(), after);
         QVERIFY(!pool.PostPoolMessage(&a, 1, nullptr));
+    }
+
+    // Thousands of idle objects: each is called at its interval, none is left out, and a message
+    // posted to any of them (the last attached too) is served.
+    void largePoolServesEveryObject()
+    {
+        CKelThreadPool pool(8, "test");
+        std::vector<std::unique_ptr<Idle>> objects;
+        for (int i = 0; i < 3000; ++i) {
+            objects.push_back(std::make_unique<Idle>());
+            QVERIFY(pool.Attach(objects.back().get(), &Idle::OnMessage));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(objects.begin(), objects.end(), [](const auto& o) { return o->idleCalls.load() >= 2; }),
+                                 20000);
+        for (int i : {0, 1499, 2999})
+            QVERIFY(pool.PostPoolMessage(objects[size_t(i)].get(), 7, nullptr));
+        QTRY_VERIFY(objects[0]->messages.load() == 1 && objects[1499]->messages.load() == 1 && objects[2999]->messages.load() == 1);
+        for (auto& o : objects)
+            pool.Detach(o.get(), &Idle::OnMessage);
+    }
+
+    // A handler that detaches its own object and attaches it again keeps one schedule: its calls
+    // go on at the interval, never two at once.
+    void handlerRejoinsItsPool()
+    {
+        CKelThreadPool pool(4, "test");
+        Rejoiner r;
+        r.pool = &pool;
+        QVERIFY(pool.Attach(&r, &Rejoiner::OnMessage));
+        QTRY_VERIFY(r.calls.load() > 20);
+        pool.Detach(&r, &Rejoiner::OnMessage);
+        QCOMPARE(r.overlaps.load(), 0);
+        const int after = r.calls.load();
+        QTest::qWait(50);
+        QCOMPARE(r.calls.load(), after);
     }
 };
 

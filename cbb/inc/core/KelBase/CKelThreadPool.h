@@ -10,7 +10,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Pool of worker threads serving attached objects: each object's handler gets the messages
@@ -18,6 +20,9 @@
 // again once the interval it set has passed (100 ms unless it says otherwise). Detach waits for
 // a running call of the object, so that no call comes after it returns (a handler may detach its
 // own object; that call then just ends).
+// Objects with a message are served in the order they became ready, then those whose interval
+// has passed, earliest first; picking one costs the logarithm of the number attached, so a pool
+// serving thousands of mostly idle objects stays cheap.
 class CKelThreadPool : public CKelObject
 {
 public:
@@ -42,23 +47,39 @@ public:
     bool PostPoolMessage(CKelObject* object, unsigned command, void* param);
 
 private:
+    using TimePoint = std::chrono::steady_clock::time_point;
     struct Entry
     {
         Handler handler;
         std::deque<CKelMessageT> queue;
-        std::chrono::steady_clock::time_point due;
+        TimePoint due;
         bool busy = false;
+        // In m_ready (it has a message and is not busy).
+        bool ready = false;
+        // Tells this attachment from an earlier one of the same address in m_ready.
+        unsigned long long serial = 0;
         std::thread::id runner;
     };
     void Work();
-    // An entry that has a message or is due, not busy; null when none (then wake is when to look again).
-    CKelObject* Pick(std::chrono::steady_clock::time_point* wake);
+    // An entry that has a message or is due, not busy, taken out of the schedule; null when none
+    // (then wake is when to look again).
+    CKelObject* Pick(TimePoint* wake);
+    // Puts an idle entry back on the schedule: by its due time, and as ready when it has a message.
+    void Schedule(CKelObject* object, Entry& e);
 
     CKelString m_name;
     std::mutex m_lock;
     std::condition_variable m_cond;
     std::condition_variable m_idle;
     std::map<CKelObject*, Entry> m_entries;
+    // Idle entries by due time.
+    std::set<std::pair<TimePoint, CKelObject*>> m_due;
+    // Entries that got a message while idle, oldest first; an element whose entry went or got
+    // picked since (serial or flag differ) is skipped.
+    std::deque<std::pair<CKelObject*, unsigned long long>> m_ready;
+    unsigned long long m_serial = 0;
+    // Objects whose handler call is running.
+    std::set<CKelObject*> m_running;
     std::vector<std::thread> m_threads;
     bool m_stop = false;
 };
