@@ -102,7 +102,7 @@ Setting::Setting(QWidget* parent) : PlayerDialog(parent, Qt::CoverWindow | Qt::F
         line->setMinimumWidth(220);
         auto* browse = new QPushButton(QStringLiteral("..."), owner);
         browse->setObjectName(QStringLiteral("btnBrowse") + kind);
-        browse->setMaximumWidth(30);
+        browse->setFixedWidth(30);
         row->addWidget(format);
         row->addWidget(box);
         row->addWidget(folder);

@@ -83,7 +83,7 @@ TamperVerificationDialog::TamperVerificationDialog(QWidget* parent) : QDialog(pa
     bar->setContentsMargins(8, 0, 8, 0);
     m_titleLabel = new QLabel(m_titleBar);
     m_titleLabel->setObjectName(QStringLiteral("tamperVerificationTitleText"));
-    m_btnClose = new QPushButton(m_titleBar);
+    m_btnClose = new QPushButton(QStringLiteral("\u00d7"), m_titleBar);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_btnClose->setFixedSize(20, 20);
     bar->addWidget(m_titleLabel);

@@ -5958,7 +5958,7 @@
     </message>
     <message>
         <source>K11987_EncryptRecording_Verificationfailed</source>
-        <translation>Failed: the file was changed or is not sealed</translation>
+        <translation>Failed</translation>
     </message>
     <message>
         <source>K4705_Message</source>
