@@ -470,10 +470,10 @@ private slots:
         QCOMPARE(FileTable(d)->rowCount(), 0);
         QCOMPARE(ResultTable(d)->rowCount(), 0);
         // Until the worker has stopped the controls stay disabled and say so.
-        if (d.IsVerifying()) {
-            QVERIFY(!Button(d, "btnTamperStart")->isEnabled());
-            QCOMPARE(Button(d, "btnTamperStart")->text(), VerifyingText);
-        }
+        QVERIFY(d.IsVerifying());
+        QVERIFY(!Button(d, "btnTamperStart")->isEnabled());
+        QVERIFY(!Button(d, "btnTamperAdd")->isEnabled());
+        QCOMPARE(Button(d, "btnTamperStart")->text(), VerifyingText);
         // Hashing the whole hole would take far longer than this wait.
         QTRY_VERIFY_WITH_TIMEOUT(!d.IsVerifying(), 60000);
         QVERIFY(Button(d, "btnTamperStart")->isEnabled());
