@@ -5953,6 +5953,14 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>K11986_EncryptRecording_Verificationpassed</source>
+        <translation>Passed</translation>
+    </message>
+    <message>
+        <source>K11987_EncryptRecording_Verificationfailed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
         <source>K4705_Message</source>
         <translation>Message</translation>
     </message>
@@ -9769,13 +9777,83 @@
     </message>
 </context>
 <context>
+    <name>TamperVerificationDialog</name>
+    <message>
+        <source>K11983_EncryptRecording_TamperVerification</source>
+        <translation>Recording integrity check</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>K11988_EncryptRecording_SelectRecordings</source>
+        <translation>Select recordings</translation>
+    </message>
+    <message>
+        <source>K12022_EncryptRecording_Limitation</source>
+        <translation>Up to 30 sealed recordings (mp4, dav, avi) are checked at a time.</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>K11984_EncryptRecording_DetectionInfo</source>
+        <translation>Check results</translation>
+    </message>
+    <message>
+        <source>file_name</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>K9921_Result</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>K11985_EncryptRecording_StartVerification</source>
+        <translation>Start check</translation>
+    </message>
+    <message>
+        <source>K11995_Verifying</source>
+        <translation>Checking</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K11989_EncryptRecording_AddOneFile</source>
+        <translation>Add at least one recording to check.</translation>
+    </message>
+    <message>
+        <source>K12023_EncryptRecording_UpFile</source>
+        <translation>At most 30 recordings can be checked at a time; the others were not added.</translation>
+    </message>
+</context>
+<context>
+    <name>QDialog</name>
+    <message>
+        <source>close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>Setting</name>
     <message>
         <source>setting</source>
         <translation>Settings</translation>
     </message>
     <message>
-        <source>stick</source>
+        <source>stick_set</source>
         <translation>On top:</translation>
     </message>
     <message>
@@ -9791,24 +9869,44 @@
         <translation>While playing</translation>
     </message>
     <message>
-        <source>snap</source>
+        <source>snap_set</source>
         <translation>Snapshot:</translation>
     </message>
     <message>
-        <source>cut</source>
+        <source>cut_set</source>
         <translation>Clip:</translation>
     </message>
     <message>
-        <source>back_up</source>
+        <source>backup_set</source>
         <translation>Backup:</translation>
     </message>
     <message>
-        <source>save_play_list</source>
+        <source>format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>saving_path</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>exit_set</source>
+        <translation>On exit:</translation>
+    </message>
+    <message>
+        <source>record_playlist</source>
         <translation>Keep the play list for the next start</translation>
     </message>
     <message>
-        <source>smart_rule</source>
+        <source>K8626_SmartRegulation</source>
+        <translation>Smart rules:</translation>
+    </message>
+    <message>
+        <source>K2172_SmartReg</source>
         <translation>Show smart rules</translation>
+    </message>
+    <message>
+        <source>select_folder</source>
+        <translation>Select a folder</translation>
     </message>
     <message>
         <source>OK</source>

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -26,6 +27,31 @@ namespace {
 QPushButton* Button(QWidget* dialog, QDialogButtonBox::StandardButton which)
 {
     return dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(which);
+}
+
+// Puts the nine settings of a first start (no configuration file) into the process's store.
+void DefaultSettings()
+{
+    const CPlayerConfig fresh;
+    CPlayerConfig* c = CPlayerConfig::GetInstance();
+    c->Stick = fresh.Stick;
+    c->CapPicFormat = fresh.CapPicFormat;
+    c->CapPicFolder = fresh.CapPicFolder;
+    c->CutRecordFormat = fresh.CutRecordFormat;
+    c->CutRecordFolder = fresh.CutRecordFolder;
+    c->BackupFormat = fresh.BackupFormat;
+    c->BackupFolder = fresh.BackupFolder;
+    c->ExitKeepPlaylistFiles = fresh.ExitKeepPlaylistFiles;
+    c->SmartRule = fresh.SmartRule;
+}
+
+template <typename T>
+T* Child(QWidget* w, const char* name)
+{
+    T* child = w->findChild<T*>(QLatin1String(name));
+    if (!child)
+        qWarning("no child %s", name);
+    return child;
 }
 
 } // namespace
@@ -384,6 +410,261 @@ private slots:
         c->SmartRule = 0;
         c->Stick = 0;
         c->CapPicFormat = 3;
+    }
+
+    void settingsFirstStart()
+    {
+        DefaultSettings();
+        Setting s;
+        QVERIFY(Child<QRadioButton>(&s, "radioButtonNerverStick")->isChecked());
+        QCOMPARE(Child<QComboBox>(&s, "comboBoxFormatSnap")->currentText(), QStringLiteral("JEPG"));
+        QCOMPARE(Child<QComboBox>(&s, "comboBoxFormatCut")->currentText(), QStringLiteral("DAV"));
+        QCOMPARE(Child<QComboBox>(&s, "comboBoxFormatBackup")->currentText(), QStringLiteral("DAV"));
+        QCOMPARE(Child<QLineEdit>(&s, "lineEditFolderSnap")->text(), Config()->CapPicFolder);
+        QCOMPARE(Child<QLineEdit>(&s, "lineEditFolderCut")->text(), Config()->CutRecordFolder);
+        QCOMPARE(Child<QLineEdit>(&s, "lineEditFolderBackup")->text(), Config()->BackupFolder);
+        QVERIFY(Config()->CapPicFolder.endsWith(QStringLiteral("Screenshot/")));
+        QVERIFY(Child<QCheckBox>(&s, "checkBoxSavePlayList")->isChecked());
+        QVERIFY(!Child<QCheckBox>(&s, "checkBoxSmartRule")->isChecked());
+        // The form: a frameless cover window; the snapshot and clip folders only change through
+        // their choosers; the backup row is built but never shown.
+        QCOMPARE(int(s.windowFlags()), 0x841);
+        QCOMPARE(s.size(), QSize(579, 401));
+        QVERIFY(Child<QLineEdit>(&s, "lineEditFolderSnap")->isReadOnly());
+        QVERIFY(Child<QLineEdit>(&s, "lineEditFolderCut")->isReadOnly());
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        QVERIFY(!Child<QWidget>(&s, "widgetBackup")->isVisible());
+        QVERIFY(!Child<QWidget>(&s, "widgetBackupInfo")->isVisible());
+        QVERIFY(Child<QComboBox>(&s, "comboBoxFormatCut")->isVisible());
+        QCOMPARE(Child<QLabel>(&s, "labelTittle")->text(), QStringLiteral("setting"));
+        QCOMPARE(Child<QLabel>(&s, "labelStick")->text(), QStringLiteral("stick_set"));
+        QCOMPARE(Child<QLabel>(&s, "labelSmartRule")->text(), QStringLiteral("K8626_SmartRegulation"));
+        QCOMPARE(Child<QCheckBox>(&s, "checkBoxSavePlayList")->text(), QStringLiteral("record_playlist"));
+        QCOMPARE(Child<QLabel>(&s, "labelFolderCut")->text(), QStringLiteral("saving_path"));
+        QCOMPARE(Button(&s, QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+    }
+
+    void settingsFormatCodes_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("saved");
+        const QString snap = QStringLiteral("comboBoxFormatSnap");
+        const QString cut = QStringLiteral("comboBoxFormatCut");
+        const QString backup = QStringLiteral("comboBoxFormatBackup");
+        QTest::newRow("snapshot 7") << snap << 7 << QStringLiteral("BMP") << 35;
+        QTest::newRow("snapshot 3") << snap << 3 << QStringLiteral("JEPG") << 3;
+        QTest::newRow("snapshot 35") << snap << 35 << QStringLiteral("BMP") << 35;
+        QTest::newRow("clip 1") << cut << 1 << QStringLiteral("AVI") << 1;
+        QTest::newRow("clip 7") << cut << 7 << QStringLiteral("DAV") << 0;
+        QTest::newRow("backup 2") << backup << 2 << QStringLiteral("AVI") << 2;
+        QTest::newRow("backup 0") << backup << 0 << QStringLiteral("DAV") << 1;
+    }
+
+    void settingsFormatCodes()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, saved);
+        DefaultSettings();
+        CPlayerConfig* c = Config();
+        int& field = list.contains(QLatin1String("Snap")) ? c->CapPicFormat
+                   : list.contains(QLatin1String("Cut")) ? c->CutRecordFormat : c->BackupFormat;
+        field = stored;
+        Setting s;
+        s.show();
+        auto* box = s.findChild<QComboBox*>(list);
+        QCOMPARE(box->currentText(), shown);
+        QCOMPARE(box->count(), 2);
+        Button(&s, QDialogButtonBox::Ok)->click();
+        QVERIFY(s.isHidden());
+        QCOMPARE(field, saved);
+        // Showing again rebuilds the list rather than adding to it.
+        s.show();
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->currentText(), shown);
+    }
+
+    void settingsNotKept_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("Cancel") << true;
+        QTest::newRow("close button") << false;
+    }
+
+    // Changes that are cancelled or closed away leave the store alone and do not show again.
+    void settingsNotKept()
+    {
+        QFETCH(bool, cancel);
+        DefaultSettings();
+        CPlayerConfig* c = Config();
+        c->Stick = 2;
+        c->CutRecordFormat = 1;
+        const QString snapFolder = c->CapPicFolder;
+        Setting s;
+        s.show();
+        auto& chooser = Setting::FolderChooser();
+        const auto real = chooser;
+        chooser = [](QWidget*) { return QStringLiteral("/elsewhere"); };
+        Child<QPushButton>(&s, "btnBrowseSnap")->click();
+        chooser = real;
+        Child<QRadioButton>(&s, "radioButtonAlwaysStick")->setChecked(true);
+        Child<QComboBox>(&s, "comboBoxFormatCut")->setCurrentIndex(0);
+        Child<QComboBox>(&s, "comboBoxFormatSnap")->setCurrentIndex(0);
+        Child<QCheckBox>(&s, "checkBoxSavePlayList")->setChecked(false);
+        Child<QCheckBox>(&s, "checkBoxSmartRule")->setChecked(true);
+        QSignalSpy stick(&s, &Setting::onStickSel);
+        QSignalSpy smart(&s, &Setting::EnableShowSmart);
+        if (cancel)
+            Button(&s, QDialogButtonBox::Cancel)->click();
+        else
+            QTest::mouseClick(Child<QPushButton>(&s, "btnClose"), Qt::LeftButton);
+        QVERIFY(s.isHidden());
+        QCOMPARE(stick.count(), 0);
+        QCOMPARE(smart.count(), 0);
+        QCOMPARE(c->Stick, 2);
+        QCOMPARE(c->CutRecordFormat, 1);
+        QCOMPARE(c->CapPicFormat, 3);
+        QCOMPARE(c->CapPicFolder, snapFolder);
+        QCOMPARE(c->ExitKeepPlaylistFiles, 1);
+        QCOMPARE(c->SmartRule, 0);
+        s.show();
+        QVERIFY(Child<QRadioButton>(&s, "radioButtonPlayStick")->isChecked());
+        QVERIFY(!Child<QRadioButton>(&s, "radioButtonAlwaysStick")->isChecked());
+        QCOMPARE(Child<QComboBox>(&s, "comboBoxFormatCut")->currentText(), QStringLiteral("AVI"));
+        QCOMPARE(Child<QComboBox>(&s, "comboBoxFormatSnap")->currentText(), QStringLiteral("JEPG"));
+        QCOMPARE(Child<QLineEdit>(&s, "lineEditFolderSnap")->text(), snapFolder);
+        QVERIFY(Child<QCheckBox>(&s, "checkBoxSavePlayList")->isChecked());
+        QVERIFY(!Child<QCheckBox>(&s, "checkBoxSmartRule")->isChecked());
+        DefaultSettings();
+    }
+
+    // OK with nothing changed still emits both signals, and each arrives before the values
+    // after it are stored (the main window applies the mode while the dialog still stores).
+    void settingsOkSignalOrder()
+    {
+        DefaultSettings();
+        CPlayerConfig* c = Config();
+        c->Stick = 1;
+        Setting s;
+        s.show();
+        Child<QComboBox>(&s, "comboBoxFormatSnap")->setCurrentIndex(0);
+        Child<QCheckBox>(&s, "checkBoxSmartRule")->setChecked(true);
+        QList<QVariantList> seen;
+        connect(&s, &Setting::onStickSel, this, [&](uint mode) {
+            seen.append({QStringLiteral("stick"), mode, c->Stick, c->SmartRule, c->CapPicFormat});
+        });
+        connect(&s, &Setting::EnableShowSmart, this, [&](bool on) {
+            seen.append({QStringLiteral("smart"), on, c->Stick, c->SmartRule, c->CapPicFormat});
+        });
+        Button(&s, QDialogButtonBox::Ok)->click();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0], (QVariantList{QStringLiteral("stick"), 1u, 1, 0, 3}));
+        QCOMPARE(seen[1], (QVariantList{QStringLiteral("smart"), true, 1, 1, 3}));
+        QCOMPARE(c->CapPicFormat, 35);
+        seen.clear();
+        s.show();
+        Button(&s, QDialogButtonBox::Ok)->click();
+        QCOMPARE(seen.size(), 2);
+        DefaultSettings();
+    }
+
+    void settingsBrowse_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("snapshot") << QStringLiteral("btnBrowseSnap") << QStringLiteral("lineEditFolderSnap");
+        QTest::newRow("clip") << QStringLiteral("btnBrowseCut") << QStringLiteral("lineEditFolderCut");
+        QTest::newRow("backup") << QStringLiteral("btnBrowseBackup") << QStringLiteral("lineEditFolderBackup");
+    }
+
+    void settingsBrowse()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, line);
+        DefaultSettings();
+        Setting s;
+        s.show();
+        auto* browse = s.findChild<QPushButton*>(button);
+        auto* edit = s.findChild<QLineEdit*>(line);
+        QVERIFY(browse && edit);
+        const QString before = edit->text();
+        auto& chooser = Setting::FolderChooser();
+        const auto real = chooser;
+        chooser = [](QWidget*) { return QString(); };
+        browse->click(); // cancelled: no change
+        QCOMPARE(edit->text(), before);
+        chooser = [](QWidget*) { return QStringLiteral("/media/disk/my clips/"); };
+        browse->click();
+        chooser = real;
+        const QString expected = QDir::toNativeSeparators(QStringLiteral("/media/disk/my clips"));
+        QCOMPARE(edit->text(), expected);
+        Button(&s, QDialogButtonBox::Ok)->click();
+        CPlayerConfig* c = Config();
+        const QString stored = line.contains(QLatin1String("Snap")) ? c->CapPicFolder
+                             : line.contains(QLatin1String("Cut")) ? c->CutRecordFolder : c->BackupFolder;
+        QCOMPARE(stored, expected);
+        DefaultSettings();
+    }
+
+    // What OK stored is what the next start reads.
+    void settingsSurviveRestart()
+    {
+        DefaultSettings();
+        Setting s;
+        s.show();
+        Child<QRadioButton>(&s, "radioButtonPlayStick")->setChecked(true);
+        Child<QComboBox>(&s, "comboBoxFormatSnap")->setCurrentIndex(0);
+        Child<QComboBox>(&s, "comboBoxFormatCut")->setCurrentIndex(1);
+        Child<QComboBox>(&s, "comboBoxFormatBackup")->setCurrentIndex(1);
+        auto& chooser = Setting::FolderChooser();
+        const auto real = chooser;
+        chooser = [](QWidget*) { return QStringLiteral("/srv/shots"); };
+        Child<QPushButton>(&s, "btnBrowseSnap")->click();
+        chooser = [](QWidget*) { return QStringLiteral("/srv/clips"); };
+        Child<QPushButton>(&s, "btnBrowseCut")->click();
+        chooser = real;
+        Child<QCheckBox>(&s, "checkBoxSavePlayList")->setChecked(false);
+        Child<QCheckBox>(&s, "checkBoxSmartRule")->setChecked(true);
+        Button(&s, QDialogButtonBox::Ok)->click();
+        QVERIFY(Config()->Save());
+        CPlayerConfig next;
+        next.Load();
+        QCOMPARE(next.Stick, 2);
+        QCOMPARE(next.CapPicFormat, 35);
+        QCOMPARE(next.CapPicFolder, QDir::toNativeSeparators(QStringLiteral("/srv/shots")));
+        QCOMPARE(next.CutRecordFormat, 1);
+        QCOMPARE(next.CutRecordFolder, QDir::toNativeSeparators(QStringLiteral("/srv/clips")));
+        QCOMPARE(next.BackupFormat, 2);
+        QCOMPARE(next.ExitKeepPlaylistFiles, 0);
+        QCOMPARE(next.SmartRule, 1);
+        DefaultSettings();
+        QVERIFY(Config()->Save());
+    }
+
+    void settingsLanguageChange()
+    {
+        struct Marks : QTranslator {
+            bool isEmpty() const override { return false; }
+            QString translate(const char* context, const char* source, const char*, int) const override
+            {
+                return QByteArray(context) == "Setting" ? QStringLiteral("fr:") + QLatin1String(source) : QString();
+            }
+        } marks;
+        Setting s;
+        s.show();
+        QVERIFY(QCoreApplication::installTranslator(&marks));
+        QTRY_COMPARE(Child<QLabel>(&s, "labelSnap")->text(), QStringLiteral("fr:snap_set"));
+        QCOMPARE(Child<QLabel>(&s, "labelTittle")->text(), QStringLiteral("fr:setting"));
+        QCOMPARE(Child<QRadioButton>(&s, "radioButtonPlayStick")->text(), QStringLiteral("fr:stick_playing"));
+        QCOMPARE(Child<QLabel>(&s, "labelFormatSnap")->text(), QStringLiteral("fr:format"));
+        QCOMPARE(Child<QCheckBox>(&s, "checkBoxSmartRule")->text(), QStringLiteral("fr:K2172_SmartReg"));
+        QCOMPARE(Button(&s, QDialogButtonBox::Ok)->text(), QStringLiteral("fr:OK"));
+        QCoreApplication::removeTranslator(&marks);
+        QTRY_COMPARE(Child<QLabel>(&s, "labelSnap")->text(), QStringLiteral("snap_set"));
     }
 
     void dragRule()

@@ -9,11 +9,16 @@
 #include "PlayerConfig.h"
 #include "PlayerDialogs.h"
 #include "Setting.h"
+#include "TamperVerificationDialog.h"
+
+#include <SightInfra/VideoIntegrity.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTranslator>
@@ -169,6 +174,55 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         CheckTexts(d.get());
         Shot(d.get(), name);
+    }
+
+    // The integrity dialog after a check of a sealed file and a changed copy: the rows' texts and
+    // colours show whole beside the file names.
+    void integrityResults()
+    {
+        QTemporaryDir dir;
+        const QString sealed = dir.filePath(QStringLiteral("lobby.dav"));
+        const QString changed = dir.filePath(QStringLiteral("lobby-copy.dav"));
+        for (const QString& path : {sealed, changed}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(200000, 'v'));
+        }
+        QVERIFY(VideoIntegrity::AppendTrailer(sealed.toUtf8(), nullptr) == VideoIntegrity::Ok);
+        QVERIFY(VideoIntegrity::AppendTrailer(changed.toUtf8(), nullptr) == VideoIntegrity::Ok);
+        {
+            QFile f(changed);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(1000);
+            f.write("w");
+        }
+        MainWindow w;
+        w.resize(1280, 720);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TamperVerificationDialog d(&w);
+        auto& chooser = TamperVerificationDialog::FileChooser();
+        const auto real = chooser;
+        chooser = [&](QWidget*, const QString&, const QString&) { return QStringList{sealed, changed}; };
+        d.findChild<QPushButton*>(QStringLiteral("btnTamperAdd"))->click();
+        chooser = real;
+        w.ShowCentred(&d);
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.findChild<QPushButton*>(QStringLiteral("btnTamperStart"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!d.IsVerifying(), 60000);
+        CheckTexts(&d);
+        auto* results = d.findChild<QTableWidget*>(QStringLiteral("tamperResultTable"));
+        QCOMPARE(results->rowCount(), 2);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column) {
+                const QString text = results->item(row, column)->text();
+                QVERIFY2(!IsKey(text), qPrintable(text));
+                QVERIFY2(results->columnWidth(column) >= results->fontMetrics().horizontalAdvance(text) + 12,
+                         qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(results->columnWidth(column)).arg(results->fontMetrics().horizontalAdvance(text))));
+            }
+        QCOMPARE(results->item(0, 1)->foreground().color(), QColor(109, 207, 91));
+        QCOMPARE(results->item(1, 1)->foreground().color(), QColor(240, 91, 91));
+        Shot(&d, QStringLiteral("integrity"));
     }
 };
 

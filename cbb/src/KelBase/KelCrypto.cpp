@@ -79,6 +79,59 @@ QByteArray KelSHA256Hex(const QByteArray& data)
     return KelSHA256(data).toHex();
 }
 
+struct CKelSHA256::Ctx {
+    EVP_MD_CTX* md = EVP_MD_CTX_new();
+    ~Ctx() { EVP_MD_CTX_free(md); }
+};
+
+CKelSHA256::CKelSHA256() : m_ctx(new Ctx)
+{
+    Reset();
+}
+
+CKelSHA256::~CKelSHA256()
+{
+    delete m_ctx;
+}
+
+bool CKelSHA256::Reset()
+{
+    m_ok = m_ctx->md && EVP_DigestInit_ex(m_ctx->md, EVP_sha256(), nullptr) == 1;
+    return m_ok;
+}
+
+bool CKelSHA256::Update(const void* data, size_t len)
+{
+    if (!m_ok || (len > 0 && !data)) {
+        m_ok = false;
+        return false;
+    }
+    if (len == 0)
+        return true;
+    m_ok = EVP_DigestUpdate(m_ctx->md, data, len) == 1;
+    return m_ok;
+}
+
+bool CKelSHA256::Final(unsigned char out[KEL_SHA256_LENGTH])
+{
+    if (!out)
+        return false;
+    unsigned int n = 0;
+    const bool done = m_ok && EVP_DigestFinal_ex(m_ctx->md, out, &n) == 1 && n == KEL_SHA256_LENGTH;
+    if (!done)
+        memset(out, 0, KEL_SHA256_LENGTH);
+    Reset();
+    return done;
+}
+
+QByteArray CKelSHA256::Final()
+{
+    QByteArray out(KEL_SHA256_LENGTH, Qt::Uninitialized);
+    if (!Final(reinterpret_cast<unsigned char*>(out.data())))
+        return QByteArray();
+    return out;
+}
+
 bool KelAES256Encrypt(const QByteArray& plain, const QByteArray& key, const QByteArray& iv, QByteArray& out)
 {
     out.clear();

@@ -1,8 +1,15 @@
 #include <SightInfra/VideoIntegrity.h>
 
-#include <QCryptographicHash>
+#include <KelBase/KelCrypto.h>
+
 #include <QFile>
+#include <QLoggingCategory>
 #include <QtEndian>
+
+#include <cstring>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcIntegrity, "sight.infra.integrity")
 
 namespace {
 
@@ -13,7 +20,7 @@ const QByteArray& IntegrityConstant()
     return c;
 }
 
-constexpr qint64 ReadPiece = 1024 * 1024;
+const char Magic[8] = {'V', 'M', 'S', 'W', 'M', '0', '0', '1'};
 
 void Fill(QString* error, const QString& why)
 {
@@ -21,32 +28,99 @@ void Fill(QString* error, const QString& why)
         *error = why;
 }
 
+// Hashes length bytes of f from its current position, then the constant. Empty on a read that
+// returns nothing before length bytes or on an interruption (*stopped set).
+QByteArray HashPayload(QFile& f, qint64 length, const std::function<bool()>& interrupted, bool* stopped)
+{
+    std::unique_ptr<char[]> buffer(new char[VideoIntegrity::ReadPiece]);
+    CKelSHA256 h;
+    qint64 left = length;
+    while (left > 0) {
+        if (interrupted && interrupted()) {
+            if (stopped)
+                *stopped = true;
+            return QByteArray();
+        }
+        const qint64 n = f.read(buffer.get(), qMin(left, VideoIntegrity::ReadPiece));
+        if (n <= 0 || !h.Update(buffer.get(), size_t(n)))
+            return QByteArray();
+        left -= n; // a short read simply goes on
+    }
+    if (!h.Update(IntegrityConstant()))
+        return QByteArray();
+    return h.Final();
+}
+
+// Every byte pair is compared, so the time does not tell where a digest differs.
+bool SameDigest(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= uchar(a[i]) ^ uchar(b[i]);
+    return diff == 0;
+}
+
+VideoIntegrity::CheckResult Fail(const QString& path, const char* why)
+{
+    qCDebug(lcIntegrity) << "integrity check failed:" << why << path;
+    return VideoIntegrity::Failed;
+}
+
 } // namespace
 
 QByteArray VideoIntegrity::Digest(const QByteArray& payload)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(payload);
-    h.addData(IntegrityConstant());
-    return h.result();
+    CKelSHA256 h;
+    h.Update(payload);
+    h.Update(IntegrityConstant());
+    return h.Final();
 }
 
 QByteArray VideoIntegrity::DigestOfFile(const QString& path, qint64 length)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < length)
+    if (length < 0 || !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() < length)
         return QByteArray();
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    qint64 left = length;
-    while (left > 0) {
-        const QByteArray piece = f.read(qMin(left, ReadPiece));
-        if (piece.isEmpty())
-            return QByteArray();
-        h.addData(piece);
-        left -= piece.size();
-    }
-    h.addData(IntegrityConstant());
-    return h.result();
+    return HashPayload(f, length, {}, nullptr);
+}
+
+VideoIntegrity::CheckResult VideoIntegrity::Check(const QString& path, const std::function<bool()>& interrupted)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Fail(path, "cannot open");
+    const qint64 size = f.size();
+    if (size < DigestSize + TrailerSize)
+        return Fail(path, "too short");
+    uchar trailer[TrailerSize];
+    if (!f.seek(size - TrailerSize) || f.read(reinterpret_cast<char*>(trailer), TrailerSize) != TrailerSize)
+        return Fail(path, "trailer unreadable");
+    if (memcmp(trailer, Magic, sizeof Magic) != 0 || qFromLittleEndian<quint16>(trailer + 8) != 1
+        || qFromLittleEndian<quint16>(trailer + 10) != 1 || qFromLittleEndian<quint32>(trailer + 12) != DigestSize
+        || qFromLittleEndian<quint64>(trailer + 16) != 0)
+        return Fail(path, "not a trailer of this kind");
+    const qint64 length = qFromLittleEndian<qint64>(trailer + 24);
+    if (length <= 0)
+        return Fail(path, "payload length out of range");
+    // size >= 64 here, so size - 64 cannot overflow where length + 64 could.
+    if (size - (DigestSize + TrailerSize) != length)
+        return Fail(path, "size does not match the payload length");
+    QByteArray stored(DigestSize, Qt::Uninitialized);
+    if (!f.seek(length) || f.read(stored.data(), DigestSize) != DigestSize)
+        return Fail(path, "digest unreadable");
+    if (!f.seek(0))
+        return Fail(path, "cannot rewind");
+    bool stopped = false;
+    const QByteArray computed = HashPayload(f, length, interrupted, &stopped);
+    if (stopped)
+        return Interrupted;
+    if (computed.isEmpty())
+        return Fail(path, "payload unreadable");
+    if (!SameDigest(stored, computed))
+        return Fail(path, "digest mismatch");
+    return Passed;
 }
 
 VideoIntegrity::Result VideoIntegrity::AppendTrailer(const QByteArray& utf8Path, QString* error)
@@ -59,7 +133,7 @@ VideoIntegrity::Result VideoIntegrity::AppendTrailer(const QByteArray& utf8Path,
     }
     const QString path = QString::fromUtf8(utf8Path);
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite)) {
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         Fill(error, QStringLiteral("cannot open %1").arg(path));
         return OpenFailed;
     }
@@ -68,13 +142,13 @@ VideoIntegrity::Result VideoIntegrity::AppendTrailer(const QByteArray& utf8Path,
         Fill(error, QStringLiteral("empty file %1").arg(path));
         return EmptyFile;
     }
-    const QByteArray digest = DigestOfFile(path, length);
+    const QByteArray digest = HashPayload(f, length, {}, nullptr);
     if (digest.size() != DigestSize) {
         Fill(error, QStringLiteral("cannot read %1").arg(path));
         return ReadFailed;
     }
     uchar trailer[TrailerSize] = {};
-    memcpy(trailer, "VMSWM001", 8);
+    memcpy(trailer, Magic, sizeof Magic);
     qToLittleEndian<quint16>(1, trailer + 8);
     qToLittleEndian<quint16>(1, trailer + 10);
     qToLittleEndian<quint32>(DigestSize, trailer + 12);

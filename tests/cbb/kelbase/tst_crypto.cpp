@@ -36,6 +36,76 @@ void TestCrypto::sha256()
     QVERIFY(!KelSHA256(nullptr, 3, out));
 }
 
+void TestCrypto::sha256Stream_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("piece");
+    QTest::addColumn<QByteArray>("hex");
+    const QByteArray twoBlocks("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq");
+    const QByteArray million(1000000, 'a');
+    const QByteArray millionHex("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    QTest::newRow("empty") << QByteArray() << 1
+                           << QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    QTest::newRow("abc bytewise") << QByteArray("abc") << 1
+                                  << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    QTest::newRow("448 bits, odd pieces") << twoBlocks << 7
+                                          << QByteArray("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    QTest::newRow("million a, one piece") << million << int(million.size()) << millionHex;
+    QTest::newRow("million a, 63-byte pieces") << million << 63 << millionHex;
+    QTest::newRow("million a, 64 KiB pieces") << million << 65536 << millionHex;
+}
+
+void TestCrypto::sha256Stream()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, piece);
+    QFETCH(QByteArray, hex);
+    CKelSHA256 h;
+    for (int at = 0; at < input.size(); at += piece)
+        QVERIFY(h.Update(input.constData() + at, size_t(qMin(piece, input.size() - at))));
+    QCOMPARE(h.Final().toHex(), hex);
+    // Final starts a new stream: the same input again gives the same hash.
+    QVERIFY(h.Update(input));
+    QCOMPARE(h.Final().toHex(), hex);
+}
+
+void TestCrypto::sha256StreamRandomPieces()
+{
+    QRandomGenerator rng(20261227);
+    for (int round = 0; round < 20; ++round) {
+        QByteArray data(int(rng.bounded(1, 5 * 1024 * 1024)), Qt::Uninitialized);
+        rng.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+        CKelSHA256 h;
+        int at = 0;
+        while (at < data.size()) {
+            const int n = qMin(data.size() - at, int(rng.bounded(0, 3 * 1024 * 1024)));
+            QVERIFY(h.Update(data.constData() + at, size_t(n)));
+            at += n;
+        }
+        QCOMPARE(h.Final(), KelSHA256(data));
+    }
+}
+
+void TestCrypto::sha256StreamFailure()
+{
+    CKelSHA256 h;
+    QVERIFY(h.Update("abc", 3));
+    QVERIFY(h.Update(nullptr, 0));
+    QVERIFY(!h.Update(nullptr, 5));
+    // The stream is lost: no hash of the bytes before, and later bytes do not revive it.
+    QVERIFY(!h.Update("def", 3));
+    unsigned char out[KEL_SHA256_LENGTH];
+    QVERIFY(!h.Final(out));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(out), KEL_SHA256_LENGTH), QByteArray(KEL_SHA256_LENGTH, '\0'));
+    QVERIFY(!h.Final(nullptr));
+    // Final started a fresh stream.
+    QVERIFY(h.Update("abc", 3));
+    QCOMPARE(h.Final(), KelSHA256(QByteArray("abc")));
+    h.Update("junk", 4);
+    QVERIFY(h.Reset());
+    QCOMPARE(h.Final(), KelSHA256(QByteArray()));
+}
+
 void TestCrypto::aes256NistVector()
 {
     QByteArray cipher;

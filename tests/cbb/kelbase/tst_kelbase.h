@@ -60,6 +60,10 @@ class TestCrypto : public QObject
 private slots:
     void sha256_data();
     void sha256();
+    void sha256Stream_data();
+    void sha256Stream();
+    void sha256StreamRandomPieces();
+    void sha256StreamFailure();
     void aes256NistVector();
     void aes256Rejects_data();
     void aes256Rejects();

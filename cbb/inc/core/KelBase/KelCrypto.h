@@ -20,6 +20,31 @@ QByteArray KelSHA256(const QByteArray& data);
 // Lower-case hex text of the hash (64 characters).
 QByteArray KelSHA256Hex(const QByteArray& data);
 
+// SHA-256 over a stream of pieces (a file read in large blocks), on OpenSSL's EVP digest.
+// Update adds bytes; Final gives the 32-byte hash and leaves the object ready for a new stream.
+// After a failed Update the stream is lost: Final reports false / empty and starts anew.
+class CKelSHA256
+{
+public:
+    CKelSHA256();
+    ~CKelSHA256();
+    CKelSHA256(const CKelSHA256&) = delete;
+    CKelSHA256& operator=(const CKelSHA256&) = delete;
+
+    // Starts a new stream; false when OpenSSL cannot set one up.
+    bool Reset();
+    // False for null data with len > 0 or a failed object.
+    bool Update(const void* data, size_t len);
+    bool Update(const QByteArray& data) { return Update(data.constData(), size_t(data.size())); }
+    bool Final(unsigned char out[KEL_SHA256_LENGTH]);
+    QByteArray Final();
+
+private:
+    struct Ctx;
+    Ctx* m_ctx;
+    bool m_ok = false;
+};
+
 // AES-256-CBC with PKCS#7 padding. key = 32 bytes, iv = 16 bytes; any other size fails.
 // Decryption fails (false, empty out) on a wrong key, a damaged text or a bad padding.
 bool KelAES256Encrypt(const QByteArray& plain, const QByteArray& key, const QByteArray& iv, QByteArray& out);
