@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
 # A fresh CI machine has no cache to hit, and filling one costs disk it may not have.
 if [ -n "${CI:-}" ]; then export CCACHE_DISABLE=1; fi
+# The simulated devices say why they counted a wrong password or locked an account; ctest shows
+# it with the output of a failed test only.
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:-sight.devsim.account.info=true}"
 
 summaries=()
 all_passed=0

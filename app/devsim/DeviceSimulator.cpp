@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +41,10 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+
+// Off unless the logging rules ask for it: "sight.devsim.account.info=true".
+Q_LOGGING_CATEGORY(lcDevSimAccount, "sight.devsim.account", QtWarningMsg)
 
 namespace {
 
@@ -174,8 +179,9 @@ public:
     QJsonObject EventSearch(SimDevice* e, const QJsonObject& body);
     QJsonObject StreamUrl(SimDevice* e, const QJsonObject& body);
     // Account check with the lock rules; matches tells whether a secret fits what the client proved.
+    // via names the request for the log ("vesk login", "http /path").
     int CheckAccount(SimDevice* e, const QByteArray& user, bool key, const std::function<bool(const QByteArray&)>& matches,
-                     int* triesLeft, int* lockSeconds, QByteArray* secret);
+                     int* triesLeft, int* lockSeconds, QByteArray* secret, const QByteArray& via);
     int Fire(SimDevice* e, const QString& type, int channel, const QString& data);
     // A scripted entry of the device's world: its start (state 1) or its end (0).
     int FireScripted(SimDevice* e, int index, int state);
@@ -815,7 +821,7 @@ bool DeviceSimulator::Core::Handle(VeskConn* c, quint16 kind, quint16 tag, const
 
 int DeviceSimulator::Core::CheckAccount(SimDevice* e, const QByteArray& user, bool key,
                                         const std::function<bool(const QByteArray&)>& matches, int* triesLeft,
-                                        int* lockSeconds, QByteArray* secret)
+                                        int* lockSeconds, QByteArray* secret, const QByteArray& via)
 {
     KelWorldDevice& d = e->d;
     if (!d.online)
@@ -840,10 +846,13 @@ int DeviceSimulator::Core::CheckAccount(SimDevice* e, const QByteArray& user, bo
     if (!matches(password)) {
         ++e->failures;
         *triesLeft = d.lockAfter > 0 ? qMax(0, d.lockAfter - e->failures) : 0;
+        qCInfo(lcDevSimAccount, "device %d: wrong password for \"%s\" by %s (%d in a row)", d.port,
+               user.constData(), via.constData(), e->failures);
         // The last allowed wrong password still answers as such; the next try meets the lock.
         if (d.lockAfter > 0 && e->failures >= d.lockAfter) {
             e->failures = 0;
             e->lockedUntilMs = now + qint64(qMax(1, d.lockSeconds)) * 1000;
+            qCInfo(lcDevSimAccount, "device %d: locked for %d s", d.port, qMax(1, d.lockSeconds));
         }
         return -29;
     }
@@ -869,7 +878,8 @@ QJsonObject DeviceSimulator::Core::Login(VeskConn* c, const QJsonObject& body)
     };
     int triesLeft = 0, lockSeconds = 0;
     QByteArray secret;
-    const int code = CheckAccount(e, key ? QByteArray() : user, key, matches, &triesLeft, &lockSeconds, &secret);
+    const int code = CheckAccount(e, key ? QByteArray() : user, key, matches, &triesLeft, &lockSeconds, &secret,
+                                  "vesk login from port " + QByteArray::number(c->socket ? c->socket->peerPort() : 0));
     QJsonObject out{{QStringLiteral("code"), code}};
     if (code == -29)
         out.insert(QStringLiteral("triesLeft"), triesLeft);
@@ -1529,7 +1539,8 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
     const bool key = !e->accessKey.isEmpty() && user == e->accessKey;
     int triesLeft = 0, lockSeconds = 0;
     QByteArray secret;
-    const int code = CheckAccount(e, user, key, matches, &triesLeft, &lockSeconds, &secret);
+    const int code = CheckAccount(e, user, key, matches, &triesLeft, &lockSeconds, &secret,
+                                  (digest ? "http digest " : "http basic ") + uri);
     if (code != 0) {
         QJsonObject body{{QStringLiteral("code"), code}};
         if (code == -29)
