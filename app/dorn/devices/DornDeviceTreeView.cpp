@@ -163,20 +163,13 @@ void DornDeviceTreeView::Filter(const QString& text)
     // One pass over the devices and their children, with what the two matches of the model
     // would find: a device stays when its name holds the text ignoring case, or when one of
     // its children's names holds it with case taken into account; those children are shown.
-    // Only rows whose state changes are told to the view.
-    auto setHidden = [this](IVMSDataDevNode* node, int row, const QModelIndex& parent, bool hidden) {
-        if (node->IsFilteredOut() == hidden)
-            return;
-        node->SetFilteredOut(hidden);
-        setRowHidden(row, parent, hidden);
-    };
+    // Only rows whose state changes are told to the view, and a device's children only while
+    // it is expanded and shown: under a hidden or collapsed device they wait until it opens.
     for (int d = 0; d < root->ChildCount(); ++d) {
         IVMSDataDevNode* device = root->ChildAt(d);
         // Hidden, so are all its children: a narrower text finds nothing there.
         if (narrower && device->IsFilteredOut())
             continue;
-        const QModelIndex deviceIndex = m_model->index(d, 0);
-        const bool open = isExpanded(deviceIndex);
         bool anyShown = false;
         for (int c = 0; c < device->ChildCount(); ++c) {
             IVMSDataDevNode* child = device->ChildAt(c);
@@ -186,17 +179,21 @@ void DornDeviceTreeView::Filter(const QString& text)
             }
             const bool shown = child->GetText().contains(t, Qt::CaseSensitive);
             anyShown |= shown;
-            if (open) {
-                setHidden(child, c, deviceIndex, !shown);
-            } else if (child->IsFilteredOut() == shown) {
+            if (child->IsFilteredOut() == shown) {
                 child->SetFilteredOut(!shown);
                 device->SetChildrenStale(true);
             }
         }
-        if (wider && !device->IsFilteredOut())
-            continue;
-        const bool deviceMatches = anyShown || device->GetText().contains(t, Qt::CaseInsensitive);
-        setHidden(device, d, QModelIndex(), !deviceMatches);
+        const QModelIndex deviceIndex = m_model->index(d, 0);
+        if (!wider || device->IsFilteredOut()) {
+            const bool hidden = !anyShown && !device->GetText().contains(t, Qt::CaseInsensitive);
+            if (device->IsFilteredOut() != hidden) {
+                device->SetFilteredOut(hidden);
+                setRowHidden(d, QModelIndex(), hidden);
+            }
+        }
+        if (device->ChildrenStale() && !device->IsFilteredOut() && isExpanded(deviceIndex))
+            ShowFilteredChildren(deviceIndex);
     }
     m_filterText = t;
     m_filterCurrent = true;

@@ -36,8 +36,9 @@ public:
     void OnChannelChanged(IVMSData* newChannel, IVMSData* oldChannel);
     bool Clear();
     // Hides the device and child rows that do not match text (trimmed); empty shows all. The
-    // children of a collapsed device are hidden or shown when it is expanded, so a keystroke
-    // costs the device rows, not every channel: ask IsFilteredOut, not isRowHidden, for them.
+    // children of a collapsed or hidden device are hidden or shown when it is expanded and
+    // shown, so a keystroke costs the rows one sees: ask IsFilteredOut, not isRowHidden, for
+    // the children of such a device.
     void Filter(const QString& text);
     // Whether the last filter hid the row of index (a row of this view's model).
     bool IsFilteredOut(const QModelIndex& index) const;

@@ -483,8 +483,8 @@ private slots:
         }
     }
 
-    // A collapsed device's children are told their filter state when it is expanded, by a
-    // click or by expanding everything, also after keystrokes while it was collapsed.
+    // A collapsed or hidden device's children are told their filter state when it is expanded
+    // and shown, by a click, by expanding everything or by a later keystroke.
     void collapsedChildrenFollowOnExpand()
     {
         auto expandedAndFiltered = [this](const QString& text) {
@@ -514,6 +514,11 @@ private slots:
         view.Filter("x");
         view.expandAll();
         QCOMPARE(visibleRows(view), expandedAndFiltered("x"));
+        // Expanded but hidden, then shown again.
+        view.Filter("zzz");
+        view.Filter("gate");
+        view.Filter("cam");
+        QCOMPARE(visibleRows(view), expandedAndFiltered("cam"));
     }
 
     void rowsAddedAfterFilterShow()
