@@ -12,7 +12,9 @@
 #include "PlayerDialogs.h"
 #include "Setting.h"
 
+#include <KelBase/CKelMsg.h>
 #include <KelBase/CKelTime.h>
+#include <KelBase/CPacket.h>
 #include <KelFSBase/KelFSBase.h>
 #include <KelRecord/KelRecord.h>
 #include <SightInfra/VideoPanel.h>
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -69,7 +72,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     BuildUi();
     BuildMenus();
     RetranslateUi();
-    Controler()->SetPanel(m_panel);
     CDiskManager::GetInstance()->diskFolders = Config()->diskFolders;
     Config()->SetPlayListSource(Controler());
     RestorePlayList();
@@ -92,9 +94,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_backup = new BackupManager(this);
     m_backup->setModal(true);
     m_backup->hide();
-    // Clip exports end later; their notice shows over this window.
-    connect(CDownloadManager::GetInstance(), &CDownloadManager::done, this,
-            [this](quint64, unsigned cmd, const QString& src, const QString& path) { on_cut_done(cmd, src, path); });
     m_tick = new QTimer(this);
     m_tick->setInterval(1000);
     connect(m_tick, &QTimer::timeout, this, &MainWindow::OnTick);
@@ -105,9 +104,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
-    for (int v = 0; v < CPlayControler::ViewCount; ++v)
-        Controler()->Stop(v);
-    Controler()->SetPanel(nullptr);
+    {
+        // Exports still running report to nobody from now on.
+        std::lock_guard<std::mutex> l(m_cutLock);
+        for (CKelDownload* task : m_cutTasks)
+            CDownloadManager::GetInstance()->DetachReport(task, this);
+        m_cutTasks.clear();
+    }
+    // The players go before the panel and the window: no notice reaches a window being destroyed.
+    Controler()->DestroyPanel();
+    Controler()->ReleaseEngine();
     Config()->SetPlayListSource(nullptr);
 }
 
@@ -156,10 +162,10 @@ void MainWindow::BuildUi()
 
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
-    m_panel = new INFRA::VideoDisplayPanel(central);
+    Controler()->InitializeEngine();
+    Controler()->CreatePanel(central, 1, 1, Config()->singleViewPicture);
+    m_panel = Controler()->Panel();
     m_panel->setObjectName(QStringLiteral("videoPanel"));
-    m_panel->SetGridLayout(1, 1);
-    m_panel->SetVideoLostLogoPNG(Config()->singleViewPicture);
     right->addWidget(m_panel, 1);
 
     auto* controls = new QWidget(central);
@@ -285,6 +291,7 @@ void MainWindow::RestorePlayList()
     const QByteArray name = ListName();
     Controler()->AddPlayList(name.constData(), 100);
     Controler()->SetCurrentList(name.constData());
+    Controler()->SetFilePlayMode(1, 0);
     if (c->ExitKeepPlaylistFiles != 0 && c->playFileList.Count() > 0) {
         std::list<CKelFile*> added;
         Controler()->CopyEntries(name.constData(), &c->playFileList, &added);
@@ -361,12 +368,16 @@ int MainWindow::PlayAddFile(CKelFileDescList* list)
     CKelPlayFileList* current = Controler()->CurrentList();
     if (!list || !current)
         return -4;
+    // A descriptor already listed leaves the list when it is added: its entry is the one to play.
+    const CKelString firstUri = list->GetHead() ? list->GetHead()->GetUri() : CKelString("");
     std::list<CKelFile*> added;
-    current->AddDescList(list, &added);
+    const int rc = Controler()->AddEntries(ListName().constData(), list, &added);
+    if (rc != 0)
+        return rc;
     AddRows(added);
-    CKelFile* first = added.empty() ? nullptr : added.front();
-    if (!first && list->GetHead())
-        first = current->Find(list->GetHead()->GetUri().GetBuffer());
+    CKelFile* first = current->Find(firstUri.GetBuffer());
+    if (!first)
+        first = added.empty() ? nullptr : added.front();
     if (!first)
         return -9;
     const int row = RowOf(first);
@@ -379,7 +390,12 @@ int MainWindow::PlayRow(int row, int view)
     if (!entry)
         return -4;
     MarkPlaying(view, nullptr);
-    const int rc = Controler()->OpenFile(view, entry);
+    if (entry->kind == CKelFile::Unclassified)
+        return -1;
+    const int rc = entry->kind == CKelFile::LiveStream ? Controler()->OpenStream(view, entry, this, &MainWindow::OnPlayerNotice)
+                                                       : Controler()->OpenFiles(view, entry, this, &MainWindow::OnPlayerNotice);
+    if (rc == 0)
+        Controler()->ShowSmart(view, Config()->SmartRule != 0);
     if (rc == 0) {
         MarkPlaying(view, entry);
         m_btnPlayorPause->setChecked(true);
@@ -393,6 +409,72 @@ int MainWindow::PlayRow(int row, int view)
     }
     UpdateControls();
     return rc;
+}
+
+int MainWindow::OnPlayerNotice(void* context, unsigned code, void* sender, void* packet, void* message)
+{
+    // An engine thread: only copies of the notice go on, queued to the UI thread, which finds
+    // the view whose player sent it (views change their players only there).
+    auto* window = static_cast<MainWindow*>(context);
+    if (auto* p = static_cast<CPacket*>(packet))
+        p->Release();
+    if (!window || !sender)
+        return 0;
+    const auto* msg = static_cast<const CKelMsg*>(message);
+    if (code == 2116) {
+        const auto* desc = msg ? static_cast<const CKelFileDesc*>(msg->GetParam0()) : nullptr;
+        const QByteArray uri = desc ? desc->GetUri().ToByteArray() : QByteArray();
+        if (!uri.isEmpty())
+            QMetaObject::invokeMethod(window, [window, sender, uri] { window->OnHandoffFile(sender, uri); }, Qt::QueuedConnection);
+    } else if (code == 4101) {
+        const int error = msg ? msg->GetError() : -1;
+        QMetaObject::invokeMethod(window, [window, sender, error] {
+            if (error == 0)
+                return;
+            for (int v = 0; v < CPlayControler::ViewCount; ++v)
+                if (Controler()->GetPlayer(v) == sender) {
+                    qCDebug(lcPlayer, "view %d: the stream's login failed (%d)", v, error);
+                    window->StopView(v);
+                }
+        }, Qt::QueuedConnection);
+    }
+    return 0;
+}
+
+void MainWindow::OnHandoffFile(void* sender, const QByteArray& uri)
+{
+    int view = -1;
+    for (int v = 0; v < CPlayControler::ViewCount && view < 0; ++v)
+        if (Controler()->GetPlayer(v) == sender)
+            view = v;
+    if (view < 0)
+        return; // the player was replaced or closed meanwhile
+    m_cutMarked[size_t(view)] = false;
+    MarkPlaying(view, nullptr);
+    CKelFile* entry = nullptr;
+    const int row = Controler()->FindEntry(ListName().constData(), uri.constData(), &entry) == 0 ? RowOf(entry) : -1;
+    qCDebug(lcPlayer, "view %d moves on to row %d", view, row);
+    if (!entry) {
+        StopView(view);
+        return;
+    }
+    Controler()->SetViewItem(view, entry);
+    Controler()->SetViewSource(view, entry->source);
+    Controler()->NormalSpeed(view);
+    MarkPlaying(view, entry);
+    if (view == Controler()->GetCurrentView()) {
+        const qint64 span = entry->endTime.IsEmpty() ? 0 : entry->endTime - entry->startTime;
+        m_sliderProgress->setRange(0, int(qMax<qint64>(0, span)));
+        UpdateControls();
+    }
+}
+
+void MainWindow::StopView(int view)
+{
+    MarkPlaying(view, nullptr);
+    Controler()->CloseView(view);
+    m_cutMarked[size_t(view & 15)] = false;
+    UpdateControls();
 }
 
 void MainWindow::OnPlayfileDoubleClicked(const QModelIndex& index)
@@ -463,8 +545,18 @@ void MainWindow::on_btnSnap_clicked()
 void MainWindow::SnapPlayFile(int view)
 {
     const CPlayerConfig* c = Config();
-    QString saved;
-    const int rc = Controler()->Snapshot(view, c->CapPicFolder, c->CapPicFormat, &saved);
+    QDir().mkpath(c->CapPicFolder);
+    QByteArray folder = QDir(c->CapPicFolder).absolutePath().toUtf8();
+    folder.replace('%', "%25");
+    folder.replace('&', "%26");
+    const bool jpeg = c->CapPicFormat != 35;
+    const QByteArray name = "Snap_" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toUtf8();
+    const QByteArray target = "filew://local/type=pic&format=" + QByteArray(jpeg ? "jpg" : "bmp") + "&pathname=" + folder
+        + "&filename=" + name;
+    CKelString out;
+    // A target the engine's buffer would cut names another place: refused, with the failure tip.
+    const int rc = target.size() > 255 ? -1 : Controler()->Snapshot(view, CKelString(target), &out, jpeg ? 3 : 35);
+    const QString saved = out.ToQString();
     DialogTip tip(tr("snap_done"), rc == 0 ? tr("snap_success") : tr("snap_fail"), this, true, true);
     tip.SetFilePaths(QString(), rc == 0 ? saved : QString());
     tip.StartAutoClose(3000);
@@ -507,12 +599,49 @@ void MainWindow::CutPlayFile(int view)
     if (tip.exec() != QDialog::Accepted)
         return;
     tip.GetCutInfo(info);
-    CKelFile clip;
-    clip.CopyFrom(*e);
-    clip.startTime = info.start;
-    clip.endTime = info.end;
-    quint64 task = 0;
-    CDownloadManager::GetInstance()->AddTask(&task, &clip, info.folder, int(info.format), &e->startTime);
+    ExportClip(e, info.start, info.end, info.folder, int(info.format));
+}
+
+void MainWindow::ExportClip(const CKelFile* entry, const CKelTime& start, const CKelTime& end, const QString& folder, int format)
+{
+    // The folder goes to the engine in a 256-byte buffer: a longer one is refused, never cut.
+    const QByteArray local = folder.toLocal8Bit();
+    if (local.isEmpty() || local.size() > 255) {
+        on_cut_done(2, entry->kind == CKelFile::LocalFile ? entry->path.ToQString() : entry->name.ToQString(), QString());
+        return;
+    }
+    auto* clip = new CKelFile;
+    clip->ClassifySource(entry->source.GetBuffer());
+    clip->startTime = start;
+    clip->endTime = end;
+    clip->length = entry->length;
+    CKelDownload* task = nullptr;
+    CDownloadManager::GetInstance()->AddTask(&task, clip, CKelString(local), format);
+    delete clip; // the task keeps copies
+    if (!task)
+        return;
+    {
+        std::lock_guard<std::mutex> l(m_cutLock);
+        m_cutTasks.insert(task);
+    }
+    CDownloadManager::GetInstance()->AttachReport(task, this, &MainWindow::OnCutReport);
+}
+
+int MainWindow::OnCutReport(CKelObject* sender, unsigned code, void* path, void* outputName)
+{
+    // The task's thread: the receiver detaches itself and hands the result to the UI thread.
+    auto* task = dynamic_cast<CKelDownload*>(sender);
+    {
+        std::lock_guard<std::mutex> l(m_cutLock);
+        if (!task || !m_cutTasks.erase(task))
+            return 0;
+    }
+    CDownloadManager::GetInstance()->DetachReport(task, this);
+    const QString src = path ? QString::fromLocal8Bit(static_cast<const char*>(path)) : QString();
+    const QString name = outputName ? QString::fromLocal8Bit(static_cast<const char*>(outputName)) : QString();
+    const QString written = name.isEmpty() ? QString() : QDir(QString::fromLocal8Bit(task->folder.GetBuffer())).filePath(name);
+    QMetaObject::invokeMethod(this, [this, code, src, written] { on_cut_done(code, src, written); }, Qt::QueuedConnection);
+    return 0;
 }
 
 void MainWindow::on_cut_done(unsigned cmd, const QString& src, const QString& path)
@@ -679,7 +808,7 @@ void MainWindow::on_url_add(void* url)
     if (!current)
         return;
     std::list<CKelFile*> added;
-    current->AddDescList(&list, &added);
+    Controler()->AddEntries(ListName().constData(), &list, &added);
     AddRows(added);
 }
 
@@ -699,11 +828,21 @@ void MainWindow::on_item_deleted(QModelIndex index)
         return;
     const quint64 mask = m_playfileList->GetViewMask(m_playfileList->item(row));
     const int scroll = m_playfileList->verticalScrollBar()->value();
+    for (int v = 0; v < CPlayControler::ViewCount; ++v)
+        if (Controler()->GetState(v) & 0x10)
+            Controler()->RemoveFilesFromView(v, {entry});
+    const bool live = entry->kind == CKelFile::LiveStream;
     if (Controler()->RemoveEntry(ListName().constData(), entry) != 0)
         return;
-    for (int v = 0; v < CPlayControler::ViewCount; ++v)
-        if (mask & (quint64(1) << v))
-            Controler()->Stop(v);
+    // A view that streams the row stops; one that plays it among its files goes on without it.
+    for (int v = 0; v < CPlayControler::ViewCount; ++v) {
+        if (!(mask & (quint64(1) << v)))
+            continue;
+        if (live)
+            Controler()->CloseView(v);
+        Controler()->SetViewItem(v, nullptr);
+        Controler()->SetViewSource(v, CKelString(""));
+    }
     delete m_playfileList->takeItem(row);
     delete entry;
     m_playfileList->verticalScrollBar()->setValue(scroll);

@@ -11,12 +11,15 @@
 #include <QUrl>
 
 #include <list>
+#include <mutex>
+#include <set>
 
 class About;
 class AddDiskFile;
 class AddUrl;
 class BackupManager;
 class Setting;
+class CKelDownload;
 class CKelFile;
 class CKelFileDescList;
 class QAction;
@@ -54,7 +57,15 @@ public:
     // Plays the play-list row in the view.
     int PlayRow(int row, int view);
     void SaveAndClose();
+    // Closes the view and clears its row marks.
+    void StopView(int view);
+    // The engine's notices of the views' players (engine threads).
+    static int OnPlayerNotice(void* context, unsigned code, void* sender, void* packet, void* message);
+    // A view's player moved on to the file of uri (UI thread).
+    void OnHandoffFile(void* sender, const QByteArray& uri);
     void SnapPlayFile(int view);
+    // Queues the export of the entry's span into folder as format (0 DAV, 1 AVI).
+    void ExportClip(const CKelFile* entry, const CKelTime& start, const CKelTime& end, const QString& folder, int format);
     void CutPlayFile(int view);
     bool HasCutMark(int view) const { return m_cutMarked[size_t(view & 15)]; }
     void ShowFileInfo(int view);
@@ -88,6 +99,8 @@ public slots:
     void on_item_deleted(QModelIndex index);
     void on_menuViewRight_Triggered(QAction* action);
     void on_cut_done(unsigned cmd, const QString& src, const QString& path);
+    // A clip export's report (the task's thread).
+    int OnCutReport(CKelObject* task, unsigned code, void* path, void* outputName);
 
 signals:
     void languageChanged();
@@ -141,4 +154,6 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_sliderHeld = false;
+    std::mutex m_cutLock;
+    std::set<CKelDownload*> m_cutTasks; // exports whose report is awaited
 };
