@@ -28,12 +28,14 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
@@ -68,7 +70,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAcceptDrops(true);
-    resize(1100, 660);
+    resize(1040, 624);
+    setMinimumSize(1040, 624);
     BuildUi();
     BuildMenus();
     RetranslateUi();
@@ -95,6 +98,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_backup->setModal(true);
     m_backup->hide();
     m_tick = new QTimer(this);
+    m_tick->setObjectName(QStringLiteral("tickTimer"));
     m_tick->setInterval(1000);
     connect(m_tick, &QTimer::timeout, this, &MainWindow::OnTick);
     m_tick->start();
@@ -135,6 +139,15 @@ void MainWindow::BuildUi()
     m_labelAppName->setObjectName(QStringLiteral("labelAppName"));
     m_btnAddFiles = new QPushButton(m_titleBar);
     m_btnAddFiles->setObjectName(QStringLiteral("btnAddFiles"));
+    m_btnTamperVerification = Button(m_titleBar, "btnTamperVerification");
+    m_btnTamperVerification->setFixedSize(20, 20);
+    m_btnTamperVerification->setFocusPolicy(Qt::NoFocus);
+    {
+        // The integrity check is offered only where recordings are sealed.
+        QSettings custom(Config()->customIniPath, QSettings::IniFormat);
+        custom.setIniCodec("UTF-8");
+        m_btnTamperVerification->setVisible(custom.value(QStringLiteral("Basic/VideoEncryption"), 0).toInt() == 1);
+    }
     m_btnBasic = new QPushButton(m_titleBar);
     m_btnBasic->setObjectName(QStringLiteral("btnBasic"));
     m_btnMin = new QPushButton(QStringLiteral("_"), m_titleBar);
@@ -143,6 +156,7 @@ void MainWindow::BuildUi()
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     title->addWidget(m_labelAppName);
     title->addStretch();
+    title->addWidget(m_btnTamperVerification);
     title->addWidget(m_btnAddFiles);
     title->addWidget(m_btnBasic);
     title->addWidget(m_btnMin);
@@ -158,7 +172,63 @@ void MainWindow::BuildUi()
     m_playfileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_playfileList->setAttribute(Qt::WA_MouseTracking, true);
     m_playfileList->setFixedWidth(Player::KelPlayListItemDelegate::RowWidth + 20);
-    body->addWidget(m_playfileList);
+    auto* listPanel = new QWidget(central);
+    listPanel->setObjectName(QStringLiteral("widgetList"));
+    auto* listColumn = new QVBoxLayout(listPanel);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    listColumn->addWidget(m_playfileList, 1);
+    m_widgetSearch = new QWidget(listPanel);
+    m_widgetSearch->setObjectName(QStringLiteral("widgetSearch"));
+    auto* search = new QVBoxLayout(m_widgetSearch);
+    search->setContentsMargins(6, 8, 6, 6);
+    search->setSpacing(2);
+    auto* searchName = new QLabel(m_widgetSearch);
+    searchName->setObjectName(QStringLiteral("labelSearchName"));
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(5);
+    m_lineEditSearchParam = new QLineEdit(m_widgetSearch);
+    m_lineEditSearchParam->setObjectName(QStringLiteral("lineEditSearchParam"));
+    m_btnSearch = Button(m_widgetSearch, "btnSearch");
+    m_btnSearch->setMinimumWidth(40);
+    searchRow->addWidget(m_lineEditSearchParam, 1);
+    searchRow->addWidget(m_btnSearch);
+    search->addWidget(searchName);
+    search->addLayout(searchRow);
+    m_widgetSearch->hide();
+    listColumn->addWidget(m_widgetSearch);
+    auto* operate = new QWidget(listPanel);
+    operate->setObjectName(QStringLiteral("widgetListOperate"));
+    operate->setMinimumHeight(48);
+    auto* operateRow = new QHBoxLayout(operate);
+    operateRow->setContentsMargins(0, 0, 0, 14);
+    operateRow->setSpacing(6);
+    m_btnClearList = Button(operate, "btnClearList");
+    m_btnListMode = Button(operate, "btnListMode");
+    m_btnListMode->setProperty("ListMode", QStringLiteral("Singel"));
+    m_btnFilter = Button(operate, "btnFilter");
+    operateRow->addStretch();
+    operateRow->addWidget(m_btnClearList);
+    operateRow->addWidget(m_btnListMode);
+    operateRow->addWidget(m_btnFilter);
+    operateRow->addStretch();
+    listColumn->addWidget(operate);
+    body->addWidget(listPanel);
+    connect(m_btnClearList, &QPushButton::clicked, this, [this] {
+        // Clearing asks first; the rows go only when the list was cleared.
+        if (m_playfileList->count() == 0)
+            return;
+        DialogTip tip(tr("tip"), tr("ensure_clear_list"), this, false, false);
+        if (tip.exec() != 1)
+            return;
+        for (int v = 0; v < CPlayControler::ViewCount; ++v)
+            if (Controler()->GetState(v) & 0x10)
+                Controler()->CloseView(v);
+        if (Controler()->ClearList(ListName().constData()) == 0)
+            m_playfileList->clear();
+        m_cutMarked.fill(false);
+        UpdateControls(0, 0);
+    });
 
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
@@ -168,29 +238,40 @@ void MainWindow::BuildUi()
     m_panel->setObjectName(QStringLiteral("videoPanel"));
     right->addWidget(m_panel, 1);
 
+    auto* info = new QWidget(central);
+    info->setObjectName(QStringLiteral("widgetPlayInfo"));
+    info->setFixedHeight(20);
+    auto* infoRow = new QHBoxLayout(info);
+    infoRow->setContentsMargins(12, 0, 75, 0);
+    m_labelFileInfo = new QLabel(info);
+    m_labelFileInfo->setObjectName(QStringLiteral("labelFileInfo"));
+    m_labelFileInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    infoRow->addWidget(m_labelFileInfo, 1);
+    right->addWidget(info);
+
+    auto* progress = new QWidget(central);
+    progress->setObjectName(QStringLiteral("widgetProgress"));
+    progress->setMaximumHeight(32);
+    auto* progressRow = new QHBoxLayout(progress);
+    progressRow->setContentsMargins(12, 0, 12, 0);
+    progressRow->setSpacing(15);
+    m_labelTime = new QLabel(QStringLiteral("00:00:00"), progress);
+    m_labelTime->setObjectName(QStringLiteral("labelProgressS"));
+    m_sliderProgress = new QSlider(Qt::Horizontal, progress);
+    m_sliderProgress->setObjectName(QStringLiteral("sliderProgress"));
+    m_sliderProgress->setRange(0, 0);
+    m_sliderProgress->installEventFilter(this);
+    m_labelProgressE = new QLabel(QStringLiteral("00:00:00"), progress);
+    m_labelProgressE->setObjectName(QStringLiteral("labelProgressE"));
+    progressRow->addWidget(m_labelTime);
+    progressRow->addWidget(m_sliderProgress, 1);
+    progressRow->addWidget(m_labelProgressE);
+    right->addWidget(progress);
+
     auto* controls = new QWidget(central);
     controls->setObjectName(QStringLiteral("widgetControl"));
-    auto* bar = new QHBoxLayout(controls);
-    bar->setContentsMargins(8, 4, 8, 4);
-    m_btnPlayorPause = new QPushButton(controls);
-    m_btnPlayorPause->setObjectName(QStringLiteral("btnPlayorPause"));
-    m_btnPlayorPause->setCheckable(true);
-    m_sliderProgress = new QSlider(Qt::Horizontal, controls);
-    m_sliderProgress->setObjectName(QStringLiteral("sliderProgress"));
-    m_labelTime = new QLabel(controls);
-    m_labelTime->setObjectName(QStringLiteral("labelTime"));
-    m_btnSnap = new QPushButton(controls);
-    m_btnSnap->setObjectName(QStringLiteral("btnSnap"));
-    m_btnCut = new QPushButton(controls);
-    m_btnCut->setObjectName(QStringLiteral("btnCut"));
-    m_btnBackupManager = new QPushButton(controls);
-    m_btnBackupManager->setObjectName(QStringLiteral("btnBackupManager"));
-    bar->addWidget(m_btnPlayorPause);
-    bar->addWidget(m_sliderProgress, 1);
-    bar->addWidget(m_labelTime);
-    bar->addWidget(m_btnSnap);
-    bar->addWidget(m_btnCut);
-    bar->addWidget(m_btnBackupManager);
+    controls->setFixedHeight(50);
+    BuildControlBar(controls);
     right->addWidget(controls);
     body->addLayout(right, 1);
     root->addLayout(body, 1);
@@ -198,34 +279,29 @@ void MainWindow::BuildUi()
 
     connect(m_btnClose, &QPushButton::clicked, this, &MainWindow::on_btnClose_clicked);
     connect(m_btnMin, &QPushButton::clicked, this, &MainWindow::on_btnMin_clicked);
-    connect(m_btnPlayorPause, &QPushButton::clicked, this, &MainWindow::on_btnPlayorPause_clicked);
-    connect(m_btnSnap, &QPushButton::clicked, this, &MainWindow::on_btnSnap_clicked);
-    connect(m_btnCut, &QPushButton::clicked, this, &MainWindow::on_btnCut_clicked);
-    connect(m_btnBackupManager, &QPushButton::clicked, this, &MainWindow::on_btnBackupManager_clicked);
     connect(m_playfileList, &QListWidget::doubleClicked, this, &MainWindow::OnPlayfileDoubleClicked);
     connect(m_playfileList, &Player::PlayListWidget::deleteItem, this, &MainWindow::on_item_deleted);
-    connect(m_sliderProgress, &QSlider::sliderPressed, this, [this] { m_sliderHeld = true; });
-    connect(m_sliderProgress, &QSlider::sliderReleased, this, [this] {
-        m_sliderHeld = false;
-        const int view = Controler()->GetCurrentView();
-        if (CKelFile* e = Controler()->GetPlayFileEntry(view)) {
-            CKelTime t = e->startTime;
-            t += m_sliderProgress->value();
-            Controler()->SeekTime(view, t);
+    connect(m_sliderProgress, &QSlider::sliderPressed, this, [this] {
+        m_sliderHeld = true;
+        if (Controler()->GetState(Controler()->GetCurrentView()) & 0x10) {
+            m_btnPlayorPause->setChecked(true);
+            m_btnPlayorPause->setToolTip(tr("pause"));
         }
     });
+    connect(m_sliderProgress, &QSlider::sliderMoved, this, [this](int position) {
+        if (m_sliderHeld && SeekToSecond(position) == 0)
+            UpdateInfoLabel(Controler()->GetCurrentView());
+    });
+    connect(m_sliderProgress, &QSlider::sliderReleased, this, [this] { m_sliderHeld = false; });
+    connect(m_panel, &INFRA::VideoPanel::SignalGridSelected, this, &MainWindow::on_viewWindow_sel);
+    connect(m_panel, &INFRA::VideoPanel::SignalPanelFullScreen, this, &QWidget::hide);
+    connect(m_panel, &INFRA::VideoPanel::SignalPanelExitFullScreen, this, &QWidget::show);
 }
 
 void MainWindow::BuildMenus()
 {
-    m_menuViewRight = new QMenu(this);
-    m_menuViewRight->setObjectName(QStringLiteral("menuViewRight"));
-    connect(m_menuViewRight, &QMenu::triggered, this, &MainWindow::on_menuViewRight_Triggered);
     m_panel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_panel, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        m_menuView = Controler()->GetCurrentView();
-        m_menuViewRight->popup(m_panel->mapToGlobal(pos));
-    });
+    connect(m_panel, &QWidget::customContextMenuRequested, this, &MainWindow::ShowViewMenu);
     m_menuAddFiles = new QMenu(this);
     m_menuAddFiles->setObjectName(QStringLiteral("menuAddFiles"));
     m_btnAddFiles->setMenu(m_menuAddFiles);
@@ -255,14 +331,25 @@ void MainWindow::RetranslateUi()
     m_btnSnap->setText(tr("snap"));
     m_btnCut->setText(tr("cut"));
     m_btnBackupManager->setText(tr("back_up"));
+    const std::pair<QPushButton*, const char*> tips[] = {
+        {m_btnStop, "stop"}, {m_btnFaster, "play_faster"}, {m_btnSlower, "play_slower"}, {m_btnFrame, "frame"},
+        {m_btnPreIFrame, "preIFrame"}, {m_btnBackIFrame, "backIFrame"}, {m_btnPlayBack, "playBack"},
+        {m_btnSplit, "split_window"}, {m_btnFullScreen, "full_screen"}, {m_btnCut, "cut"}, {m_btnSnap, "snap"},
+        {m_btnClearList, "clear"}, {m_btnFilter, "file_filter"},
+        {m_btnTamperVerification, "K11983_EncryptRecording_TamperVerification"}};
+    for (const auto& [button, key] : tips)
+        button->setToolTip(tr(key));
+    m_btnSearch->setText(tr("OK"));
+    m_btnVoice->setToolTip(Controler()->Muted() ? tr("voice_mute") : tr("voice_audio_on"));
+    static const char* const listModes[] = {"list_mode_single", "list_mode_single_loop", "list_mode_list", "list_mode_loop"};
+    m_btnListMode->setToolTip(tr(listModes[Controler()->ListMode() & 3]));
+    if (m_playfileList)
+        UpdateInfoLabel(Controler()->GetCurrentView());
 
     m_menuAddFiles->clear();
     m_menuAddFiles->addAction(tr("add_disk_file"));
     m_menuAddFiles->addAction(tr("add_URL"));
 
-    m_menuViewRight->clear();
-    for (const char* key : {"snap", "cut", "local_time_stamp", "local_time_global", "file_info", "back_up"})
-        m_menuViewRight->addAction(tr(key));
 
     m_menuBasic->clear();
     m_menuLang->clear();
@@ -398,16 +485,17 @@ int MainWindow::PlayRow(int row, int view)
         Controler()->ShowSmart(view, Config()->SmartRule != 0);
     if (rc == 0) {
         MarkPlaying(view, entry);
-        m_btnPlayorPause->setChecked(true);
-        const qint64 span = entry->endTime.IsEmpty() ? 0 : entry->endTime - entry->startTime;
-        m_sliderProgress->setRange(0, int(qMax<qint64>(0, span)));
-        m_sliderProgress->setValue(0);
+        m_cutMarked[size_t(view & 15)] = false;
+        m_viewsInUse |= 1u << (view & 15);
         if (Config()->Stick == 2 && !(windowFlags() & Qt::WindowStaysOnTopHint)) {
             setWindowFlag(Qt::WindowStaysOnTopHint, true);
             show();
         }
+        // Every view's player follows the list mode.
+        Controler()->SetFilePlayMode(1, Controler()->ListMode());
+        if (view == Controler()->GetCurrentView())
+            UpdateControls(view, entry->kind);
     }
-    UpdateControls();
     return rc;
 }
 
@@ -469,40 +557,10 @@ void MainWindow::OnHandoffFile(void* sender, const QByteArray& uri)
     }
 }
 
-void MainWindow::StopView(int view)
-{
-    MarkPlaying(view, nullptr);
-    Controler()->CloseView(view);
-    m_cutMarked[size_t(view & 15)] = false;
-    UpdateControls();
-}
-
 void MainWindow::OnPlayfileDoubleClicked(const QModelIndex& index)
 {
     if (index.isValid())
         PlayRow(index.row(), Controler()->GetCurrentView());
-}
-
-void MainWindow::OnTick()
-{
-    UpdateControls();
-}
-
-void MainWindow::UpdateControls()
-{
-    const int view = Controler()->GetCurrentView();
-    const unsigned state = Controler()->GetState(view);
-    const bool playing = (state & 0x70) == 0x10;
-    m_btnPlayorPause->setChecked(playing);
-    m_btnPlayorPause->setToolTip(playing ? tr("pause") : tr("play"));
-    m_btnPlayorPause->setText(playing ? tr("pause") : tr("play"));
-    CKelFile* e = Controler()->GetPlayFileEntry(view);
-    CKelTime now;
-    if (e && !m_sliderHeld && Controler()->GetPlaybackTime(view, now) == 0 && !now.IsEmpty() && !e->startTime.IsEmpty()) {
-        const qint64 at = now - e->startTime;
-        m_sliderProgress->setValue(int(qBound<qint64>(0, at, m_sliderProgress->maximum())));
-        m_labelTime->setText(now.ToQDateTime().toString(QStringLiteral("hh:mm:ss")));
-    }
 }
 
 void MainWindow::SaveAndClose()
@@ -519,22 +577,6 @@ void MainWindow::on_btnClose_clicked()
 void MainWindow::on_btnMin_clicked()
 {
     showMinimized();
-}
-
-void MainWindow::on_btnPlayorPause_clicked()
-{
-    const int view = Controler()->GetCurrentView();
-    const unsigned state = Controler()->GetState(view);
-    if (!(state & 0x10)) {
-        const int row = m_playfileList->currentRow() >= 0 ? m_playfileList->currentRow() : 0;
-        PlayRow(row, view);
-        return;
-    }
-    if (state & 0x40)
-        Controler()->Resume(view);
-    else
-        Controler()->Pause(view);
-    UpdateControls();
 }
 
 void MainWindow::on_btnSnap_clicked()
@@ -696,7 +738,7 @@ void MainWindow::on_menuViewRight_Triggered(QAction* action)
     if (t == tr("snap"))
         SnapPlayFile(m_menuView);
     else if (t == tr("cut"))
-        on_btnCut_clicked();
+        CutPlayFile(m_menuView);
     else if (t == tr("local_time_stamp"))
         LocateByTimeStampCommand(m_menuView);
     else if (t == tr("local_time_global"))
@@ -870,6 +912,20 @@ void MainWindow::DropUrls(const QList<QUrl>& urls)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click on the progress slider seeks to the second under the cursor.
+    if (watched == m_sliderProgress && event->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() == Qt::LeftButton && m_sliderProgress->width() > 0) {
+            const int lo = m_sliderProgress->minimum(), hi = m_sliderProgress->maximum();
+            const int target = int(lo + double(m->pos().x()) / m_sliderProgress->width() * (hi - lo));
+            if (target != m_sliderProgress->value() && SeekToSecond(target) == 0) {
+                m_sliderProgress->setValue(target);
+                UpdateInfoLabel(Controler()->GetCurrentView());
+                m_btnPlayorPause->setChecked(true);
+                m_btnPlayorPause->setToolTip(tr("pause"));
+            }
+        }
+    }
     // The title bar drags the window while the left button is held on it.
     const QEvent::Type t = event->type();
     const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease;

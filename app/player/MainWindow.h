@@ -57,8 +57,21 @@ public:
     // Plays the play-list row in the view.
     int PlayRow(int row, int view);
     void SaveAndClose();
-    // Closes the view and clears its row marks.
-    void StopView(int view);
+    // Closes the view and clears its row marks: the result of CloseView.
+    int StopView(int view);
+    // Play controls of the current view (the buttons, the information line, the progress).
+    void UpdateControls(int view, int kind);
+    void UpdateInfoLabel(int view);
+    void HandlePlaySliderPerSec(int view);
+    // Seeks the current view to second from its entry's start: 0, -7 at the end, -9 no entry.
+    int SeekToSecond(int second);
+    void StepView(int view, int kind);
+    // 1, 4, 9 or 16 views.
+    void SplitWindow(int views);
+    // The rows whose name holds the parts of the filter text between "*", in order.
+    void FilterRows(const QString& text);
+    QString InfoText() const;
+    int ViewsInUse() const { return int(m_viewsInUse); }
     // The engine's notices of the views' players (engine threads).
     static int OnPlayerNotice(void* context, unsigned code, void* sender, void* packet, void* message);
     // A view's player moved on to the file of uri (UI thread).
@@ -85,6 +98,28 @@ public:
     static QPoint CentredPos(const QRect& window, const QSize& dialog, const QRect& desktop);
 
 public slots:
+    void on_btnStop_clicked();
+    void on_btnFaster_clicked();
+    void on_btnSlower_clicked();
+    void on_btnFrame_clicked();
+    void on_btnBackIFrame_clicked();
+    void on_btnPreIFrame_clicked();
+    void on_btnPlayBack_clicked();
+    void on_btnSplit_clicked();
+    void on_splitwindow1_clicked() { SplitWindow(1); }
+    void on_splitwindow4_clicked() { SplitWindow(4); }
+    void on_splitwindow9_clicked() { SplitWindow(9); }
+    void on_splitwindow16_clicked() { SplitWindow(16); }
+    void on_btnListMode_clicked();
+    void on_btnFilter_clicked();
+    void on_btnSearch_clicked();
+    void on_btnVoice_clicked();
+    void on_sliderVoiceValue_changed(int value);
+    void on_btnFullScreen_clicked();
+    void on_viewWindow_sel(int view);
+    void OnPauseTimeout();
+    void on_menuPlayControl_Triggered(QAction* action);
+    void on_menuAspectRatio_Triggered(QAction* action);
     void on_btnClose_clicked();
     void on_btnMin_clicked();
     void on_btnPlayorPause_clicked();
@@ -121,6 +156,12 @@ private:
     void MarkPlaying(int view, CKelFile* entry);
     void OnTick();
     void UpdateControls();
+    void ResetPlayButton();
+    void ResetProgress();
+    void EnablePlayControls(bool on);
+    void BuildControlBar(QWidget* bar);
+    void ShowViewMenu(const QPoint& pos);
+    QPushButton* Button(QWidget* parent, const char* name, bool checkable = false);
     void OpenLocalFile(const QString& path);
     void OnPlayfileDoubleClicked(const QModelIndex& index);
 
@@ -135,7 +176,31 @@ private:
     QPushButton* m_btnCut = nullptr;
     QPushButton* m_btnBackupManager = nullptr;
     QSlider* m_sliderProgress = nullptr;
-    QLabel* m_labelTime = nullptr;
+    QLabel* m_labelTime = nullptr; // labelProgressS
+    QLabel* m_labelProgressE = nullptr;
+    QLabel* m_labelFileInfo = nullptr;
+    QPushButton* m_btnStop = nullptr;
+    QPushButton* m_btnFaster = nullptr;
+    QPushButton* m_btnSlower = nullptr;
+    QPushButton* m_btnFrame = nullptr;
+    QPushButton* m_btnBackIFrame = nullptr;
+    QPushButton* m_btnPreIFrame = nullptr;
+    QPushButton* m_btnPlayBack = nullptr;
+    QPushButton* m_btnSplit = nullptr;
+    QPushButton* m_btnFullScreen = nullptr;
+    QPushButton* m_btnVoice = nullptr;
+    QSlider* m_sliderVoice = nullptr;
+    QPushButton* m_btnListMode = nullptr;
+    QPushButton* m_btnClearList = nullptr;
+    QPushButton* m_btnFilter = nullptr;
+    QPushButton* m_btnTamperVerification = nullptr;
+    QWidget* m_widgetSearch = nullptr;
+    class QLineEdit* m_lineEditSearchParam = nullptr;
+    QPushButton* m_btnSearch = nullptr;
+    QMenu* m_splitPopup = nullptr;
+    QTimer* m_pauseTimer = nullptr;
+    uint32_t m_viewsInUse = 0;
+    std::array<int, 16> m_aspect{};
     QMenu* m_menuAddFiles = nullptr;
     QMenu* m_menuBasic = nullptr;
     QMenu* m_menuLang = nullptr;
