@@ -214,6 +214,9 @@ void MainWindow::BuildUi()
     operateRow->addStretch();
     listColumn->addWidget(operate);
     body->addWidget(listPanel);
+    connect(m_btnListMode, &QPushButton::clicked, this, &MainWindow::on_btnListMode_clicked);
+    connect(m_btnFilter, &QPushButton::clicked, this, &MainWindow::on_btnFilter_clicked);
+    connect(m_btnSearch, &QPushButton::clicked, this, &MainWindow::on_btnSearch_clicked);
     connect(m_btnClearList, &QPushButton::clicked, this, [this] {
         // Clearing asks first; the rows go only when the list was cleared.
         if (m_playfileList->count() == 0)
@@ -430,22 +433,31 @@ void MainWindow::OpenCommandLineFile(const char* argument)
 
 void MainWindow::OpenLocalFile(const QString& path)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext != QLatin1String("mp4") && ext != QLatin1String("dav") && ext != QLatin1String("avi")
-        && ext != QLatin1String("kelfs"))
-        return;
-    const QByteArray address = CKelFile::LocalFileAddress(QFileInfo(path).absoluteFilePath(), ext);
-    if (address.size() > 255) {
-        // The engine's address would have to be cut, and would then name another file.
-        DialogTip tip(tr("warning"), tr("path_too_long"), this, false, true);
-        tip.SetFilePaths(path, QString());
-        tip.exec();
-        return;
-    }
+    OpenLocalFiles({path});
+}
+
+void MainWindow::OpenLocalFiles(const QStringList& paths)
+{
     CKelFileDescList list(true);
-    auto* desc = new CKelFileDesc;
-    desc->SetUri(CKelString(address));
-    list.Add(desc);
+    for (const QString& path : paths) {
+        const QString ext = QFileInfo(path).suffix().toLower();
+        if (ext != QLatin1String("mp4") && ext != QLatin1String("dav") && ext != QLatin1String("avi")
+            && ext != QLatin1String("kelfs"))
+            continue;
+        const QByteArray address = CKelFile::LocalFileAddress(QFileInfo(path).absoluteFilePath(), ext);
+        if (address.size() > 255) {
+            // The engine's address would have to be cut, and would then name another file.
+            DialogTip tip(tr("warning"), tr("path_too_long"), this, false, true);
+            tip.SetFilePaths(path, QString());
+            tip.exec();
+            continue;
+        }
+        auto* desc = new CKelFileDesc;
+        desc->SetUri(CKelString(address));
+        list.Add(desc);
+    }
+    if (list.IsEmpty())
+        return;
     KelRecordGetFileDesc(&list);
     PlayAddFile(&list);
 }
@@ -905,9 +917,11 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::DropUrls(const QList<QUrl>& urls)
 {
+    QStringList paths;
     for (const QUrl& u : urls)
         if (u.isLocalFile())
-            OpenLocalFile(u.toLocalFile());
+            paths << u.toLocalFile();
+    OpenLocalFiles(paths);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

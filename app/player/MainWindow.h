@@ -163,6 +163,8 @@ private:
     void ShowViewMenu(const QPoint& pos);
     QPushButton* Button(QWidget* parent, const char* name, bool checkable = false);
     void OpenLocalFile(const QString& path);
+    // The accepted files (mp4, dav, avi, kelfs) go to the play list in one addition.
+    void OpenLocalFiles(const QStringList& paths);
     void OnPlayfileDoubleClicked(const QModelIndex& index);
 
     QWidget* m_titleBar = nullptr;
