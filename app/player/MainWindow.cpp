@@ -25,6 +25,7 @@
 #include <QDragEnterEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -342,14 +343,25 @@ void MainWindow::RetranslateUi()
         {m_btnTamperVerification, "K11983_EncryptRecording_TamperVerification"}};
     for (const auto& [button, key] : tips)
         button->setToolTip(tr(key));
+    // The skin draws no pictures on these buttons: they carry their names.
+    for (const auto& [button, key] : tips)
+        if (button != m_btnSnap && button != m_btnCut && button != m_btnTamperVerification)
+            button->setText(tr(key));
+    m_btnTamperVerification->setText(QStringLiteral("\u2713"));
+    if (auto* searchName = findChild<QLabel*>(QStringLiteral("labelSearchName")))
+        searchName->setText(tr("file_name"));
     m_btnSearch->setText(tr("OK"));
     m_btnVoice->setToolTip(Controler()->Muted() ? tr("voice_mute") : tr("voice_audio_on"));
     static const char* const listModes[] = {"list_mode_single", "list_mode_single_loop", "list_mode_list", "list_mode_loop"};
     m_btnListMode->setToolTip(tr(listModes[Controler()->ListMode() & 3]));
+    m_btnListMode->setText(tr(listModes[Controler()->ListMode() & 3]));
+    m_btnVoice->setText(m_btnVoice->toolTip());
     if (m_playfileList)
         UpdateInfoLabel(Controler()->GetCurrentView());
 
     m_menuAddFiles->clear();
+    m_menuAddFiles->addAction(tr("add_file"));
+    m_menuAddFiles->addAction(tr("add_folder"));
     m_menuAddFiles->addAction(tr("add_disk_file"));
     m_menuAddFiles->addAction(tr("add_URL"));
 
@@ -433,10 +445,19 @@ void MainWindow::OpenCommandLineFile(const char* argument)
 
 void MainWindow::OpenLocalFile(const QString& path)
 {
-    OpenLocalFiles({path});
+    OpenLocalFiles({path}, true);
 }
 
-void MainWindow::OpenLocalFiles(const QStringList& paths)
+void MainWindow::AddFolder(const QString& folder)
+{
+    QStringList paths;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& f : files)
+        paths << f.absoluteFilePath();
+    OpenLocalFiles(paths, false);
+}
+
+void MainWindow::OpenLocalFiles(const QStringList& paths, bool startAtOnce)
 {
     CKelFileDescList list(true);
     for (const QString& path : paths) {
@@ -459,6 +480,7 @@ void MainWindow::OpenLocalFiles(const QStringList& paths)
     if (list.IsEmpty())
         return;
     KelRecordGetFileDesc(&list);
+    m_startAtOnce = startAtOnce;
     PlayAddFile(&list);
 }
 
@@ -477,8 +499,11 @@ int MainWindow::PlayAddFile(CKelFileDescList* list)
     CKelFile* first = current->Find(firstUri.GetBuffer());
     if (!first)
         first = added.empty() ? nullptr : added.front();
-    if (!first)
-        return -9;
+    // Only a drop or the command line plays at once.
+    const bool play = m_startAtOnce;
+    m_startAtOnce = false;
+    if (!first || !play)
+        return first ? 0 : -9;
     const int row = RowOf(first);
     return PlayRow(row, Controler()->GetCurrentView());
 }
@@ -715,6 +740,18 @@ void MainWindow::on_btnBackupManager_clicked()
 
 void MainWindow::on_menuAddFiles_Triggered(QAction* action)
 {
+    if (action->text() == tr("add_file")) {
+        const QStringList files = QFileDialog::getOpenFileNames(this, QString(), QString(), QStringLiteral("Video Files (*.dav *.avi *.mp4)"));
+        if (!files.isEmpty())
+            OpenLocalFiles(files, false);
+        return;
+    }
+    if (action->text() == tr("add_folder")) {
+        const QString folder = QFileDialog::getExistingDirectory(this, tr("add_folder"), QString(), QFileDialog::ShowDirsOnly);
+        if (!folder.isEmpty())
+            AddFolder(folder);
+        return;
+    }
     if (action->text() == tr("add_disk_file")) {
         if (!m_addDisk) {
             m_addDisk = new AddDiskFile(this);
@@ -871,6 +908,8 @@ void MainWindow::on_diskFile_add(void* list)
     auto* descs = static_cast<CKelFileDescList*>(list);
     if (!descs || descs->IsEmpty())
         return;
+    // Records chosen on a recorder disk play at once, as a drop does.
+    m_startAtOnce = true;
     PlayAddFile(descs);
 }
 
@@ -921,7 +960,7 @@ void MainWindow::DropUrls(const QList<QUrl>& urls)
     for (const QUrl& u : urls)
         if (u.isLocalFile())
             paths << u.toLocalFile();
-    OpenLocalFiles(paths);
+    OpenLocalFiles(paths, true);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

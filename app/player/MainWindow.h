@@ -164,7 +164,9 @@ private:
     QPushButton* Button(QWidget* parent, const char* name, bool checkable = false);
     void OpenLocalFile(const QString& path);
     // The accepted files (mp4, dav, avi, kelfs) go to the play list in one addition.
-    void OpenLocalFiles(const QStringList& paths);
+    void OpenLocalFiles(const QStringList& paths, bool startAtOnce);
+    // The folder's own accepted files (not those of its sub-folders), without playing them.
+    void AddFolder(const QString& folder);
     void OnPlayfileDoubleClicked(const QModelIndex& index);
 
     QWidget* m_titleBar = nullptr;
@@ -221,6 +223,7 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_sliderHeld = false;
+    bool m_startAtOnce = false;
     std::mutex m_cutLock;
     std::set<CKelDownload*> m_cutTasks; // exports whose report is awaited
 };

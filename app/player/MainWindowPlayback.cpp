@@ -60,7 +60,7 @@ QPushButton* MainWindow::Button(QWidget* parent, const char* name, bool checkabl
     b->setObjectName(QLatin1String(name));
     b->setFlat(true);
     b->setCheckable(checkable);
-    b->setMinimumSize(20, 20);
+    b->setMinimumHeight(20);
     return b;
 }
 
@@ -68,7 +68,7 @@ void MainWindow::BuildControlBar(QWidget* controls)
 {
     auto* bar = new QHBoxLayout(controls);
     bar->setContentsMargins(12, 4, 12, 4);
-    bar->setSpacing(10);
+    bar->setSpacing(6);
     m_btnPlayorPause = Button(controls, "btnPlayorPause", true);
     m_btnPlayBack = Button(controls, "btnPlayBack");
     m_btnSlower = Button(controls, "btnSlower");
@@ -273,6 +273,7 @@ void MainWindow::OnTick()
                     StopView(c);
                 else if (!m_sliderHeld)
                     HandlePlaySliderPerSec(c);
+                UpdateInfoLabel(c);
             }
         } else if ((state & 0x30) == 0x30) {
             StopView(i);
@@ -422,6 +423,7 @@ void MainWindow::on_sliderVoiceValue_changed(int value)
     Controler()->SetVolume(uint16_t(value));
     m_btnVoice->setChecked(false);
     m_btnVoice->setToolTip(tr("voice_audio_on"));
+    m_btnVoice->setText(m_btnVoice->toolTip());
 }
 
 void MainWindow::on_btnVoice_clicked()
@@ -429,6 +431,7 @@ void MainWindow::on_btnVoice_clicked()
     const bool muted = Controler()->Muted();
     m_btnVoice->setChecked(!muted);
     m_btnVoice->setToolTip(muted ? tr("voice_audio_on") : tr("voice_mute"));
+    m_btnVoice->setText(m_btnVoice->toolTip());
     Controler()->SetMute(!muted);
 }
 
@@ -484,6 +487,7 @@ void MainWindow::on_btnListMode_clicked()
     static const char* const tips[] = {"list_mode_single", "list_mode_single_loop", "list_mode_list", "list_mode_loop"};
     m_btnListMode->setProperty("ListMode", QLatin1String(property[mode]));
     m_btnListMode->setToolTip(tr(tips[mode]));
+    m_btnListMode->setText(tr(tips[mode]));
     Repolish(m_btnListMode);
 }
 

@@ -194,6 +194,24 @@ private slots:
         QCOMPARE(Controler()->GetPlayFileEntry(0)->path.ToQString(), dav);
     }
 
+    // A folder adds its own accepted files, none of its sub-folders', and plays nothing.
+    void folderAddsOwnFiles()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+        QFile::copy(m_short1, folder + QStringLiteral("/a.mp4"));
+        QFile::copy(m_short1, folder + QStringLiteral("/sub/c.mp4"));
+        QFile t(folder + QStringLiteral("/b.txt"));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.close();
+        MainWindow w;
+        const int before = w.PlayList()->count();
+        w.AddFolder(folder);
+        QCOMPARE(w.PlayList()->count(), before + 1);
+        QVERIFY(RowOfPath(w, folder + QStringLiteral("/a.mp4")) >= 0);
+        QCOMPARE(Controler()->GetState(0), 0u);
+    }
+
     // In list mode the view walks on to the next file, and its row is marked.
     void listModeWalksFiles()
     {
