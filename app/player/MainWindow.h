@@ -52,6 +52,8 @@ public:
     // are ignored.
     void DropUrls(const QList<QUrl>& urls);
     void openCommandLineFile(const char* argument) { OpenCommandLineFile(argument); }
+    // The folder's own accepted files (not those of its sub-folders), without playing them.
+    void AddFolder(const QString& folder);
     // Adds the descriptors to the play list and plays the first new one in the current view.
     int PlayAddFile(CKelFileDescList* list);
     // Plays the play-list row in the view.
@@ -165,8 +167,6 @@ private:
     void OpenLocalFile(const QString& path);
     // The accepted files (mp4, dav, avi, kelfs) go to the play list in one addition.
     void OpenLocalFiles(const QStringList& paths, bool startAtOnce);
-    // The folder's own accepted files (not those of its sub-folders), without playing them.
-    void AddFolder(const QString& folder);
     void OnPlayfileDoubleClicked(const QModelIndex& index);
 
     QWidget* m_titleBar = nullptr;
