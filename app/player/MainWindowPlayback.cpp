@@ -455,7 +455,9 @@ void MainWindow::on_btnSplit_clicked()
                                                                       {"btnSplit16", &MainWindow::on_splitwindow16_clicked}};
     for (const auto& [name, slot] : buttons) {
         QPushButton* b = Button(row, name);
-        b->setFixedSize(20, 20);
+        b->setFixedSize(24, 20);
+        b->setStyleSheet(QStringLiteral("padding: 0;"));
+        b->setText(QString::fromLatin1(name + 8)); // the number of views
         b->setToolTip(tr(QByteArray("split_" + QByteArray(name).mid(8)).constData()));
         connect(b, &QPushButton::clicked, this, slot);
         layout->addWidget(b);

@@ -217,7 +217,6 @@ private slots:
     {
         MainWindow w;
         w.show();
-        StopTick(w);
         Controler()->SetFilePlayMode(1, 2);
         w.DropUrls({QUrl::fromLocalFile(m_short1), QUrl::fromLocalFile(m_short2)});
         const int r1 = RowOfPath(w, m_short1), r2 = RowOfPath(w, m_short2);
