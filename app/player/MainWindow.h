@@ -54,6 +54,8 @@ public:
     void openCommandLineFile(const char* argument) { OpenCommandLineFile(argument); }
     // The folder's own accepted files (not those of its sub-folders), without playing them.
     void AddFolder(const QString& folder);
+    // The accepted files (mp4, dav, avi, kelfs) go to the play list in one addition.
+    void OpenLocalFiles(const QStringList& paths, bool startAtOnce);
     // Adds the descriptors to the play list and plays the first new one in the current view.
     int PlayAddFile(CKelFileDescList* list);
     // Plays the play-list row in the view.
@@ -165,8 +167,6 @@ private:
     void ShowViewMenu(const QPoint& pos);
     QPushButton* Button(QWidget* parent, const char* name, bool checkable = false);
     void OpenLocalFile(const QString& path);
-    // The accepted files (mp4, dav, avi, kelfs) go to the play list in one addition.
-    void OpenLocalFiles(const QStringList& paths, bool startAtOnce);
     void OnPlayfileDoubleClicked(const QModelIndex& index);
 
     QWidget* m_titleBar = nullptr;

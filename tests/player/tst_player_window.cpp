@@ -14,6 +14,7 @@
 #include "TestVideo.h"
 
 #include <KelBase/CKelTime.h>
+#include <test/DeviceWorldTest.h>
 #include <SightInfra/VideoPanel.h>
 
 #include <QDir>
@@ -335,6 +336,80 @@ private slots:
         c->CapPicFolder = savedFolder;
         QCOMPARE(message, QStringLiteral("snap_success"));
         QCOMPARE(files.size(), 1);
+    }
+
+    // Deleting a row that view 2 streams stops view 2; deleting a recorded row that view 2 plays
+    // takes it from the view's player and clears the view's entry without stopping it.
+    void deleteRows()
+    {
+        KelWorldDevice d;
+        d.password = QStringLiteral("Row-Phrase-9");
+        d.channels << KelWorldChannel(QStringLiteral("Gate"));
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        w.SplitWindow(4);
+        QString url = QStringLiteral("vesk://admin:Row-Phrase-9@127.0.0.1:%1/mode=real&idc=1&ids=1").arg(d.port);
+        w.on_url_add(&url);
+        const int streamRow = w.PlayList()->count() - 1;
+        QCOMPARE(w.PlayRow(streamRow, 2), 0);
+        QVERIFY(Controler()->GetPlayer(2));
+        QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(streamRow)), quint64(1) << 2);
+        w.on_item_deleted(w.PlayList()->model()->index(streamRow, 0));
+        QVERIFY(!Controler()->GetPlayer(2));
+        QCOMPARE(Controler()->GetState(2), 0u);
+
+        w.OpenLocalFiles({m_long}, false);
+        const int fileRow = RowOfPath(w, m_long);
+        QVERIFY(fileRow >= 0);
+        QCOMPARE(w.PlayRow(fileRow, 2), 0);
+        KEL_PLAYER player = Controler()->GetPlayer(2);
+        QVERIFY(player);
+        w.on_item_deleted(w.PlayList()->model()->index(fileRow, 0));
+        QCOMPARE(RowOfPath(w, m_long), -1);
+        QCOMPARE(Controler()->GetPlayer(2), player);
+        QVERIFY(!Controler()->GetPlayFileEntry(2));
+    }
+
+    // A clip's result tip: written, or refused at once for a folder the engine cannot name.
+    void clipExport_data()
+    {
+        QTest::addColumn<bool>("longFolder");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("written") << false << "cut_success";
+        QTest::newRow("folder too long") << true << "cut_fail";
+    }
+    void clipExport()
+    {
+        QFETCH(bool, longFolder);
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        w.OpenLocalFiles({m_long}, false);
+        CKelFile* e = Controler()->CurrentList()->Find(CKelFile::LocalFileAddress(m_long, QStringLiteral("mp4")).constData());
+        QVERIFY(e);
+        CKelTime start = e->startTime, end = e->startTime;
+        start.Add(10000);
+        end.Add(20000);
+        const QString folder = longFolder ? m_dir.filePath(QString(300, QLatin1Char('c'))) : m_dir.filePath(QStringLiteral("clips"));
+        QString message;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* tip = qobject_cast<DialogTip*>(top))
+                    if (tip->isVisible()) {
+                        message = tip->findChild<QLabel*>(QStringLiteral("labelTip"))->text();
+                        tip->reject();
+                    }
+        });
+        watch.start();
+        w.ExportClip(e, start, end, folder, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 30000);
+        QTEST(message, "tip");
+        if (!longFolder)
+            QCOMPARE(QDir(folder).entryList({QStringLiteral("*.avi")}, QDir::Files).size(), 1);
     }
 
     void integrityButton_data()
