@@ -412,6 +412,27 @@ private slots:
             QCOMPARE(QDir(folder).entryList({QStringLiteral("*.avi")}, QDir::Files).size(), 1);
     }
 
+    // Stick mode 2: on top while a view plays, normal again once the last view stops.
+    void stickWhilePlaying()
+    {
+        CPlayerConfig* c = CPlayerConfig::GetInstance();
+        const int saved = c->Stick;
+        c->Stick = 2;
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        const bool before = w.windowFlags() & Qt::WindowStaysOnTopHint;
+        w.OpenLocalFiles({m_long}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        const bool playing = w.windowFlags() & Qt::WindowStaysOnTopHint;
+        w.StopView(0);
+        const bool after = w.windowFlags() & Qt::WindowStaysOnTopHint;
+        c->Stick = saved;
+        QVERIFY(!before);
+        QVERIFY(playing);
+        QVERIFY(!after);
+    }
+
     void integrityButton_data()
     {
         QTest::addColumn<QByteArray>("ini");
