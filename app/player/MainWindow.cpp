@@ -12,6 +12,8 @@
 #include "PlayerDialogs.h"
 #include "Setting.h"
 
+#include <algorithm>
+
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelTime.h>
 #include <KelBase/CPacket.h>
@@ -20,6 +22,7 @@
 #include <SightInfra/VideoPanel.h>
 
 #include <QAction>
+#include <QListWidgetItem>
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QDragEnterEvent>
@@ -215,23 +218,13 @@ void MainWindow::BuildUi()
     operateRow->addStretch();
     listColumn->addWidget(operate);
     body->addWidget(listPanel);
+    connect(m_playfileList, &QWidget::customContextMenuRequested, this, &MainWindow::on_m_playfileList_customContextMenuRequested);
     connect(m_btnListMode, &QPushButton::clicked, this, &MainWindow::on_btnListMode_clicked);
     connect(m_btnFilter, &QPushButton::clicked, this, &MainWindow::on_btnFilter_clicked);
     connect(m_btnSearch, &QPushButton::clicked, this, &MainWindow::on_btnSearch_clicked);
     connect(m_btnClearList, &QPushButton::clicked, this, [this] {
-        // Clearing asks first; the rows go only when the list was cleared.
-        if (m_playfileList->count() == 0)
-            return;
-        DialogTip tip(tr("tip"), tr("ensure_clear_list"), this, false, false);
-        if (tip.exec() != 1)
-            return;
-        for (int v = 0; v < CPlayControler::ViewCount; ++v)
-            if (Controler()->GetState(v) & 0x10)
-                Controler()->CloseView(v);
-        if (Controler()->ClearList(ListName().constData()) == 0)
-            m_playfileList->clear();
-        m_cutMarked.fill(false);
-        UpdateControls(0, 0);
+        if (m_playfileList->count() > 0)
+            ConfirmClearList();
     });
 
     auto* right = new QVBoxLayout;
@@ -534,6 +527,89 @@ int MainWindow::PlayRow(int row, int view)
             UpdateControls(view, entry->kind);
     }
     return rc;
+}
+
+void MainWindow::ConfirmClearList()
+{
+    // Clearing asks first; the rows go only when the list was cleared.
+    DialogTip tip(tr("tip"), tr("ensure_clear_list"), this, false, false);
+    if (tip.exec() != 1)
+        return;
+    for (int v = 0; v < CPlayControler::ViewCount; ++v)
+        if (Controler()->GetState(v) & 0x10)
+            Controler()->CloseView(v);
+    if (Controler()->ClearList(ListName().constData()) == 0)
+        m_playfileList->clear();
+    m_cutMarked.fill(false);
+    UpdateControls(0, 0);
+}
+
+void MainWindow::on_m_playfileList_customContextMenuRequested(const QPoint& pos)
+{
+    m_selectedItems = m_playfileList->selectedItems();
+    if (m_selectedItems.isEmpty())
+        return;
+    bool local = false;
+    if (m_selectedItems.size() == 1) {
+        auto* e = reinterpret_cast<CKelFile*>(quintptr(m_playfileList->GetFileHandle(m_playfileList->row(m_selectedItems[0]))));
+        local = e && (e->flags & 8);
+    }
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuListRight"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &QMenu::triggered, this, &MainWindow::on_menuListRight_Triggered);
+    menu->addAction(tr("delete"));
+    menu->addAction(tr("clear"));
+    menu->addAction(tr("open_src"))->setEnabled(local);
+    menu->popup(m_playfileList->mapToGlobal(pos));
+}
+
+void MainWindow::on_menuListRight_Triggered(QAction* action)
+{
+    if (m_selectedItems.isEmpty())
+        return;
+    const int scroll = m_playfileList->verticalScrollBar()->value();
+    const QString t = action->text();
+    if (t == tr("clear")) {
+        ConfirmClearList();
+    } else if (t == tr("open_src")) {
+        if (m_selectedItems.size() == 1)
+            if (auto* e = reinterpret_cast<CKelFile*>(quintptr(m_playfileList->GetFileHandle(m_playfileList->row(m_selectedItems[0])))))
+                CPlayerConfig::ShowInExplorer(e->path.ToQString());
+    } else if (t == tr("delete")) {
+        std::list<CKelFile*> removed;
+        quint64 masks = 0;
+        for (QListWidgetItem* item : qAsConst(m_selectedItems)) {
+            const int row = m_playfileList->row(item);
+            auto* e = reinterpret_cast<CKelFile*>(quintptr(m_playfileList->GetFileHandle(row)));
+            if (!e)
+                break;
+            if (Controler()->RemoveEntry(ListName().constData(), e) != 0)
+                continue;
+            masks |= m_playfileList->GetViewMask(item);
+            removed.push_back(e);
+            delete m_playfileList->takeItem(row);
+        }
+        for (int v = 0; v < CPlayControler::ViewCount; ++v) {
+            if (Controler()->GetState(v) & 0x10)
+                Controler()->RemoveFilesFromView(v, removed);
+            if (masks & (quint64(1) << v)) {
+                CKelString source;
+                Controler()->GetViewSource(v, source);
+                const bool live = std::any_of(removed.begin(), removed.end(), [&](CKelFile* e) {
+                    return e->kind == CKelFile::LiveStream && e->source.IsEqual(source.GetBuffer());
+                });
+                if (live)
+                    StopView(v);
+                Controler()->SetViewItem(v, nullptr);
+                Controler()->SetViewSource(v, CKelString(""));
+            }
+        }
+        for (CKelFile* e : removed)
+            delete e;
+    }
+    m_selectedItems.clear();
+    m_playfileList->verticalScrollBar()->setValue(scroll);
 }
 
 int MainWindow::OnPlayerNotice(void* context, unsigned code, void* sender, void* packet, void* message)

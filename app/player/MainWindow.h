@@ -124,6 +124,8 @@ public slots:
     void OnPauseTimeout();
     void on_menuPlayControl_Triggered(QAction* action);
     void on_menuAspectRatio_Triggered(QAction* action);
+    void on_m_playfileList_customContextMenuRequested(const QPoint& pos);
+    void on_menuListRight_Triggered(QAction* action);
     void on_btnClose_clicked();
     void on_btnMin_clicked();
     void on_btnPlayorPause_clicked();
@@ -160,6 +162,7 @@ private:
     void MarkPlaying(int view, CKelFile* entry);
     void OnTick();
     void UpdateControls();
+    void ConfirmClearList();
     void ResetPlayButton();
     void ResetProgress();
     void EnablePlayControls(bool on);
@@ -224,6 +227,7 @@ private:
     bool m_dragging = false;
     bool m_sliderHeld = false;
     bool m_startAtOnce = false;
+    QList<class QListWidgetItem*> m_selectedItems; // the rows the list's menu acts on
     std::mutex m_cutLock;
     std::set<CKelDownload*> m_cutTasks; // exports whose report is awaited
 };

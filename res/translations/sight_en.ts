@@ -9544,6 +9544,14 @@
         <source>add_folder</source>
         <translation>Add folder</translation>
     </message>
+    <message>
+        <source>delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>open_src</source>
+        <translation>Open folder</translation>
+    </message>
 </context>
 <context>
     <name>DialogTip</name>

@@ -372,6 +372,37 @@ private slots:
         QVERIFY(!Controler()->GetPlayFileEntry(2));
     }
 
+    // The list's menu deletes the selected rows; a view that plays one of them goes on without
+    // its entry; open_src is offered for one local file only.
+    void listMenuDeletes()
+    {
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        w.OpenLocalFiles({m_long}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        QString url = QStringLiteral("rtsp://127.0.0.1:1/mode=real&idc=1&ids=1");
+        w.on_url_add(&url);
+        QCOMPARE(w.PlayList()->count(), 2);
+        KEL_PLAYER player = Controler()->GetPlayer(0);
+        w.PlayList()->item(0)->setSelected(true);
+        w.on_m_playfileList_customContextMenuRequested(QPoint(5, 5));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = w.findChild<QMenu*>(QStringLiteral("menuListRight"))) && menu->isVisible());
+        QCOMPARE(menu->actions().size(), 3);
+        QVERIFY(menu->actions().at(2)->isEnabled());
+        menu->close();
+        w.PlayList()->item(1)->setSelected(true);
+        w.on_m_playfileList_customContextMenuRequested(QPoint(5, 5));
+        QTRY_VERIFY((menu = w.findChild<QMenu*>(QStringLiteral("menuListRight"))) && menu->isVisible());
+        QVERIFY(!menu->actions().at(2)->isEnabled());
+        menu->actions().at(0)->trigger();
+        QCOMPARE(w.PlayList()->count(), 0);
+        QCOMPARE(Controler()->CurrentList()->Count(), 0);
+        QCOMPARE(Controler()->GetPlayer(0), player);
+        QVERIFY(!Controler()->GetPlayFileEntry(0));
+    }
+
     // A clip's result tip: written, or refused at once for a folder the engine cannot name.
     void clipExport_data()
     {
