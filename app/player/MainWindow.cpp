@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
@@ -89,14 +90,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_setting = new Setting(this);
     m_setting->setModal(true);
     m_setting->hide();
-    connect(m_setting, &Setting::onStickSel, this, [this](uint mode) {
-        Config()->Stick = int(mode);
-        const bool top = mode == 1 || (mode == 2 && (Controler()->GetState(Controler()->GetCurrentView()) & 0x70) == 0x10);
-        if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != top) {
-            setWindowFlag(Qt::WindowStaysOnTopHint, top);
-            show();
-        }
-    });
+    connect(m_setting, &Setting::onStickSel, this, [this](uint mode) { SetStickMode(int(mode)); });
     connect(m_setting, &Setting::EnableShowSmart, this, [](bool on) { Controler()->EnableShowSmart(on); });
     m_backup = new BackupManager(this);
     m_backup->setModal(true);
@@ -106,8 +100,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_tick->setInterval(1000);
     connect(m_tick, &QTimer::timeout, this, &MainWindow::OnTick);
     m_tick->start();
-    if (Config()->Stick == 1)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    SetStickMode(Config()->Stick);
 }
 
 MainWindow::~MainWindow()
@@ -154,6 +147,10 @@ void MainWindow::BuildUi()
     }
     m_btnBasic = new QPushButton(m_titleBar);
     m_btnBasic->setObjectName(QStringLiteral("btnBasic"));
+    m_btnStick = Button(m_titleBar, "btnStick");
+    m_btnHide = Button(m_titleBar, "btnHide", true);
+    m_btnMax = new QPushButton(QStringLiteral("[ ]"), m_titleBar);
+    m_btnMax->setObjectName(QStringLiteral("btnMax"));
     m_btnMin = new QPushButton(QStringLiteral("_"), m_titleBar);
     m_btnMin->setObjectName(QStringLiteral("btnMin"));
     m_btnClose = new QPushButton(QStringLiteral("X"), m_titleBar);
@@ -163,7 +160,10 @@ void MainWindow::BuildUi()
     title->addWidget(m_btnTamperVerification);
     title->addWidget(m_btnAddFiles);
     title->addWidget(m_btnBasic);
+    title->addWidget(m_btnHide);
+    title->addWidget(m_btnStick);
     title->addWidget(m_btnMin);
+    title->addWidget(m_btnMax);
     title->addWidget(m_btnClose);
     root->addWidget(m_titleBar);
 
@@ -276,6 +276,15 @@ void MainWindow::BuildUi()
 
     connect(m_btnClose, &QPushButton::clicked, this, &MainWindow::on_btnClose_clicked);
     connect(m_btnMin, &QPushButton::clicked, this, &MainWindow::on_btnMin_clicked);
+    connect(m_btnMax, &QPushButton::clicked, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
+    connect(m_btnStick, &QPushButton::clicked, this, [this] { SetStickMode((Config()->Stick + 1) % 3); });
+    connect(m_btnHide, &QPushButton::clicked, this, [this] {
+        QWidget* list = findChild<QWidget*>(QStringLiteral("widgetList"));
+        list->setVisible(!list->isVisible());
+        m_btnHide->setChecked(!list->isVisible());
+        m_btnHide->setToolTip(list->isVisible() ? tr("play_list_hide") : tr("play_list_spread"));
+        m_btnHide->setText(m_btnHide->toolTip());
+    });
     connect(m_playfileList, &QListWidget::doubleClicked, this, &MainWindow::OnPlayfileDoubleClicked);
     connect(m_playfileList, &Player::PlayListWidget::deleteItem, this, &MainWindow::on_item_deleted);
     connect(m_sliderProgress, &QSlider::sliderPressed, this, [this] {
@@ -349,6 +358,13 @@ void MainWindow::RetranslateUi()
     m_btnListMode->setToolTip(tr(listModes[Controler()->ListMode() & 3]));
     m_btnListMode->setText(tr(listModes[Controler()->ListMode() & 3]));
     m_btnVoice->setText(m_btnVoice->toolTip());
+    if (QWidget* list = findChild<QWidget*>(QStringLiteral("widgetList"))) {
+        m_btnHide->setToolTip(list->isHidden() ? tr("play_list_spread") : tr("play_list_hide"));
+        m_btnHide->setText(m_btnHide->toolTip());
+    }
+    static const char* const stickTips[] = {"stick_never", "stick_always", "stick_playing"};
+    m_btnStick->setToolTip(tr(stickTips[qBound(0, Config()->Stick, 2)]));
+    m_btnStick->setText(m_btnStick->toolTip());
     if (m_playfileList)
         UpdateInfoLabel(Controler()->GetCurrentView());
 
@@ -517,16 +533,34 @@ int MainWindow::PlayRow(int row, int view)
         MarkPlaying(view, entry);
         m_cutMarked[size_t(view & 15)] = false;
         m_viewsInUse |= 1u << (view & 15);
-        if (Config()->Stick == 2 && !(windowFlags() & Qt::WindowStaysOnTopHint)) {
-            setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            show();
-        }
+        SetStickMode(Config()->Stick);
         // Every view's player follows the list mode.
         Controler()->SetFilePlayMode(1, Controler()->ListMode());
         if (view == Controler()->GetCurrentView())
             UpdateControls(view, entry->kind);
     }
     return rc;
+}
+
+void MainWindow::SetStickMode(int mode)
+{
+    if (mode < 0 || mode > 2)
+        mode = 0;
+    static const char* const property[] = {"nerver", "always", "play"};
+    static const char* const tips[] = {"stick_never", "stick_always", "stick_playing"};
+    m_btnStick->setProperty("Stick", QLatin1String(property[mode]));
+    m_btnStick->setToolTip(tr(tips[mode]));
+    m_btnStick->setText(tr(tips[mode]));
+    m_btnStick->style()->unpolish(m_btnStick);
+    m_btnStick->style()->polish(m_btnStick);
+    const bool top = mode == 1 || (mode == 2 && m_viewsInUse != 0);
+    Config()->Stick = mode;
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != top) {
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, top);
+        if (shown)
+            show();
+    }
 }
 
 void MainWindow::ConfirmClearList()

@@ -163,6 +163,8 @@ private:
     void OnTick();
     void UpdateControls();
     void ConfirmClearList();
+    // 0 never on top, 1 always, 2 while a view plays (other values: 0); kept in the configuration.
+    void SetStickMode(int mode);
     void ResetPlayButton();
     void ResetProgress();
     void EnablePlayControls(bool on);
@@ -186,6 +188,9 @@ private:
     QLabel* m_labelTime = nullptr; // labelProgressS
     QLabel* m_labelProgressE = nullptr;
     QLabel* m_labelFileInfo = nullptr;
+    QPushButton* m_btnStick = nullptr;
+    QPushButton* m_btnHide = nullptr;
+    QPushButton* m_btnMax = nullptr;
     QPushButton* m_btnStop = nullptr;
     QPushButton* m_btnFaster = nullptr;
     QPushButton* m_btnSlower = nullptr;

@@ -310,10 +310,7 @@ int MainWindow::StopView(int view)
     m_cutMarked[size_t(view & 15)] = false;
     m_aspect[size_t(view & 15)] = 0;
     m_viewsInUse &= ~(1u << (view & 15));
-    if (Config()->Stick == 2 && m_viewsInUse == 0 && (windowFlags() & Qt::WindowStaysOnTopHint)) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        show();
-    }
+    SetStickMode(Config()->Stick);
     if (view == Controler()->GetCurrentView()) {
         ResetPlayButton();
         ResetProgress();

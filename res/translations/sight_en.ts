@@ -9552,6 +9552,14 @@
         <source>open_src</source>
         <translation>Open folder</translation>
     </message>
+    <message>
+        <source>play_list_hide</source>
+        <translation>Hide list</translation>
+    </message>
+    <message>
+        <source>play_list_spread</source>
+        <translation>Show list</translation>
+    </message>
 </context>
 <context>
     <name>DialogTip</name>

@@ -443,6 +443,29 @@ private slots:
             QCOMPARE(QDir(folder).entryList({QStringLiteral("*.avi")}, QDir::Files).size(), 1);
     }
 
+    // The stick button runs through the three modes and keeps the choice in the configuration.
+    void stickButton()
+    {
+        CPlayerConfig* c = CPlayerConfig::GetInstance();
+        const int saved = c->Stick;
+        c->Stick = 0;
+        MainWindow w;
+        w.show();
+        auto* b = w.findChild<QPushButton*>(QStringLiteral("btnStick"));
+        QStringList seen{b->property("Stick").toString()};
+        QList<bool> onTop{bool(w.windowFlags() & Qt::WindowStaysOnTopHint)};
+        for (int i = 0; i < 3; ++i) {
+            b->click();
+            seen << b->property("Stick").toString();
+            onTop << bool(w.windowFlags() & Qt::WindowStaysOnTopHint);
+        }
+        const int stored = c->Stick;
+        c->Stick = saved;
+        QCOMPARE(seen, (QStringList{"nerver", "always", "play", "nerver"}));
+        QCOMPARE(onTop, (QList<bool>{false, true, false, false}));
+        QCOMPARE(stored, 0);
+    }
+
     // Stick mode 2: on top while a view plays, normal again once the last view stops.
     void stickWhilePlaying()
     {
