@@ -3,12 +3,156 @@
 #include "KelFile.h"
 #include "PlayerConfig.h"
 
-#include <KelBase/CKelTime.h>
 #include <KelCore/KelDownload.h>
 #include <KelFSBase/KelFSBase.h>
 
-#include <QDir>
-#include <QTimer>
+#include <QByteArray>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The engine's addresses are read from 256-byte buffers: a longer one is refused, never cut.
+constexpr int AddressLimit = 255;
+
+QByteArray Escaped(const QByteArray& text)
+{
+    QByteArray t = text;
+    t.replace('%', "%25");
+    t.replace('&', "%26");
+    return t;
+}
+
+} // namespace
+
+CKelDownload::CKelDownload(const CKelFile* entry, const CKelString& targetFolder, int fileFormat)
+    : CKelThread(entry ? entry->source.GetBuffer() : "", 0, 30)
+{
+    if (entry) {
+        source = entry->source;
+        hasPath = !entry->path.IsEmpty();
+        path = entry->path;
+        startTime = entry->startTime;
+        endTime = entry->endTime;
+        length = entry->length;
+    }
+    folder = targetFolder;
+    format = fileFormat;
+}
+
+CKelDownload::~CKelDownload()
+{
+    ThreadStop();
+    EndDownload();
+}
+
+int CKelDownload::Start()
+{
+    if (IsRunning())
+        return -7;
+    qCDebug(lcPlayer, "Start::download start");
+    CKelString from;
+    startTime.BuildISO8601(from);
+    const long long seconds = endTime - startTime;
+    CKelString uri;
+    uri.Format("%s&from=%s&len=%llu", source.GetBuffer(), from.GetBuffer(), (unsigned long long)(seconds < 0 ? 0 : seconds));
+    CKelFileDescList list(true);
+    auto* desc = new CKelFileDesc;
+    desc->SetUri(uri);
+    desc->SetTimeS(startTime);
+    desc->SetTimeE(endTime);
+    desc->SetLength(length);
+    list.Add(desc);
+    const QByteArray target = "filew://local/type=rec&format=" + QByteArray(format == 1 ? "avi" : "dav") + "&pathname="
+        + Escaped(folder.ToByteArray());
+    int rc = -1;
+    if (uri.GetLength() <= AddressLimit && target.size() <= AddressLimit) {
+        CKelString name;
+        KelFSFileNameBuildFile(desc, target.constData(), &startTime, &endTime, &name);
+        outputName = name;
+        rc = KelDownloadOpenFile(&download, target.constData(), &list);
+        if (rc == 0)
+            rc = KelDownloadStart(download);
+    } else {
+        qCWarning(lcPlayer, "a clip's address is longer than %d bytes: refused", AddressLimit);
+    }
+    if (rc != 0) {
+        // Reported at once; no thread polls a download that never ran.
+        Report(2);
+        return 0;
+    }
+    state = 1;
+    qCDebug(lcPlayer, "Start::ThreadStart");
+    return ThreadStart() ? 0 : -1;
+}
+
+bool CKelDownload::PollOnce()
+{
+    if (!download) {
+        Report(2);
+        return true;
+    }
+    KelDownloadGetProgress(download, &status, &error, &progress);
+    qCDebug(lcPlayer, "QryProgress:: state = %d, error = %d, progress = %d, stop = %d", status, error, progress,
+            int(finishCount));
+    if (status & 0x20)
+        ++finishCount;
+    // The second poll that sees the end reports (the first may come while the file is closed).
+    if (finishCount >= 2 && (status & 0x20)) {
+        const int code = error == 0 ? 1 : error == -22 ? 3 : 2;
+        qCDebug(lcPlayer, "QryProgress:: download stop, result = %d", code);
+        finishCount = 0;
+        Report(code);
+        return true;
+    }
+    // A download that ended in failure never gets the finished bit: it reports its code.
+    if (error != 0 && (status & 0x40)) {
+        const int code = error == -22 ? 3 : 2;
+        qCDebug(lcPlayer, "QryProgress:: download stop, result = %d", code);
+        Report(code);
+        return true;
+    }
+    return false;
+}
+
+int CKelDownload::Run()
+{
+    qCDebug(lcPlayer, "download qry progress start...");
+    while (!IsStopRequested() && !m_ended) {
+        if (PollOnce())
+            break;
+        KelGetMessage(1);
+        for (int waited = 0; waited < pollIntervalMs && !IsStopRequested() && !m_ended; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, pollIntervalMs - waited)));
+    }
+    qCDebug(lcPlayer, "download qry progress end...");
+    return 0;
+}
+
+void CKelDownload::Report(int code)
+{
+    const QByteArray p = path.ToByteArray(), o = outputName.ToByteArray();
+    std::lock_guard<std::recursive_mutex> l(m_reportLock);
+    if (m_reported != 0)
+        return;
+    m_reported = code;
+    void* pathArg = hasPath ? const_cast<char*>(p.constData()) : nullptr;
+    void* nameArg = o.isEmpty() ? nullptr : const_cast<char*>(o.constData());
+    reportSignal.Commit(this, unsigned(code), pathArg, nameArg);
+    doneSignal.Commit(this, unsigned(code), pathArg, nameArg);
+}
+
+void CKelDownload::EndDownload()
+{
+    m_ended = true;
+    if (download) {
+        KelDownloadStop(download);
+        KelDownloadClose(download);
+        download = nullptr;
+    }
+}
 
 CDownloadManager* CDownloadManager::GetInstance()
 {
@@ -16,103 +160,139 @@ CDownloadManager* CDownloadManager::GetInstance()
     return &manager;
 }
 
-CDownloadManager::CDownloadManager(QObject* parent) : QObject(parent), m_poll(new QTimer(this))
-{
-    m_poll->setInterval(200);
-    connect(m_poll, &QTimer::timeout, this, &CDownloadManager::Poll);
-}
+CDownloadManager::CDownloadManager() = default;
 
 CDownloadManager::~CDownloadManager()
 {
-    if (m_download)
-        KelDownloadClose(m_download);
+    std::list<CKelDownload*> all;
+    {
+        std::lock_guard<std::mutex> l(m_waitingLock);
+        all.splice(all.end(), m_waiting);
+    }
+    {
+        std::lock_guard<std::mutex> l(m_runningLock);
+        all.splice(all.end(), m_running);
+    }
+    {
+        std::lock_guard<std::mutex> l(m_finishedLock);
+        all.splice(all.end(), m_finished);
+    }
+    for (CKelDownload* t : all) {
+        t->doneSignal.Detach(this);
+        delete t;
+    }
 }
 
-int CDownloadManager::AddTask(quint64* task, const CKelFile* entry, const QString& folder, int format,
-                              const CKelTime* fileStart)
+int CDownloadManager::AddTask(CKelDownload** out, const CKelFile* entry, const CKelString& folder, int format)
 {
-    if (!entry || folder.isEmpty())
-        return -4;
-    Task t;
-    t.id = m_next++;
-    t.uri = entry->source.ToByteArray();
-    t.source = entry->kind == CKelFile::LocalFile ? entry->path.ToQString() : entry->name.ToQString();
-    CKelString s, e;
-    entry->startTime.BuildISO8601(s);
-    entry->endTime.BuildISO8601(e);
-    t.startIso = s.ToByteArray();
-    t.endIso = e.ToByteArray();
-    t.folder = folder;
-    t.format = format;
-    if (fileStart && !fileStart->IsEmpty() && entry->kind == CKelFile::LocalFile && !entry->startTime.IsEmpty()
-        && !entry->endTime.IsEmpty()) {
-        t.clipFrom = qMax<qint64>(0, CKelTime::GetTimeSpan(entry->startTime, *fileStart));
-        t.clipTo = qMax<qint64>(t.clipFrom, CKelTime::GetTimeSpan(entry->endTime, *fileStart));
-    }
-    if (task)
-        *task = t.id;
     qCDebug(lcPlayer, "AddTask");
-    m_queue.push_back(std::move(t));
-    if (!m_running)
-        StartNext();
+    Reap();
+    auto* task = new CKelDownload(entry, folder, format);
+    task->pollIntervalMs = pollIntervalMs;
+    {
+        std::lock_guard<std::mutex> l(m_waitingLock);
+        m_waiting.push_back(task);
+    }
+    if (out)
+        *out = task;
+    StartNextTask();
     return 0;
 }
 
-void CDownloadManager::StartNext()
+int CDownloadManager::StartNextTask()
 {
-    while (!m_running && !m_queue.empty()) {
-        m_running = std::make_unique<Task>(std::move(m_queue.front()));
-        m_queue.pop_front();
-        const Task& t = *m_running;
-        QDir().mkpath(t.folder);
-        CKelFileDescList list(true);
-        auto* desc = new CKelFileDesc;
-        desc->SetUri(CKelString(t.uri));
-        CKelTime start, end;
-        start.ParseISO8601(t.startIso.constData());
-        end.ParseISO8601(t.endIso.constData());
-        desc->SetTimeS(start);
-        desc->SetTimeE(end);
-        list.Add(desc);
-        QByteArray folder = QDir(t.folder).absolutePath().toUtf8();
-        folder.replace('%', "%25");
-        folder.replace('&', "%26");
-        QByteArray target = "filew://local/type=rec&format=" + QByteArray(t.format == 1 ? "avi" : "dav")
-            + "&pathname=" + folder;
-        if (t.clipTo >= 0)
-            target += "&clipfrom=" + QByteArray::number(t.clipFrom) + "&clipto=" + QByteArray::number(t.clipTo);
-        int rc = KelDownloadOpenFile(&m_download, target.constData(), &list);
-        if (rc == 0)
-            rc = KelDownloadStart(m_download);
-        if (rc != 0) {
-            if (m_download)
-                KelDownloadClose(m_download);
-            m_download = nullptr;
-            const Task failed = *m_running;
-            m_running.reset();
-            emit done(failed.id, rc == -22 ? 3 : 2, failed.source, QString());
-            continue;
-        }
-        m_poll->start();
+    qCDebug(lcPlayer, "StartNextTask");
+    {
+        std::lock_guard<std::mutex> l(m_runningLock);
+        if (int(m_running.size()) >= m_maxRunning)
+            return -27;
     }
+    CKelDownload* task = nullptr;
+    {
+        std::lock_guard<std::mutex> l(m_waitingLock);
+        if (m_waiting.empty())
+            return -9;
+        task = m_waiting.front();
+        m_waiting.pop_front();
+    }
+    {
+        std::lock_guard<std::mutex> l(m_runningLock);
+        m_running.push_back(task);
+    }
+    task->doneSignal.Attach(this, &CDownloadManager::OnTaskDone);
+    return task->Start();
 }
 
-void CDownloadManager::Poll()
+int CDownloadManager::OnTaskDone(CKelObject* sender, unsigned, void*, void*)
 {
-    if (!m_running || !m_download)
-        return;
-    int status = 0, endCode = 0, progress = 0;
-    KelDownloadGetProgress(m_download, &status, &endCode, &progress);
-    if (endCode == 0 && !(status & 0x20))
-        return;
-    char path[1024] = {};
-    KelDownloadGetFileName(m_download, path, sizeof(path));
-    KelDownloadClose(m_download);
-    m_download = nullptr;
-    m_poll->stop();
-    const Task t = *m_running;
-    m_running.reset();
-    const unsigned cmd = (status & 0x20) && endCode == 0 ? 1 : endCode == -22 ? 3 : 2;
-    emit done(t.id, cmd, t.source, QString::fromUtf8(path));
-    StartNext();
+    qCDebug(lcPlayer, "OnTaskDone");
+    auto* task = dynamic_cast<CKelDownload*>(sender);
+    if (!task)
+        return -4;
+    if (task->state == 1) {
+        qCDebug(lcPlayer, "Stop::ThreadStop");
+        // Runs on the task's own thread: the download ends here, the thread right after.
+        task->EndDownload();
+        qCDebug(lcPlayer, "Stop::download stop");
+        task->state = 2;
+    }
+    task->doneSignal.Detach(this);
+    bool wasRunning = false;
+    {
+        std::lock_guard<std::mutex> l(m_runningLock);
+        const auto it = std::find(m_running.begin(), m_running.end(), task);
+        if (it != m_running.end()) {
+            m_running.erase(it);
+            wasRunning = true;
+        }
+    }
+    if (wasRunning) {
+        std::lock_guard<std::mutex> l(m_finishedLock);
+        m_finished.push_back(task);
+    }
+    StartNextTask();
+    return 0;
+}
+
+int CDownloadManager::DetachReport(CKelDownload* task, CKelObject* receiver)
+{
+    if (!task)
+        return -1;
+    return task->reportSignal.Detach(receiver);
+}
+
+int CDownloadManager::Waiting() const
+{
+    std::lock_guard<std::mutex> l(m_waitingLock);
+    return int(m_waiting.size());
+}
+
+int CDownloadManager::Running() const
+{
+    std::lock_guard<std::mutex> l(m_runningLock);
+    return int(m_running.size());
+}
+
+int CDownloadManager::Finished() const
+{
+    std::lock_guard<std::mutex> l(m_finishedLock);
+    return int(m_finished.size());
+}
+
+void CDownloadManager::Reap()
+{
+    std::list<CKelDownload*> done;
+    {
+        std::lock_guard<std::mutex> l(m_finishedLock);
+        for (auto it = m_finished.begin(); it != m_finished.end();) {
+            if (!(*it)->IsRunning()) {
+                done.push_back(*it);
+                it = m_finished.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (CKelDownload* t : done)
+        delete t;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,8 @@ QByteArray CKelFile::LocalFileAddress(const QString& path, const QString& format
     QByteArray p = path.toUtf8();
     p.replace('%', "%25");
     p.replace('&', "%26");
+    p.replace('\\', "%5C");
+    p.replace('/', '\\');
     return "filer://local/type=rec&format=" + format.toLower().toUtf8() + "&filename=" + p;
 }
 
@@ -63,12 +66,13 @@ void CKelFile::ClassifySource(const char* text)
         return;
     }
     if (s.contains("local") && s.contains("type=rec") && s.contains("filename=")) {
-        const QByteArray file = QByteArray::fromPercentEncoding(s.mid(s.indexOf("filename=") + 9));
-        const int sep = std::max(file.lastIndexOf('\\'), file.lastIndexOf('/'));
+        // Folders are separated by "\\" in the address; the path keeps this platform's "/".
+        const QByteArray file = s.mid(s.indexOf("filename=") + 9);
+        const int sep = file.lastIndexOf('\\');
         if (sep < 0)
             return;
-        path = Cut255(file);
-        name = file.mid(sep + 1);
+        path = Cut255(QByteArray::fromPercentEncoding(QByteArray(file).replace('\\', '/')));
+        name = QByteArray::fromPercentEncoding(file.mid(sep + 1));
         const int f = s.indexOf("format=");
         const int amp = f >= 0 ? s.indexOf('&', f) : -1;
         if (f >= 0 && amp > f) {
@@ -214,12 +218,14 @@ int CKelPlayFileList::AddDescList(CKelFileDescList* list, std::list<CKelFile*>* 
 {
     if (!list)
         return -4;
+    // Descriptors of sources already listed leave the caller's list too.
+    if (!m_allowDuplicates && !m_entries.empty())
+        for (int i = list->GetCount() - 1; i >= 0; --i)
+            if (Find(list->GetAt(i)->GetUri().GetBuffer()))
+                list->Remove(list->GetAt(i));
     for (int i = 0; i < list->GetCount(); ++i) {
-        const CKelFileDesc* d = list->GetAt(i);
-        if (!m_allowDuplicates && !m_entries.empty() && Find(d->GetUri().GetBuffer()))
-            continue;
         CKelFile* e = nullptr;
-        if (AddFromDesc(d, &e) == 0 && added)
+        if (AddFromDesc(list->GetAt(i), &e) == 0 && added)
             added->push_back(e);
     }
     return 0;
@@ -229,9 +235,17 @@ int CKelPlayFileList::CopyFromList(CKelPlayFileList* src, std::list<CKelFile*>* 
 {
     if (!src)
         return -4;
+    // Entries of sources already listed are taken out of the source list (not deleted: the
+    // caller owns them from then on).
+    if (!m_allowDuplicates && !m_entries.empty()) {
+        std::vector<CKelFile*> listed;
+        for (CKelFile* s = src->First(); s; s = src->Next(s))
+            if (Find(s->source.GetBuffer()))
+                listed.push_back(s);
+        for (CKelFile* s : listed)
+            src->Remove(s);
+    }
     for (CKelFile* s = src->First(); s; s = src->Next(s)) {
-        if (!m_allowDuplicates && !m_entries.empty() && Find(s->source.GetBuffer()))
-            continue;
         auto* e = new CKelFile;
         e->CopyFrom(*s);
         Append(e);

@@ -15,9 +15,9 @@ class CKelPlayFileList;
 // One entry of the player's play list: a local record file, a record on a recorder disk or a
 // live stream, with the source text it came from and what ClassifySource derives from it.
 //
-// On this platform a local record file's address names its path with "/" separators, so a path
-// part ends at the last "/" or "\" (either counts); the path in the address is percent-encoded
-// for "%" and "&" (the engine decodes the address's values), and ClassifySource decodes it.
+// A local record file's address names its folders with "\" separators (the engine reads them as
+// this platform's "/"); the path in the address is percent-encoded for "%", "&" and a "\" that
+// is part of a name, and ClassifySource decodes it. The entry's path is the file's local path.
 class CKelFile : public CKelObject
 {
 public:
@@ -79,8 +79,11 @@ public:
     CKelFile* Next(const CKelFile* entry) const;
     void Clear();
     int AddFromDesc(const CKelFileDesc* desc, CKelFile** out);
-    // added receives each new entry's address (as its decimal text); may be null.
+    // Adds an entry per descriptor. Without duplicates, descriptors whose URI is already listed
+    // are first deleted from the caller's list. added (may be null) receives each new entry.
     int AddDescList(CKelFileDescList* list, std::list<CKelFile*>* added);
+    // Adds a copy of each entry of source. Without duplicates, entries whose source is already
+    // listed are first taken out of source (unlinked, not deleted: the caller then owns them).
     int CopyFromList(CKelPlayFileList* source, std::list<CKelFile*>* added);
 
 private:

@@ -11,26 +11,37 @@
 #include "PlayerConfig.h"
 #include "PlayerDialogs.h"
 #include "Setting.h"
+#include "TamperVerificationDialog.h"
 
+#include <algorithm>
+
+#include <KelBase/CKelMsg.h>
 #include <KelBase/CKelTime.h>
+#include <KelBase/CPacket.h>
 #include <KelFSBase/KelFSBase.h>
 #include <KelRecord/KelRecord.h>
 #include <SightInfra/VideoPanel.h>
 
 #include <QAction>
+#include <QListWidgetItem>
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
@@ -65,11 +76,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAcceptDrops(true);
-    resize(1100, 660);
+    resize(1040, 624);
+    setMinimumSize(1040, 624);
     BuildUi();
     BuildMenus();
     RetranslateUi();
-    Controler()->SetPanel(m_panel);
     CDiskManager::GetInstance()->diskFolders = Config()->diskFolders;
     Config()->SetPlayListSource(Controler());
     RestorePlayList();
@@ -80,34 +91,34 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_setting = new Setting(this);
     m_setting->setModal(true);
     m_setting->hide();
-    connect(m_setting, &Setting::onStickSel, this, [this](uint mode) {
-        Config()->Stick = int(mode);
-        const bool top = mode == 1 || (mode == 2 && (Controler()->GetState(Controler()->GetCurrentView()) & 0x70) == 0x10);
-        if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != top) {
-            setWindowFlag(Qt::WindowStaysOnTopHint, top);
-            show();
-        }
-    });
+    connect(m_setting, &Setting::onStickSel, this, [this](uint mode) { SetStickMode(int(mode)); });
     connect(m_setting, &Setting::EnableShowSmart, this, [](bool on) { Controler()->EnableShowSmart(on); });
     m_backup = new BackupManager(this);
     m_backup->setModal(true);
     m_backup->hide();
-    // Clip exports end later; their notice shows over this window.
-    connect(CDownloadManager::GetInstance(), &CDownloadManager::done, this,
-            [this](quint64, unsigned cmd, const QString& src, const QString& path) { on_cut_done(cmd, src, path); });
+    m_tamper = new TamperVerificationDialog(this);
+    m_tamper->hide();
+    connect(m_btnTamperVerification, &QPushButton::clicked, this, &MainWindow::ShowTamperVerification);
     m_tick = new QTimer(this);
+    m_tick->setObjectName(QStringLiteral("tickTimer"));
     m_tick->setInterval(1000);
     connect(m_tick, &QTimer::timeout, this, &MainWindow::OnTick);
     m_tick->start();
-    if (Config()->Stick == 1)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    SetStickMode(Config()->Stick);
 }
 
 MainWindow::~MainWindow()
 {
-    for (int v = 0; v < CPlayControler::ViewCount; ++v)
-        Controler()->Stop(v);
-    Controler()->SetPanel(nullptr);
+    {
+        // Exports still running report to nobody from now on.
+        std::lock_guard<std::mutex> l(m_cutLock);
+        for (CKelDownload* task : m_cutTasks)
+            CDownloadManager::GetInstance()->DetachReport(task, this);
+        m_cutTasks.clear();
+    }
+    // The players go before the panel and the window: no notice reaches a window being destroyed.
+    Controler()->DestroyPanel();
+    Controler()->ReleaseEngine();
     Config()->SetPlayListSource(nullptr);
 }
 
@@ -129,17 +140,34 @@ void MainWindow::BuildUi()
     m_labelAppName->setObjectName(QStringLiteral("labelAppName"));
     m_btnAddFiles = new QPushButton(m_titleBar);
     m_btnAddFiles->setObjectName(QStringLiteral("btnAddFiles"));
+    m_btnTamperVerification = Button(m_titleBar, "btnTamperVerification");
+    m_btnTamperVerification->setFixedSize(20, 20);
+    m_btnTamperVerification->setFocusPolicy(Qt::NoFocus);
+    {
+        // The integrity check is offered only where recordings are sealed.
+        QSettings custom(Config()->customIniPath, QSettings::IniFormat);
+        custom.setIniCodec("UTF-8");
+        m_btnTamperVerification->setVisible(custom.value(QStringLiteral("Basic/VideoEncryption"), 0).toInt() == 1);
+    }
     m_btnBasic = new QPushButton(m_titleBar);
     m_btnBasic->setObjectName(QStringLiteral("btnBasic"));
+    m_btnStick = Button(m_titleBar, "btnStick");
+    m_btnHide = Button(m_titleBar, "btnHide", true);
+    m_btnMax = new QPushButton(QStringLiteral("[ ]"), m_titleBar);
+    m_btnMax->setObjectName(QStringLiteral("btnMax"));
     m_btnMin = new QPushButton(QStringLiteral("_"), m_titleBar);
     m_btnMin->setObjectName(QStringLiteral("btnMin"));
     m_btnClose = new QPushButton(QStringLiteral("X"), m_titleBar);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     title->addWidget(m_labelAppName);
     title->addStretch();
+    title->addWidget(m_btnTamperVerification);
     title->addWidget(m_btnAddFiles);
     title->addWidget(m_btnBasic);
+    title->addWidget(m_btnHide);
+    title->addWidget(m_btnStick);
     title->addWidget(m_btnMin);
+    title->addWidget(m_btnMax);
     title->addWidget(m_btnClose);
     root->addWidget(m_titleBar);
 
@@ -152,39 +180,99 @@ void MainWindow::BuildUi()
     m_playfileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_playfileList->setAttribute(Qt::WA_MouseTracking, true);
     m_playfileList->setFixedWidth(Player::KelPlayListItemDelegate::RowWidth + 20);
-    body->addWidget(m_playfileList);
+    auto* listPanel = new QWidget(central);
+    listPanel->setObjectName(QStringLiteral("widgetList"));
+    auto* listColumn = new QVBoxLayout(listPanel);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    listColumn->addWidget(m_playfileList, 1);
+    m_widgetSearch = new QWidget(listPanel);
+    m_widgetSearch->setObjectName(QStringLiteral("widgetSearch"));
+    auto* search = new QVBoxLayout(m_widgetSearch);
+    search->setContentsMargins(6, 8, 6, 6);
+    search->setSpacing(2);
+    auto* searchName = new QLabel(m_widgetSearch);
+    searchName->setObjectName(QStringLiteral("labelSearchName"));
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(5);
+    m_lineEditSearchParam = new QLineEdit(m_widgetSearch);
+    m_lineEditSearchParam->setObjectName(QStringLiteral("lineEditSearchParam"));
+    m_btnSearch = Button(m_widgetSearch, "btnSearch");
+    m_btnSearch->setMinimumWidth(40);
+    searchRow->addWidget(m_lineEditSearchParam, 1);
+    searchRow->addWidget(m_btnSearch);
+    search->addWidget(searchName);
+    search->addLayout(searchRow);
+    m_widgetSearch->hide();
+    listColumn->addWidget(m_widgetSearch);
+    auto* operate = new QWidget(listPanel);
+    operate->setObjectName(QStringLiteral("widgetListOperate"));
+    operate->setMinimumHeight(48);
+    auto* operateRow = new QHBoxLayout(operate);
+    operateRow->setContentsMargins(0, 0, 0, 14);
+    operateRow->setSpacing(6);
+    m_btnClearList = Button(operate, "btnClearList");
+    m_btnListMode = Button(operate, "btnListMode");
+    m_btnListMode->setProperty("ListMode", QStringLiteral("Singel"));
+    m_btnFilter = Button(operate, "btnFilter");
+    operateRow->addStretch();
+    operateRow->addWidget(m_btnClearList);
+    operateRow->addWidget(m_btnListMode);
+    operateRow->addWidget(m_btnFilter);
+    operateRow->addStretch();
+    listColumn->addWidget(operate);
+    body->addWidget(listPanel);
+    connect(m_playfileList, &QWidget::customContextMenuRequested, this, &MainWindow::on_m_playfileList_customContextMenuRequested);
+    connect(m_btnListMode, &QPushButton::clicked, this, &MainWindow::on_btnListMode_clicked);
+    connect(m_btnFilter, &QPushButton::clicked, this, &MainWindow::on_btnFilter_clicked);
+    connect(m_btnSearch, &QPushButton::clicked, this, &MainWindow::on_btnSearch_clicked);
+    connect(m_btnClearList, &QPushButton::clicked, this, [this] {
+        if (m_playfileList->count() > 0)
+            ConfirmClearList();
+    });
 
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
-    m_panel = new INFRA::VideoDisplayPanel(central);
+    Controler()->InitializeEngine();
+    Controler()->CreatePanel(central, 1, 1, Config()->singleViewPicture);
+    m_panel = Controler()->Panel();
     m_panel->setObjectName(QStringLiteral("videoPanel"));
-    m_panel->SetGridLayout(1, 1);
-    m_panel->SetVideoLostLogoPNG(Config()->singleViewPicture);
     right->addWidget(m_panel, 1);
+
+    auto* info = new QWidget(central);
+    info->setObjectName(QStringLiteral("widgetPlayInfo"));
+    info->setFixedHeight(20);
+    auto* infoRow = new QHBoxLayout(info);
+    infoRow->setContentsMargins(12, 0, 75, 0);
+    m_labelFileInfo = new QLabel(info);
+    m_labelFileInfo->setObjectName(QStringLiteral("labelFileInfo"));
+    m_labelFileInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    infoRow->addWidget(m_labelFileInfo, 1);
+    right->addWidget(info);
+
+    auto* progress = new QWidget(central);
+    progress->setObjectName(QStringLiteral("widgetProgress"));
+    progress->setMaximumHeight(32);
+    auto* progressRow = new QHBoxLayout(progress);
+    progressRow->setContentsMargins(12, 0, 12, 0);
+    progressRow->setSpacing(15);
+    m_labelTime = new QLabel(QStringLiteral("00:00:00"), progress);
+    m_labelTime->setObjectName(QStringLiteral("labelProgressS"));
+    m_sliderProgress = new QSlider(Qt::Horizontal, progress);
+    m_sliderProgress->setObjectName(QStringLiteral("sliderProgress"));
+    m_sliderProgress->setRange(0, 0);
+    m_sliderProgress->installEventFilter(this);
+    m_labelProgressE = new QLabel(QStringLiteral("00:00:00"), progress);
+    m_labelProgressE->setObjectName(QStringLiteral("labelProgressE"));
+    progressRow->addWidget(m_labelTime);
+    progressRow->addWidget(m_sliderProgress, 1);
+    progressRow->addWidget(m_labelProgressE);
+    right->addWidget(progress);
 
     auto* controls = new QWidget(central);
     controls->setObjectName(QStringLiteral("widgetControl"));
-    auto* bar = new QHBoxLayout(controls);
-    bar->setContentsMargins(8, 4, 8, 4);
-    m_btnPlayorPause = new QPushButton(controls);
-    m_btnPlayorPause->setObjectName(QStringLiteral("btnPlayorPause"));
-    m_btnPlayorPause->setCheckable(true);
-    m_sliderProgress = new QSlider(Qt::Horizontal, controls);
-    m_sliderProgress->setObjectName(QStringLiteral("sliderProgress"));
-    m_labelTime = new QLabel(controls);
-    m_labelTime->setObjectName(QStringLiteral("labelTime"));
-    m_btnSnap = new QPushButton(controls);
-    m_btnSnap->setObjectName(QStringLiteral("btnSnap"));
-    m_btnCut = new QPushButton(controls);
-    m_btnCut->setObjectName(QStringLiteral("btnCut"));
-    m_btnBackupManager = new QPushButton(controls);
-    m_btnBackupManager->setObjectName(QStringLiteral("btnBackupManager"));
-    bar->addWidget(m_btnPlayorPause);
-    bar->addWidget(m_sliderProgress, 1);
-    bar->addWidget(m_labelTime);
-    bar->addWidget(m_btnSnap);
-    bar->addWidget(m_btnCut);
-    bar->addWidget(m_btnBackupManager);
+    controls->setFixedHeight(50);
+    BuildControlBar(controls);
     right->addWidget(controls);
     body->addLayout(right, 1);
     root->addLayout(body, 1);
@@ -192,34 +280,38 @@ void MainWindow::BuildUi()
 
     connect(m_btnClose, &QPushButton::clicked, this, &MainWindow::on_btnClose_clicked);
     connect(m_btnMin, &QPushButton::clicked, this, &MainWindow::on_btnMin_clicked);
-    connect(m_btnPlayorPause, &QPushButton::clicked, this, &MainWindow::on_btnPlayorPause_clicked);
-    connect(m_btnSnap, &QPushButton::clicked, this, &MainWindow::on_btnSnap_clicked);
-    connect(m_btnCut, &QPushButton::clicked, this, &MainWindow::on_btnCut_clicked);
-    connect(m_btnBackupManager, &QPushButton::clicked, this, &MainWindow::on_btnBackupManager_clicked);
+    connect(m_btnMax, &QPushButton::clicked, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
+    connect(m_btnStick, &QPushButton::clicked, this, [this] { SetStickMode((Config()->Stick + 1) % 3); });
+    connect(m_btnHide, &QPushButton::clicked, this, [this] {
+        QWidget* list = findChild<QWidget*>(QStringLiteral("widgetList"));
+        list->setVisible(!list->isVisible());
+        m_btnHide->setChecked(!list->isVisible());
+        m_btnHide->setToolTip(list->isVisible() ? tr("play_list_hide") : tr("play_list_spread"));
+        m_btnHide->setText(m_btnHide->toolTip());
+    });
     connect(m_playfileList, &QListWidget::doubleClicked, this, &MainWindow::OnPlayfileDoubleClicked);
     connect(m_playfileList, &Player::PlayListWidget::deleteItem, this, &MainWindow::on_item_deleted);
-    connect(m_sliderProgress, &QSlider::sliderPressed, this, [this] { m_sliderHeld = true; });
-    connect(m_sliderProgress, &QSlider::sliderReleased, this, [this] {
-        m_sliderHeld = false;
-        const int view = Controler()->GetCurrentView();
-        if (CKelFile* e = Controler()->GetPlayFileEntry(view)) {
-            CKelTime t = e->startTime;
-            t += m_sliderProgress->value();
-            Controler()->SeekTime(view, t);
+    connect(m_sliderProgress, &QSlider::sliderPressed, this, [this] {
+        m_sliderHeld = true;
+        if (Controler()->GetState(Controler()->GetCurrentView()) & 0x10) {
+            m_btnPlayorPause->setChecked(true);
+            m_btnPlayorPause->setToolTip(tr("pause"));
         }
     });
+    connect(m_sliderProgress, &QSlider::sliderMoved, this, [this](int position) {
+        if (m_sliderHeld && SeekToSecond(position) == 0)
+            UpdateInfoLabel(Controler()->GetCurrentView());
+    });
+    connect(m_sliderProgress, &QSlider::sliderReleased, this, [this] { m_sliderHeld = false; });
+    connect(m_panel, &INFRA::VideoPanel::SignalGridSelected, this, &MainWindow::on_viewWindow_sel);
+    connect(m_panel, &INFRA::VideoPanel::SignalPanelFullScreen, this, &QWidget::hide);
+    connect(m_panel, &INFRA::VideoPanel::SignalPanelExitFullScreen, this, &QWidget::show);
 }
 
 void MainWindow::BuildMenus()
 {
-    m_menuViewRight = new QMenu(this);
-    m_menuViewRight->setObjectName(QStringLiteral("menuViewRight"));
-    connect(m_menuViewRight, &QMenu::triggered, this, &MainWindow::on_menuViewRight_Triggered);
     m_panel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_panel, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        m_menuView = Controler()->GetCurrentView();
-        m_menuViewRight->popup(m_panel->mapToGlobal(pos));
-    });
+    connect(m_panel, &QWidget::customContextMenuRequested, this, &MainWindow::ShowViewMenu);
     m_menuAddFiles = new QMenu(this);
     m_menuAddFiles->setObjectName(QStringLiteral("menuAddFiles"));
     m_btnAddFiles->setMenu(m_menuAddFiles);
@@ -249,14 +341,43 @@ void MainWindow::RetranslateUi()
     m_btnSnap->setText(tr("snap"));
     m_btnCut->setText(tr("cut"));
     m_btnBackupManager->setText(tr("back_up"));
+    const std::pair<QPushButton*, const char*> tips[] = {
+        {m_btnStop, "stop"}, {m_btnFaster, "play_faster"}, {m_btnSlower, "play_slower"}, {m_btnFrame, "frame"},
+        {m_btnPreIFrame, "preIFrame"}, {m_btnBackIFrame, "backIFrame"}, {m_btnPlayBack, "playBack"},
+        {m_btnSplit, "split_window"}, {m_btnFullScreen, "full_screen"}, {m_btnCut, "cut"}, {m_btnSnap, "snap"},
+        {m_btnClearList, "clear"}, {m_btnFilter, "file_filter"},
+        {m_btnTamperVerification, "K11983_EncryptRecording_TamperVerification"}};
+    for (const auto& [button, key] : tips)
+        button->setToolTip(tr(key));
+    // The skin draws no pictures on these buttons: they carry their names.
+    for (const auto& [button, key] : tips)
+        if (button != m_btnSnap && button != m_btnCut && button != m_btnTamperVerification)
+            button->setText(tr(key));
+    m_btnTamperVerification->setText(QStringLiteral("\u2713"));
+    if (auto* searchName = findChild<QLabel*>(QStringLiteral("labelSearchName")))
+        searchName->setText(tr("file_name"));
+    m_btnSearch->setText(tr("OK"));
+    m_btnVoice->setToolTip(Controler()->Muted() ? tr("voice_mute") : tr("voice_audio_on"));
+    static const char* const listModes[] = {"list_mode_single", "list_mode_single_loop", "list_mode_list", "list_mode_loop"};
+    m_btnListMode->setToolTip(tr(listModes[Controler()->ListMode() & 3]));
+    m_btnListMode->setText(tr(listModes[Controler()->ListMode() & 3]));
+    m_btnVoice->setText(m_btnVoice->toolTip());
+    if (QWidget* list = findChild<QWidget*>(QStringLiteral("widgetList"))) {
+        m_btnHide->setToolTip(list->isHidden() ? tr("play_list_spread") : tr("play_list_hide"));
+        m_btnHide->setText(m_btnHide->toolTip());
+    }
+    static const char* const stickTips[] = {"stick_never", "stick_always", "stick_playing"};
+    m_btnStick->setToolTip(tr(stickTips[qBound(0, Config()->Stick, 2)]));
+    m_btnStick->setText(m_btnStick->toolTip());
+    if (m_playfileList)
+        UpdateInfoLabel(Controler()->GetCurrentView());
 
     m_menuAddFiles->clear();
+    m_menuAddFiles->addAction(tr("add_file"));
+    m_menuAddFiles->addAction(tr("add_folder"));
     m_menuAddFiles->addAction(tr("add_disk_file"));
     m_menuAddFiles->addAction(tr("add_URL"));
 
-    m_menuViewRight->clear();
-    for (const char* key : {"snap", "cut", "local_time_stamp", "local_time_global", "file_info", "back_up"})
-        m_menuViewRight->addAction(tr(key));
 
     m_menuBasic->clear();
     m_menuLang->clear();
@@ -285,6 +406,7 @@ void MainWindow::RestorePlayList()
     const QByteArray name = ListName();
     Controler()->AddPlayList(name.constData(), 100);
     Controler()->SetCurrentList(name.constData());
+    Controler()->SetFilePlayMode(1, 0);
     if (c->ExitKeepPlaylistFiles != 0 && c->playFileList.Count() > 0) {
         std::list<CKelFile*> added;
         Controler()->CopyEntries(name.constData(), &c->playFileList, &added);
@@ -336,23 +458,42 @@ void MainWindow::OpenCommandLineFile(const char* argument)
 
 void MainWindow::OpenLocalFile(const QString& path)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext != QLatin1String("mp4") && ext != QLatin1String("dav") && ext != QLatin1String("avi")
-        && ext != QLatin1String("kelfs"))
-        return;
-    const QByteArray address = CKelFile::LocalFileAddress(QFileInfo(path).absoluteFilePath(), ext);
-    if (address.size() > 255) {
-        // The engine's address would have to be cut, and would then name another file.
-        DialogTip tip(tr("warning"), tr("path_too_long"), this, false, true);
-        tip.SetFilePaths(path, QString());
-        tip.exec();
-        return;
-    }
+    OpenLocalFiles({path}, true);
+}
+
+void MainWindow::AddFolder(const QString& folder)
+{
+    QStringList paths;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& f : files)
+        paths << f.absoluteFilePath();
+    OpenLocalFiles(paths, false);
+}
+
+void MainWindow::OpenLocalFiles(const QStringList& paths, bool startAtOnce)
+{
     CKelFileDescList list(true);
-    auto* desc = new CKelFileDesc;
-    desc->SetUri(CKelString(address));
-    list.Add(desc);
+    for (const QString& path : paths) {
+        const QString ext = QFileInfo(path).suffix().toLower();
+        if (ext != QLatin1String("mp4") && ext != QLatin1String("dav") && ext != QLatin1String("avi")
+            && ext != QLatin1String("kelfs"))
+            continue;
+        const QByteArray address = CKelFile::LocalFileAddress(QFileInfo(path).absoluteFilePath(), ext);
+        if (address.size() > 255) {
+            // The engine's address would have to be cut, and would then name another file.
+            DialogTip tip(tr("warning"), tr("path_too_long"), this, false, true);
+            tip.SetFilePaths(path, QString());
+            tip.exec();
+            continue;
+        }
+        auto* desc = new CKelFileDesc;
+        desc->SetUri(CKelString(address));
+        list.Add(desc);
+    }
+    if (list.IsEmpty())
+        return;
     KelRecordGetFileDesc(&list);
+    m_startAtOnce = startAtOnce;
     PlayAddFile(&list);
 }
 
@@ -361,14 +502,21 @@ int MainWindow::PlayAddFile(CKelFileDescList* list)
     CKelPlayFileList* current = Controler()->CurrentList();
     if (!list || !current)
         return -4;
+    // A descriptor already listed leaves the list when it is added: its entry is the one to play.
+    const CKelString firstUri = list->GetHead() ? list->GetHead()->GetUri() : CKelString("");
     std::list<CKelFile*> added;
-    current->AddDescList(list, &added);
+    const int rc = Controler()->AddEntries(ListName().constData(), list, &added);
+    if (rc != 0)
+        return rc;
     AddRows(added);
-    CKelFile* first = added.empty() ? nullptr : added.front();
-    if (!first && list->GetHead())
-        first = current->Find(list->GetHead()->GetUri().GetBuffer());
+    CKelFile* first = current->Find(firstUri.GetBuffer());
     if (!first)
-        return -9;
+        first = added.empty() ? nullptr : added.front();
+    // Only a drop or the command line plays at once.
+    const bool play = m_startAtOnce;
+    m_startAtOnce = false;
+    if (!first || !play)
+        return first ? 0 : -9;
     const int row = RowOf(first);
     return PlayRow(row, Controler()->GetCurrentView());
 }
@@ -379,48 +527,191 @@ int MainWindow::PlayRow(int row, int view)
     if (!entry)
         return -4;
     MarkPlaying(view, nullptr);
-    const int rc = Controler()->OpenFile(view, entry);
+    if (entry->kind == CKelFile::Unclassified)
+        return -1;
+    const int rc = entry->kind == CKelFile::LiveStream ? Controler()->OpenStream(view, entry, this, &MainWindow::OnPlayerNotice)
+                                                       : Controler()->OpenFiles(view, entry, this, &MainWindow::OnPlayerNotice);
+    if (rc == 0)
+        Controler()->ShowSmart(view, Config()->SmartRule != 0);
     if (rc == 0) {
         MarkPlaying(view, entry);
-        m_btnPlayorPause->setChecked(true);
+        m_cutMarked[size_t(view & 15)] = false;
+        m_viewsInUse |= 1u << (view & 15);
+        SetStickMode(Config()->Stick);
+        // Every view's player follows the list mode.
+        Controler()->SetFilePlayMode(1, Controler()->ListMode());
+        if (view == Controler()->GetCurrentView())
+            UpdateControls(view, entry->kind);
+    }
+    return rc;
+}
+
+void MainWindow::SetStickMode(int mode)
+{
+    if (mode < 0 || mode > 2)
+        mode = 0;
+    static const char* const property[] = {"nerver", "always", "play"};
+    static const char* const tips[] = {"stick_never", "stick_always", "stick_playing"};
+    m_btnStick->setProperty("Stick", QLatin1String(property[mode]));
+    m_btnStick->setToolTip(tr(tips[mode]));
+    m_btnStick->setText(tr(tips[mode]));
+    m_btnStick->style()->unpolish(m_btnStick);
+    m_btnStick->style()->polish(m_btnStick);
+    const bool top = mode == 1 || (mode == 2 && m_viewsInUse != 0);
+    Config()->Stick = mode;
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != top) {
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, top);
+        if (shown)
+            show();
+    }
+}
+
+void MainWindow::ConfirmClearList()
+{
+    // Clearing asks first; the rows go only when the list was cleared.
+    DialogTip tip(tr("tip"), tr("ensure_clear_list"), this, false, false);
+    if (tip.exec() != 1)
+        return;
+    for (int v = 0; v < CPlayControler::ViewCount; ++v)
+        if (Controler()->GetState(v) & 0x10)
+            Controler()->CloseView(v);
+    if (Controler()->ClearList(ListName().constData()) == 0)
+        m_playfileList->clear();
+    m_cutMarked.fill(false);
+    UpdateControls(0, 0);
+}
+
+void MainWindow::on_m_playfileList_customContextMenuRequested(const QPoint& pos)
+{
+    m_selectedItems = m_playfileList->selectedItems();
+    if (m_selectedItems.isEmpty())
+        return;
+    bool local = false;
+    if (m_selectedItems.size() == 1) {
+        auto* e = reinterpret_cast<CKelFile*>(quintptr(m_playfileList->GetFileHandle(m_playfileList->row(m_selectedItems[0]))));
+        local = e && (e->flags & 8);
+    }
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuListRight"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &QMenu::triggered, this, &MainWindow::on_menuListRight_Triggered);
+    menu->addAction(tr("delete"));
+    menu->addAction(tr("clear"));
+    menu->addAction(tr("open_src"))->setEnabled(local);
+    menu->popup(m_playfileList->mapToGlobal(pos));
+}
+
+void MainWindow::on_menuListRight_Triggered(QAction* action)
+{
+    if (m_selectedItems.isEmpty())
+        return;
+    const int scroll = m_playfileList->verticalScrollBar()->value();
+    const QString t = action->text();
+    if (t == tr("clear")) {
+        ConfirmClearList();
+    } else if (t == tr("open_src")) {
+        if (m_selectedItems.size() == 1)
+            if (auto* e = reinterpret_cast<CKelFile*>(quintptr(m_playfileList->GetFileHandle(m_playfileList->row(m_selectedItems[0])))))
+                CPlayerConfig::ShowInExplorer(e->path.ToQString());
+    } else if (t == tr("delete")) {
+        std::list<CKelFile*> removed;
+        quint64 masks = 0;
+        for (QListWidgetItem* item : qAsConst(m_selectedItems)) {
+            const int row = m_playfileList->row(item);
+            auto* e = reinterpret_cast<CKelFile*>(quintptr(m_playfileList->GetFileHandle(row)));
+            if (!e)
+                break;
+            if (Controler()->RemoveEntry(ListName().constData(), e) != 0)
+                continue;
+            masks |= m_playfileList->GetViewMask(item);
+            removed.push_back(e);
+            delete m_playfileList->takeItem(row);
+        }
+        for (int v = 0; v < CPlayControler::ViewCount; ++v) {
+            if (Controler()->GetState(v) & 0x10)
+                Controler()->RemoveFilesFromView(v, removed);
+            if (masks & (quint64(1) << v)) {
+                CKelString source;
+                Controler()->GetViewSource(v, source);
+                const bool live = std::any_of(removed.begin(), removed.end(), [&](CKelFile* e) {
+                    return e->kind == CKelFile::LiveStream && e->source.IsEqual(source.GetBuffer());
+                });
+                if (live)
+                    StopView(v);
+                Controler()->SetViewItem(v, nullptr);
+                Controler()->SetViewSource(v, CKelString(""));
+            }
+        }
+        for (CKelFile* e : removed)
+            delete e;
+    }
+    m_selectedItems.clear();
+    m_playfileList->verticalScrollBar()->setValue(scroll);
+}
+
+int MainWindow::OnPlayerNotice(void* context, unsigned code, void* sender, void* packet, void* message)
+{
+    // An engine thread: only copies of the notice go on, queued to the UI thread, which finds
+    // the view whose player sent it (views change their players only there).
+    auto* window = static_cast<MainWindow*>(context);
+    if (auto* p = static_cast<CPacket*>(packet))
+        p->Release();
+    if (!window || !sender)
+        return 0;
+    const auto* msg = static_cast<const CKelMsg*>(message);
+    if (code == 2116) {
+        const auto* desc = msg ? static_cast<const CKelFileDesc*>(msg->GetParam0()) : nullptr;
+        const QByteArray uri = desc ? desc->GetUri().ToByteArray() : QByteArray();
+        if (!uri.isEmpty())
+            QMetaObject::invokeMethod(window, [window, sender, uri] { window->OnHandoffFile(sender, uri); }, Qt::QueuedConnection);
+    } else if (code == 4101) {
+        const int error = msg ? msg->GetError() : -1;
+        QMetaObject::invokeMethod(window, [window, sender, error] {
+            if (error == 0)
+                return;
+            for (int v = 0; v < CPlayControler::ViewCount; ++v)
+                if (Controler()->GetPlayer(v) == sender) {
+                    qCDebug(lcPlayer, "view %d: the stream's login failed (%d)", v, error);
+                    window->StopView(v);
+                }
+        }, Qt::QueuedConnection);
+    }
+    return 0;
+}
+
+void MainWindow::OnHandoffFile(void* sender, const QByteArray& uri)
+{
+    int view = -1;
+    for (int v = 0; v < CPlayControler::ViewCount && view < 0; ++v)
+        if (Controler()->GetPlayer(v) == sender)
+            view = v;
+    if (view < 0)
+        return; // the player was replaced or closed meanwhile
+    m_cutMarked[size_t(view)] = false;
+    MarkPlaying(view, nullptr);
+    CKelFile* entry = nullptr;
+    const int row = Controler()->FindEntry(ListName().constData(), uri.constData(), &entry) == 0 ? RowOf(entry) : -1;
+    qCDebug(lcPlayer, "view %d moves on to row %d", view, row);
+    if (!entry) {
+        StopView(view);
+        return;
+    }
+    Controler()->SetViewItem(view, entry);
+    Controler()->SetViewSource(view, entry->source);
+    Controler()->NormalSpeed(view);
+    MarkPlaying(view, entry);
+    if (view == Controler()->GetCurrentView()) {
         const qint64 span = entry->endTime.IsEmpty() ? 0 : entry->endTime - entry->startTime;
         m_sliderProgress->setRange(0, int(qMax<qint64>(0, span)));
-        m_sliderProgress->setValue(0);
-        if (Config()->Stick == 2 && !(windowFlags() & Qt::WindowStaysOnTopHint)) {
-            setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            show();
-        }
+        UpdateControls();
     }
-    UpdateControls();
-    return rc;
 }
 
 void MainWindow::OnPlayfileDoubleClicked(const QModelIndex& index)
 {
     if (index.isValid())
         PlayRow(index.row(), Controler()->GetCurrentView());
-}
-
-void MainWindow::OnTick()
-{
-    UpdateControls();
-}
-
-void MainWindow::UpdateControls()
-{
-    const int view = Controler()->GetCurrentView();
-    const unsigned state = Controler()->GetState(view);
-    const bool playing = (state & 0x70) == 0x10;
-    m_btnPlayorPause->setChecked(playing);
-    m_btnPlayorPause->setToolTip(playing ? tr("pause") : tr("play"));
-    m_btnPlayorPause->setText(playing ? tr("pause") : tr("play"));
-    CKelFile* e = Controler()->GetPlayFileEntry(view);
-    CKelTime now;
-    if (e && !m_sliderHeld && Controler()->GetPlaybackTime(view, now) == 0 && !now.IsEmpty() && !e->startTime.IsEmpty()) {
-        const qint64 at = now - e->startTime;
-        m_sliderProgress->setValue(int(qBound<qint64>(0, at, m_sliderProgress->maximum())));
-        m_labelTime->setText(now.ToQDateTime().toString(QStringLiteral("hh:mm:ss")));
-    }
 }
 
 void MainWindow::SaveAndClose()
@@ -439,22 +730,6 @@ void MainWindow::on_btnMin_clicked()
     showMinimized();
 }
 
-void MainWindow::on_btnPlayorPause_clicked()
-{
-    const int view = Controler()->GetCurrentView();
-    const unsigned state = Controler()->GetState(view);
-    if (!(state & 0x10)) {
-        const int row = m_playfileList->currentRow() >= 0 ? m_playfileList->currentRow() : 0;
-        PlayRow(row, view);
-        return;
-    }
-    if (state & 0x40)
-        Controler()->Resume(view);
-    else
-        Controler()->Pause(view);
-    UpdateControls();
-}
-
 void MainWindow::on_btnSnap_clicked()
 {
     SnapPlayFile(Controler()->GetCurrentView());
@@ -463,8 +738,18 @@ void MainWindow::on_btnSnap_clicked()
 void MainWindow::SnapPlayFile(int view)
 {
     const CPlayerConfig* c = Config();
-    QString saved;
-    const int rc = Controler()->Snapshot(view, c->CapPicFolder, c->CapPicFormat, &saved);
+    QDir().mkpath(c->CapPicFolder);
+    QByteArray folder = QDir(c->CapPicFolder).absolutePath().toUtf8();
+    folder.replace('%', "%25");
+    folder.replace('&', "%26");
+    const bool jpeg = c->CapPicFormat != 35;
+    const QByteArray name = "Snap_" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toUtf8();
+    const QByteArray target = "filew://local/type=pic&format=" + QByteArray(jpeg ? "jpg" : "bmp") + "&pathname=" + folder
+        + "&filename=" + name;
+    CKelString out;
+    // A target the engine's buffer would cut names another place: refused, with the failure tip.
+    const int rc = target.size() > 255 ? -1 : Controler()->Snapshot(view, CKelString(target), &out, jpeg ? 3 : 35);
+    const QString saved = out.ToQString();
     DialogTip tip(tr("snap_done"), rc == 0 ? tr("snap_success") : tr("snap_fail"), this, true, true);
     tip.SetFilePaths(QString(), rc == 0 ? saved : QString());
     tip.StartAutoClose(3000);
@@ -507,12 +792,49 @@ void MainWindow::CutPlayFile(int view)
     if (tip.exec() != QDialog::Accepted)
         return;
     tip.GetCutInfo(info);
-    CKelFile clip;
-    clip.CopyFrom(*e);
-    clip.startTime = info.start;
-    clip.endTime = info.end;
-    quint64 task = 0;
-    CDownloadManager::GetInstance()->AddTask(&task, &clip, info.folder, int(info.format), &e->startTime);
+    ExportClip(e, info.start, info.end, info.folder, int(info.format));
+}
+
+void MainWindow::ExportClip(const CKelFile* entry, const CKelTime& start, const CKelTime& end, const QString& folder, int format)
+{
+    // The folder goes to the engine in a 256-byte buffer: a longer one is refused, never cut.
+    const QByteArray local = folder.toLocal8Bit();
+    if (local.isEmpty() || local.size() > 255) {
+        on_cut_done(2, entry->kind == CKelFile::LocalFile ? entry->path.ToQString() : entry->name.ToQString(), QString());
+        return;
+    }
+    auto* clip = new CKelFile;
+    clip->ClassifySource(entry->source.GetBuffer());
+    clip->startTime = start;
+    clip->endTime = end;
+    clip->length = entry->length;
+    CKelDownload* task = nullptr;
+    CDownloadManager::GetInstance()->AddTask(&task, clip, CKelString(local), format);
+    delete clip; // the task keeps copies
+    if (!task)
+        return;
+    {
+        std::lock_guard<std::mutex> l(m_cutLock);
+        m_cutTasks.insert(task);
+    }
+    CDownloadManager::GetInstance()->AttachReport(task, this, &MainWindow::OnCutReport);
+}
+
+int MainWindow::OnCutReport(CKelObject* sender, unsigned code, void* path, void* outputName)
+{
+    // The task's thread: the receiver detaches itself and hands the result to the UI thread.
+    auto* task = dynamic_cast<CKelDownload*>(sender);
+    {
+        std::lock_guard<std::mutex> l(m_cutLock);
+        if (!task || !m_cutTasks.erase(task))
+            return 0;
+    }
+    CDownloadManager::GetInstance()->DetachReport(task, this);
+    const QString src = path ? QString::fromLocal8Bit(static_cast<const char*>(path)) : QString();
+    const QString name = outputName ? QString::fromLocal8Bit(static_cast<const char*>(outputName)) : QString();
+    const QString written = name.isEmpty() ? QString() : QDir(QString::fromLocal8Bit(task->folder.GetBuffer())).filePath(name);
+    QMetaObject::invokeMethod(this, [this, code, src, written] { on_cut_done(code, src, written); }, Qt::QueuedConnection);
+    return 0;
 }
 
 void MainWindow::on_cut_done(unsigned cmd, const QString& src, const QString& path)
@@ -532,6 +854,18 @@ void MainWindow::on_btnBackupManager_clicked()
 
 void MainWindow::on_menuAddFiles_Triggered(QAction* action)
 {
+    if (action->text() == tr("add_file")) {
+        const QStringList files = QFileDialog::getOpenFileNames(this, QString(), QString(), QStringLiteral("Video Files (*.dav *.avi *.mp4)"));
+        if (!files.isEmpty())
+            OpenLocalFiles(files, false);
+        return;
+    }
+    if (action->text() == tr("add_folder")) {
+        const QString folder = QFileDialog::getExistingDirectory(this, tr("add_folder"), QString(), QFileDialog::ShowDirsOnly);
+        if (!folder.isEmpty())
+            AddFolder(folder);
+        return;
+    }
     if (action->text() == tr("add_disk_file")) {
         if (!m_addDisk) {
             m_addDisk = new AddDiskFile(this);
@@ -567,7 +901,7 @@ void MainWindow::on_menuViewRight_Triggered(QAction* action)
     if (t == tr("snap"))
         SnapPlayFile(m_menuView);
     else if (t == tr("cut"))
-        on_btnCut_clicked();
+        CutPlayFile(m_menuView);
     else if (t == tr("local_time_stamp"))
         LocateByTimeStampCommand(m_menuView);
     else if (t == tr("local_time_global"))
@@ -679,7 +1013,7 @@ void MainWindow::on_url_add(void* url)
     if (!current)
         return;
     std::list<CKelFile*> added;
-    current->AddDescList(&list, &added);
+    Controler()->AddEntries(ListName().constData(), &list, &added);
     AddRows(added);
 }
 
@@ -688,6 +1022,8 @@ void MainWindow::on_diskFile_add(void* list)
     auto* descs = static_cast<CKelFileDescList*>(list);
     if (!descs || descs->IsEmpty())
         return;
+    // Records chosen on a recorder disk play at once, as a drop does.
+    m_startAtOnce = true;
     PlayAddFile(descs);
 }
 
@@ -699,11 +1035,21 @@ void MainWindow::on_item_deleted(QModelIndex index)
         return;
     const quint64 mask = m_playfileList->GetViewMask(m_playfileList->item(row));
     const int scroll = m_playfileList->verticalScrollBar()->value();
+    for (int v = 0; v < CPlayControler::ViewCount; ++v)
+        if (Controler()->GetState(v) & 0x10)
+            Controler()->RemoveFilesFromView(v, {entry});
+    const bool live = entry->kind == CKelFile::LiveStream;
     if (Controler()->RemoveEntry(ListName().constData(), entry) != 0)
         return;
-    for (int v = 0; v < CPlayControler::ViewCount; ++v)
-        if (mask & (quint64(1) << v))
-            Controler()->Stop(v);
+    // A view that streams the row stops; one that plays it among its files goes on without it.
+    for (int v = 0; v < CPlayControler::ViewCount; ++v) {
+        if (!(mask & (quint64(1) << v)))
+            continue;
+        if (live)
+            Controler()->CloseView(v);
+        Controler()->SetViewItem(v, nullptr);
+        Controler()->SetViewSource(v, CKelString(""));
+    }
     delete m_playfileList->takeItem(row);
     delete entry;
     m_playfileList->verticalScrollBar()->setValue(scroll);
@@ -724,13 +1070,29 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::DropUrls(const QList<QUrl>& urls)
 {
+    QStringList paths;
     for (const QUrl& u : urls)
         if (u.isLocalFile())
-            OpenLocalFile(u.toLocalFile());
+            paths << u.toLocalFile();
+    OpenLocalFiles(paths, true);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click on the progress slider seeks to the second under the cursor.
+    if (watched == m_sliderProgress && event->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() == Qt::LeftButton && m_sliderProgress->width() > 0) {
+            const int lo = m_sliderProgress->minimum(), hi = m_sliderProgress->maximum();
+            const int target = int(lo + double(m->pos().x()) / m_sliderProgress->width() * (hi - lo));
+            if (target != m_sliderProgress->value() && SeekToSecond(target) == 0) {
+                m_sliderProgress->setValue(target);
+                UpdateInfoLabel(Controler()->GetCurrentView());
+                m_btnPlayorPause->setChecked(true);
+                m_btnPlayorPause->setToolTip(tr("pause"));
+            }
+        }
+    }
     // The title bar drags the window while the left button is held on it.
     const QEvent::Type t = event->type();
     const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease;
@@ -779,4 +1141,14 @@ void MainWindow::ShowCentred(QWidget* dialog)
     const QRect desktop = screen() ? screen()->geometry() : QRect(0, 0, 1280, 720);
     dialog->move(CentredPos(frameGeometry(), dialog->size(), desktop));
     dialog->show();
+}
+
+void MainWindow::ShowTamperVerification()
+{
+    if (m_tamper->isVisible()) {
+        m_tamper->raise();
+        m_tamper->activateWindow();
+        return;
+    }
+    m_tamper->show();
 }

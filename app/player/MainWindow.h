@@ -11,12 +11,16 @@
 #include <QUrl>
 
 #include <list>
+#include <mutex>
+#include <set>
 
 class About;
 class AddDiskFile;
 class AddUrl;
 class BackupManager;
 class Setting;
+class TamperVerificationDialog;
+class CKelDownload;
 class CKelFile;
 class CKelFileDescList;
 class QAction;
@@ -49,12 +53,37 @@ public:
     // are ignored.
     void DropUrls(const QList<QUrl>& urls);
     void openCommandLineFile(const char* argument) { OpenCommandLineFile(argument); }
+    // The folder's own accepted files (not those of its sub-folders), without playing them.
+    void AddFolder(const QString& folder);
+    // The accepted files (mp4, dav, avi, kelfs) go to the play list in one addition.
+    void OpenLocalFiles(const QStringList& paths, bool startAtOnce);
     // Adds the descriptors to the play list and plays the first new one in the current view.
     int PlayAddFile(CKelFileDescList* list);
     // Plays the play-list row in the view.
     int PlayRow(int row, int view);
     void SaveAndClose();
+    // Closes the view and clears its row marks: the result of CloseView.
+    int StopView(int view);
+    // Play controls of the current view (the buttons, the information line, the progress).
+    void UpdateControls(int view, int kind);
+    void UpdateInfoLabel(int view);
+    void HandlePlaySliderPerSec(int view);
+    // Seeks the current view to second from its entry's start: 0, -7 at the end, -9 no entry.
+    int SeekToSecond(int second);
+    void StepView(int view, int kind);
+    // 1, 4, 9 or 16 views.
+    void SplitWindow(int views);
+    // The rows whose name holds the parts of the filter text between "*", in order.
+    void FilterRows(const QString& text);
+    QString InfoText() const;
+    int ViewsInUse() const { return int(m_viewsInUse); }
+    // The engine's notices of the views' players (engine threads).
+    static int OnPlayerNotice(void* context, unsigned code, void* sender, void* packet, void* message);
+    // A view's player moved on to the file of uri (UI thread).
+    void OnHandoffFile(void* sender, const QByteArray& uri);
     void SnapPlayFile(int view);
+    // Queues the export of the entry's span into folder as format (0 DAV, 1 AVI).
+    void ExportClip(const CKelFile* entry, const CKelTime& start, const CKelTime& end, const QString& folder, int format);
     void CutPlayFile(int view);
     bool HasCutMark(int view) const { return m_cutMarked[size_t(view & 15)]; }
     void ShowFileInfo(int view);
@@ -74,6 +103,30 @@ public:
     static QPoint CentredPos(const QRect& window, const QSize& dialog, const QRect& desktop);
 
 public slots:
+    void on_btnStop_clicked();
+    void on_btnFaster_clicked();
+    void on_btnSlower_clicked();
+    void on_btnFrame_clicked();
+    void on_btnBackIFrame_clicked();
+    void on_btnPreIFrame_clicked();
+    void on_btnPlayBack_clicked();
+    void on_btnSplit_clicked();
+    void on_splitwindow1_clicked() { SplitWindow(1); }
+    void on_splitwindow4_clicked() { SplitWindow(4); }
+    void on_splitwindow9_clicked() { SplitWindow(9); }
+    void on_splitwindow16_clicked() { SplitWindow(16); }
+    void on_btnListMode_clicked();
+    void on_btnFilter_clicked();
+    void on_btnSearch_clicked();
+    void on_btnVoice_clicked();
+    void on_sliderVoiceValue_changed(int value);
+    void on_btnFullScreen_clicked();
+    void on_viewWindow_sel(int view);
+    void OnPauseTimeout();
+    void on_menuPlayControl_Triggered(QAction* action);
+    void on_menuAspectRatio_Triggered(QAction* action);
+    void on_m_playfileList_customContextMenuRequested(const QPoint& pos);
+    void on_menuListRight_Triggered(QAction* action);
     void on_btnClose_clicked();
     void on_btnMin_clicked();
     void on_btnPlayorPause_clicked();
@@ -88,6 +141,8 @@ public slots:
     void on_item_deleted(QModelIndex index);
     void on_menuViewRight_Triggered(QAction* action);
     void on_cut_done(unsigned cmd, const QString& src, const QString& path);
+    // A clip export's report (the task's thread).
+    int OnCutReport(CKelObject* task, unsigned code, void* path, void* outputName);
 
 signals:
     void languageChanged();
@@ -99,6 +154,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Shows the integrity dialog, or brings it to the front when it is open.
+    void ShowTamperVerification();
     void BuildUi();
     void BuildMenus();
     void RetranslateUi();
@@ -108,6 +165,15 @@ private:
     void MarkPlaying(int view, CKelFile* entry);
     void OnTick();
     void UpdateControls();
+    void ConfirmClearList();
+    // 0 never on top, 1 always, 2 while a view plays (other values: 0); kept in the configuration.
+    void SetStickMode(int mode);
+    void ResetPlayButton();
+    void ResetProgress();
+    void EnablePlayControls(bool on);
+    void BuildControlBar(QWidget* bar);
+    void ShowViewMenu(const QPoint& pos);
+    QPushButton* Button(QWidget* parent, const char* name, bool checkable = false);
     void OpenLocalFile(const QString& path);
     void OnPlayfileDoubleClicked(const QModelIndex& index);
 
@@ -122,7 +188,34 @@ private:
     QPushButton* m_btnCut = nullptr;
     QPushButton* m_btnBackupManager = nullptr;
     QSlider* m_sliderProgress = nullptr;
-    QLabel* m_labelTime = nullptr;
+    QLabel* m_labelTime = nullptr; // labelProgressS
+    QLabel* m_labelProgressE = nullptr;
+    QLabel* m_labelFileInfo = nullptr;
+    QPushButton* m_btnStick = nullptr;
+    QPushButton* m_btnHide = nullptr;
+    QPushButton* m_btnMax = nullptr;
+    QPushButton* m_btnStop = nullptr;
+    QPushButton* m_btnFaster = nullptr;
+    QPushButton* m_btnSlower = nullptr;
+    QPushButton* m_btnFrame = nullptr;
+    QPushButton* m_btnBackIFrame = nullptr;
+    QPushButton* m_btnPreIFrame = nullptr;
+    QPushButton* m_btnPlayBack = nullptr;
+    QPushButton* m_btnSplit = nullptr;
+    QPushButton* m_btnFullScreen = nullptr;
+    QPushButton* m_btnVoice = nullptr;
+    QSlider* m_sliderVoice = nullptr;
+    QPushButton* m_btnListMode = nullptr;
+    QPushButton* m_btnClearList = nullptr;
+    QPushButton* m_btnFilter = nullptr;
+    QPushButton* m_btnTamperVerification = nullptr;
+    QWidget* m_widgetSearch = nullptr;
+    class QLineEdit* m_lineEditSearchParam = nullptr;
+    QPushButton* m_btnSearch = nullptr;
+    QMenu* m_splitPopup = nullptr;
+    QTimer* m_pauseTimer = nullptr;
+    uint32_t m_viewsInUse = 0;
+    std::array<int, 16> m_aspect{};
     QMenu* m_menuAddFiles = nullptr;
     QMenu* m_menuBasic = nullptr;
     QMenu* m_menuLang = nullptr;
@@ -136,9 +229,14 @@ private:
     AddUrl* m_addUrl = nullptr;
     AddDiskFile* m_addDisk = nullptr;
     Setting* m_setting = nullptr;
+    TamperVerificationDialog* m_tamper = nullptr;
     std::array<CKelTime, 16> m_cutMark;
     std::array<bool, 16> m_cutMarked{};
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_sliderHeld = false;
+    bool m_startAtOnce = false;
+    QList<class QListWidgetItem*> m_selectedItems; // the rows the list's menu acts on
+    std::mutex m_cutLock;
+    std::set<CKelDownload*> m_cutTasks; // exports whose report is awaited
 };

@@ -184,6 +184,15 @@ bool CPlayerConfig::Load()
     appBuild = config.value(QStringLiteral("App/Build"));
     for (const QString& f : config.value(QStringLiteral("Disk/Folders")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
         diskFolders << f.trimmed();
+    const QString key = config.value(QStringLiteral("Device/DefaultKey")).trimmed();
+    if (!key.isEmpty())
+        DefaultStreamKey = key;
+    for (auto [name, port] : {std::pair<const char*, int*>{"Device/KeyHttpsPort", &KeyHttpsPort}, {"Device/KeyHttpPort", &KeyHttpPort}}) {
+        bool ok = false;
+        const int value = config.value(QLatin1String(name)).toInt(&ok);
+        if (ok && value > 0 && value < 65536)
+            *port = value;
+    }
     defaultLanguageKey = config.value(QStringLiteral("Language/Default"), QStringLiteral("English"));
     for (const QString& key : config.languageKeys)
         if (key.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0)

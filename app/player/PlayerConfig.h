@@ -102,6 +102,11 @@ public:
     // config.ini "Disk/Folders" (";" between folders): where recorder disks are looked for
     // besides the mounted volumes; empty: the media engine's default.
     QStringList diskFolders;
+    // config.ini "Device/DefaultKey", "Device/KeyHttpsPort", "Device/KeyHttpPort": the stream key
+    // of devices that give none, and the ports of the two key queries. Never logged.
+    QString DefaultStreamKey = QStringLiteral("5274093816502947");
+    int KeyHttpsPort = 443;
+    int KeyHttpPort = 80;
     QString defaultLanguageKey = QStringLiteral("English");
     QString Language = QStringLiteral("English");
     int CapPicFormat = 3;

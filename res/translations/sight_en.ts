@@ -9408,6 +9408,166 @@
         <source>stick_playing</source>
         <translation>On top while playing</translation>
     </message>
+    <message>
+        <source>stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>play_faster</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>play_slower</source>
+        <translation>Slower</translation>
+    </message>
+    <message>
+        <source>frame</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>preIFrame</source>
+        <translation>Previous key frame</translation>
+    </message>
+    <message>
+        <source>backIFrame</source>
+        <translation>Key frame back</translation>
+    </message>
+    <message>
+        <source>playBack</source>
+        <translation>Play backwards</translation>
+    </message>
+    <message>
+        <source>split_window</source>
+        <translation>Split</translation>
+    </message>
+    <message>
+        <source>full_screen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>voice_audio_on</source>
+        <translation>Sound on</translation>
+    </message>
+    <message>
+        <source>voice_mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>file_filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>list_mode_single</source>
+        <translation>Single</translation>
+    </message>
+    <message>
+        <source>list_mode_single_loop</source>
+        <translation>Single loop</translation>
+    </message>
+    <message>
+        <source>list_mode_list</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>list_mode_loop</source>
+        <translation>List loop</translation>
+    </message>
+    <message>
+        <source>speed</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>split_1</source>
+        <translation>1 view</translation>
+    </message>
+    <message>
+        <source>split_4</source>
+        <translation>4 views</translation>
+    </message>
+    <message>
+        <source>split_9</source>
+        <translation>9 views</translation>
+    </message>
+    <message>
+        <source>split_16</source>
+        <translation>16 views</translation>
+    </message>
+    <message>
+        <source>ensure_clear_list</source>
+        <translation>Clear the play list?</translation>
+    </message>
+    <message>
+        <source>play_control</source>
+        <translation>Play control</translation>
+    </message>
+    <message>
+        <source>play_normal_speed</source>
+        <translation>Normal speed</translation>
+    </message>
+    <message>
+        <source>aspect_ratio</source>
+        <translation>Aspect ratio</translation>
+    </message>
+    <message>
+        <source>aspect_ratio_fill</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>aspect_ratio_4_3</source>
+        <translation>4:3</translation>
+    </message>
+    <message>
+        <source>aspect_ratio_16_9</source>
+        <translation>16:9</translation>
+    </message>
+    <message>
+        <source>aspect_ratio_original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>K11983_EncryptRecording_TamperVerification</source>
+        <translation>Tamper verification</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>file_name</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>add_file</source>
+        <translation>Add files</translation>
+    </message>
+    <message>
+        <source>add_folder</source>
+        <translation>Add folder</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>open_src</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>play_list_hide</source>
+        <translation>Hide list</translation>
+    </message>
+    <message>
+        <source>play_list_spread</source>
+        <translation>Show list</translation>
+    </message>
 </context>
 <context>
     <name>DialogTip</name>

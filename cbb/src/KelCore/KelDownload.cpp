@@ -466,18 +466,38 @@ void DownloadImpl::RunFiles()
             rc = KelMediaError::NoVideo;
             break;
         }
-        // A clip of the first file: from the key frame at or before its start.
-        const bool clip = i == 0 && list.GetCount() == 1 && target.clipTo >= 0;
+        // A clip of the first file: from the key frame at or before its start. The span comes
+        // from the target (offsets in the file) or from the descriptor's URI ("&from=&len=",
+        // absolute times; the file starts where the record descriptors say: its creation time,
+        // else its modification time less its duration).
+        int64_t clipFrom = target.clipFrom, clipTo = target.clipTo;
+        int64_t spanStartMs = 0;
+        {
+            QByteArray base;
+            int64_t fromMs = 0, lengthS = 0;
+            if (SplitSpan(d->GetUri().ToByteArray(), &base, &fromMs, &lengthS)) {
+                int64_t fileStartMs = CreationTimeMs(in);
+                if (!fileStartMs) {
+                    const QFileInfo fi(QString::fromStdString(SourceOf(*d)));
+                    fileStartMs = fi.lastModified().toMSecsSinceEpoch() - (in->duration > 0 ? in->duration / 1000 : 0);
+                }
+                clipFrom = std::max<int64_t>(0, fromMs - fileStartMs);
+                clipTo = clipFrom + lengthS * 1000;
+                spanStartMs = fromMs;
+            }
+        }
+        const bool clip = i == 0 && list.GetCount() == 1 && clipTo >= 0;
         int64_t clipBaseUs = AV_NOPTS_VALUE;
         const int64_t fileBaseUs = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
-        if (clip && target.clipFrom > 0)
-            av_seek_frame(in, -1, fileBaseUs + target.clipFrom * 1000, AVSEEK_FLAG_BACKWARD);
+        if (clip && clipFrom > 0)
+            av_seek_frame(in, -1, fileBaseUs + clipFrom * 1000, AVSEEK_FLAG_BACKWARD);
         if (in->duration > 0 && durations[size_t(i)] == 0) {
             durations[size_t(i)] = in->duration / 1000;
             total += durations[size_t(i)];
         }
         if (!outOpen) {
-            int64_t startMs = d->GetTimeS().IsEmpty() ? CreationTimeMs(in) : d->GetTimeS().GetTimeMS();
+            int64_t startMs = spanStartMs && clip ? spanStartMs
+                              : d->GetTimeS().IsEmpty() ? CreationTimeMs(in) : d->GetTimeS().GetTimeMS();
             rc = out.Open(OutputPath(0, d), muxer, in, video, audio, startMs);
             if (rc) {
                 avformat_close_input(&in);
@@ -524,7 +544,7 @@ void DownloadImpl::RunFiles()
                 const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
                 const int64_t us = ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
                                                         : av_rescale_q(ts, st->time_base, AVRational{1, AV_TIME_BASE});
-                if (us != AV_NOPTS_VALUE && us - fileBaseUs > target.clipTo * 1000) {
+                if (us != AV_NOPTS_VALUE && us - fileBaseUs > clipTo * 1000) {
                     av_packet_unref(pkt);
                     if (idx == video)
                         break;

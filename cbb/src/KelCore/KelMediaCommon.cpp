@@ -277,9 +277,30 @@ int OpenInput(AVFormatContext** out, const std::string& given, int flags, Interr
     return 0;
 }
 
+bool SplitSpan(const QByteArray& uri, QByteArray* base, int64_t* fromMs, int64_t* lengthS)
+{
+    *base = uri;
+    const int from = uri.lastIndexOf("&from=");
+    const int len = from >= 0 ? uri.indexOf("&len=", from) : -1;
+    if (len < 0)
+        return false;
+    const QByteArray lenText = uri.mid(len + 5);
+    bool ok = false;
+    const qlonglong seconds = lenText.toLongLong(&ok);
+    CKelTime start;
+    if (!ok || seconds < 0 || !start.ParseISO8601(QByteArray::fromPercentEncoding(uri.mid(from + 6, len - from - 6)).constData()))
+        return false;
+    *base = uri.left(from);
+    *fromMs = start.GetTimeMS();
+    *lengthS = seconds;
+    return true;
+}
+
 std::string SourceOf(const CKelFileDesc& desc)
 {
-    const QByteArray uri = desc.GetUri().ToByteArray();
+    QByteArray uri;
+    int64_t spanFrom = 0, spanLength = 0;
+    SplitSpan(desc.GetUri().ToByteArray(), &uri, &spanFrom, &spanLength);
     if (uri.startsWith("filer://")) {
         const KelLocalTarget t = KelLocalTarget::Parse(uri.constData());
         return t.filename.ToByteArray().toStdString();

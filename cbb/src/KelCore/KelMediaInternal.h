@@ -2,6 +2,7 @@
 
 // Shared inner parts of the engine: opening sources with time-outs, error mapping, clocks.
 
+#include <QByteArray>
 #include <KelCore/KelMedia.h>
 
 extern "C" {
@@ -57,6 +58,9 @@ int OpenInput(AVFormatContext** fmt, const std::string& url, int flags, Interrup
 
 // The address of a descriptor for FFmpeg: "filer://" URIs give their path, others stay.
 std::string SourceOf(const CKelFileDesc& desc);
+// A span at the end of a descriptor's URI, "&from=<ISO 8601>&len=<seconds>": the URI without it,
+// the span's start (ms since the epoch) and its length (s). False (base = the URI) without one.
+bool SplitSpan(const QByteArray& uri, QByteArray* base, int64_t* fromMs, int64_t* lengthS);
 bool IsLiveSource(const AVFormatContext* fmt, const std::string& url);
 
 // Start of a file's content in ms since the epoch from its "creation_time" tag; 0 when absent.

@@ -61,6 +61,17 @@ void CKelFileDescList::RemoveAll()
     m_items.clear();
 }
 
+bool CKelFileDescList::Remove(CKelFileDesc* desc)
+{
+    const int at = IndexOf(desc);
+    if (at < 0)
+        return false;
+    m_items.erase(m_items.begin() + at);
+    if (m_owns)
+        delete desc;
+    return true;
+}
+
 uint64_t CKelFileDescList::GetTotalSize() const
 {
     uint64_t total = 0;
@@ -113,7 +124,9 @@ KelLocalTarget KelLocalTarget::Parse(const char* text)
         else if (key == "pathname")
             t.pathname = value;
         else if (key == "filename")
-            t.filename = value;
+            // A file to read may name its folders with "\" (the player's addresses do); a "\"
+            // that belongs to a name comes percent-encoded.
+            t.filename = t.write ? value : QByteArray::fromPercentEncoding(QByteArray(item.mid(eq + 1)).replace('\\', '/'));
         else if (key == "time")
             t.time = qMax(0, value.toInt());
         else if (key == "maxbytes")

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -32,6 +33,10 @@ struct CgiConnection
     int port = 0;
     QByteArray user;
     QByteArray password;
+    // "https": TLS with the peer's certificate checked against the system's authorities.
+    bool tls = false;
+    // The password goes only as a Digest answer (never Basic).
+    bool digestOnly = false;
     // Answers that the caller reads through pointers (media search records) live here.
     QByteArray owned;
 };
@@ -249,10 +254,20 @@ private:
 int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& authorization, HttpAnswer* answer)
 {
     const KelDeviceNetSettings s = KelDeviceGetNetSettings();
-    QTcpSocket socket;
-    socket.connectToHost(c.host, quint16(c.port));
-    if (!socket.waitForConnected(s.connectTimeoutMs))
-        return socket.error() == QAbstractSocket::SocketTimeoutError ? KelDeviceError::TimedOut : KelDeviceError::Unreachable;
+    QSslSocket socket;
+    if (c.tls) {
+        // Verification stays Qt's default (VerifyPeer): a device whose certificate the system
+        // does not trust, or that names another host, gets no request and no credentials.
+        socket.connectToHostEncrypted(c.host, quint16(c.port));
+        if (!socket.waitForEncrypted(s.connectTimeoutMs)) {
+            qCWarning(lcCgi, "device %s:%d: no trusted TLS connection", qPrintable(c.host), c.port);
+            return socket.error() == QAbstractSocket::SocketTimeoutError ? KelDeviceError::TimedOut : KelDeviceError::Unreachable;
+        }
+    } else {
+        socket.connectToHost(c.host, quint16(c.port));
+        if (!socket.waitForConnected(s.connectTimeoutMs))
+            return socket.error() == QAbstractSocket::SocketTimeoutError ? KelDeviceError::TimedOut : KelDeviceError::Unreachable;
+    }
     QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: " + c.host.toUtf8() + ':' + QByteArray::number(c.port) +
                          "\r\nConnection: close\r\n";
     if (!authorization.isEmpty())
@@ -368,7 +383,7 @@ QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const Q
     }
     const bool basicOnly = !challenges.isEmpty() &&
                            std::all_of(challenges.begin(), challenges.end(), [](const Challenge& ch) { return ch.scheme == "basic"; });
-    if (basicOnly)
+    if (basicOnly && !c.digestOnly)
         return "Basic " + (c.user + ':' + c.password).toBase64();
     return QByteArray();
 }
@@ -406,13 +421,23 @@ int Call(const CgiConnection& c, const QByteArray& path, QJsonObject* body)
 
 int KelCGIConfigCreate(KEL_CGI* cgi, const char* url)
 {
+    return KelCGIConfigCreate(cgi, url, 0);
+}
+
+int KelCGIConfigCreate(KEL_CGI* cgi, const char* url, unsigned flags)
+{
     if (!cgi)
         return KelDeviceError::BadArgument;
     *cgi = nullptr;
     const CKelUrl parsed(url ? url : "");
     if (!parsed.IsValid())
         return KelDeviceError::BadArgument;
+    const QByteArray protocol(parsed.GetProtocol().GetBuffer());
+    if (protocol == "https" && !QSslSocket::supportsSsl())
+        return KelDeviceError::NotSupported;
     auto* c = new CgiConnection;
+    c->tls = protocol == "https";
+    c->digestOnly = (flags & KelCGIDigestOnly) != 0;
     c->host = parsed.GetHost().ToQString();
     c->port = parsed.GetPort();
     c->user = QByteArray(parsed.GetUser().GetBuffer());

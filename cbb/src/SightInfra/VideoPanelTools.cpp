@@ -66,6 +66,16 @@ void VideoGrid::ClearFisheyeView(bool keep, void* player)
     m_view->update();
 }
 
+void VideoGrid::OnStopPlay(void* player)
+{
+    if (player && m_delegate == player)
+        m_delegate = nullptr;
+    if (player && m_zoomPlayer == player)
+        m_zoomPlayer = nullptr;
+    m_view->SetHaveVideo(false);
+    m_view->update();
+}
+
 void VideoGrid::StartAlarm(int durationMs)
 {
     if (!m_alarmFrame) {

@@ -98,6 +98,8 @@ public:
     CKelFileDesc* GetAt(int i) const { return i >= 0 && i < int(m_items.size()) ? m_items[size_t(i)] : nullptr; }
     int IndexOf(const CKelFileDesc* desc) const;
     void RemoveAll();
+    // Takes desc out of the list (an owning list deletes it): false when it is not in the list.
+    bool Remove(CKelFileDesc* desc);
     bool IsEmpty() const { return m_items.empty(); }
     int GetCount() const { return int(m_items.size()); }
     uint64_t GetTotalSize() const;

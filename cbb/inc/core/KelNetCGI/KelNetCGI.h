@@ -15,11 +15,16 @@
 // An open CGI connection; null when none.
 typedef void* KEL_CGI;
 
-// url: "http://[user:password@]host:port[/...]" where port is the device's HTTP port. The
+// url: "http[s]://[user:password@]host:port[/...]" where port is the device's HTTP port. The
 // credentials are those of the device account, or its access key twice; a
 // URL without them is refused. 0, or -1 no such device / offline, -29 wrong password,
 // -30 unknown user, -32 locked, -6 not a URL. *cgi is null on failure.
 int KelCGIConfigCreate(KEL_CGI* cgi, const char* url);
+// The same with flags. An "https://" URL goes over TLS and the device's certificate must be one
+// the system trusts for that host (else -1 and nothing is sent). KelCGIDigestOnly: the password
+// is sent only as a Digest answer; a device that offers Basic alone is refused (-10).
+enum : unsigned { KelCGIDigestOnly = 1 };
+int KelCGIConfigCreate(KEL_CGI* cgi, const char* url, unsigned flags);
 // Null is accepted and ignored.
 int KelCGIConfigDelete(KEL_CGI cgi);
 

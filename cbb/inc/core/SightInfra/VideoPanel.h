@@ -255,6 +255,9 @@ public:
     QWidget* getSitichingWidget() const { return m_stitchingWidget.data(); }
     void SetZoomState(bool on) { m_zoomState = on; }
     bool GetZoomState() const { return m_zoomState; }
+    // The player whose picture the cell's digital zoom magnifies; null when none.
+    void SetZoomPlayer(void* player) { m_zoomPlayer = player; }
+    void* GetZoomPlayer() const { return m_zoomPlayer; }
     bool IsFisheye() const { return m_fisheye; }
     void SetFisheye(bool on) { m_fisheye = on; }
     int GetFisheyeDewarpMode() const { return m_fisheyeMode; }
@@ -265,6 +268,9 @@ public:
     // Another player paints the cell's view while set (instant playback); null gives it back.
     void DelegatePainting(void* player) { m_delegate = player; }
     void* GetDelegatePainting() const { return m_delegate; }
+    // The player stops showing in the cell: the cell forgets it (delegate, zoom) and shows no
+    // video. The caller releases the player afterwards and never hands it to the cell again.
+    void OnStopPlay(void* player);
     // Refresh; restart opens the bound record's live stream again (after an instant playback).
     void OnRefresh(bool restart);
 
@@ -309,6 +315,7 @@ private:
     bool m_zoomState = false, m_fisheye = false;
     int m_fisheyeMode = 0;
     void* m_delegate = nullptr;
+    void* m_zoomPlayer = nullptr;
 
     std::unique_ptr<IVMSDataPanelGrid> m_data;
     std::shared_ptr<CellPlayerJob> m_job;

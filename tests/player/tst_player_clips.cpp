@@ -1,0 +1,240 @@
+// The clip export queue: what a task reports for the progress it sees, the order of two exports,
+// the format of the written file and a report that came before its receiver.
+
+#include "DownloadManager.h"
+#include "KelFile.h"
+
+#include "TestVideo.h"
+
+#include <KelBase/CKelTime.h>
+#include <KelCore/KelDownload.h>
+#include <KelFSBase/KelFSBase.h>
+#include <KelRecord/KelRecord.h>
+#include <test/KelDownloadTest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <mutex>
+
+namespace {
+
+// Collects the reports a task sends to it (any thread).
+struct Receiver : CKelObject
+{
+    struct Report
+    {
+        CKelObject* task;
+        unsigned code;
+        QString path, name;
+    };
+    mutable std::mutex lock;
+    QList<Report> reports;
+
+    int OnReport(CKelObject* task, unsigned code, void* path, void* name)
+    {
+        std::lock_guard<std::mutex> l(lock);
+        reports.append({task, code, path ? QString::fromLocal8Bit(static_cast<char*>(path)) : QString(),
+                        name ? QString::fromLocal8Bit(static_cast<char*>(name)) : QString()});
+        return 0;
+    }
+    int Count() const
+    {
+        std::lock_guard<std::mutex> l(lock);
+        return reports.size();
+    }
+    Report At(int i) const
+    {
+        std::lock_guard<std::mutex> l(lock);
+        return reports.at(i);
+    }
+};
+
+// Duration in seconds of a written record, as the record descriptors read it.
+double DurationOf(const QString& path)
+{
+    CKelFileDescList list(true);
+    auto* d = new CKelFileDesc;
+    d->SetUri(CKelString(CKelFile::LocalFileAddress(path, QFileInfo(path).suffix())));
+    list.Add(d);
+    if (KelRecordGetFileDesc(&list) != 0)
+        return -1;
+    return CKelTime::GetTimeSpan(d->GetTimeE(), d->GetTimeS()) / 1000.0;
+}
+
+} // namespace
+
+class TestPlayerClips : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_video;
+    CKelFile m_entry;
+
+    // The entry's span from a seconds to b seconds of the file.
+    CKelFile* Span(int a, int b)
+    {
+        auto* e = new CKelFile;
+        e->ClassifySource(m_entry.source.GetBuffer());
+        e->startTime = m_entry.startTime;
+        e->startTime.Add(a * 1000);
+        e->endTime = m_entry.startTime;
+        e->endTime.Add(b * 1000);
+        e->length = m_entry.length;
+        return e;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_video = m_dir.filePath(QStringLiteral("source.mp4"));
+        TestVideoSpec spec;
+        spec.path = m_video;
+        spec.codec = H264OrFallback();
+        spec.frames = 500; // 20 s
+        QCOMPARE(WriteTestVideo(spec), 0);
+        CKelFileDescList list(true);
+        auto* d = new CKelFileDesc;
+        d->SetUri(CKelString(CKelFile::LocalFileAddress(m_video, QStringLiteral("mp4"))));
+        list.Add(d);
+        QCOMPARE(KelRecordGetFileDesc(&list), 0);
+        QCOMPARE(m_entry.InitFromDesc(d), 0);
+        QCOMPARE(int(m_entry.kind), 1);
+    }
+
+    // What one task reports for a run of progress polls (status, error per poll).
+    void pollRules_data()
+    {
+        QTest::addColumn<QList<QPair<int, int>>>("polls");
+        QTest::addColumn<int>("reportAt"); // 1-based poll, 0 none
+        QTest::addColumn<int>("code");
+        using P = QPair<int, int>;
+        QTest::newRow("finished twice") << QList<P>{{0x20, 0}, {0x20, 0}} << 2 << 1;
+        QTest::newRow("finished once, then lost") << QList<P>{{0x20, 0}, {0x10, 0}, {0x10, 0}, {0x20, 0}} << 4 << 1;
+        QTest::newRow("still running") << QList<P>{{0x10, 0}, {0x10, 0}, {0x10, 0}} << 0 << 0;
+        QTest::newRow("disk full") << QList<P>{{0x10, 0}, {0x40, -22}} << 2 << 3;
+        QTest::newRow("finished with disk full") << QList<P>{{0x20, -22}, {0x20, -22}} << 2 << 3;
+        QTest::newRow("source unreadable") << QList<P>{{0x40, -9}} << 1 << 2;
+    }
+    void pollRules()
+    {
+        using Polls = QList<QPair<int, int>>;
+        QFETCH(Polls, polls);
+        QFETCH(int, reportAt);
+        std::unique_ptr<CKelFile> e(Span(0, 4));
+        CKelDownload task(e.get(), CKelString(m_dir.path().toLocal8Bit()), 0);
+        CKelFileDescList list(true);
+        auto* d = new CKelFileDesc;
+        d->SetUri(e->source);
+        list.Add(d);
+        QCOMPARE(KelDownloadOpenFile(&task.download, "filew://local/type=rec&format=dav&pathname=/nonexistent", &list), 0);
+        Receiver r;
+        QCOMPARE(task.reportSignal.Attach(&r, &Receiver::OnReport), 0);
+        int reportedAt = 0;
+        for (int i = 0; i < polls.size(); ++i) {
+            QVERIFY(KelDownloadTest::SetProgress(task.download, polls[i].first, polls[i].second, 0, 0, 0));
+            if (task.PollOnce()) {
+                reportedAt = i + 1;
+                break;
+            }
+        }
+        QCOMPARE(reportedAt, reportAt);
+        QCOMPARE(r.Count(), reportAt ? 1 : 0);
+        if (reportAt) {
+            QTEST(int(r.At(0).code), "code");
+            QCOMPARE(r.At(0).path, m_video);
+        }
+        task.reportSignal.Detach(&r);
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("DAV") << 0 << QByteArray("format=dav");
+        QTest::newRow("AVI") << 1 << QByteArray("format=avi");
+        QTest::newRow("2 writes DAV") << 2 << QByteArray("format=dav");
+        QTest::newRow("7 writes DAV") << 7 << QByteArray("format=dav");
+    }
+    void formats()
+    {
+        QFETCH(int, format);
+        CDownloadManager manager;
+        std::unique_ptr<CKelFile> e(Span(1, 3));
+        CKelDownload* task = nullptr;
+        QCOMPARE(manager.AddTask(&task, e.get(), CKelString(m_dir.filePath(QStringLiteral("f%1").arg(format)).toLocal8Bit()), format), 0);
+        QVERIFY(task && task->download);
+        const QByteArray target = KelDownloadTest::Target(task->download);
+        QFETCH(QByteArray, text);
+        QVERIFY2(target.contains(text), target.constData());
+        QVERIFY(task->outputName.ToQString().endsWith(QLatin1String(text.mid(7))));
+        // The engine is handed the clip's span after the entry's source.
+        const QByteArray uri = KelDownloadTest::SourceUri(task->download, 0);
+        QVERIFY2(uri.startsWith(e->source.ToByteArray() + "&from="), uri.constData());
+        QVERIFY2(uri.endsWith("&len=2"), uri.constData());
+    }
+
+    // Two exports in a row: the second waits for the first; each file holds its span.
+    void twoInARow()
+    {
+        CDownloadManager manager;
+        manager.pollIntervalMs = 50;
+        Receiver r;
+        std::unique_ptr<CKelFile> first(Span(2, 6)), second(Span(10, 18));
+        const QString folder = m_dir.filePath(QStringLiteral("two"));
+        QVERIFY(QDir().mkpath(folder));
+        CKelDownload* a = nullptr;
+        CKelDownload* b = nullptr;
+        QCOMPARE(manager.AddTask(&a, first.get(), CKelString(folder.toLocal8Bit()), 1), 0);
+        QCOMPARE(manager.AttachReport(a, &r, &Receiver::OnReport), 0);
+        QCOMPARE(manager.AddTask(&b, second.get(), CKelString(folder.toLocal8Bit()), 1), 0);
+        // The first export takes two polls at least: the second waits meanwhile.
+        QCOMPARE(manager.Waiting(), 1);
+        QCOMPARE(manager.AttachReport(b, &r, &Receiver::OnReport), 0);
+        QVERIFY(a && b && a != b);
+        QTRY_COMPARE_WITH_TIMEOUT(r.Count(), 2, 60000);
+        QCOMPARE(r.At(0).task, static_cast<CKelObject*>(a));
+        QCOMPARE(r.At(1).task, static_cast<CKelObject*>(b));
+        QCOMPARE(int(r.At(0).code), 1);
+        QCOMPARE(int(r.At(1).code), 1);
+        const QString fileA = QDir(folder).filePath(r.At(0).name), fileB = QDir(folder).filePath(r.At(1).name);
+        QVERIFY2(QFileInfo(fileA).isFile(), qPrintable(fileA));
+        QVERIFY2(QFileInfo(fileB).isFile(), qPrintable(fileB));
+        QVERIFY(qAbs(DurationOf(fileA) - 4) <= 1.0);
+        QVERIFY(qAbs(DurationOf(fileB) - 8) <= 1.0);
+        QTRY_COMPARE(manager.Running(), 0);
+        QCOMPARE(manager.Waiting(), 0);
+        // Finished tasks are freed once their threads have ended.
+        QTRY_COMPARE_WITH_TIMEOUT((manager.Reap(), manager.Finished()), 0, 10000);
+    }
+
+    // A task that failed before its receiver attached reports to it on attaching; the queue
+    // goes on with the next.
+    void reportBeforeAttach()
+    {
+        CDownloadManager manager;
+        manager.pollIntervalMs = 50;
+        std::unique_ptr<CKelFile> e(Span(0, 2));
+        const QByteArray longFolder = m_dir.path().toLocal8Bit() + '/' + QByteArray(300, 'x');
+        CKelDownload* task = nullptr;
+        QCOMPARE(manager.AddTask(&task, e.get(), CKelString(longFolder), 0), 0);
+        QVERIFY(task);
+        QCOMPARE(task->Reported(), 2);
+        Receiver r;
+        QCOMPARE(manager.AttachReport(task, &r, &Receiver::OnReport), 0);
+        QCOMPARE(r.Count(), 1);
+        QCOMPARE(int(r.At(0).code), 2);
+        QVERIFY(r.At(0).name.isEmpty());
+        QCOMPARE(manager.Running(), 0);
+        QCOMPARE(manager.DetachReport(task, &r), 0);
+        QCOMPARE(manager.AttachReport(static_cast<CKelDownload*>(nullptr), &r, &Receiver::OnReport), -1);
+    }
+};
+
+QTEST_MAIN(TestPlayerClips)
+#include "tst_player_clips.moc"

@@ -1,0 +1,530 @@
+// The main window's views and play controls: layouts, list modes, the name filter, drops, the
+// hand-off to the next file, seeking by the progress bar, the end of a file, clip marks,
+// snapshots and the integrity button.
+
+#include "CutTip.h"
+#include "DialogTip.h"
+#include "KelFile.h"
+#include "MainWindow.h"
+#include "TamperVerificationDialog.h"
+#include "PlayControler.h"
+#include "PlayListWidget.h"
+#include "PlayerConfig.h"
+#include "TipWatch.h"
+
+#include "TestVideo.h"
+
+#include <KelBase/CKelTime.h>
+#include <test/DeviceWorldTest.h>
+#include <SightInfra/VideoPanel.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+CPlayControler* Controler()
+{
+    return CPlayControler::GetInstance();
+}
+
+int VisibleViews(MainWindow& w)
+{
+    int n = 0;
+    for (int i = 0; i < 16; ++i)
+        if (INFRA::VideoGrid* g = w.Panel()->GetIndexGrid(i, false))
+            n += g->isVisible() ? 1 : 0;
+    return n;
+}
+
+int RowOfPath(MainWindow& w, const QString& path)
+{
+    for (int r = 0; r < w.PlayList()->count(); ++r)
+        if (w.PlayList()->GetFileName(r) == path)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TestPlayerWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_long, m_short1, m_short2;
+
+    QString Video(const QString& name, int frames, int fps, int gop)
+    {
+        TestVideoSpec spec;
+        spec.path = m_dir.filePath(name);
+        spec.container = QStringLiteral("mp4");
+        spec.codec = H264OrFallback();
+        spec.width = 160;
+        spec.height = 120;
+        spec.frames = frames;
+        spec.fps = fps;
+        spec.gop = gop;
+        return WriteTestVideo(spec) == 0 ? spec.path : QString();
+    }
+
+    // A window whose once-a-second timer the test drives itself.
+    static void StopTick(MainWindow& w) { w.findChild<QTimer*>(QStringLiteral("tickTimer"))->stop(); }
+
+    static void Play(MainWindow& w, const QString& path)
+    {
+        w.DropUrls({QUrl::fromLocalFile(path)});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_long = Video(QStringLiteral("long.mp4"), 600, 1, 10); // 600 s
+        m_short1 = Video(QStringLiteral("first.mp4"), 50, 25, 25);
+        m_short2 = Video(QStringLiteral("second.mp4"), 50, 25, 25);
+        QVERIFY(!m_long.isEmpty() && !m_short1.isEmpty() && !m_short2.isEmpty());
+    }
+
+    void cleanup()
+    {
+        for (int v = 0; v < 16; ++v)
+            Controler()->CloseView(v);
+        Controler()->ClearList(CPlayerConfig::GetInstance()->CurrentListName.toUtf8().constData());
+        Controler()->SetFilePlayMode(1, 0);
+    }
+
+    void frameSize()
+    {
+        MainWindow w;
+        QCOMPARE(w.size(), QSize(1040, 624));
+        QCOMPARE(w.minimumSize(), QSize(1040, 624));
+    }
+
+    void split_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("views");
+        QTest::addColumn<QString>("property");
+        QTest::newRow("4") << "btnSplit4" << 4 << "four";
+        QTest::newRow("9") << "btnSplit9" << 9 << "nine";
+        QTest::newRow("16") << "btnSplit16" << 16 << "sixteen";
+        QTest::newRow("1") << "btnSplit1" << 1 << "one";
+    }
+    void split()
+    {
+        QFETCH(QString, button);
+        MainWindow w;
+        w.show();
+        auto* split = w.findChild<QPushButton*>(QStringLiteral("btnSplit"));
+        if (button == QLatin1String("btnSplit1"))
+            w.SplitWindow(16);
+        split->click();
+        QPushButton* choice = nullptr;
+        QTRY_VERIFY((choice = w.findChild<QPushButton*>(button)) && choice->isVisible());
+        QMenu* popup = qobject_cast<QMenu*>(choice->parentWidget()->parentWidget());
+        choice->click();
+        QTEST(VisibleViews(w), "views");
+        QTEST(split->property("SplitWindow").toString(), "property");
+        QTRY_VERIFY(!popup || !popup->isVisible());
+    }
+
+    // Four presses of the list-mode button run through the modes and back to single.
+    void listModes()
+    {
+        MainWindow w;
+        auto* b = w.findChild<QPushButton*>(QStringLiteral("btnListMode"));
+        QStringList seen{b->property("ListMode").toString()};
+        QList<int> modes{Controler()->ListMode()};
+        for (int i = 0; i < 4; ++i) {
+            b->click();
+            seen << b->property("ListMode").toString();
+            modes << Controler()->ListMode();
+        }
+        QCOMPARE(seen, (QStringList{"Singel", "SingelLoop", "List", "ListLoop", "Singel"}));
+        QCOMPARE(modes, (QList<int>{0, 1, 2, 3, 0}));
+        QCOMPARE(b->toolTip(), QStringLiteral("list_mode_single"));
+    }
+
+    // "cam*0815" keeps a row named Cam1_20240815 and hides 0815_cam; hiding the filter shows all.
+    void filter()
+    {
+        const QString a = m_dir.filePath(QStringLiteral("Cam1_20240815.mp4"));
+        const QString b = m_dir.filePath(QStringLiteral("0815_cam.mp4"));
+        QFile::copy(m_short1, a);
+        QFile::copy(m_short1, b);
+        MainWindow w;
+        w.DropUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        const int ra = RowOfPath(w, a), rb = RowOfPath(w, b);
+        QVERIFY(ra >= 0 && rb >= 0);
+        w.findChild<QPushButton*>(QStringLiteral("btnFilter"))->click();
+        w.findChild<QLineEdit*>(QStringLiteral("lineEditSearchParam"))->setText(QStringLiteral("cam*0815"));
+        w.findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+        QVERIFY(!w.PlayList()->item(ra)->isHidden());
+        QVERIFY(w.PlayList()->item(rb)->isHidden());
+        w.findChild<QPushButton*>(QStringLiteral("btnFilter"))->click();
+        QVERIFY(!w.PlayList()->item(rb)->isHidden());
+    }
+
+    // A drop of A.DAV and b.txt plays A.DAV at once (upper-case suffix) and skips the text.
+    void dropPlaysAcceptedFile()
+    {
+        const QString dav = m_dir.filePath(QStringLiteral("A.DAV"));
+        const QString txt = m_dir.filePath(QStringLiteral("b.txt"));
+        QFile::copy(m_short1, dav);
+        QFile t(txt);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("text");
+        t.close();
+        MainWindow w;
+        w.show();
+        const int before = w.PlayList()->count();
+        w.DropUrls({QUrl::fromLocalFile(dav), QUrl::fromLocalFile(txt)});
+        QCOMPARE(w.PlayList()->count(), before + 1);
+        QVERIFY(RowOfPath(w, dav) >= 0);
+        QCOMPARE(RowOfPath(w, txt), -1);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        QCOMPARE(Controler()->GetPlayFileEntry(0)->path.ToQString(), dav);
+    }
+
+    // A folder adds its own accepted files, none of its sub-folders', and plays nothing.
+    void folderAddsOwnFiles()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+        QFile::copy(m_short1, folder + QStringLiteral("/a.mp4"));
+        QFile::copy(m_short1, folder + QStringLiteral("/sub/c.mp4"));
+        QFile t(folder + QStringLiteral("/b.txt"));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.close();
+        MainWindow w;
+        const int before = w.PlayList()->count();
+        w.AddFolder(folder);
+        QCOMPARE(w.PlayList()->count(), before + 1);
+        QVERIFY(RowOfPath(w, folder + QStringLiteral("/a.mp4")) >= 0);
+        QCOMPARE(Controler()->GetState(0), 0u);
+    }
+
+    // In list mode the view walks on to the next file, and its row is marked.
+    void listModeWalksFiles()
+    {
+        MainWindow w;
+        w.show();
+        Controler()->SetFilePlayMode(1, 2);
+        w.DropUrls({QUrl::fromLocalFile(m_short1), QUrl::fromLocalFile(m_short2)});
+        const int r1 = RowOfPath(w, m_short1), r2 = RowOfPath(w, m_short2);
+        QVERIFY(r1 >= 0 && r2 >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        QCOMPARE(Controler()->GetPlayFileEntry(0)->path.ToQString(), m_short1);
+        QTRY_COMPARE_WITH_TIMEOUT(Controler()->GetPlayFileEntry(0) ? Controler()->GetPlayFileEntry(0)->path.ToQString() : QString(),
+                                  m_short2, 20000);
+        QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(r2)), quint64(1));
+        QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(r1)), quint64(0));
+    }
+
+    // A click at the middle of the progress bar of a 600-second file seeks to second 300.
+    void sliderClickSeeks()
+    {
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        Play(w, m_long);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        CKelFile* e = Controler()->GetPlayFileEntry(0);
+        QVERIFY(e);
+        QCOMPARE(int(e->endTime - e->startTime), 600);
+        auto* slider = w.findChild<QSlider*>(QStringLiteral("sliderProgress"));
+        QCOMPARE(slider->maximum(), 600);
+        slider->setFixedWidth(600);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(300, slider->height() / 2));
+        auto at = [&] {
+            CKelTime now;
+            return Controler()->GetPlaybackTime(0, now) == 0 && !now.IsEmpty() ? int(now - e->startTime) : -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(at() >= 300 && at() <= 303, 10000);
+    }
+
+    // A seek on a view that reached its end: -7, and the progress shows nothing.
+    void seekAtTheEnd()
+    {
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        Play(w, m_short1);
+        QTRY_VERIFY_WITH_TIMEOUT((Controler()->GetState(0) & 0x30) == 0x30, 20000);
+        QCOMPARE(w.SeekToSecond(1), -7);
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labelProgressS"))->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labelProgressE"))->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(w.findChild<QSlider*>(QStringLiteral("sliderProgress"))->maximum(), 0);
+        // The next tick stops the view.
+        w.findChild<QTimer*>(QStringLiteral("tickTimer"))->start();
+        QTRY_COMPARE_WITH_TIMEOUT(Controler()->GetState(0), 0u, 5000);
+        QVERIFY(!Controler()->GetPlayer(0));
+    }
+
+    // Two clip presses at 10 and 70 offer start + 10 s to start + 70 s; cancelling clears the mark.
+    void clipMarks()
+    {
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        Play(w, m_long);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        Controler()->Pause(0);
+        CKelFile* e = Controler()->GetPlayFileEntry(0);
+        auto* slider = w.findChild<QSlider*>(QStringLiteral("sliderProgress"));
+        slider->setValue(10);
+        w.CutPlayFile(0);
+        QVERIFY(w.HasCutMark(0));
+        slider->setValue(70);
+        CutInfo offered;
+        bool shown = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* tip = qobject_cast<CutTip*>(top))
+                    if (tip->isVisible()) {
+                        tip->GetCutInfo(offered);
+                        shown = true;
+                        tip->reject();
+                    }
+        });
+        watch.start();
+        w.CutPlayFile(0);
+        QVERIFY(shown);
+        QCOMPARE(int(offered.start - e->startTime), 10);
+        QCOMPARE(int(offered.end - e->startTime), 70);
+        QVERIFY(!w.HasCutMark(0));
+    }
+
+    void snapshot_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("JPEG") << 3 << "jpg";
+        QTest::newRow("BMP") << 35 << "bmp";
+    }
+    void snapshot()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, suffix);
+        CPlayerConfig* c = CPlayerConfig::GetInstance();
+        const int savedFormat = c->CapPicFormat;
+        const QString savedFolder = c->CapPicFolder;
+        c->CapPicFormat = format;
+        c->CapPicFolder = m_dir.filePath(QStringLiteral("snaps%1").arg(format));
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        Play(w, m_long);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        CKelTime shown;
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetPlaybackTime(0, shown) == 0 && !shown.IsEmpty(), 10000);
+        const QString message = WithTip([&] { w.SnapPlayFile(0); });
+        const QStringList files = QDir(c->CapPicFolder).entryList({QStringLiteral("*.") + suffix}, QDir::Files);
+        c->CapPicFormat = savedFormat;
+        c->CapPicFolder = savedFolder;
+        QCOMPARE(message, QStringLiteral("snap_success"));
+        QCOMPARE(files.size(), 1);
+    }
+
+    // Deleting a row that view 2 streams stops view 2; deleting a recorded row that view 2 plays
+    // takes it from the view's player and clears the view's entry without stopping it.
+    void deleteRows()
+    {
+        KelWorldDevice d;
+        d.password = QStringLiteral("Row-Phrase-9");
+        d.channels << KelWorldChannel(QStringLiteral("Gate"));
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        w.SplitWindow(4);
+        QString url = QStringLiteral("vesk://admin:Row-Phrase-9@127.0.0.1:%1/mode=real&idc=1&ids=1").arg(d.port);
+        w.on_url_add(&url);
+        const int streamRow = w.PlayList()->count() - 1;
+        QCOMPARE(w.PlayRow(streamRow, 2), 0);
+        QVERIFY(Controler()->GetPlayer(2));
+        QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(streamRow)), quint64(1) << 2);
+        w.on_item_deleted(w.PlayList()->model()->index(streamRow, 0));
+        QVERIFY(!Controler()->GetPlayer(2));
+        QCOMPARE(Controler()->GetState(2), 0u);
+
+        w.OpenLocalFiles({m_long}, false);
+        const int fileRow = RowOfPath(w, m_long);
+        QVERIFY(fileRow >= 0);
+        QCOMPARE(w.PlayRow(fileRow, 2), 0);
+        KEL_PLAYER player = Controler()->GetPlayer(2);
+        QVERIFY(player);
+        w.on_item_deleted(w.PlayList()->model()->index(fileRow, 0));
+        QCOMPARE(RowOfPath(w, m_long), -1);
+        QCOMPARE(Controler()->GetPlayer(2), player);
+        QVERIFY(!Controler()->GetPlayFileEntry(2));
+    }
+
+    // The list's menu deletes the selected rows; a view that plays one of them goes on without
+    // its entry; open_src is offered for one local file only.
+    void listMenuDeletes()
+    {
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        w.OpenLocalFiles({m_long}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        QString url = QStringLiteral("rtsp://127.0.0.1:1/mode=real&idc=1&ids=1");
+        w.on_url_add(&url);
+        QCOMPARE(w.PlayList()->count(), 2);
+        KEL_PLAYER player = Controler()->GetPlayer(0);
+        w.PlayList()->item(0)->setSelected(true);
+        w.on_m_playfileList_customContextMenuRequested(QPoint(5, 5));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = w.findChild<QMenu*>(QStringLiteral("menuListRight"))) && menu->isVisible());
+        QCOMPARE(menu->actions().size(), 3);
+        QVERIFY(menu->actions().at(2)->isEnabled());
+        menu->close();
+        w.PlayList()->item(1)->setSelected(true);
+        w.on_m_playfileList_customContextMenuRequested(QPoint(5, 5));
+        QTRY_VERIFY((menu = w.findChild<QMenu*>(QStringLiteral("menuListRight"))) && menu->isVisible());
+        QVERIFY(!menu->actions().at(2)->isEnabled());
+        menu->actions().at(0)->trigger();
+        QCOMPARE(w.PlayList()->count(), 0);
+        QCOMPARE(Controler()->CurrentList()->Count(), 0);
+        QCOMPARE(Controler()->GetPlayer(0), player);
+        QVERIFY(!Controler()->GetPlayFileEntry(0));
+    }
+
+    // A clip's result tip: written, or refused at once for a folder the engine cannot name.
+    void clipExport_data()
+    {
+        QTest::addColumn<bool>("longFolder");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("written") << false << "cut_success";
+        QTest::newRow("folder too long") << true << "cut_fail";
+    }
+    void clipExport()
+    {
+        QFETCH(bool, longFolder);
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        w.OpenLocalFiles({m_long}, false);
+        CKelFile* e = Controler()->CurrentList()->Find(CKelFile::LocalFileAddress(m_long, QStringLiteral("mp4")).constData());
+        QVERIFY(e);
+        CKelTime start = e->startTime, end = e->startTime;
+        start.Add(10000);
+        end.Add(20000);
+        const QString folder = longFolder ? m_dir.filePath(QString(300, QLatin1Char('c'))) : m_dir.filePath(QStringLiteral("clips"));
+        QString message;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* tip = qobject_cast<DialogTip*>(top))
+                    if (tip->isVisible()) {
+                        message = tip->findChild<QLabel*>(QStringLiteral("labelTip"))->text();
+                        tip->reject();
+                    }
+        });
+        watch.start();
+        w.ExportClip(e, start, end, folder, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 30000);
+        QTEST(message, "tip");
+        if (!longFolder)
+            QCOMPARE(QDir(folder).entryList({QStringLiteral("*.avi")}, QDir::Files).size(), 1);
+    }
+
+    // The stick button runs through the three modes and keeps the choice in the configuration.
+    void stickButton()
+    {
+        CPlayerConfig* c = CPlayerConfig::GetInstance();
+        const int saved = c->Stick;
+        c->Stick = 0;
+        MainWindow w;
+        w.show();
+        auto* b = w.findChild<QPushButton*>(QStringLiteral("btnStick"));
+        QStringList seen{b->property("Stick").toString()};
+        QList<bool> onTop{bool(w.windowFlags() & Qt::WindowStaysOnTopHint)};
+        for (int i = 0; i < 3; ++i) {
+            b->click();
+            seen << b->property("Stick").toString();
+            onTop << bool(w.windowFlags() & Qt::WindowStaysOnTopHint);
+        }
+        const int stored = c->Stick;
+        c->Stick = saved;
+        QCOMPARE(seen, (QStringList{"nerver", "always", "play", "nerver"}));
+        QCOMPARE(onTop, (QList<bool>{false, true, false, false}));
+        QCOMPARE(stored, 0);
+    }
+
+    // Stick mode 2: on top while a view plays, normal again once the last view stops.
+    void stickWhilePlaying()
+    {
+        CPlayerConfig* c = CPlayerConfig::GetInstance();
+        const int saved = c->Stick;
+        c->Stick = 2;
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        const bool before = w.windowFlags() & Qt::WindowStaysOnTopHint;
+        w.OpenLocalFiles({m_long}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        const bool playing = w.windowFlags() & Qt::WindowStaysOnTopHint;
+        w.StopView(0);
+        const bool after = w.windowFlags() & Qt::WindowStaysOnTopHint;
+        c->Stick = saved;
+        QVERIFY(!before);
+        QVERIFY(playing);
+        QVERIFY(!after);
+    }
+
+    void integrityButton_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("sealed") << QByteArray("[Basic]\nVideoEncryption=1\n") << true;
+        QTest::newRow("value 2") << QByteArray("[Basic]\nVideoEncryption=2\n") << false;
+        QTest::newRow("no key") << QByteArray("[Basic]\n") << false;
+    }
+    void integrityButton()
+    {
+        QFETCH(QByteArray, ini);
+        CPlayerConfig* c = CPlayerConfig::GetInstance();
+        const QString saved = c->customIniPath;
+        c->customIniPath = m_dir.filePath(QStringLiteral("custom-%1.ini").arg(QTest::currentDataTag()));
+        QFile f(c->customIniPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        MainWindow w;
+        c->customIniPath = saved;
+        w.show();
+        auto* button = w.findChild<QPushButton*>(QStringLiteral("btnTamperVerification"));
+        QTEST(button->isVisible(), "visible");
+        if (!button->isVisible())
+            return;
+        // The button opens the one integrity dialog made at start; a second press keeps it.
+        auto* dialog = w.findChild<TamperVerificationDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isVisible());
+        button->click();
+        QTRY_VERIFY(dialog->isVisible());
+        button->click();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(w.findChildren<TamperVerificationDialog*>().size(), 1);
+        dialog->close();
+    }
+};
+
+QTEST_MAIN(TestPlayerWindow)
+#include "tst_player_window.moc"
