@@ -81,6 +81,16 @@ extern const char RaiseAnswer[];  // "raised\n"
 // answer came within timeoutMs.
 bool RequestRaise(const QString& title, int timeoutMs = 1000);
 
+// The local IPv4 address of this computer: the source address of the route towards
+// routeTarget (an IPv4 address; found by connecting a UDP socket, which sends nothing), else
+// FirstIPv4Address().
+QString GetLocalIPAddress(const QString& routeTarget);
+// The first IPv4 address of the network interfaces that is neither loopback nor 0.0.0.0, else
+// "127.0.0.1".
+QString FirstIPv4Address();
+// The source address the system picks for traffic to target; empty when there is no route.
+QString RouteSourceAddress(const QString& target);
+
 // Administrator rights (effective user id 0).
 bool IsAdministrator();
 // Returns freed heap memory to the system.
