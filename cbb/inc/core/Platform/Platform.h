@@ -13,12 +13,14 @@ struct ProcessInfo
 {
     QString name; // executable file name, without folder
     qint64 pid = 0;
+    qint64 uid = -1; // the owner's user id; -1 when unknown (counted as this user's)
 };
 
 // Every process visible in /proc, in ascending pid order.
 QList<ProcessInfo> RunningProcesses();
-// True when some process's executable name contains name (case-sensitive). A trailing ".exe" of
-// name is dropped first; an empty name never matches.
+// True when a process of this user runs an executable of exactly that file name (case-sensitive;
+// a folder in name is ignored). A trailing ".exe" of name is dropped first; an empty name never
+// matches.
 bool IsProcessRunning(const QString& name);
 
 // A Windows program file name in its form on this platform: drops a trailing ".exe" (any case).
