@@ -1,6 +1,7 @@
 #include "ServerStartup.h"
 
 #include "PanelUtils.h"
+#include "PgConfig.h"
 #include "SightServer.h"
 
 #include <PellServer/PellServer.h>
@@ -93,6 +94,8 @@ void ApplyServerSettings()
     std::memset(buffer, 0, sizeof buffer);
     plain.fill(QLatin1Char('\0'));
     PellSetSupportManyDevices(many);
+    // The server listens where the port probe of the configuration page looks.
+    PellSetListenAddress(PgConfig::ListenAddress().toUtf8().constData());
 }
 
 void ApplyCustomSwitches()
