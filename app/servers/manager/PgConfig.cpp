@@ -216,7 +216,7 @@ void PgConfig::BeginPortEdit()
     ui->BtnStopStartServer->setStyleSheet(QStringLiteral("QPushButton:disabled{background:#484D58;color:#757575;}"));
     ui->BtnEditPort->setText(QObject::tr("K4529_BtnSavePort"));
     ui->BtnEditPort->setStyleSheet(
-        QStringLiteral("QPushButton{background:#1B6DC3;width:50px;}QPushButton:hover{background:#298CF4;}"));
+        QStringLiteral("QPushButton{background:#1B6DC3;min-width:50px;}QPushButton:hover{background:#298CF4;}"));
 }
 
 void PgConfig::EndPortEdit()

@@ -40,8 +40,11 @@ SightServer::SightServer(QWidget* parent, SingleApp* guard)
 
 SightServer::~SightServer()
 {
-    // The pages and the form live as long as the process (the pages hold the command blocks and
-    // the server's callback holder); the window itself is deleted last by main.
+    // The pages work on the form: they go first (the configuration page detaches from the
+    // server, the server list releases the command blocks).
+    qDeleteAll(m_pages);
+    m_pages.clear();
+    delete m_ui;
 }
 
 void SightServer::InitWindow()
@@ -226,10 +229,7 @@ void SightServer::changeEvent(QEvent* event)
 
 void SightServer::Retranslate()
 {
-    const int tabCount = m_ui->tabWidget->count();
     m_ui->retranslateUi(this);
-    // retranslateUi names the removed resources tab too when it is gone; keep the one tab.
-    Q_UNUSED(tabCount)
     if (m_showAction)
         m_showAction->setText(QObject::tr("K3740_Config"));
     if (m_exitAction)
