@@ -776,6 +776,53 @@ private slots:
         QCOMPARE(page->ClientModel()->rowCount(), 1);
     }
 
+    // Each page as the window shows it (800 x 500) in English: no text is cut.
+    void pagesShowWholeTexts_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("configuration") << 0;
+        QTest::newRow("maintenance") << 1;
+        QTest::newRow("log") << 2;
+        QTest::newRow("server list") << 3;
+    }
+    void pagesShowWholeTexts()
+    {
+        QFETCH(int, page);
+        QTranslator english;
+        QVERIFY(english.load(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR") + "/Languages/English.qm"));
+        QCoreApplication::installTranslator(&english);
+        const int first = HeldBlock();
+        StorePort(first);
+        SightServer w;
+        ShowWindow(w);
+        w.Form()->stackedWidget->setCurrentIndex(page);
+        QTest::qWait(50);
+        QWidget* shown = w.Form()->stackedWidget->currentWidget();
+        QList<QWidget*> widgets = shown->findChildren<QWidget*>();
+        widgets += w.Form()->statusWidget->findChildren<QWidget*>();
+        widgets += w.Form()->titleWidget->findChildren<QWidget*>();
+        int checked = 0;
+        for (QWidget* widget : widgets) {
+            if (!widget->isVisible())
+                continue;
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(widget))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(widget))
+                text = l->text();
+            else
+                continue;
+            ++checked;
+            QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(widget->objectName() + ": " + text));
+            if (auto* l = qobject_cast<QLabel*>(widget))
+                QVERIFY2(l->fontMetrics().horizontalAdvance(text) <= l->width() || l->wordWrap(),
+                         qPrintable(widget->objectName() + ": " + text));
+        }
+        QVERIFY(checked > 0);
+        QCoreApplication::removeTranslator(&english);
+        StopIfRunning(w);
+    }
+
     void loginTimeText()
     {
         QCOMPARE(PgMaintain::LoginTimeText(QString()), QString("---"));
