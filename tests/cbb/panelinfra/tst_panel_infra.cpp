@@ -165,7 +165,9 @@ private slots:
         QVERIFY(opened.isEmpty());
         // Damage, a plain stored text, and a text sealed under another installation's key.
         QString damaged = sealed;
-        damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == 'A' ? 'B' : 'A';
+        // A character inside the sealed bytes (the last ones may carry only padding bits).
+        const int at = 6 + 20;
+        damaged[at] = damaged[at] == 'A' ? 'B' : 'A';
         for (const QString& bad : {damaged, QString("secret"), QString("{kse1}AAAA")}) {
             opened = "junk";
             QVERIFY(!VMSUtility::DecryptStringEx(bad, opened));
