@@ -11,14 +11,17 @@
 #include "ui_SightServer.h"
 
 #include <DevSimPorts.h>
+#include <PellSetup.h>
 #include <KelBase/CKelString.h>
 #include <Platform/Platform.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/ShareMemory.h>
+#include <SightInfra/VMSUtility.h>
 #include <support/KeyTranslator.h>
 
 #include <QAction>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -32,6 +35,12 @@
 #include <vector>
 
 namespace {
+
+QStringList g_messages;
+void KeepMessage(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    g_messages.append(QString::fromLatin1(context.category ? context.category : "") + ": " + text);
+}
 
 // Listeners that keep ports of a held block taken for the server's probe.
 class Occupied
@@ -821,6 +830,63 @@ private slots:
         QVERIFY(checked > 0);
         QCoreApplication::removeTranslator(&english);
         StopIfRunning(w);
+    }
+
+    // The stored default password reaches the server library deciphered, and nothing else:
+    // no log line carries it.
+    void startSettings_data()
+    {
+        QTest::addColumn<QString>("stored"); // "seal:<text>" is sealed here first
+        QTest::addColumn<QByteArray>("custom");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<bool>("many");
+        QTest::addColumn<bool>("autoCreate");
+        QTest::addColumn<int>("aws");
+        QTest::addColumn<int>("plate");
+        QTest::newRow("sealed password") << "seal:Adm1n#pass" << QByteArray() << QByteArray("Adm1n#pass") << false << true << 0 << 1;
+        QTest::newRow("none") << "" << QByteArray("[Basic]\nShowPwdProtection=1\nAwsEnable=1\nShowPlate=0\n")
+                              << QByteArray() << true << false << 1 << 0;
+        QTest::newRow("stored in the clear") << "Adm1n#pass" << QByteArray() << QByteArray() << false << true << 0 << 1;
+        QTest::newRow("not a number") << "seal:x" << QByteArray("[Basic]\nShowPwdProtection=yes\nShowPlate=abc\n")
+                                      << QByteArray("x") << true << true << 0 << 0;
+    }
+    void startSettings()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, custom);
+        QFETCH(QByteArray, password);
+        QFETCH(bool, many);
+        QFETCH(bool, autoCreate);
+        QFETCH(int, aws);
+        QFETCH(int, plate);
+        QString value = stored;
+        if (stored.startsWith("seal:"))
+            QVERIFY(VMSUtility::EncryptStringEx(stored.mid(5), value));
+        {
+            QSettings settings(PanelUtils::SettingsPath("SightServer.ini"), QSettings::IniFormat);
+            settings.setValue("info/pwd", value);
+            settings.setValue("info/mdev", many);
+        }
+        QFile file(m_program.filePath("custom.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(custom);
+        file.close();
+        g_messages.clear();
+        QLoggingCategory::setFilterRules("*.debug=true");
+        const QtMessageHandler old = qInstallMessageHandler(KeepMessage);
+        ApplyServerSettings();
+        ApplyCustomSwitches();
+        qInstallMessageHandler(old);
+        QLoggingCategory::setFilterRules(QString());
+        const PellSwitches switches = PellCurrentSwitches();
+        QCOMPARE(switches.defaultPassword, password);
+        QCOMPARE(switches.manyDevices, many);
+        QCOMPARE(switches.autoCreate, autoCreate);
+        QCOMPARE(switches.awsEnable, aws);
+        QCOMPARE(switches.showPlate, plate);
+        for (const QString& line : qAsConst(g_messages))
+            QVERIFY2(!line.contains("Adm1n#pass"), qPrintable(line));
+        file.remove();
     }
 
     void loginTimeText()
