@@ -681,6 +681,12 @@ private slots:
         QVERIFY(folder.isValid());
         for (const char* name : {"SightEvents", "SightRecorder"})
             QVERIFY(QFile::copy(PANEL_STUB, folder.filePath(name)));
+        // Whatever fails, no stub outlives the test.
+        struct EndStubs
+        {
+            QString folder;
+            ~EndStubs() { Platform::EndPrograms(folder, {"SightEvents", "SightRecorder", "SightEventsX"}, 1000); }
+        } endStubs{folder.path()};
         PageServerList::SetProgramFolder(folder.path());
         const int first = HeldBlock();
         StorePort(first);
@@ -688,6 +694,15 @@ private slots:
         auto* list = static_cast<PageServerList*>(w.Page(3));
         QCOMPARE(list->Operation(0)->State(), 0);
         QCOMPARE(list->Operation(1)->State(), 0);
+
+        // A program whose name merely begins with a panel's is not that panel.
+        QVERIFY(QFile::copy(PANEL_STUB, folder.filePath("SightEventsX")));
+        QVERIFY(Platform::StartDetached(folder.filePath("SightEventsX")));
+        QTRY_VERIFY_WITH_TIMEOUT(Platform::IsProcessRunning("SightEventsX"), 10000);
+        list->CheckStatus();
+        QCOMPARE(list->Operation(0)->State(), 0);
+        QCOMPARE(list->Status(0)->Label()->text(), QString(" K8598_NotRunning"));
+        Platform::EndPrograms(folder.path(), {"SightEventsX"}, 1000);
 
         for (int type : {0, 1}) {
             // The switch starts the program; the row shows it running.
