@@ -20,6 +20,8 @@
 #include <support/KeyTranslator.h>
 
 #include <QAction>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QSettings>
@@ -403,6 +405,54 @@ private slots:
         QCOMPARE(ui->EdtPort->text(), expected);
         QCOMPARE(StoredPort().toString(), expected);
         QCOMPARE(QString::number(Config(w)->Port()), expected);
+    }
+
+    // The pairing file goes where the save dialog says; with the server stopped (its object
+    // released) nothing is written, and a cancelled dialog writes nothing either.
+    void pairingExport_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("running") << true << true << true;
+        QTest::newRow("cancelled") << true << false << false;
+        QTest::newRow("stopped") << false << true << false;
+    }
+    void pairingExport()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, accept);
+        QFETCH(bool, written);
+        const int first = HeldBlock();
+        StorePort(first);
+        SightServer w;
+        if (!running)
+            Config(w)->StopServer();
+        const QString path = m_program.filePath(QStringLiteral("pairing %1.xml").arg(QTest::currentDataTag()));
+        QString proposed;
+        QTimer::singleShot(0, this, [&] {
+            QFileDialog* dialog = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(widget); d && d->isVisible())
+                    dialog = d;
+            QVERIFY(dialog);
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(w.Form()->BtnExportCetification, Qt::LeftButton);
+        QVERIFY(proposed.startsWith("K4525_LbCetification "));
+        QCOMPARE(QFile::exists(path), written);
+        if (written) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().contains(QByteArray::number(first)));
+        }
+        StopIfRunning(w);
     }
 
     void pageSwitching()
