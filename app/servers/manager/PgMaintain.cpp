@@ -9,6 +9,7 @@
 #include <SightInfra/XlsxDocument.h>
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLoggingCategory>
 #include <QStandardItemModel>
@@ -154,6 +155,12 @@ bool PgMaintain::ExportTableToExcel(const QString& path, QStandardItemModel* mod
     if (!model)
         return false;
     XlsxDocument sheet;
+    // An existing workbook is written over from its first cell; cells beyond the table stay.
+    // One that cannot be carried over whole is left alone.
+    if (QFileInfo::exists(path) && !sheet.load(path)) {
+        qCWarning(lcPgMaintain) << "not overwriting" << path << "(no workbook of one sheet)";
+        return false;
+    }
     for (int c = 0; c < model->columnCount(); ++c) {
         QStandardItem* header = model->horizontalHeaderItem(c);
         sheet.write(1, c + 1, header ? header->text() : QString());

@@ -33,7 +33,9 @@ public:
     std::list<PellDTOClient>& Clients() { return m_clients; }
 
     // Writes model to an .xlsx workbook at path: the header texts in row 1, the rows from row 2,
-    // every cell a text cell. False when the file cannot be written.
+    // every cell a text cell. A workbook already at path is written over from its first cell
+    // and keeps the cells beyond the table (as texts); one that is no workbook of one sheet is
+    // left alone. False when nothing was written.
     static bool ExportTableToExcel(const QString& path, QStandardItemModel* model);
     // The text column 2 shows for a login time: "---" when empty.
     static QString LoginTimeText(const QString& iso);

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <xlsxwriter.h>
 #include <zip.h>
 
 namespace {
@@ -132,6 +133,52 @@ private slots:
         QVERIFY(!second.saveAs(m_dir.filePath("no/such/folder/keep.xlsx")));
         QVERIFY(!second.saveAs(QString()));
         QCOMPARE(ZipEntry(path, "xl/sharedStrings.xml"), before);
+    }
+
+    // A workbook read back: strings (shared and inline) and numbers as texts, by reference.
+    void xlsxLoad()
+    {
+        const QString path = m_dir.filePath("other.xlsx");
+        lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        worksheet_write_string(sheet, 0, 0, "name", nullptr);
+        worksheet_write_number(sheet, 1, 0, 42, nullptr);
+        worksheet_write_string(sheet, 9, 27, "far", nullptr); // AB10
+        QCOMPARE(int(workbook_close(book)), int(LXW_NO_ERROR));
+        XlsxDocument doc;
+        QVERIFY(doc.load(path));
+        QCOMPARE(doc.read(1, 1), QString("name"));
+        QCOMPARE(doc.read(2, 1), QString("42"));
+        QCOMPARE(doc.read(10, 28), QString("far"));
+        QCOMPARE(doc.rowCount(), 10);
+        QCOMPARE(doc.columnCount(), 28);
+        // Written back, every cell is there as a text cell.
+        QVERIFY(doc.write(1, 1, "=1+1"));
+        QVERIFY(doc.saveAs(path));
+        XlsxDocument again;
+        QVERIFY(again.load(path));
+        QCOMPARE(again.read(1, 1), QString("=1+1"));
+        QCOMPARE(again.read(10, 28), QString("far"));
+    }
+
+    void xlsxLoadRefuses()
+    {
+        const QString two = m_dir.filePath("two.xlsx");
+        lxw_workbook* book = workbook_new(QFile::encodeName(two).constData());
+        worksheet_write_string(workbook_add_worksheet(book, nullptr), 0, 0, "a", nullptr);
+        worksheet_write_string(workbook_add_worksheet(book, nullptr), 0, 0, "b", nullptr);
+        QCOMPARE(int(workbook_close(book)), int(LXW_NO_ERROR));
+        const QString text = m_dir.filePath("text.xlsx");
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a workbook");
+        file.close();
+        for (const QString& path : {two, text, m_dir.filePath("missing.xlsx")}) {
+            XlsxDocument doc;
+            doc.write(3, 3, "kept");
+            QVERIFY(!doc.load(path));
+            QCOMPARE(doc.read(3, 3), QString("kept"));
+        }
     }
 
     void sealedSecrets_data()

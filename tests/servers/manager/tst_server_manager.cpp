@@ -17,6 +17,7 @@
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/ShareMemory.h>
 #include <SightInfra/VMSUtility.h>
+#include <SightInfra/XlsxDocument.h>
 #include <support/KeyTranslator.h>
 
 #include <QAction>
@@ -824,6 +825,33 @@ private slots:
         const QString headerOnly = m_program.filePath("header.xlsx");
         QVERIFY(PgMaintain::ExportTableToExcel(headerOnly, model));
         QCOMPARE(SharedStrings(headerOnly), (QStringList{"K4552_HvIP", "K4553_HvAccount", "K4554_HvLogTime"}));
+
+        // Over a workbook of more rows and columns: the table from its first cell, the rest stays.
+        XlsxDocument old;
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c)
+                old.write(r, c, QStringLiteral("old %1,%2").arg(r).arg(c));
+        const QString existing = m_program.filePath("existing.xlsx");
+        QVERIFY(old.saveAs(existing));
+        page->Clients() = {Client("127.0.0.5", "ops", "")};
+        page->OnShowOnlineClients();
+        QVERIFY(PgMaintain::ExportTableToExcel(existing, model));
+        XlsxDocument merged;
+        QVERIFY(merged.load(existing));
+        QCOMPARE(merged.read(1, 1), QString("K4552_HvIP"));
+        QCOMPARE(merged.read(2, 2), QString("ops"));
+        QCOMPARE(merged.read(2, 4), QString("old 2,4"));
+        QCOMPARE(merged.read(3, 1), QString("old 3,1"));
+        QCOMPARE(merged.read(4, 4), QString("old 4,4"));
+        // Something that is no workbook of ours to carry over stays as it was.
+        const QString notes = m_program.filePath("notes.xlsx");
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("my notes");
+        file.close();
+        QVERIFY(!PgMaintain::ExportTableToExcel(notes, model));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("my notes"));
         StopIfRunning(w);
     }
 

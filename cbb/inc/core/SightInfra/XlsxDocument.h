@@ -12,6 +12,11 @@ class XlsxDocument
 public:
     XlsxDocument() = default;
 
+    // Reads the cells of an existing workbook of one sheet, as texts (numbers in their written
+    // form). False, with nothing read, for a file that is no workbook or holds more than one
+    // sheet (writing it back would lose the others).
+    bool load(const QString& path);
+
     // Sets the text of cell (row, column); false for a row or column below 1 or past the
     // format's limits (1048576 rows, 16384 columns).
     bool write(int row, int column, const QString& text);
