@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstring>
@@ -136,4 +137,24 @@ CommandReceiver::Result CommandReceiver::Poll()
         onShow();
     Clear();
     return Shown;
+}
+
+CommandPoll::CommandPoll(const QString& blockName, CommandReceiver::ShowMatch match, QWidget* window, QObject* parent)
+    : QObject(parent), m_receiver(blockName, match), m_window(window), m_timer(new QTimer(this))
+{
+    m_receiver.onShow = [this] { CommandChannel::RaiseAndCentre(m_window); };
+    m_receiver.onStop = [this] { emit stopRequested(); };
+    connect(m_timer, &QTimer::timeout, this, [this] { m_receiver.Poll(); });
+}
+
+CommandPoll::~CommandPoll() = default;
+
+void CommandPoll::Start(int intervalMs)
+{
+    m_timer->start(intervalMs);
+}
+
+void CommandPoll::Stop()
+{
+    m_timer->stop();
 }

@@ -3,6 +3,8 @@
 #include <SightInfra/ShareMemory.h>
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -10,6 +12,7 @@
 
 #include <functional>
 
+class QTimer;
 class QWidget;
 
 // The command blocks through which SightServer shows and stops the two other server panels: one
@@ -82,4 +85,29 @@ private:
     void Clear();
     SHAREMEMORY_HANDLE m_block;
     ShowMatch m_match;
+};
+
+// A receiving panel's poll: reads its block every interval on the UI thread; "show" brings
+// window to the front centred on the cursor's screen, "stop" emits stopRequested (the panel
+// then leaves the watchdog and runs its exit sequence). SightRecorder starts it once its
+// recording service runs, SightEvents with its window.
+class CommandPoll : public QObject
+{
+    Q_OBJECT
+public:
+    CommandPoll(const QString& blockName, CommandReceiver::ShowMatch match, QWidget* window,
+                QObject* parent = nullptr);
+    ~CommandPoll() override;
+
+    void Start(int intervalMs = 1000);
+    void Stop();
+    CommandReceiver& Receiver() { return m_receiver; }
+
+signals:
+    void stopRequested();
+
+private:
+    CommandReceiver m_receiver;
+    QPointer<QWidget> m_window;
+    QTimer* m_timer;
 };

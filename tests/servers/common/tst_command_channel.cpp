@@ -3,6 +3,10 @@
 #include <SightInfra/ShareMemory.h>
 
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QWidget>
 #include <QtTest>
 
 #include <sys/wait.h>
@@ -227,6 +231,31 @@ private slots:
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
         QCOMPARE(Block(name).Read(), Zeros());
+    }
+
+    // A panel's poll on its window: "show" brings the hidden window up centred on the
+    // cursor's screen, "stop" asks the panel to end; both clear the block.
+    void pollOnWindow()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        window.move(3, 5);
+        CommandPoll poll(CommandChannel::BlockName(1), CommandReceiver::WholeWord, &window);
+        QSignalSpy stops(&poll, &CommandPoll::stopRequested);
+        poll.Start(20);
+        CommandSender sender;
+        Block view(CommandChannel::BlockName(1));
+        sender.SendShow(1);
+        QTRY_VERIFY(window.isVisible());
+        QTRY_COMPARE(view.Read(), Zeros());
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (screen)
+            QCOMPARE(window.pos(), CommandChannel::CentredPosition(screen->geometry(), window.size()));
+        QCOMPARE(stops.count(), 0);
+        sender.SendStop(1);
+        QTRY_COMPARE(stops.count(), 1);
+        QCOMPARE(view.Read(), Zeros());
+        poll.Stop();
     }
 
     void centredPosition_data()
