@@ -36,17 +36,13 @@ void OnTerminateSignal(int)
     (void)!::write(g_termPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT end the program through its exit sequence, without the question.
-void InstallTerminateHandler(SightServer* window)
+// SIGTERM and SIGINT end the program through its exit sequence, without the question. The
+// handler is in place before the window (and its server) exists; a signal that comes meanwhile
+// waits in the pipe and takes effect once the window listens.
+bool CatchTerminateSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_termPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte;
-        (void)!::read(g_termPipe[0], &byte, 1);
-        window->ExitWithoutQuestion();
-    });
+        return false;
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = OnTerminateSignal;
@@ -54,6 +50,19 @@ void InstallTerminateHandler(SightServer* window)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
+void ConnectTerminateSignals(SightServer* window)
+{
+    if (g_termPipe[0] < 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char byte;
+        (void)!::read(g_termPipe[0], &byte, 1);
+        window->ExitWithoutQuestion();
+    });
 }
 
 int ReadCustomInt(const char* key, const char* def)
@@ -140,10 +149,11 @@ int RunSightServer(int argc, char** argv, ServerStartupHooks hooks)
         return 0;
     }
 
+    CatchTerminateSignals();
     auto* window = new SightServer(nullptr, &guard);
     window->Warden().Init(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), QCoreApplication::applicationPid());
     QApplication::setQuitOnLastWindowClosed(false);
-    InstallTerminateHandler(window);
+    ConnectTerminateSignals(window);
     // Without a tray nothing could show a hidden window.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         window->show();
