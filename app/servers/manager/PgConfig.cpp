@@ -45,8 +45,7 @@ PgConfig::PgConfig(int id, SightServer* window) : SightServerPages(id, window)
     connect(ui->BtnCanclePort, &QPushButton::clicked, this, &PgConfig::OnBtnCanclePortClicked);
     connect(ui->CbAutostart, &QCheckBox::stateChanged, this, &PgConfig::OnCbAutostartClicked);
     connect(ui->BtnExportCetification, &QPushButton::clicked, this, &PgConfig::OnBtnExportCetificationClicked);
-    if (m_data.port == 0)
-        m_data.port = 8088;
+    m_data.port = EffectivePort(m_data.port);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &PgConfig::OnTimerTimeout);

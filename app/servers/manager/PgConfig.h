@@ -24,6 +24,8 @@ public:
     // The first port from first on (at most 11: first .. first + 10) where a listener can bind
     // on address; 0 when none can.
     static quint16 ProbePort(quint16 first, const QString& address);
+    // The port the page starts from for a stored one: 0 means 8088.
+    static quint16 EffectivePort(quint16 stored) { return stored == 0 ? 8088 : stored; }
     // The address the probe binds: "Server/ListenAddress" of SightServer's settings, as the
     // server listens there (127.0.0.1 unless set).
     static QString ListenAddress();

@@ -231,29 +231,42 @@ private slots:
         QCOMPARE(int(PageDataStore::instance()->config.port), port);
     }
 
-    // A stored 0 starts on 8088: probed on a block held here, the page reads 0 as 8088 only
-    // when nothing else is configured, so check the rule where the page applies it.
-    void zeroPortMeans8088()
+    void effectivePort_data()
     {
-        StorePort(0);
-        Occupied all;
-        // 8088 .. 8098 taken by this test where it can; where another program holds one, it
-        // is taken all the same.
-        for (int p = 8088; p <= 8098; ++p) {
-            QTcpServer probe;
-            if (probe.listen(QHostAddress::LocalHost, quint16(p))) {
-                probe.close();
-                all.Take(p);
-            }
-        }
-        KeyTranslator keys({{"K8713_PortOccupied", 1}});
-        QCoreApplication::installTranslator(&keys);
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("port");
+        QTest::newRow("0 means 8088") << 0 << 8088;
+        QTest::newRow("7") << 7 << 7;
+        QTest::newRow("4464") << 4464 << 4464;
+        QTest::newRow("65535") << 65535 << 65535;
+    }
+    void effectivePort()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, port);
+        QCOMPARE(int(PgConfig::EffectivePort(quint16(stored))), port);
+    }
+
+    // A server that does not start (it cannot listen where it is told) is released at once:
+    // the page shows the stopped state and keeps no handle.
+    void failedStartKeepsNoServer()
+    {
+        const int first = HeldBlock();
+        StorePort(first);
+        // An address of no interface here: the probe (on 127.0.0.1) passes, the server's bind fails.
+        QCOMPARE(PellSetListenAddress("192.0.2.99"), 0);
         SightServer w;
-        QCoreApplication::removeTranslator(&keys);
-        QCOMPARE(w.LastTrayText(), QString("K8713_PortOccupied[8088]"));
-        QCOMPARE(int(Config(w)->Port()), 8088);
+        PellSetListenAddress("127.0.0.1");
+        QCOMPARE(w.LastTrayText(), QString("K4506_SightServerFail"));
         QVERIFY(!g_serverRunning);
         QVERIFY(!g_server);
+        QCOMPARE(w.Form()->LbPortInfo->text(), QString("----"));
+        QCOMPARE(StoredPort().toInt(), first);
+        // The next start works.
+        QTest::mouseClick(w.Form()->BtnStopStartServer, Qt::LeftButton);
+        QVERIFY(g_serverRunning);
+        QCOMPARE(PellServerPort(g_server), first);
+        StopIfRunning(w);
     }
 
     void portProbe_data()
