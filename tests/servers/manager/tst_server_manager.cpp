@@ -21,6 +21,7 @@
 #include <support/KeyTranslator.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QTimer>
 #include <QLabel>
@@ -466,6 +467,34 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY(file.readAll().contains(QByteArray::number(first)));
         }
+        StopIfRunning(w);
+    }
+
+    // The check box shows the start entry, not the stored wish, and switches the entry.
+    void startAtLogon()
+    {
+        VMSUtility::AutoRunWithSystem(false);
+        const int first = HeldBlock();
+        StorePort(first);
+        QSettings* s = PageDataStore::Settings();
+        s->setValue("PgConfigData/runstartup", true);
+        s->sync();
+        PageDataStore::instance()->Reload();
+        SightServer w;
+        QVERIFY(!w.Form()->CbAutostart->isChecked());
+        QVERIFY(!VMSUtility::AutoRunWithSystem());
+        w.Form()->CbAutostart->setChecked(true);
+        QVERIFY(VMSUtility::AutoRunWithSystem());
+        w.Form()->CbAutostart->setChecked(false);
+        QVERIFY(!VMSUtility::AutoRunWithSystem());
+        // The stored wish is written back unchanged with the port.
+        Config(w)->StopServer();
+        QTest::mouseClick(w.Form()->BtnStopStartServer, Qt::LeftButton);
+        QSettings file(PanelUtils::SettingsPath("SightServer.ini"), QSettings::IniFormat);
+        QCOMPARE(file.value("PgConfigData/runstartup").toBool(), true);
+        s->setValue("PgConfigData/runstartup", false);
+        s->sync();
+        PageDataStore::instance()->Reload();
         StopIfRunning(w);
     }
 
