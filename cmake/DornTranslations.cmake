@@ -97,6 +97,15 @@ function(dorn_add_translations)
       COMMAND "${DORN_LRELEASE}" -silent "${ts}" -qm "${qm}"
       DEPENDS "${ts}" VERBATIM)
     list(APPEND outputs "${qm}")
+    # The server panels read their languages from "Languages/<language>.qm" of the program
+    # folder (res/program/Languages/languages.ini lists them).
+    if(base STREQUAL "sight_en")
+      set(panel_qm "${DORN_PROGRAM_DIR}/Languages/English.qm")
+      add_custom_command(OUTPUT "${panel_qm}"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${qm}" "${panel_qm}"
+        DEPENDS "${qm}" VERBATIM)
+      list(APPEND outputs "${panel_qm}")
+    endif()
 
     if(DORN_LUPDATE)
       set(stamp "${CMAKE_BINARY_DIR}/translations/${base}.checked")

@@ -4,12 +4,16 @@
 # simulator when the client ends.
 #   scripts/run.sh [client arguments]
 #   scripts/run.sh --player [file]   runs SightPlayer instead, opening file when one is given
+#   scripts/run.sh --server [-s]     runs SightServer, the management server's panel, instead
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 program=SightClient
 if [[ "${1:-}" == "--player" ]]; then
   program=SightPlayer
+  shift
+elif [[ "${1:-}" == "--server" ]]; then
+  program=SightServer
   shift
 fi
 scripts/install-deps.sh

@@ -7112,6 +7112,158 @@
         <source>K6859_Runnig</source>
         <translation>is already running</translation>
     </message>
+    <message>
+        <source>K6590_Day</source>
+        <translation>day(s)</translation>
+    </message>
+    <message>
+        <source>K4536_ServerExiting</source>
+        <translation>The server is shutting down, please wait...</translation>
+    </message>
+    <message>
+        <source>K0072_Str_MinWindow</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>K4513_Set</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K4514_Logout</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>K3740_Config</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K3740_Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>K4521_LbServer</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>K4525_LbCetification</source>
+        <translation>Pairing file</translation>
+    </message>
+    <message>
+        <source>K4527_LbPortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>K4512_LbPort</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K4510_LbTime</source>
+        <translation>Run time</translation>
+    </message>
+    <message>
+        <source>K4551_TbClient</source>
+        <translation>Online clients</translation>
+    </message>
+    <message>
+        <source>K4515_LogoutInfo</source>
+        <translation>Exit SightServer and stop the management server?</translation>
+    </message>
+    <message>
+        <source>K3745_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>K4506_SightServerFail</source>
+        <translation>The management server could not start.</translation>
+    </message>
+    <message>
+        <source>K3741_Msg</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>K4504_SightServerSuccess</source>
+        <translation>The management server is running.</translation>
+    </message>
+    <message>
+        <source>K4507_Close</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>K4508_SightServerStop</source>
+        <translation>The management server has stopped.</translation>
+    </message>
+    <message>
+        <source>K4522_BtnStopServer</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>K4523_BtnStartServer</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>K4524_LbWhetherStopServer</source>
+        <translation>Stop the management server? Connected clients lose their connection.</translation>
+    </message>
+    <message>
+        <source>K4529_BtnSavePort</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K4528_BtnEditPort</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K4552_HvIP</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>K4553_HvAccount</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>K4554_HvLogTime</source>
+        <translation>Login time</translation>
+    </message>
+    <message>
+        <source>K4561_HvResource</source>
+        <translation>Resource</translation>
+    </message>
+    <message>
+        <source>K4562_HvUsed</source>
+        <translation>Used</translation>
+    </message>
+    <message>
+        <source>K4563_HvTotalResource</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>K4560_TbResource</source>
+        <translation>Resources</translation>
+    </message>
+    <message>
+        <source>K6208_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K5023_EditCfg</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K8597_Running</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>K8598_NotRunning</source>
+        <translation>Not running</translation>
+    </message>
+    <message>
+        <source>K7019_Open</source>
+        <translation>Start</translation>
+    </message>
 </context>
 <context>
     <name>RecordClipDialog</name>
@@ -10075,6 +10227,112 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SightServer</name>
+    <message>
+        <source>Sight Server</source>
+        <translation>Sight Server</translation>
+    </message>
+    <message>
+        <source>K4502_LbTitle</source>
+        <translation>Management Server</translation>
+    </message>
+    <message>
+        <source>K4520_PgConfig</source>
+        <translation>Server configuration</translation>
+    </message>
+    <message>
+        <source>K4550_PgMaintain</source>
+        <translation>Maintenance</translation>
+    </message>
+    <message>
+        <source>K4580_PgLog</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>K8596_ServersList</source>
+        <translation>Local servers</translation>
+    </message>
+    <message>
+        <source>K4521_LbServer</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>K4522_BtnStopServer</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>K4526_BtnExportCetification</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K4528_BtnEditPort</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K4530_BtnCanclePort</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K4525_LbCetification</source>
+        <translation>Pairing file</translation>
+    </message>
+    <message>
+        <source>K4527_LbPortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K4535_LbAutoRunWithSys</source>
+        <translation>Start at logon</translation>
+    </message>
+    <message>
+        <source>K4551_TbClient</source>
+        <translation>Online clients</translation>
+    </message>
+    <message>
+        <source>K4570_BtnExport</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K4560_TbResource</source>
+        <translation>Resources</translation>
+    </message>
+    <message>
+        <source>K4581_BtnRefresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K4582_BtnExport</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K4510_LbTime</source>
+        <translation>Run time</translation>
+    </message>
+    <message>
+        <source>K4511_LbIP</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>K4512_LbPort</source>
+        <translation>Port</translation>
+    </message>
+</context>
+<context>
+    <name>PgConfig</name>
+    <message>
+        <source>K3745_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>K8713_PortOccupied</source>
+        <translation>Ports %1 to %1+10 are all in use; the management server was not started.</translation>
     </message>
 </context>
 </TS>

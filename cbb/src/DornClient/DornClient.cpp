@@ -4,6 +4,7 @@
 
 #include "DornEventsConfig.h"
 #include "DornCrypto.h"
+#include "DornRemote.h"
 #include "DornSession.h"
 #include "DornServer.h"
 
@@ -12,7 +13,11 @@
 #include <SightCore/VMSDataTypes.h>
 #include <PellRecord/PellRecord.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <memory>
@@ -41,12 +46,54 @@ int DornInvalidate()
 
 // --- Connection -----------------------------------------------------------------------------
 
+namespace {
+
+// The management server of an address: "host:port", "host" (an IP address or "localhost"), or
+// empty / "local" for this machine's server; its port defaults to SightServer's setting.
+// Anything else names a store file opened in this process.
+bool ServerAddress(const QString& address, QString* host, quint16* port)
+{
+    QString text = address.trimmed();
+    if (text.isEmpty() || text == QLatin1String("local"))
+        text = QStringLiteral("127.0.0.1");
+    if (text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')))
+        return false;
+    if (!DornProtocol::ParseAddress(text, host, port))
+        return false;
+    const bool named = host->compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+                       !QHostAddress(*host).isNull();
+    if (!named)
+        return false;
+    if (*port == 0)
+        *port = DornDefaultServerPort();
+    return *port != 0;
+}
+
+} // namespace
+
+quint16 DornDefaultServerPort()
+{
+    // SightServer keeps its port in its settings file in the program folder.
+    const QString ini = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("SightServer.ini"));
+    if (QFileInfo::exists(ini)) {
+        QSettings settings(ini, QSettings::IniFormat);
+        const uint port = settings.value(QStringLiteral("PgConfigData/port"), 8088).toUInt() & 0xFFFFu;
+        if (port != 0)
+            return quint16(port);
+    }
+    return 8088;
+}
+
 CKelString DornStorePath(const char* address)
 {
     const QString a = Text(address);
-    if (a.isEmpty() || a == QLatin1String("local")) {
-        const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        return CKelString(QDir::cleanPath(base + QStringLiteral("/server/dorn.db")));
+    QString host;
+    quint16 port = 0;
+    if (ServerAddress(a, &host, &port)) {
+        // The store of a server lives with the server; for this machine's server that is
+        // SightServer's data folder.
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return CKelString(QDir::cleanPath(base + QStringLiteral("/SightServer/dorn.db")));
     }
     return CKelString(a);
 }
@@ -59,8 +106,15 @@ int DornCreateServer(const char* address, DORN_HANDLE* out)
     if (!out)
         return DornResult::BadArgument;
     auto server = std::make_unique<DornServer>();
-    if (!server->Open(DornStorePath(address).ToQString()))
+    QString host;
+    quint16 port = 0;
+    if (ServerAddress(Text(address), &host, &port)) {
+        server->remote = DornRemote::Connect(server.get(), host, port, DornHeartbeatMs());
+        if (!server->remote)
+            return DornResult::StoreError;
+    } else if (!server->Open(DornStorePath(address).ToQString())) {
         return DornResult::StoreError;
+    }
     *out = server.release();
     return DornResult::Ok;
 }
@@ -70,7 +124,10 @@ int DornDeleteServer(DORN_HANDLE h)
     DORN_FAIL_RESULT();
     if (!h)
         return DornResult::Ok;
-    // Without the handle lock: a callback that is running may still call into the handle.
+    // The connection ends first: no reply or notice arrives for a handle that is going.
+    if (h->remote)
+        h->remote->Close();
+    // Without the handle lock: a callback that is running may still call in to the handle.
     h->StopDeviceSide();
     DornEventsRelease(h);
     h->notifier.Stop();
@@ -78,9 +135,19 @@ int DornDeleteServer(DORN_HANDLE h)
     return DornResult::Ok;
 }
 
+namespace {
+int DornRemoteLogin(DORN_HANDLE h, int rc)
+{
+    if (rc == DornResult::Ok)
+        h->remoteSession = true;
+    return rc;
+}
+} // namespace
+
 int DornNeedsFirstAdmin(DORN_HANDLE h)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornNeedsFirstAdmin);
     if (!h)
         return DornResult::NoHandle;
     std::unique_lock<std::mutex> locker(h->mutex);
@@ -90,6 +157,7 @@ int DornNeedsFirstAdmin(DORN_HANDLE h)
 int DornCreateFirstAdmin(DORN_HANDLE h, const char* password)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornCreateFirstAdmin, password);
     if (!h)
         return DornResult::NoHandle;
     if (!password)
@@ -106,6 +174,8 @@ int DornUserLogin(DORN_HANDLE h, const char* user, const char* password, IVMSDat
     if (outUser)
         *outUser = nullptr;
     DORN_FAIL_RESULT();
+    if (h && h->remote)
+        return DornRemoteLogin(h, DornRemoteCall(h->remote.get(), "DornUserLogin", &DornUserLogin, user, password, outUser));
     if (!h)
         return DornResult::NoHandle;
     if (!user || !password)
@@ -121,6 +191,7 @@ int DornUserLogin(DORN_HANDLE h, const char* user, const char* password, IVMSDat
 int DornIssueLoginToken(DORN_HANDLE h, CKelString& token)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornIssueLoginToken, token);
     DORN_SESSION(h);
     QString text;
     const int rc = h->IssueToken(&text);
@@ -134,6 +205,8 @@ int DornUserLoginToken(DORN_HANDLE h, const char* user, const char* token, IVMSD
     if (outUser)
         *outUser = nullptr;
     DORN_FAIL_RESULT();
+    if (h && h->remote)
+        return DornRemoteLogin(h, DornRemoteCall(h->remote.get(), "DornUserLoginToken", &DornUserLoginToken, user, token, outUser));
     if (!h)
         return DornResult::NoHandle;
     if (!user || !token)
@@ -143,9 +216,15 @@ int DornUserLoginToken(DORN_HANDLE h, const char* user, const char* token, IVMSD
     return h->LoginToken(Text(user), QByteArray(token), outUser);
 }
 
-int DornUserLogout(DORN_HANDLE h, const char*, const char*)
+int DornUserLogout(DORN_HANDLE h, const char* user, const char* password)
 {
     DORN_FAIL_RESULT();
+    if (h && h->remote) {
+        const int rc = DornRemoteCall(h->remote.get(), "DornUserLogout", &DornUserLogout, user, password);
+        if (rc == DornResult::Ok)
+            h->remoteSession = false;
+        return rc;
+    }
     DORN_SESSION(h);
     return h->Logout();
 }
@@ -165,9 +244,10 @@ int DornAttachServer(DORN_HANDLE h, IKelCallback* callback)
     return DornResult::Ok;
 }
 
-int DornSyncronizeData(DORN_HANDLE h, int category, bool)
+int DornSyncronizeData(DORN_HANDLE h, int category, bool flag)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornSyncronizeData, category, flag);
     DORN_SESSION(h);
     // -1 is every category; the flag adds nothing to the category number.
     if (category == -1 || category == VMSCategory::Group)
@@ -182,6 +262,14 @@ IVMSData* DornGetVMSObject(DORN_HANDLE h, int objectType, unsigned id)
     DORN_FAIL_POINT(nullptr);
     if (!h)
         return nullptr;
+    if (h->remote) {
+        KelRefPtr<IVMSData> obj;
+        const QJsonArray args{objectType, double(id), true};
+        QJsonArray out;
+        if (h->remote->Call("DornGetVMSObject", args, &out) == DornResult::Ok && out.size() == 3)
+            obj = DornWire::MakeObject(out.at(2));
+        return obj.Detach();
+    }
     // Event configuration objects are kept by the event service.
     if (objectType == VMSType::EventConfig)
         return DornEventsConfigGet(h, id);
@@ -192,6 +280,7 @@ IVMSData* DornGetVMSObject(DORN_HANDLE h, int objectType, unsigned id)
 int DornGetVMSObjectAll(DORN_HANDLE h, int objectType, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetVMSObjectAll, objectType, list);
     DORN_SESSION(h);
     return list ? h->GetAll(objectType, list) : int(DornResult::BadArgument);
 }
@@ -199,13 +288,15 @@ int DornGetVMSObjectAll(DORN_HANDLE h, int objectType, IVMSList* list)
 int DornGetVMSObjectBatch(DORN_HANDLE h, int objectType, const QVector<unsigned>& ids, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetVMSObjectBatch, objectType, ids, list);
     DORN_SESSION(h);
     return list ? h->GetBatch(objectType, ids, list) : int(DornResult::BadArgument);
 }
 
-int DornQueryDataByObj(DORN_HANDLE h, int resultType, IVMSList* list, int ownerType, unsigned ownerId, bool)
+int DornQueryDataByObj(DORN_HANDLE h, int resultType, IVMSList* list, int ownerType, unsigned ownerId, bool flag)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE_AS(h, DornQueryDataByObj, int (*)(DORN_HANDLE, int, IVMSList*, int, unsigned, bool), resultType, list, ownerType, ownerId, flag);
     DORN_SESSION(h);
     return list ? h->QueryByOwner(resultType, list, ownerType, ownerId) : int(DornResult::BadArgument);
 }
@@ -215,9 +306,10 @@ int DornQueryDataByObj(DORN_HANDLE h, int resultType, IVMSList* list, int ownerT
     return DornQueryDataByObj(h, resultType, list, ownerType, key.id, key.flag);
 }
 
-int DornQueryDataByKey(DORN_HANDLE h, int objectType, IVMSList* list, int keyKind, const char* keyText, bool)
+int DornQueryDataByKey(DORN_HANDLE h, int objectType, IVMSList* list, int keyKind, const char* keyText, bool flag)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE_AS(h, DornQueryDataByKey, int (*)(DORN_HANDLE, int, IVMSList*, int, const char*, bool), objectType, list, keyKind, keyText, flag);
     DORN_SESSION(h);
     if (!list || !keyText)
         return DornResult::BadArgument;
@@ -229,25 +321,28 @@ int DornQueryDataByKey(DORN_HANDLE h, int objectType, IVMSList* list, int keyKin
     return DornQueryDataByKey(h, objectType, list, keyKind, key.text, key.flag);
 }
 
-int DornCreateData(DORN_HANDLE h, int, IVMSData* objOrList)
+int DornCreateData(DORN_HANDLE h, int category, IVMSData* objOrList)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornCreateData, category, objOrList);
     DORN_SESSION(h);
     return h->Create(objOrList);
 }
 
-int DornUpdateData(DORN_HANDLE h, int, IVMSData* objOrList)
+int DornUpdateData(DORN_HANDLE h, int category, IVMSData* objOrList)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornUpdateData, category, objOrList);
     if (h && DornEventsConfigIsUpdate(objOrList))
         return DornEventsConfigUpdate(h, objOrList);
     DORN_SESSION(h);
     return h->Update(objOrList);
 }
 
-int DornDeleteData(DORN_HANDLE h, int, IVMSData* objOrList)
+int DornDeleteData(DORN_HANDLE h, int category, IVMSData* objOrList)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeleteData, category, objOrList);
     DORN_SESSION(h);
     return h->Delete(objOrList);
 }
@@ -259,6 +354,7 @@ int DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnIndex, IVMSDataCHN*
     if (out)
         *out = nullptr;
     DORN_FAIL_RESULT();
+    DORN_REMOTE_AS(h, DornQueryChanByIDX, int (*)(DORN_HANDLE, unsigned, int, IVMSDataCHN**), devId, chnIndex, out);
     DORN_SESSION(h);
     return out ? h->QueryChannel(devId, chnIndex, out) : int(DornResult::BadArgument);
 }
@@ -266,6 +362,7 @@ int DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnIndex, IVMSDataCHN*
 int DornBatchGetDev(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornBatchGetDev, list);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::Device, list) : int(DornResult::BadArgument);
 }
@@ -287,6 +384,7 @@ int DeleteStored(DornServer* h, int type, unsigned id);
 int DornGetDev(DORN_HANDLE h, unsigned devId, IVMSDataDEV* out)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetDev, devId, out);
     DORN_SESSION(h);
     if (!out)
         return DornResult::BadArgument;
@@ -299,6 +397,7 @@ int DornGetDev(DORN_HANDLE h, unsigned devId, IVMSDataDEV* out)
 int DornUpdateDev(DORN_HANDLE h, IVMSDataDEV* dev)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornUpdateDev, dev);
     DORN_SESSION(h);
     return dev ? h->Update(dev) : int(DornResult::BadArgument);
 }
@@ -306,6 +405,7 @@ int DornUpdateDev(DORN_HANDLE h, IVMSDataDEV* dev)
 int DornDeleteDev(DORN_HANDLE h, unsigned devId)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeleteDev, devId);
     DORN_SESSION(h);
     KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(VMSType::Device, devId));
     return stored ? h->Delete(stored.Get()) : int(DornResult::NotFound);
@@ -314,6 +414,7 @@ int DornDeleteDev(DORN_HANDLE h, unsigned devId)
 int DornBatchDeleteDev(DORN_HANDLE h, const QVector<unsigned>& devIds)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornBatchDeleteDev, devIds);
     DORN_SESSION(h);
     // Ids that name no device are already as wanted; the rest go in one transaction.
     KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
@@ -324,6 +425,7 @@ int DornBatchDeleteDev(DORN_HANDLE h, const QVector<unsigned>& devIds)
 int DornQueryDeviceStatus(DORN_HANDLE h, const QVector<unsigned>& devIds)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornQueryDeviceStatus, devIds);
     DORN_SESSION(h);
     h->Link().PostStatus(devIds);
     return DornResult::Ok;
@@ -332,6 +434,7 @@ int DornQueryDeviceStatus(DORN_HANDLE h, const QVector<unsigned>& devIds)
 int DornGetChn(DORN_HANDLE h, unsigned chnId, IVMSDataCHN* out)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetChn, chnId, out);
     DORN_SESSION(h);
     if (!out)
         return DornResult::BadArgument;
@@ -355,9 +458,10 @@ bool ChannelsOnly(IVMSList* list)
 }
 } // namespace
 
-int DornBatchAddChn(DORN_HANDLE h, IVMSList* channels, bool)
+int DornBatchAddChn(DORN_HANDLE h, IVMSList* channels, bool flag)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornBatchAddChn, channels, flag);
     DORN_SESSION(h);
     if (!ChannelsOnly(channels))
         return DornResult::BadArgument;
@@ -372,6 +476,7 @@ int DornBatchAddChn(DORN_HANDLE h, IVMSList* channels, bool)
 int DornBatchUpdateChn(DORN_HANDLE h, IVMSList* channels)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornBatchUpdateChn, channels);
     DORN_SESSION(h);
     return ChannelsOnly(channels) ? h->Update(channels) : int(DornResult::BadArgument);
 }
@@ -379,6 +484,7 @@ int DornBatchUpdateChn(DORN_HANDLE h, IVMSList* channels)
 int DornDeleteChn(DORN_HANDLE h, unsigned chnId)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeleteChn, chnId);
     DORN_SESSION(h);
     return DeleteStored(h, VMSType::Channel, chnId);
 }
@@ -414,24 +520,28 @@ int DornDetachDeviceProbe(DORN_HANDLE h, IKelCallback* callback)
 int DornGetVideoChnList(DORN_HANDLE h, unsigned devId, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetVideoChnList, devId, list);
     return DeviceObjects(h, VMSType::Channel, devId, list);
 }
 
 int DornGetAlarmInList(DORN_HANDLE h, unsigned devId, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetAlarmInList, devId, list);
     return DeviceObjects(h, VMSType::AlarmIn, devId, list);
 }
 
 int DornGetIpsChnList(DORN_HANDLE h, unsigned devId, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetIpsChnList, devId, list);
     return DeviceObjects(h, VMSType::IpsChannel, devId, list);
 }
 
 int DornModifyUser(DORN_HANDLE h, IVMSDataUSR* user)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornModifyUser, user);
     DORN_SESSION(h);
     return user ? h->ModifyUser(user) : int(DornResult::BadArgument);
 }
@@ -439,6 +549,7 @@ int DornModifyUser(DORN_HANDLE h, IVMSDataUSR* user)
 int DornAddUser(DORN_HANDLE h, IVMSDataUSR* user)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornAddUser, user);
     DORN_SESSION(h);
     return user ? h->AddUser(user) : int(DornResult::BadArgument);
 }
@@ -446,13 +557,15 @@ int DornAddUser(DORN_HANDLE h, IVMSDataUSR* user)
 int DornDeleteUser(DORN_HANDLE h, unsigned id)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeleteUser, id);
     DORN_SESSION(h);
     return h->DeleteUser(id);
 }
 
-int DornGetUserList(DORN_HANDLE h, IVMSList* list, bool)
+int DornGetUserList(DORN_HANDLE h, IVMSList* list, bool flag)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetUserList, list, flag);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::User, list) : int(DornResult::BadArgument);
 }
@@ -462,6 +575,7 @@ int DornGetUserList(DORN_HANDLE h, IVMSList* list, bool)
 int DornCreatePreviewScreen(DORN_HANDLE h, IVMSDataPreviewScreen* screen)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornCreatePreviewScreen, screen);
     DORN_SESSION(h);
     return screen ? h->Create(screen) : int(DornResult::BadArgument);
 }
@@ -469,6 +583,7 @@ int DornCreatePreviewScreen(DORN_HANDLE h, IVMSDataPreviewScreen* screen)
 int DornGetPreviewScreen(DORN_HANDLE h, unsigned screenId, IVMSDataPreviewScreen* screen)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetPreviewScreen, screenId, screen);
     DORN_SESSION(h);
     if (!screen)
         return DornResult::BadArgument;
@@ -481,6 +596,7 @@ int DornGetPreviewScreen(DORN_HANDLE h, unsigned screenId, IVMSDataPreviewScreen
 int DornUpdatePreviewScreen(DORN_HANDLE h, IVMSDataPreviewScreen* screen)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornUpdatePreviewScreen, screen);
     DORN_SESSION(h);
     return screen ? h->Update(screen) : int(DornResult::BadArgument);
 }
@@ -500,6 +616,7 @@ int DeleteStored(DornServer* h, int type, unsigned id)
 int DornDeletePreviewScreen(DORN_HANDLE h, unsigned screenId)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeletePreviewScreen, screenId);
     DORN_SESSION(h);
     return DeleteStored(h, VMSType::PreviewScreen, screenId);
 }
@@ -507,6 +624,7 @@ int DornDeletePreviewScreen(DORN_HANDLE h, unsigned screenId)
 int DornDeletePreviewMeta(DORN_HANDLE h, unsigned metaId)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeletePreviewMeta, metaId);
     DORN_SESSION(h);
     return DeleteStored(h, VMSType::PreviewData, metaId);
 }
@@ -518,6 +636,11 @@ int DornEVTAttach(DORN_HANDLE h, IKelCallback* callback)
     if (!callback)
         return DornResult::BadArgument;
     h->notifier.AddEventCallback(callback);
+    // The server pushes the feed of a remote handle once it has a holder.
+    if (h->remote && !h->remoteEvents.exchange(true)) {
+        locker.unlock();
+        h->remote->Call("DornEVTAttach", QJsonArray(), nullptr);
+    }
     return DornResult::Ok;
 }
 
@@ -598,6 +721,7 @@ int DornRECGetDeviceURL(DORN_HANDLE h, unsigned devId, CKelString& url)
 {
     url = CKelString();
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornRECGetDeviceURL, devId, url);
     DORN_SESSION(h);
     const KelRefPtr<IVMSDataDEV> server = RecordServerOf(h, devId);
     if (!server)
@@ -664,18 +788,21 @@ int StorePlan(DORN_HANDLE h, IVMSDataCHNRec* plan, bool create)
 int DornRECCreateChan(DORN_HANDLE h, IVMSDataCHNRec* plan)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornRECCreateChan, plan);
     return StorePlan(h, plan, true);
 }
 
 int DornRECUpdateChan(DORN_HANDLE h, IVMSDataCHNRec* plan)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornRECUpdateChan, plan);
     return StorePlan(h, plan, false);
 }
 
 int DornRECDeleteChan(DORN_HANDLE h, unsigned planId)
 {
     DORN_FAIL_POINT(0);
+    DORN_REMOTE(h, DornRECDeleteChan, planId);
     if (!h)
         return 0;
     std::unique_lock<std::mutex> locker(h->mutex);
@@ -702,6 +829,7 @@ int DornRECDeleteChan(DORN_HANDLE h, unsigned planId)
 
 int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit)
 {
+    DORN_REMOTE(h, DornSetEventServerDeviceLimit, limit);
     if (!h)
         return DornResult::NoHandle;
     h->eventServerDeviceLimit = qMax(0, limit);
@@ -710,6 +838,7 @@ int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit)
 
 int DornSetDeviceLimit(DORN_HANDLE h, int limit)
 {
+    DORN_REMOTE(h, DornSetDeviceLimit, limit);
     if (!h)
         return DornResult::NoHandle;
     h->deviceLimit = qMax(0, limit);
@@ -718,6 +847,7 @@ int DornSetDeviceLimit(DORN_HANDLE h, int limit)
 
 int DornGetDeviceLimit(DORN_HANDLE h)
 {
+    DORN_REMOTE(h, DornGetDeviceLimit);
     if (!h)
         return DornResult::NoHandle;
     return h->deviceLimit.load();
@@ -725,6 +855,7 @@ int DornGetDeviceLimit(DORN_HANDLE h)
 
 int DornGetDeviceRoom(DORN_HANDLE h)
 {
+    DORN_REMOTE(h, DornGetDeviceRoom);
     DORN_SESSION(h);
     return qMax(0, h->deviceLimit.load() - h->StoredDeviceCount());
 }

@@ -1,6 +1,7 @@
 // Cruise tasks and plans over the generic object calls of the embedded server.
 #include <DornClient/DornClient.h>
 
+#include "DornRemote.h"
 #include "DornSession.h"
 
 #include <SightCore/IVMSList.h>
@@ -19,6 +20,7 @@ int CopyStored(DornServer* h, int type, unsigned id, IVMSData* out)
 int DornGetCruiseTaskList(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetCruiseTaskList, list);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::CruiseTask, list) : int(DornResult::BadArgument);
 }
@@ -26,6 +28,7 @@ int DornGetCruiseTaskList(DORN_HANDLE h, IVMSList* list)
 int DornGetCruiseScheduleList(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetCruiseScheduleList, list);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::CruiseSchedule, list) : int(DornResult::BadArgument);
 }
@@ -33,6 +36,7 @@ int DornGetCruiseScheduleList(DORN_HANDLE h, IVMSList* list)
 int DornGetCruiseTask(DORN_HANDLE h, unsigned taskId, IVMSDataCruiseTask* task)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetCruiseTask, taskId, task);
     DORN_SESSION(h);
     return CopyStored(h, VMSType::CruiseTask, taskId, task);
 }
@@ -40,6 +44,7 @@ int DornGetCruiseTask(DORN_HANDLE h, unsigned taskId, IVMSDataCruiseTask* task)
 int DornGetCruiseSchedule(DORN_HANDLE h, unsigned planId, IVMSDataCruiseSchedule* plan)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetCruiseSchedule, planId, plan);
     DORN_SESSION(h);
     return CopyStored(h, VMSType::CruiseSchedule, planId, plan);
 }
@@ -47,6 +52,7 @@ int DornGetCruiseSchedule(DORN_HANDLE h, unsigned planId, IVMSDataCruiseSchedule
 int DornUpdateCruiseSchedule(DORN_HANDLE h, IVMSDataCruiseSchedule* plan)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornUpdateCruiseSchedule, plan);
     DORN_SESSION(h);
     return plan ? h->Update(plan) : int(DornResult::BadArgument);
 }
@@ -54,6 +60,7 @@ int DornUpdateCruiseSchedule(DORN_HANDLE h, IVMSDataCruiseSchedule* plan)
 int DornDeleteDataByKey(DORN_HANDLE h, int category, int objectType, unsigned id)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeleteDataByKey, category, objectType, id);
     DORN_SESSION(h);
     if ((objectType >> 8) != category || objectType == VMSType::User)
         return DornResult::BadArgument;

@@ -1,6 +1,7 @@
 // Channel groups over the generic object calls of the embedded server.
 #include <DornClient/DornClient.h>
 
+#include "DornRemote.h"
 #include "DornSession.h"
 
 #include <SightCore/IVMSList.h>
@@ -194,16 +195,18 @@ bool Named(const IVMSDataGRP* group)
 
 } // namespace
 
-int DornGetGroupList(DORN_HANDLE h, IVMSList* list, int)
+int DornGetGroupList(DORN_HANDLE h, IVMSList* list, int flag)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetGroupList, list, flag);
     DORN_GROUP_SESSION(h);
     return ListGroups(h, list, false);
 }
 
-int DornGetGroupList2(DORN_HANDLE h, IVMSList* list, int)
+int DornGetGroupList2(DORN_HANDLE h, IVMSList* list, int flag)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetGroupList2, list, flag);
     DORN_GROUP_SESSION(h);
     return ListGroups(h, list, true);
 }
@@ -211,6 +214,7 @@ int DornGetGroupList2(DORN_HANDLE h, IVMSList* list, int)
 int DornGetGroup(DORN_HANDLE h, unsigned groupId, IVMSDataGRP* out)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetGroup, groupId, out);
     DORN_GROUP_SESSION(h);
     if (!out)
         return DornResult::BadArgument;
@@ -278,6 +282,7 @@ bool GroupsOf(IVMSList* list, QVector<IVMSDataGRP*>* out)
 int DornAddGroup(DORN_HANDLE h, IVMSDataGRP* group)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornAddGroup, group);
     DORN_GROUP_SESSION(h);
     if (!group)
         return DornResult::BadArgument;
@@ -287,6 +292,7 @@ int DornAddGroup(DORN_HANDLE h, IVMSDataGRP* group)
 int DornModifyGroup(DORN_HANDLE h, IVMSDataGRP* group)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornModifyGroup, group);
     DORN_GROUP_SESSION(h);
     if (!group)
         return DornResult::BadArgument;
@@ -296,6 +302,7 @@ int DornModifyGroup(DORN_HANDLE h, IVMSDataGRP* group)
 int DornAddGroupBatch(DORN_HANDLE h, IVMSList* groups)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornAddGroupBatch, groups);
     DORN_GROUP_SESSION(h);
     QVector<IVMSDataGRP*> g;
     if (!GroupsOf(groups, &g))
@@ -306,6 +313,7 @@ int DornAddGroupBatch(DORN_HANDLE h, IVMSList* groups)
 int DornModifyGroupBatch(DORN_HANDLE h, IVMSList* groups)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornModifyGroupBatch, groups);
     DORN_GROUP_SESSION(h);
     QVector<IVMSDataGRP*> g;
     if (!GroupsOf(groups, &g))
@@ -316,6 +324,7 @@ int DornModifyGroupBatch(DORN_HANDLE h, IVMSList* groups)
 int DornDeleteGroup(DORN_HANDLE h, unsigned groupId)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeleteGroup, groupId);
     DORN_GROUP_SESSION(h);
     if (groupId == IVMSDataGRP::DefaultGroupId)
         return DornResult::BadArgument;
@@ -328,6 +337,7 @@ int DornDeleteGroup(DORN_HANDLE h, unsigned groupId)
 int DornDeleteDataBatch(DORN_HANDLE h, int category, int objectType, const QVector<unsigned>& ids)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeleteDataBatch, category, objectType, ids);
     DORN_GROUP_SESSION(h);
     if ((objectType >> 8) != category || objectType == VMSType::User)
         return DornResult::BadArgument;
@@ -345,6 +355,7 @@ int DornDeleteDataBatch(DORN_HANDLE h, int category, int objectType, const QVect
 int DornGetPort(DORN_HANDLE h, unsigned portId, IVMSDataPORT* out)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetPort, portId, out);
     DORN_GROUP_SESSION(h);
     if (!out)
         return DornResult::BadArgument;
@@ -355,6 +366,7 @@ int DornGetPort(DORN_HANDLE h, unsigned portId, IVMSDataPORT* out)
 int DornGetEMapBinder(DORN_HANDLE h, unsigned binderId, IVMSDataEMAPBinder* out)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetEMapBinder, binderId, out);
     DORN_GROUP_SESSION(h);
     if (!out)
         return DornResult::BadArgument;

@@ -1,6 +1,7 @@
 #include "DornServer.h"
 
 #include "DornCrypto.h"
+#include "DornRemote.h"
 #include <PellEvent/PellEvent.h>
 #include <SightCore/VMSDataGRP.h>
 
@@ -1243,6 +1244,8 @@ void DornServer::Announce(const QVector<Change>& changes)
         KelRefPtr<IVMSData> now = KelRefPtr<IVMSData>::Adopt(c.now->Duplicate());
         KelRefPtr<IVMSData> before = c.before ? KelRefPtr<IVMSData>::Adopt(c.before->Duplicate()) : nullptr;
         notifier.PostNotice(VMSNotice::Code(unsigned(c.now->GetCategory()), c.kind), now.Get(), before.Get());
+        if (peerNotice && !m_linkWriting)
+            peerNotice(VMSNotice::Code(unsigned(c.now->GetCategory()), c.kind), now.Get(), before.Get());
         if (c.kind == VMSNotice::Changed && c.now->GetObjectID() == VMSType::User && c.now->GetID() == m_userId) {
             m_userType = static_cast<IVMSDataUSR*>(c.now.Get())->GetType();
             notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::CurrentUserChanged), now.Get(), nullptr);
@@ -1389,5 +1392,30 @@ void DornServer::LogChanges(const QVector<Change>& changes)
             continue;
         const int operation = c.kind == VMSNotice::Added ? 0 : c.kind == VMSNotice::Removed ? 1 : 2;
         QueueLog(1, module, operation, c.now.Get());
+    }
+}
+
+// --- Changes of other handles of the store -------------------------------------------------------
+
+DornServer::DornServer() = default;
+DornServer::~DornServer() = default;
+
+void DornServer::ApplyPeerChange(unsigned code, IVMSData* now, IVMSData* before)
+{
+    if (!now)
+        return;
+    const unsigned kind = code & 0xFFFFu;
+    const int type = now->GetObjectID();
+    // Accounts are read from the store each time; other categories follow once loaded here.
+    if (type != VMSType::User && m_loaded.contains(now->GetCategory())) {
+        if (kind == VMSNotice::Removed)
+            CacheRemove(type, now->GetID());
+        else if (kind == VMSNotice::Added || kind == VMSNotice::Changed)
+            CachePut(type, now->GetID(), KelRefPtr<IVMSData>::Adopt(now->Duplicate()));
+    }
+    notifier.PostNotice(code, now, before);
+    if (kind == VMSNotice::Changed && type == VMSType::User && now->GetID() == m_userId && m_userId != 0) {
+        m_userType = static_cast<IVMSDataUSR*>(now)->GetType();
+        notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::CurrentUserChanged), now, nullptr);
     }
 }

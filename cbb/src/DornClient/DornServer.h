@@ -34,7 +34,7 @@ struct DornServer
     // would read as a finished upgrade).
     static constexpr int NoUpgradeState = -1;
 
-    DornServer() = default;
+    DornServer();
     DornServer(const DornServer&) = delete;
     DornServer& operator=(const DornServer&) = delete;
 
@@ -50,7 +50,10 @@ struct DornServer
     int AddUser(IVMSDataUSR* user);
     int ModifyUser(IVMSDataUSR* user);
     int DeleteUser(unsigned id);
-    bool LoggedIn() const { return m_userId != 0; }
+    // A remote handle holds its session on the server; the flag follows its login calls.
+    bool LoggedIn() const { return remote ? remoteSession.load() : m_userId != 0; }
+    std::atomic<bool> remoteSession{false};
+    std::atomic<bool> remoteEvents{false}; // the server pushes the event feed
 
     // Objects.
     int Synchronise(int category);
@@ -107,6 +110,18 @@ struct DornServer
     // The handle lock; a standard mutex so that thread checkers see it.
     std::mutex mutex;
     DornNotifier notifier;
+
+    // A server hosting several handles of one store hears here of every change a call stored
+    // through this handle (borrowed objects, the handle lock held: it may only queue them).
+    std::function<void(unsigned code, IVMSData* now, IKelRef* before)> peerNotice;
+    // A change another handle of the same store made: the cache follows and the notice goes to
+    // this handle's callback. The handle lock held.
+    void ApplyPeerChange(unsigned code, IVMSData* now, IVMSData* before);
+
+    // Set on a handle whose server runs in another process (DornRemote.h): every call goes
+    // over its connection instead of to this object's store.
+    std::unique_ptr<class DornRemote> remote;
+    ~DornServer();
 
 private:
     // One stored change, announced after the transaction commits.

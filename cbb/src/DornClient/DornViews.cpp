@@ -1,6 +1,7 @@
 // Saved views, custom layouts and preview data over the generic store.
 #include "DornFailPoint.h"
 #include "DornServer.h"
+#include "DornRemote.h"
 #include "DornSession.h"
 
 #include <DornClient/DornClient.h>
@@ -24,6 +25,7 @@ int DeleteById(DornServer* h, int type, unsigned id)
 int DornGetViewList(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetViewList, list);
     DORN_SESSION(h);
     return list ? h->GetAll(VMSType::View, list) : int(DornResult::BadArgument);
 }
@@ -31,6 +33,7 @@ int DornGetViewList(DORN_HANDLE h, IVMSList* list)
 int DornCreateView(DORN_HANDLE h, IVMSDataPanelVIEW* view)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornCreateView, view);
     DORN_SESSION(h);
     return view ? h->Create(view) : int(DornResult::BadArgument);
 }
@@ -38,6 +41,7 @@ int DornCreateView(DORN_HANDLE h, IVMSDataPanelVIEW* view)
 int DornUpdateView(DORN_HANDLE h, IVMSDataPanelVIEW* view)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornUpdateView, view);
     DORN_SESSION(h);
     return view ? h->Update(view) : int(DornResult::BadArgument);
 }
@@ -45,6 +49,7 @@ int DornUpdateView(DORN_HANDLE h, IVMSDataPanelVIEW* view)
 int DornDeleteView(DORN_HANDLE h, unsigned viewId)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeleteView, viewId);
     DORN_SESSION(h);
     return DeleteById(h, VMSType::View, viewId);
 }
@@ -52,6 +57,7 @@ int DornDeleteView(DORN_HANDLE h, unsigned viewId)
 int DornCreateLayout(DORN_HANDLE h, IVMSDataPanelLayout* layout)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornCreateLayout, layout);
     DORN_SESSION(h);
     return layout ? h->Create(layout) : int(DornResult::BadArgument);
 }
@@ -59,6 +65,7 @@ int DornCreateLayout(DORN_HANDLE h, IVMSDataPanelLayout* layout)
 int DornUpdateLayout(DORN_HANDLE h, IVMSDataPanelLayout* layout)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornUpdateLayout, layout);
     DORN_SESSION(h);
     return layout ? h->Update(layout) : int(DornResult::BadArgument);
 }
@@ -66,6 +73,7 @@ int DornUpdateLayout(DORN_HANDLE h, IVMSDataPanelLayout* layout)
 int DornDeleteLayout(DORN_HANDLE h, unsigned layoutId)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornDeleteLayout, layoutId);
     DORN_SESSION(h);
     return DeleteById(h, VMSType::Layout, layoutId);
 }
@@ -73,6 +81,7 @@ int DornDeleteLayout(DORN_HANDLE h, unsigned layoutId)
 int DornGetPreviewMeta(DORN_HANDLE h, unsigned metaId, IVMSDataPRE* out)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornGetPreviewMeta, metaId, out);
     DORN_SESSION(h);
     if (!out)
         return DornResult::BadArgument;
@@ -85,6 +94,7 @@ int DornGetPreviewMeta(DORN_HANDLE h, unsigned metaId, IVMSDataPRE* out)
 int DornCreatePreviewMeta(DORN_HANDLE h, IVMSDataPRE* data)
 {
     DORN_FAIL_RESULT();
+    DORN_REMOTE(h, DornCreatePreviewMeta, data);
     DORN_SESSION(h);
     return data ? h->Create(data) : int(DornResult::BadArgument);
 }

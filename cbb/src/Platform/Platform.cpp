@@ -144,6 +144,7 @@ QList<ProcessInfo> RunningProcesses()
         ProcessInfo info;
         info.pid = pid;
         info.name = processName(proc.filePath(e));
+        info.uid = QFileInfo(proc.filePath(e)).ownerId();
         if (!info.name.isEmpty())
             list.append(info);
     }
@@ -153,12 +154,16 @@ QList<ProcessInfo> RunningProcesses()
 
 bool IsProcessRunning(const QString& name)
 {
-    const QString wanted = ExeName(name);
+    const QString wanted = QFileInfo(ExeName(name)).fileName();
     if (wanted.isEmpty())
         return false;
+    // Another user's copy (a second desktop session) is not ours to count or to talk to, and
+    // "SightEventsX" is no copy of "SightEvents".
+    const qint64 self = qint64(::getuid());
     const QList<ProcessInfo> list = RunningProcesses();
-    return std::any_of(list.begin(), list.end(),
-                       [&](const ProcessInfo& p) { return p.name.contains(wanted, Qt::CaseSensitive); });
+    return std::any_of(list.begin(), list.end(), [&](const ProcessInfo& p) {
+        return p.name == wanted && (p.uid < 0 || p.uid == self);
+    });
 }
 
 QString ExeName(const QString& name)

@@ -12,6 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <functional>
 
 namespace {
@@ -135,18 +140,37 @@ private slots:
 
 void TestDornClient::storePath()
 {
+    // A server address names the server's store; any other text is a store file.
     const QString local = DornStorePath("local").ToQString();
-    QVERIFY(local.endsWith(QLatin1String("/server/dorn.db")));
+    QVERIFY(local.endsWith(QLatin1String("/SightServer/dorn.db")));
     QCOMPARE(DornStorePath("").ToQString(), local);
+    QCOMPARE(DornStorePath("127.0.0.1:8090").ToQString(), local);
     QCOMPARE(DornStorePath("/tmp/x/other.db").ToQString(), QStringLiteral("/tmp/x/other.db"));
+    QCOMPARE(DornStorePath("other.db").ToQString(), QStringLiteral("other.db"));
 
-    // The default store is created with its folders.
+    // A file address opens its store in this process, creating its folders.
+    QTemporaryDir dir;
+    const QByteArray file = dir.filePath(QStringLiteral("deep/store/dorn.db")).toUtf8();
     DORN_HANDLE h = nullptr;
-    QCOMPARE(DornCreateServer("", &h), int(DornResult::Ok));
+    QCOMPARE(DornCreateServer(file.constData(), &h), int(DornResult::Ok));
     QVERIFY(h);
-    QVERIFY(QFile::exists(local));
+    QVERIFY(QFile::exists(QString::fromUtf8(file)));
     QCOMPARE(DornDeleteServer(h), int(DornResult::Ok));
     QCOMPARE(DornDeleteServer(nullptr), int(DornResult::Ok));
+
+    // A server address where nothing listens: a port this test holds without listening on it.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof in;
+    QVERIFY(::bind(held, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0);
+    QVERIFY(::getsockname(held, reinterpret_cast<sockaddr*>(&in), &size) == 0);
+    const QByteArray silent = "127.0.0.1:" + QByteArray::number(ntohs(in.sin_port));
+    h = nullptr;
+    QCOMPARE(DornCreateServer(silent.constData(), &h), int(DornResult::StoreError));
+    QVERIFY(!h);
+    ::close(held);
 }
 
 void TestDornClient::firstAdmin()

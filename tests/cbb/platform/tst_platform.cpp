@@ -181,7 +181,10 @@ void TestPlatform::isProcessRunning_data()
     const QString self = selfName();
     QTest::newRow("own name") << self << true;
     QTest::newRow("windows file name") << self + QStringLiteral(".exe") << true;
-    QTest::newRow("part of the name") << self.mid(1, 6) << true;
+    QTest::newRow("part of the name") << self.mid(1, 6) << false;
+    QTest::newRow("start of the name") << self.left(self.size() - 1) << false;
+    QTest::newRow("longer name") << self + QStringLiteral("X") << false;
+    QTest::newRow("with a folder") << QStringLiteral("/opt/elsewhere/") + self << true;
     QTest::newRow("other case") << self.toUpper() << false;
     QTest::newRow("absent") << QStringLiteral("no-such-program-4711") << false;
     QTest::newRow("empty") << QString() << false;
@@ -262,6 +265,14 @@ void TestPlatform::hooksReplaceProcessCalls()
     QCOMPARE(calls, QStringList{QStringLiteral("/nowhere/SightServer|-a|/nowhere")});
     QVERIFY(Platform::IsProcessRunning(QStringLiteral("SightServer.exe")));
     QVERIFY(!Platform::IsProcessRunning(selfName()));
+    // Another user's copy does not count; one of this user does.
+    const qint64 me = qint64(::getuid());
+    Platform::SetProcessLister([me] {
+        return QList<Platform::ProcessInfo>{{QStringLiteral("SightEvents"), 80, me + 1},
+                                            {QStringLiteral("SightRecorder"), 81, me}};
+    });
+    QVERIFY(!Platform::IsProcessRunning(QStringLiteral("SightEvents")));
+    QVERIFY(Platform::IsProcessRunning(QStringLiteral("SightRecorder")));
 
     // Empty hooks give the real calls back.
     Platform::SetProcessStarter({});

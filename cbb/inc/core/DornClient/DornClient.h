@@ -59,11 +59,22 @@ int DornInitialize();
 int DornInvalidate();
 
 // --- Connection -----------------------------------------------------------------------------
-// address: empty or "local" opens the embedded store in the user's data folder; any other text
-// names the store file. The handle exists until DornDeleteServer.
+// address: "host:port" of a management server (DornProtocol.h); "host" alone (an IP address or
+// "localhost") takes DornDefaultServerPort(); empty or "local" is 127.0.0.1 with that port.
+// StoreError when no server answers there. Any other text names a store file that is opened in
+// this process (tests and the library's own benchmarks). The handle exists until
+// DornDeleteServer.
 int DornCreateServer(const char* address, DORN_HANDLE* out);
-// The file the embedded store of an address lives in (for messages and tests).
+// The file the store of an address lives in: SightServer's store for a server address, the
+// named file otherwise (for messages and tests).
 CKelString DornStorePath(const char* address);
+// The port of this machine's management server: "PgConfigData/port" of "SightServer.ini" in
+// the program folder, 8088 when it is not set.
+quint16 DornDefaultServerPort();
+// How long a connection to a server may stay silent before it counts as lost (a notice of
+// category 0x7FFF, kind 1, once); process-wide, for connections made afterwards. At least
+// 100 ms (BadArgument below); 5000 ms unless set.
+int DornSetHeartbeat(int ms);
 // 1 when the store has no account yet: the first login then creates "admin".
 int DornNeedsFirstAdmin(DORN_HANDLE h);
 // Creates the "admin" account with the chosen password; only on a store without accounts.

@@ -40,6 +40,11 @@ int PellSetSupportManyDevices(bool many);
 int PellSetAutoCreateSupperUser(bool create);
 int PellSetAwsEnable(int enable);
 int PellSetShowPlate(int show);
+// The address the server listens on (default 127.0.0.1); -1 for text that is no address.
+int PellSetListenAddress(const char* address);
+// The folder of the server's store and pairing data (default "SightServer" in the user's data
+// folder). The first start in a folder without a store takes over the client's former store.
+int PellSetDataFolder(const char* folder);
 
 // Server objects. PellCreateServer gives null when the library is not initialised.
 PELL_HANDLE PellCreateServer(uint16_t port);
@@ -48,6 +53,9 @@ int PellAttachServer(PELL_HANDLE server, IKelCallback* holder, KelCallbackFn fn)
 int PellDetachServer(PELL_HANDLE server, IKelCallback* holder, KelCallbackFn fn);
 int PellStopServer(PELL_HANDLE server);
 int PellReleaseServer(PELL_HANDLE server);
+// The port a running server listens on (useful after PellCreateServer(0)); -1 when it is not
+// running.
+int PellServerPort(PELL_HANDLE server);
 
 // Writes the pairing file (path in the local 8-bit code page) that the recording and event
 // services import.

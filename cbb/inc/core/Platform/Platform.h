@@ -13,12 +13,14 @@ struct ProcessInfo
 {
     QString name; // executable file name, without folder
     qint64 pid = 0;
+    qint64 uid = -1; // the owner's user id; -1 when unknown (counted as this user's)
 };
 
 // Every process visible in /proc, in ascending pid order.
 QList<ProcessInfo> RunningProcesses();
-// True when some process's executable name contains name (case-sensitive). A trailing ".exe" of
-// name is dropped first; an empty name never matches.
+// True when a process of this user runs an executable of exactly that file name (case-sensitive;
+// a folder in name is ignored). A trailing ".exe" of name is dropped first; an empty name never
+// matches.
 bool IsProcessRunning(const QString& name);
 
 // A Windows program file name in its form on this platform: drops a trailing ".exe" (any case).
@@ -80,6 +82,16 @@ extern const char RaiseAnswer[];  // "raised\n"
 // answered; false when none listens (also a socket file left by a program that died) or when no
 // answer came within timeoutMs.
 bool RequestRaise(const QString& title, int timeoutMs = 1000);
+
+// The local IPv4 address of this computer: the source address of the route towards
+// routeTarget (an IPv4 address; found by connecting a UDP socket, which sends nothing), else
+// FirstIPv4Address().
+QString GetLocalIPAddress(const QString& routeTarget);
+// The first IPv4 address of the network interfaces that is neither loopback nor 0.0.0.0, else
+// "127.0.0.1".
+QString FirstIPv4Address();
+// The source address the system picks for traffic to target; empty when there is no route.
+QString RouteSourceAddress(const QString& target);
 
 // Administrator rights (effective user id 0).
 bool IsAdministrator();

@@ -135,6 +135,17 @@ public:
     static qint64 getGBtoByte(int gb) { return qint64(gb) * 1024 * 1024 * 1024; }
     // The path as the media engine takes it (the local 8-bit encoding of file names).
     static QByteArray getLocalChar(const QString& text);
+    // The same into a caller's buffer: at most limit bytes, then a NUL (buffer holds limit + 1).
+    // The number of bytes copied; 0 for a null buffer or a negative limit.
+    static int getLocalChar(const QString& text, char* buffer, int limit);
+    // Stored secrets of the server panels ("pwd" of "SightServer.ini"): sealed with AES-256-GCM
+    // under a random key of this installation, kept in CipherKeyFile() (owner-only, made by the
+    // first EncryptStringEx). The text form is "{kse1}" followed by Base64. DecryptStringEx
+    // gives true with the plain text, true with an empty text for an empty input, and false with
+    // an empty text for anything else (no key, another installation's text, damage).
+    static bool EncryptStringEx(const QString& plain, QString& sealed);
+    static bool DecryptStringEx(const QString& sealed, QString& plain);
+    static QString CipherKeyFile();
     // Save targets of the media engine: "filew://local/type=rec|pic&format=...&pathname=<folder>"
     // (a recording also "&time=<seconds>" per file) under the record or picture folder of the
     // file-save options, in "Record/<device id>/<channel id>" or "Live/<device id>"; format from

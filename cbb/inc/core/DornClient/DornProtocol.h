@@ -1,0 +1,85 @@
+#pragma once
+
+// The connection between DornClient and the management server (PellServer).
+//
+// Transport: one TCP connection per DORN_HANDLE, on loopback by default.
+//
+// Frames: a 4-byte unsigned length (big-endian) followed by that many bytes. The length is
+// checked before anything is allocated: 0 or more than MaxFrameBeforeKey before the key
+// exchange, more than MaxFrame after it, closes the connection (that connection only).
+//
+// Key exchange (the two first frames, not sealed, JSON):
+//   server -> client  {"proto": "dorn-link/1", "key": <base64 X25519 public key>}
+//   client -> server  {"proto": "dorn-link/1", "key": <base64 X25519 public key>}
+// Both ends derive the link key SHA-256("dorn-link/1" | shared secret | server key | client key).
+// Every later frame is sealed with it (AES-256-GCM, random nonce: nonce | cipher text | tag), so
+// passwords, tokens and device credentials inside calls never cross the connection in the clear;
+// a frame that does not open with the key closes the connection.
+//
+// Sealed frames hold one JSON object each:
+//   call    {"id": n, "call": "<DornClient call name>", "args": [...]}
+//   reply   {"id": n, "rc": <int result>, "out": [...]}   out: the arguments as the call left
+//           them (objects, lists and strings the call fills; null for plain values)
+//   ping    {"ping": n}   answered with {"pong": n}; the client sends one every third of its
+//           heartbeat and counts the connection lost when nothing arrives within the heartbeat
+//   notice  {"notice": code, "obj": <object>, "second": <object>}   a change notice
+//   event   {"event": code, "obj": <object>}                        an event-feed item
+// An object is {"t": object type, "i": id, "j": its fields} (lists: "items" with the elements).
+//
+// Sessions: one login per connection; a second login on a connection that holds a session is
+// refused (Failed) until its logout. Every call other than those DornClient lets run without a
+// login answers NotLoggedIn before the login.
+
+#include <QByteArray>
+#include <QJsonObject>
+
+#include <mutex>
+
+namespace DornProtocol {
+
+constexpr const char* Name = "dorn-link/1";
+constexpr quint32 MaxFrameBeforeKey = 4096;
+constexpr quint32 MaxFrame = 256u * 1024 * 1024;
+// The heartbeat of a client connection unless DornSetHeartbeat changes it.
+constexpr int DefaultHeartbeatMs = 5000;
+
+// One end of an open connection (a connected socket descriptor it owns).
+class Link
+{
+public:
+    explicit Link(int fd);
+    ~Link();
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    // The key exchange; false (and the link is unusable) when the peer does not follow it.
+    bool HandshakeAsServer(int timeoutMs);
+    bool HandshakeAsClient(int timeoutMs);
+
+    // Seals and sends one object; false once the connection failed. Any thread.
+    bool Send(const QJsonObject& message);
+    // One object: 1 received, 0 nothing within timeoutMs, -1 closed, bad frame or failed seal.
+    // One reader thread only.
+    int Receive(QJsonObject* message, int timeoutMs);
+
+    // Wakes a reader and fails later sends (the descriptor stays open until destruction).
+    void Shutdown();
+    int Descriptor() const { return m_fd; }
+
+private:
+    bool SendFrame(const QByteArray& body);
+    int ReceiveFrame(QByteArray* body, quint32 maxSize, int timeoutMs);
+    bool ReadExact(char* data, qint64 size, int timeoutMs);
+    bool Exchange(bool server, int timeoutMs);
+
+    int m_fd = -1;
+    QByteArray m_key;
+    std::mutex m_writeMutex;
+};
+
+// Splits "host:port", "[v6]:port", "host" (port 0). False for text that is no address.
+bool ParseAddress(const QString& address, QString* host, quint16* port);
+// A connected socket to host:port within timeoutMs, or -1.
+int Connect(const QString& host, quint16 port, int timeoutMs);
+
+} // namespace DornProtocol

@@ -1,0 +1,313 @@
+#include <DornClient/DornProtocol.h>
+
+#include "DornCrypto.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <openssl/evp.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcDornLink, "dorn.link", QtWarningMsg)
+
+namespace DornProtocol {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Remaining(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+// Waits until the descriptor is readable (or writable); false on time-out or failure.
+bool WaitFor(int fd, short events, int timeoutMs)
+{
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, timeoutMs);
+        if (n > 0)
+            return true;
+        if (n == 0)
+            return false;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+struct PKeyDeleter
+{
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct PCtxDeleter
+{
+    void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
+};
+using PKey = std::unique_ptr<EVP_PKEY, PKeyDeleter>;
+using PCtx = std::unique_ptr<EVP_PKEY_CTX, PCtxDeleter>;
+
+PKey NewKey()
+{
+    PCtx ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_X25519, nullptr));
+    EVP_PKEY* key = nullptr;
+    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &key) != 1)
+        return nullptr;
+    return PKey(key);
+}
+
+QByteArray PublicBytes(EVP_PKEY* key)
+{
+    size_t size = 32;
+    QByteArray out(int(size), '\0');
+    if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(out.data()), &size) != 1 || size != 32)
+        return QByteArray();
+    return out;
+}
+
+QByteArray Shared(EVP_PKEY* own, const QByteArray& peerPublic)
+{
+    if (peerPublic.size() != 32)
+        return QByteArray();
+    PKey peer(EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr,
+                                          reinterpret_cast<const unsigned char*>(peerPublic.constData()), 32));
+    PCtx ctx(EVP_PKEY_CTX_new(own, nullptr));
+    size_t size = 0;
+    if (!peer || !ctx || EVP_PKEY_derive_init(ctx.get()) != 1 || EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1 ||
+        EVP_PKEY_derive(ctx.get(), nullptr, &size) != 1 || size != 32)
+        return QByteArray();
+    QByteArray out(int(size), '\0');
+    if (EVP_PKEY_derive(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &size) != 1)
+        return QByteArray();
+    return out;
+}
+
+} // namespace
+
+Link::Link(int fd) : m_fd(fd)
+{
+    if (m_fd >= 0) {
+        const int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+}
+
+Link::~Link()
+{
+    DornCrypto::Wipe(m_key);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void Link::Shutdown()
+{
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_RDWR);
+}
+
+bool Link::HandshakeAsServer(int timeoutMs)
+{
+    return Exchange(true, timeoutMs);
+}
+
+bool Link::HandshakeAsClient(int timeoutMs)
+{
+    return Exchange(false, timeoutMs);
+}
+
+bool Link::Exchange(bool server, int timeoutMs)
+{
+    PKey own = NewKey();
+    const QByteArray ownPublic = own ? PublicBytes(own.get()) : QByteArray();
+    if (ownPublic.isEmpty())
+        return false;
+    const QJsonObject hello{{QStringLiteral("proto"), QString::fromLatin1(Name)},
+                            {QStringLiteral("key"), QString::fromLatin1(ownPublic.toBase64())}};
+    const QByteArray helloBytes = QJsonDocument(hello).toJson(QJsonDocument::Compact);
+    if (server && !SendFrame(helloBytes))
+        return false;
+    QByteArray peerBytes;
+    if (ReceiveFrame(&peerBytes, MaxFrameBeforeKey, timeoutMs) != 1)
+        return false;
+    const QJsonObject peer = QJsonDocument::fromJson(peerBytes).object();
+    if (peer.value(QStringLiteral("proto")).toString() != QLatin1String(Name))
+        return false;
+    const QByteArray peerPublic = QByteArray::fromBase64(peer.value(QStringLiteral("key")).toString().toLatin1());
+    if (!server && !SendFrame(helloBytes))
+        return false;
+    QByteArray shared = Shared(own.get(), peerPublic);
+    if (shared.isEmpty())
+        return false;
+    const QByteArray serverKey = server ? ownPublic : peerPublic;
+    const QByteArray clientKey = server ? peerPublic : ownPublic;
+    m_key = DornCrypto::Sha256(QByteArray(Name) + shared + serverKey + clientKey);
+    DornCrypto::Wipe(shared);
+    return !m_key.isEmpty();
+}
+
+bool Link::Send(const QJsonObject& message)
+{
+    if (m_key.isEmpty())
+        return false;
+    QByteArray plain = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    const QByteArray sealed = DornCrypto::Seal(m_key, plain);
+    DornCrypto::Wipe(plain);
+    return !sealed.isEmpty() && SendFrame(sealed);
+}
+
+int Link::Receive(QJsonObject* message, int timeoutMs)
+{
+    if (m_key.isEmpty())
+        return -1;
+    QByteArray sealed;
+    const int got = ReceiveFrame(&sealed, MaxFrame, timeoutMs);
+    if (got != 1)
+        return got;
+    QByteArray plain;
+    if (!DornCrypto::Unseal(m_key, sealed, &plain)) {
+        qCWarning(lcDornLink) << "a frame did not open with the link key; closing the connection";
+        return -1;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(plain, &error);
+    DornCrypto::Wipe(plain);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        qCWarning(lcDornLink) << "a frame held no message; closing the connection";
+        return -1;
+    }
+    *message = doc.object();
+    return 1;
+}
+
+bool Link::SendFrame(const QByteArray& body)
+{
+    if (m_fd < 0 || body.isEmpty() || quint32(body.size()) > MaxFrame)
+        return false;
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    const quint32 size = htonl(quint32(body.size()));
+    QByteArray frame(reinterpret_cast<const char*>(&size), 4);
+    frame += body;
+    qint64 sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t n = ::send(m_fd, frame.constData() + sent, size_t(frame.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
+int Link::ReceiveFrame(QByteArray* body, quint32 maxSize, int timeoutMs)
+{
+    if (m_fd < 0)
+        return -1;
+    if (!WaitFor(m_fd, POLLIN, timeoutMs))
+        return 0;
+    // Once a frame begins, the rest has to follow within a generous time.
+    const int frameMs = 60000;
+    quint32 size = 0;
+    if (!ReadExact(reinterpret_cast<char*>(&size), 4, frameMs))
+        return -1;
+    size = ntohl(size);
+    if (size == 0 || size > maxSize) {
+        qCWarning(lcDornLink) << "frame length" << size << "out of bounds; closing the connection";
+        return -1;
+    }
+    body->resize(int(size));
+    return ReadExact(body->data(), size, frameMs) ? 1 : -1;
+}
+
+bool Link::ReadExact(char* data, qint64 size, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = ::recv(m_fd, data + got, size_t(size - got), MSG_DONTWAIT);
+        if (n > 0) {
+            got += n;
+            continue;
+        }
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        if (!WaitFor(m_fd, POLLIN, Remaining(deadline)))
+            return false;
+    }
+    return true;
+}
+
+bool ParseAddress(const QString& address, QString* host, quint16* port)
+{
+    static const QRegularExpression form(QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([^:\\[\\]/\\\\\\s]+))(?::(\\d{1,5}))?$"));
+    const QRegularExpressionMatch m = form.match(address.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const QString h = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    const uint p = m.captured(3).isEmpty() ? 0 : m.captured(3).toUInt();
+    if (h.isEmpty() || p > 65535)
+        return false;
+    *host = h;
+    *port = quint16(p);
+    return true;
+}
+
+int Connect(const QString& host, quint16 port, int timeoutMs)
+{
+    QHostAddress address;
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        address = QHostAddress(QHostAddress::LocalHost);
+    else if (!address.setAddress(host))
+        return -1;
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        auto* in = reinterpret_cast<sockaddr_in*>(&storage);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(address.toIPv4Address());
+        length = sizeof(sockaddr_in);
+    } else {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR a = address.toIPv6Address();
+        memcpy(&in6->sin6_addr, &a, 16);
+        length = sizeof(sockaddr_in6);
+    }
+    const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&storage), length);
+    if (rc < 0 && errno == EINPROGRESS) {
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (WaitFor(fd, POLLOUT, timeoutMs) && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+            rc = 0;
+    }
+    if (rc < 0) {
+        ::close(fd);
+        return -1;
+    }
+    // Blocking from here on: the link polls before each read.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace DornProtocol

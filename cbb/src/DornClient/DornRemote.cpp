@@ -1,0 +1,146 @@
+#include "DornRemote.h"
+
+#include "DornServer.h"
+
+#include <QLoggingCategory>
+
+#include <chrono>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDornLink)
+
+namespace {
+
+std::atomic<int> g_heartbeatMs{DornProtocol::DefaultHeartbeatMs};
+constexpr int ConnectMs = 3000;
+
+} // namespace
+
+int DornHeartbeatMs()
+{
+    return g_heartbeatMs.load();
+}
+
+int DornSetHeartbeat(int ms)
+{
+    if (ms < 100)
+        return DornResult::BadArgument;
+    g_heartbeatMs = ms;
+    return DornResult::Ok;
+}
+
+std::unique_ptr<DornRemote> DornRemote::Connect(DornServer* owner, const QString& host, quint16 port, int heartbeatMs)
+{
+    const int fd = DornProtocol::Connect(host, port, ConnectMs);
+    if (fd < 0)
+        return nullptr;
+    std::unique_ptr<DornRemote> remote(new DornRemote(owner, fd, heartbeatMs));
+    if (!remote->m_link.HandshakeAsClient(ConnectMs)) {
+        qCWarning(lcDornLink) << "the server at" << host << port << "did not complete the key exchange";
+        return nullptr;
+    }
+    remote->m_reader = std::thread([r = remote.get()] { r->Read(); });
+    return remote;
+}
+
+DornRemote::DornRemote(DornServer* owner, int fd, int heartbeatMs) : m_owner(owner), m_link(fd), m_heartbeatMs(heartbeatMs) {}
+
+DornRemote::~DornRemote()
+{
+    Close();
+}
+
+void DornRemote::Close()
+{
+    m_closing = true;
+    m_link.Shutdown();
+    if (m_reader.joinable() && m_reader.get_id() != std::this_thread::get_id())
+        m_reader.join();
+}
+
+int DornRemote::Call(const char* name, const QJsonArray& args, QJsonArray* out)
+{
+    qint64 id = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_lost)
+            return DornResult::Failed;
+        id = ++m_nextId;
+    }
+    const QJsonObject call{{QStringLiteral("id"), double(id)}, {QStringLiteral("call"), QString::fromLatin1(name)},
+                           {QStringLiteral("args"), args}};
+    if (!m_link.Send(call)) {
+        MarkLost();
+        return DornResult::Failed;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // A call may take long on the server (a recording service that does not answer); the
+    // heartbeat, not a time-out here, tells a lost server.
+    m_replied.wait(lock, [&] { return m_lost || m_replies.count(id) != 0; });
+    const auto it = m_replies.find(id);
+    if (it == m_replies.end())
+        return DornResult::Failed;
+    const QJsonObject reply = std::move(it->second);
+    m_replies.erase(it);
+    lock.unlock();
+    if (out)
+        *out = reply.value(QStringLiteral("out")).toArray();
+    return reply.value(QStringLiteral("rc")).toInt(DornResult::Failed);
+}
+
+void DornRemote::MarkLost()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_lost)
+            return;
+        m_lost = true;
+    }
+    m_replied.notify_all();
+    m_link.Shutdown();
+    if (!m_closing) {
+        qCInfo(lcDornLink) << "the connection to the management server is lost";
+        m_owner->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::ConnectionLost), nullptr, nullptr);
+    }
+}
+
+void DornRemote::Read()
+{
+    using Clock = std::chrono::steady_clock;
+    const int pingEvery = std::max(30, m_heartbeatMs / 3);
+    auto lastHeard = Clock::now();
+    auto lastPing = Clock::now();
+    qint64 ping = 0;
+    for (;;) {
+        QJsonObject message;
+        const int got = m_link.Receive(&message, pingEvery);
+        if (m_closing || got < 0)
+            break;
+        const auto now = Clock::now();
+        if (got == 1) {
+            lastHeard = now;
+            if (message.contains(QStringLiteral("notice"))) {
+                KelRefPtr<IVMSData> obj = DornWire::MakeObject(message.value(QStringLiteral("obj")));
+                KelRefPtr<IVMSData> second = DornWire::MakeObject(message.value(QStringLiteral("second")));
+                m_owner->notifier.PostNotice(unsigned(message.value(QStringLiteral("notice")).toDouble()), obj.Get(),
+                                             second.Get());
+            } else if (message.contains(QStringLiteral("event"))) {
+                KelRefPtr<IVMSData> obj = DornWire::MakeObject(message.value(QStringLiteral("obj")));
+                m_owner->notifier.PostEvent(unsigned(message.value(QStringLiteral("event")).toDouble()), obj.Get());
+            } else if (message.contains(QStringLiteral("id"))) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_replies[qint64(message.value(QStringLiteral("id")).toDouble())] = message;
+                }
+                m_replied.notify_all();
+            }
+        } else if (now - lastHeard > std::chrono::milliseconds(m_heartbeatMs)) {
+            break;
+        }
+        if (now - lastPing >= std::chrono::milliseconds(pingEvery)) {
+            lastPing = now;
+            if (!m_link.Send(QJsonObject{{QStringLiteral("ping"), double(++ping)}}))
+                break;
+        }
+    }
+    MarkLost();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The client end of a handle whose server runs in another process: one connection, a reader
+// thread that hands replies to the waiting calls and notices to the handle's notice thread, and
+// the heartbeat that finds a lost connection.
+
+#include "DornWireArgs.h"
+
+#include <DornClient/DornProtocol.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct DornServer;
+
+class DornRemote
+{
+public:
+    // Connects and exchanges keys; null when the server does not answer.
+    static std::unique_ptr<DornRemote> Connect(DornServer* owner, const QString& host, quint16 port, int heartbeatMs);
+    ~DornRemote();
+    DornRemote(const DornRemote&) = delete;
+    DornRemote& operator=(const DornRemote&) = delete;
+
+    // One call and its reply; Failed when the connection is lost (or gets lost meanwhile).
+    int Call(const char* name, const QJsonArray& args, QJsonArray* out);
+    bool Lost() const { return m_lost.load(); }
+    // Ends the connection (the reader thread included) without a lost-connection notice.
+    void Close();
+
+private:
+    DornRemote(DornServer* owner, int fd, int heartbeatMs);
+    void Read();
+    void MarkLost();
+
+    DornServer* m_owner;
+    DornProtocol::Link m_link;
+    const int m_heartbeatMs;
+    std::thread m_reader;
+    std::atomic<bool> m_lost{false};
+    std::atomic<bool> m_closing{false};
+    std::mutex m_mutex;
+    std::condition_variable m_replied;
+    qint64 m_nextId = 0;
+    std::map<qint64, QJsonObject> m_replies;
+};
+
+// A call of the public interface made on the server of a remote handle, with the same
+// parameters; the arguments the call fills are filled from the reply.
+template <class... P, class... A>
+int DornRemoteCall(DornRemote* remote, const char* name, int (*f)(struct DornServer*, P...), A&&... args)
+{
+    QJsonArray out;
+    const int rc = remote->Call(name, DornWire::PutArgs(f, args...), &out);
+    DornWire::TakeArgs(f, out, std::forward<A>(args)...);
+    return rc;
+}
+
+// First line (after the failure point) of every public call a remote handle forwards.
+#define DORN_REMOTE(h, fn, ...)                                       \
+    do {                                                              \
+        if ((h) && (h)->remote)                                       \
+            return DornRemoteCall((h)->remote.get(), #fn, &fn, ##__VA_ARGS__); \
+    } while (0)
+
+// The same for an overloaded call, named with its function type.
+#define DORN_REMOTE_AS(h, fn, type, ...)                                                    \
+    do {                                                                                    \
+        if ((h) && (h)->remote)                                                             \
+            return DornRemoteCall((h)->remote.get(), #fn, static_cast<type>(&fn), ##__VA_ARGS__); \
+    } while (0)
+
+// Process-wide heartbeat of new connections; at least 100 ms.
+int DornHeartbeatMs();

@@ -1,0 +1,247 @@
+#pragma once
+// How the arguments of a DornClient call cross the connection (DornProtocol.h), shared by the
+// client (DornRemote) and the server (PellServer), so both ends read one list of rules.
+//
+// For each parameter type P of a call, WireArg<P> gives:
+//   Put(value)           the argument as the client sends it
+//   Holder / Hold(json)  what the server makes of it; Valid(holder, json) refuses a mismatch
+//   Pass(holder)         the argument the server's call gets
+//   Back(holder)         what the server returns of it after the call (null for plain values)
+//   Take(value, json)    how the client's argument takes that back (filled objects, strings)
+
+#include <DornClient/DornClient.h>
+#include <KelBase/CKelString.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSData.h>
+#include <SightCore/IVMSList.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringList>
+#include <QVector>
+
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace DornWire {
+
+// {"t": type, "i": id, "j": fields} or, for a list, {"t": type, "i": id, "items": [...]}.
+QJsonValue PutObject(const IVMSData* obj);
+// A new object of the stated type (one reference), or null for null / an unknown type.
+KelRefPtr<IVMSData> MakeObject(const QJsonValue& value);
+// Updates an existing object (and the elements of a list, pairwise, appending the rest).
+void FillObject(IVMSData* obj, const QJsonValue& value);
+
+} // namespace DornWire
+
+template <class P, class Enable = void>
+struct WireArg;
+
+template <class V>
+struct WirePlain
+{
+    using Holder = V;
+    static QJsonValue Put(V v) { return QJsonValue(double(v)); }
+    static Holder Hold(const QJsonValue& v) { return V(v.toDouble()); }
+    static bool Valid(const Holder&, const QJsonValue& v) { return v.isDouble(); }
+    static V Pass(Holder& h) { return h; }
+    static QJsonValue Back(const Holder&) { return QJsonValue(); }
+    static void Take(V, const QJsonValue&) {}
+};
+template <> struct WireArg<int> : WirePlain<int> {};
+template <> struct WireArg<unsigned> : WirePlain<unsigned> {};
+template <> struct WireArg<quint64> : WirePlain<quint64> {};
+
+template <>
+struct WireArg<bool>
+{
+    using Holder = bool;
+    static QJsonValue Put(bool v) { return v; }
+    static Holder Hold(const QJsonValue& v) { return v.toBool(); }
+    static bool Valid(const Holder&, const QJsonValue& v) { return v.isBool(); }
+    static bool Pass(Holder& h) { return h; }
+    static QJsonValue Back(const Holder&) { return QJsonValue(); }
+    static void Take(bool, const QJsonValue&) {}
+};
+
+template <>
+struct WireArg<const char*>
+{
+    struct Holder
+    {
+        bool null = true;
+        QByteArray text;
+    };
+    static QJsonValue Put(const char* v) { return v ? QJsonValue(QString::fromUtf8(v)) : QJsonValue(); }
+    static Holder Hold(const QJsonValue& v) { return Holder{v.isNull(), v.toString().toUtf8()}; }
+    static bool Valid(const Holder&, const QJsonValue& v) { return v.isNull() || v.isString(); }
+    static const char* Pass(Holder& h) { return h.null ? nullptr : h.text.constData(); }
+    static QJsonValue Back(const Holder&) { return QJsonValue(); }
+    static void Take(const char*, const QJsonValue&) {}
+};
+
+template <>
+struct WireArg<const QVector<unsigned>&>
+{
+    using Holder = QVector<unsigned>;
+    static QJsonValue Put(const QVector<unsigned>& v)
+    {
+        QJsonArray a;
+        for (unsigned id : v)
+            a.append(double(id));
+        return a;
+    }
+    static Holder Hold(const QJsonValue& v)
+    {
+        Holder out;
+        for (const QJsonValue& id : v.toArray())
+            out.append(unsigned(id.toDouble()));
+        return out;
+    }
+    static bool Valid(const Holder&, const QJsonValue& v) { return v.isArray(); }
+    static const QVector<unsigned>& Pass(Holder& h) { return h; }
+    static QJsonValue Back(const Holder&) { return QJsonValue(); }
+    static void Take(const QVector<unsigned>&, const QJsonValue&) {}
+};
+
+template <>
+struct WireArg<const QStringList&>
+{
+    using Holder = QStringList;
+    static QJsonValue Put(const QStringList& v) { return QJsonArray::fromStringList(v); }
+    static Holder Hold(const QJsonValue& v)
+    {
+        Holder out;
+        for (const QJsonValue& s : v.toArray())
+            out.append(s.toString());
+        return out;
+    }
+    static bool Valid(const Holder&, const QJsonValue& v) { return v.isArray(); }
+    static const QStringList& Pass(Holder& h) { return h; }
+    static QJsonValue Back(const Holder&) { return QJsonValue(); }
+    static void Take(const QStringList&, const QJsonValue&) {}
+};
+
+template <>
+struct WireArg<CKelString&>
+{
+    using Holder = CKelString;
+    static QJsonValue Put(CKelString&) { return QJsonValue(); }
+    static Holder Hold(const QJsonValue&) { return CKelString(); }
+    static bool Valid(const Holder&, const QJsonValue&) { return true; }
+    static CKelString& Pass(Holder& h) { return h; }
+    static QJsonValue Back(const Holder& h) { return h.ToQString(); }
+    static void Take(CKelString& v, const QJsonValue& back)
+    {
+        if (back.isString())
+            v = CKelString(back.toString());
+    }
+};
+
+// An object (or list) the call reads and may fill: it travels both ways.
+template <class T>
+struct WireArg<T*, std::enable_if_t<std::is_base_of<IVMSData, T>::value>>
+{
+    using Holder = KelRefPtr<IVMSData>;
+    static QJsonValue Put(T* v) { return DornWire::PutObject(v); }
+    static Holder Hold(const QJsonValue& v) { return DornWire::MakeObject(v); }
+    // A sent object must be of the parameter's class: a peer naming another type is refused
+    // before the call could treat the object as something it is not.
+    static bool Valid(const Holder& h, const QJsonValue& v)
+    {
+        return v.isNull() || (h && dynamic_cast<T*>(h.Get()) != nullptr);
+    }
+    static T* Pass(Holder& h) { return h ? dynamic_cast<T*>(h.Get()) : nullptr; }
+    static QJsonValue Back(const Holder& h) { return DornWire::PutObject(h.Get()); }
+    static void Take(T* v, const QJsonValue& back)
+    {
+        if (v && back.isObject())
+            DornWire::FillObject(v, back);
+    }
+};
+
+// An out-parameter that receives a new object with one reference.
+template <class T>
+struct WireArg<T**, std::enable_if_t<std::is_base_of<IVMSData, T>::value>>
+{
+    struct Holder
+    {
+        bool wanted = false;
+        T* obj = nullptr;
+        Holder() = default;
+        Holder(bool w) : wanted(w) {}
+        Holder(Holder&& o) noexcept : wanted(o.wanted), obj(std::exchange(o.obj, nullptr)) {}
+        Holder(const Holder&) = delete;
+        ~Holder()
+        {
+            if (obj)
+                obj->Release();
+        }
+    };
+    static QJsonValue Put(T** v) { return v != nullptr; }
+    static Holder Hold(const QJsonValue& v) { return Holder(v.toBool()); }
+    static bool Valid(const Holder&, const QJsonValue& v) { return v.isBool(); }
+    static T** Pass(Holder& h) { return h.wanted ? &h.obj : nullptr; }
+    static QJsonValue Back(const Holder& h) { return DornWire::PutObject(h.obj); }
+    static void Take(T** v, const QJsonValue& back)
+    {
+        if (!v)
+            return;
+        KelRefPtr<IVMSData> made = DornWire::MakeObject(back);
+        T* typed = made ? dynamic_cast<T*>(made.Get()) : nullptr;
+        if (typed)
+            made.Detach();
+        *v = typed;
+    }
+};
+
+namespace DornWire {
+
+// Server side: runs f on the handle with the arguments of a call; false when they do not fit
+// its parameters (the reply then answers BadArgument and the call is not made).
+template <class... P, std::size_t... I>
+bool InvokeImpl(int (*f)(DORN_HANDLE, P...), DORN_HANDLE h, const QJsonArray& args, int* rc, QJsonArray* out,
+                std::index_sequence<I...>)
+{
+    [[maybe_unused]] std::tuple<typename WireArg<P>::Holder...> holders(WireArg<P>::Hold(args.at(int(I)))...);
+    const bool valid = (true && ... && WireArg<P>::Valid(std::get<I>(holders), args.at(int(I))));
+    if (!valid)
+        return false;
+    *rc = f(h, WireArg<P>::Pass(std::get<I>(holders))...);
+    (out->append(WireArg<P>::Back(std::get<I>(holders))), ...);
+    return true;
+}
+
+template <class... P>
+bool Invoke(int (*f)(DORN_HANDLE, P...), DORN_HANDLE h, const QJsonArray& args, int* rc, QJsonArray* out)
+{
+    if (args.size() != int(sizeof...(P)))
+        return false;
+    return InvokeImpl(f, h, args, rc, out, std::index_sequence_for<P...>{});
+}
+
+// Client side: the arguments of a call as they are sent, and the reply's out values taken back.
+template <class... P, class... A>
+QJsonArray PutArgs(int (*)(DORN_HANDLE, P...), A&&... args)
+{
+    QJsonArray a;
+    (a.append(WireArg<P>::Put(std::forward<A>(args))), ...);
+    return a;
+}
+
+template <class... P, class... A, std::size_t... I>
+void TakeArgsImpl(const QJsonArray& out, std::index_sequence<I...>, A&&... args)
+{
+    (WireArg<P>::Take(std::forward<A>(args), out.at(int(I))), ...);
+}
+
+template <class... P, class... A>
+void TakeArgs(int (*)(DORN_HANDLE, P...), const QJsonArray& out, A&&... args)
+{
+    if (out.size() == int(sizeof...(P)))
+        TakeArgsImpl<P...>(out, std::index_sequence_for<P...>{}, std::forward<A>(args)...);
+}
+
+} // namespace DornWire

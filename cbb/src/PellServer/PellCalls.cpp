@@ -1,0 +1,123 @@
+// The DornClient calls a connection runs on its handle, by name. Every call keeps the
+// parameters of the public interface (see DornWireArgs.h for how each crosses the connection).
+#include "PellConnection.h"
+
+#include "DornWireArgs.h"
+
+#include <DornClient/DornClient.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataCruise.h>
+#include <SightCore/VMSDataView.h>
+#include <SightCore/VMSDataREC.h>
+#include <PellEvent/PellEvent.h>
+
+#include <QHash>
+
+#include <functional>
+
+namespace {
+
+using Runner = std::function<bool(DORN_HANDLE, const QJsonArray&, int*, QJsonArray*)>;
+
+template <class... P>
+Runner Entry(int (*f)(DORN_HANDLE, P...))
+{
+    return [f](DORN_HANDLE h, const QJsonArray& args, int* rc, QJsonArray* out) {
+        return DornWire::Invoke(f, h, args, rc, out);
+    };
+}
+
+// DornGetVMSObject answers an object rather than a result.
+int GetObject(DORN_HANDLE h, int objectType, unsigned id, IVMSData** out)
+{
+    *out = DornGetVMSObject(h, objectType, id);
+    return *out ? 0 : int(DornResult::NotFound);
+}
+
+const QHash<QString, Runner>& Calls()
+{
+    static const QHash<QString, Runner> calls{
+        {QStringLiteral("DornGetVMSObject"), Entry(&GetObject)},
+        {QStringLiteral("DornNeedsFirstAdmin"), Entry(&DornNeedsFirstAdmin)},
+        {QStringLiteral("DornCreateFirstAdmin"), Entry(&DornCreateFirstAdmin)},
+        {QStringLiteral("DornUserLogin"), Entry(&DornUserLogin)},
+        {QStringLiteral("DornIssueLoginToken"), Entry(&DornIssueLoginToken)},
+        {QStringLiteral("DornUserLoginToken"), Entry(&DornUserLoginToken)},
+        {QStringLiteral("DornUserLogout"), Entry(&DornUserLogout)},
+        {QStringLiteral("DornSyncronizeData"), Entry(&DornSyncronizeData)},
+        {QStringLiteral("DornGetVMSObjectAll"), Entry(&DornGetVMSObjectAll)},
+        {QStringLiteral("DornGetVMSObjectBatch"), Entry(&DornGetVMSObjectBatch)},
+        {QStringLiteral("DornQueryDataByObj"), Entry(static_cast<int (*)(DORN_HANDLE, int, IVMSList*, int, unsigned, bool)>(&DornQueryDataByObj))},
+        {QStringLiteral("DornQueryDataByKey"), Entry(static_cast<int (*)(DORN_HANDLE, int, IVMSList*, int, const char*, bool)>(&DornQueryDataByKey))},
+        {QStringLiteral("DornCreateData"), Entry(&DornCreateData)},
+        {QStringLiteral("DornUpdateData"), Entry(&DornUpdateData)},
+        {QStringLiteral("DornDeleteData"), Entry(&DornDeleteData)},
+        {QStringLiteral("DornQueryChanByIDX"), Entry(static_cast<int (*)(DORN_HANDLE, unsigned, int, IVMSDataCHN**)>(&DornQueryChanByIDX))},
+        {QStringLiteral("DornBatchGetDev"), Entry(&DornBatchGetDev)},
+        {QStringLiteral("DornGetDev"), Entry(&DornGetDev)},
+        {QStringLiteral("DornUpdateDev"), Entry(&DornUpdateDev)},
+        {QStringLiteral("DornDeleteDev"), Entry(&DornDeleteDev)},
+        {QStringLiteral("DornBatchDeleteDev"), Entry(&DornBatchDeleteDev)},
+        {QStringLiteral("DornQueryDeviceStatus"), Entry(&DornQueryDeviceStatus)},
+        {QStringLiteral("DornGetChn"), Entry(&DornGetChn)},
+        {QStringLiteral("DornBatchAddChn"), Entry(&DornBatchAddChn)},
+        {QStringLiteral("DornBatchUpdateChn"), Entry(&DornBatchUpdateChn)},
+        {QStringLiteral("DornDeleteChn"), Entry(&DornDeleteChn)},
+        {QStringLiteral("DornGetVideoChnList"), Entry(&DornGetVideoChnList)},
+        {QStringLiteral("DornGetAlarmInList"), Entry(&DornGetAlarmInList)},
+        {QStringLiteral("DornGetIpsChnList"), Entry(&DornGetIpsChnList)},
+        {QStringLiteral("DornModifyUser"), Entry(&DornModifyUser)},
+        {QStringLiteral("DornAddUser"), Entry(&DornAddUser)},
+        {QStringLiteral("DornDeleteUser"), Entry(&DornDeleteUser)},
+        {QStringLiteral("DornGetUserList"), Entry(&DornGetUserList)},
+        {QStringLiteral("DornCreatePreviewScreen"), Entry(&DornCreatePreviewScreen)},
+        {QStringLiteral("DornGetPreviewScreen"), Entry(&DornGetPreviewScreen)},
+        {QStringLiteral("DornUpdatePreviewScreen"), Entry(&DornUpdatePreviewScreen)},
+        {QStringLiteral("DornDeletePreviewScreen"), Entry(&DornDeletePreviewScreen)},
+        {QStringLiteral("DornDeletePreviewMeta"), Entry(&DornDeletePreviewMeta)},
+        {QStringLiteral("DornRECGetDeviceURL"), Entry(&DornRECGetDeviceURL)},
+        {QStringLiteral("DornRECCreateChan"), Entry(&DornRECCreateChan)},
+        {QStringLiteral("DornRECUpdateChan"), Entry(&DornRECUpdateChan)},
+        {QStringLiteral("DornRECDeleteChan"), Entry(&DornRECDeleteChan)},
+        {QStringLiteral("DornSetEventServerDeviceLimit"), Entry(&DornSetEventServerDeviceLimit)},
+        {QStringLiteral("DornSetDeviceLimit"), Entry(&DornSetDeviceLimit)},
+        {QStringLiteral("DornGetDeviceLimit"), Entry(&DornGetDeviceLimit)},
+        {QStringLiteral("DornGetDeviceRoom"), Entry(&DornGetDeviceRoom)},
+        {QStringLiteral("DornGetCruiseTaskList"), Entry(&DornGetCruiseTaskList)},
+        {QStringLiteral("DornGetCruiseScheduleList"), Entry(&DornGetCruiseScheduleList)},
+        {QStringLiteral("DornGetCruiseTask"), Entry(&DornGetCruiseTask)},
+        {QStringLiteral("DornGetCruiseSchedule"), Entry(&DornGetCruiseSchedule)},
+        {QStringLiteral("DornUpdateCruiseSchedule"), Entry(&DornUpdateCruiseSchedule)},
+        {QStringLiteral("DornDeleteDataByKey"), Entry(&DornDeleteDataByKey)},
+        {QStringLiteral("DornGetGroupList"), Entry(&DornGetGroupList)},
+        {QStringLiteral("DornGetGroupList2"), Entry(&DornGetGroupList2)},
+        {QStringLiteral("DornGetGroup"), Entry(&DornGetGroup)},
+        {QStringLiteral("DornAddGroup"), Entry(&DornAddGroup)},
+        {QStringLiteral("DornModifyGroup"), Entry(&DornModifyGroup)},
+        {QStringLiteral("DornAddGroupBatch"), Entry(&DornAddGroupBatch)},
+        {QStringLiteral("DornModifyGroupBatch"), Entry(&DornModifyGroupBatch)},
+        {QStringLiteral("DornDeleteGroup"), Entry(&DornDeleteGroup)},
+        {QStringLiteral("DornDeleteDataBatch"), Entry(&DornDeleteDataBatch)},
+        {QStringLiteral("DornGetPort"), Entry(&DornGetPort)},
+        {QStringLiteral("DornGetEMapBinder"), Entry(&DornGetEMapBinder)},
+        {QStringLiteral("DornGetViewList"), Entry(&DornGetViewList)},
+        {QStringLiteral("DornCreateView"), Entry(&DornCreateView)},
+        {QStringLiteral("DornUpdateView"), Entry(&DornUpdateView)},
+        {QStringLiteral("DornDeleteView"), Entry(&DornDeleteView)},
+        {QStringLiteral("DornCreateLayout"), Entry(&DornCreateLayout)},
+        {QStringLiteral("DornUpdateLayout"), Entry(&DornUpdateLayout)},
+        {QStringLiteral("DornDeleteLayout"), Entry(&DornDeleteLayout)},
+        {QStringLiteral("DornGetPreviewMeta"), Entry(&DornGetPreviewMeta)},
+        {QStringLiteral("DornCreatePreviewMeta"), Entry(&DornCreatePreviewMeta)},
+    };
+    return calls;
+}
+
+} // namespace
+
+bool PellRunCall(const QString& name, DORN_HANDLE h, const QJsonArray& args, int* rc, QJsonArray* out)
+{
+    const auto it = Calls().constFind(name);
+    return it != Calls().constEnd() && (*it)(h, args, rc, out);
+}

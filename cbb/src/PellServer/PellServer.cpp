@@ -1,0 +1,493 @@
+// The management server: a listener on the listen address, one worker thread per connection,
+// each connection served by a handle of the store the server owns (DornClient's embedded
+// store, opened in the server's data folder), and the notice thread of the attached holders.
+#include <PellServer/PellServer.h>
+
+#include "PellConnection.h"
+#include "PellNotices.h"
+#include "PellSetup.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSData.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QLoggingCategory>
+#include <QXmlStreamWriter>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <fcntl.h>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+Q_LOGGING_CATEGORY(lcPell, "pell.server", QtWarningMsg)
+
+namespace {
+
+std::mutex g_mutex; // guards g_initialized and the switches
+bool g_initialized = false;
+PellSwitches g_switches;
+
+} // namespace
+
+PellSwitches PellCurrentSwitches()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_switches;
+}
+
+class PellServerImpl : public PellHost
+{
+public:
+    explicit PellServerImpl(quint16 port) : m_port(port), m_switches(PellCurrentSwitches()) {}
+    ~PellServerImpl() override { Stop(); }
+
+    int Start();
+    void Stop();
+    bool Running() const { return m_running.load(); }
+    quint16 Port() const { return m_boundPort; }
+    PellNotices& Notices() { return m_notices; }
+    int Export(const QString& path);
+    int Online(std::list<PellDTOClient>& clients);
+
+    // PellHost
+    QString StorePath() const override { return m_storePath; }
+    const PellSwitches& Switches() const override { return m_switches; }
+    void SessionsChanged() override { m_notices.Post(2, QString()); }
+    void Log(const QString& line) override { m_notices.Post(1, line); }
+    void PeerChange(PellConnection* from, unsigned code, IVMSData* now, IKelRef* before) override;
+
+private:
+    bool Listen();
+    void AcceptLoop();
+    void Reap();
+    void FanOut();
+
+    struct Fan
+    {
+        PellConnection* from = nullptr;
+        unsigned code = 0;
+        KelRefPtr<IVMSData> now;
+        KelRefPtr<IKelRef> before;
+    };
+    std::mutex m_fanMutex;
+    std::condition_variable m_fanWake;
+    std::deque<Fan> m_fanQueue;
+    bool m_fanStop = false;
+    std::thread m_fanThread;
+
+    const quint16 m_port;
+    const PellSwitches m_switches;
+    quint16 m_boundPort = 0;
+    QString m_storePath;
+    QString m_listenHost;
+    PellPairing m_pairing;
+    DORN_HANDLE m_store = nullptr; // keeps the store open and seeded while the server runs
+    int m_listenFd = -1;
+    int m_wakePipe[2] = {-1, -1};
+    std::thread m_acceptThread;
+    std::atomic<bool> m_running{false};
+    std::mutex m_connMutex;
+    std::list<std::shared_ptr<PellConnection>> m_connections;
+    PellNotices m_notices;
+};
+
+int PellServerImpl::Start()
+{
+    if (m_running)
+        return 0;
+    const QString folder = m_switches.dataFolder.isEmpty() ? PellDefaultDataFolder() : m_switches.dataFolder;
+    if (!QDir().mkpath(folder)) {
+        Log(QStringLiteral("the data folder %1 cannot be made").arg(folder));
+        return -1;
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_storePath = QDir(folder).filePath(QStringLiteral("dorn.db"));
+    const QString takenOver = PellTakeOverFormerStore(m_storePath);
+    if (!takenOver.isEmpty())
+        Log(QStringLiteral("took over the former store %1").arg(takenOver));
+    if (!PellLoadPairing(folder, &m_pairing)) {
+        Log(QStringLiteral("the pairing data cannot be kept in %1").arg(folder));
+        return -1;
+    }
+    const QByteArray storePath = m_storePath.toUtf8();
+    if (DornCreateServer(storePath.constData(), &m_store) != DornResult::Ok || !m_store) {
+        Log(QStringLiteral("the store %1 does not open").arg(m_storePath));
+        m_store = nullptr;
+        return -1;
+    }
+    // With auto-create on, an empty store gets its first account from the default password;
+    // without one the first login chooses it.
+    if (m_switches.autoCreate && !m_switches.defaultPassword.isEmpty() && DornNeedsFirstAdmin(m_store) == 1) {
+        if (DornCreateFirstAdmin(m_store, m_switches.defaultPassword.constData()) == DornResult::Ok)
+            Log(QStringLiteral("created the account admin"));
+    }
+    if (!Listen()) {
+        DornDeleteServer(m_store);
+        m_store = nullptr;
+        return -1;
+    }
+    m_running = true;
+    m_fanStop = false;
+    m_fanThread = std::thread([this] { FanOut(); });
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    Log(QStringLiteral("listening on %1:%2").arg(m_listenHost).arg(m_boundPort));
+    return 0;
+}
+
+bool PellServerImpl::Listen()
+{
+    m_listenHost = m_switches.listenAddress.isEmpty() ? QStringLiteral("127.0.0.1") : m_switches.listenAddress;
+    QHostAddress address;
+    if (!address.setAddress(m_listenHost)) {
+        Log(QStringLiteral("the listen address %1 is no address").arg(m_listenHost));
+        return false;
+    }
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        auto* in = reinterpret_cast<sockaddr_in*>(&storage);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(m_port);
+        in->sin_addr.s_addr = htonl(address.toIPv4Address());
+        length = sizeof(sockaddr_in);
+    } else {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(m_port);
+        const Q_IPV6ADDR a = address.toIPv6Address();
+        memcpy(&in6->sin6_addr, &a, 16);
+        length = sizeof(sockaddr_in6);
+    }
+    m_listenFd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listenFd < 0)
+        return false;
+    // A copy killed a moment ago leaves its connections in TIME_WAIT; they must not keep the
+    // next start off its port (a port another program listens on still fails the bind).
+    const int one = 1;
+    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(m_listenFd, 64) != 0) {
+        Log(QStringLiteral("port %1 cannot be used: %2").arg(m_port).arg(QString::fromLocal8Bit(strerror(errno))));
+        ::close(m_listenFd);
+        m_listenFd = -1;
+        return false;
+    }
+    sockaddr_storage bound{};
+    socklen_t boundLength = sizeof bound;
+    ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&bound), &boundLength);
+    m_boundPort = ntohs(bound.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&bound)->sin_port
+                                                   : reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+    if (::pipe2(m_wakePipe, O_CLOEXEC) != 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+        return false;
+    }
+    return true;
+}
+
+void PellServerImpl::AcceptLoop()
+{
+    for (;;) {
+        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        const int n = ::poll(fds, 2, 1000);
+        if (!m_running)
+            return;
+        Reap();
+        if (n <= 0 || !(fds[0].revents & POLLIN))
+            continue;
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        const int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        QHostAddress address(reinterpret_cast<sockaddr*>(&peer));
+        QString ip = address.toString();
+        bool v4 = false;
+        const quint32 mapped = address.toIPv4Address(&v4);
+        if (v4)
+            ip = QHostAddress(mapped).toString();
+        auto connection = std::make_shared<PellConnection>(this, fd, ip);
+        {
+            std::lock_guard<std::mutex> lock(m_connMutex);
+            m_connections.push_back(connection);
+        }
+        connection->Start();
+    }
+}
+
+// Connections that ended are joined and dropped (from the accept thread only).
+void PellServerImpl::Reap()
+{
+    std::list<std::shared_ptr<PellConnection>> ended;
+    {
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if ((*it)->Ended()) {
+                ended.push_back(*it);
+                it = m_connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& c : ended)
+        c->Join();
+}
+
+void PellServerImpl::Stop()
+{
+    if (!m_running.exchange(false))
+        return;
+    if (m_wakePipe[1] >= 0) {
+        const char wake = 1;
+        (void)!::write(m_wakePipe[1], &wake, 1);
+    }
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    ::close(m_listenFd);
+    m_listenFd = -1;
+    for (int& fd : m_wakePipe) {
+        ::close(fd);
+        fd = -1;
+    }
+    std::list<std::shared_ptr<PellConnection>> all;
+    {
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        all.swap(m_connections);
+    }
+    for (auto& c : all)
+        c->Close();
+    bool hadSessions = false;
+    for (auto& c : all) {
+        hadSessions = hadSessions || c->LoggedIn();
+        c->Join();
+    }
+    all.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_fanMutex);
+        m_fanStop = true;
+    }
+    m_fanWake.notify_all();
+    if (m_fanThread.joinable())
+        m_fanThread.join();
+    m_fanQueue.clear();
+    if (hadSessions)
+        SessionsChanged();
+    if (m_store) {
+        DornDeleteServer(m_store);
+        m_store = nullptr;
+    }
+    Log(QStringLiteral("stopped"));
+}
+
+void PellServerImpl::PeerChange(PellConnection* from, unsigned code, IVMSData* now, IKelRef* before)
+{
+    // Called with the storing handle's lock held: the other handles are reached from the
+    // fan-out thread, which holds no handle lock while it takes theirs.
+    {
+        std::lock_guard<std::mutex> lock(m_fanMutex);
+        m_fanQueue.push_back(Fan{from, code, KelRefPtr<IVMSData>::Retain(now), KelRefPtr<IKelRef>::Retain(before)});
+    }
+    m_fanWake.notify_one();
+}
+
+void PellServerImpl::FanOut()
+{
+    std::unique_lock<std::mutex> lock(m_fanMutex);
+    for (;;) {
+        m_fanWake.wait(lock, [&] { return m_fanStop || !m_fanQueue.empty(); });
+        if (m_fanQueue.empty() && m_fanStop)
+            return;
+        Fan fan = std::move(m_fanQueue.front());
+        m_fanQueue.pop_front();
+        lock.unlock();
+        {
+            std::lock_guard<std::mutex> connLock(m_connMutex);
+            for (auto& c : m_connections) {
+                if (c.get() != fan.from)
+                    c->ApplyPeerChange(fan.code, fan.now.Get(), fan.before.Get());
+            }
+        }
+        lock.lock();
+    }
+}
+
+int PellServerImpl::Export(const QString& path)
+{
+    if (!m_running || path.isEmpty())
+        return -1;
+    QString address = m_listenHost;
+    if (QHostAddress(address).isEqual(QHostAddress::AnyIPv4) || QHostAddress(address).isEqual(QHostAddress::AnyIPv6))
+        address = QStringLiteral("127.0.0.1");
+    return PellWritePairingFile(path, m_pairing, address, m_boundPort) ? 0 : -1;
+}
+
+int PellServerImpl::Online(std::list<PellDTOClient>& clients)
+{
+    clients.clear();
+    std::lock_guard<std::mutex> lock(m_connMutex);
+    for (auto& c : m_connections) {
+        PellDTOClient row;
+        if (c->Session(&row))
+            clients.push_back(row);
+    }
+    return int(clients.size());
+}
+
+// --- The C calls --------------------------------------------------------------------------------
+
+namespace {
+
+PellServerImpl* Server(PELL_HANDLE h)
+{
+    return static_cast<PellServerImpl*>(h);
+}
+
+} // namespace
+
+int PellInitialize()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_initialized)
+        DornInitialize();
+    g_initialized = true;
+    return 0;
+}
+
+int PellInvalidate()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_initialized = false;
+    return 0;
+}
+
+int PellSetDefaultPassword(const char* password)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    PellWipe(g_switches.defaultPassword);
+    g_switches.defaultPassword = password ? QByteArray(password) : QByteArray();
+    return 0;
+}
+
+int PellSetSupportManyDevices(bool many)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_switches.manyDevices = many;
+    return 0;
+}
+
+int PellSetAutoCreateSupperUser(bool create)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_switches.autoCreate = create;
+    return 0;
+}
+
+int PellSetAwsEnable(int enable)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_switches.awsEnable = enable;
+    return 0;
+}
+
+int PellSetShowPlate(int show)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_switches.showPlate = show;
+    return 0;
+}
+
+int PellSetListenAddress(const char* address)
+{
+    const QString text = address ? QString::fromUtf8(address).trimmed() : QString();
+    if (!text.isEmpty() && QHostAddress(text).isNull())
+        return -1;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_switches.listenAddress = text;
+    return 0;
+}
+
+int PellSetDataFolder(const char* folder)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_switches.dataFolder = folder ? QString::fromUtf8(folder) : QString();
+    return 0;
+}
+
+PELL_HANDLE PellCreateServer(uint16_t port)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_initialized)
+            return nullptr;
+    }
+    return new PellServerImpl(port);
+}
+
+int PellStartServer(PELL_HANDLE server)
+{
+    return server ? Server(server)->Start() : -1;
+}
+
+int PellAttachServer(PELL_HANDLE server, IKelCallback* holder, KelCallbackFn fn)
+{
+    if (!server || !fn)
+        return -1;
+    Server(server)->Notices().Attach(holder, fn);
+    return 0;
+}
+
+int PellDetachServer(PELL_HANDLE server, IKelCallback* holder, KelCallbackFn fn)
+{
+    if (!server)
+        return -1;
+    return Server(server)->Notices().Detach(holder, fn) ? 0 : -1;
+}
+
+int PellStopServer(PELL_HANDLE server)
+{
+    if (!server)
+        return -1;
+    Server(server)->Stop();
+    return 0;
+}
+
+int PellReleaseServer(PELL_HANDLE server)
+{
+    delete Server(server);
+    return 0;
+}
+
+int PellServerPort(PELL_HANDLE server)
+{
+    return server && Server(server)->Running() ? Server(server)->Port() : -1;
+}
+
+int PellExportCertification(PELL_HANDLE server, const char* path)
+{
+    if (!server || !path)
+        return -1;
+    return Server(server)->Export(QString::fromLocal8Bit(path));
+}
+
+int PellOnlineClients(PELL_HANDLE server, std::list<PellDTOClient>& clients)
+{
+    if (!server || !Server(server)->Running())
+        return 0;
+    return Server(server)->Online(clients);
+}

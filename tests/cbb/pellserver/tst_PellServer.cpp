@@ -1,0 +1,350 @@
+// The management server hosted in this process on a free loopback port, reached by DornClient
+// handles over their connection.
+#include <PellServer/PellServer.h>
+
+#include <DornClient/DornClient.h>
+#include <KelBase/CKelString.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+
+#include "cbb/dornclient/NoticeRecorder.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <mutex>
+
+namespace {
+
+constexpr char Password[] = "server-test-only1";
+
+// Records the server's notices (code, log line) from its notice thread.
+struct ServerNotices
+{
+    ServerNotices() : holder(this, &ServerNotices::On) {}
+    static int On(void* context, unsigned code, void* p1, void*, void*)
+    {
+        auto* self = static_cast<ServerNotices*>(context);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->codes.append(code);
+        if (code == 1 && p1)
+            self->lines.append(static_cast<CKelString*>(p1)->ToQString());
+        return 0;
+    }
+    int Count(unsigned code)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return int(codes.count(code));
+    }
+    QStringList Lines()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+    IKelCallback holder;
+    std::mutex mutex;
+    QVector<unsigned> codes;
+    QStringList lines;
+};
+
+// A started server in its own data folder, on a port the system chose.
+struct Server
+{
+    explicit Server(const QString& folder = QString(), const char* password = Password, bool autoCreate = true)
+    {
+        PellSetDataFolder((folder.isEmpty() ? dir.path() : folder).toUtf8().constData());
+        PellSetDefaultPassword(password);
+        PellSetAutoCreateSupperUser(autoCreate);
+        h = PellCreateServer(0);
+        started = h ? PellStartServer(h) : -1;
+        PellSetDefaultPassword("");
+    }
+    ~Server()
+    {
+        if (h) {
+            PellStopServer(h);
+            PellReleaseServer(h);
+        }
+    }
+    QByteArray Address() const { return QByteArray("127.0.0.1:") + QByteArray::number(PellServerPort(h)); }
+
+    QTemporaryDir dir;
+    PELL_HANDLE h = nullptr;
+    int started = -1;
+};
+
+// A client handle on the server, logged in as admin unless told otherwise.
+struct Client
+{
+    explicit Client(const Server& s, bool login = true)
+    {
+        rc = DornCreateServer(s.Address().constData(), &h);
+        if (rc == DornResult::Ok && login)
+            rc = DornUserLogin(h, "admin", Password, nullptr);
+    }
+    ~Client()
+    {
+        if (h)
+            DornDeleteServer(h);
+    }
+    DORN_HANDLE h = nullptr;
+    int rc = DornResult::Failed;
+};
+
+KelRefPtr<IVMSDataDEV> Device(const QString& name, const QString& ip)
+{
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    dev->SetName(name);
+    dev->SetAddress(ip);
+    dev->SetIPPort(37777);
+    return dev;
+}
+
+int Devices(DORN_HANDLE h)
+{
+    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    return DornBatchGetDev(h, list.Get());
+}
+
+} // namespace
+
+class TestPellServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!PellCreateServer(0)); // not initialised yet
+        QCOMPARE(PellInitialize(), 0);
+        QCOMPARE(DornInitialize(), 0);
+    }
+
+    void startsOnFreePortOnly()
+    {
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+        PELL_HANDLE taken = PellCreateServer(other.serverPort());
+        QVERIFY(taken);
+        QVERIFY(PellStartServer(taken) < 0);
+        QCOMPARE(PellServerPort(taken), -1);
+        std::list<PellDTOClient> rows;
+        QCOMPARE(PellOnlineClients(taken, rows), 0);
+        QCOMPARE(PellReleaseServer(taken), 0);
+
+        Server s;
+        QCOMPARE(s.started, 0);
+        QVERIFY(PellServerPort(s.h) > 0);
+        // A second server on the same port is refused while the first listens.
+        PELL_HANDLE second = PellCreateServer(quint16(PellServerPort(s.h)));
+        QVERIFY(PellStartServer(second) < 0);
+        PellReleaseServer(second);
+        QCOMPARE(PellOnlineClients(nullptr, rows), 0);
+        QCOMPARE(PellExportCertification(nullptr, "/tmp/x.xml"), -1);
+    }
+
+    void defaultPassword_data()
+    {
+        QTest::addColumn<bool>("autoCreate");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<bool>("adminMade");
+        QTest::newRow("auto-create with a password") << true << QByteArray(Password) << true;
+        QTest::newRow("auto-create without one") << true << QByteArray() << false;
+        QTest::newRow("no auto-create") << false << QByteArray(Password) << false;
+    }
+    void defaultPassword()
+    {
+        QFETCH(bool, autoCreate);
+        QFETCH(QByteArray, password);
+        QFETCH(bool, adminMade);
+        ServerNotices notices;
+        Server s(QString(), password.constData(), autoCreate);
+        QCOMPARE(s.started, 0);
+        Client c(s, false);
+        QCOMPARE(c.rc, int(DornResult::Ok));
+        QCOMPARE(DornNeedsFirstAdmin(c.h), adminMade ? 0 : 1);
+        if (adminMade)
+            QCOMPARE(DornUserLogin(c.h, "admin", Password, nullptr), int(DornResult::Ok));
+    }
+
+    void sessionsAreListedAndNoticed()
+    {
+        Server s;
+        ServerNotices notices;
+        QCOMPARE(PellAttachServer(s.h, &notices.holder, &IKelCallback::OnSignal), 0);
+        std::list<PellDTOClient> rows;
+        {
+            Client a(s);
+            QCOMPARE(a.rc, int(DornResult::Ok));
+            QTRY_COMPARE(notices.Count(2), 1);
+            QCOMPARE(PellOnlineClients(s.h, rows), 1);
+            QCOMPARE(rows.front().ip.ToQString(), QStringLiteral("127.0.0.1"));
+            QCOMPARE(rows.front().account.ToQString(), QStringLiteral("admin"));
+            QVERIFY(QDateTime::fromString(rows.front().loginTime.ToQString(), Qt::ISODate).isValid());
+            // One login per connection.
+            QCOMPARE(DornUserLogin(a.h, "admin", Password, nullptr), int(DornResult::Failed));
+            Client unlogged(s, false);
+            QCOMPARE(PellOnlineClients(s.h, rows), 1);
+            QCOMPARE(DornUserLogout(a.h, "admin", Password), int(DornResult::Ok));
+            QTRY_COMPARE(notices.Count(2), 2);
+            QCOMPARE(PellOnlineClients(s.h, rows), 0);
+            QCOMPARE(DornUserLogin(a.h, "admin", Password, nullptr), int(DornResult::Ok));
+            QTRY_COMPARE(notices.Count(2), 3);
+        }
+        // A connection that goes leaves the list.
+        QTRY_COMPARE(notices.Count(2), 4);
+        QCOMPARE(PellOnlineClients(s.h, rows), 0);
+        QVERIFY(notices.Lines().join('\n').contains(QStringLiteral("logged in as admin")));
+        for (const QString& line : notices.Lines())
+            QVERIFY2(!line.contains(QLatin1String(Password)), qPrintable(line));
+        QCOMPARE(PellDetachServer(s.h, &notices.holder, &IKelCallback::OnSignal), 0);
+        const int before = notices.Count(2);
+        {
+            Client b(s);
+        }
+        QTest::qWait(200);
+        QCOMPARE(notices.Count(2), before);
+        QCOMPARE(PellDetachServer(s.h, &notices.holder, &IKelCallback::OnSignal), -1);
+    }
+
+    void changesReachEveryClient()
+    {
+        Server s;
+        Client a(s), b(s);
+        QCOMPARE(a.rc, int(DornResult::Ok));
+        QCOMPARE(b.rc, int(DornResult::Ok));
+        NoticeRecorder seen;
+        QCOMPARE(DornAttachServer(b.h, &seen.holder), int(DornResult::Ok));
+        QCOMPARE(DornSyncronizeData(b.h, -1, true), int(DornResult::Ok));
+        QCOMPARE(Devices(b.h), 0);
+        KelRefPtr<IVMSDataDEV> dev = Device(QStringLiteral("gate"), QStringLiteral("127.0.0.9"));
+        QCOMPARE(DornCreateData(a.h, 1, dev.Get()), int(DornResult::Ok));
+        QVERIFY(dev->GetID() != 0); // the id comes back into the caller's object
+        const unsigned added = VMSNotice::Code(VMSCategory::Device, VMSNotice::Added);
+        QTRY_VERIFY2(seen.Codes().contains(added), qPrintable(QString::number(seen.Codes().size()) + " " + QString::number(seen.Codes().value(0), 16)));
+        for (const NoticeRecorder::Entry& e : seen.Entries()) {
+            if (e.code == added)
+                QCOMPARE(e.id, dev->GetID());
+        }
+        // b's own view of the store follows without a new synchronisation.
+        QCOMPARE(Devices(b.h), 1);
+        KelRefPtr<IVMSDataDEV> copy = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(b.h, dev->GetID(), copy.Get()), int(DornResult::Ok));
+        QCOMPARE(copy->GetName(), QStringLiteral("gate"));
+        DornAttachServer(b.h, nullptr);
+    }
+
+    void stoppedServerIsLostOnce()
+    {
+        DornSetHeartbeat(1000);
+        auto s = std::make_unique<Server>();
+        Client a(*s);
+        QCOMPARE(a.rc, int(DornResult::Ok));
+        NoticeRecorder seen;
+        QCOMPARE(DornAttachServer(a.h, &seen.holder), int(DornResult::Ok));
+        s.reset();
+        const unsigned lost = VMSNotice::Code(VMSCategory::System, VMSNotice::ConnectionLost);
+        QTRY_COMPARE(seen.Codes().count(lost), 1);
+        QCOMPARE(Devices(a.h), int(DornResult::Failed));
+        QTest::qWait(1500);
+        QCOMPARE(seen.Codes().count(lost), 1);
+        DornAttachServer(a.h, nullptr);
+        DornSetHeartbeat(5000);
+    }
+
+    void badFrameClosesThatConnectionOnly_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("huge length") << QByteArray("\xff\xff\xff\xff", 4);
+        QTest::newRow("zero length") << QByteArray("\0\0\0\0", 4);
+        QTest::newRow("no key exchange") << QByteArray("\0\0\0\x05hello", 9);
+    }
+    void badFrameClosesThatConnectionOnly()
+    {
+        QFETCH(QByteArray, bytes);
+        Server s;
+        Client good(s);
+        QCOMPARE(good.rc, int(DornResult::Ok));
+        QTcpSocket bad;
+        bad.connectToHost(QHostAddress::LocalHost, quint16(PellServerPort(s.h)));
+        QVERIFY(bad.waitForConnected(5000));
+        bad.write(bytes);
+        QVERIFY(bad.waitForBytesWritten(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(bad.state(), QAbstractSocket::UnconnectedState, 15000);
+        QCOMPARE(Devices(good.h), 0);
+    }
+
+    void pairingFileKeepsItsIdentity()
+    {
+        QTemporaryDir folder;
+        QString id, key;
+        for (int round = 0; round < 2; ++round) {
+            Server s(folder.path());
+            const QString path = s.dir.filePath(QStringLiteral("pairing.xml"));
+            QCOMPARE(PellExportCertification(s.h, QFile::encodeName(path).constData()), 0);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+            QDomDocument doc;
+            QVERIFY(doc.setContent(&file));
+            const QDomElement root = doc.documentElement();
+            QCOMPARE(root.firstChildElement(QStringLiteral("Address")).text(), QStringLiteral("127.0.0.1"));
+            QCOMPARE(root.firstChildElement(QStringLiteral("Port")).text().toInt(), PellServerPort(s.h));
+            const QString thisId = root.firstChildElement(QStringLiteral("ServerId")).text();
+            const QString thisKey = root.firstChildElement(QStringLiteral("PairingKey")).text();
+            QCOMPARE(QByteArray::fromBase64(thisKey.toLatin1()).size(), 32);
+            if (round == 1) {
+                QCOMPARE(thisId, id);
+                QCOMPARE(thisKey, key);
+            }
+            id = thisId;
+            key = thisKey;
+            // The key is kept sealed, not as written into the file.
+            QFile kept(QDir(folder.path()).filePath(QStringLiteral("pairing.ini")));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QVERIFY(!kept.readAll().contains(thisKey.toLatin1()));
+        }
+    }
+
+    void firstStartTakesOverTheFormerStore()
+    {
+        const QString former = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                               QStringLiteral("/SightClient/server/dorn.db");
+        {
+            DORN_HANDLE old = nullptr;
+            QCOMPARE(DornCreateServer(former.toUtf8().constData(), &old), int(DornResult::Ok));
+            QCOMPARE(DornCreateFirstAdmin(old, Password), int(DornResult::Ok));
+            QCOMPARE(DornUserLogin(old, "admin", Password, nullptr), int(DornResult::Ok));
+            KelRefPtr<IVMSDataDEV> dev = Device(QStringLiteral("kept"), QStringLiteral("127.0.0.7"));
+            dev->SetPwd(QStringLiteral("device-secret"));
+            QCOMPARE(DornCreateData(old, 1, dev.Get()), int(DornResult::Ok));
+            DornDeleteServer(old);
+        }
+        QVERIFY(QFile::exists(former));
+        QTemporaryDir folder;
+        Server s(folder.path(), "");
+        QCOMPARE(s.started, 0);
+        QVERIFY(!QFile::exists(former));
+        QVERIFY(!QFile::exists(former + QStringLiteral(".key")));
+        Client c(s);
+        QCOMPARE(c.rc, int(DornResult::Ok));
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(DornBatchGetDev(c.h, list.Get()), 1);
+        auto* dev = static_cast<IVMSDataDEV*>(list->GetDataByIndex(0));
+        QCOMPARE(dev->GetName(), QStringLiteral("kept"));
+        // Its sealed credentials still open: the key moved with the store.
+        QCOMPARE(dev->GetPwd(), QStringLiteral("device-secret"));
+    }
+
+    void cleanupTestCase() { PellInvalidate(); }
+};
+
+QTEST_MAIN(TestPellServer)
+#include "tst_PellServer.moc"
