@@ -1,6 +1,7 @@
 // The public calls: check the handle and the session, serialise on the handle, and hand over
 // to the embedded server (DornServer).
 #include <DornClient/DornClient.h>
+#include <DornClient/DornStoreConfig.h>
 
 #include "DornEventsConfig.h"
 #include "DornCrypto.h"
@@ -51,18 +52,36 @@ CKelString DornStorePath(const char* address)
     return CKelString(a);
 }
 
+namespace {
+
+int CreateServer(const DornStoreConfig& store, const QString& path, DORN_HANDLE* out)
+{
+    if (!out || path.isEmpty())
+        return DornResult::BadArgument;
+    auto server = std::make_unique<DornServer>();
+    if (!server->Open(store, path))
+        return DornResult::StoreError;
+    *out = server.release();
+    return DornResult::Ok;
+}
+
+} // namespace
+
 int DornCreateServer(const char* address, DORN_HANDLE* out)
 {
     if (out)
         *out = nullptr;
     DORN_FAIL_RESULT();
-    if (!out)
-        return DornResult::BadArgument;
-    auto server = std::make_unique<DornServer>();
-    if (!server->Open(DornStorePath(address).ToQString()))
-        return DornResult::StoreError;
-    *out = server.release();
-    return DornResult::Ok;
+    const QString path = DornStorePath(address).ToQString();
+    return CreateServer(DornStoreConfig::ForStoreFile(path), path, out);
+}
+
+int DornCreateServerOn(const DornStoreConfig& store, const char* path, DORN_HANDLE* out)
+{
+    if (out)
+        *out = nullptr;
+    DORN_FAIL_RESULT();
+    return CreateServer(store, Text(path), out);
 }
 
 int DornDeleteServer(DORN_HANDLE h)

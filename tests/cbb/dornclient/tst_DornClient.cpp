@@ -144,7 +144,8 @@ void TestDornClient::storePath()
     DORN_HANDLE h = nullptr;
     QCOMPARE(DornCreateServer("", &h), int(DornResult::Ok));
     QVERIFY(h);
-    QVERIFY(QFile::exists(local));
+    // (On a database server the file's place keeps the store's key.)
+    QVERIFY(QFile::exists(DornTest::StoresOnServer() ? local + QStringLiteral(".key") : local));
     QCOMPARE(DornDeleteServer(h), int(DornResult::Ok));
     QCOMPARE(DornDeleteServer(nullptr), int(DornResult::Ok));
 }
@@ -311,9 +312,7 @@ void TestDornClient::noPasswordStored()
     }
     s.Close();
 
-    QFile file(s.path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = DornTest::StoredBytes(s.path);
     QVERIFY(bytes.contains("admin"));
     for (const QString& secret : {QString::fromUtf8(AdminPassword), operatorPwd, changedPwd}) {
         QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(secret));
@@ -333,9 +332,7 @@ void TestDornClient::deviceCredentialsSealed()
     QCOMPARE(DornCreateData(s.h, 1, dev.Get()), int(DornResult::Ok));
     s.Close();
 
-    QFile file(s.path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = DornTest::StoredBytes(s.path);
     QVERIFY(bytes.contains("viewer"));
     QVERIFY(!bytes.contains(devicePwd.toUtf8()));
     QVERIFY(!bytes.contains(devicePwd.toUtf8().toBase64()));
@@ -465,9 +462,7 @@ void TestDornClient::cloudSecretsSealed()
     QCOMPARE(DornCreateData(s.h, VMSCategory::Device, plain.Get()), int(DornResult::Ok));
     s.Close();
 
-    QFile file(s.path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = DornTest::StoredBytes(s.path);
     QVERIFY(bytes.contains("platform-login"));
     for (const QString& secret : {platformPwd, deviceAccountPwd, bindKey}) {
         QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(secret));
