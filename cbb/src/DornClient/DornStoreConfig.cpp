@@ -221,6 +221,9 @@ bool Open(const DornStoreConfig& config, const QString& sqlitePath, const QStrin
             QSqlQuery q(db);
             // No notices of "already exists" in the server's log for every connection.
             q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+            // A lock another connection holds fails a statement after 5 s, as SQLite's busy
+            // time-out does: the caller's retry takes over instead of a wait without end.
+            q.exec(QStringLiteral("SET lock_timeout = 5000"));
             if (!config.schema.isEmpty()) {
                 // The name passed IsValid: lower-case letters, digits and "_" only.
                 const QString schema = QLatin1Char('"') + config.schema + QLatin1Char('"');
