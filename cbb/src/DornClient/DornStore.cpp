@@ -261,6 +261,8 @@ unsigned DornStore::NextId(int type)
         }
     }
     const QString key = QStringLiteral("seq:%1").arg(type);
+    if (m_server)
+        return NextIdOnServer(type, key);
     QSqlQuery& q = Prepared(SeqGet, "SELECT value FROM meta WHERE key = ?");
     q.addBindValue(key);
     if (!q.exec())
@@ -279,6 +281,36 @@ unsigned DornStore::NextId(int type)
     w.addBindValue(QString::number(next));
     if (!w.exec())
         return 0;
+    if (m_inTransaction && type != 513)
+        m_seq.insert(type, next);
+    return next;
+}
+
+unsigned DornStore::NextIdOnServer(int type, const QString& key)
+{
+    // A server lets two connections read the same last id (SQLite's write lock does not):
+    // the count goes up in the one statement that also locks the row until the commit, so a
+    // second writer waits and then counts on from there.
+    qint64 floor = 0;
+    if (type == 513) {
+        // Accounts keep their ids in their own table.
+        QSqlQuery m(m_db);
+        if (!m.exec(QStringLiteral("SELECT MAX(id) FROM users")))
+            return 0;
+        floor = m.next() ? m.value(0).toLongLong() : 0;
+    }
+    QSqlQuery& w = Prepared(SeqBump,
+                            "INSERT INTO meta(key, value) VALUES(?, CAST(CAST(? AS BIGINT) + 1 AS TEXT))"
+                            " ON CONFLICT(key) DO UPDATE SET value ="
+                            " CAST(GREATEST(CAST(meta.value AS BIGINT), CAST(? AS BIGINT)) + 1 AS TEXT)"
+                            " RETURNING value");
+    w.addBindValue(key);
+    w.addBindValue(floor);
+    w.addBindValue(floor);
+    if (!w.exec() || !w.next())
+        return 0;
+    const unsigned next = w.value(0).toUInt();
+    w.finish();
     if (m_inTransaction && type != 513)
         m_seq.insert(type, next);
     return next;

@@ -94,12 +94,13 @@ private:
     bool CreateSchema();
     // The folded-name index of the accounts (case-insensitive names on both engines).
     bool FoldUserNames();
+    unsigned NextIdOnServer(int type, const QString& key);
     bool LoadKey();
     QVector<UserRow> SelectUsers(const QString& where, const QVariant& value);
 
     // The statements of the frequent calls, prepared once (a batch of thousands of objects
     // otherwise spent most of its time compiling them).
-    enum Statement { SeqGet, SeqPut, ObjectPut, ObjectRemove, VersionBump };
+    enum Statement { SeqGet, SeqPut, SeqBump, ObjectPut, ObjectRemove, VersionBump };
     QSqlQuery& Prepared(Statement which, const char* sql);
 
     // Copies the write-ahead log into the file on a connection and thread of its own, so that

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 const char* const AdminPassword = "Store-Admin-Phrase-1";
@@ -60,6 +62,7 @@ private slots:
     void earlierStoreFileKeepsItsData();
     void namesReachTheStoreAsValues_data();
     void namesReachTheStoreAsValues();
+    void concurrentWritersGetIdsOfTheirOwn();
 };
 
 void TestDornStore::readConfig_data()
@@ -312,6 +315,61 @@ void TestDornStore::namesReachTheStoreAsValues()
     QCOMPARE(DornUserLogin(h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
     QCOMPARE(UserNames(h), QStringList({QStringLiteral("admin"), name}));
     DornDeleteServer(h);
+}
+
+void TestDornStore::concurrentWritersGetIdsOfTheirOwn()
+{
+    // Two connections to one store add devices at the same time: each new device gets an id
+    // no other has, and none overwrites another's.
+    QTemporaryDir dir;
+    const QByteArray file = dir.filePath(QStringLiteral("server/dorn.db")).toUtf8();
+    DORN_HANDLE first = nullptr;
+    QCOMPARE(DornCreateServer(file.constData(), &first), int(DornResult::Ok));
+    QCOMPARE(DornCreateFirstAdmin(first, AdminPassword), int(DornResult::Ok));
+    DORN_HANDLE second = nullptr;
+    QCOMPARE(DornCreateServer(file.constData(), &second), int(DornResult::Ok));
+    for (DORN_HANDLE h : {first, second})
+        QCOMPARE(DornUserLogin(h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+
+    constexpr int PerWriter = 40;
+    QStringList added[2];
+    auto writer = [&added](DORN_HANDLE h, int which) {
+        for (int i = 0; i < PerWriter; ++i) {
+            auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            const QString name = QStringLiteral("w%1-%2").arg(which).arg(i);
+            dev->SetName(name);
+            dev->SetAddress(QStringLiteral("127.0.0.1"));
+            dev->SetIPPort(20000 + which * 1000 + i);
+            // A store busy past its lock time-out may refuse one; what it accepts must stay.
+            if (DornCreateData(h, VMSCategory::Device, dev.Get()) == DornResult::Ok)
+                added[which] << name;
+        }
+    };
+    std::thread a(writer, first, 0);
+    std::thread b(writer, second, 1);
+    a.join();
+    b.join();
+    DornDeleteServer(first);
+    DornDeleteServer(second);
+    QVERIFY(added[0].size() + added[1].size() > PerWriter);
+
+    DORN_HANDLE h = nullptr;
+    QCOMPARE(DornCreateServer(file.constData(), &h), int(DornResult::Ok));
+    QCOMPARE(DornUserLogin(h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
+    KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornBatchGetDev(h, all.Get());
+    QStringList stored;
+    QSet<unsigned> ids;
+    for (IVMSData* d : all->GetTable()) {
+        stored << static_cast<IVMSDataDEV*>(d)->GetName();
+        ids.insert(d->GetID());
+    }
+    DornDeleteServer(h);
+    QStringList expected = added[0] + added[1];
+    expected.sort();
+    stored.sort();
+    QCOMPARE(stored, expected);
+    QCOMPARE(ids.size(), expected.size());
 }
 
 QTEST_MAIN(TestDornStore)
