@@ -14,3 +14,27 @@ function(dorn_add_qtest name)
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DORN_TEST_NAME=${name};DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
 endfunction()
+
+# dorn_add_store_test(<name>)
+# A second CTest entry, <name>_pg, for a test program of the store: the same program with its
+# stores on a private PostgreSQL server (scripts/pg-test-server.sh, started before the first
+# such entry and stopped after the last by CTest fixtures). Each store file of the program gets
+# a schema of its own there, so entries running side by side share nothing. Without the server
+# binaries the entries report themselves skipped.
+function(dorn_add_store_test name)
+  set(state "${CMAKE_BINARY_DIR}/tests/pgstore")
+  get_property(have GLOBAL PROPERTY DORN_PG_FIXTURE)
+  if(NOT have)
+    set_property(GLOBAL PROPERTY DORN_PG_FIXTURE ON)
+    add_test(NAME pg_store_start COMMAND "${PROJECT_SOURCE_DIR}/scripts/pg-test-server.sh" start "${state}")
+    add_test(NAME pg_store_stop COMMAND "${PROJECT_SOURCE_DIR}/scripts/pg-test-server.sh" stop "${state}")
+    set_tests_properties(pg_store_start PROPERTIES FIXTURES_SETUP pgstore TIMEOUT 120)
+    set_tests_properties(pg_store_stop PROPERTIES FIXTURES_CLEANUP pgstore TIMEOUT 120)
+  endif()
+  add_test(NAME ${name}_pg COMMAND "${PROJECT_SOURCE_DIR}/scripts/pg-test-run.sh" "${state}" $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}_pg PROPERTIES
+    TIMEOUT 300
+    FIXTURES_REQUIRED pgstore
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DORN_TEST_NAME=${name}_pg;DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
+endfunction()

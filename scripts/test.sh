@@ -13,6 +13,14 @@ if [ -n "${CI:-}" ]; then export CCACHE_DISABLE=1; fi
 # it with the output of a failed test only.
 export QT_LOGGING_RULES="${QT_LOGGING_RULES:-sight.devsim.account.info=true}"
 
+# The store tests also run on PostgreSQL: CTest starts a private server per build tree
+# (scripts/pg-test-server.sh, test pg_store_start) and stops it after the last of them; one that
+# a cut-short run left is stopped on the way out.
+trap 'for d in build build-asan; do scripts/pg-test-server.sh kill "$d/tests/pgstore" >/dev/null 2>&1; done' EXIT
+if ! ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1; then
+  echo "PostgreSQL server binaries are not installed: the store tests run on SQLite only"
+fi
+
 summaries=()
 all_passed=0
 all_failed=0

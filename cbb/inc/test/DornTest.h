@@ -5,6 +5,8 @@
 
 #include <DornClient/DornClient.h>
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 class IKelRef;
@@ -32,5 +34,15 @@ void SetDeviceRecheckInterval(int ms);
 // Waits until the device link's last result for the device is that state event (type 28, 29 or
 // 33 with its code) and its notice has been delivered; false on time-out.
 bool WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms);
+
+// Store. True when the test runs put the stores of store files on a database server
+// (DORN_TEST_STORE, see DornStoreConfig::ForStoreFile).
+bool StoresOnServer();
+// Adds and opens the connection name on the tables of the store file storePath (with events,
+// its event tables): that file (or "<file>.events"), or the store's schema on the server.
+bool OpenStoreTables(const QString& storePath, bool events, const QString& name);
+// Everything the store of storePath holds, to search for what must not be there: the file's
+// bytes, or on a server every value of the store's tables (text as UTF-8, bytes as they are).
+QByteArray StoredBytes(const QString& storePath);
 
 } // namespace DornTest

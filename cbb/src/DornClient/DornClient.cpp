@@ -1,6 +1,7 @@
 // The public calls: check the handle and the session, serialise on the handle, and hand over
 // to the embedded server (DornServer).
 #include <DornClient/DornClient.h>
+#include <DornClient/DornStoreConfig.h>
 
 #include "DornEventsConfig.h"
 #include "DornCrypto.h"
@@ -98,6 +99,21 @@ CKelString DornStorePath(const char* address)
     return CKelString(a);
 }
 
+namespace {
+
+int CreateServer(const DornStoreConfig& store, const QString& path, DORN_HANDLE* out)
+{
+    if (!out || path.isEmpty())
+        return DornResult::BadArgument;
+    auto server = std::make_unique<DornServer>();
+    if (!server->Open(store, path))
+        return DornResult::StoreError;
+    *out = server.release();
+    return DornResult::Ok;
+}
+
+} // namespace
+
 int DornCreateServer(const char* address, DORN_HANDLE* out)
 {
     if (out)
@@ -105,18 +121,26 @@ int DornCreateServer(const char* address, DORN_HANDLE* out)
     DORN_FAIL_RESULT();
     if (!out)
         return DornResult::BadArgument;
-    auto server = std::make_unique<DornServer>();
     QString host;
     quint16 port = 0;
     if (ServerAddress(Text(address), &host, &port)) {
+        auto server = std::make_unique<DornServer>();
         server->remote = DornRemote::Connect(server.get(), host, port, DornHeartbeatMs());
         if (!server->remote)
             return DornResult::StoreError;
-    } else if (!server->Open(DornStorePath(address).ToQString())) {
-        return DornResult::StoreError;
+        *out = server.release();
+        return DornResult::Ok;
     }
-    *out = server.release();
-    return DornResult::Ok;
+    const QString path = DornStorePath(address).ToQString();
+    return CreateServer(DornStoreConfig::ForStoreFile(path), path, out);
+}
+
+int DornCreateServerOn(const DornStoreConfig& store, const char* path, DORN_HANDLE* out)
+{
+    if (out)
+        *out = nullptr;
+    DORN_FAIL_RESULT();
+    return CreateServer(store, Text(path), out);
 }
 
 int DornDeleteServer(DORN_HANDLE h)

@@ -1,6 +1,7 @@
 // The embedded event service and the operation log of the client library.
 //
-// Storage: one SQLite file beside the management store ("<store>.events"). Qt's connections
+// Storage: one SQLite file beside the management store ("<store>.events"), or on a database
+// server the store's own database (the tables' names differ from the store's). Qt's connections
 // belong to the thread that opened them, and these calls come from the UI thread and from
 // worker threads, so each thread keeps one connection per service, used under the service lock
 // (opening one costs more than most calls). Every value reaches SQL as a bound parameter.
@@ -18,6 +19,7 @@
 #include "DornEventsRows.h"
 #include "DornServer.h"
 #include "DornSession.h"
+#include "DornSql.h"
 
 #include <test/DornEventsTest.h>
 
@@ -31,6 +33,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <atomic>
@@ -51,6 +54,7 @@ struct DornEventService
 {
     DornServer* server = nullptr;
     QString path;
+    DornStoreConfig config; // the store's: SQLite (path) or its database server
     // Never reused: names the connections that threads keep for this service.
     const quint64 serial = ++g_serviceSerial;
     std::mutex mutex;
@@ -188,19 +192,13 @@ public:
             m_db = QSqlDatabase();
         }
         const QString name = QStringLiteral("dornevents-%1").arg(g_connectionSerial.fetch_add(1));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(s->path);
-            m_ok = db.open();
-            if (m_ok) {
-                QSqlQuery q(db);
-                q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-                q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-            }
-        }
-        if (!m_ok) {
-            QSqlDatabase::removeDatabase(name);
+        m_ok = DornSql::Open(s->config, s->path, name);
+        if (!m_ok)
             return;
+        if (!s->config.IsServer()) {
+            QSqlQuery q(QSqlDatabase::database(name, false));
+            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         }
         t_connections.names[s->serial] = name;
         m_db = QSqlDatabase::database(name, false);
@@ -241,7 +239,7 @@ bool EnsureSchema(DornEventService* s, Db& db)
         if (!DornEventsMigrate(db.db(), guids))
             return false;
     }
-    if (!q.exec(QString::fromLatin1(kDornEventsTable)))
+    if (!q.exec(DornSql::Ddl(db.db(), kDornEventsTable)))
         return false;
     for (int i = 0; i < kDornEventsIndexCount; ++i) {
         if (!q.exec(QString::fromLatin1(kDornEventsIndexes[i])))
@@ -249,7 +247,7 @@ bool EnsureSchema(DornEventService* s, Db& db)
     }
     const char* statements[] = {
         "CREATE TABLE IF NOT EXISTS notes (id INTEGER PRIMARY KEY AUTOINCREMENT, event INTEGER, "
-        "evtdev INTEGER, user TEXT, note TEXT, time INTEGER)",
+        "evtdev INTEGER, \"user\" TEXT, note TEXT, time INTEGER)",
         "CREATE TABLE IF NOT EXISTS pictures (event INTEGER PRIMARY KEY, time INTEGER, data BLOB)",
         "CREATE TABLE IF NOT EXISTS entries (devid INTEGER, key INTEGER, body TEXT, "
         "PRIMARY KEY (devid, key))",
@@ -257,7 +255,7 @@ bool EnsureSchema(DornEventService* s, Db& db)
         "CREATE INDEX IF NOT EXISTS notes_event ON notes (event)",
     };
     for (const char* sql : statements) {
-        if (!q.exec(QString::fromLatin1(sql)))
+        if (!q.exec(DornSql::Ddl(db.db(), sql)))
             return false;
     }
     if (!EnsureLogColumns(db.db()))
@@ -300,7 +298,8 @@ unsigned GroupCode(unsigned code)
 bool StoreEntry(QSqlDatabase db, IVMSEventCFG* entry)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO entries (devid, key, body) VALUES (?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO entries (devid, key, body) VALUES (?, ?, ?) "
+                             "ON CONFLICT (devid, key) DO UPDATE SET body = excluded.body"));
     q.addBindValue(entry->GetDevID());
     q.addBindValue(QString::number(entry->GetKey()));
     q.addBindValue(QString::fromStdString(entry->ToJsonString()));
@@ -408,7 +407,7 @@ bool InsertNote(QSqlDatabase db, unsigned eventId, unsigned evtDevId, const QStr
                 const QString& note)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO notes (event, evtdev, user, note, time) VALUES (?, ?, ?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO notes (event, evtdev, \"user\", note, time) VALUES (?, ?, ?, ?, ?)"));
     q.addBindValue(eventId);
     q.addBindValue(evtDevId);
     q.addBindValue(user);
@@ -579,7 +578,8 @@ int RaiseLocked(DornEventService* s, QSqlDatabase db, IVMSEvent* event, const Ra
         return DornResult::StoreError;
     if (!picture.isEmpty()) {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT OR REPLACE INTO pictures (event, time, data) VALUES (?, ?, ?)"));
+        q.prepare(QStringLiteral("INSERT INTO pictures (event, time, data) VALUES (?, ?, ?) ON CONFLICT (event) "
+                                 "DO UPDATE SET time = excluded.time, data = excluded.data"));
         q.addBindValue(event->GetID());
         q.addBindValue(now);
         q.addBindValue(picture);
@@ -633,9 +633,10 @@ bool StoreBatch(DornEventService* s, std::vector<DornEventService::Pending>& bat
             s->entriesMade.insert(dev->GetID());
         }
     }
-    // The write lock up front: a store another writer holds fails here, before any row.
+    // The write lock up front: a store another writer holds fails here, before any row (a
+    // database server takes its row locks as it writes).
     QSqlQuery control(conn);
-    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!control.exec(DornSql::IsServer(conn) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     const unsigned nextId = s->nextId;
     const QHash<QString, unsigned> open = s->open;
@@ -874,6 +875,8 @@ DORN_EVT_HANDLE DornEVTGetHandle(DORN_HANDLE h)
         slot->server = h;
         const QString store = h->StorePath();
         slot->path = store.isEmpty() ? QStringLiteral(":memory:") : store + QStringLiteral(".events");
+        if (!store.isEmpty())
+            slot->config = h->StoreConfig();
         std::lock_guard<std::mutex> liveLock(g_liveMutex);
         LiveSerials().insert(slot->serial);
     }
@@ -1022,7 +1025,7 @@ int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned, unsigned eventId, IVMSList* lis
     if (!db.ok() || !EnsureSchema(s, db))
         return DornResult::StoreError;
     QSqlQuery q(db.db());
-    q.prepare(QStringLiteral("SELECT id, evtdev, user, note, time FROM notes WHERE event = ? ORDER BY id"));
+    q.prepare(QStringLiteral("SELECT id, evtdev, \"user\", note, time FROM notes WHERE event = ? ORDER BY id"));
     q.addBindValue(eventId);
     if (!Exec(q))
         return DornResult::StoreError;
@@ -1111,17 +1114,17 @@ const char* const kLogColumns[][2] = {
 bool EnsureLogColumns(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA table_info(oplog)")))
+    const QSqlRecord columns = db.record(QStringLiteral("oplog"));
+    if (columns.isEmpty())
         return false;
     QSet<QString> have;
-    while (q.next())
-        have.insert(q.value(1).toString());
+    for (int i = 0; i < columns.count(); ++i)
+        have.insert(columns.fieldName(i));
     if (have.contains(QStringLiteral("t")))
         return true;
     for (const auto& column : kLogColumns) {
-        if (!have.contains(QString::fromLatin1(column[0])) &&
-            !q.exec(QStringLiteral("ALTER TABLE oplog ADD COLUMN %1 %2")
-                        .arg(QString::fromLatin1(column[0]), QString::fromLatin1(column[1]))))
+        const QByteArray sql = QByteArray("ALTER TABLE oplog ADD COLUMN ") + column[0] + ' ' + column[1];
+        if (!have.contains(QString::fromLatin1(column[0])) && !q.exec(DornSql::Ddl(db, sql.constData())))
             return false;
     }
     // Rows of an earlier version: their JSON body gives type, module, operation, user and time.
@@ -1285,7 +1288,7 @@ int DornSearchLog(DORN_HANDLE h, IVMSCmdLOG* cmd, IVMSList* list)
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT id, t, ltype, module, op, usr, devtype, devname, grpname, chntype, chnname, "
                              "objname, objtype, detail FROM oplog WHERE t >= ? AND t <= ? AND ltype >= 0 "
-                             "AND ltype < 32 AND ((? >> ltype) & 1) = 1 ORDER BY t, id"));
+                             "AND ltype < 32 AND ((CAST(? AS BIGINT) >> CAST(ltype AS INTEGER)) & 1) = 1 ORDER BY t, id"));
     q.addBindValue(from);
     q.addBindValue(to);
     q.addBindValue(qint64(cmd->GetValue().logTypeMask));

@@ -3,6 +3,7 @@
 // the caller (one "?" per element of a set).
 
 #include "DornEventsRows.h"
+#include "DornSql.h"
 
 #include <test/DornEventsTest.h>
 
@@ -73,9 +74,15 @@ QStringList DornEventsColumnKeys()
 
 bool DornEventsPrepareStore(QSqlQuery& q)
 {
-    return q.prepare(QStringLiteral("INSERT OR REPLACE INTO events (id, evtdev, event, state, devtype, priority, times, "
-                                    "timee, devname, chnname, addr, guid, srcid, devid, chnid, notes, notify, writelog, "
-                                    "mode, act) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    return q.prepare(QStringLiteral(
+        "INSERT INTO events (id, evtdev, event, state, devtype, priority, times, timee, devname, chnname, addr, "
+        "guid, srcid, devid, chnid, notes, notify, writelog, mode, act) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
+        "evtdev = excluded.evtdev, event = excluded.event, state = excluded.state, devtype = excluded.devtype, "
+        "priority = excluded.priority, times = excluded.times, timee = excluded.timee, "
+        "devname = excluded.devname, chnname = excluded.chnname, addr = excluded.addr, guid = excluded.guid, "
+        "srcid = excluded.srcid, devid = excluded.devid, chnid = excluded.chnid, notes = excluded.notes, "
+        "notify = excluded.notify, writelog = excluded.writelog, mode = excluded.mode, act = excluded.act"));
 }
 
 bool DornEventsStoreRow(QSqlQuery& q, IVMSEvent* e, const QString& guid)
@@ -123,17 +130,8 @@ KelRefPtr<IVMSEvent> DornEventsReadRow(const QSqlQuery& q)
 
 bool DornEventsNeedsMigration(QSqlDatabase db)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA table_info(events)")))
-        return false;
-    bool body = false;
-    bool columns = false;
-    while (q.next()) {
-        const QString name = q.value(1).toString();
-        body = body || name == QLatin1String("body");
-        columns = columns || name == QLatin1String("times");
-    }
-    return body && !columns;
+    const QSqlRecord columns = db.record(QStringLiteral("events"));
+    return columns.contains(QStringLiteral("body")) && !columns.contains(QStringLiteral("times"));
 }
 
 bool DornEventsMigrate(QSqlDatabase db, const QHash<unsigned, QString>& guids)
@@ -142,7 +140,7 @@ bool DornEventsMigrate(QSqlDatabase db, const QHash<unsigned, QString>& guids)
         return false;
     QSqlQuery q(db);
     bool ok = q.exec(QStringLiteral("ALTER TABLE events RENAME TO events_json")) &&
-              q.exec(QString::fromLatin1(kDornEventsTable));
+              q.exec(DornSql::Ddl(db, kDornEventsTable));
     if (ok) {
         QSqlQuery r(db);
         r.setForwardOnly(true);

@@ -213,7 +213,12 @@ DornCloudDefaults DornGetCloudDefaults(int platformType)
 
 bool DornServer::Open(const QString& path)
 {
-    if (!m_store.Open(path))
+    return Open(DornStoreConfig(), path);
+}
+
+bool DornServer::Open(const DornStoreConfig& config, const QString& path)
+{
+    if (!m_store.Open(config, path))
         return false;
     // Without its defaults a store still opens: the pages then see no cloud platform.
     SeedCloudConfigs();

@@ -39,6 +39,7 @@ struct DornServer
     DornServer& operator=(const DornServer&) = delete;
 
     bool Open(const QString& path);
+    bool Open(const DornStoreConfig& config, const QString& path);
 
     // Accounts.
     int NeedsFirstAdmin();
@@ -106,6 +107,7 @@ struct DornServer
     int CreateLinkObjects(IVMSData* objOrList);
     // Where the store lives (the event service keeps its own file beside it).
     QString StorePath() const { return m_store.Path(); }
+    const DornStoreConfig& StoreConfig() const { return m_store.Config(); }
 
     // The handle lock; a standard mutex so that thread checkers see it.
     std::mutex mutex;

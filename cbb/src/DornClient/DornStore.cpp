@@ -1,11 +1,13 @@
 #include "DornStore.h"
 
 #include "DornCrypto.h"
+#include "DornSql.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -15,6 +17,8 @@ constexpr int SchemaVersion = 1;
 QAtomicInt g_connectionCounter;
 
 const char* const UserColumns = "id, name, type, salt, hash, iterations, json, failures, locked_until";
+const char* const SeqPutSql =
+    "INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
 } // namespace
 
@@ -30,16 +34,32 @@ DornStore::~DornStore()
 
 bool DornStore::Open(const QString& path)
 {
+    return Open(DornStoreConfig(), path);
+}
+
+bool DornStore::Open(const DornStoreConfig& config, const QString& path)
+{
     Close();
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
     m_path = info.absoluteFilePath();
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    m_db.setDatabaseName(m_path);
-    if (!m_db.open()) {
+    m_config = config;
+    m_server = config.IsServer();
+    m_ownCommits = 0;
+    if (!DornSql::Open(config, m_path, m_connection)) {
         Close();
         return false;
+    }
+    m_db = QSqlDatabase::database(m_connection, false);
+    if (m_server) {
+        // The server's own settings and backup look after the data; only the tables are ours.
+        if (!CreateSchema() || !LoadKey()) {
+            qCWarning(lcDornStore, "store %s: %s", qPrintable(config.database), qPrintable(m_db.lastError().text()));
+            Close();
+            return false;
+        }
+        return true;
     }
     // Account hashes live in this file: readable by its owner only.
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -135,7 +155,14 @@ QSqlQuery& DornStore::Prepared(Statement which, const char* sql)
 int DornStore::DataVersion()
 {
     QSqlQuery q(m_db);
-    return q.exec(QStringLiteral("PRAGMA data_version")) && q.next() ? q.value(0).toInt() : -1;
+    if (!m_server)
+        return q.exec(QStringLiteral("PRAGMA data_version")) && q.next() ? q.value(0).toInt() : -1;
+    // Every commit counts up the "version" row; less this connection's own commits, the
+    // number moves only when another connection has committed (as SQLite's data version).
+    if (!q.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'version'")))
+        return -1;
+    const qint64 all = q.next() ? q.value(0).toLongLong() : 0;
+    return int((all - m_ownCommits) & 0x3fffffff);
 }
 
 bool DornStore::Exec(const QString& sql)
@@ -146,25 +173,35 @@ bool DornStore::Exec(const QString& sql)
 
 bool DornStore::CreateSchema()
 {
+    // Account names are unique whatever their case: a unique index on the folded name, which
+    // the look-ups by name use too. (Stores made before it have the same rule as a column
+    // collation; the index joins it on their first open.)
     const char* const statements[] = {
         "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
         "CREATE TABLE IF NOT EXISTS objects(type INTEGER, id INTEGER, category INTEGER, json TEXT,"
         " PRIMARY KEY(type, id))",
         "CREATE INDEX IF NOT EXISTS objects_category ON objects(category)",
-        "CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+        "CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, name TEXT NOT NULL,"
         " type INTEGER, salt BLOB, hash BLOB, iterations INTEGER, json TEXT,"
         " failures INTEGER NOT NULL DEFAULT 0, locked_until INTEGER NOT NULL DEFAULT 0)",
         "CREATE TABLE IF NOT EXISTS tokens(user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
         " token_hash BLOB NOT NULL, created INTEGER NOT NULL)",
     };
     for (const char* sql : statements) {
-        if (!Exec(QString::fromLatin1(sql)))
+        if (!Exec(DornSql::Ddl(m_db, sql)))
             return false;
     }
+    if (!FoldUserNames())
+        return false;
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT OR IGNORE INTO meta(key, value) VALUES('schema', ?)"));
+    q.prepare(QStringLiteral("INSERT INTO meta(key, value) VALUES('schema', ?) ON CONFLICT(key) DO NOTHING"));
     q.addBindValue(SchemaVersion);
     return q.exec();
+}
+
+bool DornStore::FoldUserNames()
+{
+    return Exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS users_name_folded ON users(lower(name))"));
 }
 
 bool DornStore::Begin()
@@ -179,17 +216,27 @@ bool DornStore::Commit()
 {
     // The ids handed out in memory go to the file with the rest of the transaction.
     for (int type : qAsConst(m_seqDirty)) {
-        QSqlQuery& w = Prepared(SeqPut, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+        QSqlQuery& w = Prepared(SeqPut, SeqPutSql);
         w.addBindValue(QStringLiteral("seq:%1").arg(type));
         w.addBindValue(QString::number(m_seq.value(type)));
         if (!w.exec())
             return false; // the caller rolls back
     }
     m_seqDirty.clear();
+    if (m_server) {
+        // The data version other connections compare (see DataVersion).
+        QSqlQuery& v = Prepared(VersionBump,
+                                "INSERT INTO meta(key, value) VALUES('version', '1') ON CONFLICT(key) DO UPDATE"
+                                " SET value = CAST(CAST(meta.value AS BIGINT) + 1 AS TEXT)");
+        if (!v.exec())
+            return false;
+    }
     const bool ok = m_db.commit();
     if (ok) {
         m_inTransaction = false;
         m_seq.clear();
+        if (m_server)
+            ++m_ownCommits;
     }
     return ok;
 }
@@ -214,6 +261,8 @@ unsigned DornStore::NextId(int type)
         }
     }
     const QString key = QStringLiteral("seq:%1").arg(type);
+    if (m_server)
+        return NextIdOnServer(type, key);
     QSqlQuery& q = Prepared(SeqGet, "SELECT value FROM meta WHERE key = ?");
     q.addBindValue(key);
     if (!q.exec())
@@ -227,11 +276,41 @@ unsigned DornStore::NextId(int type)
             last = qMax(last, m.value(0).toUInt());
     }
     const unsigned next = last + 1;
-    QSqlQuery& w = Prepared(SeqPut, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+    QSqlQuery& w = Prepared(SeqPut, SeqPutSql);
     w.addBindValue(key);
     w.addBindValue(QString::number(next));
     if (!w.exec())
         return 0;
+    if (m_inTransaction && type != 513)
+        m_seq.insert(type, next);
+    return next;
+}
+
+unsigned DornStore::NextIdOnServer(int type, const QString& key)
+{
+    // A server lets two connections read the same last id (SQLite's write lock does not):
+    // the count goes up in the one statement that also locks the row until the commit, so a
+    // second writer waits and then counts on from there.
+    qint64 floor = 0;
+    if (type == 513) {
+        // Accounts keep their ids in their own table.
+        QSqlQuery m(m_db);
+        if (!m.exec(QStringLiteral("SELECT MAX(id) FROM users")))
+            return 0;
+        floor = m.next() ? m.value(0).toLongLong() : 0;
+    }
+    QSqlQuery& w = Prepared(SeqBump,
+                            "INSERT INTO meta(key, value) VALUES(?, CAST(CAST(? AS BIGINT) + 1 AS TEXT))"
+                            " ON CONFLICT(key) DO UPDATE SET value ="
+                            " CAST(GREATEST(CAST(meta.value AS BIGINT), CAST(? AS BIGINT)) + 1 AS TEXT)"
+                            " RETURNING value");
+    w.addBindValue(key);
+    w.addBindValue(floor);
+    w.addBindValue(floor);
+    if (!w.exec() || !w.next())
+        return 0;
+    const unsigned next = w.value(0).toUInt();
+    w.finish();
     if (m_inTransaction && type != 513)
         m_seq.insert(type, next);
     return next;
@@ -248,13 +327,19 @@ QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category, const Object
     QSqlQuery q(m_db);
     // Read once, front to back, the text as its bytes: no row cache and no UTF-16 copy.
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT type, id, CAST(json AS BLOB) FROM objects WHERE category = ? AND "
-                             "(type > ? OR (type = ? AND id > ?)) ORDER BY type, id LIMIT ?"));
+    // On SQLite the text as its bytes; PostgreSQL hands text over as UTF-8 anyway.
+    QString sql = QStringLiteral("SELECT type, id, %1 FROM objects WHERE category = ? AND "
+                                 "(type > ? OR (type = ? AND id > ?)) ORDER BY type, id")
+                      .arg(m_server ? QStringLiteral("json") : QStringLiteral("CAST(json AS BLOB)"));
+    if (limit >= 0)
+        sql += QStringLiteral(" LIMIT ?");
+    q.prepare(sql);
     q.addBindValue(category);
     q.addBindValue(after.type);
     q.addBindValue(after.type);
     q.addBindValue(after.id);
-    q.addBindValue(limit);
+    if (limit >= 0)
+        q.addBindValue(limit);
     if (!q.exec())
         return rows;
     while (q.next())
@@ -264,7 +349,9 @@ QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category, const Object
 
 bool DornStore::PutObject(int type, unsigned id, int category, const QByteArray& json)
 {
-    QSqlQuery& q = Prepared(ObjectPut, "INSERT OR REPLACE INTO objects(type, id, category, json) VALUES(?, ?, ?, ?)");
+    QSqlQuery& q = Prepared(ObjectPut, "INSERT INTO objects(type, id, category, json) VALUES(?, ?, ?, ?)"
+                                       " ON CONFLICT(type, id) DO UPDATE SET category = excluded.category,"
+                                       " json = excluded.json");
     q.addBindValue(type);
     q.addBindValue(id);
     q.addBindValue(category);
@@ -315,7 +402,7 @@ QVector<DornStore::UserRow> DornStore::SelectUsers(const QString& where, const Q
 
 bool DornStore::FindUser(const QString& name, UserRow* out)
 {
-    const QVector<UserRow> rows = SelectUsers(QStringLiteral("WHERE name = ?"), name);
+    const QVector<UserRow> rows = SelectUsers(QStringLiteral("WHERE lower(name) = lower(?)"), name);
     if (rows.isEmpty())
         return false;
     if (out)

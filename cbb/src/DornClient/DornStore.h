@@ -1,5 +1,7 @@
 #pragma once
 
+#include <DornClient/DornStoreConfig.h>
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -13,9 +15,11 @@
 #include <mutex>
 #include <thread>
 
-// The SQLite file of the embedded management server: data objects as JSON, accounts with
-// salted password hashes, remember-me token hashes and a small key/value table. Every
-// statement binds its values. Not thread-safe: the owning handle serialises the calls.
+// The store of the embedded management server: data objects as JSON, accounts with salted
+// password hashes, remember-me token hashes and a small key/value table. A SQLite file by
+// default, or a PostgreSQL database (DornStoreConfig); the SQL is the same on both but for the
+// column types and the engine's own settings. Every statement binds its values. Not
+// thread-safe: the owning handle serialises the calls.
 class DornStore
 {
 public:
@@ -44,8 +48,12 @@ public:
     DornStore& operator=(const DornStore&) = delete;
 
     bool Open(const QString& path);
+    // On the store config names; path is the SQLite file, or on a database server where the
+    // store's key file goes (path + ".key" as with a file).
+    bool Open(const DornStoreConfig& config, const QString& path);
     void Close();
     QString Path() const { return m_path; }
+    const DornStoreConfig& Config() const { return m_config; }
     // Key that seals the credentials kept inside objects (a device's password); it lives in a
     // file of its own beside the store, readable by its owner only.
     const QByteArray& SecretKey() const { return m_key; }
@@ -84,12 +92,15 @@ public:
 private:
     bool Exec(const QString& sql);
     bool CreateSchema();
+    // The folded-name index of the accounts (case-insensitive names on both engines).
+    bool FoldUserNames();
+    unsigned NextIdOnServer(int type, const QString& key);
     bool LoadKey();
     QVector<UserRow> SelectUsers(const QString& where, const QVariant& value);
 
     // The statements of the frequent calls, prepared once (a batch of thousands of objects
     // otherwise spent most of its time compiling them).
-    enum Statement { SeqGet, SeqPut, ObjectPut, ObjectRemove };
+    enum Statement { SeqGet, SeqPut, SeqBump, ObjectPut, ObjectRemove, VersionBump };
     QSqlQuery& Prepared(Statement which, const char* sql);
 
     // Copies the write-ahead log into the file on a connection and thread of its own, so that
@@ -107,6 +118,9 @@ private:
     bool m_checkpointStop = false;
     QString m_connection;
     QString m_path;
+    DornStoreConfig m_config;
+    bool m_server = false;      // on PostgreSQL
+    qint64 m_ownCommits = 0;    // commits of this connection (the data version leaves them out)
     QSqlDatabase m_db;
     QByteArray m_key;
 };

@@ -2,6 +2,11 @@
 
 #include "DornFailPoint.h"
 #include "DornServer.h"
+#include "DornSql.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -104,6 +109,47 @@ bool WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms)
             return false;
         QThread::msleep(5);
     }
+}
+
+} // namespace DornTest
+
+namespace DornTest {
+
+bool StoresOnServer()
+{
+    return DornStoreConfig::ForStoreFile(QStringLiteral("/")).IsServer();
+}
+
+bool OpenStoreTables(const QString& storePath, bool events, const QString& name)
+{
+    const DornStoreConfig config = DornStoreConfig::ForStoreFile(storePath);
+    const QString file = events && !config.IsServer() ? storePath + QStringLiteral(".events") : storePath;
+    return DornSql::Open(config, file, name);
+}
+
+QByteArray StoredBytes(const QString& storePath)
+{
+    if (!StoresOnServer()) {
+        QFile file(storePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    const QString name = QStringLiteral("dorn-test-stored-bytes");
+    QByteArray bytes;
+    if (!OpenStoreTables(storePath, false, name))
+        return bytes;
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        for (const char* table : {"meta", "objects", "users", "tokens"}) {
+            if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))))
+                continue;
+            while (q.next()) {
+                for (int i = 0; i < q.record().count(); ++i)
+                    bytes += q.value(i).toByteArray() + '\n';
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return bytes;
 }
 
 } // namespace DornTest

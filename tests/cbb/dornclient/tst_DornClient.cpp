@@ -154,7 +154,9 @@ void TestDornClient::storePath()
     DORN_HANDLE h = nullptr;
     QCOMPARE(DornCreateServer(file.constData(), &h), int(DornResult::Ok));
     QVERIFY(h);
-    QVERIFY(QFile::exists(QString::fromUtf8(file)));
+    // (On a database server the file's place keeps the store's key.)
+    const QString created = QString::fromUtf8(file);
+    QVERIFY(QFile::exists(DornTest::StoresOnServer() ? created + QStringLiteral(".key") : created));
     QCOMPARE(DornDeleteServer(h), int(DornResult::Ok));
     QCOMPARE(DornDeleteServer(nullptr), int(DornResult::Ok));
 
@@ -335,9 +337,7 @@ void TestDornClient::noPasswordStored()
     }
     s.Close();
 
-    QFile file(s.path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = DornTest::StoredBytes(s.path);
     QVERIFY(bytes.contains("admin"));
     for (const QString& secret : {QString::fromUtf8(AdminPassword), operatorPwd, changedPwd}) {
         QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(secret));
@@ -357,9 +357,7 @@ void TestDornClient::deviceCredentialsSealed()
     QCOMPARE(DornCreateData(s.h, 1, dev.Get()), int(DornResult::Ok));
     s.Close();
 
-    QFile file(s.path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = DornTest::StoredBytes(s.path);
     QVERIFY(bytes.contains("viewer"));
     QVERIFY(!bytes.contains(devicePwd.toUtf8()));
     QVERIFY(!bytes.contains(devicePwd.toUtf8().toBase64()));
@@ -489,9 +487,7 @@ void TestDornClient::cloudSecretsSealed()
     QCOMPARE(DornCreateData(s.h, VMSCategory::Device, plain.Get()), int(DornResult::Ok));
     s.Close();
 
-    QFile file(s.path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = DornTest::StoredBytes(s.path);
     QVERIFY(bytes.contains("platform-login"));
     for (const QString& secret : {platformPwd, deviceAccountPwd, bindKey}) {
         QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(secret));

@@ -261,9 +261,8 @@ void TestDornGroups::itemsReadTheirDevice()
 
     DornDeleteServer(s.h);
     s.h = nullptr;
-    QFile f(s.path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = DornTest::StoredBytes(s.path);
+    QVERIFY(!bytes.isEmpty());
     QVERIFY(!bytes.contains("Another-Pass-Phrase"));
     QVERIFY(!bytes.contains(DevicePassword));
 }

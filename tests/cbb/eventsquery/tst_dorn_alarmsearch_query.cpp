@@ -2,6 +2,7 @@
 // queries, bound values, and the move of an older store's JSON rows into columns.
 
 #include <DornClient/DornClient.h>
+#include <test/DornTest.h>
 #include <KelBase/IKelCallback.h>
 #include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSArray.h>
@@ -326,9 +327,8 @@ private slots:
         old->SetNoteNum(1);
         old->GetEventACT().sound = 4;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-            db.setDatabaseName(QString::fromUtf8(store.path) + QStringLiteral(".events"));
-            QVERIFY(db.open());
+            QVERIFY(DornTest::OpenStoreTables(QString::fromUtf8(store.path), true, QStringLiteral("old")));
+            QSqlDatabase db = QSqlDatabase::database(QStringLiteral("old"));
             QSqlQuery q(db);
             // The login already made the event file (its record went to the log table).
             QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS events")));

@@ -313,11 +313,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.feed.Count(), 1, 60000);
 
         {
-            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            holder.setDatabaseName(QString::fromUtf8(f.store.path) + QStringLiteral(".events"));
-            QVERIFY(holder.open());
+            QVERIFY(DornTest::OpenStoreTables(QString::fromUtf8(f.store.path), true, QStringLiteral("holder")));
+            QSqlDatabase holder = QSqlDatabase::database(QStringLiteral("holder"));
             QSqlQuery lock(holder);
-            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            // Another writer holds the store: SQLite's write lock, or a database server's lock
+            // of the event table that lets nobody else write it.
+            if (holder.driverName() == QLatin1String("QPSQL")) {
+                QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+                QVERIFY(lock.exec(QStringLiteral("LOCK TABLE events IN EXCLUSIVE MODE")));
+            } else {
+                QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            }
             QElapsedTimer held;
             held.start();
             for (int i = 0; i < 5; ++i)
