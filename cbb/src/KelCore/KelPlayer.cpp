@@ -80,6 +80,33 @@ std::shared_ptr<PlayTaskImpl> PlayerImpl::Task()
     return m_task;
 }
 
+namespace {
+// A frame notice's packet that shares the demuxer's bytes instead of copying them: it holds a
+// reference to the packet's buffer for as long as a receiver holds the notice. FFmpeg's buffers
+// are written only by a sole owner, so the decoder fed the same packet leaves them as they are.
+class SharedFramePacket : public CPacket
+{
+public:
+    explicit SharedFramePacket(const AVPacket* pkt)
+    {
+        if (pkt->buf && pkt->data && (m_buf = av_buffer_ref(pkt->buf)))
+            SetData(QByteArray::fromRawData(reinterpret_cast<const char*>(pkt->data), pkt->size));
+        else
+            SetData(QByteArray(reinterpret_cast<const char*>(pkt->data), pkt->size)); // not counted: a copy
+    }
+
+protected:
+    ~SharedFramePacket() override
+    {
+        SetData(QByteArray()); // lets go of the bytes before their buffer
+        av_buffer_unref(&m_buf);
+    }
+
+private:
+    AVBufferRef* m_buf = nullptr;
+};
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Player
 
@@ -152,8 +179,19 @@ void PlayerImpl::NotifyStatus(unsigned code, int status)
         return;
     auto* p = new CPacket;
     p->SetStatus(status);
-    p->SetURL(CKelString(m_currentUrl.c_str()));
+    p->SetURL(NoticeUrlText());
     Notify(code, status, p, nullptr);
+}
+
+CKelString PlayerImpl::NoticeUrlText()
+{
+    // Made again only when the source changed: the frames' notices share the text.
+    std::lock_guard<std::recursive_mutex> l(m_cbMutex);
+    if (m_noticeUrlSource != m_currentUrl || m_noticeUrlString.IsEmpty()) {
+        m_noticeUrlSource = m_currentUrl;
+        m_noticeUrlString = CKelString(m_currentUrl.c_str());
+    }
+    return m_noticeUrlString;
 }
 
 // 2116: the message's param0 is the descriptor, the packet carries its URI (status 1).
@@ -742,13 +780,13 @@ void PlayerImpl::EmitFrame(const AVPacket* pkt)
         if (m_callbacks.empty())
             return;
     }
-    auto* p = new CPacket(pkt->data, pkt->size);
+    CPacket* p = new SharedFramePacket(pkt);
     const AVCodecParameters* cp = m_fmt->streams[m_video]->codecpar;
     p->SetVideo(true, pkt->flags & AV_PKT_FLAG_KEY, cp->width, cp->height);
     CKelTime t;
     t.SetTimeMS(m_lastMs > 0 ? m_lastMs : 0);
     p->SetTime(t);
-    p->SetURL(CKelString(m_currentUrl.c_str()));
+    p->SetURL(NoticeUrlText());
     Notify(KelNotice::Frame, 0, p, nullptr);
 }
 

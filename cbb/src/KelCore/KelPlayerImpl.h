@@ -165,6 +165,8 @@ private:
     void EndOfData();
     void EmitFrame(const AVPacket* pkt);
     void Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc);
+    // The URL text notices carry, shared by them while the source stays.
+    CKelString NoticeUrlText();
     void NotifyStatus(unsigned code, int status);
     void NotifyFile(int index);
 
@@ -208,6 +210,8 @@ private:
     // The URL of the notices, parsed once (guarded by m_cbMutex).
     std::string m_noticeUrlText;
     CKelUrl m_noticeUrl;
+    std::string m_noticeUrlSource;  // what m_noticeUrlString was made from (under m_cbMutex)
+    CKelString m_noticeUrlString;   // the URL the notices' packets carry
     SwsContext* m_snapSws = nullptr; // guarded by m_mutex
     QImage m_ring[3];
     int m_ringNext = 0;

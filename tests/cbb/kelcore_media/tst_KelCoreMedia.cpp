@@ -32,6 +32,7 @@ extern "C" {
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -543,6 +544,68 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(receiver.result != 1, 10000);
         QCOMPARE(receiver.result.load(), -9 - 900);
         QCOMPARE(KelPlayerDelete(p), 0);
+    }
+
+    void frameNoticesKeepTheirBytesAfterThePlayer()
+    {
+        // Receivers may hold a frame notice past the player's life: its bytes are the stream's
+        // packet as read, for each receiver, and stay so after the player and its decoder went.
+        struct Keeper
+        {
+            std::mutex mutex;
+            QVector<CPacket*> kept;
+            static int Fn(void* ctx, unsigned code, void*, void* p2, void*)
+            {
+                auto* k = static_cast<Keeper*>(ctx);
+                auto* packet = static_cast<CPacket*>(p2);
+                if (!packet)
+                    return 0;
+                std::lock_guard<std::mutex> l(k->mutex);
+                if (code == KelNotice::Frame && k->kept.size() < 40)
+                    k->kept.append(packet); // held: released at the end of the test
+                else
+                    packet->Release();
+                return 0;
+            }
+        } first, second;
+        QVector<QByteArray> file;
+        {
+            AVFormatContext* fmt = nullptr;
+            QCOMPARE(avformat_open_input(&fmt, m_h264.toUtf8().constData(), nullptr, nullptr), 0);
+            QVERIFY(avformat_find_stream_info(fmt, nullptr) >= 0);
+            const int v = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+            AVPacket* pkt = av_packet_alloc();
+            while (file.size() < 40 && av_read_frame(fmt, pkt) >= 0) {
+                if (pkt->stream_index == v)
+                    file.append(QByteArray(reinterpret_cast<const char*>(pkt->data), pkt->size));
+                av_packet_unref(pkt);
+            }
+            av_packet_free(&pkt);
+            avformat_close_input(&fmt);
+        }
+        QCOMPARE(file.size(), 40);
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        QVERIFY(p);
+        QCOMPARE(KelPlayerAttachStream(p, &first, &Keeper::Fn), 0);
+        QCOMPARE(KelPlayerAttachStream(p, &second, &Keeper::Fn), 0);
+        QCOMPARE(KelPlayerSetSpeed(p, 8), 0);
+        QCOMPARE(KelPlayerStart(p), 0);
+        auto count = [](Keeper& k) {
+            std::lock_guard<std::mutex> l(k.mutex);
+            return k.kept.size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(count(first) == 40 && count(second) == 40, 20000);
+        QCOMPARE(KelPlayerDelete(p), 0);
+        for (Keeper* k : {&first, &second}) {
+            for (int i = 0; i < 40; ++i) {
+                CPacket* packet = k->kept.at(i);
+                QVERIFY(packet->FrameIsVideo());
+                QCOMPARE(QByteArray(reinterpret_cast<const char*>(packet->FrameGetData()), packet->FrameGetLength()), file.at(i));
+                QVERIFY(!packet->GetURLFull().IsEmpty());
+            }
+            for (CPacket* packet : k->kept)
+                packet->Release();
+        }
     }
 
     void filesAddedWhilePlayingAreReached()
