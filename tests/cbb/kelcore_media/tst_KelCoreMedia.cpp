@@ -837,6 +837,11 @@ private slots:
         QTest::newRow("source aspect") << 1 << QSize(241, 135) << QSize(180, 135);
         QTest::newRow("original size, smaller window") << 2 << QSize(200, 300) << QSize(200, 150);
         QTest::newRow("16:9") << 4 << QSize(240, 240) << QSize(240, 135);
+        // At most half the frame: scaled in its planes first, then converted in blocks of 16
+        // picture elements a line; these widths end within a block.
+        QTest::newRow("fill, a quarter, 16n + 7 wide") << 0 << QSize(71, 59) << QSize(71, 59);
+        QTest::newRow("fill, half, 16n + 9 wide") << 0 << QSize(153, 113) << QSize(153, 113);
+        QTest::newRow("source aspect, small") << 1 << QSize(150, 61) << QSize(81, 61);
     }
     void picturesArePaintedAtTheirPlaceUnscaled()
     {
@@ -858,6 +863,11 @@ private slots:
         bool unscaled = false;
         QCOMPARE(KelVideoSurface::PaintedSize(&w, &unscaled), painted);
         QVERIFY(unscaled);
+        // The picture is the frame's, to its right edge: its stamp reads from what was painted.
+        KelPlayerPause(p);
+        QTest::qWait(300);
+        const QRect place = KelVideoSurface::PictureRect(mode, ratio, QSize(320, 240), w.rect());
+        QVERIFY(ReadStamp(w.grab(place).toImage()) >= 0);
         KelPlayerDelete(p);
     }
 
