@@ -3,7 +3,9 @@
 //
 // Baseline: ffmpeg's CPU time (user + system, from the children's resource use) for the file
 // played once and played five times in a row (-stream_loop); the difference over the extra
-// frames is its decode cost per frame without the program's start-up.
+// frames is its decode cost per frame without the program's start-up. Also as many ffmpeg
+// decodes side by side as the engine has streams, which shows what decoding that many streams at
+// once costs any decoder (shared caches and memory bandwidth).
 // Engine: 32 players at normal speed, each shown (painted) in its own visible cell, first at
 // 480 x 270 then at 240 x 135; the process's CPU time over the play time the players advanced
 // (on a loaded machine they may fall behind real time), while the pictures painted are counted.
@@ -69,14 +71,23 @@ int VideoFrames(const QString& file, double* fps)
     return frames;
 }
 
-// CPU seconds of one `ffmpeg -threads 1` decode of the file played `plays` times.
-double FfmpegCpu(const QString& ffmpeg, const QString& file, int plays)
+// CPU seconds of `ffmpeg -threads 1` decoding the file played `plays` times, `at once` such
+// decodes side by side (their sum).
+double FfmpegCpu(const QString& ffmpeg, const QString& file, int plays, int atOnce = 1)
 {
+    const QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                           QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-stream_loop"),
+                           QString::number(plays - 1), QStringLiteral("-i"), file, QStringLiteral("-an"),
+                           QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
     const double before = CpuSeconds(RUSAGE_CHILDREN);
-    QProcess::execute(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
-                               QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-stream_loop"),
-                               QString::number(plays - 1), QStringLiteral("-i"), file, QStringLiteral("-an"),
-                               QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < atOnce; ++i) {
+        runs.emplace_back(new QProcess);
+        runs.back()->start(ffmpeg, args);
+    }
+    for (auto& r : runs)
+        r->waitForFinished(-1);
+    runs.clear();
     return CpuSeconds(RUSAGE_CHILDREN) - before;
 }
 
@@ -196,7 +207,7 @@ int main(int argc, char** argv)
     const int cores = QThread::idealThreadCount();
     std::printf("file: %s, %d frames at %.0f fps; cores: %d\n", qPrintable(QFileInfo(file).fileName()), frames, fps, cores);
 
-    double basePerStream = 0;
+    double basePerStream = 0, sideBySidePerStream = 0;
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty()) {
         std::printf("ffmpeg program not available: no baseline, engine figures only\n");
@@ -213,6 +224,16 @@ int main(int argc, char** argv)
         std::printf("ffmpeg -threads 1 -f null: %.0f frames/s per core, %.3f core per %.0f fps stream, "
                     "%.0f streams on %d cores (decode only, start-up excluded)\n",
                     1.0 / perFrame, basePerStream, fps, cores / basePerStream, cores);
+        // The engine decodes all its streams at once: their decoders share the caches and the
+        // memory bus, which costs any decoder CPU time. The same number of ffmpeg decodes side
+        // by side tells that part apart.
+        const double once = FfmpegCpu(ffmpeg, file, 1, n);
+        const double three = FfmpegCpu(ffmpeg, file, 3, n);
+        if (three > once) {
+            sideBySidePerStream = (three - once) / (2.0 * frames * n) * fps;
+            std::printf("ffmpeg -threads 1, %d side by side: %.3f core per stream (%.2f x one alone)\n", n,
+                        sideBySidePerStream, sideBySidePerStream / basePerStream);
+        }
     }
     for (const QSize cell : {QSize(480, 270), QSize(240, 135)}) {
         const EngineRun r = Engine(file, n, cell, fps, frames);
@@ -222,6 +243,8 @@ int main(int argc, char** argv)
                     cores / r.coresPerStream, cores);
         if (basePerStream > 0)
             std::printf("; ratio to ffmpeg %.2f (goal <= 1.25)", r.coresPerStream / basePerStream);
+        if (sideBySidePerStream > 0)
+            std::printf(", to ffmpeg's %d side by side %.2f", n, r.coresPerStream / sideBySidePerStream);
         std::printf("\n");
         std::fflush(stdout);
     }

@@ -80,6 +80,33 @@ std::shared_ptr<PlayTaskImpl> PlayerImpl::Task()
     return m_task;
 }
 
+namespace {
+// A frame notice's packet that shares the demuxer's bytes instead of copying them: it holds a
+// reference to the packet's buffer for as long as a receiver holds the notice. FFmpeg's buffers
+// are written only by a sole owner, so the decoder fed the same packet leaves them as they are.
+class SharedFramePacket : public CPacket
+{
+public:
+    explicit SharedFramePacket(const AVPacket* pkt)
+    {
+        if (pkt->buf && pkt->data && (m_buf = av_buffer_ref(pkt->buf)))
+            SetData(QByteArray::fromRawData(reinterpret_cast<const char*>(pkt->data), pkt->size));
+        else
+            SetData(QByteArray(reinterpret_cast<const char*>(pkt->data), pkt->size)); // not counted: a copy
+    }
+
+protected:
+    ~SharedFramePacket() override
+    {
+        SetData(QByteArray()); // lets go of the bytes before their buffer
+        av_buffer_unref(&m_buf);
+    }
+
+private:
+    AVBufferRef* m_buf = nullptr;
+};
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Player
 
@@ -152,8 +179,19 @@ void PlayerImpl::NotifyStatus(unsigned code, int status)
         return;
     auto* p = new CPacket;
     p->SetStatus(status);
-    p->SetURL(CKelString(m_currentUrl.c_str()));
+    p->SetURL(NoticeUrlText());
     Notify(code, status, p, nullptr);
+}
+
+CKelString PlayerImpl::NoticeUrlText()
+{
+    // Made again only when the source changed: the frames' notices share the text.
+    std::lock_guard<std::recursive_mutex> l(m_cbMutex);
+    if (m_noticeUrlSource != m_currentUrl || m_noticeUrlString.IsEmpty()) {
+        m_noticeUrlSource = m_currentUrl;
+        m_noticeUrlString = CKelString(m_currentUrl.c_str());
+    }
+    return m_noticeUrlString;
 }
 
 // 2116: the message's param0 is the descriptor, the packet carries its URI (status 1).
@@ -380,6 +418,11 @@ void PlayerImpl::CloseSource()
         sws_freeContext(m_sws);
         m_sws = nullptr;
     }
+    sws_freeContext(m_planeSws);
+    m_planeSws = nullptr;
+    sws_freeContext(m_colourSws);
+    m_colourSws = nullptr;
+    av_frame_free(&m_small);
     m_video = -1;
     KelHwDecodeRelease(&m_hw);
 }
@@ -716,7 +759,65 @@ void PlayerImpl::ShowFrame(const AVFrame* frame)
     // Three buffers: one shown, one waiting to be painted, one being filled.
     QImage* slot = &m_ring[m_ringNext];
     m_ringNext = (m_ringNext + 1) % 3;
-    m_surface->Present(Convert(frame, size, &m_sws, slot), QSize(frame->width, frame->height));
+    m_surface->Present(ConvertSmall(frame, size, slot), QSize(frame->width, frame->height));
+}
+
+namespace {
+void FreePicture(void* bits)
+{
+    av_free(bits);
+}
+} // namespace
+
+QImage PlayerImpl::ConvertSmall(const AVFrame* f, QSize size, QImage* into)
+{
+    // One swscale pass that scales and converts runs its generic path for every picture element
+    // it makes; for a cell at most half the frame's size, scaling the frame's planes first and
+    // converting the small planes with the unscaled converter costs about half as much.
+    const bool planar = f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P;
+    const int ow = size.width(), oh = size.height();
+    if (!planar || ow * 2 > f->width || oh * 2 > f->height)
+        return Convert(f, size, &m_sws, into);
+    if (!m_small || m_small->width != ow || m_small->height != oh || m_small->format != f->format) {
+        av_frame_free(&m_small);
+        m_small = av_frame_alloc();
+        m_small->width = ow;
+        m_small->height = oh;
+        m_small->format = f->format;
+        if (!m_small || av_frame_get_buffer(m_small, 0) < 0) {
+            av_frame_free(&m_small);
+            return Convert(f, size, &m_sws, into);
+        }
+    }
+    m_planeSws = sws_getCachedContext(m_planeSws, f->width, f->height, AVPixelFormat(f->format), ow, oh,
+                                      AVPixelFormat(f->format), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    // The unscaled converter writes whole blocks of 16 picture elements a line: past the end of a
+    // line (and of the last line) whose width is not a multiple of 16, or not at all for the
+    // last few elements. It converts a width rounded up to 16 (the planes' lines are at least
+    // that long) into lines of that length, and the picture shows the first ow of each.
+    const int wide = (ow + 15) & ~15;
+    m_colourSws = sws_getCachedContext(m_colourSws, wide, oh, AVPixelFormat(f->format), wide, oh, AV_PIX_FMT_BGRA,
+                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!m_planeSws || !m_colourSws || m_small->linesize[0] < wide || m_small->linesize[1] * 2 < wide ||
+        m_small->linesize[2] * 2 < wide)
+        return Convert(f, size, &m_sws, into);
+    const int stride = wide * 4;
+    QImage img;
+    if (into && into->width() == ow && into->height() == oh && into->bytesPerLine() == stride && into->isDetached())
+        img = std::move(*into); // sole owner: bits() writes in place
+    else {
+        auto* bits = static_cast<uchar*>(av_malloc(size_t(stride) * oh + 64));
+        if (!bits)
+            return Convert(f, size, &m_sws, into);
+        img = QImage(bits, ow, oh, stride, QImage::Format_RGB32, FreePicture, bits);
+    }
+    sws_scale(m_planeSws, f->data, f->linesize, 0, f->height, m_small->data, m_small->linesize);
+    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
+    int lines[4] = {stride, 0, 0, 0};
+    sws_scale(m_colourSws, m_small->data, m_small->linesize, 0, oh, dst, lines);
+    if (into)
+        *into = img;
+    return img;
 }
 
 void PlayerImpl::RefreshPicture()
@@ -742,13 +843,13 @@ void PlayerImpl::EmitFrame(const AVPacket* pkt)
         if (m_callbacks.empty())
             return;
     }
-    auto* p = new CPacket(pkt->data, pkt->size);
+    CPacket* p = new SharedFramePacket(pkt);
     const AVCodecParameters* cp = m_fmt->streams[m_video]->codecpar;
     p->SetVideo(true, pkt->flags & AV_PKT_FLAG_KEY, cp->width, cp->height);
     CKelTime t;
     t.SetTimeMS(m_lastMs > 0 ? m_lastMs : 0);
     p->SetTime(t);
-    p->SetURL(CKelString(m_currentUrl.c_str()));
+    p->SetURL(NoticeUrlText());
     Notify(KelNotice::Frame, 0, p, nullptr);
 }
 

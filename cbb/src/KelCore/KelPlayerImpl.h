@@ -158,6 +158,8 @@ private:
     // The surface asked for its picture again: the last frame converted for it (player thread).
     void RefreshPicture();
     static QImage Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into);
+    // Convert() for a surface: a cell at most half the frame's size is scaled in its planes first.
+    QImage ConvertSmall(const AVFrame* f, QSize size, QImage* into);
     int64_t FrameMs(const AVFrame* f) const;
     bool DoSeek();
     bool StepBackward();
@@ -165,6 +167,8 @@ private:
     void EndOfData();
     void EmitFrame(const AVPacket* pkt);
     void Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc);
+    // The URL text notices carry, shared by them while the source stays.
+    CKelString NoticeUrlText();
     void NotifyStatus(unsigned code, int status);
     void NotifyFile(int index);
 
@@ -182,6 +186,9 @@ private:
     AVFormatContext* m_fmt = nullptr;
     AVCodecContext* m_dec = nullptr;
     SwsContext* m_sws = nullptr;
+    SwsContext* m_planeSws = nullptr;  // the frame's planes to a small cell's size (player thread)
+    SwsContext* m_colourSws = nullptr; // those planes to the cell's colours
+    AVFrame* m_small = nullptr;        // the scaled planes
     int m_video = -1;
     int64_t m_startPts = 0;
     int64_t m_fileBaseMs = 0;
@@ -208,6 +215,8 @@ private:
     // The URL of the notices, parsed once (guarded by m_cbMutex).
     std::string m_noticeUrlText;
     CKelUrl m_noticeUrl;
+    std::string m_noticeUrlSource;  // what m_noticeUrlString was made from (under m_cbMutex)
+    CKelString m_noticeUrlString;   // the URL the notices' packets carry
     SwsContext* m_snapSws = nullptr; // guarded by m_mutex
     QImage m_ring[3];
     int m_ringNext = 0;

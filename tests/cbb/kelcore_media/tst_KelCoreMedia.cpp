@@ -32,6 +32,7 @@ extern "C" {
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -545,6 +546,68 @@ private slots:
         QCOMPARE(KelPlayerDelete(p), 0);
     }
 
+    void frameNoticesKeepTheirBytesAfterThePlayer()
+    {
+        // Receivers may hold a frame notice past the player's life: its bytes are the stream's
+        // packet as read, for each receiver, and stay so after the player and its decoder went.
+        struct Keeper
+        {
+            std::mutex mutex;
+            QVector<CPacket*> kept;
+            static int Fn(void* ctx, unsigned code, void*, void* p2, void*)
+            {
+                auto* k = static_cast<Keeper*>(ctx);
+                auto* packet = static_cast<CPacket*>(p2);
+                if (!packet)
+                    return 0;
+                std::lock_guard<std::mutex> l(k->mutex);
+                if (code == KelNotice::Frame && k->kept.size() < 40)
+                    k->kept.append(packet); // held: released at the end of the test
+                else
+                    packet->Release();
+                return 0;
+            }
+        } first, second;
+        QVector<QByteArray> file;
+        {
+            AVFormatContext* fmt = nullptr;
+            QCOMPARE(avformat_open_input(&fmt, m_h264.toUtf8().constData(), nullptr, nullptr), 0);
+            QVERIFY(avformat_find_stream_info(fmt, nullptr) >= 0);
+            const int v = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+            AVPacket* pkt = av_packet_alloc();
+            while (file.size() < 40 && av_read_frame(fmt, pkt) >= 0) {
+                if (pkt->stream_index == v)
+                    file.append(QByteArray(reinterpret_cast<const char*>(pkt->data), pkt->size));
+                av_packet_unref(pkt);
+            }
+            av_packet_free(&pkt);
+            avformat_close_input(&fmt);
+        }
+        QCOMPARE(file.size(), 40);
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        QVERIFY(p);
+        QCOMPARE(KelPlayerAttachStream(p, &first, &Keeper::Fn), 0);
+        QCOMPARE(KelPlayerAttachStream(p, &second, &Keeper::Fn), 0);
+        QCOMPARE(KelPlayerSetSpeed(p, 8), 0);
+        QCOMPARE(KelPlayerStart(p), 0);
+        auto count = [](Keeper& k) {
+            std::lock_guard<std::mutex> l(k.mutex);
+            return k.kept.size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(count(first) == 40 && count(second) == 40, 20000);
+        QCOMPARE(KelPlayerDelete(p), 0);
+        for (Keeper* k : {&first, &second}) {
+            for (int i = 0; i < 40; ++i) {
+                CPacket* packet = k->kept.at(i);
+                QVERIFY(packet->FrameIsVideo());
+                QCOMPARE(QByteArray(reinterpret_cast<const char*>(packet->FrameGetData()), packet->FrameGetLength()), file.at(i));
+                QVERIFY(!packet->GetURLFull().IsEmpty());
+            }
+            for (CPacket* packet : k->kept)
+                packet->Release();
+        }
+    }
+
     void filesAddedWhilePlayingAreReached()
     {
         NoticeLog log;
@@ -774,6 +837,11 @@ private slots:
         QTest::newRow("source aspect") << 1 << QSize(241, 135) << QSize(180, 135);
         QTest::newRow("original size, smaller window") << 2 << QSize(200, 300) << QSize(200, 150);
         QTest::newRow("16:9") << 4 << QSize(240, 240) << QSize(240, 135);
+        // At most half the frame: scaled in its planes first, then converted in blocks of 16
+        // picture elements a line; these widths end within a block.
+        QTest::newRow("fill, a quarter, 16n + 7 wide") << 0 << QSize(71, 59) << QSize(71, 59);
+        QTest::newRow("fill, half, 16n + 9 wide") << 0 << QSize(153, 113) << QSize(153, 113);
+        QTest::newRow("source aspect, small") << 1 << QSize(150, 61) << QSize(81, 61);
     }
     void picturesArePaintedAtTheirPlaceUnscaled()
     {
@@ -795,6 +863,11 @@ private slots:
         bool unscaled = false;
         QCOMPARE(KelVideoSurface::PaintedSize(&w, &unscaled), painted);
         QVERIFY(unscaled);
+        // The picture is the frame's, to its right edge: its stamp reads from what was painted.
+        KelPlayerPause(p);
+        QTest::qWait(300);
+        const QRect place = KelVideoSurface::PictureRect(mode, ratio, QSize(320, 240), w.rect());
+        QVERIFY(ReadStamp(w.grab(place).toImage()) >= 0);
         KelPlayerDelete(p);
     }
 
