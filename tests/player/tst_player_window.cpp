@@ -231,6 +231,59 @@ private slots:
         QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(r1)), quint64(0));
     }
 
+    // Local files take their times from their modification times, so two recordings may
+    // overlap (or leave a gap). In list mode the second file still plays from its own start at
+    // the normal pace after the hand-off, and the view stays open until it has shown it.
+    void listModeSpans_data()
+    {
+        QTest::addColumn<int>("shiftS"); // the second file's end, seconds after the first's
+        QTest::newRow("overlapping by 4 s") << 4;
+        QTest::newRow("overlapping by 7 s") << 1;
+        QTest::newRow("ending together") << 0;
+        QTest::newRow("a gap of 30 s") << 38;
+    }
+
+    void listModeSpans()
+    {
+        QFETCH(int, shiftS);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // 8 s each, 5 pictures a second.
+        const QString a = dir.filePath(QStringLiteral("span_a.mp4")), b = dir.filePath(QStringLiteral("span_b.mp4"));
+        QVERIFY(QFile::copy(Video(QStringLiteral("span.mp4"), 40, 5, 5), a));
+        QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("span.mp4")), b));
+        const QDateTime endA = QDateTime::currentDateTime().addSecs(-3600);
+        const QDateTime endB = endA.addSecs(shiftS);
+        for (const auto& [path, when] : {std::pair<QString, QDateTime>{a, endA}, {b, endB}}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+        }
+        MainWindow w;
+        w.show();
+        Controler()->SetFilePlayMode(1, 2);
+        w.DropUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        QCOMPARE(Controler()->GetPlayFileEntry(0)->path.ToQString(), a);
+        auto entryPath = [] { return Controler()->GetPlayFileEntry(0) ? Controler()->GetPlayFileEntry(0)->path.ToQString() : QString(); };
+        QTRY_COMPARE_WITH_TIMEOUT(entryPath(), b, 30000);
+        CKelFile* e = Controler()->GetPlayFileEntry(0);
+        QCOMPARE(int(e->endTime - e->startTime), 8);
+        auto offset = [&] {
+            CKelTime now;
+            return Controler()->GetPlaybackTime(0, &now) == 0 && !now.IsEmpty() ? int(now - e->startTime) : -100;
+        };
+        // The second file is shown from its start, inside its own span, and keeps playing
+        // (8 s at the normal pace): 3 s after the hand-off the view still plays it.
+        QTRY_VERIFY_WITH_TIMEOUT(offset() >= 0, 5000);
+        QVERIFY2(offset() <= 2, qPrintable(QString::number(offset())));
+        QTest::qWait(3000);
+        QCOMPARE(entryPath(), b);
+        QCOMPARE(Controler()->GetState(0) & 0x30, 0x10u);
+        QVERIFY2(offset() >= 1 && offset() <= 6, qPrintable(QString::number(offset())));
+        QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(RowOfPath(w, b))), quint64(1));
+    }
+
     // A click at the middle of the progress bar of a 600-second file seeks to second 300.
     void sliderClickSeeks()
     {
