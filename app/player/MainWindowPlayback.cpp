@@ -70,7 +70,7 @@ void MainWindow::BuildControlBar(QWidget* controls)
 {
     auto* bar = new QHBoxLayout(controls);
     bar->setContentsMargins(12, 4, 12, 4);
-    bar->setSpacing(6);
+    bar->setSpacing(4);
     m_btnPlayorPause = Button(controls, "btnPlayorPause", true);
     m_btnPlayBack = Button(controls, "btnPlayBack");
     m_btnSlower = Button(controls, "btnSlower");
