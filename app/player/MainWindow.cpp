@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -131,15 +132,20 @@ void MainWindow::BuildUi()
     root->setSpacing(0);
 
     m_titleBar = new QWidget(central);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
+    m_titleBar->setObjectName(QStringLiteral("widgetTittle"));
     m_titleBar->setFixedHeight(36);
     m_titleBar->installEventFilter(this);
     auto* title = new QHBoxLayout(m_titleBar);
     title->setContentsMargins(10, 0, 4, 0);
+    auto* logo = new QLabel(m_titleBar);
+    logo->setObjectName(QStringLiteral("labelLogo"));
+    logo->setFixedSize(26, 26);
+    const QPixmap logoPicture(Config()->skinPictureFolder + QStringLiteral("logo.png"));
+    if (!logoPicture.isNull())
+        logo->setPixmap(logoPicture.scaled(26, 26, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_labelAppName = new QLabel(m_titleBar);
     m_labelAppName->setObjectName(QStringLiteral("labelAppName"));
-    m_btnAddFiles = new QPushButton(m_titleBar);
-    m_btnAddFiles->setObjectName(QStringLiteral("btnAddFiles"));
+    m_labelAppName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_btnTamperVerification = Button(m_titleBar, "btnTamperVerification");
     m_btnTamperVerification->setFixedSize(20, 20);
     m_btnTamperVerification->setFocusPolicy(Qt::NoFocus);
@@ -150,7 +156,7 @@ void MainWindow::BuildUi()
         m_btnTamperVerification->setVisible(custom.value(QStringLiteral("Basic/VideoEncryption"), 0).toInt() == 1);
     }
     m_btnBasic = new QPushButton(m_titleBar);
-    m_btnBasic->setObjectName(QStringLiteral("btnBasic"));
+    m_btnBasic->setObjectName(QStringLiteral("btnBasicMenu"));
     m_btnStick = Button(m_titleBar, "btnStick");
     m_btnHide = Button(m_titleBar, "btnHide", true);
     m_btnMax = new QPushButton(QStringLiteral("[ ]"), m_titleBar);
@@ -159,10 +165,10 @@ void MainWindow::BuildUi()
     m_btnMin->setObjectName(QStringLiteral("btnMin"));
     m_btnClose = new QPushButton(QStringLiteral("X"), m_titleBar);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    title->addWidget(logo);
     title->addWidget(m_labelAppName);
     title->addStretch();
     title->addWidget(m_btnTamperVerification);
-    title->addWidget(m_btnAddFiles);
     title->addWidget(m_btnBasic);
     title->addWidget(m_btnHide);
     title->addWidget(m_btnStick);
@@ -171,7 +177,10 @@ void MainWindow::BuildUi()
     title->addWidget(m_btnClose);
     root->addWidget(m_titleBar);
 
-    auto* body = new QHBoxLayout;
+    auto* main = new QWidget(central);
+    main->setObjectName(QStringLiteral("widgetMain"));
+    auto* body = new QHBoxLayout(main);
+    body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     m_playfileList = new Player::PlayListWidget(central);
     m_playfileList->setObjectName(QStringLiteral("m_playfileList"));
@@ -185,6 +194,21 @@ void MainWindow::BuildUi()
     auto* listColumn = new QVBoxLayout(listPanel);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
+    // The play list's header: its name and the add menu.
+    auto* listHeader = new QWidget(listPanel);
+    listHeader->setObjectName(QStringLiteral("widgetPlayListTittle"));
+    listHeader->setMinimumHeight(30);
+    auto* headerRow = new QHBoxLayout(listHeader);
+    headerRow->setContentsMargins(0, 0, 11, 0);
+    headerRow->addSpacing(10);
+    m_labelListName = new QLabel(listHeader);
+    m_labelListName->setObjectName(QStringLiteral("labelListName"));
+    headerRow->addWidget(m_labelListName);
+    headerRow->addStretch();
+    m_btnAddFiles = new QPushButton(listHeader);
+    m_btnAddFiles->setObjectName(QStringLiteral("btnAddFiles"));
+    headerRow->addWidget(m_btnAddFiles);
+    listColumn->addWidget(listHeader);
     listColumn->addWidget(m_playfileList, 1);
     m_widgetSearch = new QWidget(listPanel);
     m_widgetSearch->setObjectName(QStringLiteral("widgetSearch"));
@@ -231,13 +255,21 @@ void MainWindow::BuildUi()
             ConfirmClearList();
     });
 
-    auto* right = new QVBoxLayout;
+    auto* play = new QWidget(main);
+    play->setObjectName(QStringLiteral("widgetPlay"));
+    auto* right = new QVBoxLayout(play);
+    right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
     Controler()->InitializeEngine();
     Controler()->CreatePanel(central, 1, 1, Config()->singleViewPicture);
     m_panel = Controler()->Panel();
     m_panel->setObjectName(QStringLiteral("videoPanel"));
-    right->addWidget(m_panel, 1);
+    auto* playWindow = new QWidget(central);
+    playWindow->setObjectName(QStringLiteral("widgetPlayWindow"));
+    auto* playWindowBox = new QVBoxLayout(playWindow);
+    playWindowBox->setContentsMargins(0, 0, 0, 0);
+    playWindowBox->addWidget(m_panel);
+    right->addWidget(playWindow, 1);
 
     auto* info = new QWidget(central);
     info->setObjectName(QStringLiteral("widgetPlayInfo"));
@@ -274,8 +306,8 @@ void MainWindow::BuildUi()
     controls->setFixedHeight(50);
     BuildControlBar(controls);
     right->addWidget(controls);
-    body->addLayout(right, 1);
-    root->addLayout(body, 1);
+    body->addWidget(play, 1);
+    root->addWidget(main, 1);
     setCentralWidget(central);
 
     connect(m_btnClose, &QPushButton::clicked, this, &MainWindow::on_btnClose_clicked);
@@ -317,16 +349,35 @@ void MainWindow::BuildMenus()
     m_btnAddFiles->setMenu(m_menuAddFiles);
     connect(m_menuAddFiles, &QMenu::triggered, this, &MainWindow::on_menuAddFiles_Triggered);
 
-    m_menuBasic = new QMenu(this);
-    m_menuBasic->setObjectName(QStringLiteral("menuBasic"));
-    m_btnBasic->setMenu(m_menuBasic);
-    m_menuLang = new QMenu(m_menuBasic);
-    m_menuLang->setObjectName(QStringLiteral("menuLang"));
-    connect(m_menuBasic, &QMenu::triggered, this, [this](QAction* a) {
-        if (a->parent() != m_menuLang && a->menu() == nullptr)
+    connect(m_btnBasic, &QPushButton::clicked, this, &MainWindow::on_btnBasicMenu_clicked);
+}
+
+void MainWindow::on_btnBasicMenu_clicked()
+{
+    // Built anew on every click, so that it shows the languages and texts of the moment.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuBasic"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu* lang = menu->addMenu(tr("language"));
+    lang->setObjectName(QStringLiteral("menuLang"));
+    const CPlayerConfig* c = Config();
+    for (const QString& name : c->languageNames) {
+        QAction* a = lang->addAction(name);
+        a->setCheckable(true);
+        a->setChecked(name == c->Language);
+        a->setVisible(!name.isEmpty());
+    }
+    menu->addAction(tr("setting"));
+    // The about box has no other way in.
+    menu->addAction(tr("about"));
+    // A submenu's choice reaches the main menu's signal too: each menu handles its own actions.
+    connect(menu, &QMenu::triggered, this, [this, lang](QAction* a) {
+        if (!lang->actions().contains(a))
             on_menuBasic_Triggered(a);
     });
-    connect(m_menuLang, &QMenu::triggered, this, &MainWindow::on_menuLang_Triggered);
+    connect(lang, &QMenu::triggered, this, &MainWindow::on_menuLang_Triggered);
+    m_menuBasic = menu;
+    menu->popup(m_btnBasic->mapToGlobal(m_btnBasic->rect().bottomLeft()));
 }
 
 void MainWindow::RetranslateUi()
@@ -336,6 +387,7 @@ void MainWindow::RetranslateUi()
     setWindowTitle(c->appTitle.isEmpty() ? QStringLiteral("SightPlayer") : c->appTitle);
     m_btnAddFiles->setText(tr("add_files"));
     m_btnBasic->setText(tr("basic"));
+    m_btnBasic->setToolTip(tr("main_menu"));
     m_btnPlayorPause->setToolTip(m_btnPlayorPause->isChecked() ? tr("pause") : tr("play"));
     m_btnPlayorPause->setText(m_btnPlayorPause->isChecked() ? tr("pause") : tr("play"));
     m_btnSnap->setText(tr("snap"));
@@ -345,7 +397,7 @@ void MainWindow::RetranslateUi()
         {m_btnStop, "stop"}, {m_btnFaster, "play_faster"}, {m_btnSlower, "play_slower"}, {m_btnFrame, "frame"},
         {m_btnPreIFrame, "preIFrame"}, {m_btnBackIFrame, "backIFrame"}, {m_btnPlayBack, "playBack"},
         {m_btnSplit, "split_window"}, {m_btnFullScreen, "full_screen"}, {m_btnCut, "cut"}, {m_btnSnap, "snap"},
-        {m_btnClearList, "clear"}, {m_btnFilter, "file_filter"},
+        {m_btnClearList, "clear"}, {m_btnFilter, "file_filter"}, {m_btnFisheye, "K9171_Fisheye"},
         {m_btnTamperVerification, "K11983_EncryptRecording_TamperVerification"}};
     for (const auto& [button, key] : tips)
         button->setToolTip(tr(key));
@@ -354,6 +406,8 @@ void MainWindow::RetranslateUi()
         if (button != m_btnSnap && button != m_btnCut && button != m_btnTamperVerification)
             button->setText(tr(key));
     m_btnTamperVerification->setText(QStringLiteral("\u2713"));
+    // The list's name is its translation key ("Playlist" unless named otherwise).
+    m_labelListName->setText(tr(ListName().constData()));
     if (auto* searchName = findChild<QLabel*>(QStringLiteral("labelSearchName")))
         searchName->setText(tr("file_name"));
     m_btnSearch->setText(tr("OK"));
@@ -378,19 +432,6 @@ void MainWindow::RetranslateUi()
     m_menuAddFiles->addAction(tr("add_disk_file"));
     m_menuAddFiles->addAction(tr("add_URL"));
 
-
-    m_menuBasic->clear();
-    m_menuLang->clear();
-    m_menuLang->setTitle(tr("language"));
-    for (const QString& name : c->languageNames) {
-        QAction* a = m_menuLang->addAction(name);
-        a->setCheckable(true);
-        a->setChecked(name == c->Language);
-        a->setVisible(!name.isEmpty());
-    }
-    m_menuBasic->addMenu(m_menuLang);
-    m_menuBasic->addAction(tr("setting"));
-    m_menuBasic->addAction(tr("about"));
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -509,6 +550,10 @@ int MainWindow::PlayAddFile(CKelFileDescList* list)
     if (rc != 0)
         return rc;
     AddRows(added);
+    // Views that play the file list go on to the new files too.
+    for (int v = 0; v < CPlayControler::ViewCount && !added.empty(); ++v)
+        if (Controler()->GetState(v) & 0x10)
+            Controler()->AddFilesToView(v, added);
     CKelFile* first = current->Find(firstUri.GetBuffer());
     if (!first)
         first = added.empty() ? nullptr : added.front();
@@ -1079,6 +1124,10 @@ void MainWindow::DropUrls(const QList<QUrl>& urls)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The fisheye chooser goes when the progress bar is used or changes its size.
+    if (watched == m_sliderProgress && m_fisheyeWnd
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Resize))
+        m_fisheyeWnd->hide();
     // A click on the progress slider seeks to the second under the cursor.
     if (watched == m_sliderProgress && event->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(event);

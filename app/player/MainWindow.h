@@ -2,12 +2,15 @@
 
 #include <KelBase/CKelObject.h>
 #include <KelBase/CKelTime.h>
+#include <SightInfra/FisheyeWnd.h>
 
 #include <array>
 
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QPoint>
+#include <QMenu>
+#include <QPointer>
 #include <QUrl>
 
 #include <list>
@@ -94,6 +97,9 @@ public:
     AddUrl* UrlDialog() const { return m_addUrl; }
     AddDiskFile* DiskDialog() const { return m_addDisk; }
     Setting* SettingDialog() const { return m_setting; }
+    INFRA::FisheyeWnd* FisheyeWindow() const { return m_fisheyeWnd; }
+    // The main menu while it is open.
+    QMenu* MainMenu() const { return m_menuBasic; }
     void SelectLanguage(QAction* action);
     Player::PlayListWidget* PlayList() const { return m_playfileList; }
     INFRA::VideoDisplayPanel* Panel() const { return m_panel; }
@@ -133,7 +139,12 @@ public slots:
     void on_btnSnap_clicked();
     void on_btnCut_clicked();
     void on_btnBackupManager_clicked();
+    // The fisheye mode chooser of the current view (a fisheye picture), or a note why not.
+    void OnFisheyeClicked();
+    void onFisheyeModeSet(int modeView);
     void on_menuAddFiles_Triggered(QAction* action);
+    // The main menu: the language submenu, the settings and the about box.
+    void on_btnBasicMenu_clicked();
     void on_menuBasic_Triggered(QAction* action);
     void on_menuLang_Triggered(QAction* action);
     void on_url_add(void* url);
@@ -186,6 +197,9 @@ private:
     QPushButton* m_btnPlayorPause = nullptr;
     QPushButton* m_btnSnap = nullptr;
     QPushButton* m_btnCut = nullptr;
+    QPushButton* m_btnFisheye = nullptr;
+    QLabel* m_labelListName = nullptr;
+    QPointer<INFRA::FisheyeWnd> m_fisheyeWnd; // created on first use
     QPushButton* m_btnBackupManager = nullptr;
     QSlider* m_sliderProgress = nullptr;
     QLabel* m_labelTime = nullptr; // labelProgressS
@@ -217,8 +231,7 @@ private:
     uint32_t m_viewsInUse = 0;
     std::array<int, 16> m_aspect{};
     QMenu* m_menuAddFiles = nullptr;
-    QMenu* m_menuBasic = nullptr;
-    QMenu* m_menuLang = nullptr;
+    QPointer<QMenu> m_menuBasic; // the open main menu
     Player::PlayListWidget* m_playfileList = nullptr;
     INFRA::VideoDisplayPanel* m_panel = nullptr;
     QTimer* m_tick = nullptr;

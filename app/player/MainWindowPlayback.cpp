@@ -3,6 +3,7 @@
 
 #include "MainWindow.h"
 
+#include "DialogTip.h"
 #include "KelFile.h"
 #include "PlayControler.h"
 #include "PlayListWidget.h"
@@ -12,6 +13,7 @@
 #include <SightInfra/VideoPanel.h>
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,7 +70,7 @@ void MainWindow::BuildControlBar(QWidget* controls)
 {
     auto* bar = new QHBoxLayout(controls);
     bar->setContentsMargins(12, 4, 12, 4);
-    bar->setSpacing(6);
+    bar->setSpacing(4);
     m_btnPlayorPause = Button(controls, "btnPlayorPause", true);
     m_btnPlayBack = Button(controls, "btnPlayBack");
     m_btnSlower = Button(controls, "btnSlower");
@@ -77,6 +79,9 @@ void MainWindow::BuildControlBar(QWidget* controls)
     m_btnPreIFrame = Button(controls, "btnPreIFrame");
     m_btnFrame = Button(controls, "btnFrame");
     m_btnFaster = Button(controls, "btnFaster");
+    m_btnFisheye = Button(controls, "btnFisheye");
+    m_btnFisheye->setFocusPolicy(Qt::NoFocus);
+    m_btnFisheye->setIconSize(QSize(20, 20));
     m_btnSnap = Button(controls, "btnSnap");
     m_btnCut = Button(controls, "btnCut", true);
     m_btnFullScreen = Button(controls, "btnFullScreen");
@@ -97,7 +102,7 @@ void MainWindow::BuildControlBar(QWidget* controls)
                            m_btnFrame, m_btnFaster})
         bar->addWidget(b);
     bar->addStretch();
-    for (QPushButton* b : {m_btnCut, m_btnSnap, m_btnFullScreen, m_btnSplit, m_btnVoice, m_btnBackupManager})
+    for (QPushButton* b : {m_btnFisheye, m_btnCut, m_btnSnap, m_btnFullScreen, m_btnSplit, m_btnVoice, m_btnBackupManager})
         bar->addWidget(b);
     bar->addWidget(m_sliderVoice);
     // Reverse play and the key-frame steps are not offered.
@@ -113,6 +118,7 @@ void MainWindow::BuildControlBar(QWidget* controls)
     connect(m_btnBackIFrame, &QPushButton::clicked, this, &MainWindow::on_btnBackIFrame_clicked);
     connect(m_btnPreIFrame, &QPushButton::clicked, this, &MainWindow::on_btnPreIFrame_clicked);
     connect(m_btnPlayBack, &QPushButton::clicked, this, &MainWindow::on_btnPlayBack_clicked);
+    connect(m_btnFisheye, &QPushButton::clicked, this, &MainWindow::OnFisheyeClicked);
     connect(m_btnSnap, &QPushButton::clicked, this, &MainWindow::on_btnSnap_clicked);
     connect(m_btnCut, &QPushButton::clicked, this, &MainWindow::on_btnCut_clicked);
     connect(m_btnBackupManager, &QPushButton::clicked, this, &MainWindow::on_btnBackupManager_clicked);
@@ -633,4 +639,48 @@ void MainWindow::on_menuAspectRatio_Triggered(QAction* action)
         m_aspect[size_t(v)] = 1;
         Controler()->SetDisplayScale(v, 2, 1.0f);
     }
+}
+
+void MainWindow::OnFisheyeClicked()
+{
+    INFRA::VideoGrid* grid = m_panel->GetCurrentVideoGrid();
+    if (!grid)
+        return;
+    if (!grid->IsFisheye()) {
+        DialogTip tip(tr("warning"), tr("K9167_FisheyeNote"), this, false, false);
+        tip.exec();
+        return;
+    }
+    if (!m_fisheyeWnd) {
+        m_fisheyeWnd = new INFRA::FisheyeWnd(this);
+        m_fisheyeWnd->setObjectName(QStringLiteral("fisheyeWnd"));
+        m_fisheyeWnd->setWndFormat(INFRA::FisheyeWnd::Popup);
+        connect(m_fisheyeWnd, &INFRA::FisheyeWnd::menuHideSig, m_fisheyeWnd, &QWidget::hide);
+        connect(m_fisheyeWnd, &INFRA::FisheyeWnd::fisheyeSetSig, this, [this](unsigned mode) { onFisheyeModeSet(int(mode)); });
+    }
+    if (m_fisheyeWnd->isVisible()) {
+        m_fisheyeWnd->hide();
+        return;
+    }
+    // Above the button, a little to its left.
+    const QPoint at = m_btnFisheye->mapTo(this, QPoint(0, 0));
+    const QSize hint = m_fisheyeWnd->sizeHint();
+    const int left = at.x() - 100, bottom = at.y() - 3;
+    m_fisheyeWnd->setGeometry(left, bottom - hint.height(), hint.width(), hint.height());
+    m_fisheyeWnd->setFisheyeModeView(grid->GetFisheyeDewarpMode());
+    m_fisheyeWnd->show();
+    m_fisheyeWnd->raise();
+}
+
+void MainWindow::onFisheyeModeSet(int modeView)
+{
+    INFRA::VideoGrid* grid = m_panel->GetCurrentVideoGrid();
+    if (!grid)
+        return;
+    if (modeView >= 0)
+        grid->SetFisheyeDewarpMode(modeView);
+    // Mode 0 is the original picture: no dewarping.
+    const bool open = grid->GetFisheyeDewarpMode() > 0;
+    m_btnFisheye->setProperty("Fisheye", open ? QStringLiteral("on") : QStringLiteral("off"));
+    m_btnFisheye->setIcon(QIcon(Config()->skinPictureFolder + (open ? QStringLiteral("fisheye_on.png") : QStringLiteral("fisheye_off.png"))));
 }

@@ -680,11 +680,11 @@ CKelFile* CPlayControler::GetPlayFileEntry(int view) const
     return e;
 }
 
-int CPlayControler::RemoveFilesFromView(int view, const std::list<CKelFile*>& entries)
+namespace {
+
+// The descriptors of the recorded entries (streams have none in a file list).
+void RecordedDescs(const std::list<CKelFile*>& entries, CKelFileDescList* list)
 {
-    if (entries.empty())
-        return 0;
-    CKelFileDescList list(true);
     for (const CKelFile* e : entries) {
         if (!e || !Recorded(e))
             continue;
@@ -693,7 +693,32 @@ int CPlayControler::RemoveFilesFromView(int view, const std::list<CKelFile*>& en
         d->SetTimeS(e->startTime);
         d->SetTimeE(e->endTime);
         d->SetLength(e->length);
-        list.Add(d);
+        list->Add(d);
     }
+}
+
+} // namespace
+
+int CPlayControler::RemoveFilesFromView(int view, const std::list<CKelFile*>& entries)
+{
+    if (entries.empty())
+        return 0;
+    CKelFileDescList list(true);
+    RecordedDescs(entries, &list);
     return KelPlayerDeleteFile(GetPlayer(view), &list);
+}
+
+int CPlayControler::AddFilesToView(int view, const std::list<CKelFile*>& entries)
+{
+    if (!Valid(view))
+        return -4;
+    // Only a view that plays the file list walks it; a stream's player has none.
+    const Slot& slot = m_slots[size_t(view)];
+    if (!slot.player || !slot.task)
+        return -1;
+    CKelFileDescList list(true);
+    RecordedDescs(entries, &list);
+    if (list.IsEmpty())
+        return -9;
+    return KelPlayerAddFile(slot.player, &list);
 }

@@ -118,6 +118,9 @@ public:
     CKelFile* GetPlayFileEntry(int view) const;
     // Drops the recorded entries from the files the view's player plays.
     int RemoveFilesFromView(int view, const std::list<CKelFile*>& entries);
+    // Appends the recorded entries to the file list of the view's player, so that the view
+    // walks on to them: 0, -4 no such view, -1 the view plays no file list, -9 nothing recorded.
+    int AddFilesToView(int view, const std::list<CKelFile*>& entries);
 
     // The stream key of a "vesk" source: the device's key over https, else over http (the
     // password only as a Digest answer), else the configured default key. Empty for other

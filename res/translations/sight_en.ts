@@ -9720,6 +9720,18 @@
         <source>play_list_spread</source>
         <translation>Show list</translation>
     </message>
+    <message>
+        <source>K9171_Fisheye</source>
+        <translation>Fisheye</translation>
+    </message>
+    <message>
+        <source>K9167_FisheyeNote</source>
+        <translation>The picture of this view is not a fisheye picture.</translation>
+    </message>
+    <message>
+        <source>main_menu</source>
+        <translation>Main menu</translation>
+    </message>
 </context>
 <context>
     <name>DialogTip</name>

@@ -10,10 +10,12 @@
 #include "PlayControler.h"
 #include "PlayListWidget.h"
 #include "PlayerConfig.h"
+#include "Setting.h"
 #include "TipWatch.h"
 
 #include "TestVideo.h"
 
+#include <KelBase/CKelMsg.h>
 #include <KelBase/CKelTime.h>
 #include <test/DeviceWorldTest.h>
 #include <SightInfra/VideoPanel.h>
@@ -28,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <thread>
 
 namespace {
 
@@ -229,6 +233,266 @@ private slots:
                                   m_short2, 20000);
         QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(r2)), quint64(1));
         QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(r1)), quint64(0));
+    }
+
+    // Local files take their times from their modification times, so two recordings may
+    // overlap (or leave a gap). In list mode the second file still plays from its own start at
+    // the normal pace after the hand-off, and the view stays open until it has shown it.
+    void listModeSpans_data()
+    {
+        QTest::addColumn<int>("shiftS"); // the second file's end, seconds after the first's
+        QTest::newRow("overlapping by 4 s") << 4;
+        QTest::newRow("overlapping by 7 s") << 1;
+        QTest::newRow("ending together") << 0;
+        QTest::newRow("a gap of 30 s") << 38;
+    }
+
+    void listModeSpans()
+    {
+        QFETCH(int, shiftS);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // 8 s each, 5 pictures a second.
+        const QString a = dir.filePath(QStringLiteral("span_a.mp4")), b = dir.filePath(QStringLiteral("span_b.mp4"));
+        QVERIFY(QFile::copy(Video(QStringLiteral("span.mp4"), 40, 5, 5), a));
+        QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("span.mp4")), b));
+        const QDateTime endA = QDateTime::currentDateTime().addSecs(-3600);
+        const QDateTime endB = endA.addSecs(shiftS);
+        for (const auto& [path, when] : {std::pair<QString, QDateTime>{a, endA}, {b, endB}}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+        }
+        MainWindow w;
+        w.show();
+        Controler()->SetFilePlayMode(1, 2);
+        w.DropUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        QCOMPARE(Controler()->GetPlayFileEntry(0)->path.ToQString(), a);
+        auto entryPath = [] { return Controler()->GetPlayFileEntry(0) ? Controler()->GetPlayFileEntry(0)->path.ToQString() : QString(); };
+        QTRY_COMPARE_WITH_TIMEOUT(entryPath(), b, 30000);
+        CKelFile* e = Controler()->GetPlayFileEntry(0);
+        QCOMPARE(int(e->endTime - e->startTime), 8);
+        auto offset = [&] {
+            CKelTime now;
+            return Controler()->GetPlaybackTime(0, &now) == 0 && !now.IsEmpty() ? int(now - e->startTime) : -100;
+        };
+        // The second file is shown from its start, inside its own span, and keeps playing
+        // (8 s at the normal pace): 3 s after the hand-off the view still plays it.
+        QTRY_VERIFY_WITH_TIMEOUT(offset() >= 0, 5000);
+        QVERIFY2(offset() <= 2, qPrintable(QString::number(offset())));
+        QTest::qWait(3000);
+        QCOMPARE(entryPath(), b);
+        QCOMPARE(Controler()->GetState(0) & 0x30, 0x10u);
+        QVERIFY2(offset() >= 1 && offset() <= 6, qPrintable(QString::number(offset())));
+        QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(RowOfPath(w, b))), quint64(1));
+    }
+
+    // A file added while a view walks the list (list mode) is handed to the view's player:
+    // the view goes on to it after the file it plays.
+    void addedFileReachesPlayingView()
+    {
+        MainWindow w;
+        w.show();
+        Controler()->SetFilePlayMode(1, 2);
+        Play(w, m_short1);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        w.OpenLocalFiles({m_short2}, false);
+        QVERIFY(RowOfPath(w, m_short2) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Controler()->GetPlayFileEntry(0) ? Controler()->GetPlayFileEntry(0)->path.ToQString() : QString(),
+                                  m_short2, 20000);
+        QCOMPARE(Controler()->GetState(0) & 0x10, 0x10u);
+        QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(RowOfPath(w, m_short2))), quint64(1));
+    }
+
+    // The result of a stream's login reaches the view whose player sent it: a failure closes
+    // that view only; success, or a player no view holds, leaves the views as they are.
+    void loginResult_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("ownPlayer");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("failed") << -1 << true << false;
+        QTest::newRow("refused") << 401 << true << false;
+        QTest::newRow("succeeded") << 0 << true << true;
+        QTest::newRow("failed, unknown player") << -1 << false << true;
+    }
+
+    void loginResult()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, ownPlayer);
+        QFETCH(bool, stays);
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        Play(w, m_long);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        const int row = RowOfPath(w, m_long);
+        QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(row)), quint64(1));
+        CKelMsg msg(error, nullptr);
+        int other = 0;
+        void* sender = ownPlayer ? Controler()->GetPlayer(0) : static_cast<void*>(&other);
+        // As the engine calls it, from a thread of its own.
+        std::thread engine([&] { MainWindow::OnPlayerNotice(&w, 4101, sender, nullptr, &msg); });
+        engine.join();
+        QTest::qWait(200);
+        QCoreApplication::processEvents();
+        if (stays) {
+            QCOMPARE(Controler()->GetState(0) & 0x10, 0x10u);
+            QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(row)), quint64(1));
+        } else {
+            QCOMPARE(Controler()->GetState(0), 0u);
+            QVERIFY(!Controler()->GetPlayer(0));
+            QCOMPARE(w.PlayList()->GetViewMask(w.PlayList()->item(row)), quint64(0));
+            QCOMPARE(w.ViewsInUse(), 0);
+        }
+    }
+
+    // The main menu: a language submenu (the current language checked, an empty name hidden)
+    // and the settings; choosing the current language again changes nothing, another one
+    // becomes current, and "setting" shows the settings dialog.
+    void mainMenu()
+    {
+        CPlayerConfig* c = CPlayerConfig::GetInstance();
+        const QStringList names = c->languageNames;
+        const QString language = c->Language;
+        c->languageNames = QStringList{QStringLiteral("English"), QString(), QStringLiteral("Deutsch")};
+        c->Language = QStringLiteral("English");
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* button = w.findChild<QPushButton*>(QStringLiteral("btnBasicMenu"));
+        QVERIFY(button);
+        auto openMenu = [&]() -> QMenu* {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QMenu* m = w.MainMenu();
+            return m && m->isVisible() ? m : nullptr;
+        };
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        const QList<QAction*> top = menu->actions();
+        QVERIFY(top.size() >= 2);
+        QVERIFY(top[0]->menu());
+        QCOMPARE(top[0]->text(), QStringLiteral("language"));
+        QCOMPARE(top[1]->text(), QStringLiteral("setting"));
+        QMenu* lang = top[0]->menu();
+        QCOMPARE(lang->actions().size(), 3);
+        QVERIFY(lang->actions()[0]->isChecked());
+        QVERIFY(!lang->actions()[1]->isVisible());
+        QVERIFY(lang->actions()[2]->isVisible() && !lang->actions()[2]->isChecked());
+        // The current language again: nothing changes, and the settings dialog stays shut.
+        lang->actions()[0]->trigger();
+        QCOMPARE(c->Language, QStringLiteral("English"));
+        QVERIFY(!w.SettingDialog()->isVisible());
+        menu->close();
+        QTRY_VERIFY(!w.MainMenu());
+        // Each click builds the menu anew, with the language of the moment.
+        menu = openMenu();
+        QVERIFY(menu);
+        menu->actions()[0]->menu()->actions()[2]->trigger();
+        QCOMPARE(c->Language, QStringLiteral("Deutsch"));
+        QVERIFY(!w.SettingDialog()->isVisible());
+        menu->close();
+        QTRY_VERIFY(!w.MainMenu());
+        menu = openMenu();
+        QVERIFY(menu);
+        QVERIFY(menu->actions()[0]->menu()->actions()[2]->isChecked());
+        QVERIFY(!menu->actions()[0]->menu()->actions()[0]->isChecked());
+        menu->actions()[1]->trigger();
+        QVERIFY(w.SettingDialog()->isVisible());
+        w.SettingDialog()->hide();
+        menu->close();
+        c->languageNames = names;
+        c->Language = language;
+        c->LoadLanguage(language);
+    }
+
+    // The window's widgets carry the names that the skin's style sheet and the slots address,
+    // each inside the part of the window it belongs to.
+    void formNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("inside");
+        QTest::addColumn<QByteArray>("kind");
+        const std::tuple<const char*, const char*, const char*> rows[] = {
+            {"widgetTittle", "centralWidget", "QWidget"},       {"labelLogo", "widgetTittle", "QLabel"},
+            {"labelAppName", "widgetTittle", "QLabel"},         {"btnBasicMenu", "widgetTittle", "QPushButton"},
+            {"btnTamperVerification", "widgetTittle", "QPushButton"}, {"btnStick", "widgetTittle", "QPushButton"},
+            {"btnClose", "widgetTittle", "QPushButton"},        {"widgetMain", "centralWidget", "QWidget"},
+            {"widgetList", "widgetMain", "QWidget"},            {"widgetPlayListTittle", "widgetList", "QWidget"},
+            {"labelListName", "widgetPlayListTittle", "QLabel"}, {"btnAddFiles", "widgetPlayListTittle", "QPushButton"},
+            {"m_playfileList", "widgetList", "QListWidget"},    {"widgetSearch", "widgetList", "QWidget"},
+            {"widgetListOperate", "widgetList", "QWidget"},     {"widgetPlay", "widgetMain", "QWidget"},
+            {"widgetPlayWindow", "widgetPlay", "QWidget"},      {"videoPanel", "widgetPlayWindow", "INFRA::VideoPanel"},
+            {"widgetPlayInfo", "widgetPlay", "QWidget"},        {"widgetProgress", "widgetPlay", "QWidget"},
+            {"widgetControl", "widgetPlay", "QWidget"},         {"btnFisheye", "widgetControl", "QPushButton"},
+            {"sliderVoice", "widgetControl", "QSlider"},
+        };
+        for (const auto& [name, inside, kind] : rows)
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(inside) << QByteArray(kind);
+    }
+
+    void formNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, inside);
+        QFETCH(QByteArray, kind);
+        MainWindow w;
+        // The dialogs the window owns have title bars of their own: the form is the central widget.
+        QWidget* form = w.centralWidget();
+        QCOMPARE(form->objectName(), QStringLiteral("centralWidget"));
+        const QList<QWidget*> found = form->findChildren<QWidget*>(name);
+        QCOMPARE(found.size(), 1);
+        QVERIFY(found[0]->inherits(kind.constData()));
+        QWidget* outer = inside == form->objectName() ? form : form->findChild<QWidget*>(inside);
+        QVERIFY(outer && outer->isAncestorOf(found[0]));
+    }
+
+    // The fisheye button: over a fisheye picture it opens the mode chooser above itself (a
+    // second click closes it), a chosen mode goes to the view; over another picture it
+    // explains with a note and opens nothing.
+    void fisheyeButton()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* button = w.findChild<QPushButton*>(QStringLiteral("btnFisheye"));
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->toolTip(), QStringLiteral("K9171_Fisheye"));
+        INFRA::VideoGrid* grid = w.Panel()->GetCurrentVideoGrid();
+        QVERIFY(grid);
+        grid->SetFisheye(false);
+        QCOMPARE(WithTip([&] { QTest::mouseClick(button, Qt::LeftButton); }), QStringLiteral("K9167_FisheyeNote"));
+        QVERIFY(!w.FisheyeWindow());
+
+        grid->SetFisheye(true);
+        grid->SetFisheyeDewarpMode(0);
+        QCOMPARE(WithTip([&] { QTest::mouseClick(button, Qt::LeftButton); }), QString());
+        INFRA::FisheyeWnd* chooser = w.FisheyeWindow();
+        QVERIFY(chooser && chooser->isVisible());
+        QCOMPARE(chooser->parentWidget(), &w);
+        const QPoint at = button->mapTo(&w, QPoint(0, 0));
+        QCOMPARE(chooser->geometry().bottom() + 1, at.y() - 3);
+        QCOMPARE(chooser->x(), at.x() - 100);
+        // A mode chosen there dewarps the view's picture.
+        const unsigned mode = INFRA::FisheyeWnd::Modes().last();
+        QVERIFY(mode > 0);
+        emit chooser->fisheyeSetSig(mode);
+        QCOMPARE(grid->GetFisheyeDewarpMode(), int(mode));
+        QCOMPARE(button->property("Fisheye").toString(), QStringLiteral("on"));
+        emit chooser->fisheyeSetSig(0);
+        QCOMPARE(button->property("Fisheye").toString(), QStringLiteral("off"));
+        // A second click closes it, a third opens the same one again.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!chooser->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(w.FisheyeWindow(), chooser);
+        QVERIFY(chooser->isVisible());
+        // Using the progress bar closes it.
+        QTest::mousePress(w.findChild<QSlider*>(QStringLiteral("sliderProgress")), Qt::LeftButton);
+        QVERIFY(!chooser->isVisible());
+        grid->SetFisheye(false);
     }
 
     // A click at the middle of the progress bar of a 600-second file seeks to second 300.

@@ -994,7 +994,11 @@ bool PlayerImpl::NextFile()
     if (OpenFileAt(next) != 0)
         return false;
     NotifyFile(next);
-    if (mode == 1 || mode == 3) {
+    {
+        // Each file keeps its own times: a replay starts over, and the next file of a list may
+        // begin before the last one ended (their spans overlap) or long after it. The clock
+        // anchors again at the new file's first picture, which then plays at the normal pace
+        // from its start, neither rushing through the overlap nor waiting out the gap.
         std::lock_guard<std::mutex> l(m_mutex);
         if (!(m_task && m_task->Synced()))
             m_clock.Unanchor();
