@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QSqlDriver>
+#include <KelBase/KelCrypto.h>
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -29,22 +31,7 @@ bool IsIdentifier(const QString& name)
 
 QByteArray ReadKey(const QString& path, bool create)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray key = file.read(KeySize + 1);
-        return key.size() == KeySize ? key : QByteArray();
-    }
-    if (!create || path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
-        return QByteArray();
-    QByteArray key = DornCrypto::RandomBytes(KeySize);
-    QSaveFile out(path);
-    if (key.isEmpty() || !out.open(QIODevice::WriteOnly))
-        return QByteArray();
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(key) != KeySize || !out.commit())
-        return QByteArray();
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return key;
+    return KelOwnerKeyFile(path, KeySize, create);
 }
 
 } // namespace

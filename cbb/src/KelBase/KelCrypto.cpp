@@ -1,5 +1,10 @@
 #include <KelBase/KelCrypto.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -262,4 +267,28 @@ QByteArray KelRandomBytes(int length)
     if (!KelRandomBytes(out.data(), length))
         return QByteArray();
     return out;
+}
+
+QByteArray KelOwnerKeyFile(const QString& path, int size, bool create)
+{
+    if (path.isEmpty() || size <= 0)
+        return QByteArray();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray key = file.read(size + 1);
+        return key.size() == size ? key : QByteArray();
+    }
+    if (!create || file.exists() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QByteArray();
+    QByteArray key = KelRandomBytes(size);
+    if (key.size() != size)
+        return QByteArray();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return QByteArray();
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (out.write(key) != size || !out.commit())
+        return QByteArray();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return key;
 }

@@ -1,5 +1,7 @@
 #include <Platform/Platform.h>
 
+#include <KelBase/KelCrypto.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,25 +22,7 @@ constexpr int KeySize = 32, IvSize = 12, TagSize = 16;
 // The user's key: made once at random, stored owner-only. Empty when it cannot be read or made.
 QByteArray UserKey(bool create)
 {
-    const QString path = UserDataKeyFile();
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray key = f.read(KeySize + 1);
-        return key.size() == KeySize ? key : QByteArray();
-    }
-    if (!create || !QDir().mkpath(QFileInfo(path).absolutePath()))
-        return QByteArray();
-    QByteArray key(KeySize, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), KeySize) != 1)
-        return QByteArray();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return QByteArray();
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(key) != KeySize || !out.commit())
-        return QByteArray();
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return key;
+    return KelOwnerKeyFile(UserDataKeyFile(), KeySize, create);
 }
 
 } // namespace

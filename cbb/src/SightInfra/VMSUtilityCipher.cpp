@@ -2,6 +2,8 @@
 
 #include <Platform/Platform.h>
 
+#include <KelBase/KelCrypto.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,32 +24,14 @@ constexpr int TagSize = 16;
 
 bool ReadKey(QByteArray* key)
 {
-    QFile file(VMSUtility::CipherKeyFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *key = file.read(KeySize + 1);
-    return key->size() == KeySize;
+    *key = KelOwnerKeyFile(VMSUtility::CipherKeyFile(), KeySize, false);
+    return !key->isEmpty();
 }
 
 bool MakeKey(QByteArray* key)
 {
-    if (ReadKey(key))
-        return true;
-    const QString path = VMSUtility::CipherKeyFile();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QByteArray fresh(KeySize, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(fresh.data()), KeySize) != 1)
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(fresh) != KeySize || !file.commit())
-        return false;
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    *key = fresh;
-    return true;
+    *key = KelOwnerKeyFile(VMSUtility::CipherKeyFile(), KeySize, true);
+    return !key->isEmpty();
 }
 
 } // namespace

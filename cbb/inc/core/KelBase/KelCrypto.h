@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 
@@ -81,3 +82,9 @@ QByteArray KelPBKDF2(const QByteArray& password, const QByteArray& salt, int ite
 // Bytes from the cryptographic random source; false / empty on failure.
 bool KelRandomBytes(void* buffer, int length);
 QByteArray KelRandomBytes(int length);
+
+// A key of size random bytes kept in its own file, readable and writable by its owner only: read
+// when the file holds exactly size bytes, else (with create, when there is no file) made at
+// random, written whole through a temporary file, and returned. Empty when it can be neither
+// read nor made; a file of another size is never replaced.
+QByteArray KelOwnerKeyFile(const QString& path, int size, bool create);
