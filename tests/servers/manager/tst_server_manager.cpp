@@ -1,3 +1,4 @@
+#include "ChannelBlock.h"
 #include "CommandChannel.h"
 #include "PageDataStore.h"
 #include "PageServerList.h"
@@ -79,15 +80,6 @@ QVariant StoredPort()
 {
     QSettings settings(PanelUtils::SettingsPath("SightServer.ini"), QSettings::IniFormat);
     return settings.value("PgConfigData/port");
-}
-
-QByteArray BlockOf(int type)
-{
-    SHAREMEMORY_HANDLE h = ShareMemoryCreate(CommandChannel::BlockName(type).toStdString().c_str(), 1);
-    QByteArray data(ShareMemoryBlockSize, '\0');
-    ShareMemoryRead(h, 1, data.data(), data.size());
-    ShareMemoryDelete(h);
-    return data.left(int(qstrlen(data.constData())));
 }
 
 void ClearBlocks()

@@ -1,5 +1,6 @@
 // SightServer as a program: one copy per user, the exit on SIGTERM, a start after a copy that
 // was killed.
+#include "ChannelBlock.h"
 #include "CommandChannel.h"
 #include "PanelUtils.h"
 
@@ -19,15 +20,6 @@ namespace {
 QString Program()
 {
     return qEnvironmentVariable("DORN_TEST_PROGRAM_DIR") + QStringLiteral("/SightServer");
-}
-
-QByteArray BlockOf(int type)
-{
-    SHAREMEMORY_HANDLE h = ShareMemoryCreate(CommandChannel::BlockName(type).toStdString().c_str(), 1);
-    QByteArray data(ShareMemoryBlockSize, '\0');
-    ShareMemoryRead(h, 1, data.data(), data.size());
-    ShareMemoryDelete(h);
-    return data.left(int(qstrlen(data.constData())));
 }
 
 bool Answers(int port)
