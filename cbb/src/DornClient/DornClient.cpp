@@ -71,6 +71,22 @@ bool ServerAddress(const QString& address, QString* host, quint16* port)
 
 } // namespace
 
+bool DornIsServerAddress(const char* address)
+{
+    QString host;
+    quint16 port = 0;
+    return ServerAddress(Text(address), &host, &port);
+}
+
+bool DornIsLocalServerAddress(const char* address)
+{
+    QString host;
+    quint16 port = 0;
+    if (!ServerAddress(Text(address), &host, &port))
+        return false;
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
 quint16 DornDefaultServerPort()
 {
     // SightServer keeps its port in its settings file in the program folder.

@@ -3,6 +3,8 @@
 // the caller (one "?" per element of a set).
 
 #include "DornEventsRows.h"
+#include "DornRemote.h"
+#include "DornServer.h"
 
 #include <test/DornEventsTest.h>
 
@@ -253,8 +255,9 @@ bool RunQuery(QSqlDatabase db, const IVMSEventQuery* query, std::vector<KelRefPt
 
 } // namespace
 
-int DornEQueryEvents2(DORN_EVT_HANDLE e, int, IVMSArray* queries, IVMSList* list, int)
+int DornEQueryEvents2(DORN_EVT_HANDLE e, int reserved, IVMSArray* queries, IVMSList* list, int timeoutMs)
 {
+    DORN_EVT_REMOTE(e, DornEQueryEvents2, int (*)(DORN_HANDLE, int, IVMSArray*, IVMSList*, int), reserved, queries, list, timeoutMs);
     if (!e)
         return DornResult::NoHandle;
     if (!queries || !list)

@@ -178,8 +178,10 @@ QJsonObject PellConnection::Handle(const QJsonObject& message)
     QJsonArray out;
     const bool login = name == LoginCall || name == TokenLoginCall;
     if (login && LoggedIn()) {
-        // One login per connection: the session it holds ends with its logout.
-        return QJsonObject{{QStringLiteral("rc"), int(DornResult::Failed)}};
+        // One login per connection: a new login ends the session the connection holds first,
+        // as a login on a handle of the store in this process replaces its session.
+        DornUserLogout(m_h, nullptr, nullptr);
+        SetSession(false, QString());
     }
     if (name == EventsOnCall || name == EventsOffCall) {
         const bool on = name == EventsOnCall;
