@@ -13,6 +13,9 @@
 #include <SightCore/VMSDataTypes.h>
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -91,6 +94,40 @@ double Sync(const QByteArray& address, int* found)
     return d >= 0 && c >= 0 ? ms : -1;
 }
 
+// The plain baseline: the device and channel rows read from the SQLite file with Qt Sql and
+// made into objects, as the store does when it loads them.
+double RawRead(const QByteArray& file, int* found)
+{
+    QElapsedTimer t;
+    t.start();
+    int n = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-raw"));
+        db.setDatabaseName(QString::fromUtf8(file));
+        if (!db.open())
+            return -1;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT type, id, json FROM objects WHERE type IN (%1, %2)")
+                        .arg(VMSType::Device)
+                        .arg(VMSType::Channel)))
+            return -1;
+        std::vector<KelRefPtr<IVMSData>> objects;
+        while (q.next()) {
+            KelRefPtr<IVMSData> obj = KelRefPtr<IVMSData>::Adopt(VMSCreateObject(q.value(0).toInt()));
+            if (!obj)
+                continue;
+            obj->FromJson(QJsonDocument::fromJson(q.value(2).toByteArray()).object());
+            obj->SetID(q.value(1).toUInt());
+            objects.push_back(obj);
+        }
+        n = int(objects.size());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-raw"));
+    *found = n;
+    return t.nsecsElapsed() / 1e6;
+}
+
 struct Waiter
 {
     Waiter() : holder(this, &Waiter::On) {}
@@ -137,17 +174,20 @@ int main(int argc, char** argv)
     }
     const QByteArray address = "127.0.0.1:" + QByteArray::number(PellServerPort(server));
 
-    std::vector<double> local, remote;
-    int localFound = 0, remoteFound = 0;
+    std::vector<double> raw, local, remote;
+    int rawFound = 0, localFound = 0, remoteFound = 0;
     for (int r = 0; r < 5; ++r) {
+        raw.push_back(RawRead(file, &rawFound));
         local.push_back(Sync(file, &localFound));
         remote.push_back(Sync(address, &remoteFound));
     }
-    const double l = Median(local), m = Median(remote);
+    const double b = Median(raw), l = Median(local), m = Median(remote);
     std::printf("sync of %d devices and %d channels (median of 5)\n", Devices, Devices * ChannelsPerDevice);
-    std::printf("  read from SQLite in this process  %8.1f ms  (%d objects)\n", l, localFound);
-    std::printf("  over the connection               %8.1f ms  (%d objects)  ratio %.2f  goal <= 200 ms, <= 3x\n", m,
-                remoteFound, l > 0 ? m / l : 0.0);
+    std::printf("  rows read from SQLite into objects (Qt Sql)   %8.1f ms  (%d objects)\n", b, rawFound);
+    std::printf("  store handle in this process (after login)    %8.1f ms  (%d objects)\n", l, localFound);
+    std::printf("  over the connection (after login)             %8.1f ms  (%d objects)  %.2fx the rows read, "
+                "goal <= 200 ms, <= 3x\n",
+                m, remoteFound, b > 0 ? m / b : 0.0);
 
     // One notice to 16 clients.
     constexpr int Clients = 16;
