@@ -33,7 +33,8 @@ constexpr int LocalServerWaitMs = 15000;
 
 // A handle on the server of the address. When this machine's server does not answer, the
 // application starts the local server programs and the dialog waits for the server to answer.
-int OpenServer(const QByteArray& address, DORN_HANDLE* h)
+// wait false: only starts them (the dialog's first look at the server must not hold it up).
+int OpenServer(const QByteArray& address, DORN_HANDLE* h, bool wait = true)
 {
     int r = DornCreateServer(address.constData(), h);
     if (r == DornResult::Ok || !DornIsLocalServerAddress(address.constData()))
@@ -42,6 +43,8 @@ int OpenServer(const QByteArray& address, DORN_HANDLE* h)
     if (!app)
         return r;
     app->StartLocalServers();
+    if (!wait)
+        return r;
     QElapsedTimer waited;
     waited.start();
     while (r != DornResult::Ok && waited.elapsed() < LocalServerWaitMs) {
@@ -273,7 +276,7 @@ void CLoginDlg::RefreshMode()
         return;
     }
     DORN_HANDLE h = nullptr;
-    if (OpenServer(address, &h) != DornResult::Ok || !h) {
+    if (OpenServer(address, &h, false) != DornResult::Ok || !h) {
         SetFirstRun(false);
         return;
     }

@@ -376,9 +376,11 @@ void TestLoginDlg::silentLocalServerIsStarted()
     const QString address = QStringLiteral("127.0.0.1:%1").arg(testApp()->port);
     auto dlg = std::make_unique<CLoginDlg>();
     dlg->findChild<QLineEdit*>("editServer")->setText(address);
-    dlg->RefreshMode();
+    dlg->RefreshMode(); // starts the servers without waiting for them
     QCOMPARE(testApp()->starts, 1);
-    QVERIFY(!dlg->IsFirstRun()); // the started server made its admin account
+    dlg->RefreshMode(); // the started server answers and has made its admin account
+    QCOMPARE(testApp()->starts, 1);
+    QVERIFY(!dlg->IsFirstRun());
     Edit(*dlg, "editUser")->setText("admin");
     Edit(*dlg, "editPassword")->setText(kAdminPassword);
     Click(*dlg, "btnLogin");
