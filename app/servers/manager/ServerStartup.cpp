@@ -105,6 +105,8 @@ void ApplyServerSettings()
     PellSetSupportManyDevices(many);
     // The server listens where the port probe of the configuration page looks.
     PellSetListenAddress(PgConfig::ListenAddress().toUtf8().constData());
+    // Its [Store] group may put the store on a database server.
+    PellSetStoreSettings(PanelUtils::SettingsPath(QStringLiteral("SightServer.ini")).toLocal8Bit().constData());
 }
 
 void ApplyCustomSwitches()

@@ -1,31 +1,61 @@
 #pragma once
-// Test-only: an embedded store in a temporary folder whose first account, "admin", is logged in.
-// Product code never uses it.
+// Test-only: a management server started in this process on a port the system chooses, with
+// its store in a temporary folder, and a client handle connected to it whose first account,
+// "admin", is logged in. Product code never uses it.
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <PellServer/PellServer.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/IVMSList.h>
 #include <PellEvent/PellEvent.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 struct DornTestStore
 {
+    // file: where the store lives in the temporary folder (its folder is the server's data
+    // folder; the server names the store itself, so path is the file the server opened).
     explicit DornTestStore(const char* password = "store-test-only1", const char* file = "store/dorn.db")
     {
+#ifdef DORN_TEST_STORE_FILE
+        // The layer's own benchmarks measure the store in this process, without a connection.
         path = dir.filePath(QString::fromLatin1(file)).toUtf8();
         rc = DornCreateServer(path.constData(), &h);
         if (rc == DornResult::Ok)
             rc = DornCreateFirstAdmin(h, password);
         if (rc == DornResult::Ok)
             rc = DornUserLogin(h, "admin", password, user.Out());
+#else
+        const QString folder = QFileInfo(dir.filePath(QString::fromLatin1(file))).absolutePath();
+        path = QDir(folder).filePath(QStringLiteral("dorn.db")).toUtf8();
+        PellInitialize();
+        PellSetDataFolder(folder.toUtf8().constData());
+        PellSetDefaultPassword("");
+        server = PellCreateServer(0);
+        if (!server || PellStartServer(server) < 0)
+            return;
+        address = "127.0.0.1:" + QByteArray::number(PellServerPort(server));
+        rc = DornCreateServer(address.constData(), &h);
+        if (rc == DornResult::Ok)
+            rc = DornCreateFirstAdmin(h, password);
+        if (rc == DornResult::Ok)
+            rc = DornUserLogin(h, "admin", password, user.Out());
+#endif
     }
     ~DornTestStore()
     {
         user.Reset();
         if (h)
             DornDeleteServer(h);
+#ifndef DORN_TEST_STORE_FILE
+        if (server) {
+            PellStopServer(server);
+            PellReleaseServer(server);
+        }
+#endif
     }
     DornTestStore(const DornTestStore&) = delete;
     DornTestStore& operator=(const DornTestStore&) = delete;
@@ -34,6 +64,8 @@ struct DornTestStore
 
     QTemporaryDir dir;
     QByteArray path;
+    QByteArray address; // "127.0.0.1:<port>" of the server, for further client handles
+    PELL_HANDLE server = nullptr;
     DORN_HANDLE h = nullptr;
     KelRefPtr<IVMSDataUSR> user;
     int rc = DornResult::Failed;

@@ -1,6 +1,7 @@
 // The public calls: check the handle and the session, serialise on the handle, and hand over
 // to the embedded server (DornServer).
 #include <DornClient/DornClient.h>
+#include <Platform/Platform.h>
 #include <DornClient/DornStoreConfig.h>
 
 #include "DornEventsConfig.h"
@@ -72,10 +73,26 @@ bool ServerAddress(const QString& address, QString* host, quint16* port)
 
 } // namespace
 
+bool DornIsServerAddress(const char* address)
+{
+    QString host;
+    quint16 port = 0;
+    return ServerAddress(Text(address), &host, &port);
+}
+
+bool DornIsLocalServerAddress(const char* address)
+{
+    QString host;
+    quint16 port = 0;
+    if (!ServerAddress(Text(address), &host, &port))
+        return false;
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
 quint16 DornDefaultServerPort()
 {
-    // SightServer keeps its port in its settings file in the program folder.
-    const QString ini = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("SightServer.ini"));
+    // SightServer keeps its port in its settings file in the suite's configuration folder.
+    const QString ini = Platform::SuiteConfigFolder() + QStringLiteral("/SightServer.ini");
     if (QFileInfo::exists(ini)) {
         QSettings settings(ini, QSettings::IniFormat);
         const uint port = settings.value(QStringLiteral("PgConfigData/port"), 8088).toUInt() & 0xFFFFu;

@@ -17,6 +17,7 @@
 #include <SightCore/IVMSList.h>
 
 #include "DornEventsRows.h"
+#include "DornRemote.h"
 #include "DornServer.h"
 #include "DornSession.h"
 #include "DornSql.h"
@@ -844,6 +845,7 @@ void DornEventsRelease(DornServer* server)
 
 int DornEStartDeviceEvents(DORN_EVT_HANDLE e)
 {
+    DORN_EVT_REMOTE(e, DornEStartDeviceEvents, int (*)(DORN_HANDLE));
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
@@ -885,6 +887,7 @@ DORN_EVT_HANDLE DornEVTGetHandle(DORN_HANDLE h)
 
 int DornESetRetention(DORN_EVT_HANDLE e, int maxRows, int pictureDays)
 {
+    DORN_EVT_REMOTE(e, DornESetRetention, int (*)(DORN_HANDLE, int, int), maxRows, pictureDays);
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
@@ -896,6 +899,7 @@ int DornESetRetention(DORN_EVT_HANDLE e, int maxRows, int pictureDays)
 
 int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId)
 {
+    DORN_EVT_REMOTE(e, DornECreateDeviceEntries, int (*)(DORN_HANDLE, unsigned), devId);
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
@@ -920,6 +924,7 @@ int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId)
 
 int DornEGetConfig(DORN_EVT_HANDLE e, unsigned devId, quint64 key, IVMSEventCFG* out)
 {
+    DORN_EVT_REMOTE(e, DornEGetConfig, int (*)(DORN_HANDLE, unsigned, quint64, IVMSEventCFG*), devId, key, out);
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
@@ -938,6 +943,7 @@ int DornEGetConfig(DORN_EVT_HANDLE e, unsigned devId, quint64 key, IVMSEventCFG*
 
 int DornEUpdateConfig(DORN_EVT_HANDLE e, IVMSEventCFG* entry)
 {
+    DORN_EVT_REMOTE(e, DornEUpdateConfig, int (*)(DORN_HANDLE, IVMSEventCFG*), entry);
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
@@ -952,6 +958,7 @@ int DornEUpdateConfig(DORN_EVT_HANDLE e, IVMSEventCFG* entry)
 
 int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& picture)
 {
+    DORN_EVT_REMOTE(e, DornERaiseEvent, int (*)(DORN_HANDLE, IVMSEvent*, const QByteArray&), event, picture);
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
@@ -973,8 +980,9 @@ int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& pictu
     return rc;
 }
 
-int DornEAddNote(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote* note, int)
+int DornEAddNote(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote* note, int timeoutMs)
 {
+    DORN_EVT_REMOTE(e, DornEAddNote, int (*)(DORN_HANDLE, unsigned, IVMSEventNote*, int), evtDevId, note, timeoutMs);
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
@@ -992,8 +1000,9 @@ int DornEAddNote(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote* note, int)
     return ok ? int(DornResult::Ok) : int(DornResult::StoreError);
 }
 
-int DornEAddNote2(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote2* note, int)
+int DornEAddNote2(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote2* note, int timeoutMs)
 {
+    DORN_EVT_REMOTE(e, DornEAddNote2, int (*)(DORN_HANDLE, unsigned, IVMSEventNote2*, int), evtDevId, note, timeoutMs);
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
@@ -1013,8 +1022,9 @@ int DornEAddNote2(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote2* note, in
     return all ? int(DornResult::Ok) : int(DornResult::Failed);
 }
 
-int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned, unsigned eventId, IVMSList* list, int)
+int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, IVMSList* list, int timeoutMs)
 {
+    DORN_EVT_REMOTE(e, DornEQueryNotes, int (*)(DORN_HANDLE, unsigned, unsigned, IVMSList*, int), evtDevId, eventId, list, timeoutMs);
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
@@ -1044,8 +1054,9 @@ int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned, unsigned eventId, IVMSList* lis
     return count;
 }
 
-int DornELoadPicture(DORN_EVT_HANDLE e, unsigned, unsigned eventId, CPacket** out, int)
+int DornELoadPicture(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, CPacket** out, int timeoutMs)
 {
+    DORN_EVT_REMOTE(e, DornELoadPicture, int (*)(DORN_HANDLE, unsigned, unsigned, CPacket**, int), evtDevId, eventId, out, timeoutMs);
     DornEventService* s = Service(e);
     if (out)
         *out = nullptr;
@@ -1086,6 +1097,7 @@ int DornEventsRun(DornEventService* s, const std::function<int(QSqlDatabase)>& b
 
 int DornEEventCount(DORN_EVT_HANDLE e)
 {
+    DORN_EVT_REMOTE(e, DornEEventCount, int (*)(DORN_HANDLE));
     DornEventService* s = Service(e);
     if (!s)
         return DornResult::NoHandle;
@@ -1250,6 +1262,7 @@ void DornFlushStoreLogs(DornServer* h)
 
 int DornWriteLog(DORN_HANDLE h, IVMSDataLOG* log)
 {
+    DORN_REMOTE(h, DornWriteLog, log);
     if (!h)
         return DornResult::NoHandle;
     if (!log)
@@ -1268,6 +1281,7 @@ int DornWriteLog(DORN_HANDLE h, IVMSDataLOG* log)
 
 int DornSearchLog(DORN_HANDLE h, IVMSCmdLOG* cmd, IVMSList* list)
 {
+    DORN_REMOTE(h, DornSearchLog, cmd, list);
     if (!h)
         return DornResult::NoHandle;
     if (!cmd || !list || cmd->GetValue().operation != 1)
@@ -1327,6 +1341,7 @@ int DornSearchLog(DORN_HANDLE h, IVMSCmdLOG* cmd, IVMSList* list)
 
 int DornClearLog(DORN_HANDLE h, IVMSCmdLOG* cmd)
 {
+    DORN_REMOTE(h, DornClearLog, cmd);
     if (!h)
         return DornResult::NoHandle;
     if (!cmd || cmd->GetValue().operation != 2)

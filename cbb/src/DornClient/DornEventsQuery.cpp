@@ -4,6 +4,8 @@
 
 #include "DornEventsRows.h"
 #include "DornSql.h"
+#include "DornRemote.h"
+#include "DornServer.h"
 
 #include <test/DornEventsTest.h>
 
@@ -251,8 +253,9 @@ bool RunQuery(QSqlDatabase db, const IVMSEventQuery* query, std::vector<KelRefPt
 
 } // namespace
 
-int DornEQueryEvents2(DORN_EVT_HANDLE e, int, IVMSArray* queries, IVMSList* list, int)
+int DornEQueryEvents2(DORN_EVT_HANDLE e, int reserved, IVMSArray* queries, IVMSList* list, int timeoutMs)
 {
+    DORN_EVT_REMOTE(e, DornEQueryEvents2, int (*)(DORN_HANDLE, int, IVMSArray*, IVMSList*, int), reserved, queries, list, timeoutMs);
     if (!e)
         return DornResult::NoHandle;
     if (!queries || !list)

@@ -77,5 +77,16 @@ int DornRemoteCall(DornRemote* remote, const char* name, int (*f)(struct DornSer
             return DornRemoteCall((h)->remote.get(), #fn, static_cast<type>(&fn), ##__VA_ARGS__); \
     } while (0)
 
+// The same for a call on an event-service handle: the server runs it on the event service of
+// the connection's handle; type is its form with the server handle in place of the event handle.
+struct DornEventService;
+DornServer* DornEServerOf(struct DornEventService* e);
+#define DORN_EVT_REMOTE(e, fn, type, ...)                                                        \
+    do {                                                                                         \
+        DornServer* owner_ = DornEServerOf(e);                                                   \
+        if (owner_ && owner_->remote)                                                            \
+            return DornRemoteCall(owner_->remote.get(), #fn, static_cast<type>(nullptr), ##__VA_ARGS__); \
+    } while (0)
+
 // Process-wide heartbeat of new connections; at least 100 ms.
 int DornHeartbeatMs();

@@ -1,6 +1,7 @@
 #include <test/DornTest.h>
 
 #include "DornFailPoint.h"
+#include "DornRemote.h"
 #include "DornServer.h"
 #include "DornSql.h"
 
@@ -84,6 +85,13 @@ Qt::HANDLE NoticeThreadId(DORN_HANDLE h)
 
 bool WaitIdle(DORN_HANDLE h, int ms)
 {
+    if (h && h->remote) {
+        // The server's notices of this handle are sent before its answer; once they arrived
+        // here they wait in this handle's queue.
+        const QJsonArray args{ms};
+        if (h->remote->Call("DornWaitNotices", args, nullptr) != DornResult::Ok)
+            return false;
+    }
     return h && h->notifier.WaitIdle(ms);
 }
 
@@ -96,6 +104,11 @@ bool WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms)
 {
     if (!h)
         return false;
+    if (h->remote) {
+        const QJsonArray args{double(devId), type, code, ms};
+        return h->remote->Call("DornWaitDeviceState", args, nullptr) == DornResult::Ok &&
+               h->notifier.WaitIdle(ms);
+    }
     QElapsedTimer timer;
     timer.start();
     for (;;) {

@@ -1,6 +1,11 @@
 #include "DornWireArgs.h"
 
+#include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSArray.h>
+
+#include <cstring>
+#include <set>
+#include <type_traits>
 
 #include <algorithm>
 
@@ -12,6 +17,89 @@ const QString TypeKey = QStringLiteral("t");
 const QString IdKey = QStringLiteral("i");
 const QString FieldsKey = QStringLiteral("j");
 const QString ItemsKey = QStringLiteral("items");
+const QString ValueKey = QStringLiteral("v");
+
+// Records kept beside the field list as plain structures (the log item and the log command)
+// travel as their bytes: both ends of a connection are builds of this library.
+template <class T>
+QJsonValue RawPut(const T& value)
+{
+    static_assert(std::is_trivially_copyable<T>::value, "plain records only");
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(&value), int(sizeof(T))).toBase64());
+}
+
+template <class T>
+void RawTake(T* value, const QJsonValue& v)
+{
+    const QByteArray bytes = QByteArray::fromBase64(v.toString().toLatin1());
+    if (bytes.size() == int(sizeof(T)))
+        memcpy(static_cast<void*>(value), bytes.constData(), sizeof(T));
+}
+
+QJsonArray Texts(const std::set<QString>& set)
+{
+    QJsonArray a;
+    for (const QString& s : set)
+        a.append(s);
+    return a;
+}
+
+QJsonArray Numbers(const std::set<unsigned>& set)
+{
+    QJsonArray a;
+    for (unsigned n : set)
+        a.append(double(n));
+    return a;
+}
+
+// What of an object its JSON form leaves out, or null.
+QJsonValue Extra(const IVMSData* obj)
+{
+    if (const auto* log = dynamic_cast<const IVMSDataLOG*>(obj))
+        return RawPut(log->GetValue());
+    if (const auto* cmd = dynamic_cast<const IVMSCmdLOG*>(obj))
+        return RawPut(cmd->GetValue());
+    if (const auto* q = dynamic_cast<const IVMSEventQuery*>(obj)) {
+        return QJsonObject{{QStringLiteral("s"), RawPut(q->GetTimeS())},
+                           {QStringLiteral("e"), RawPut(q->GetTimeE())},
+                           {QStringLiteral("guid"), Texts(q->GetTableGuid())},
+                           {QStringLiteral("addr"), Texts(q->GetTableAddr())},
+                           {QStringLiteral("src"), Numbers(q->GetEventSRC())},
+                           {QStringLiteral("code"), Numbers(q->GetEventName())},
+                           {QStringLiteral("handled"), q->GetHandleStatus()},
+                           {QStringLiteral("prio"), double(q->GetPriorityMask())}};
+    }
+    return QJsonValue();
+}
+
+void TakeExtra(IVMSData* obj, const QJsonValue& v)
+{
+    if (v.isNull() || v.isUndefined())
+        return;
+    if (auto* log = dynamic_cast<IVMSDataLOG*>(obj)) {
+        RawTake(&log->GetValue(), v);
+    } else if (auto* cmd = dynamic_cast<IVMSCmdLOG*>(obj)) {
+        RawTake(&cmd->GetValue(), v);
+    } else if (auto* q = dynamic_cast<IVMSEventQuery*>(obj)) {
+        const QJsonObject o = v.toObject();
+        RawTake(&q->GetTimeS(), o.value(QStringLiteral("s")));
+        RawTake(&q->GetTimeE(), o.value(QStringLiteral("e")));
+        q->GetTableGuid().clear();
+        for (const QJsonValue& t : o.value(QStringLiteral("guid")).toArray())
+            q->GetTableGuid().insert(t.toString());
+        q->GetTableAddr().clear();
+        for (const QJsonValue& t : o.value(QStringLiteral("addr")).toArray())
+            q->GetTableAddr().insert(t.toString());
+        q->GetEventSRC().clear();
+        for (const QJsonValue& n : o.value(QStringLiteral("src")).toArray())
+            q->GetEventSRC().insert(unsigned(n.toDouble()));
+        q->GetEventName().clear();
+        for (const QJsonValue& n : o.value(QStringLiteral("code")).toArray())
+            q->GetEventName().insert(unsigned(n.toDouble()));
+        q->SetHandleStatus(o.value(QStringLiteral("handled")).toInt());
+        q->SetPriorityMask(unsigned(o.value(QStringLiteral("prio")).toDouble()));
+    }
+}
 
 } // namespace
 
@@ -25,8 +113,16 @@ QJsonValue PutObject(const IVMSData* obj)
         for (IVMSData* item : list->GetTable())
             items.append(PutObject(item));
         o.insert(ItemsKey, items);
+    } else if (const auto* array = dynamic_cast<const IVMSArray*>(obj)) {
+        QJsonArray items;
+        for (IVMSData* item : array->GetTable())
+            items.append(PutObject(item));
+        o.insert(ItemsKey, items);
     } else {
         o.insert(FieldsKey, obj->ToJson());
+        const QJsonValue extra = Extra(obj);
+        if (!extra.isNull())
+            o.insert(ValueKey, extra);
     }
     return o;
 }
@@ -60,11 +156,17 @@ void FillObject(IVMSData* obj, const QJsonValue& value)
             if (item)
                 list->Add(item.Get());
         }
+    } else if (auto* array = dynamic_cast<IVMSArray*>(obj)) {
+        // Arrays are what a call reads (queries): the sent elements replace the held ones.
+        array->Clear();
+        for (const QJsonValue& v : o.value(ItemsKey).toArray()) {
+            KelRefPtr<IVMSData> item = MakeObject(v);
+            if (item)
+                array->Add(item.Get());
+        }
     } else {
-        // Containers read their elements from their fields: they start empty.
-        if (auto* array = dynamic_cast<IVMSArray*>(obj))
-            array->Clear();
         obj->FromJson(o.value(FieldsKey).toObject());
+        TakeExtra(obj, o.value(ValueKey));
         obj->SetDirty(false);
     }
     obj->SetID(unsigned(o.value(IdKey).toDouble()));

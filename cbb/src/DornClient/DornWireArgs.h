@@ -11,6 +11,7 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
+#include <KelBase/CPacket.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSData.h>
 #include <SightCore/IVMSList.h>
@@ -52,7 +53,72 @@ struct WirePlain
 };
 template <> struct WireArg<int> : WirePlain<int> {};
 template <> struct WireArg<unsigned> : WirePlain<unsigned> {};
-template <> struct WireArg<quint64> : WirePlain<quint64> {};
+
+// 64-bit values travel as text: a JSON number keeps 53 bits.
+template <>
+struct WireArg<quint64>
+{
+    using Holder = quint64;
+    static QJsonValue Put(quint64 v) { return QString::number(v); }
+    static Holder Hold(const QJsonValue& v) { return v.toString().toULongLong(); }
+    static bool Valid(const Holder&, const QJsonValue& v) { return v.isString(); }
+    static quint64 Pass(Holder& h) { return h; }
+    static QJsonValue Back(const Holder&) { return QJsonValue(); }
+    static void Take(quint64, const QJsonValue&) {}
+};
+
+template <>
+struct WireArg<const QByteArray&>
+{
+    using Holder = QByteArray;
+    static QJsonValue Put(const QByteArray& v) { return QString::fromLatin1(v.toBase64()); }
+    static Holder Hold(const QJsonValue& v) { return QByteArray::fromBase64(v.toString().toLatin1()); }
+    static bool Valid(const Holder&, const QJsonValue& v) { return v.isString(); }
+    static const QByteArray& Pass(Holder& h) { return h; }
+    static QJsonValue Back(const Holder&) { return QJsonValue(); }
+    static void Take(const QByteArray&, const QJsonValue&) {}
+};
+
+// A packet the call hands out (a picture): its bytes come back, the client makes the packet.
+template <>
+struct WireArg<CPacket**>
+{
+    struct Holder
+    {
+        bool wanted = false;
+        CPacket* packet = nullptr;
+        Holder() = default;
+        Holder(bool w) : wanted(w) {}
+        Holder(Holder&& o) noexcept : wanted(o.wanted), packet(std::exchange(o.packet, nullptr)) {}
+        Holder(const Holder&) = delete;
+        ~Holder()
+        {
+            if (packet)
+                packet->Release();
+        }
+    };
+    static QJsonValue Put(CPacket** v) { return v != nullptr; }
+    static Holder Hold(const QJsonValue& v) { return Holder(v.toBool()); }
+    static bool Valid(const Holder&, const QJsonValue& v) { return v.isBool(); }
+    static CPacket** Pass(Holder& h) { return h.wanted ? &h.packet : nullptr; }
+    static QJsonValue Back(const Holder& h)
+    {
+        if (!h.packet)
+            return QJsonValue();
+        const QByteArray bytes(reinterpret_cast<const char*>(h.packet->FrameGetData()), h.packet->FrameGetLength());
+        return QString::fromLatin1(bytes.toBase64());
+    }
+    static void Take(CPacket** v, const QJsonValue& back)
+    {
+        if (!v)
+            return;
+        *v = nullptr;
+        if (back.isString()) {
+            const QByteArray bytes = QByteArray::fromBase64(back.toString().toLatin1());
+            *v = new CPacket(bytes.constData(), bytes.size());
+        }
+    }
+};
 
 template <>
 struct WireArg<bool>

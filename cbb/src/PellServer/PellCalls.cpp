@@ -5,12 +5,20 @@
 #include "DornWireArgs.h"
 
 #include <DornClient/DornClient.h>
+#include "DornServer.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataView.h>
 #include <SightCore/VMSDataREC.h>
 #include <PellEvent/PellEvent.h>
+#include <KelBase/CPacket.h>
+#include <SightCore/IVMSArray.h>
 
 #include <QHash>
 
@@ -35,10 +43,111 @@ int GetObject(DORN_HANDLE h, int objectType, unsigned id, IVMSData** out)
     return *out ? 0 : int(DornResult::NotFound);
 }
 
+// The event-service calls, on the event service of the connection's handle.
+int DornEStartDeviceEvents_(DORN_HANDLE h)
+{
+    return DornEStartDeviceEvents(DornEVTGetHandle(h));
+}
+
+int DornESetRetention_(DORN_HANDLE h, int a0, int a1)
+{
+    return DornESetRetention(DornEVTGetHandle(h), a0, a1);
+}
+
+int DornECreateDeviceEntries_(DORN_HANDLE h, unsigned a0)
+{
+    return DornECreateDeviceEntries(DornEVTGetHandle(h), a0);
+}
+
+int DornEGetConfig_(DORN_HANDLE h, unsigned a0, quint64 a1, IVMSEventCFG* a2)
+{
+    return DornEGetConfig(DornEVTGetHandle(h), a0, a1, a2);
+}
+
+int DornEUpdateConfig_(DORN_HANDLE h, IVMSEventCFG* a0)
+{
+    return DornEUpdateConfig(DornEVTGetHandle(h), a0);
+}
+
+int DornERaiseEvent_(DORN_HANDLE h, IVMSEvent* a0, const QByteArray& a1)
+{
+    return DornERaiseEvent(DornEVTGetHandle(h), a0, a1);
+}
+
+int DornEAddNote_(DORN_HANDLE h, unsigned a0, IVMSEventNote* a1, int a2)
+{
+    return DornEAddNote(DornEVTGetHandle(h), a0, a1, a2);
+}
+
+int DornEAddNote2_(DORN_HANDLE h, unsigned a0, IVMSEventNote2* a1, int a2)
+{
+    return DornEAddNote2(DornEVTGetHandle(h), a0, a1, a2);
+}
+
+int DornEQueryNotes_(DORN_HANDLE h, unsigned a0, unsigned a1, IVMSList* a2, int a3)
+{
+    return DornEQueryNotes(DornEVTGetHandle(h), a0, a1, a2, a3);
+}
+
+int DornELoadPicture_(DORN_HANDLE h, unsigned a0, unsigned a1, CPacket** a2, int a3)
+{
+    return DornELoadPicture(DornEVTGetHandle(h), a0, a1, a2, a3);
+}
+
+int DornEEventCount_(DORN_HANDLE h)
+{
+    return DornEEventCount(DornEVTGetHandle(h));
+}
+
+int DornEQueryEvents2_(DORN_HANDLE h, int a0, IVMSArray* a1, IVMSList* a2, int a3)
+{
+    return DornEQueryEvents2(DornEVTGetHandle(h), a0, a1, a2, a3);
+}
+
+// Waits of a client for what the server sends it: until the notices of the handle are sent
+// (they reach the client before the answer), and until the device link's last result for a
+// device is that state (its notice sent too).
+int WaitNotices(DORN_HANDLE h, int ms)
+{
+    return h->notifier.WaitIdle(ms) ? 0 : int(DornResult::Failed);
+}
+int WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        int t = 0, c = 0;
+        if (h->Link().LastResult(devId, &t, &c) && t == type && c == code) {
+            { std::lock_guard<std::mutex> lock(h->mutex); }
+            return h->notifier.WaitIdle(int(std::max<qint64>(1, ms - timer.elapsed()))) ? 0 : int(DornResult::Failed);
+        }
+        if (timer.elapsed() >= ms)
+            return DornResult::Failed;
+        QThread::msleep(5);
+    }
+}
+
 const QHash<QString, Runner>& Calls()
 {
     static const QHash<QString, Runner> calls{
         {QStringLiteral("DornGetVMSObject"), Entry(&GetObject)},
+        {QStringLiteral("DornWaitNotices"), Entry(&WaitNotices)},
+        {QStringLiteral("DornWaitDeviceState"), Entry(&WaitDeviceState)},
+        {QStringLiteral("DornEStartDeviceEvents"), Entry(&DornEStartDeviceEvents_)},
+        {QStringLiteral("DornESetRetention"), Entry(&DornESetRetention_)},
+        {QStringLiteral("DornECreateDeviceEntries"), Entry(&DornECreateDeviceEntries_)},
+        {QStringLiteral("DornEGetConfig"), Entry(&DornEGetConfig_)},
+        {QStringLiteral("DornEUpdateConfig"), Entry(&DornEUpdateConfig_)},
+        {QStringLiteral("DornERaiseEvent"), Entry(&DornERaiseEvent_)},
+        {QStringLiteral("DornEAddNote"), Entry(&DornEAddNote_)},
+        {QStringLiteral("DornEAddNote2"), Entry(&DornEAddNote2_)},
+        {QStringLiteral("DornEQueryNotes"), Entry(&DornEQueryNotes_)},
+        {QStringLiteral("DornELoadPicture"), Entry(&DornELoadPicture_)},
+        {QStringLiteral("DornEEventCount"), Entry(&DornEEventCount_)},
+        {QStringLiteral("DornEQueryEvents2"), Entry(&DornEQueryEvents2_)},
+        {QStringLiteral("DornWriteLog"), Entry(&DornWriteLog)},
+        {QStringLiteral("DornSearchLog"), Entry(&DornSearchLog)},
+        {QStringLiteral("DornClearLog"), Entry(&DornClearLog)},
         {QStringLiteral("DornNeedsFirstAdmin"), Entry(&DornNeedsFirstAdmin)},
         {QStringLiteral("DornCreateFirstAdmin"), Entry(&DornCreateFirstAdmin)},
         {QStringLiteral("DornUserLogin"), Entry(&DornUserLogin)},

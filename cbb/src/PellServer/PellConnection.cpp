@@ -86,9 +86,8 @@ void PellConnection::SetSession(bool on, const QString& account)
 
 void PellConnection::Run()
 {
-    const QByteArray store = m_host->StorePath().toUtf8();
     DORN_HANDLE h = nullptr;
-    if (m_link.HandshakeAsServer(HandshakeMs) && DornCreateServer(store.constData(), &h) == DornResult::Ok && h) {
+    if (m_link.HandshakeAsServer(HandshakeMs) && m_host->OpenStore(&h) == DornResult::Ok && h) {
         {
             std::lock_guard<std::mutex> lock(m_handleMutex);
             m_h = h;
@@ -178,8 +177,10 @@ QJsonObject PellConnection::Handle(const QJsonObject& message)
     QJsonArray out;
     const bool login = name == LoginCall || name == TokenLoginCall;
     if (login && LoggedIn()) {
-        // One login per connection: the session it holds ends with its logout.
-        return QJsonObject{{QStringLiteral("rc"), int(DornResult::Failed)}};
+        // One login per connection: a new login ends the session the connection holds first,
+        // as a login on a handle of the store in this process replaces its session.
+        DornUserLogout(m_h, nullptr, nullptr);
+        SetSession(false, QString());
     }
     if (name == EventsOnCall || name == EventsOffCall) {
         const bool on = name == EventsOnCall;

@@ -28,6 +28,8 @@ class PellHost
 public:
     virtual ~PellHost() = default;
     virtual QString StorePath() const = 0;
+    // A handle on the server's store (DornResult codes).
+    virtual int OpenStore(DORN_HANDLE* h) const = 0;
     virtual const PellSwitches& Switches() const = 0;
     // The set of logged-in connections changed.
     virtual void SessionsChanged() = 0;

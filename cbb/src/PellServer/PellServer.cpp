@@ -3,6 +3,8 @@
 // store, opened in the server's data folder), and the notice thread of the attached holders.
 #include <PellServer/PellServer.h>
 
+#include <DornClient/DornStoreConfig.h>
+
 #include "PellConnection.h"
 #include "PellNotices.h"
 #include "PellSetup.h"
@@ -67,6 +69,12 @@ public:
 
     // PellHost
     QString StorePath() const override { return m_storePath; }
+    int OpenStore(DORN_HANDLE* h) const override
+    {
+        const QByteArray path = m_storePath.toUtf8();
+        return m_storeConfig.IsServer() ? DornCreateServerOn(m_storeConfig, path.constData(), h)
+                                        : DornCreateServer(path.constData(), h);
+    }
     const PellSwitches& Switches() const override { return m_switches; }
     void SessionsChanged() override { m_notices.Post(2, QString()); }
     void Log(const QString& line) override { m_notices.Post(1, line); }
@@ -95,6 +103,7 @@ private:
     const PellSwitches m_switches;
     quint16 m_boundPort = 0;
     QString m_storePath;
+    DornStoreConfig m_storeConfig;
     QString m_listenHost;
     PellPairing m_pairing;
     DORN_HANDLE m_store = nullptr; // keeps the store open and seeded while the server runs
@@ -125,8 +134,15 @@ int PellServerImpl::Start()
         Log(QStringLiteral("the pairing data cannot be kept in %1").arg(folder));
         return -1;
     }
-    const QByteArray storePath = m_storePath.toUtf8();
-    if (DornCreateServer(storePath.constData(), &m_store) != DornResult::Ok || !m_store) {
+    if (!m_switches.storeSettings.isEmpty()) {
+        QString why;
+        m_storeConfig = DornStoreConfig::Read(m_switches.storeSettings, &why);
+        if (!m_storeConfig.IsValid(&why)) {
+            Log(QStringLiteral("the store settings of %1 are not usable: %2").arg(m_switches.storeSettings, why));
+            return -1;
+        }
+    }
+    if (OpenStore(&m_store) != DornResult::Ok || !m_store) {
         Log(QStringLiteral("the store %1 does not open").arg(m_storePath));
         m_store = nullptr;
         return -1;
@@ -426,6 +442,13 @@ int PellSetDataFolder(const char* folder)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_switches.dataFolder = folder ? QString::fromUtf8(folder) : QString();
+    return 0;
+}
+
+int PellSetStoreSettings(const char* iniPath)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_switches.storeSettings = iniPath ? QString::fromLocal8Bit(iniPath) : QString();
     return 0;
 }
 

@@ -13,6 +13,7 @@ struct PellSwitches
     int showPlate = 1;
     QString listenAddress;      // empty: 127.0.0.1
     QString dataFolder;         // empty: PellDefaultDataFolder()
+    QString storeSettings;      // ini file with a [Store] group; empty: SQLite
 };
 
 // The switches as they are now (a copy; each server keeps the ones it was created with).

@@ -54,6 +54,13 @@ struct Factory
         // Log records and log commands.
         Add<IVMSDataLOG>();
         Add<IVMSCmdLOG>();
+        // The event service's objects (they cross the management server's connection).
+        Add<IVMSEventCFG>();
+        Add<IVMSEventDEV>();
+        Add<IVMSEventNote>();
+        Add<IVMSEventNote2>();
+        Add<IVMSEventQuery>();
+        Add<IVMSDataGRPNetAlarmItem>();
     }
 
     template <class T>

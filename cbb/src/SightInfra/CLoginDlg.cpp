@@ -9,6 +9,9 @@
 #include <KelBase/CKelString.h>
 
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QThread>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -24,6 +27,33 @@ using INFRA::LoginSupport::IsEmbedded;
 using INFRA::LoginSupport::Wipe;
 
 const char* const kAdmin = "admin";
+
+// How long a login waits for this machine's server after starting it.
+constexpr int LocalServerWaitMs = 15000;
+
+// A handle on the server of the address. When this machine's server does not answer, the
+// application starts the local server programs and the dialog waits for the server to answer.
+// wait false: only starts them (the dialog's first look at the server must not hold it up).
+int OpenServer(const QByteArray& address, DORN_HANDLE* h, bool wait = true)
+{
+    int r = DornCreateServer(address.constData(), h);
+    if (r == DornResult::Ok || !DornIsLocalServerAddress(address.constData()))
+        return r;
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    if (!app)
+        return r;
+    app->StartLocalServers();
+    if (!wait)
+        return r;
+    QElapsedTimer waited;
+    waited.start();
+    while (r != DornResult::Ok && waited.elapsed() < LocalServerWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
+        QThread::msleep(100);
+        r = DornCreateServer(address.constData(), h);
+    }
+    return r;
+}
 
 } // namespace
 
@@ -240,12 +270,13 @@ void CLoginDlg::RefreshMode()
 {
     // Asking must not create a store: a named store that does not exist yet is a first run.
     const QByteArray address = ServerAddress();
-    if (!address.isEmpty() && !QFileInfo::exists(DornStorePath(address.constData()).ToQString())) {
+    if (!DornIsServerAddress(address.constData()) &&
+        !QFileInfo::exists(DornStorePath(address.constData()).ToQString())) {
         SetFirstRun(true);
         return;
     }
     DORN_HANDLE h = nullptr;
-    if (DornCreateServer(address.constData(), &h) != DornResult::Ok || !h) {
+    if (OpenServer(address, &h, false) != DornResult::Ok || !h) {
         SetFirstRun(false);
         return;
     }
@@ -292,7 +323,7 @@ void CLoginDlg::OnLogin()
     ShowError(QString());
     DORN_HANDLE h = nullptr;
     const QByteArray address = ServerAddress();
-    int r = DornCreateServer(address.constData(), &h);
+    int r = OpenServer(address, &h);
     if (r != DornResult::Ok || !h) {
         ShowError(tr("Cannot open the server \"%1\" (%2).")
                       .arg(address.isEmpty() ? tr("local") : QString::fromUtf8(address))
@@ -399,7 +430,7 @@ bool CLoginDlg::AutoLogin()
     const QString address = cfg->GetServerAddress().trimmed();
     const QByteArray addr = IsEmbedded(address) ? QByteArray() : address.toUtf8();
     DORN_HANDLE h = nullptr;
-    if (DornCreateServer(addr.constData(), &h) != DornResult::Ok || !h) {
+    if (OpenServer(addr, &h) != DornResult::Ok || !h) {
         ShowError(tr("Automatic login failed: the server cannot be reached."));
         return false;
     }

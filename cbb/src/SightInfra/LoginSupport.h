@@ -14,7 +14,7 @@ inline void Wipe(QByteArray& bytes)
     bytes.clear();
 }
 
-// Empty or "local": the embedded store of the user's data folder.
+// Empty or "local": this machine's management server at its default port.
 inline bool IsEmbedded(const QString& address)
 {
     return address.isEmpty() || address.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0;

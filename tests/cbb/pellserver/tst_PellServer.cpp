@@ -188,18 +188,19 @@ private slots:
             QCOMPARE(rows.front().ip.ToQString(), QStringLiteral("127.0.0.1"));
             QCOMPARE(rows.front().account.ToQString(), QStringLiteral("admin"));
             QVERIFY(QDateTime::fromString(rows.front().loginTime.ToQString(), Qt::ISODate).isValid());
-            // One login per connection.
-            QCOMPARE(DornUserLogin(a.h, "admin", Password, nullptr), int(DornResult::Failed));
+            // One login per connection: logging in again replaces the session, never adds one.
+            QCOMPARE(DornUserLogin(a.h, "admin", Password, nullptr), int(DornResult::Ok));
+            QTRY_COMPARE(notices.Count(2), 3);
             Client unlogged(s, false);
             QCOMPARE(PellOnlineClients(s.h, rows), 1);
             QCOMPARE(DornUserLogout(a.h, "admin", Password), int(DornResult::Ok));
-            QTRY_COMPARE(notices.Count(2), 2);
+            QTRY_COMPARE(notices.Count(2), 4);
             QCOMPARE(PellOnlineClients(s.h, rows), 0);
             QCOMPARE(DornUserLogin(a.h, "admin", Password, nullptr), int(DornResult::Ok));
-            QTRY_COMPARE(notices.Count(2), 3);
+            QTRY_COMPARE(notices.Count(2), 5);
         }
         // A connection that goes leaves the list.
-        QTRY_COMPARE(notices.Count(2), 4);
+        QTRY_COMPARE(notices.Count(2), 6);
         QCOMPARE(PellOnlineClients(s.h, rows), 0);
         QVERIFY(notices.Lines().join('\n').contains(QStringLiteral("logged in as admin")));
         for (const QString& line : notices.Lines())

@@ -5,6 +5,9 @@
 #include <SightInfra/VMSPermWidget.h>
 
 #include <DornClient/DornClient.h>
+#include <PellServer/PellServer.h>
+
+#include "devsim/DevSimPorts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +23,41 @@
 namespace {
 
 const char* const kAdminPassword = "Corr3ct-horse";
+
+// The application of the test: starting the local servers starts a management server in this
+// process on the port the test names.
+class TestApplication : public INFRA::Applicatioin
+{
+public:
+    using INFRA::Applicatioin::Applicatioin;
+    ~TestApplication() override { StopServer(); }
+    int StartLocalServers() override
+    {
+        ++starts;
+        if (!server && port) {
+            server = PellCreateServer(quint16(port));
+            if (PellStartServer(server) < 0)
+                StopServer();
+        }
+        return 0;
+    }
+    void StopServer()
+    {
+        if (server) {
+            PellStopServer(server);
+            PellReleaseServer(server);
+            server = nullptr;
+        }
+    }
+    int starts = 0;
+    int port = 0;
+    PELL_HANDLE server = nullptr;
+};
+
+TestApplication* testApp()
+{
+    return static_cast<TestApplication*>(INFRA::Applicatioin::GetApp());
+}
 
 int FileMode(const QString& path)
 {
@@ -47,6 +85,7 @@ private slots:
     void askingCreatesNoStore();
     void typingStartsInThePasswordField();
     void languageChoiceReachesApplication();
+    void silentLocalServerIsStarted();
 
 private:
     // A store with the admin account made.
@@ -324,9 +363,44 @@ void TestLoginDlg::languageChoiceReachesApplication()
     QCOMPARE(INFRA::Applicatioin::GetApp()->GetLanguage(), QString("English"));
 }
 
+void TestLoginDlg::silentLocalServerIsStarted()
+{
+    // A held port: connections are refused until the server this process starts listens there.
+    QTemporaryDir data;
+    PellInitialize();
+    PellSetDataFolder(data.path().toUtf8().constData());
+    PellSetDefaultPassword(kAdminPassword);
+    testApp()->port = DevSimPorts::Reserve();
+    testApp()->starts = 0;
+    QVERIFY(testApp()->port > 0);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(testApp()->port);
+    auto dlg = std::make_unique<CLoginDlg>();
+    dlg->findChild<QLineEdit*>("editServer")->setText(address);
+    dlg->RefreshMode(); // starts the servers without waiting for them
+    QCOMPARE(testApp()->starts, 1);
+    dlg->RefreshMode(); // the started server answers and has made its admin account
+    QCOMPARE(testApp()->starts, 1);
+    QVERIFY(!dlg->IsFirstRun());
+    Edit(*dlg, "editUser")->setText("admin");
+    Edit(*dlg, "editPassword")->setText(kAdminPassword);
+    Click(*dlg, "btnLogin");
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(testApp()->starts, 1); // it answers now: nothing is started again
+    ReleaseAppHandle();
+
+    // A server that stays silent: the login reports it after the wait.
+    testApp()->StopServer();
+    testApp()->port = 0;
+    dlg->findChild<QLineEdit*>("editServer")->setText(QStringLiteral("127.0.0.1:%1").arg(DevSimPorts::Reserve()));
+    Click(*dlg, "btnLogin");
+    QCOMPARE(testApp()->starts, 2);
+    QVERIFY(!dlg->ErrorText().isEmpty());
+    PellSetDefaultPassword("");
+}
+
 int main(int argc, char** argv)
 {
-    INFRA::Applicatioin app(argc, argv);
+    TestApplication app(argc, argv);
     app.setApplicationName("tst_logindlg");
     TestLoginDlg t;
     return QTest::qExec(&t, argc, argv);

@@ -29,6 +29,8 @@
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/CLoginDlg.h>
+#include <SightInfra/ClientCfg.h>
+#include <PellServer/PellServer.h>
 #include <SightInfra/VideoPanel.h>
 #include <SightInfra/VMSUtility.h>
 
@@ -222,6 +224,7 @@ class TestFirstSession : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    PELL_HANDLE m_server = nullptr;
     ChildProcess m_simulator;
     QStringList m_addresses;
     QWidget* window() const { return app()->GetMainWindow(); }
@@ -231,6 +234,13 @@ private slots:
     {
         QVERIFY2(g_display.pid > 0, qPrintable(g_display.error));
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // This machine's management server, in this process: the console logs in to it.
+        PellInitialize();
+        PellSetDataFolder(m_dir.filePath(QStringLiteral("server")).toUtf8().constData());
+        m_server = PellCreateServer(0);
+        QVERIFY(PellStartServer(m_server) >= 0);
+        ClientCfg::GetInstance()->SetServerAddress(QStringLiteral("127.0.0.1:%1").arg(PellServerPort(m_server)));
+        ClientCfg::GetInstance()->OnSave();
         const QString programs = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR");
         const QByteArray world = WorldOfThisRun(QDir(programs).filePath(QStringLiteral("devworld.json")), &m_addresses);
         QVERIFY(!world.isEmpty());
@@ -281,6 +291,10 @@ private slots:
             app()->DestroyWindows();
         VMSUtility::uninit();
         DornInvalidate();
+        if (m_server) {
+            PellStopServer(m_server);
+            PellReleaseServer(m_server);
+        }
         m_simulator.kill();
         m_simulator.waitForFinished(WaitMs);
     }

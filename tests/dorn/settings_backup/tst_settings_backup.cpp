@@ -260,12 +260,12 @@ private slots:
             names << e.name;
         QCOMPARE(names, (QStringList{"config.ini", "PageConfig.ini", "SightEvents.ini", "SightRecorder.ini",
                                      "SightServer.ini", "DornClient", "PellServer", "SightEvents"}));
-        // The store's folder lies inside the client's data folder: the client's entry leaves it out.
+        // The store lives with the management server, outside the client's data folder.
         const auto client = entries.at(5);
-        QVERIFY(m_store.startsWith(client.path + "/"));
-        QVERIFY(client.leaveOut.contains(QDir(client.path).relativeFilePath(m_store)));
+        QVERIFY(!m_store.startsWith(client.path + "/"));
+        QCOMPARE(entries.at(6).path, m_store);
         QCOMPARE(ConfigBackup::LocalPath(entries, "PellServer/dorn.db"), m_store + "/dorn.db");
-        QCOMPARE(ConfigBackup::LocalPath(entries, "DornClient/server/dorn.db"), QString());
+        QCOMPARE(ConfigBackup::LocalPath(entries, "DornClient/server/dorn.db"), client.path + "/server/dorn.db");
         QCOMPARE(ConfigBackup::LocalPath(entries, "SightEvents/picture/1.jpg"), QString());
         QCOMPARE(ConfigBackup::LocalPath(entries, "PageConfig.ini"), DornConfiguration::FilePath());
     }
@@ -356,7 +356,7 @@ private slots:
         QTest::newRow("backslash entry") << "zip:DornClient\\..\\x.ini" << "refused";
         QTest::newRow("link entry") << "zip:DornClient/layout.xml@" << "link";
         QTest::newRow("left-out pictures") << "zip:SightEvents/picture/1.jpg" << "picture";
-        QTest::newRow("store under the client's entry") << "zip:DornClient/server/dorn.db" << "server";
+        QTest::newRow("log under the client's entry") << "zip:DornClient/log/debug.log" << "log";
         QTest::newRow("good entries then a bad one") << "zip:config.ini|DornClient/a.json|evil.sh" << "evil.sh";
     }
 

@@ -68,6 +68,10 @@ int DornCreateServer(const char* address, DORN_HANDLE* out);
 // The file the store of an address lives in: SightServer's store for a server address, the
 // named file otherwise (for messages and tests).
 CKelString DornStorePath(const char* address);
+// Whether an address names a management server (not a store file), and whether that server is
+// this machine's (a loopback address).
+bool DornIsServerAddress(const char* address);
+bool DornIsLocalServerAddress(const char* address);
 // The port of this machine's management server: "PgConfigData/port" of "SightServer.ini" in
 // the program folder, 8088 when it is not set.
 quint16 DornDefaultServerPort();

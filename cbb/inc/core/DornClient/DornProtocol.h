@@ -26,8 +26,8 @@
 //   event   {"event": code, "obj": <object>}                        an event-feed item
 // An object is {"t": object type, "i": id, "j": its fields} (lists: "items" with the elements).
 //
-// Sessions: one login per connection; a second login on a connection that holds a session is
-// refused (Failed) until its logout. Every call other than those DornClient lets run without a
+// Sessions: one login per connection; a login on a connection that holds a session ends that
+// session first (as on a handle of a store in the caller's process). Every call other than those DornClient lets run without a
 // login answers NotLoggedIn before the login.
 
 #include <QByteArray>

@@ -45,6 +45,10 @@ int PellSetListenAddress(const char* address);
 // The folder of the server's store and pairing data (default "SightServer" in the user's data
 // folder). The first start in a folder without a store takes over the client's former store.
 int PellSetDataFolder(const char* folder);
+// The settings file whose [Store] group says where the store keeps its tables (see
+// DornStoreConfig: SQLite in the data folder by default, or a PostgreSQL database). Null or
+// empty: SQLite. A server whose [Store] group is invalid does not start.
+int PellSetStoreSettings(const char* iniPath);
 
 // Server objects. PellCreateServer gives null when the library is not initialised.
 PELL_HANDLE PellCreateServer(uint16_t port);
