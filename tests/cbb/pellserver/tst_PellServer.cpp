@@ -344,6 +344,43 @@ private slots:
         QCOMPARE(dev->GetPwd(), QStringLiteral("device-secret"));
     }
 
+    // The [Store] group of the server's settings file: none keeps the store in the data
+    // folder; one that names no usable store stops the start, with a log line, and opens nothing.
+    void storeSettings_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("no settings file") << QByteArray() << true;
+        QTest::newRow("no store group") << QByteArray("[PgConfigData]\nport=8088\n") << true;
+        QTest::newRow("SQLite named") << QByteArray("[Store]\ndriver=QSQLITE\n") << true;
+        QTest::newRow("unknown driver") << QByteArray("[Store]\ndriver=QODBC\n") << false;
+        QTest::newRow("database server without database") << QByteArray("[Store]\ndriver=QPSQL\nhost=127.0.0.1\n") << false;
+    }
+    void storeSettings()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, starts);
+        QTemporaryDir settingsDir;
+        const QString settings = settingsDir.filePath(QStringLiteral("SightServer.ini"));
+        if (!ini.isEmpty()) {
+            QFile f(settings);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini);
+        }
+        PellSetStoreSettings(settings.toLocal8Bit().constData());
+        QTemporaryDir data;
+        {
+            Server s(data.path());
+            PellSetStoreSettings(nullptr);
+            QCOMPARE(s.started >= 0, starts);
+            QCOMPARE(QFile::exists(data.filePath(QStringLiteral("dorn.db"))), starts);
+            if (starts) {
+                Client c(s);
+                QCOMPARE(c.rc, int(DornResult::Ok));
+            }
+        }
+    }
+
     void cleanupTestCase() { PellInvalidate(); }
 };
 
