@@ -1,5 +1,7 @@
 #include <DornClient/DornProtocol.h>
 
+#include <algorithm>
+
 #include "DornCrypto.h"
 
 #include <QHostAddress>
@@ -172,7 +174,7 @@ int Link::Receive(QJsonObject* message, int timeoutMs)
     if (m_key.isEmpty())
         return -1;
     QByteArray sealed;
-    const int got = ReceiveFrame(&sealed, MaxFrame, timeoutMs);
+    const int got = ReceiveFrame(&sealed, 0, timeoutMs);
     if (got != 1)
         return got;
     QByteArray plain;
@@ -211,6 +213,11 @@ bool Link::SendFrame(const QByteArray& body)
     return true;
 }
 
+void Link::SetFrameLimit(quint32 maxSize)
+{
+    m_frameLimit = maxSize;
+}
+
 int Link::ReceiveFrame(QByteArray* body, quint32 maxSize, int timeoutMs)
 {
     if (m_fd < 0)
@@ -223,6 +230,8 @@ int Link::ReceiveFrame(QByteArray* body, quint32 maxSize, int timeoutMs)
     if (!ReadExact(reinterpret_cast<char*>(&size), 4, frameMs))
         return -1;
     size = ntohl(size);
+    if (maxSize == 0)
+        maxSize = std::min(m_frameLimit.load(), MaxFrame);
     if (size == 0 || size > maxSize) {
         qCWarning(lcDornLink) << "frame length" << size << "out of bounds; closing the connection";
         return -1;

@@ -5,6 +5,7 @@
 #include "DornWireArgs.h"
 
 #include <DornClient/DornClient.h>
+#include <test/DornTest.h>
 #include "DornServer.h"
 
 #include <QElapsedTimer>
@@ -106,25 +107,15 @@ int DornEQueryEvents2_(DORN_HANDLE h, int a0, IVMSArray* a1, IVMSList* a2, int a
 
 // Waits of a client for what the server sends it: until the notices of the handle are sent
 // (they reach the client before the answer), and until the device link's last result for a
-// device is that state (its notice sent too).
+// device is that state (its notice sent too). The server's handle is one of this process, so
+// the test entries wait in place.
 int WaitNotices(DORN_HANDLE h, int ms)
 {
-    return h->notifier.WaitIdle(ms) ? 0 : int(DornResult::Failed);
+    return DornTest::WaitIdle(h, ms) ? 0 : int(DornResult::Failed);
 }
 int WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        int t = 0, c = 0;
-        if (h->Link().LastResult(devId, &t, &c) && t == type && c == code) {
-            { std::lock_guard<std::mutex> lock(h->mutex); }
-            return h->notifier.WaitIdle(int(std::max<qint64>(1, ms - timer.elapsed()))) ? 0 : int(DornResult::Failed);
-        }
-        if (timer.elapsed() >= ms)
-            return DornResult::Failed;
-        QThread::msleep(5);
-    }
+    return DornTest::WaitDeviceState(h, devId, type, code, ms) ? 0 : int(DornResult::Failed);
 }
 
 const QHash<QString, Runner>& Calls()

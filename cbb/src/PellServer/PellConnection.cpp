@@ -76,6 +76,8 @@ void PellConnection::SetSession(bool on, const QString& account)
         if (m_loggedIn == on)
             return;
         m_loggedIn = on;
+        // Large frames only from a logged-in peer; set before the login's answer goes out.
+        m_link.SetFrameLimit(on ? DornProtocol::MaxFrame : DornProtocol::MaxFrameBeforeLogin);
         m_account = on ? account : QString();
         m_loginTime = on ? QDateTime::currentDateTime() : QDateTime();
     }
@@ -87,6 +89,7 @@ void PellConnection::SetSession(bool on, const QString& account)
 void PellConnection::Run()
 {
     DORN_HANDLE h = nullptr;
+    m_link.SetFrameLimit(DornProtocol::MaxFrameBeforeLogin);
     if (m_link.HandshakeAsServer(HandshakeMs) && m_host->OpenStore(&h) == DornResult::Ok && h) {
         {
             std::lock_guard<std::mutex> lock(m_handleMutex);

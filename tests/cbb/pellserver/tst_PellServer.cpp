@@ -3,6 +3,7 @@
 #include <PellServer/PellServer.h>
 
 #include <DornClient/DornClient.h>
+#include <DornClient/DornProtocol.h>
 #include <KelBase/CKelString.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
@@ -20,6 +21,10 @@
 #include <QtTest>
 
 #include <mutex>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -280,6 +285,25 @@ private slots:
         QVERIFY(bad.waitForBytesWritten(5000));
         QTRY_COMPARE_WITH_TIMEOUT(bad.state(), QAbstractSocket::UnconnectedState, 15000);
         QCOMPARE(Devices(good.h), 0);
+    }
+
+    // After the key exchange a peer that has not logged in may send small frames only: a frame
+    // length above the limit closes its connection before anything is read or allocated.
+    void largeFrameBeforeLoginClosesTheConnection()
+    {
+        Server s;
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        in.sin_port = htons(quint16(PellServerPort(s.h)));
+        QVERIFY(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0);
+        DornProtocol::Link link(fd);
+        QVERIFY(link.HandshakeAsClient(5000));
+        const quint32 length = htonl(DornProtocol::MaxFrameBeforeLogin + 1);
+        QCOMPARE(::send(link.Descriptor(), &length, 4, MSG_NOSIGNAL), ssize_t(4));
+        QJsonObject answer;
+        QCOMPARE(link.Receive(&answer, 15000), -1);
     }
 
     void pairingFileKeepsItsIdentity()

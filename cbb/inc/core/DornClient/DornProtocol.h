@@ -33,12 +33,16 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+#include <atomic>
 #include <mutex>
 
 namespace DornProtocol {
 
 constexpr const char* Name = "dorn-link/1";
 constexpr quint32 MaxFrameBeforeKey = 4096;
+// A server takes frames of at most this size from a connection that has not logged in (the
+// calls allowed before a login are small), and of up to MaxFrame after it.
+constexpr quint32 MaxFrameBeforeLogin = 64u * 1024;
 constexpr quint32 MaxFrame = 256u * 1024 * 1024;
 // The heartbeat of a client connection unless DornSetHeartbeat changes it.
 constexpr int DefaultHeartbeatMs = 5000;
@@ -61,6 +65,9 @@ public:
     // One object: 1 received, 0 nothing within timeoutMs, -1 closed, bad frame or failed seal.
     // One reader thread only.
     int Receive(QJsonObject* message, int timeoutMs);
+    // The largest frame Receive takes from now on (MaxFrame at most), looked at when a frame's
+    // length arrives: a reader waiting already gets the new limit. Any thread.
+    void SetFrameLimit(quint32 maxSize);
 
     // Wakes a reader and fails later sends (the descriptor stays open until destruction).
     void Shutdown();
@@ -68,6 +75,7 @@ public:
 
 private:
     bool SendFrame(const QByteArray& body);
+    std::atomic<quint32> m_frameLimit{MaxFrame};
     int ReceiveFrame(QByteArray* body, quint32 maxSize, int timeoutMs);
     bool ReadExact(char* data, qint64 size, int timeoutMs);
     bool Exchange(bool server, int timeoutMs);
