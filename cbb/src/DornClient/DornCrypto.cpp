@@ -1,5 +1,7 @@
 #include "DornCrypto.h"
 
+#include <KelBase/KelCrypto.h>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -48,65 +50,15 @@ bool Equal(const QByteArray& a, const QByteArray& b)
     return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
 }
 
-namespace {
-constexpr int NonceSize = 12;
-constexpr int TagSize = 16;
-
-struct CipherCtx
-{
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
-};
-
-unsigned char* U(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
-const unsigned char* U(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
-} // namespace
 
 QByteArray Seal(const QByteArray& key, const QByteArray& plain)
 {
-    if (key.size() != 32)
-        return QByteArray();
-    const QByteArray nonce = RandomBytes(NonceSize);
-    CipherCtx c;
-    QByteArray out(plain.size() + 16, '\0');
-    int len = 0;
-    int total = 0;
-    if (nonce.isEmpty() || !c.ctx || EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, U(key), U(nonce)) != 1 ||
-        EVP_EncryptUpdate(c.ctx, U(out), &len, U(plain), plain.size()) != 1)
-        return QByteArray();
-    total = len;
-    if (EVP_EncryptFinal_ex(c.ctx, U(out) + total, &len) != 1)
-        return QByteArray();
-    total += len;
-    out.resize(total);
-    QByteArray tag(TagSize, '\0');
-    if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, TagSize, U(tag)) != 1)
-        return QByteArray();
-    return nonce + out + tag;
+    return KelAES256GCMSeal(key, plain);
 }
 
 bool Unseal(const QByteArray& key, const QByteArray& sealed, QByteArray* plain)
 {
-    if (key.size() != 32 || sealed.size() < NonceSize + TagSize)
-        return false;
-    const QByteArray nonce = sealed.left(NonceSize);
-    QByteArray tag = sealed.right(TagSize);
-    const QByteArray body = sealed.mid(NonceSize, sealed.size() - NonceSize - TagSize);
-    CipherCtx c;
-    QByteArray out(body.size() + 16, '\0');
-    int len = 0;
-    int total = 0;
-    if (!c.ctx || EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, U(key), U(nonce)) != 1 ||
-        EVP_DecryptUpdate(c.ctx, U(out), &len, U(body), body.size()) != 1)
-        return false;
-    total = len;
-    if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, TagSize, U(tag)) != 1 ||
-        EVP_DecryptFinal_ex(c.ctx, U(out) + total, &len) != 1)
-        return false;
-    total += len;
-    out.resize(total);
-    *plain = out;
-    return true;
+    return KelAES256GCMUnseal(key, sealed, plain);
 }
 
 void Wipe(QByteArray& data)

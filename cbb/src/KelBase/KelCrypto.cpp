@@ -292,3 +292,65 @@ QByteArray KelOwnerKeyFile(const QString& path, int size, bool create)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return key;
 }
+
+namespace {
+
+constexpr int GcmNonceSize = 12;
+constexpr int GcmTagSize = 16;
+
+struct GcmContext
+{
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    ~GcmContext() { EVP_CIPHER_CTX_free(ctx); }
+};
+
+unsigned char* Bytes(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
+const unsigned char* Bytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+
+} // namespace
+
+QByteArray KelAES256GCMSeal(const QByteArray& key, const QByteArray& plain)
+{
+    if (key.size() != KEL_AES256_KEY_LENGTH)
+        return QByteArray();
+    const QByteArray nonce = KelRandomBytes(GcmNonceSize);
+    GcmContext c;
+    QByteArray out(plain.size() + 16, '\0');
+    int len = 0;
+    if (nonce.isEmpty() || !c.ctx ||
+        EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1 ||
+        EVP_EncryptUpdate(c.ctx, Bytes(out), &len, Bytes(plain), plain.size()) != 1)
+        return QByteArray();
+    int total = len;
+    if (EVP_EncryptFinal_ex(c.ctx, Bytes(out) + total, &len) != 1)
+        return QByteArray();
+    total += len;
+    out.resize(total);
+    QByteArray tag(GcmTagSize, '\0');
+    if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, GcmTagSize, Bytes(tag)) != 1)
+        return QByteArray();
+    return nonce + out + tag;
+}
+
+bool KelAES256GCMUnseal(const QByteArray& key, const QByteArray& sealed, QByteArray* plain)
+{
+    if (!plain || key.size() != KEL_AES256_KEY_LENGTH || sealed.size() < GcmNonceSize + GcmTagSize)
+        return false;
+    const QByteArray nonce = sealed.left(GcmNonceSize);
+    QByteArray tag = sealed.right(GcmTagSize);
+    const QByteArray body = sealed.mid(GcmNonceSize, sealed.size() - GcmNonceSize - GcmTagSize);
+    GcmContext c;
+    QByteArray out(body.size() + 16, '\0');
+    int len = 0;
+    if (!c.ctx || EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1 ||
+        EVP_DecryptUpdate(c.ctx, Bytes(out), &len, Bytes(body), body.size()) != 1)
+        return false;
+    int total = len;
+    if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, GcmTagSize, Bytes(tag)) != 1 ||
+        EVP_DecryptFinal_ex(c.ctx, Bytes(out) + total, &len) != 1)
+        return false;
+    total += len;
+    out.resize(total);
+    *plain = out;
+    return true;
+}

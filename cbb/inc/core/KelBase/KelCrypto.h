@@ -83,6 +83,12 @@ QByteArray KelPBKDF2(const QByteArray& password, const QByteArray& salt, int ite
 bool KelRandomBytes(void* buffer, int length);
 QByteArray KelRandomBytes(int length);
 
+// AES-256-GCM with a 32-byte key: sealed = 12-byte random nonce | cipher text | 16-byte tag.
+// Seal gives empty for a key of another size; Unseal is false for a wrong key, a sealed text
+// changed in any byte or one too short, and then leaves plain untouched.
+QByteArray KelAES256GCMSeal(const QByteArray& key, const QByteArray& plain);
+bool KelAES256GCMUnseal(const QByteArray& key, const QByteArray& sealed, QByteArray* plain);
+
 // A key of size random bytes kept in its own file, readable and writable by its owner only: read
 // when the file holds exactly size bytes, else (with create, when there is no file) made at
 // random, written whole through a temporary file, and returned. Empty when it can be neither
