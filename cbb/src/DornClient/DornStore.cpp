@@ -208,7 +208,15 @@ bool DornStore::Begin()
 {
     m_seq.clear();
     m_seqDirty.clear();
-    m_inTransaction = m_db.transaction();
+    if (m_server) {
+        m_inTransaction = m_db.transaction();
+    } else {
+        // The write lock up front. A deferred transaction reads first and asks for the lock at
+        // its first write; if another connection committed in between, the write-ahead log
+        // refuses it at once, without the busy wait, and the call fails for nothing.
+        QSqlQuery q(m_db);
+        m_inTransaction = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
     return m_inTransaction;
 }
 

@@ -340,7 +340,6 @@ void TestDornStore::concurrentWritersGetIdsOfTheirOwn()
             dev->SetName(name);
             dev->SetAddress(QStringLiteral("127.0.0.1"));
             dev->SetIPPort(20000 + which * 1000 + i);
-            // A store busy past its lock time-out may refuse one; what it accepts must stay.
             if (DornCreateData(h, VMSCategory::Device, dev.Get()) == DornResult::Ok)
                 added[which] << name;
         }
@@ -351,7 +350,8 @@ void TestDornStore::concurrentWritersGetIdsOfTheirOwn()
     b.join();
     DornDeleteServer(first);
     DornDeleteServer(second);
-    QVERIFY(added[0].size() + added[1].size() > PerWriter);
+    // Each waits for the other's write lock instead of being refused.
+    QCOMPARE(added[0].size() + added[1].size(), 2 * PerWriter);
 
     DORN_HANDLE h = nullptr;
     QCOMPARE(DornCreateServer(file.constData(), &h), int(DornResult::Ok));
