@@ -152,6 +152,35 @@ QList<ProcessInfo> RunningProcesses()
     return list;
 }
 
+namespace {
+
+// Whether the process runs with this process's runtime folder. The programs keep their
+// single-instance guards and command sockets there, so a copy started with another one (another
+// login of the same user, a test run's private folders) is not the copy this one talks to. A
+// process whose environment cannot be read counts as one of ours.
+bool sameRuntimeFolder(qint64 pid)
+{
+    if (pid == qint64(::getpid()))
+        return true;
+    QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray environment = file.readAll();
+    if (environment.isEmpty())
+        return true;
+    static const QByteArray key("XDG_RUNTIME_DIR=");
+    QByteArray theirs;
+    for (const QByteArray& entry : environment.split('\0')) {
+        if (entry.startsWith(key)) {
+            theirs = entry.mid(key.size());
+            break;
+        }
+    }
+    return theirs == qgetenv("XDG_RUNTIME_DIR");
+}
+
+} // namespace
+
 bool IsProcessRunning(const QString& name)
 {
     const QString wanted = QFileInfo(ExeName(name)).fileName();
@@ -160,9 +189,10 @@ bool IsProcessRunning(const QString& name)
     // Another user's copy (a second desktop session) is not ours to count or to talk to, and
     // "SightEventsX" is no copy of "SightEvents".
     const qint64 self = qint64(::getuid());
+    const bool listed = bool(currentLister());
     const QList<ProcessInfo> list = RunningProcesses();
     return std::any_of(list.begin(), list.end(), [&](const ProcessInfo& p) {
-        return p.name == wanted && (p.uid < 0 || p.uid == self);
+        return p.name == wanted && (p.uid < 0 || p.uid == self) && (listed || sameRuntimeFolder(p.pid));
     });
 }
 

@@ -444,14 +444,22 @@ private slots:
         QCOMPARE(speed, 2);
         QTRY_VERIFY_WITH_TIMEOUT(Stamp(players[3]) > 2 * kFps + 10, 10000);
         QCOMPARE(KelPlayerTaskPause(task), 0);
+        // Paused, every player settles on the task's picture; one that a busy machine kept a
+        // frame or two behind catches up.
+        int lo = 0, hi = 0;
+        auto spread = [&] {
+            lo = 1 << 20;
+            hi = -1;
+            for (KEL_PLAYER p : players) {
+                const int s = Stamp(p);
+                lo = qMin(lo, s);
+                hi = qMax(hi, s);
+            }
+            return hi - lo;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(spread() <= 1, 5000);
         QTest::qWait(300);
-        int lo = 1 << 20, hi = -1;
-        for (KEL_PLAYER p : players) {
-            const int s = Stamp(p);
-            lo = qMin(lo, s);
-            hi = qMax(hi, s);
-        }
-        QVERIFY2(hi - lo <= 1, qPrintable(QStringLiteral("%1..%2").arg(lo).arg(hi)));
+        QVERIFY2(spread() <= 1, qPrintable(QStringLiteral("%1..%2").arg(lo).arg(hi)));
         // Seek all, paused: every player shows the asked second.
         CKelTime again = m_start;
         again.Add(5000);
@@ -930,10 +938,12 @@ private slots:
             KelPlayerDelete(p);
         QVERIFY2(started <= cores + players, qPrintable(QStringLiteral("%1 threads for %2 decoders on %3 cores")
                                                              .arg(started).arg(players).arg(cores)));
-        // Alone, a file still decodes on several threads where there are cores for them.
+        // Alone, a file still decodes on several threads where there are cores for them. Counted
+        // from just before it opens: threads of earlier tests may have ended since the first count.
+        const int idle = threads();
         KEL_PLAYER alone = OpenFilePlayer(m_h264);
         QVERIFY(alone);
-        const int one = threads() - before;
+        const int one = threads() - idle;
         KelPlayerDelete(alone);
         if (cores >= 2)
             QVERIFY2(one >= 2, qPrintable(QString::number(one)));

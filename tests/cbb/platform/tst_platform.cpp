@@ -113,6 +113,8 @@ private slots:
     void endedProcessIsNotListed();
     void isProcessRunning_data();
     void isProcessRunning();
+    void copyOfAnotherRuntimeFolder_data();
+    void copyOfAnotherRuntimeFolder();
     void exeName_data();
     void exeName();
     void startDetachedRunsRealProgram();
@@ -196,6 +198,34 @@ void TestPlatform::isProcessRunning()
     QFETCH(QString, name);
     QFETCH(bool, running);
     QCOMPARE(Platform::IsProcessRunning(name), running);
+}
+
+void TestPlatform::copyOfAnotherRuntimeFolder_data()
+{
+    QTest::addColumn<bool>("sameFolder");
+    QTest::newRow("this runtime folder") << true;
+    QTest::newRow("another runtime folder") << false;
+}
+
+void TestPlatform::copyOfAnotherRuntimeFolder()
+{
+    // A copy started with another runtime folder (another session's guard and sockets) is not
+    // counted; one started with ours is.
+    QFETCH(bool, sameFolder);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("SightProbeSleeper"));
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QVERIFY(!Platform::IsProcessRunning(QStringLiteral("SightProbeSleeper")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+               sameFolder ? QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) : dir.filePath(QStringLiteral("run")));
+    QProcess sleeper;
+    sleeper.setProcessEnvironment(env);
+    sleeper.start(program, {QStringLiteral("30")});
+    QVERIFY(sleeper.waitForStarted(10000));
+    QCOMPARE(Platform::IsProcessRunning(QStringLiteral("SightProbeSleeper")), sameFolder);
+    sleeper.kill();
+    sleeper.waitForFinished(10000);
 }
 
 void TestPlatform::exeName_data()
