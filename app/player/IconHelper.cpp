@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 
@@ -36,6 +38,32 @@ void IconHelper::SetIcon(QPushButton* button, QChar glyph, int size)
     m_font.setPointSize(size);
     button->setFont(m_font);
     button->setText(glyph);
+}
+
+QPixmap IconHelper::Picture(QChar glyph, int pixelSize, const QColor& colour)
+{
+    QPixmap picture(pixelSize, pixelSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = m_font;
+    // The glyphs fill about four fifths of their em square.
+    font.setPixelSize(qMax(1, pixelSize * 5 / 6));
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString(glyph));
+    return picture;
+}
+
+QIcon IconHelper::Icon(QChar glyph, int pixelSize, QChar checkedGlyph, const QColor& checkedColour)
+{
+    QIcon icon;
+    icon.addPixmap(Picture(glyph, pixelSize, GlyphColour()), QIcon::Normal, QIcon::Off);
+    if (!checkedGlyph.isNull() || checkedColour.isValid())
+        icon.addPixmap(Picture(checkedGlyph.isNull() ? glyph : checkedGlyph, pixelSize,
+                               checkedColour.isValid() ? checkedColour : GlyphColour()),
+                       QIcon::Normal, QIcon::On);
+    return icon;
 }
 
 } // namespace Player
