@@ -43,6 +43,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QSlider>
 #include <QTimer>
@@ -100,6 +101,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_backup->hide();
     m_tamper = new TamperVerificationDialog(this);
     m_tamper->hide();
+    // The window has no frame of its own: the grip in its bottom-right corner resizes it.
+    m_sizeGrip = new QSizeGrip(this);
+    m_sizeGrip->setObjectName(QStringLiteral("sizeGrip"));
+    m_sizeGrip->resize(12, 12);
+    m_sizeGrip->move(width() - 12, height() - 12);
     connect(m_btnTamperVerification, &QPushButton::clicked, this, &MainWindow::ShowTamperVerification);
     m_tick = new QTimer(this);
     m_tick->setObjectName(QStringLiteral("tickTimer"));
@@ -215,6 +221,8 @@ void MainWindow::BuildUi()
     listColumn->addWidget(m_playfileList, 1);
     m_widgetSearch = new QWidget(listPanel);
     m_widgetSearch->setObjectName(QStringLiteral("widgetSearch"));
+    m_widgetSearch->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_widgetSearch->setMinimumHeight(60);
     auto* search = new QVBoxLayout(m_widgetSearch);
     search->setContentsMargins(6, 8, 6, 6);
     search->setSpacing(2);
@@ -417,6 +425,15 @@ void MainWindow::RetranslateUi()
     m_menuAddFiles->addAction(tr("add_folder"));
     m_menuAddFiles->addAction(tr("add_disk_file"));
     m_menuAddFiles->addAction(tr("add_URL"));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_sizeGrip) {
+        m_sizeGrip->move(width() - m_sizeGrip->width(), height() - m_sizeGrip->height());
+        m_sizeGrip->raise();
+    }
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -170,6 +170,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Shows the integrity dialog, or brings it to the front when it is open.
@@ -242,6 +243,7 @@ private:
     class QLineEdit* m_lineEditSearchParam = nullptr;
     QPushButton* m_btnSearch = nullptr;
     QMenu* m_splitPopup = nullptr;
+    class QSizeGrip* m_sizeGrip = nullptr; // the frameless window's resize handle, bottom right
     QTimer* m_pauseTimer = nullptr;
     uint32_t m_viewsInUse = 0;
     std::array<int, 16> m_aspect{};

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QResource>
 #include <QSettings>
+#include <QSizeGrip>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -126,9 +127,14 @@ private slots:
         QTRY_COMPARE(list->width(), 240);
         QCOMPARE(views->minimumSize(), QSize(800, 485));
         QVERIFY2(views->width() >= 800 && views->height() >= 485, qPrintable(QStringLiteral("%1 x %2").arg(views->width()).arg(views->height())));
+        // The frameless window is resized by the grip in its bottom-right corner.
+        auto* grip = w.findChild<QSizeGrip*>();
+        QVERIFY(grip && grip->isVisible());
+        QCOMPARE(grip->geometry(), QRect(1040 - 12, 624 - 12, 12, 12));
         w.resize(1280, 720);
         QTRY_COMPARE(views->width(), 1280 - 240);
         QCOMPARE(list->width(), 240);
+        QCOMPARE(grip->geometry(), QRect(1280 - 12, 720 - 12, 12, 12));
     }
 
     // The window's buttons are flat pictures of the sizes the skin is made for; their tool tips
