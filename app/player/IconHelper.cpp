@@ -57,12 +57,16 @@ QPixmap IconHelper::Picture(QChar glyph, int pixelSize, const QColor& colour)
 
 QIcon IconHelper::Icon(QChar glyph, int pixelSize, QChar checkedGlyph, const QColor& checkedColour)
 {
+    // A disabled button's glyph is dimmed: the style's own greying keeps a light glyph light.
+    const QColor dimmed(0x6a, 0x6b, 0x70);
     QIcon icon;
     icon.addPixmap(Picture(glyph, pixelSize, GlyphColour()), QIcon::Normal, QIcon::Off);
-    if (!checkedGlyph.isNull() || checkedColour.isValid())
-        icon.addPixmap(Picture(checkedGlyph.isNull() ? glyph : checkedGlyph, pixelSize,
-                               checkedColour.isValid() ? checkedColour : GlyphColour()),
-                       QIcon::Normal, QIcon::On);
+    icon.addPixmap(Picture(glyph, pixelSize, dimmed), QIcon::Disabled, QIcon::Off);
+    if (!checkedGlyph.isNull() || checkedColour.isValid()) {
+        const QChar on = checkedGlyph.isNull() ? glyph : checkedGlyph;
+        icon.addPixmap(Picture(on, pixelSize, checkedColour.isValid() ? checkedColour : GlyphColour()), QIcon::Normal, QIcon::On);
+        icon.addPixmap(Picture(on, pixelSize, dimmed), QIcon::Disabled, QIcon::On);
+    }
     return icon;
 }
 

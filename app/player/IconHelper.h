@@ -24,7 +24,7 @@ public:
     // A picture of the glyph, pixelSize high and wide, in colour on a clear ground.
     QPixmap Picture(QChar glyph, int pixelSize, const QColor& colour);
     // A button picture: glyph while the button is unchecked, checkedGlyph in checkedColour
-    // while it is checked. The style greys it out while the button is disabled.
+    // while it is checked; dimmed while the button is disabled.
     QIcon Icon(QChar glyph, int pixelSize, QChar checkedGlyph = QChar(), const QColor& checkedColour = QColor());
     // The colour of the glyphs on the window's dark ground.
     static QColor GlyphColour() { return QColor(0xdc, 0xdc, 0xdc); }

@@ -175,6 +175,12 @@ private slots:
         QCOMPARE(b->text(), QString());
         QVERIFY(!b->icon().isNull());
         QTEST(b->toolTip(), "tip");
+        // Without a file the play controls are off, and look it.
+        static const QStringList off{"btnSlower", "btnStop", "btnFrame", "btnFaster", "btnCut", "btnSnap"};
+        if (off.contains(name)) {
+            QVERIFY(!b->isEnabled());
+            QVERIFY(b->icon().pixmap(b->iconSize(), QIcon::Disabled).toImage() != b->icon().pixmap(b->iconSize(), QIcon::Normal).toImage());
+        }
     }
 
     // The play-list toggle in the control bar hides the list (the views take its room) and
