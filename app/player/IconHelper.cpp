@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 
@@ -36,6 +38,36 @@ void IconHelper::SetIcon(QPushButton* button, QChar glyph, int size)
     m_font.setPointSize(size);
     button->setFont(m_font);
     button->setText(glyph);
+}
+
+QPixmap IconHelper::Picture(QChar glyph, int pixelSize, const QColor& colour)
+{
+    QPixmap picture(pixelSize, pixelSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = m_font;
+    // The glyphs fill about four fifths of their em square.
+    font.setPixelSize(qMax(1, pixelSize * 5 / 6));
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString(glyph));
+    return picture;
+}
+
+QIcon IconHelper::Icon(QChar glyph, int pixelSize, QChar checkedGlyph, const QColor& checkedColour)
+{
+    // A disabled button's glyph is dimmed: the style's own greying keeps a light glyph light.
+    const QColor dimmed(0x6a, 0x6b, 0x70);
+    QIcon icon;
+    icon.addPixmap(Picture(glyph, pixelSize, GlyphColour()), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(Picture(glyph, pixelSize, dimmed), QIcon::Disabled, QIcon::Off);
+    if (!checkedGlyph.isNull() || checkedColour.isValid()) {
+        const QChar on = checkedGlyph.isNull() ? glyph : checkedGlyph;
+        icon.addPixmap(Picture(on, pixelSize, checkedColour.isValid() ? checkedColour : GlyphColour()), QIcon::Normal, QIcon::On);
+        icon.addPixmap(Picture(on, pixelSize, dimmed), QIcon::Disabled, QIcon::On);
+    }
+    return icon;
 }
 
 } // namespace Player

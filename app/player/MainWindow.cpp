@@ -5,6 +5,7 @@
 #include "DiskManager.h"
 #include "DialogTip.h"
 #include "DownloadManager.h"
+#include "IconHelper.h"
 #include "KelFile.h"
 #include "PlayControler.h"
 #include "PlayListWidget.h"
@@ -42,6 +43,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QSlider>
 #include <QTimer>
@@ -99,6 +101,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_backup->hide();
     m_tamper = new TamperVerificationDialog(this);
     m_tamper->hide();
+    // The window has no frame of its own: the grip in its bottom-right corner resizes it.
+    m_sizeGrip = new QSizeGrip(this);
+    m_sizeGrip->setObjectName(QStringLiteral("sizeGrip"));
+    m_sizeGrip->resize(12, 12);
+    m_sizeGrip->move(width() - 12, height() - 12);
     connect(m_btnTamperVerification, &QPushButton::clicked, this, &MainWindow::ShowTamperVerification);
     m_tick = new QTimer(this);
     m_tick->setObjectName(QStringLiteral("tickTimer"));
@@ -133,10 +140,11 @@ void MainWindow::BuildUi()
 
     m_titleBar = new QWidget(central);
     m_titleBar->setObjectName(QStringLiteral("widgetTittle"));
-    m_titleBar->setFixedHeight(36);
+    m_titleBar->setMinimumHeight(36);
     m_titleBar->installEventFilter(this);
     auto* title = new QHBoxLayout(m_titleBar);
-    title->setContentsMargins(10, 0, 4, 0);
+    title->setContentsMargins(10, 0, 3, 0);
+    title->setSpacing(5);
     auto* logo = new QLabel(m_titleBar);
     logo->setObjectName(QStringLiteral("labelLogo"));
     logo->setFixedSize(26, 26);
@@ -146,8 +154,7 @@ void MainWindow::BuildUi()
     m_labelAppName = new QLabel(m_titleBar);
     m_labelAppName->setObjectName(QStringLiteral("labelAppName"));
     m_labelAppName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_btnTamperVerification = Button(m_titleBar, "btnTamperVerification");
-    m_btnTamperVerification->setFixedSize(20, 20);
+    m_btnTamperVerification = SmallButton(m_titleBar, "btnTamperVerification", QChar(0xF132));
     m_btnTamperVerification->setFocusPolicy(Qt::NoFocus);
     {
         // The integrity check is offered only where recordings are sealed.
@@ -155,22 +162,20 @@ void MainWindow::BuildUi()
         custom.setIniCodec("UTF-8");
         m_btnTamperVerification->setVisible(custom.value(QStringLiteral("Basic/VideoEncryption"), 0).toInt() == 1);
     }
-    m_btnBasic = new QPushButton(m_titleBar);
-    m_btnBasic->setObjectName(QStringLiteral("btnBasicMenu"));
-    m_btnStick = Button(m_titleBar, "btnStick");
-    m_btnHide = Button(m_titleBar, "btnHide", true);
-    m_btnMax = new QPushButton(QStringLiteral("[ ]"), m_titleBar);
-    m_btnMax->setObjectName(QStringLiteral("btnMax"));
-    m_btnMin = new QPushButton(QStringLiteral("_"), m_titleBar);
-    m_btnMin->setObjectName(QStringLiteral("btnMin"));
-    m_btnClose = new QPushButton(QStringLiteral("X"), m_titleBar);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnBasic = SmallButton(m_titleBar, "btnBasicMenu", QChar(0xF0C9));
+    m_btnBasic->setFocusPolicy(Qt::NoFocus);
+    m_btnStick = SmallButton(m_titleBar, "btnStick", QChar());
+    m_btnMin = SmallButton(m_titleBar, "btnMin", QChar(0xF068));
+    m_btnMax = SmallButton(m_titleBar, "btnMax", QChar());
+    m_btnClose = SmallButton(m_titleBar, "btnClose", QChar(0xF00D));
+    for (QPushButton* b : {m_btnMin, m_btnMax, m_btnClose})
+        b->setFocusPolicy(Qt::NoFocus);
+    UpdateMaxButton();
     title->addWidget(logo);
     title->addWidget(m_labelAppName);
     title->addStretch();
     title->addWidget(m_btnTamperVerification);
     title->addWidget(m_btnBasic);
-    title->addWidget(m_btnHide);
     title->addWidget(m_btnStick);
     title->addWidget(m_btnMin);
     title->addWidget(m_btnMax);
@@ -188,9 +193,13 @@ void MainWindow::BuildUi()
     m_playfileList->setFrameShape(QFrame::NoFrame);
     m_playfileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_playfileList->setAttribute(Qt::WA_MouseTracking, true);
-    m_playfileList->setFixedWidth(Player::KelPlayListItemDelegate::RowWidth + 20);
+    // The rows are as wide as the panel: the list never scrolls sideways.
+    m_playfileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* listPanel = new QWidget(central);
     listPanel->setObjectName(QStringLiteral("widgetList"));
+    listPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    listPanel->setMinimumSize(240, 560);
+    listPanel->setMaximumWidth(240);
     auto* listColumn = new QVBoxLayout(listPanel);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
@@ -200,18 +209,20 @@ void MainWindow::BuildUi()
     listHeader->setMinimumHeight(30);
     auto* headerRow = new QHBoxLayout(listHeader);
     headerRow->setContentsMargins(0, 0, 11, 0);
+    headerRow->setSpacing(0);
     headerRow->addSpacing(10);
     m_labelListName = new QLabel(listHeader);
     m_labelListName->setObjectName(QStringLiteral("labelListName"));
     headerRow->addWidget(m_labelListName);
     headerRow->addStretch();
-    m_btnAddFiles = new QPushButton(listHeader);
-    m_btnAddFiles->setObjectName(QStringLiteral("btnAddFiles"));
+    m_btnAddFiles = SmallButton(listHeader, "btnAddFiles", QChar(0xF067));
     headerRow->addWidget(m_btnAddFiles);
     listColumn->addWidget(listHeader);
     listColumn->addWidget(m_playfileList, 1);
     m_widgetSearch = new QWidget(listPanel);
     m_widgetSearch->setObjectName(QStringLiteral("widgetSearch"));
+    m_widgetSearch->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_widgetSearch->setMinimumHeight(60);
     auto* search = new QVBoxLayout(m_widgetSearch);
     search->setContentsMargins(6, 8, 6, 6);
     search->setSpacing(2);
@@ -235,10 +246,11 @@ void MainWindow::BuildUi()
     auto* operateRow = new QHBoxLayout(operate);
     operateRow->setContentsMargins(0, 0, 0, 14);
     operateRow->setSpacing(6);
-    m_btnClearList = Button(operate, "btnClearList");
-    m_btnListMode = Button(operate, "btnListMode");
+    m_btnClearList = SmallButton(operate, "btnClearList", QChar(0xF1F8));
+    m_btnListMode = SmallButton(operate, "btnListMode", QChar());
     m_btnListMode->setProperty("ListMode", QStringLiteral("Singel"));
-    m_btnFilter = Button(operate, "btnFilter");
+    m_btnListMode->setIcon(ListModeIcon(0));
+    m_btnFilter = SmallButton(operate, "btnFilter", QChar(0xF0B0));
     operateRow->addStretch();
     operateRow->addWidget(m_btnClearList);
     operateRow->addWidget(m_btnListMode);
@@ -266,6 +278,7 @@ void MainWindow::BuildUi()
     m_panel->setObjectName(QStringLiteral("videoPanel"));
     auto* playWindow = new QWidget(central);
     playWindow->setObjectName(QStringLiteral("widgetPlayWindow"));
+    playWindow->setMinimumSize(800, 485);
     auto* playWindowBox = new QVBoxLayout(playWindow);
     playWindowBox->setContentsMargins(0, 0, 0, 0);
     playWindowBox->addWidget(m_panel);
@@ -312,15 +325,9 @@ void MainWindow::BuildUi()
 
     connect(m_btnClose, &QPushButton::clicked, this, &MainWindow::on_btnClose_clicked);
     connect(m_btnMin, &QPushButton::clicked, this, &MainWindow::on_btnMin_clicked);
-    connect(m_btnMax, &QPushButton::clicked, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
+    connect(m_btnMax, &QPushButton::clicked, this, &MainWindow::on_btnMax_clicked);
     connect(m_btnStick, &QPushButton::clicked, this, [this] { SetStickMode((Config()->Stick + 1) % 3); });
-    connect(m_btnHide, &QPushButton::clicked, this, [this] {
-        QWidget* list = findChild<QWidget*>(QStringLiteral("widgetList"));
-        list->setVisible(!list->isVisible());
-        m_btnHide->setChecked(!list->isVisible());
-        m_btnHide->setToolTip(list->isVisible() ? tr("play_list_hide") : tr("play_list_spread"));
-        m_btnHide->setText(m_btnHide->toolTip());
-    });
+    connect(m_btnHide, &QPushButton::clicked, this, &MainWindow::on_btnHide_clicked);
     connect(m_playfileList, &QListWidget::doubleClicked, this, &MainWindow::OnPlayfileDoubleClicked);
     connect(m_playfileList, &Player::PlayListWidget::deleteItem, this, &MainWindow::on_item_deleted);
     connect(m_sliderProgress, &QSlider::sliderPressed, this, [this] {
@@ -385,59 +392,56 @@ void MainWindow::RetranslateUi()
     const CPlayerConfig* c = Config();
     m_labelAppName->setText(c->appTitle);
     setWindowTitle(c->appTitle.isEmpty() ? QStringLiteral("SightPlayer") : c->appTitle);
-    m_btnAddFiles->setText(tr("add_files"));
-    m_btnBasic->setText(tr("basic"));
-    m_btnBasic->setToolTip(tr("main_menu"));
-    m_btnPlayorPause->setToolTip(m_btnPlayorPause->isChecked() ? tr("pause") : tr("play"));
-    m_btnPlayorPause->setText(m_btnPlayorPause->isChecked() ? tr("pause") : tr("play"));
-    m_btnSnap->setText(tr("snap"));
-    m_btnCut->setText(tr("cut"));
-    m_btnBackupManager->setText(tr("back_up"));
+    // The buttons show pictures; their tool tips carry the texts.
     const std::pair<QPushButton*, const char*> tips[] = {
-        {m_btnStop, "stop"}, {m_btnFaster, "play_faster"}, {m_btnSlower, "play_slower"}, {m_btnFrame, "frame"},
-        {m_btnPreIFrame, "preIFrame"}, {m_btnBackIFrame, "backIFrame"}, {m_btnPlayBack, "playBack"},
-        {m_btnSplit, "split_window"}, {m_btnFullScreen, "full_screen"}, {m_btnCut, "cut"}, {m_btnSnap, "snap"},
-        {m_btnClearList, "clear"}, {m_btnFilter, "file_filter"}, {m_btnFisheye, "K9171_Fisheye"},
-        {m_btnTamperVerification, "K11983_EncryptRecording_TamperVerification"}};
+        {m_btnClose, "close"}, {m_btnMax, "maxisize"}, {m_btnMin, "minisize"}, {m_btnBasic, "main_menu"},
+        {m_btnTamperVerification, "K11983_EncryptRecording_TamperVerification"}, {m_btnAddFiles, "add_to_play_list"},
+        {m_btnFilter, "file_filter"}, {m_btnClearList, "clear"}, {m_btnFisheye, "K9171_Fisheye"}, {m_btnCut, "cut"},
+        {m_btnSnap, "snap"}, {m_btnStop, "stop"}, {m_btnSlower, "play_slower"}, {m_btnFaster, "play_faster"},
+        {m_btnFrame, "frame"}, {m_btnPreIFrame, "preIFrame"}, {m_btnBackIFrame, "backIFrame"}, {m_btnPlayBack, "playBack"},
+        {m_btnSplit, "split_window"}, {m_btnFullScreen, "full_screen"}, {m_btnBackupManager, "back_up"}};
     for (const auto& [button, key] : tips)
         button->setToolTip(tr(key));
-    // The skin draws no pictures on these buttons: they carry their names.
-    for (const auto& [button, key] : tips)
-        if (button != m_btnSnap && button != m_btnCut && button != m_btnTamperVerification)
-            button->setText(tr(key));
-    m_btnTamperVerification->setText(QStringLiteral("\u2713"));
     // The list's name is its translation key ("Playlist" unless named otherwise).
     m_labelListName->setText(tr(ListName().constData()));
     if (auto* searchName = findChild<QLabel*>(QStringLiteral("labelSearchName")))
         searchName->setText(tr("file_name"));
     m_btnSearch->setText(tr("OK"));
-    m_btnVoice->setToolTip(Controler()->Muted() ? tr("voice_mute") : tr("voice_audio_on"));
-    static const char* const listModes[] = {"list_mode_single", "list_mode_single_loop", "list_mode_list", "list_mode_loop"};
-    m_btnListMode->setToolTip(tr(listModes[Controler()->ListMode() & 3]));
-    m_btnListMode->setText(tr(listModes[Controler()->ListMode() & 3]));
-    m_btnVoice->setText(m_btnVoice->toolTip());
-    if (QWidget* list = findChild<QWidget*>(QStringLiteral("widgetList"))) {
+    if (QWidget* list = findChild<QWidget*>(QStringLiteral("widgetList")))
         m_btnHide->setToolTip(list->isHidden() ? tr("play_list_spread") : tr("play_list_hide"));
-        m_btnHide->setText(m_btnHide->toolTip());
-    }
     static const char* const stickTips[] = {"stick_never", "stick_always", "stick_playing"};
     m_btnStick->setToolTip(tr(stickTips[qBound(0, Config()->Stick, 2)]));
-    m_btnStick->setText(m_btnStick->toolTip());
+    const int view = Controler()->GetCurrentView();
+    const unsigned state = Controler()->GetState(view);
+    m_btnPlayorPause->setToolTip((state & 0x10) && !(state & 0x40) ? tr("pause") : tr("play"));
+    static const char* const listModes[] = {"list_mode_single", "list_mode_single_loop", "list_mode_list", "list_mode_loop"};
+    m_btnListMode->setToolTip(tr(listModes[Controler()->ListMode() & 3]));
+    m_btnVoice->setToolTip(Controler()->Muted() ? tr("voice_mute") : tr("voice_audio_on"));
     if (m_playfileList)
-        UpdateInfoLabel(Controler()->GetCurrentView());
+        UpdateInfoLabel(view);
 
     m_menuAddFiles->clear();
     m_menuAddFiles->addAction(tr("add_file"));
     m_menuAddFiles->addAction(tr("add_folder"));
     m_menuAddFiles->addAction(tr("add_disk_file"));
     m_menuAddFiles->addAction(tr("add_URL"));
+}
 
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_sizeGrip) {
+        m_sizeGrip->move(width() - m_sizeGrip->width(), height() - m_sizeGrip->height());
+        m_sizeGrip->raise();
+    }
 }
 
 void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange && m_menuAddFiles)
         RetranslateUi();
+    if (event->type() == QEvent::WindowStateChange && m_btnMax)
+        UpdateMaxButton();
     QMainWindow::changeEvent(event);
 }
 
@@ -579,6 +583,9 @@ int MainWindow::PlayRow(int row, int view)
     if (rc == 0)
         Controler()->ShowSmart(view, Config()->SmartRule != 0);
     if (rc == 0) {
+        // The fisheye button follows the picture of the view while it plays.
+        if (INFRA::VideoGrid* grid = m_panel->GetIndexGrid(view & 15, false))
+            connect(grid, &INFRA::VideoGrid::fisheyeChanged, this, &MainWindow::onFisheyeChanged, Qt::UniqueConnection);
         MarkPlaying(view, entry);
         m_cutMarked[size_t(view & 15)] = false;
         m_viewsInUse |= 1u << (view & 15);
@@ -599,7 +606,9 @@ void MainWindow::SetStickMode(int mode)
     static const char* const tips[] = {"stick_never", "stick_always", "stick_playing"};
     m_btnStick->setProperty("Stick", QLatin1String(property[mode]));
     m_btnStick->setToolTip(tr(tips[mode]));
-    m_btnStick->setText(tr(tips[mode]));
+    // Grey never on top, blue always, green while a view plays.
+    static const QColor colours[] = {Player::IconHelper::GlyphColour(), Player::IconHelper::MarkedColour(), QColor(0x5f, 0xcf, 0x80)};
+    m_btnStick->setIcon(QIcon(Player::IconHelper::Instance()->Picture(QChar(0xF08D), 16, colours[mode])));
     m_btnStick->style()->unpolish(m_btnStick);
     m_btnStick->style()->polish(m_btnStick);
     const bool top = mode == 1 || (mode == 2 && m_viewsInUse != 0);

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QPoint>
@@ -142,6 +143,12 @@ public slots:
     // The fisheye mode chooser of the current view (a fisheye picture), or a note why not.
     void OnFisheyeClicked();
     void onFisheyeModeSet(int modeView);
+    // The picture of a playing view became a fisheye picture or stopped being one: the mode
+    // chooser closes; without a fisheye picture the view drops its dewarped views.
+    void onFisheyeChanged(bool isFisheye);
+    // Hides or shows the play list.
+    void on_btnHide_clicked();
+    void on_btnMax_clicked();
     void on_menuAddFiles_Triggered(QAction* action);
     // The main menu: the language submenu, the settings and the about box.
     void on_btnBasicMenu_clicked();
@@ -163,6 +170,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Shows the integrity dialog, or brings it to the front when it is open.
@@ -185,6 +193,14 @@ private:
     void BuildControlBar(QWidget* bar);
     void ShowViewMenu(const QPoint& pos);
     QPushButton* Button(QWidget* parent, const char* name, bool checkable = false);
+    // A flat 20 x 20 button showing the glyph of the icon font (none: the caller sets a picture).
+    QPushButton* SmallButton(QWidget* parent, const char* name, QChar glyph, bool checkable = false);
+    // A flat 42 x 42 play button; with a checked glyph it is checkable and shows that one checked.
+    QPushButton* PlayButton(QWidget* parent, const char* name, QChar glyph, QChar checkedGlyph = QChar());
+    static QIcon GridIcon(int n);
+    static QIcon ListModeIcon(int mode);
+    void UpdateMaxButton();
+    void SetFisheyeIcon(bool on);
     void OpenLocalFile(const QString& path);
     void OnPlayfileDoubleClicked(const QModelIndex& index);
 
@@ -227,6 +243,7 @@ private:
     class QLineEdit* m_lineEditSearchParam = nullptr;
     QPushButton* m_btnSearch = nullptr;
     QMenu* m_splitPopup = nullptr;
+    class QSizeGrip* m_sizeGrip = nullptr; // the frameless window's resize handle, bottom right
     QTimer* m_pauseTimer = nullptr;
     uint32_t m_viewsInUse = 0;
     std::array<int, 16> m_aspect{};

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include "DialogTip.h"
+#include "IconHelper.h"
 #include "KelFile.h"
 #include "PlayControler.h"
 #include "PlayListWidget.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -66,29 +69,85 @@ QPushButton* MainWindow::Button(QWidget* parent, const char* name, bool checkabl
     return b;
 }
 
+QPushButton* MainWindow::SmallButton(QWidget* parent, const char* name, QChar glyph, bool checkable)
+{
+    QPushButton* b = Button(parent, name, checkable);
+    b->setFixedSize(20, 20);
+    b->setIconSize(QSize(16, 16));
+    if (!glyph.isNull())
+        b->setIcon(Player::IconHelper::Instance()->Icon(glyph, 16, QChar(),
+                                                        checkable ? Player::IconHelper::MarkedColour() : QColor()));
+    return b;
+}
+
+QPushButton* MainWindow::PlayButton(QWidget* parent, const char* name, QChar glyph, QChar checkedGlyph)
+{
+    QPushButton* b = Button(parent, name, !checkedGlyph.isNull());
+    b->setFixedSize(42, 42);
+    b->setIconSize(QSize(26, 26));
+    b->setIcon(Player::IconHelper::Instance()->Icon(glyph, 26, checkedGlyph));
+    return b;
+}
+
+QIcon MainWindow::GridIcon(int n)
+{
+    // n x n panes with a pixel between them, like the views they stand for.
+    const int side = 16, gap = 1;
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const int cell = (side - gap * (n - 1)) / n;
+    const int used = cell * n + gap * (n - 1), start = (side - used) / 2;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            painter.fillRect(start + c * (cell + gap), start + r * (cell + gap), cell, cell, Player::IconHelper::GlyphColour());
+    return QIcon(picture);
+}
+
+QIcon MainWindow::ListModeIcon(int mode)
+{
+    // One file, one file again, the list, the list again.
+    static const ushort glyphs[] = {0xF016, 0xF01E, 0xF03A, 0xF021};
+    return Player::IconHelper::Instance()->Icon(QChar(glyphs[mode & 3]), 16);
+}
+
+void MainWindow::UpdateMaxButton()
+{
+    m_btnMax->setIcon(Player::IconHelper::Instance()->Icon(QChar(isMaximized() ? 0xF2D2 : 0xF2D0), 16));
+}
+
 void MainWindow::BuildControlBar(QWidget* controls)
 {
     auto* bar = new QHBoxLayout(controls);
-    bar->setContentsMargins(12, 4, 12, 4);
-    bar->setSpacing(4);
-    m_btnPlayorPause = Button(controls, "btnPlayorPause", true);
-    m_btnPlayBack = Button(controls, "btnPlayBack");
-    m_btnSlower = Button(controls, "btnSlower");
-    m_btnStop = Button(controls, "btnStop");
-    m_btnBackIFrame = Button(controls, "btnBackIFrame");
-    m_btnPreIFrame = Button(controls, "btnPreIFrame");
-    m_btnFrame = Button(controls, "btnFrame");
-    m_btnFaster = Button(controls, "btnFaster");
-    m_btnFisheye = Button(controls, "btnFisheye");
+    bar->setContentsMargins(0, 4, 0, 4);
+    bar->setSpacing(0);
+    // The play-list toggle: the arrow points where the list goes.
+    m_btnHide = SmallButton(controls, "btnHide", QChar(), true);
+    m_btnHide->setIcon(Player::IconHelper::Instance()->Icon(QChar(0xF053), 16, QChar(0xF054)));
+    m_btnPlayBack = PlayButton(controls, "btnPlayBack", QChar(0xF0E2));
+    m_btnSlower = PlayButton(controls, "btnSlower", QChar(0xF04A));
+    m_btnPlayorPause = PlayButton(controls, "btnPlayorPause", QChar(0xF04B), QChar(0xF04C));
+    m_btnStop = PlayButton(controls, "btnStop", QChar(0xF04D));
+    m_btnBackIFrame = PlayButton(controls, "btnBackIFrame", QChar(0xF048));
+    m_btnPreIFrame = PlayButton(controls, "btnPreIFrame", QChar(0xF050));
+    m_btnFrame = PlayButton(controls, "btnFrame", QChar(0xF051));
+    m_btnFaster = PlayButton(controls, "btnFaster", QChar(0xF04E));
+    m_btnFisheye = SmallButton(controls, "btnFisheye", QChar());
     m_btnFisheye->setFocusPolicy(Qt::NoFocus);
     m_btnFisheye->setIconSize(QSize(20, 20));
-    m_btnSnap = Button(controls, "btnSnap");
-    m_btnCut = Button(controls, "btnCut", true);
-    m_btnFullScreen = Button(controls, "btnFullScreen");
-    m_btnSplit = Button(controls, "btnSplit");
+    m_btnFisheye->setStyleSheet(QStringLiteral("#btnFisheye{border:none; background:transparent;}"));
+    m_btnFisheye->setIcon(QIcon(Config()->skinPictureFolder + QStringLiteral("fisheye_off.png")));
+    m_btnCut = SmallButton(controls, "btnCut", QChar(0xF0C4), true);
+    m_btnCut->setFocusPolicy(Qt::NoFocus);
+    m_btnSnap = SmallButton(controls, "btnSnap", QChar(0xF030));
+    m_btnSnap->setFocusPolicy(Qt::NoFocus);
+    m_btnFullScreen = SmallButton(controls, "btnFullScreen", QChar(0xF065));
+    m_btnSplit = SmallButton(controls, "btnSplit", QChar());
     m_btnSplit->setProperty("SplitWindow", QStringLiteral("one"));
-    m_btnVoice = Button(controls, "btnVoice", true);
-    m_btnBackupManager = Button(controls, "btnBackupManager");
+    m_btnSplit->setIcon(GridIcon(1));
+    m_btnVoice = SmallButton(controls, "btnVoice", QChar(), true);
+    m_btnVoice->setIcon(Player::IconHelper::Instance()->Icon(QChar(0xF028), 16, QChar(0xF026)));
+    m_btnBackupManager = SmallButton(controls, "btnBackupManager", QChar(0xF0C7));
     m_btnBackupManager->hide();
     m_sliderVoice = new QSlider(Qt::Horizontal, controls);
     m_sliderVoice->setObjectName(QStringLiteral("sliderVoice"));
@@ -97,14 +156,24 @@ void MainWindow::BuildControlBar(QWidget* controls)
     m_sliderVoice->setValue(50);
     m_sliderVoice->setToolTip(QStringLiteral("50%"));
     m_sliderVoice->setToolTipDuration(10000);
+    bar->addSpacing(12);
+    bar->addWidget(m_btnHide);
+    bar->addSpacing(20);
     bar->addStretch();
+    auto* transport = new QHBoxLayout;
+    transport->setSpacing(10);
     for (QPushButton* b : {m_btnPlayBack, m_btnSlower, m_btnPlayorPause, m_btnStop, m_btnBackIFrame, m_btnPreIFrame,
                            m_btnFrame, m_btnFaster})
-        bar->addWidget(b);
+        transport->addWidget(b);
+    bar->addLayout(transport);
     bar->addStretch();
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(6);
     for (QPushButton* b : {m_btnFisheye, m_btnCut, m_btnSnap, m_btnFullScreen, m_btnSplit, m_btnVoice, m_btnBackupManager})
-        bar->addWidget(b);
-    bar->addWidget(m_sliderVoice);
+        tools->addWidget(b);
+    tools->addWidget(m_sliderVoice);
+    bar->addLayout(tools);
+    bar->addSpacing(12);
     // Reverse play and the key-frame steps are not offered.
     m_btnPlayBack->hide();
     m_btnBackIFrame->hide();
@@ -144,7 +213,6 @@ void MainWindow::ResetPlayButton()
     m_btnPlayorPause->setChecked(false);
     m_btnPlayorPause->setEnabled(true);
     m_btnPlayorPause->setToolTip(tr("play"));
-    m_btnPlayorPause->setText(tr("play"));
     m_btnSnap->setEnabled(false);
     m_btnCut->setChecked(false);
     m_btnCut->setEnabled(false);
@@ -198,7 +266,6 @@ void MainWindow::UpdateControls(int view, int kind)
     m_btnPlayorPause->setEnabled(true);
     m_btnPlayorPause->setChecked(!paused);
     m_btnPlayorPause->setToolTip(paused ? tr("play") : tr("pause"));
-    m_btnPlayorPause->setText(paused ? tr("play") : tr("pause"));
     m_btnCut->setChecked(m_cutMarked[size_t(view & 15)]);
 }
 
@@ -311,6 +378,10 @@ int MainWindow::SeekToSecond(int second)
 int MainWindow::StopView(int view)
 {
     MarkPlaying(view, nullptr);
+    // A stopped view's picture tells the fisheye button nothing any more.
+    if (INFRA::VideoGrid* grid = m_panel->GetIndexGrid(view & 15, false))
+        disconnect(grid, &INFRA::VideoGrid::fisheyeChanged, this, &MainWindow::onFisheyeChanged);
+    SetFisheyeIcon(false);
     Controler()->SetPlayBackDirection(view, 1);
     const int r = Controler()->CloseView(view);
     m_cutMarked[size_t(view & 15)] = false;
@@ -426,7 +497,6 @@ void MainWindow::on_sliderVoiceValue_changed(int value)
     Controler()->SetVolume(uint16_t(value));
     m_btnVoice->setChecked(false);
     m_btnVoice->setToolTip(tr("voice_audio_on"));
-    m_btnVoice->setText(m_btnVoice->toolTip());
 }
 
 void MainWindow::on_btnVoice_clicked()
@@ -434,7 +504,6 @@ void MainWindow::on_btnVoice_clicked()
     const bool muted = Controler()->Muted();
     m_btnVoice->setChecked(!muted);
     m_btnVoice->setToolTip(muted ? tr("voice_audio_on") : tr("voice_mute"));
-    m_btnVoice->setText(m_btnVoice->toolTip());
     Controler()->SetMute(!muted);
 }
 
@@ -458,9 +527,10 @@ void MainWindow::on_btnSplit_clicked()
                                                                       {"btnSplit16", &MainWindow::on_splitwindow16_clicked}};
     for (const auto& [name, slot] : buttons) {
         QPushButton* b = Button(row, name);
-        b->setFixedSize(24, 20);
-        b->setStyleSheet(QStringLiteral("padding: 0;"));
-        b->setText(QString::fromLatin1(name + 8)); // the number of views
+        b->setFixedSize(20, 20);
+        b->setIconSize(QSize(16, 16));
+        const int views = QByteArray(name + 8).toInt();
+        b->setIcon(GridIcon(views >= 16 ? 4 : views >= 9 ? 3 : views >= 4 ? 2 : 1));
         b->setToolTip(tr(QByteArray("split_" + QByteArray(name).mid(8)).constData()));
         connect(b, &QPushButton::clicked, this, slot);
         layout->addWidget(b);
@@ -476,6 +546,7 @@ void MainWindow::SplitWindow(int views)
     Controler()->SetLayout(n, n);
     static const char* const names[] = {"one", "four", "nine", "sixteen"};
     m_btnSplit->setProperty("SplitWindow", QLatin1String(names[n - 1]));
+    m_btnSplit->setIcon(GridIcon(n));
     Repolish(m_btnSplit);
     if (m_splitPopup) {
         m_splitPopup->close();
@@ -492,7 +563,7 @@ void MainWindow::on_btnListMode_clicked()
     static const char* const tips[] = {"list_mode_single", "list_mode_single_loop", "list_mode_list", "list_mode_loop"};
     m_btnListMode->setProperty("ListMode", QLatin1String(property[mode]));
     m_btnListMode->setToolTip(tr(tips[mode]));
-    m_btnListMode->setText(tr(tips[mode]));
+    m_btnListMode->setIcon(ListModeIcon(mode));
     Repolish(m_btnListMode);
 }
 
@@ -680,7 +751,45 @@ void MainWindow::onFisheyeModeSet(int modeView)
     if (modeView >= 0)
         grid->SetFisheyeDewarpMode(modeView);
     // Mode 0 is the original picture: no dewarping.
-    const bool open = grid->GetFisheyeDewarpMode() > 0;
-    m_btnFisheye->setProperty("Fisheye", open ? QStringLiteral("on") : QStringLiteral("off"));
-    m_btnFisheye->setIcon(QIcon(Config()->skinPictureFolder + (open ? QStringLiteral("fisheye_on.png") : QStringLiteral("fisheye_off.png"))));
+    SetFisheyeIcon(grid->GetFisheyeDewarpMode() > 0);
+}
+
+void MainWindow::SetFisheyeIcon(bool on)
+{
+    m_btnFisheye->setProperty("Fisheye", on ? QStringLiteral("on") : QStringLiteral("off"));
+    m_btnFisheye->setIcon(QIcon(Config()->skinPictureFolder + (on ? QStringLiteral("fisheye_on.png") : QStringLiteral("fisheye_off.png"))));
+}
+
+void MainWindow::onFisheyeChanged(bool isFisheye)
+{
+    if (m_fisheyeWnd) {
+        m_fisheyeWnd->setFisheyeModeView(0);
+        m_fisheyeWnd->hide();
+    }
+    if (isFisheye)
+        return;
+    // The view keeps painting the picture of its own player.
+    if (auto* grid = qobject_cast<INFRA::VideoGrid*>(sender()))
+        grid->ClearFisheyeView(true, Controler()->GetPlayer(grid->Index()));
+    SetFisheyeIcon(false);
+}
+
+void MainWindow::on_btnHide_clicked()
+{
+    QWidget* list = findChild<QWidget*>(QStringLiteral("widgetList"));
+    const bool hide = list->isVisible();
+    list->setVisible(!hide);
+    m_btnHide->setChecked(hide);
+    m_btnHide->setToolTip(hide ? tr("play_list_spread") : tr("play_list_hide"));
+}
+
+void MainWindow::on_btnMax_clicked()
+{
+    setUpdatesEnabled(false);
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+    UpdateInfoLabel(Controler()->GetCurrentView());
+    setUpdatesEnabled(true);
 }

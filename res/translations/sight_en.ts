@@ -9732,6 +9732,22 @@
         <source>main_menu</source>
         <translation>Main menu</translation>
     </message>
+    <message>
+        <source>close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>maxisize</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>minisize</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>add_to_play_list</source>
+        <translation>Add to the play list</translation>
+    </message>
 </context>
 <context>
     <name>DialogTip</name>

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResource>
 #include <QTranslator>
 #include <QtTest>
 
@@ -76,6 +77,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_shipped.load(QDir(Program()).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+        // The icon font of the picture buttons, from the pack the program registers at start.
+        QResource::registerResource(QDir(Program()).filePath(QStringLiteral("vmsres.xdll")));
         qApp->installTranslator(&m_shipped);
         CPlayerConfig* c = CPlayerConfig::GetInstance();
         c->programFolder = Program();

@@ -4,6 +4,7 @@
 
 #include "CutTip.h"
 #include "DialogTip.h"
+#include "IconHelper.h"
 #include "KelFile.h"
 #include "MainWindow.h"
 #include "TamperVerificationDialog.h"
@@ -21,11 +22,14 @@
 #include <SightInfra/VideoPanel.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResource>
 #include <QSettings>
+#include <QSizeGrip>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -93,6 +97,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The icon font, from the pack the program registers at start.
+        QResource::registerResource(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll")));
         m_long = Video(QStringLiteral("long.mp4"), 600, 1, 10); // 600 s
         m_short1 = Video(QStringLiteral("first.mp4"), 50, 25, 25);
         m_short2 = Video(QStringLiteral("second.mp4"), 50, 25, 25);
@@ -107,11 +113,101 @@ private slots:
         Controler()->SetFilePlayMode(1, 0);
     }
 
+    // The window starts at its smallest size, where the play-list panel is 240 wide and the
+    // views get at least 800 x 485; a larger window gives the room to the views.
     void frameSize()
     {
         MainWindow w;
         QCOMPARE(w.size(), QSize(1040, 624));
         QCOMPARE(w.minimumSize(), QSize(1040, 624));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* list = w.findChild<QWidget*>(QStringLiteral("widgetList"));
+        auto* views = w.findChild<QWidget*>(QStringLiteral("widgetPlayWindow"));
+        QTRY_COMPARE(list->width(), 240);
+        QCOMPARE(views->minimumSize(), QSize(800, 485));
+        QVERIFY2(views->width() >= 800 && views->height() >= 485, qPrintable(QStringLiteral("%1 x %2").arg(views->width()).arg(views->height())));
+        // The frameless window is resized by the grip in its bottom-right corner.
+        auto* grip = w.findChild<QSizeGrip*>();
+        QVERIFY(grip && grip->isVisible());
+        QCOMPARE(grip->geometry(), QRect(1040 - 12, 624 - 12, 12, 12));
+        w.resize(1280, 720);
+        QTRY_COMPARE(views->width(), 1280 - 240);
+        QCOMPARE(list->width(), 240);
+        QCOMPARE(grip->geometry(), QRect(1280 - 12, 720 - 12, 12, 12));
+    }
+
+    // The window's buttons are flat pictures of the sizes the skin is made for; their tool tips
+    // carry the texts.
+    void pictureButtons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("tip");
+        const std::tuple<const char*, int, const char*> rows[] = {
+            {"btnTamperVerification", 20, "K11983_EncryptRecording_TamperVerification"},
+            {"btnBasicMenu", 20, "main_menu"}, {"btnStick", 20, "stick_never"}, {"btnMin", 20, "minisize"},
+            {"btnMax", 20, "maxisize"}, {"btnClose", 20, "close"}, {"btnAddFiles", 20, "add_to_play_list"},
+            {"btnClearList", 20, "clear"}, {"btnListMode", 20, "list_mode_single"}, {"btnFilter", 20, "file_filter"},
+            {"btnHide", 20, "play_list_hide"}, {"btnSlower", 42, "play_slower"}, {"btnPlayorPause", 42, "play"},
+            {"btnStop", 42, "stop"}, {"btnFrame", 42, "frame"}, {"btnFaster", 42, "play_faster"},
+            {"btnFisheye", 20, "K9171_Fisheye"}, {"btnCut", 20, "cut"}, {"btnSnap", 20, "snap"},
+            {"btnFullScreen", 20, "full_screen"}, {"btnSplit", 20, "split_window"}, {"btnVoice", 20, "voice_audio_on"},
+        };
+        for (const auto& [name, side, tip] : rows)
+            QTest::newRow(name) << QString::fromLatin1(name) << side << QString::fromLatin1(tip);
+    }
+
+    void pictureButtons()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, side);
+        CPlayerConfig* c = CPlayerConfig::GetInstance();
+        const int stick = c->Stick;
+        c->Stick = 0;
+        MainWindow w;
+        c->Stick = stick;
+        auto* b = w.centralWidget()->findChild<QPushButton*>(name);
+        QVERIFY(b);
+        QCOMPARE(b->minimumSize(), QSize(side, side));
+        QCOMPARE(b->maximumSize(), QSize(side, side));
+        QVERIFY(b->isFlat());
+        QCOMPARE(b->text(), QString());
+        QVERIFY(!b->icon().isNull());
+        QTEST(b->toolTip(), "tip");
+        // Without a file the play controls are off, and look it.
+        static const QStringList off{"btnSlower", "btnStop", "btnFrame", "btnFaster", "btnCut", "btnSnap"};
+        if (off.contains(name)) {
+            QVERIFY(!b->isEnabled());
+            QVERIFY(b->icon().pixmap(b->iconSize(), QIcon::Disabled).toImage() != b->icon().pixmap(b->iconSize(), QIcon::Normal).toImage());
+        }
+    }
+
+    // The play-list toggle in the control bar hides the list (the views take its room) and
+    // shows it again; its picture and tip say what the next click does.
+    void playListToggle()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* toggle = w.findChild<QPushButton*>(QStringLiteral("btnHide"));
+        auto* list = w.findChild<QWidget*>(QStringLiteral("widgetList"));
+        auto* views = w.findChild<QWidget*>(QStringLiteral("widgetPlayWindow"));
+        QVERIFY(w.findChild<QWidget*>(QStringLiteral("widgetControl"))->isAncestorOf(toggle));
+        if (Player::IconHelper::Instance()->HasIconFont())
+            QVERIFY(toggle->icon().pixmap(16, QIcon::Normal, QIcon::Off).toImage()
+                    != toggle->icon().pixmap(16, QIcon::Normal, QIcon::On).toImage());
+        QTRY_COMPARE(views->width(), 1040 - 240);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(list->isHidden());
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(toggle->toolTip(), QStringLiteral("play_list_spread"));
+        QTRY_COMPARE(views->width(), 1040);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(list->isVisible());
+        QVERIFY(!toggle->isChecked());
+        QCOMPARE(toggle->toolTip(), QStringLiteral("play_list_hide"));
+        QTRY_COMPARE(views->width(), 1040 - 240);
     }
 
     void split_data()
@@ -427,6 +523,7 @@ private slots:
             {"widgetPlayWindow", "widgetPlay", "QWidget"},      {"videoPanel", "widgetPlayWindow", "INFRA::VideoPanel"},
             {"widgetPlayInfo", "widgetPlay", "QWidget"},        {"widgetProgress", "widgetPlay", "QWidget"},
             {"widgetControl", "widgetPlay", "QWidget"},         {"btnFisheye", "widgetControl", "QPushButton"},
+            {"btnHide", "widgetControl", "QPushButton"},        {"btnPlayorPause", "widgetControl", "QPushButton"},
             {"sliderVoice", "widgetControl", "QSlider"},
         };
         for (const auto& [name, inside, kind] : rows)
@@ -493,6 +590,81 @@ private slots:
         QTest::mousePress(w.findChild<QSlider*>(QStringLiteral("sliderProgress")), Qt::LeftButton);
         QVERIFY(!chooser->isVisible());
         grid->SetFisheye(false);
+    }
+
+    // While a view plays, the fisheye button follows its picture: when the picture stops being
+    // a fisheye picture the mode chooser closes, the button shows dewarping off and the view
+    // goes on painting its own player's picture. A stopped view tells the button nothing.
+    void fisheyeFollowsPicture()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        StopTick(w);
+        auto* button = w.findChild<QPushButton*>(QStringLiteral("btnFisheye"));
+        Play(w, m_long);
+        QTRY_VERIFY_WITH_TIMEOUT(Controler()->GetState(0) & 0x10, 20000);
+        INFRA::VideoGrid* grid = w.Panel()->GetIndexGrid(0, false);
+        QVERIFY(grid && grid == w.Panel()->GetCurrentVideoGrid());
+        grid->SetFisheye(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        INFRA::FisheyeWnd* chooser = w.FisheyeWindow();
+        QVERIFY(chooser && chooser->isVisible());
+        const unsigned mode = INFRA::FisheyeWnd::Modes().last();
+        emit chooser->fisheyeSetSig(mode);
+        QCOMPARE(button->property("Fisheye").toString(), QStringLiteral("on"));
+        chooser->setFisheyeModeView(int(mode));
+
+        grid->SetFisheye(false);
+        QVERIFY(!chooser->isVisible());
+        QCOMPARE(chooser->checkedMode(), 0);
+        QCOMPARE(button->property("Fisheye").toString(), QStringLiteral("off"));
+        QCOMPARE(grid->GetDelegatePainting(), Controler()->GetPlayer(0));
+
+        // Stopped: the chooser opened over the view's old picture stays until it is closed.
+        grid->SetFisheye(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(chooser->isVisible());
+        emit chooser->fisheyeSetSig(mode);
+        w.StopView(0);
+        QCOMPARE(button->property("Fisheye").toString(), QStringLiteral("off"));
+        grid->SetFisheye(false);
+        QVERIFY(chooser->isVisible());
+        chooser->hide();
+    }
+
+    // Several views walk the one play list at once, each with a player of its own: a view that
+    // goes on to the next file hands off its own view only. Its rows are marked for it, and
+    // the current view (playing another file) keeps its entry, progress and information line.
+    void viewsWalkTheListTogether()
+    {
+        MainWindow w;
+        w.show();
+        StopTick(w);
+        w.SplitWindow(4);
+        Controler()->SetFilePlayMode(1, 2);
+        w.OpenLocalFiles({m_long, m_short1, m_short2}, false);
+        const int rl = RowOfPath(w, m_long), r1 = RowOfPath(w, m_short1), r2 = RowOfPath(w, m_short2);
+        QVERIFY(rl >= 0 && r1 >= 0 && r2 >= 0);
+        QCOMPARE(Controler()->GetCurrentView(), 0);
+        QCOMPARE(w.PlayRow(rl, 0), 0);
+        QCOMPARE(w.PlayRow(r1, 1), 0);
+        QCOMPARE(w.PlayRow(r1, 2), 0);
+        auto mask = [&](int row) { return w.PlayList()->GetViewMask(w.PlayList()->item(row)); };
+        QCOMPARE(mask(r1), quint64(0b110));
+        auto path = [](int view) {
+            CKelFile* e = Controler()->GetPlayFileEntry(view);
+            return e ? e->path.ToQString() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(path(1), m_short2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(path(2), m_short2, 20000);
+        QCOMPARE(mask(r2), quint64(0b110));
+        QCOMPARE(mask(r1), quint64(0));
+        QCOMPARE(mask(rl), quint64(0b001));
+        QCOMPARE(path(0), m_long);
+        auto* slider = w.findChild<QSlider*>(QStringLiteral("sliderProgress"));
+        QCOMPARE(slider->maximum(), 600);
+        QVERIFY2(!w.InfoText().contains(QFileInfo(m_short2).fileName()), qPrintable(w.InfoText()));
     }
 
     // A click at the middle of the progress bar of a 600-second file seeks to second 300.

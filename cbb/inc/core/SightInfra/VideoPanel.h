@@ -259,7 +259,14 @@ public:
     void SetZoomPlayer(void* player) { m_zoomPlayer = player; }
     void* GetZoomPlayer() const { return m_zoomPlayer; }
     bool IsFisheye() const { return m_fisheye; }
-    void SetFisheye(bool on) { m_fisheye = on; }
+    // A change of the flag is told by fisheyeChanged.
+    void SetFisheye(bool on)
+    {
+        if (m_fisheye == on)
+            return;
+        m_fisheye = on;
+        emit fisheyeChanged(on);
+    }
     int GetFisheyeDewarpMode() const { return m_fisheyeMode; }
     void SetFisheyeDewarpMode(int mode) { m_fisheyeMode = mode; }
     // The fisheye views' picture (path, 1 BMP / 0 JPEG); 0, or -1 without fisheye views.
@@ -276,6 +283,8 @@ public:
 
 signals:
     void signalPlayStatusChanged(int index, unsigned state, int code);
+    // The cell's picture became a fisheye picture (true) or stopped being one (false).
+    void fisheyeChanged(bool isFisheye);
     // 3D positioning gesture of the cell (while SetEnable3DPTZ is on): the box drawn from pos1 to
     // pos2 in a 0..8191 square of the picture; zoomInstruction as the cell gives it.
     void on3dptzLocated(QPoint pos1, QPoint pos2, int zoomInstruction);
