@@ -5,9 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <random>
 #include <vector>
 
 namespace {
@@ -39,6 +42,16 @@ int Hold(int port, int* bound, int type = SOCK_STREAM)
     return fd;
 }
 
+// The first port of the system's range for outgoing connections (32768 when unknown).
+int EphemeralLow()
+{
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0;
+    if (!(range >> low) || low <= 0)
+        low = 32768;
+    return low;
+}
+
 } // namespace
 
 namespace DevSimPorts {
@@ -67,11 +80,27 @@ int ReserveUdp()
 
 int ReserveWithOffsets(std::initializer_list<int> offsets)
 {
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    // Blocks are sought below the range the system hands out for outgoing connections first:
+    // there, a busy machine's closed connections (waiting out their time, port by port) leave
+    // few runs of free ports.
+    int widest = 0;
+    for (int offset : offsets)
+        widest = std::max(widest, offset);
+    const int lo = 10000;
+    const int hi = EphemeralLow() - widest - 1;
+    std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 400; ++attempt) {
         int base = 0;
-        const int first = Hold(0, &base);
-        if (first < 0)
-            return 0;
+        int first = -1;
+        if (attempt < 200 && hi > lo) {
+            first = Hold(std::uniform_int_distribution<int>(lo, hi)(random), &base);
+            if (first < 0)
+                continue;
+        } else {
+            first = Hold(0, &base);
+            if (first < 0)
+                return 0;
+        }
         std::vector<std::pair<int, int>> block{{base, first}};
         bool ok = true;
         for (int offset : offsets) {

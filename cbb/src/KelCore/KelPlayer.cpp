@@ -690,6 +690,10 @@ bool PlayerImpl::WaitFor(int64_t t)
         const bool paused = clock.Paused() || m_clock.Paused();
         if (!paused && (t - now) * dir <= 0)
             return true;
+        // A player of a paused task that fell behind the shared clock (a busy machine) goes on
+        // to the task's picture, so that every window of the task stops on the same moment.
+        if (paused && task && task->Synced() && clock.Paused() && (t - now) * dir <= 0)
+            return true;
         int waitMs = 20;
         if (!paused)
             waitMs = int(qBound<int64_t>(1, int64_t(std::abs(t - now) / std::max(0.01, clock.Rate())), 20));

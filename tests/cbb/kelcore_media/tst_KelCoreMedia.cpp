@@ -939,8 +939,23 @@ private slots:
         QVERIFY2(started <= cores + players, qPrintable(QStringLiteral("%1 threads for %2 decoders on %3 cores")
                                                              .arg(started).arg(players).arg(cores)));
         // Alone, a file still decodes on several threads where there are cores for them. Counted
-        // from just before it opens: threads of earlier tests may have ended since the first count.
-        const int idle = threads();
+        // from just before it opens, once the count has settled: a joined thread leaves the
+        // task list a moment after its join returns, a long moment on a busy machine.
+        int idle = threads();
+        {
+            QElapsedTimer since;
+            since.start();
+            QElapsedTimer stable;
+            stable.start();
+            while (since.elapsed() < 10000 && stable.elapsed() < 300) {
+                QTest::qWait(20);
+                const int now = threads();
+                if (now != idle) {
+                    idle = now;
+                    stable.restart();
+                }
+            }
+        }
         KEL_PLAYER alone = OpenFilePlayer(m_h264);
         QVERIFY(alone);
         const int one = threads() - idle;

@@ -92,6 +92,10 @@ private slots:
     void cleanupTestCase()
     {
         AlarmSoundPlayer::SetFactory({});
+        // The server and its connection threads end before the program does.
+        static_cast<CVMSApplication*>(qApp)->SetServerHandle(nullptr);
+        delete m_store;
+        m_store = nullptr;
     }
 
     // --- names and icons ---

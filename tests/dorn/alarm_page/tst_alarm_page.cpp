@@ -179,6 +179,15 @@ private slots:
         QVERIFY(app()->GetFacility());
     }
 
+    void cleanupTestCase()
+    {
+        // The server and its connection threads end before the program does.
+        RealtimeEventStore::Instance()->Clear();
+        app()->SetServerHandle(nullptr);
+        delete m_store;
+        m_store = nullptr;
+    }
+
     void init()
     {
         RealtimeEventStore::Instance()->Clear();

@@ -141,6 +141,10 @@ private slots:
     void cleanupTestCase()
     {
         AlarmSoundPlayer::SetFactory({});
+        // The server and its connection threads end before the program does.
+        app()->SetServerHandle(nullptr);
+        delete m_store;
+        m_store = nullptr;
     }
 
     void configuredMotionPlaysMailsAndPreviews()
