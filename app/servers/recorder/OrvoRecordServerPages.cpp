@@ -152,6 +152,20 @@ void FitColumns(QTableView* table)
         if (need > table->columnWidth(c))
             table->setColumnWidth(c, need);
     }
+    // The last column stretches over the room left; a text longer than that room gets its whole
+    // width instead and the table scrolls.
+    if (last < 0 || table->isColumnHidden(last))
+        return;
+    int lastNeed = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString text = model->index(r, last).data(Qt::DisplayRole).toString();
+        if (!text.isEmpty())
+            lastNeed = qMax(lastNeed, cellMetrics.horizontalAdvance(text) + 10);
+    }
+    if (lastNeed > header->sectionSize(last)) {
+        header->setStretchLastSection(false);
+        table->setColumnWidth(last, lastNeed);
+    }
 }
 
 void SetupTable(QTableView* table, INFRA::TableHeaderView*& header, VMSDataModel* model, QAbstractItemDelegate* delegate,

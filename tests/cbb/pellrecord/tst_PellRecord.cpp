@@ -994,6 +994,54 @@ private slots:
 
     // --- The client library -------------------------------------------------------------------
 
+    // A service paired with a management server takes that server's plans, logged in with its
+    // pairing, and nobody else's.
+    void pairedServiceTakesItsServersPlans_data()
+    {
+        QTest::addColumn<bool>("hostPaired");
+        QTest::addColumn<bool>("rightKey");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the paired server") << true << true << true;
+        QTest::newRow("another key") << true << false << false;
+        QTest::newRow("no pairing in this process") << false << false << false;
+    }
+
+    void pairedServiceTakesItsServersPlans()
+    {
+        QFETCH(bool, hostPaired);
+        QFETCH(bool, rightKey);
+        QFETCH(bool, taken);
+        StartService(Settings());
+        const QString server = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QCOMPARE(m_svc->SetPairing(server, PairingKey()), 0);
+        if (hostPaired)
+            PellRecSetManagementPairing(server, rightKey ? PairingKey() : QByteArray(32, 'w'));
+        QTemporaryDir storeDir;
+        DORN_HANDLE h = nullptr;
+        QCOMPARE(DornCreateServer(storeDir.filePath(QStringLiteral("dorn.db")).toUtf8().constData(), &h), 0);
+        QCOMPARE(DornCreateFirstAdmin(h, "Adm1n-pass"), 0);
+        QCOMPARE(DornUserLogin(h, "admin", "Adm1n-pass", nullptr), 0);
+        auto rec = Own(IVMSDataDEV::CreateObject());
+        rec->SetName(QStringLiteral("Recorder"));
+        rec->SetAddress(QStringLiteral("127.0.0.1"));
+        rec->SetIPPort(m_svc->Port());
+        rec->SetType(IVMSDataDEV::RecordServer);
+        rec->SetUser(QStringLiteral("admin"));
+        rec->SetEnabled(true);
+        QCOMPARE(DornCreateData(h, VMSCategory::Device, rec.Get()), 0);
+        auto plan = Plan(0, QStringLiteral("12-1"), 0, {QStringLiteral("rtsp://127.0.0.1:9/ch1/main")});
+        plan->SetRecID(rec->GetID());
+        plan->SetChnID(31);
+        const int rc = DornRECCreateChan(h, plan.Get());
+        PellRecSetManagementPairing(QString(), QByteArray());
+        QCOMPARE(rc == 0, taken);
+        IVMSList* onService = nullptr;
+        QCOMPARE(PellRecGetPlans(m_url.constData(), &onService, 5000), 0);
+        QCOMPARE(onService->GetCount(), taken ? 1 : 0);
+        onService->Release();
+        DornDeleteServer(h);
+    }
+
     void clientPlansTogetherOrNeither()
     {
         StartService(Settings());

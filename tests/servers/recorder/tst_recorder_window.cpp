@@ -20,18 +20,23 @@
 #include <PellRecord/PellRecord.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataREC.h>
+#include <SightInfra/AutoPushButton.h>
 #include <SightInfra/BusyLoading.h>
+#include <SightInfra/Customization.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/ShareMemory.h>
 #include <test/KelFSTest.h>
+#include <test/SightInfraTest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
 #include <QTcpServer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QUuid>
 #include <QtTest>
 
@@ -631,7 +636,108 @@ private slots:
         QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), count);
     }
 
+    void pagesShowWholeTexts_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("disks") << 0;
+        QTest::newRow("channels") << 1;
+        QTest::newRow("disk states") << 2;
+        QTest::newRow("record search") << 3;
+        QTest::newRow("settings") << 4;
+    }
+
+    void pagesShowWholeTexts()
+    {
+        QFETCH(int, page);
+        QTranslator english;
+        QVERIFY(english.load(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR") + "/Languages/English.qm"));
+        QCoreApplication::installTranslator(&english);
+        // With the programs' font and style sheet, as the program shows them.
+        SightInfraTest::SetCustomizationFile(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR") + QStringLiteral("/custom.ini"));
+        const QFont font = QApplication::font();
+        QApplication::setFont(INFRA::Customization().GetFont());
+        const QString qss = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR") + QStringLiteral("/res/default/qss/");
+        qApp->setStyleSheet(PanelUtils::BuildStyleSheet(ReadText(qss + QStringLiteral("default.qss")),
+                                                        ReadText(qss + QStringLiteral("picture.qss"))));
+        auto w = Make();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->Form()->m_listWidget->setCurrentRow(page);
+        QCOMPARE(w->Form()->stackedWidget->currentIndex(), page);
+        QTest::qWait(50);
+        QWidget* shown = w->Form()->stackedWidget->currentWidget();
+        QList<QWidget*> widgets = shown->findChildren<QWidget*>();
+        widgets += w->Form()->statusWidget->findChildren<QWidget*>();
+        widgets += w->Form()->titleWidget->findChildren<QWidget*>();
+        int checked = 0;
+        for (QWidget* widget : widgets) {
+            if (!widget->isVisible())
+                continue;
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(widget))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(widget))
+                text = l->text();
+            else
+                continue;
+            ++checked;
+            // No key is left untranslated, and no text is cut.
+            QVERIFY2(!QRegularExpression(QStringLiteral("K\\d{4}_")).match(text).hasMatch(),
+                     qPrintable(widget->objectName() + ": " + text));
+            QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(widget->objectName() + ": " + text));
+            if (auto* b = qobject_cast<autoFitPushButton*>(widget))
+                QVERIFY2(b->text() == b->fullText(), qPrintable(widget->objectName() + ": " + b->fullText()));
+            if (auto* l = qobject_cast<QLabel*>(widget))
+                QVERIFY2(l->fontMetrics().horizontalAdvance(text) <= l->width() || l->wordWrap(),
+                         qPrintable(widget->objectName() + ": " + text));
+        }
+        QVERIFY(checked > 0);
+        // The tables' headers: every column but the stretched last one holds its title whole.
+        for (QTableView* table : shown->findChildren<QTableView*>()) {
+            // The page's own tables (not the calendars' views).
+            if (!qobject_cast<VMSDataModel*>(table->model()))
+                continue;
+            QHeaderView* header = table->horizontalHeader();
+            const int count = table->model()->columnCount();
+            for (int c = 1; c < count - 1; ++c) {
+                if (table->isColumnHidden(c))
+                    continue;
+                const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(!title.startsWith(QLatin1Char('K')) || !title.contains(QLatin1Char('_')), qPrintable(title));
+                QVERIFY2(header->fontMetrics().horizontalAdvance(title) + 8 <= header->sectionSize(c),
+                         qPrintable(table->objectName() + ": " + title));
+            }
+            // And every cell text, the last column's too (the table scrolls rather than cut).
+            for (int r = 0; r < table->model()->rowCount(); ++r) {
+                for (int c = 1; c < count; ++c) {
+                    const QString text = table->model()->index(r, c).data().toString();
+                    if (table->isColumnHidden(c) || text.isEmpty())
+                        continue;
+                    QVERIFY2(table->fontMetrics().horizontalAdvance(text) + 6 <= header->sectionSize(c),
+                             qPrintable(table->objectName() + ": " + text));
+                }
+            }
+        }
+        // The navigation holds its five names whole.
+        QListWidget* list = w->Form()->m_listWidget;
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect r = list->visualItemRect(list->item(i));
+            QVERIFY2(list->fontMetrics().horizontalAdvance(list->item(i)->text()) + list->iconSize().width() <= r.width(),
+                     qPrintable(list->item(i)->text()));
+        }
+        QCoreApplication::removeTranslator(&english);
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(font);
+        SightInfraTest::SetCustomizationFile(QString());
+    }
+
 private:
+    static QString ReadText(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
     static QString NotifierManagerText() { return INFRA::NotifierManager::instance()->LastNotice().text; }
 
     // When disk n's index was last written; a pause first, so that a write after it shows.
