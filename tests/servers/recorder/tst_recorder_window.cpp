@@ -342,6 +342,17 @@ private slots:
         QVERIFY(PellRecProcessService());
     }
 
+    // The run time counts the status polls since the service started.
+    void runTimeCountsPolls()
+    {
+        auto w = Make();
+        QCOMPARE(w->TickCount(), quint64(0));
+        const quint64 polls = 2 * 86400 + 3 * 3600 + 4 * 60 + 5;
+        for (quint64 i = 0; i < polls; ++i)
+            w->OnTimer();
+        QCOMPARE(w->Form()->m_lbl_runtimevalue->text(), QStringLiteral("2 K6590_Day 03:04:05"));
+    }
+
     void titleBarDoubleClickMaximises()
     {
         auto w = Make();
