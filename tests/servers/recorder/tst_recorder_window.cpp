@@ -742,6 +742,35 @@ private slots:
         SightInfraTest::SetCustomizationFile(QString());
     }
 
+    // A path that does not fit the import's 1024-byte buffer whole is refused, not cut short: the
+    // file its first 1023 bytes would name is a pairing file too, and is not taken either.
+    void pairingFileOnALongPath()
+    {
+        auto w = Make();
+        QString folder = m_programs.path();
+        while (QFile::encodeName(folder).size() < 1023 - 220)
+            folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QLatin1Char('/') + QString(240, QLatin1Char('p')) + QStringLiteral(".xml");
+        const QString cut = QFile::decodeName(QFile::encodeName(path).left(1023));
+        QVERIFY(cut.startsWith(folder + QLatin1Char('/')));
+        const auto write = [](const QString& file, const QByteArray& id) {
+            QFile f(file);
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            f.write("<ServerPairing version=\"1\"><ServerId>" + id + "</ServerId><PairingKey>" +
+                    QByteArray(32, 'k').toBase64() + "</PairingKey></ServerPairing>");
+            return true;
+        };
+        QVERIFY(write(path, QUuid::createUuid().toByteArray(QUuid::WithoutBraces)));
+        QVERIFY(write(cut, QUuid::createUuid().toByteArray(QUuid::WithoutBraces)));
+        const QString before = PellRecProcessService()->PairedServer();
+        w->choosePairingFile = [path] { return path; };
+        w->OnSecurityFileImport();
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K3765_ImportSecurityFail"));
+        QCOMPARE(PellRecProcessService()->PairedServer(), before);
+    }
+
 private:
     static QString ReadText(const QString& path)
     {
