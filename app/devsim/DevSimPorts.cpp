@@ -78,6 +78,31 @@ int ReserveUdp()
     return port;
 }
 
+int ReserveBelow(int limit)
+{
+    if (limit <= 10000)
+        return 0;
+    // Start where the process id points, so that parallel test programs rarely meet.
+    const int span = std::min(limit, 65536) - 10000;
+    const int start = int(::getpid() * 7919 % span);
+    for (int i = 0; i < span; ++i) {
+        const int p = 10000 + (start + i * 37) % span;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            if (g_held.count(p))
+                continue;
+        }
+        int bound = 0;
+        const int fd = Hold(p, &bound);
+        if (fd < 0)
+            continue;
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_held[p] = fd;
+        return p;
+    }
+    return 0;
+}
+
 int ReserveWithOffsets(std::initializer_list<int> offsets)
 {
     // Blocks are sought below the range the system hands out for outgoing connections first:

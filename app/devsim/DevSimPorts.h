@@ -26,6 +26,9 @@ int ReserveUdp();
 // A port p such that p + each offset is held too (all or none); 0 when no such block was found.
 // For worlds that give a device only its service port (HTTP and RTSP at fixed offsets).
 int ReserveWithOffsets(std::initializer_list<int> offsets);
+// A TCP port from 10000 to limit - 1 (for programs that keep ports as signed 16-bit values),
+// held the same way; the bind by number is exclusive, so nobody had it. 0 when none was found.
+int ReserveBelow(int limit);
 // Whether this process holds the port (TCP or UDP).
 bool Held(int port);
 // The port is free again, TCP and UDP (for a process that needs many in turn).

@@ -1,7 +1,7 @@
 #pragma once
 
-// The recording services a world lists (until SightRecorder hosts them): each a PellRecord
-// service on its own loopback port with its disk folders. World key:
+// The recording services a world lists: each a PellRecord service on its own loopback port with
+// its disk folders (the default world lists none: SightRecorder hosts the suite's). World key:
 //
 //   "recorders": [ { "port": 8431,                 service port on 127.0.0.1
 //                    "user": "admin", "password": "",  the account clients log in with

@@ -10363,4 +10363,291 @@
         <translation>Ports %1 to %1+10 are all in use; the management server was not started.</translation>
     </message>
 </context>
+<context>
+    <name>OrvoRecordServer</name>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0070_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>K0071_strMaximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>K0072_Str_MinWindow</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K0405_PortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K0637_StreamType</source>
+        <translation>Stream Type</translation>
+    </message>
+    <message>
+        <source>K3526_SerialNumber</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K3527_EncodeingFormat</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K3534_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>K3701_FileSize</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>K3702_Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K3706_FileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>K3711_DiskNo</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>K3712_DiskSpace</source>
+        <translation>Used/Total (MB)</translation>
+    </message>
+    <message>
+        <source>K3713_DiskStatus</source>
+        <translation>Disk Status</translation>
+    </message>
+    <message>
+        <source>K3714_DiskType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>K3715_DiskName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K3716_DiskPath</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>K3718_Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>K3719_DiskInit</source>
+        <translation>Disks</translation>
+    </message>
+    <message>
+        <source>K3720_ChnManage</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>K3721_RecordSearch</source>
+        <translation>Record Search</translation>
+    </message>
+    <message>
+        <source>K3722_RecordChnList</source>
+        <translation>Recorded Channels</translation>
+    </message>
+    <message>
+        <source>K3724_BlockStatus</source>
+        <translation>Block Status</translation>
+    </message>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K3726_RecordStatus</source>
+        <translation>Recording Status</translation>
+    </message>
+    <message>
+        <source>K3727_TotalTime</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>K3728_FileNum</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>K3729_FrameNum</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>K3734_BitRate</source>
+        <translation>Bit Rate</translation>
+    </message>
+    <message>
+        <source>K3735_FPS</source>
+        <translation>FPS</translation>
+    </message>
+    <message>
+        <source>K3738_MediaType</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>K3739_CUIDTip</source>
+        <translation>Leave the CUID empty to search every channel.</translation>
+    </message>
+    <message>
+        <source>K3740_Config</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K3740_Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>K3741_Msg</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>K3742_MsgContent</source>
+        <translation>Exit the recording service? Recording stops until it is started again.</translation>
+    </message>
+    <message>
+        <source>K3744_OrvoStart</source>
+        <translation>The recording service has started.</translation>
+    </message>
+    <message>
+        <source>K3745_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>K3746_OrvoFail</source>
+        <translation>The recording service could not start.</translation>
+    </message>
+    <message>
+        <source>K3747_RunTime</source>
+        <translation>Running for</translation>
+    </message>
+    <message>
+        <source>K3765_ImportSecurityFail</source>
+        <translation>The pairing file could not be imported.</translation>
+    </message>
+    <message>
+        <source>K3766_ImportSecurityOK</source>
+        <translation>The pairing file has been imported.</translation>
+    </message>
+    <message>
+        <source>K3769_PgConfig</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K3770_LbSecurity</source>
+        <translation>Pairing file</translation>
+    </message>
+    <message>
+        <source>K3771_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K3772_LbPortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K3775_LbAutoRunWithSys</source>
+        <translation>Start at logon</translation>
+    </message>
+    <message>
+        <source>K3776_LbIP</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>K4763_CUID</source>
+        <translation>CUID</translation>
+    </message>
+    <message>
+        <source>K4777_DiskFormat</source>
+        <translation>Format Disk</translation>
+    </message>
+    <message>
+        <source>K4778_DiskFormatInfo</source>
+        <translation>Formatting erases every recording on the disk. Continue?</translation>
+    </message>
+    <message>
+        <source>K4779_ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>K6054_ChannelStatus</source>
+        <translation>Channel Status</translation>
+    </message>
+    <message>
+        <source>K6090_HDDFull</source>
+        <translation>When the disks are full</translation>
+    </message>
+    <message>
+        <source>K6107_Overwrite</source>
+        <translation>Overwrite the oldest</translation>
+    </message>
+    <message>
+        <source>K6453_Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>K6948_SelectDisk</source>
+        <translation>Select a disk first.</translation>
+    </message>
+    <message>
+        <source>K9619_Server_Freed</source>
+        <translation>Free Disk</translation>
+    </message>
+    <message>
+        <source>K9620_Server_Operationnote</source>
+        <translation>Freeing the disk erases its recordings. Continue?</translation>
+    </message>
+</context>
 </TS>

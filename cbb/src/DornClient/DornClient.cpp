@@ -748,8 +748,18 @@ int SessionAddress(const IVMSDataDEV* server, QString* url)
 {
     const QString base = ServiceAddress(server);
     CKelString session;
-    const int rc = PellRecLogin(base.toUtf8().constData(), server->GetUser().toUtf8().constData(),
-                                server->GetPwd().toUtf8().constData(), &session, RecTimeoutMs);
+    // The management server this process hosts logs in with its pairing first: a service paired
+    // with it takes its plans only so. A service that is not paired with it refuses that login,
+    // and the device's account is used.
+    QString pairedServer;
+    QByteArray pairingKey;
+    int rc = -29;
+    if (PellRecManagementPairing(&pairedServer, &pairingKey))
+        rc = PellRecLoginPaired(base.toUtf8().constData(), pairedServer, pairingKey, &session, RecTimeoutMs);
+    pairingKey.fill(0);
+    if (rc != 0)
+        rc = PellRecLogin(base.toUtf8().constData(), server->GetUser().toUtf8().constData(),
+                          server->GetPwd().toUtf8().constData(), &session, RecTimeoutMs);
     if (rc != 0)
         return MapServiceResult(rc);
     *url = base + QStringLiteral("?session=") + session.ToQString();

@@ -1,4 +1,7 @@
 #include <KelFS/KelFS.h>
+#include <test/KelFSTest.h>
+
+#include <atomic>
 
 #include <QDateTime>
 #include <QDir>
@@ -668,11 +671,22 @@ void CKelFileSystem::SetWriting(int disk, bool on)
         d->disks[size_t(disk)].writers = on ? std::max(1, d->disks[size_t(disk)].writers) : 0;
 }
 
+namespace {
+std::atomic<bool> g_missing{false};
+}
+
+void KelFSTest::SetProcessFileSystemMissing(bool missing)
+{
+    g_missing = missing;
+}
+
 int KelFSGetFileSystem(CKelFileSystem** fs)
 {
     if (!fs)
         return -4;
     *fs = nullptr;
+    if (g_missing)
+        return 0;
     // Never destroyed: the process's disks outlive every holder.
     static CKelFileSystem* process = CKelFileSystem::Create();
     process->AddRef();

@@ -7,7 +7,10 @@
 #include <KelCore/KelSearch.h>
 #include <SightCore/IVMSList.h>
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QMessageAuthenticationCode>
+#include <QMutex>
 #include <QJsonDocument>
 
 #include <atomic>
@@ -188,6 +191,54 @@ int PellRecLogin(const char* url, const char* user, const char* password, CKelSt
     if (rc == Ok && session)
         *session = CKelString(answer.value(QStringLiteral("session")).toString());
     return rc;
+}
+
+int PellRecLoginPaired(const char* url, const QString& server, const QByteArray& key, CKelString* session,
+                       int timeoutMs)
+{
+    Endpoint ep;
+    if (!ParseAddress(url, &ep) || ep.local || server.isEmpty() || key.isEmpty())
+        return BadArgument;
+    const QDeadlineTimer deadline(qMax(1, timeoutMs));
+    QJsonObject challenge;
+    int rc = Call(ep, QJsonObject{{"op", "challenge"}}, &challenge, timeoutMs);
+    if (rc != Ok)
+        return rc;
+    const QString nonce = challenge.value(QStringLiteral("nonce")).toString();
+    const QString proof = QString::fromLatin1(
+        QMessageAuthenticationCode::hash(nonce.toLatin1(), key, QCryptographicHash::Sha256).toHex());
+    QJsonObject answer;
+    rc = Call(ep, QJsonObject{{"op", "login"}, {"server", server}, {"nonce", nonce}, {"proof", proof}}, &answer,
+              int(qMax<qint64>(1, deadline.remainingTime())));
+    if (rc == Ok && session)
+        *session = CKelString(answer.value(QStringLiteral("session")).toString());
+    return rc;
+}
+
+namespace {
+QMutex g_pairingLock;
+QString g_pairedServer;
+QByteArray g_pairingKey;
+} // namespace
+
+void PellRecSetManagementPairing(const QString& server, const QByteArray& key)
+{
+    QMutexLocker l(&g_pairingLock);
+    g_pairingKey.fill(0);
+    g_pairedServer = server;
+    g_pairingKey = server.isEmpty() ? QByteArray() : key;
+}
+
+bool PellRecManagementPairing(QString* server, QByteArray* key)
+{
+    QMutexLocker l(&g_pairingLock);
+    if (g_pairedServer.isEmpty())
+        return false;
+    if (server)
+        *server = g_pairedServer;
+    if (key)
+        *key = g_pairingKey;
+    return true;
 }
 
 int PellRecPing(const char* url, int timeoutMs)

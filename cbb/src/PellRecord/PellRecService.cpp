@@ -16,6 +16,9 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QSet>
+#include <QXmlStreamReader>
 #include <QMutex>
 #include <QPointer>
 #include <QStandardPaths>
@@ -24,6 +27,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -146,6 +150,12 @@ struct PellRecService::Impl
     QMutex accountLock;
     QString user, password;
     QHash<QString, qint64> sessions; // key -> last use (ms)
+    // Pairing with a management server: its id and key (empty when not paired), the sessions
+    // it logged in with, and the challenges handed out (nonce -> expiry, ms).
+    QString pairedServer;
+    QByteArray pairingKey;
+    QSet<QString> pairedSessions;
+    QHash<QString, qint64> challenges;
     std::map<unsigned, KelRefPtr<IVMSDataCHNRec>> plans;
     std::map<unsigned, Recorder> recorders;
     QHash<QString, QJsonObject> streamFacts; // "<channel>/<stream id>" -> last facts seen
@@ -159,6 +169,13 @@ struct PellRecService::Impl
             return NoAnswer;
         for (const PellRecDiskSetting& disk : settings.disks)
             store.AddDisk(QDir::cleanPath(QFileInfo(disk.folder).absoluteFilePath()), disk.quotaKiB);
+        // A store without disks (its first start) gets the default ones, the first formatted.
+        const bool firstDisks = store.Disks().isEmpty() && !settings.defaultDisks.isEmpty();
+        if (firstDisks) {
+            for (const PellRecDiskSetting& disk : settings.defaultDisks)
+                store.AddDisk(QDir::cleanPath(QFileInfo(disk.folder).absoluteFilePath()), disk.quotaKiB);
+        }
+        LoadPairing();
         if (settings.processFileSystem) {
             CKelFileSystem* p = nullptr;
             KelFSGetFileSystem(&p);
@@ -175,6 +192,8 @@ struct PellRecService::Impl
         for (const PellRecStore::DiskRow& disk : store.Disks())
             fs->AddDisk(disk.folder, disk.quotaKiB);
         fs->Start();
+        if (firstDisks && fs->GetDiskCount() > 0 && !fs->IsFormatted(0))
+            fs->Format(1);
         for (const QJsonObject& o : store.Plans()) {
             auto plan = KelRefPtr<IVMSDataCHNRec>::Adopt(IVMSDataCHNRec::CreateObject());
             plan->FromJson(o);
@@ -225,6 +244,11 @@ struct PellRecService::Impl
         fs.Reset();
         plans.clear();
         sessions.clear();
+        pairedSessions.clear();
+        challenges.clear();
+        pairingKey.fill(0);
+        pairingKey.clear();
+        pairedServer.clear();
         store.Close();
         port = 0;
     }
@@ -275,10 +299,17 @@ struct PellRecService::Impl
         const QString op = req.value(QStringLiteral("op")).toString();
         if (op == QLatin1String("ping"))
             return Answer(Ok);
+        if (op == QLatin1String("challenge"))
+            return Challenge();
         if (op == QLatin1String("login"))
-            return Login(req);
-        if (!trusted && !UseSession(req.value(QStringLiteral("session")).toString()))
+            return req.contains(QStringLiteral("server")) ? PairedLogin(req) : Login(req);
+        const QString session = req.value(QStringLiteral("session")).toString();
+        if (!trusted && !UseSession(session))
             return Error(Refused, "no session");
+        // Once paired, what the management server asks for comes only from a session of its key.
+        const bool management = op == QLatin1String("plan.put") || op == QLatin1String("plan.delete");
+        if (management && !trusted && !pairedServer.isEmpty() && !pairedSessions.contains(session))
+            return Error(Refused, "not the paired management server");
         if (op == QLatin1String("disks"))
             return Disks();
         if (op == QLatin1String("chans"))
@@ -310,6 +341,7 @@ struct PellRecService::Impl
             return false;
         const qint64 now = NowMs();
         if (now - it.value() > SessionIdleMs) {
+            pairedSessions.remove(key);
             sessions.erase(it);
             return false;
         }
@@ -329,6 +361,73 @@ struct PellRecService::Impl
                         SameSecret(req.value(QStringLiteral("password")).toString(), p);
         if (!ok)
             return Error(Refused, "login refused");
+        return NewSession(false);
+    }
+
+    static constexpr qint64 ChallengeMs = 60 * 1000;
+    static constexpr int MaxChallenges = 256;
+
+    // A single-use nonce for the paired login.
+    QJsonObject Challenge()
+    {
+        const qint64 now = NowMs();
+        for (auto it = challenges.begin(); it != challenges.end();)
+            it = it.value() < now ? challenges.erase(it) : std::next(it);
+        if (challenges.size() >= MaxChallenges)
+            return Error(Refused, "too many challenges");
+        const QString nonce = QString::fromLatin1(KelRandomBytes(16).toHex());
+        if (nonce.size() != 32)
+            return Error(NoAnswer, "no random source");
+        challenges.insert(nonce, now + ChallengeMs);
+        QJsonObject a = Answer(Ok);
+        a.insert(QStringLiteral("nonce"), nonce);
+        return a;
+    }
+
+    // {server, nonce, proof}: proof is HMAC-SHA256 of the nonce under the pairing key, in hex.
+    QJsonObject PairedLogin(const QJsonObject& req)
+    {
+        const QString nonce = req.value(QStringLiteral("nonce")).toString();
+        const auto it = challenges.find(nonce);
+        const bool fresh = !nonce.isEmpty() && it != challenges.end() && it.value() >= NowMs();
+        if (it != challenges.end())
+            challenges.erase(it);
+        if (!fresh || pairedServer.isEmpty())
+            return Error(Refused, "login refused");
+        const QString expected = QString::fromLatin1(
+            QMessageAuthenticationCode::hash(nonce.toLatin1(), pairingKey, QCryptographicHash::Sha256).toHex());
+        const bool ok = SameSecret(req.value(QStringLiteral("server")).toString(), pairedServer) &
+                        SameSecret(req.value(QStringLiteral("proof")).toString(), expected);
+        if (!ok)
+            return Error(Refused, "login refused");
+        return NewSession(true);
+    }
+
+    void LoadPairing()
+    {
+        pairedServer = store.Value(QStringLiteral("pairing.server"));
+        pairingKey = QByteArray::fromBase64(store.SecretValue(QStringLiteral("pairing.key")).toLatin1());
+        if (pairedServer.isEmpty() || pairingKey.isEmpty()) {
+            pairedServer.clear();
+            pairingKey.clear();
+        }
+    }
+
+    // Stores the pairing; sessions of a former pairing lose their rights.
+    bool StorePairing(const QString& server, const QByteArray& key)
+    {
+        const QString sealed = QString::fromLatin1(key.toBase64());
+        if (!store.SetSecretValue(QStringLiteral("pairing.key"), sealed) ||
+            !store.SetValue(QStringLiteral("pairing.server"), server))
+            return false;
+        pairedSessions.clear();
+        pairedServer = server;
+        pairingKey = key;
+        return true;
+    }
+
+    QJsonObject NewSession(bool paired)
+    {
         const QString key = QString::fromLatin1(KelRandomBytes(16).toHex());
         if (key.size() != 32)
             return Error(NoAnswer, "no random source");
@@ -343,7 +442,11 @@ struct PellRecService::Impl
                     oldest = it;
             sessions.erase(oldest);
         }
+        for (auto it = pairedSessions.begin(); it != pairedSessions.end();)
+            it = sessions.contains(*it) ? std::next(it) : pairedSessions.erase(it);
         sessions.insert(key, now);
+        if (paired)
+            pairedSessions.insert(key);
         QJsonObject a = Answer(Ok);
         a.insert(QStringLiteral("session"), key);
         return a;
@@ -920,21 +1023,91 @@ PellRecService* PellRecProcessService()
     return g_process.get();
 }
 
+namespace {
+
+// The pairing file SightServer exports: <ServerPairing version="1"> with ServerId, Address, Port
+// and PairingKey (Base64 of 32 bytes). False for anything else.
+bool ReadPairingFile(const QString& path, QString* server, QByteArray* key)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 65536)
+        return false;
+    QXmlStreamReader xml(&f);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("ServerPairing") ||
+        xml.attributes().value(QStringLiteral("version")) != QLatin1String("1"))
+        return false;
+    QString id, keyText;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("ServerId"))
+            id = xml.readElementText().trimmed();
+        else if (xml.name() == QLatin1String("PairingKey"))
+            keyText = xml.readElementText().trimmed();
+        else
+            xml.skipCurrentElement();
+    }
+    if (xml.hasError())
+        return false;
+    const QByteArray bytes = QByteArray::fromBase64(keyText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    // The server's id is a UUID; anything else is not a file of a management server.
+    if (QUuid(id).isNull() || bytes.size() != 32)
+        return false;
+    *server = id;
+    *key = bytes;
+    return true;
+}
+
+} // namespace
+
+int PellRecService::SetPairing(const QString& server, const QByteArray& key)
+{
+    int rc = NoAnswer;
+    if (d->thread && d->running) {
+        auto run = [this, &server, &key, &rc] {
+            if (d->running)
+                rc = d->StorePairing(server, key) ? Ok : NoAnswer;
+        };
+        if (QThread::currentThread() == d->thread)
+            run();
+        else
+            QMetaObject::invokeMethod(d->context, run, Qt::BlockingQueuedConnection);
+    }
+    return rc;
+}
+
+QString PellRecService::PairedServer() const
+{
+    QString server;
+    if (d->thread && d->running) {
+        auto run = [this, &server] { server = d->pairedServer; };
+        if (QThread::currentThread() == d->thread)
+            run();
+        else
+            QMetaObject::invokeMethod(d->context, run, Qt::BlockingQueuedConnection);
+    }
+    return server;
+}
+
 int PellRecImportSecurityFile(const char* path)
 {
     if (!path || !*path)
         return -1;
-    QFile f(QFile::decodeName(path));
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 65536)
-        return -1;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-    const QString user = o.value(QStringLiteral("user")).toString();
-    if (user.isEmpty() || !o.value(QStringLiteral("password")).isString())
+    QString server;
+    QByteArray key;
+    if (!ReadPairingFile(QFile::decodeName(path), &server, &key))
         return -1;
     QMutexLocker l(&g_processLock);
-    g_processSettings.user = user;
-    g_processSettings.password = o.value(QStringLiteral("password")).toString();
-    if (g_process)
-        g_process->SetAccount(g_processSettings.user, g_processSettings.password);
-    return 0;
+    int rc = -1;
+    if (g_process) {
+        rc = g_process->SetPairing(server, key) == 0 ? 0 : -1;
+    } else {
+        // Not running: straight into the store, which the next start reads.
+        PellRecStore store;
+        const QString storePath = g_processSettings.storePath.isEmpty() ? DefaultStorePath() : g_processSettings.storePath;
+        if (store.Open(storePath) && store.SetSecretValue(QStringLiteral("pairing.key"), QString::fromLatin1(key.toBase64())) &&
+            store.SetValue(QStringLiteral("pairing.server"), server))
+            rc = 0;
+        store.Close();
+    }
+    key.fill(0);
+    return rc;
 }

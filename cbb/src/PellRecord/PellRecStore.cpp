@@ -247,3 +247,14 @@ bool PellRecStore::SetValue(const QString& key, const QString& value)
     q.addBindValue(value);
     return q.exec();
 }
+
+QString PellRecStore::SecretValue(const QString& key)
+{
+    return Unseal(Value(key));
+}
+
+bool PellRecStore::SetSecretValue(const QString& key, const QString& plain)
+{
+    const QString sealed = Seal(plain);
+    return !sealed.isEmpty() && SetValue(key, sealed);
+}

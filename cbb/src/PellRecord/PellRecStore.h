@@ -52,6 +52,9 @@ public:
 
     QString Value(const QString& key);
     bool SetValue(const QString& key, const QString& value);
+    // A value kept sealed by the store's key; empty when missing or when it does not open.
+    QString SecretValue(const QString& key);
+    bool SetSecretValue(const QString& key, const QString& plain);
 
 private:
     bool Exec(const QString& sql);

@@ -131,7 +131,8 @@ int Call(const Endpoint& ep, const QJsonObject& request, QJsonObject* answer, in
     if (!s.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
         return NoAnswer;
     const QString op = request.value(QStringLiteral("op")).toString();
-    if (ep.session.isEmpty() && op != QLatin1String("login") && op != QLatin1String("ping")) {
+    if (ep.session.isEmpty() && op != QLatin1String("login") && op != QLatin1String("ping") &&
+        op != QLatin1String("challenge")) {
         QJsonObject login{{"op", "login"}, {"user", ep.user}, {"password", ep.password}};
         QJsonObject la;
         const int rc = Exchange(s, login, &la, deadline);

@@ -1,6 +1,7 @@
 // The management server: a listener on the listen address, one worker thread per connection,
 // each connection served by a handle of the store the server owns (DornClient's embedded
 // store, opened in the server's data folder), and the notice thread of the attached holders.
+#include <PellRecord/PellRecord.h>
 #include <PellServer/PellServer.h>
 
 #include <DornClient/DornStoreConfig.h>
@@ -134,6 +135,8 @@ int PellServerImpl::Start()
         Log(QStringLiteral("the pairing data cannot be kept in %1").arg(folder));
         return -1;
     }
+    // The recording services paired with this server take its plans from its pairing only.
+    PellRecSetManagementPairing(m_pairing.serverId, m_pairing.key);
     if (!m_switches.storeSettings.isEmpty()) {
         QString why;
         m_storeConfig = DornStoreConfig::Read(m_switches.storeSettings, &why);

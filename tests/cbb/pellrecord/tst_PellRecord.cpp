@@ -18,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QUuid>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -68,6 +70,22 @@ QJsonObject RawAnswer(QTcpSocket& s, const QByteArray& bytes, bool* closed = nul
     if (closed)
         *closed = s.state() != QAbstractSocket::ConnectedState;
     return QJsonObject();
+}
+
+// One request on a connection of its own to the service on 127.0.0.1:port.
+QJsonObject Ask(int port, const QJsonObject& request)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!s.waitForConnected(2000))
+        return QJsonObject();
+    return RawAnswer(s, Framed(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+}
+
+// The key of the management server in the pairing tests.
+QByteArray PairingKey()
+{
+    return QByteArray::fromHex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
 }
 
 // A week of schedule 2 (the recorded one) from 0 to the end of each day.
@@ -282,6 +300,9 @@ private slots:
     void cleanup()
     {
         m_svc.reset();
+        // A failed case leaves no process service behind for the next one.
+        PellRecStop();
+        PellRecSetProcessSettings(PellRecSettings());
         DeviceWorldTest::Clear();
         m_dir.reset();
     }
@@ -839,9 +860,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("rc");
-        QTest::newRow("account") << QByteArray(R"({"user":"rec","password":"paired-pw"})") << 0;
-        QTest::newRow("no user") << QByteArray(R"({"password":"x"})") << -1;
-        QTest::newRow("not JSON") << QByteArray("user=rec") << -1;
+        const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        const QByteArray good = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ServerPairing version=\"1\">\n"
+                                "  <ServerId>" + id + "</ServerId>\n  <Address>127.0.0.1</Address>\n  <Port>8088</Port>\n"
+                                "  <PairingKey>" + PairingKey().toBase64() + "</PairingKey>\n</ServerPairing>\n";
+        QTest::newRow("management server's file") << good << 0;
+        QTest::newRow("JSON account") << QByteArray(R"({"user":"rec","password":"paired-pw"})") << -1;
+        QTest::newRow("another root") << QByteArray(good).replace("ServerPairing", "Pairing") << -1;
+        QTest::newRow("another version") << QByteArray(good).replace("version=\"1\"", "version=\"2\"") << -1;
+        QTest::newRow("key of 31 bytes") << QByteArray(good).replace(PairingKey().toBase64(), PairingKey().left(31).toBase64()) << -1;
+        QTest::newRow("key not Base64") << QByteArray(good).replace(PairingKey().toBase64(), "*not*base64*") << -1;
+        QTest::newRow("id no UUID") << QByteArray(good).replace(id, "server") << -1;
+        QTest::newRow("cut short") << good.left(good.size() / 2) << -1;
         QTest::newRow("no file") << QByteArray() << -1;
     }
 
@@ -853,7 +883,7 @@ private slots:
         PellRecSetProcessSettings(s);
         const int port = DeviceWorldTest::FreePort();
         QCOMPARE(PellRecStart(quint16(port)), 0);
-        const QString path = m_dir->filePath(QStringLiteral("pairing.json"));
+        const QString path = m_dir->filePath(QStringLiteral("pairing.xml"));
         if (!content.isEmpty()) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -861,9 +891,60 @@ private slots:
         }
         QCOMPARE(PellRecImportSecurityFile(QFile::encodeName(path).constData()), rc);
         const QByteArray base = QStringLiteral("pellrec://127.0.0.1:%1/").arg(port).toUtf8();
-        CKelString session;
-        QCOMPARE(PellRecLogin(base.constData(), "rec", "paired-pw", &session, 5000), rc == 0 ? 0 : -29);
-        QCOMPARE(PellRecLogin(base.constData(), "admin", "", &session, 5000), rc == 0 ? -29 : 0);
+        const QString server = QString::fromLatin1(content).section(QStringLiteral("<ServerId>"), 1).section(QStringLiteral("</ServerId>"), 0, 0);
+        QCOMPARE(PellRecProcessService()->PairedServer(), rc == 0 ? server : QString());
+
+        // The account still logs in and reads; plans come only from the paired server once paired.
+        CKelString account;
+        QCOMPARE(PellRecLogin(base.constData(), "admin", "", &account, 5000), 0);
+        const QByteArray byAccount = base + "?session=" + account.GetBuffer();
+        IVMSList* disks = nullptr;
+        QCOMPARE(PellRecGetDiskInfo(byAccount.constData(), 0, &disks, 5000), 0);
+        if (disks)
+            disks->Release();
+        QCOMPARE(PellRecPutPlan(byAccount.constData(), Plan(7, QStringLiteral("p-1"), 0, {}).Get(), 5000), rc == 0 ? -29 : 0);
+        // A refused file names no server, or one the service does not know.
+        const QString asked = server.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : server;
+        CKelString paired;
+        QCOMPARE(PellRecLoginPaired(base.constData(), asked, PairingKey(), &paired, 5000), rc == 0 ? 0 : -29);
+        QCOMPARE(PellRecLoginPaired(base.constData(), asked, QByteArray(32, 'x'), &paired, 5000), -29);
+        if (rc == 0) {
+            CKelString good;
+            QCOMPARE(PellRecLoginPaired(base.constData(), server, PairingKey(), &good, 5000), 0);
+            const QByteArray byServer = base + "?session=" + good.GetBuffer();
+            QCOMPARE(PellRecPutPlan(byServer.constData(), Plan(7, QStringLiteral("p-1"), 0, {}).Get(), 5000), 0);
+            QCOMPARE(PellRecDeletePlan(byServer.constData(), 7, 5000), 0);
+            // A challenge answers one login only.
+            QJsonObject challenge = Ask(port, {{"op", "challenge"}});
+            const QString nonce = challenge.value(QStringLiteral("nonce")).toString();
+            const QString proof = QString::fromLatin1(
+                QMessageAuthenticationCode::hash(nonce.toLatin1(), PairingKey(), QCryptographicHash::Sha256).toHex());
+            const QJsonObject login{{"op", "login"}, {"server", server}, {"nonce", nonce}, {"proof", proof}};
+            QCOMPARE(Ask(port, login).value(QStringLiteral("rc")).toInt(), 0);
+            QCOMPARE(Ask(port, login).value(QStringLiteral("rc")).toInt(), -29);
+        }
+        // The pairing outlives a restart; a refused file changed nothing.
+        PellRecStop();
+        QCOMPARE(PellRecStart(quint16(port)), 0);
+        QCOMPARE(PellRecProcessService()->PairedServer(), rc == 0 ? server : QString());
+        PellRecStop();
+        PellRecSetProcessSettings(PellRecSettings());
+    }
+
+    void importWhileStoppedIsKept()
+    {
+        PellRecSettings s = Settings();
+        PellRecSetProcessSettings(s);
+        const QString path = m_dir->filePath(QStringLiteral("pairing.xml"));
+        const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<ServerPairing version=\"1\"><ServerId>" + id + "</ServerId><PairingKey>" + PairingKey().toBase64() +
+                "</PairingKey></ServerPairing>");
+        f.close();
+        QCOMPARE(PellRecImportSecurityFile(QFile::encodeName(path).constData()), 0);
+        QCOMPARE(PellRecStart(quint16(DeviceWorldTest::FreePort())), 0);
+        QCOMPARE(PellRecProcessService()->PairedServer(), QString::fromLatin1(id));
         PellRecStop();
         PellRecSetProcessSettings(PellRecSettings());
     }
@@ -912,6 +993,54 @@ private slots:
     }
 
     // --- The client library -------------------------------------------------------------------
+
+    // A service paired with a management server takes that server's plans, logged in with its
+    // pairing, and nobody else's.
+    void pairedServiceTakesItsServersPlans_data()
+    {
+        QTest::addColumn<bool>("hostPaired");
+        QTest::addColumn<bool>("rightKey");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the paired server") << true << true << true;
+        QTest::newRow("another key") << true << false << false;
+        QTest::newRow("no pairing in this process") << false << false << false;
+    }
+
+    void pairedServiceTakesItsServersPlans()
+    {
+        QFETCH(bool, hostPaired);
+        QFETCH(bool, rightKey);
+        QFETCH(bool, taken);
+        StartService(Settings());
+        const QString server = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QCOMPARE(m_svc->SetPairing(server, PairingKey()), 0);
+        if (hostPaired)
+            PellRecSetManagementPairing(server, rightKey ? PairingKey() : QByteArray(32, 'w'));
+        QTemporaryDir storeDir;
+        DORN_HANDLE h = nullptr;
+        QCOMPARE(DornCreateServer(storeDir.filePath(QStringLiteral("dorn.db")).toUtf8().constData(), &h), 0);
+        QCOMPARE(DornCreateFirstAdmin(h, "Adm1n-pass"), 0);
+        QCOMPARE(DornUserLogin(h, "admin", "Adm1n-pass", nullptr), 0);
+        auto rec = Own(IVMSDataDEV::CreateObject());
+        rec->SetName(QStringLiteral("Recorder"));
+        rec->SetAddress(QStringLiteral("127.0.0.1"));
+        rec->SetIPPort(m_svc->Port());
+        rec->SetType(IVMSDataDEV::RecordServer);
+        rec->SetUser(QStringLiteral("admin"));
+        rec->SetEnabled(true);
+        QCOMPARE(DornCreateData(h, VMSCategory::Device, rec.Get()), 0);
+        auto plan = Plan(0, QStringLiteral("12-1"), 0, {QStringLiteral("rtsp://127.0.0.1:9/ch1/main")});
+        plan->SetRecID(rec->GetID());
+        plan->SetChnID(31);
+        const int rc = DornRECCreateChan(h, plan.Get());
+        PellRecSetManagementPairing(QString(), QByteArray());
+        QCOMPARE(rc == 0, taken);
+        IVMSList* onService = nullptr;
+        QCOMPARE(PellRecGetPlans(m_url.constData(), &onService, 5000), 0);
+        QCOMPARE(onService->GetCount(), taken ? 1 : 0);
+        onService->Release();
+        DornDeleteServer(h);
+    }
 
     void clientPlansTogetherOrNeither()
     {

@@ -24,6 +24,9 @@
 //   request = {"op": <name>, "session": <key>, ...arguments}
 //   answer  = {"rc": <int>, ...results}; "rc" 0 is success.
 //   ops:  "login" {user, password} -> {session}          (no session needed)
+//         "challenge" -> {nonce}                           (no session needed; single use, 60 s)
+//         "login" {server, nonce, proof} -> {session}      the paired management server: proof
+//                                                          is hex HMAC-SHA256(nonce) under its key
 //         "ping" -> {}                                     (no session needed)
 //         "disks" -> {disks: [disk]}
 //         "chans" -> {chans: [chan]}
@@ -39,6 +42,9 @@
 //   answered so and the connection closed; a connection that stops mid-frame is dropped after
 //   the read time-out. Secrets (a plan's password and key) travel only towards the service and
 //   are never answered or logged; the service stores them sealed.
+//   Once the service is paired with a management server (PellRecImportSecurityFile), "plan.put"
+//   and "plan.delete" are taken only from a session of that server's paired login (-29 for any
+//   other); before, from any session of the account.
 
 #include <KelBase/CKelString.h>
 #include <KelFSBase/KelFSBase.h>
@@ -243,6 +249,17 @@ int PellRecSearchFiles(const char* url, IKelFSSearchParam* param, CKelFileDescLi
 // "admin" with an empty password).
 void PellRecSetClientAccount(const QString& user, const QString& password);
 
+// Logs in at "<scheme>://<host>:<port>/" as the paired management server (its id and key):
+// *session gets the key. 0, -29 refused (not paired with it), -1 no answer. The key never
+// travels; only an answer to the service's challenge does.
+int PellRecLoginPaired(const char* url, const QString& server, const QByteArray& key, CKelString* session,
+                       int timeoutMs);
+// The pairing of the management server this process hosts (its id and key), which its calls
+// to recording services log in with first; an empty id clears it.
+void PellRecSetManagementPairing(const QString& server, const QByteArray& key);
+// True and the pairing when one is set.
+bool PellRecManagementPairing(QString* server, QByteArray* key);
+
 // Makes KelMediaSearch of the media engine ask recording services: "kelfs://localhost/media"
 // (the process's service) and any address when the search names CUIDs. Idempotent; the
 // initialisation calls and the client library call it.
@@ -267,6 +284,8 @@ struct PellRecSettings
     QString password;
     // Disks added to the store at the first start that does not know their folder.
     QList<PellRecDiskSetting> disks;
+    // Disks of a store that has none yet (its first start); the first of them is formatted.
+    QList<PellRecDiskSetting> defaultDisks;
     // Length of a record file in seconds.
     int fileSeconds = 60;
     // Cluster size of the disks in KiB (blocks are 256 clusters).
@@ -304,6 +323,11 @@ public:
     void SetAccount(const QString& user, const QString& password);
     // One request of the wire protocol answered in place (the frame's JSON without its length).
     QByteArray Handle(const QByteArray& request);
+    // Pairs the service with a management server (its id and 32-byte key), kept sealed in the
+    // store; 0, or -1 when it is not running or the store refuses.
+    int SetPairing(const QString& server, const QByteArray& key);
+    // The id of the paired management server; empty when none (or not running).
+    QString PairedServer() const;
 
     struct Impl;
 
@@ -321,6 +345,9 @@ int PellRecStop();
 int PellRecInvalidate();
 // The process's service while it runs, else null (borrowed).
 PellRecService* PellRecProcessService();
-// Imports a pairing file (JSON {"user": .., "password": ..}: the account the service accepts);
-// 0, or -1 for a file that cannot be read or carries no account.
+// Imports the pairing file a management server exports (XML <ServerPairing version="1"> with
+// its ServerId and the Base64 PairingKey of 32 bytes) into the process's store (the running
+// service, or the store of the process settings when none runs): from then on its plans are
+// taken only from that server's paired login. 0; -1 for a file that cannot be read, is not
+// such a file, or cannot be stored (nothing changes then).
 int PellRecImportSecurityFile(const char* path);
