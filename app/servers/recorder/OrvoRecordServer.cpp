@@ -197,6 +197,14 @@ int OrvoRecordServer::StartRecorderService()
         return -1;
     fs.fs->SetOptionA(256);
     fs.fs->SetOptionB(0);
+    // The file system keeps no policy of its own between runs: the stored one applies from the
+    // start, so that the box's "overwrite" is what a full disk gets.
+    {
+        QSettings settings(SettingsPath(), QSettings::IniFormat);
+        settings.setIniCodec("UTF-8");
+        const uint32_t policy = settings.value(QStringLiteral("HDDFull")).toInt() != 0 ? 1 : 0;
+        fs.fs->SetDiskFullPolicy(&policy);
+    }
     fs.fs->Start();
     // A service that did not start (its port taken, its store unreadable) is a failed start:
     // the panel stays inert rather than claiming a service that is not there.

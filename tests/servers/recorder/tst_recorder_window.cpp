@@ -265,14 +265,16 @@ private slots:
         QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), before + 1);
     }
 
-    void hddFullIsShownNotApplied()
+    void hddFullIsShownAndApplied()
     {
         SetIni(QStringLiteral("HDDFull"), 1);
         auto w = Make();
         QCOMPARE(w->Form()->m_cbHDDFull->currentIndex(), 1);
         QCOMPARE(w->Form()->m_cbHDDFull->currentText(), QStringLiteral("K6107_Overwrite"));
-        QCOMPARE(FileSystemPolicy(), 0u);
+        // The stored policy is the file system's from the start.
+        QCOMPARE(FileSystemPolicy(), 1u);
         // A language change refills the box: the file system and the file are told nothing.
+        SetFileSystemPolicy(0);
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(w.get(), &change);
         QCOMPARE(w->Form()->m_cbHDDFull->currentIndex(), 1);
