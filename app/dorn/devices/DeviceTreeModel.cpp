@@ -145,7 +145,12 @@ Qt::ItemFlags DeviceTreeModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled;
+    const Qt::ItemFlags flags = QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled;
+    // Channel, alarm-input and audio rows never hold rows: saying so keeps the view from
+    // remembering each of them as expanded after an expand-all and from laying them out as
+    // parents on every relayout.
+    IVMSDataDevNode* node = NodeFromIndex(index);
+    return node->GetParent() != m_root ? flags | Qt::ItemNeverHasChildren : flags;
 }
 
 QModelIndex DeviceTreeModel::AppendNode(const QModelIndex& parent, IVMSDataDevNode* node)

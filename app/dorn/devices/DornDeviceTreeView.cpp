@@ -5,6 +5,7 @@
 #include "devices/IVMSDataDevNode.h"
 
 #include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSArray.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/DevTreeDragMsg.h>
@@ -44,6 +45,23 @@ DornDeviceTreeView::DornDeviceTreeView(QWidget* parent) : INFRA::DragableTreeVie
     connect(m_model, &QAbstractItemModel::dataChanged, this, stale);
     connect(m_model, &QAbstractItemModel::modelReset, this, stale);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, stale);
+    // The indexes held for rows about to go are let go first, while that is a cheap lookup:
+    // once the removal has begun, the model scans its list of rows to invalidate for each
+    // persistent index destroyed.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (parent.isValid()) {
+                    m_childRows.remove(m_model->NodeFromIndex(parent));
+                    return;
+                }
+                if (first == 0 && last + 1 >= m_model->rowCount()) {
+                    m_childRows.clear();
+                    return;
+                }
+                for (int row = first; row <= last; ++row)
+                    m_childRows.remove(m_model->NodeFromIndex(m_model->index(row, 0)));
+            });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_childRows.clear(); });
     connect(this, &QTreeView::expanded, this, &DornDeviceTreeView::ShowFilteredChildren);
 }
 
@@ -165,19 +183,20 @@ void DornDeviceTreeView::Filter(const QString& text)
     // its children's names holds it with case taken into account; those children are shown.
     // Only rows whose state changes are told to the view, and a device's children only while
     // it is expanded and shown: under a hidden or collapsed device they wait until it opens.
-    for (int d = 0; d < root->ChildCount(); ++d) {
-        IVMSDataDevNode* device = root->ChildAt(d);
+    const QVector<IVMSData*>& devices = root->GetChildren()->GetTable();
+    for (int d = 0; d < devices.size(); ++d) {
+        auto* device = static_cast<IVMSDataDevNode*>(devices.at(d));
         // Hidden, so are all its children: a narrower text finds nothing there.
         if (narrower && device->IsFilteredOut())
             continue;
         bool anyShown = false;
-        for (int c = 0; c < device->ChildCount(); ++c) {
-            IVMSDataDevNode* child = device->ChildAt(c);
+        for (IVMSData* item : device->GetChildren()->GetTable()) {
+            auto* child = static_cast<IVMSDataDevNode*>(item);
             if (child->IsFilteredOut() ? narrower : wider) {
                 anyShown |= !child->IsFilteredOut();
                 continue;
             }
-            const bool shown = child->GetText().contains(t, Qt::CaseSensitive);
+            const bool shown = child->TextContains(t, Qt::CaseSensitive);
             anyShown |= shown;
             if (child->IsFilteredOut() == shown) {
                 child->SetFilteredOut(!shown);
@@ -186,7 +205,7 @@ void DornDeviceTreeView::Filter(const QString& text)
         }
         const QModelIndex deviceIndex = m_model->index(d, 0);
         if (!wider || device->IsFilteredOut()) {
-            const bool hidden = !anyShown && !device->GetText().contains(t, Qt::CaseInsensitive);
+            const bool hidden = !anyShown && !device->TextContains(t, Qt::CaseInsensitive);
             if (device->IsFilteredOut() != hidden) {
                 device->SetFilteredOut(hidden);
                 setRowHidden(d, QModelIndex(), hidden);
@@ -211,10 +230,22 @@ void DornDeviceTreeView::ShowFilteredChildren(const QModelIndex& deviceIndex)
     if (!device || !device->ChildrenStale())
         return;
     device->SetChildrenStale(false);
-    for (int c = 0; c < device->ChildCount(); ++c) {
-        const bool hidden = device->ChildAt(c)->IsFilteredOut();
-        if (isRowHidden(c, deviceIndex) != hidden)
+    const QVector<IVMSData*>& children = device->GetChildren()->GetTable();
+    const int count = children.size();
+    QVector<QPersistentModelIndex>& rows = m_childRows[device];
+    if (rows.size() != count) {
+        rows.clear();
+        rows.reserve(count);
+        for (int c = 0; c < count; ++c)
+            rows.append(QPersistentModelIndex(m_model->index(c, 0, deviceIndex)));
+    }
+    for (int c = 0; c < count; ++c) {
+        auto* child = static_cast<IVMSDataDevNode*>(children.at(c));
+        const bool hidden = child->IsFilteredOut();
+        if (child->RowHidden() != hidden) {
             setRowHidden(c, deviceIndex, hidden);
+            child->SetRowHidden(hidden);
+        }
     }
 }
 

@@ -2,10 +2,15 @@
 
 #include <SightInfra/DragableTreeView.h>
 
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QVector>
+
 class DevNodeCreator;
 class DeviceTreeModel;
 class IVMSData;
 class IVMSDataDEV;
+class IVMSDataDevNode;
 class IVMSList;
 
 // The draggable device tree: owns its model and its node creator, is fed devices and change
@@ -60,4 +65,10 @@ private:
     // added or changed since then may not match it).
     QString m_filterText;
     bool m_filterCurrent = false;
+    // A persistent index for each child row of the devices whose children the view was told
+    // filter states, by device. The view keeps its hidden rows by persistent index: with one
+    // held here for every such row, hiding or showing a row finds it instead of making a new
+    // one and dropping it again, much of the cost of a keystroke that changes
+    // thousands of rows. Dropped before the rows go, rebuilt when the count changes.
+    QHash<const IVMSDataDevNode*, QVector<QPersistentModelIndex>> m_childRows;
 };

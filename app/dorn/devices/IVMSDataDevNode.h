@@ -40,6 +40,9 @@ public:
 
     QByteArray GetName() const { return GetVMSDataName(m_data); }
     QString GetText() const { return GetVMSDataText(m_data); }
+    // Whether the text the tree shows holds text, read in place (the tree's filter asks this of
+    // every row on a keystroke).
+    bool TextContains(const QString& text, Qt::CaseSensitivity cs) const;
     // Whether the tree's filter hid this row last (what the view was told, kept beside the row
     // so that a keystroke only touches the rows whose state changes).
     bool IsFilteredOut() const { return m_filteredOut; }
@@ -48,6 +51,10 @@ public:
     // view was not told yet (it is when the row is expanded).
     bool ChildrenStale() const { return m_childrenStale; }
     void SetChildrenStale(bool stale) { m_childrenStale = stale; }
+    // Whether the view was last told to hide this child row, so that bringing a device's
+    // children in line with their filter states asks the view nothing.
+    bool RowHidden() const { return m_rowHidden; }
+    void SetRowHidden(bool hidden) { m_rowHidden = hidden; }
     int GetStatus() const { return GetVMSDataStatus(m_data); }
     int GetChannelIndex() const;
     unsigned GetDeviceId() const;
@@ -68,6 +75,7 @@ private:
     int m_row = -1; // position among the parent's children
     bool m_filteredOut = false;
     bool m_childrenStale = false;
+    bool m_rowHidden = false;
     IVMSData* m_data = nullptr;
     IVMSArray* m_children;
 };

@@ -581,6 +581,48 @@ private slots:
         QCOMPARE(visibleRows(view), allRows(model));
     }
 
+    // The same with every device expanded, where each keystroke tells the view the state of
+    // every child row it changes: rows inserted, removed and cleared between keystrokes keep
+    // what the view shows in line with the filter.
+    void expandedFilterFollowsTreeChanges()
+    {
+        DornDeviceTreeView view;
+        view.SetNodeFlags(0x04);
+        view.AddDevices(store.Cameras().Get());
+        view.expandAll();
+        DeviceTreeModel* model = view.GetModel();
+        view.Filter("x");
+        QCOMPARE(visibleRows(view), QStringList{"Gate:x"});
+        view.Filter("cam");
+        QCOMPARE(visibleRows(view), (QStringList{"Cam-A:cam1", "Gate:gate cam"}));
+
+        // An inserted channel is shown; the rows after it keep their states.
+        const QModelIndex gate = model->IndexOfDevice(int(store.ids["Gate"]));
+        model->InsertNodeSorted(gate, channelNode(store.ids["Gate"], 1).Get());
+        QCOMPARE(visibleRows(view), (QStringList{"Cam-A:cam1", "Gate:gate cam,ch1"}));
+        view.Filter("ch");
+        QCOMPARE(visibleRows(view), QStringList{"Gate:ch1"});
+
+        KelRefPtr<IVMSDataDEV> camA = store.Device("Cam-A");
+        QCOMPARE(view.RemoveDevice(camA.Get()), 0);
+        QCOMPARE(visibleRows(view), QStringList{"Gate:ch1"});
+        view.Filter("a");
+        QCOMPARE(visibleRows(view), (QStringList{"Gate:gate cam", "Face:face.(1)"}));
+        view.Filter(QString());
+        QCOMPARE(visibleRows(view), allRows(model));
+
+        // Cleared and filled again: the new rows start shown and follow the next keystroke.
+        view.Filter("door");
+        QVERIFY(view.Clear());
+        view.AddDevices(store.Cameras().Get());
+        view.expandAll();
+        QCOMPARE(visibleRows(view), allRows(model));
+        view.Filter("doo");
+        QCOMPARE(visibleRows(view), QStringList{"Cam-A:door"});
+        view.Filter("gate");
+        QCOMPARE(visibleRows(view), QStringList{"Gate:gate cam"});
+    }
+
     // --- drag message ---
     void dragMessage_data()
     {
