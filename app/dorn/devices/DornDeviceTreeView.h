@@ -43,7 +43,10 @@ public:
     // Hides the device and child rows that do not match text (trimmed); empty shows all. The
     // children of a collapsed or hidden device are hidden or shown when it is expanded and
     // shown, so a keystroke costs the rows one sees: ask IsFilteredOut, not isRowHidden, for
-    // the children of such a device.
+    // the children of such a device. A shown device none of whose children matches has no
+    // branch and, when it was expanded, is held collapsed until a child matches again
+    // (isExpanded is false meanwhile; expand and collapse leave it as it is, the keys and
+    // expandAll/collapseAll of this class count).
     void Filter(const QString& text);
     // Whether the last filter hid the row of index (a row of this view's model).
     bool IsFilteredOut(const QModelIndex& index) const;
@@ -52,12 +55,30 @@ public:
     DornDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
 
 public slots:
-    // Tells the view the children's filter states first, then expands every row.
+    // Tells the view the children's filter states first, then expands every row; a device
+    // whose children all fail the filter counts as open from then on.
     void expandAll();
+    // Collapses every row, emptied devices too.
+    void collapseAll();
+
+protected:
+    // Left, minus, plus and asterisk close or open an emptied device as they would any other
+    // (it opens, or stays closed, once a child passes the filter).
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Brings the hidden state of a device's child rows in line with their filter states.
     void ShowFilteredChildren(const QModelIndex& deviceIndex);
+    // A shown device none of whose children passes the filter is emptied: the view is told it
+    // has no children, and an open one is held closed (folded) instead of being told that each
+    // child is hidden, so a keystroke that empties every device of a large open tree costs a
+    // row per device, not one per child.
+    void Empty(const QModelIndex& deviceIndex, IVMSDataDevNode* device);
+    // Ends the emptied state when a child passes or is added: a folded device opens again (its
+    // children's states told on the way), a closed one gets its branch back.
+    void Refill(const QModelIndex& deviceIndex, IVMSDataDevNode* device);
+    IVMSDataDevNode* EmptiedDevice(const QModelIndex& index) const;
 
     DeviceTreeModel* m_model = nullptr;
     DevNodeCreator* m_creator = nullptr;

@@ -55,6 +55,14 @@ public:
     // children in line with their filter states asks the view nothing.
     bool RowHidden() const { return m_rowHidden; }
     void SetRowHidden(bool hidden) { m_rowHidden = hidden; }
+    // Whether none of this shown device's children passes the filter: the view is told the
+    // row has no children (no branch to open) instead of being told each child is hidden.
+    bool IsEmptied() const { return m_emptied; }
+    void SetEmptied(bool emptied) { m_emptied = emptied; }
+    // Whether the emptied device counts as open: the view holds it closed and it opens again
+    // when one of its children passes.
+    bool IsFolded() const { return m_folded; }
+    void SetFolded(bool folded) { m_folded = folded; }
     int GetStatus() const { return GetVMSDataStatus(m_data); }
     int GetChannelIndex() const;
     unsigned GetDeviceId() const;
@@ -76,6 +84,8 @@ private:
     bool m_filteredOut = false;
     bool m_childrenStale = false;
     bool m_rowHidden = false;
+    bool m_emptied = false;
+    bool m_folded = false;
     IVMSData* m_data = nullptr;
     IVMSArray* m_children;
 };
