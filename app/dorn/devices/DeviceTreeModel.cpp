@@ -145,7 +145,13 @@ Qt::ItemFlags DeviceTreeModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled;
+    const Qt::ItemFlags flags = QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled;
+    // Channel, alarm-input and audio rows never hold rows: saying so keeps the view from
+    // remembering each of them as expanded after an expand-all and from laying them out as
+    // parents on every relayout. A device whose children all fail the tree's filter shows as
+    // one without children (no branch to open) until the filter lets a child through.
+    IVMSDataDevNode* node = NodeFromIndex(index);
+    return node->GetParent() != m_root || node->IsEmptied() ? flags | Qt::ItemNeverHasChildren : flags;
 }
 
 QModelIndex DeviceTreeModel::AppendNode(const QModelIndex& parent, IVMSDataDevNode* node)

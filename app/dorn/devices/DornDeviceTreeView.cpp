@@ -5,11 +5,14 @@
 #include "devices/IVMSDataDevNode.h"
 
 #include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSArray.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/DevTreeDragMsg.h>
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
 
 DornDeviceTreeView::DornDeviceTreeView(QWidget* parent) : INFRA::DragableTreeView(parent)
 {
@@ -44,7 +47,29 @@ DornDeviceTreeView::DornDeviceTreeView(QWidget* parent) : INFRA::DragableTreeVie
     connect(m_model, &QAbstractItemModel::dataChanged, this, stale);
     connect(m_model, &QAbstractItemModel::modelReset, this, stale);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, stale);
+    // The indexes held for rows about to go are let go first, while that is a cheap lookup:
+    // once the removal has begun, the model scans its list of rows to invalidate for each
+    // persistent index destroyed.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (parent.isValid()) {
+                    m_childRows.remove(m_model->NodeFromIndex(parent));
+                    return;
+                }
+                if (first == 0 && last + 1 >= m_model->rowCount()) {
+                    m_childRows.clear();
+                    return;
+                }
+                for (int row = first; row <= last; ++row)
+                    m_childRows.remove(m_model->NodeFromIndex(m_model->index(row, 0)));
+            });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_childRows.clear(); });
     connect(this, &QTreeView::expanded, this, &DornDeviceTreeView::ShowFilteredChildren);
+    // A row added under an emptied device is shown, as under any other.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (IVMSDataDevNode* device = EmptiedDevice(parent))
+            Refill(parent, device);
+    });
 }
 
 DornDeviceTreeView::~DornDeviceTreeView()
@@ -165,19 +190,22 @@ void DornDeviceTreeView::Filter(const QString& text)
     // its children's names holds it with case taken into account; those children are shown.
     // Only rows whose state changes are told to the view, and a device's children only while
     // it is expanded and shown: under a hidden or collapsed device they wait until it opens.
-    for (int d = 0; d < root->ChildCount(); ++d) {
-        IVMSDataDevNode* device = root->ChildAt(d);
+    const QVector<IVMSData*>& devices = root->GetChildren()->GetTable();
+    for (int d = 0; d < devices.size(); ++d) {
+        auto* device = static_cast<IVMSDataDevNode*>(devices.at(d));
         // Hidden, so are all its children: a narrower text finds nothing there.
         if (narrower && device->IsFilteredOut())
             continue;
         bool anyShown = false;
-        for (int c = 0; c < device->ChildCount(); ++c) {
-            IVMSDataDevNode* child = device->ChildAt(c);
+        bool anyToldShown = false;
+        for (IVMSData* item : device->GetChildren()->GetTable()) {
+            auto* child = static_cast<IVMSDataDevNode*>(item);
+            anyToldShown |= !child->RowHidden();
             if (child->IsFilteredOut() ? narrower : wider) {
                 anyShown |= !child->IsFilteredOut();
                 continue;
             }
-            const bool shown = child->GetText().contains(t, Qt::CaseSensitive);
+            const bool shown = child->TextContains(t, Qt::CaseSensitive);
             anyShown |= shown;
             if (child->IsFilteredOut() == shown) {
                 child->SetFilteredOut(!shown);
@@ -186,13 +214,21 @@ void DornDeviceTreeView::Filter(const QString& text)
         }
         const QModelIndex deviceIndex = m_model->index(d, 0);
         if (!wider || device->IsFilteredOut()) {
-            const bool hidden = !anyShown && !device->GetText().contains(t, Qt::CaseInsensitive);
+            const bool hidden = !anyShown && !device->TextContains(t, Qt::CaseInsensitive);
             if (device->IsFilteredOut() != hidden) {
                 device->SetFilteredOut(hidden);
                 setRowHidden(d, QModelIndex(), hidden);
             }
         }
-        if (device->ChildrenStale() && !device->IsFilteredOut() && isExpanded(deviceIndex))
+        if (device->IsFilteredOut())
+            continue;
+        if (anyShown && device->IsEmptied())
+            Refill(deviceIndex, device);
+        else if (!anyShown && !device->IsEmptied() && device->ChildCount() > 0)
+            Empty(deviceIndex, device);
+        // A closed device shows a branch while the view holds one of its children shown: when
+        // it holds none (they were told hidden before), it is told them now.
+        if (device->ChildrenStale() && (isExpanded(deviceIndex) || (anyShown && !anyToldShown)))
             ShowFilteredChildren(deviceIndex);
     }
     m_filterText = t;
@@ -211,19 +247,102 @@ void DornDeviceTreeView::ShowFilteredChildren(const QModelIndex& deviceIndex)
     if (!device || !device->ChildrenStale())
         return;
     device->SetChildrenStale(false);
-    for (int c = 0; c < device->ChildCount(); ++c) {
-        const bool hidden = device->ChildAt(c)->IsFilteredOut();
-        if (isRowHidden(c, deviceIndex) != hidden)
-            setRowHidden(c, deviceIndex, hidden);
+    const QVector<IVMSData*>& children = device->GetChildren()->GetTable();
+    const int count = children.size();
+    QVector<QPersistentModelIndex>* rows = nullptr;
+    for (int c = 0; c < count; ++c) {
+        auto* child = static_cast<IVMSDataDevNode*>(children.at(c));
+        const bool hidden = child->IsFilteredOut();
+        if (child->RowHidden() == hidden)
+            continue;
+        if (!rows) {
+            rows = &m_childRows[device];
+            if (rows->size() != count) {
+                rows->clear();
+                rows->reserve(count);
+                for (int r = 0; r < count; ++r)
+                    rows->append(QPersistentModelIndex(m_model->index(r, 0, deviceIndex)));
+            }
+        }
+        setRowHidden(c, deviceIndex, hidden);
+        child->SetRowHidden(hidden);
     }
+}
+
+void DornDeviceTreeView::Empty(const QModelIndex& deviceIndex, IVMSDataDevNode* device)
+{
+    // With a relayout pending, the view only forgets the row's expansion. The row is closed
+    // before it says it has no children: the view does not close a row without children.
+    scheduleDelayedItemsLayout();
+    const bool open = isExpanded(deviceIndex);
+    if (open)
+        collapse(deviceIndex);
+    device->SetEmptied(true);
+    device->SetFolded(open);
+}
+
+void DornDeviceTreeView::Refill(const QModelIndex& deviceIndex, IVMSDataDevNode* device)
+{
+    scheduleDelayedItemsLayout();
+    device->SetEmptied(false);
+    device->SetChildrenStale(true);
+    if (device->IsFolded()) {
+        device->SetFolded(false);
+        // Tells the view the children's states on the way (expanded).
+        expand(deviceIndex);
+    }
+}
+
+IVMSDataDevNode* DornDeviceTreeView::EmptiedDevice(const QModelIndex& index) const
+{
+    IVMSDataDevNode* node = m_model->NodeFromIndex(index);
+    return node && node->IsEmptied() ? node : nullptr;
 }
 
 void DornDeviceTreeView::expandAll()
 {
     IVMSDataDevNode* root = m_model->GetRootNode();
-    for (int d = 0; root && d < root->ChildCount(); ++d)
-        ShowFilteredChildren(m_model->index(d, 0));
+    for (int d = 0; root && d < root->ChildCount(); ++d) {
+        IVMSDataDevNode* device = root->ChildAt(d);
+        if (!device->IsEmptied())
+            ShowFilteredChildren(m_model->index(d, 0));
+        else if (!device->IsFilteredOut())
+            device->SetFolded(true);
+    }
     QTreeView::expandAll();
+}
+
+void DornDeviceTreeView::collapseAll()
+{
+    IVMSDataDevNode* root = m_model->GetRootNode();
+    for (int d = 0; root && d < root->ChildCount(); ++d)
+        root->ChildAt(d)->SetFolded(false);
+    QTreeView::collapseAll();
+}
+
+QModelIndex DornDeviceTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // Left closes an open row while the view is scrolled fully left and keeps the cursor on
+    // it; a folded one counts as open.
+    const CursorAction close = isRightToLeft() ? MoveRight : MoveLeft;
+    const QModelIndex current = currentIndex();
+    IVMSDataDevNode* device = EmptiedDevice(current);
+    if (cursorAction == close && device && device->IsFolded() && itemsExpandable()
+        && horizontalScrollBar()->value() == horizontalScrollBar()->minimum()) {
+        device->SetFolded(false);
+        return current;
+    }
+    return INFRA::DragableTreeView::moveCursor(cursorAction, modifiers);
+}
+
+void DornDeviceTreeView::keyPressEvent(QKeyEvent* event)
+{
+    IVMSDataDevNode* device = itemsExpandable() ? EmptiedDevice(currentIndex()) : nullptr;
+    if (device && event->key() == Qt::Key_Minus)
+        device->SetFolded(false);
+    else if (device && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Asterisk))
+        device->SetFolded(true);
+    INFRA::DragableTreeView::keyPressEvent(event);
 }
 
 bool DornDeviceTreeView::ContainsDevice(IVMSData* object) const

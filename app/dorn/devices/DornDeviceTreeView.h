@@ -2,10 +2,15 @@
 
 #include <SightInfra/DragableTreeView.h>
 
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QVector>
+
 class DevNodeCreator;
 class DeviceTreeModel;
 class IVMSData;
 class IVMSDataDEV;
+class IVMSDataDevNode;
 class IVMSList;
 
 // The draggable device tree: owns its model and its node creator, is fed devices and change
@@ -38,7 +43,10 @@ public:
     // Hides the device and child rows that do not match text (trimmed); empty shows all. The
     // children of a collapsed or hidden device are hidden or shown when it is expanded and
     // shown, so a keystroke costs the rows one sees: ask IsFilteredOut, not isRowHidden, for
-    // the children of such a device.
+    // the children of such a device. A shown device none of whose children matches has no
+    // branch and, when it was expanded, is held collapsed until a child matches again
+    // (isExpanded is false meanwhile; expand and collapse leave it as it is, the keys and
+    // expandAll/collapseAll of this class count).
     void Filter(const QString& text);
     // Whether the last filter hid the row of index (a row of this view's model).
     bool IsFilteredOut(const QModelIndex& index) const;
@@ -47,12 +55,30 @@ public:
     DornDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
 
 public slots:
-    // Tells the view the children's filter states first, then expands every row.
+    // Tells the view the children's filter states first, then expands every row; a device
+    // whose children all fail the filter counts as open from then on.
     void expandAll();
+    // Collapses every row, emptied devices too.
+    void collapseAll();
+
+protected:
+    // Left, minus, plus and asterisk close or open an emptied device as they would any other
+    // (it opens, or stays closed, once a child passes the filter).
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Brings the hidden state of a device's child rows in line with their filter states.
     void ShowFilteredChildren(const QModelIndex& deviceIndex);
+    // A shown device none of whose children passes the filter is emptied: the view is told it
+    // has no children, and an open one is held closed (folded) instead of being told that each
+    // child is hidden, so a keystroke that empties every device of a large open tree costs a
+    // row per device, not one per child.
+    void Empty(const QModelIndex& deviceIndex, IVMSDataDevNode* device);
+    // Ends the emptied state when a child passes or is added: a folded device opens again (its
+    // children's states told on the way), a closed one gets its branch back.
+    void Refill(const QModelIndex& deviceIndex, IVMSDataDevNode* device);
+    IVMSDataDevNode* EmptiedDevice(const QModelIndex& index) const;
 
     DeviceTreeModel* m_model = nullptr;
     DevNodeCreator* m_creator = nullptr;
@@ -60,4 +86,10 @@ private:
     // added or changed since then may not match it).
     QString m_filterText;
     bool m_filterCurrent = false;
+    // A persistent index for each child row of the devices whose children the view was told
+    // filter states, by device. The view keeps its hidden rows by persistent index: with one
+    // held here for every such row, hiding or showing a row finds it instead of making a new
+    // one and dropping it again, much of the cost of a keystroke that changes
+    // thousands of rows. Dropped before the rows go, rebuilt when the count changes.
+    QHash<const IVMSDataDevNode*, QVector<QPersistentModelIndex>> m_childRows;
 };

@@ -43,6 +43,19 @@ QString IVMSDataDevNode::GetVMSDataText(IVMSData* data)
     return {};
 }
 
+bool IVMSDataDevNode::TextContains(const QString& text, Qt::CaseSensitivity cs) const
+{
+    if (!m_data)
+        return text.isEmpty();
+    switch (m_data->GetObjectID()) {
+    case IVMSDataDEV::TypeId: return static_cast<const IVMSDataDEV*>(m_data)->GetName().contains(text, cs);
+    case IVMSDataCHN::TypeId: return static_cast<const IVMSDataCHN*>(m_data)->GetChnName().contains(text, cs);
+    case IVMSDataPORT::TypeId: return static_cast<const IVMSDataPORT*>(m_data)->GetPortName().contains(text, cs);
+    case IVMSDataIPS::TypeId: return static_cast<const IVMSDataIPS*>(m_data)->GetChnName().contains(text, cs);
+    default: return text.isEmpty();
+    }
+}
+
 int IVMSDataDevNode::GetVMSDataStatus(IVMSData* data)
 {
     if (auto* dev = VMSDataCast<IVMSDataDEV>(data))

@@ -40,6 +40,9 @@ public:
 
     QByteArray GetName() const { return GetVMSDataName(m_data); }
     QString GetText() const { return GetVMSDataText(m_data); }
+    // Whether the text the tree shows holds text, read in place (the tree's filter asks this of
+    // every row on a keystroke).
+    bool TextContains(const QString& text, Qt::CaseSensitivity cs) const;
     // Whether the tree's filter hid this row last (what the view was told, kept beside the row
     // so that a keystroke only touches the rows whose state changes).
     bool IsFilteredOut() const { return m_filteredOut; }
@@ -48,6 +51,18 @@ public:
     // view was not told yet (it is when the row is expanded).
     bool ChildrenStale() const { return m_childrenStale; }
     void SetChildrenStale(bool stale) { m_childrenStale = stale; }
+    // Whether the view was last told to hide this child row, so that bringing a device's
+    // children in line with their filter states asks the view nothing.
+    bool RowHidden() const { return m_rowHidden; }
+    void SetRowHidden(bool hidden) { m_rowHidden = hidden; }
+    // Whether none of this shown device's children passes the filter: the view is told the
+    // row has no children (no branch to open) instead of being told each child is hidden.
+    bool IsEmptied() const { return m_emptied; }
+    void SetEmptied(bool emptied) { m_emptied = emptied; }
+    // Whether the emptied device counts as open: the view holds it closed and it opens again
+    // when one of its children passes.
+    bool IsFolded() const { return m_folded; }
+    void SetFolded(bool folded) { m_folded = folded; }
     int GetStatus() const { return GetVMSDataStatus(m_data); }
     int GetChannelIndex() const;
     unsigned GetDeviceId() const;
@@ -68,6 +83,9 @@ private:
     int m_row = -1; // position among the parent's children
     bool m_filteredOut = false;
     bool m_childrenStale = false;
+    bool m_rowHidden = false;
+    bool m_emptied = false;
+    bool m_folded = false;
     IVMSData* m_data = nullptr;
     IVMSArray* m_children;
 };

@@ -581,6 +581,181 @@ private slots:
         QCOMPARE(visibleRows(view), allRows(model));
     }
 
+    // The same with every device expanded, where each keystroke tells the view the state of
+    // every child row it changes: rows inserted, removed and cleared between keystrokes keep
+    // what the view shows in line with the filter.
+    void expandedFilterFollowsTreeChanges()
+    {
+        DornDeviceTreeView view;
+        view.SetNodeFlags(0x04);
+        view.AddDevices(store.Cameras().Get());
+        view.expandAll();
+        DeviceTreeModel* model = view.GetModel();
+        view.Filter("x");
+        QCOMPARE(visibleRows(view), QStringList{"Gate:x"});
+        view.Filter("cam");
+        QCOMPARE(visibleRows(view), (QStringList{"Cam-A:cam1", "Gate:gate cam"}));
+
+        // An inserted channel is shown; the rows after it keep their states.
+        const QModelIndex gate = model->IndexOfDevice(int(store.ids["Gate"]));
+        model->InsertNodeSorted(gate, channelNode(store.ids["Gate"], 1).Get());
+        QCOMPARE(visibleRows(view), (QStringList{"Cam-A:cam1", "Gate:gate cam,ch1"}));
+        view.Filter("ch");
+        QCOMPARE(visibleRows(view), QStringList{"Gate:ch1"});
+
+        KelRefPtr<IVMSDataDEV> camA = store.Device("Cam-A");
+        QCOMPARE(view.RemoveDevice(camA.Get()), 0);
+        QCOMPARE(visibleRows(view), QStringList{"Gate:ch1"});
+        view.Filter("a");
+        QCOMPARE(visibleRows(view), (QStringList{"Gate:gate cam", "Face:face.(1)"}));
+        view.Filter(QString());
+        QCOMPARE(visibleRows(view), allRows(model));
+
+        // Cleared and filled again: the new rows start shown and follow the next keystroke.
+        view.Filter("door");
+        QVERIFY(view.Clear());
+        view.AddDevices(store.Cameras().Get());
+        view.expandAll();
+        QCOMPARE(visibleRows(view), allRows(model));
+        view.Filter("doo");
+        QCOMPARE(visibleRows(view), QStringList{"Cam-A:door"});
+        view.Filter("gate");
+        QCOMPARE(visibleRows(view), QStringList{"Gate:gate cam"});
+    }
+
+    // An open device whose children all fail the filter, shown for its own name, shows no
+    // children; once the filter lets them through it is open again, unless it was closed
+    // meanwhile. A closed device stays closed.
+    void expansionKeptAcrossKeystrokes_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("gateOpen");
+        QTest::addColumn<bool>("camOpen");
+        QTest::newRow("nothing") << "" << true << false;
+        QTest::newRow("left") << "left" << false << false;
+        QTest::newRow("minus") << "minus" << false << false;
+        QTest::newRow("right") << "right" << true << false;
+        QTest::newRow("plus") << "plus" << true << false;
+        QTest::newRow("collapse all") << "collapseAll" << false << false;
+        QTest::newRow("expand all") << "expandAll" << true << false;
+    }
+    void expansionKeptAcrossKeystrokes()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, gateOpen);
+        QFETCH(bool, camOpen);
+        DornDeviceTreeView view;
+        view.SetNodeFlags(0x04);
+        view.AddDevice(store.Device("Gate").Get());
+        view.AddDevice(store.Device("Cam-A").Get());
+        view.resize(275, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QAbstractItemModel* model = view.model();
+        const QModelIndex gate = model->index(0, 0);
+        const QModelIndex cam = model->index(1, 0);
+        view.expand(gate);
+        view.setCurrentIndex(gate);
+
+        view.Filter("GATE");
+        QCOMPARE(visibleRows(view), QStringList{"Gate:"});
+        QVERIFY(!view.indexBelow(gate).isValid());
+        QVERIFY(!view.visualRect(model->index(0, 0, gate)).isValid());
+        if (action == "left")
+            QTest::keyClick(&view, Qt::Key_Left);
+        else if (action == "minus")
+            QTest::keyClick(&view, Qt::Key_Minus);
+        else if (action == "right")
+            QTest::keyClick(&view, Qt::Key_Right);
+        else if (action == "plus")
+            QTest::keyClick(&view, Qt::Key_Plus);
+        else if (action == "collapseAll")
+            view.collapseAll();
+        else if (action == "expandAll")
+            view.expandAll();
+        QCOMPARE(view.currentIndex(), gate);
+        QCOMPARE(visibleRows(view), QStringList{"Gate:"});
+        QVERIFY(!view.indexBelow(gate).isValid());
+
+        view.Filter(QString());
+        QCOMPARE(view.isExpanded(gate), gateOpen);
+        QCOMPARE(view.isExpanded(cam), camOpen);
+        QCOMPARE(view.visualRect(model->index(1, 0, gate)).isValid(), gateOpen);
+        QCOMPARE(visibleRows(view), allRows(model));
+    }
+
+    // The same open device under later keystrokes and rows added meanwhile: it opens as soon
+    // as it has a child to show.
+    void emptiedDeviceOpensForItsChildren()
+    {
+        DornDeviceTreeView view;
+        view.SetNodeFlags(0x04);
+        view.AddDevices(store.Cameras().Get());
+        view.expandAll();
+        DeviceTreeModel* model = view.GetModel();
+        const QModelIndex gate = model->IndexOfDevice(int(store.ids["Gate"]));
+        view.Filter("GATE");
+        QCOMPARE(visibleRows(view), QStringList{"Gate:"});
+        view.Filter("zzz");
+        QCOMPARE(visibleRows(view), QStringList{});
+        view.Filter("x");
+        QVERIFY(view.isExpanded(gate));
+        QCOMPARE(visibleRows(view), QStringList{"Gate:x"});
+
+        view.Filter("GATE");
+        QCOMPARE(visibleRows(view), QStringList{"Gate:"});
+        model->InsertNodeSorted(gate, channelNode(store.ids["Gate"], 1).Get());
+        QVERIFY(view.isExpanded(gate));
+        QCOMPARE(visibleRows(view), QStringList{"Gate:ch1"});
+        view.Filter("GAT");
+        QCOMPARE(visibleRows(view), QStringList{"Gate:"});
+        view.Filter(QString());
+        QVERIFY(view.isExpanded(gate));
+        QCOMPARE(visibleRows(view), allRows(model));
+    }
+
+    // A shown device has a branch to open exactly when one of its children passes the filter,
+    // whether it was open or closed while the filter emptied it.
+    void branchShowsWhetherChildrenPass_data()
+    {
+        QTest::addColumn<bool>("openFirst");
+        QTest::newRow("closed") << false;
+        QTest::newRow("open, then closed") << true;
+    }
+    void branchShowsWhetherChildrenPass()
+    {
+        QFETCH(bool, openFirst);
+        DornDeviceTreeView view;
+        view.SetNodeFlags(0x04);
+        view.AddDevice(store.Device("Gate").Get());
+        view.resize(275, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QModelIndex gate = view.model()->index(0, 0);
+        auto clickBranch = [&] {
+            const QRect rect = view.visualRect(gate);
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                              QPoint(rect.left() - view.indentation() / 2, rect.center().y()));
+        };
+        view.setCurrentIndex(gate);
+        if (openFirst)
+            view.expand(gate);
+        view.Filter("GATE");
+        if (openFirst)
+            QTest::keyClick(&view, Qt::Key_Left);
+        QCOMPARE(visibleRows(view), QStringList{"Gate:"});
+        // Nothing to open.
+        clickBranch();
+        QVERIFY(!view.isExpanded(gate));
+        QVERIFY(!view.indexBelow(gate).isValid());
+
+        view.Filter(QString());
+        clickBranch();
+        QVERIFY(view.isExpanded(gate));
+        QCOMPARE(view.indexBelow(gate), view.model()->index(0, 0, gate));
+        QCOMPARE(visibleRows(view), QStringList{"Gate:gate cam,x"});
+    }
+
     // --- drag message ---
     void dragMessage_data()
     {
