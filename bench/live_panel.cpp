@@ -4,7 +4,8 @@
 //   presented    pictures the render views painted against the frames the engine passed to
 //                the cells (goal >= 99 % at 16, >= 98 % at 64);
 //   stall        the worst lateness of a 1 ms UI-thread timer while the cells open and while they
-//                play (goal <= 16 ms each);
+//                play (goal <= 16 ms each); the UI thread runs its event loop throughout, asleep
+//                while nothing is due, as the program's does;
 //   first frame  of one cell opened alone, against a bare engine player on the same stream in
 //                the same run (goal <= 300 ms);
 //   64 at once   each cell's first picture after the panel opened all 64, five runs (the last
@@ -35,6 +36,7 @@
 #include <QMap>
 #include <QPixmap>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -46,6 +48,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -252,12 +255,32 @@ double CpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Runs the event loop as the program's UI thread does, asleep while nothing is due, until done()
+// holds (looked at every millisecond) or ms passed; whether it holds. A loop that polled for
+// events without sleeping would keep the thread on the CPU all the time, and the scheduler then
+// treats it as a thread that uses up its share: it waits behind the engine's threads each time
+// it wakes, which the program's UI thread does not.
+bool RunUntil(const std::function<bool()>& done, int ms)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return done();
+}
+
 void Spin(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    RunUntil([] { return false; }, ms);
 }
 
 PreviewCellInfo Info(const Channel& c)
@@ -277,9 +300,7 @@ double BareFirstFrame(const QString& url)
     KelPlayerCreate(&player, KelPlayerWindow(&view), nullptr);
     double ms = -1;
     if (KelPlayerOpen(player, url.toUtf8().constData(), 0) == 0 && KelPlayerStart(player) == 0) {
-        while (t.elapsed() < 10000 && SightInfraTest::PresentedFrames(&view) == 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (SightInfraTest::PresentedFrames(&view) > 0)
+        if (RunUntil([&] { return SightInfraTest::PresentedFrames(&view) > 0; }, 10000))
             ms = t.nsecsElapsed() / 1e6;
     }
     KelPlayerDelete(player);
@@ -297,9 +318,7 @@ double CellFirstFrame(const Channel& c)
     QElapsedTimer t;
     t.start();
     panel.OpenChannels(0, PreviewCellInfos{Info(c)});
-    while (t.elapsed() < 10000 && panel.At(0)->Presented() == 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    const double ms = panel.At(0)->Presented() > 0 ? t.nsecsElapsed() / 1e6 : -1;
+    const double ms = RunUntil([&] { return panel.At(0)->Presented() > 0; }, 10000) ? t.nsecsElapsed() / 1e6 : -1;
     panel.ResetCells();
     return ms;
 }
@@ -338,15 +357,17 @@ OpenRun OpenAll(BenchPanel* panel, int cells, const QList<Channel>& channels, Ev
     run.openCallMs = opened.nsecsElapsed() / 1e6;
     run.first = QVector<double>(cells, -1);
     int playing = 0;
-    while (playing < cells && opened.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        for (int i = 0; i < cells; ++i) {
-            if (run.first[i] < 0 && panel->At(i)->Presented() > 0) {
-                run.first[i] = opened.nsecsElapsed() / 1e6;
-                ++playing;
+    RunUntil(
+        [&] {
+            for (int i = 0; i < cells; ++i) {
+                if (run.first[i] < 0 && panel->At(i)->Presented() > 0) {
+                    run.first[i] = opened.nsecsElapsed() / 1e6;
+                    ++playing;
+                }
             }
-        }
-    }
+            return playing == cells;
+        },
+        60000);
     run.stallMs = stall->WorstMs();
     run.stallCpuMs = stall->WorstCpuMs();
     if (sampler)
