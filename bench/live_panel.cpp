@@ -32,6 +32,7 @@
 #include <test/SightInfraTest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QPixmap>
@@ -140,7 +141,10 @@ private:
 
 // While the UI thread's timer is late by more than 8 ms, what the thread is doing, sampled from
 // /proc every 2 ms (BENCH_DETAIL=1): R runnable but without a core, S in a system call (its
-// number: 202 futex, a lock; 7 poll), counted over the run.
+// number: 202 futex, a lock; 7 poll), counted over the run; while it waits for a core, how many
+// of the process's other threads are runnable, by thread name (the engine's players are
+// "KelPlayer", the opens run on "Thread (pooled)", the in-process simulator's threads have names
+// of their own).
 class StallSampler
 {
 public:
@@ -166,8 +170,26 @@ public:
                 }
                 if (call.open(QIODevice::ReadOnly))
                     number = call.readAll().split(' ').value(0).trimmed();
+                // Waiting for a core: which of the process's threads are runnable meanwhile.
+                QMap<QByteArray, int> others;
+                if (state == "R") {
+                    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+                    for (const QString& task : tasks) {
+                        if (task.toInt() == m_tid || task.toInt() == int(syscall(SYS_gettid)))
+                            continue;
+                        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+                        if (!f.open(QIODevice::ReadOnly))
+                            continue;
+                        const QByteArray t = f.readAll();
+                        const int open = t.indexOf('('), close = t.lastIndexOf(')');
+                        if (open > 0 && close > open && t.mid(close + 2, 1) == "R")
+                            ++others[t.mid(open + 1, close - open - 1)];
+                    }
+                }
                 std::lock_guard<std::mutex> l(m_mutex);
                 ++m_counts[state + (state == "R" ? QByteArray() : " " + number)];
+                for (auto it = others.begin(); it != others.end(); ++it)
+                    m_runnable[it.key()] += it.value();
             }
         });
     }
@@ -183,6 +205,13 @@ public:
         for (auto it = m_counts.begin(); it != m_counts.end(); ++it)
             std::printf(" [%s] %d", it.key().constData(), it.value());
         std::printf("\n");
+        const int waiting = m_counts.value("R");
+        if (waiting > 0 && !m_runnable.isEmpty()) {
+            std::printf("   the process's other threads runnable meanwhile (on average):");
+            for (auto it = m_runnable.begin(); it != m_runnable.end(); ++it)
+                std::printf(" [%s] %.1f", it.key().constData(), double(it.value()) / waiting);
+            std::printf("\n");
+        }
     }
 
 private:
@@ -192,6 +221,7 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     QMap<QByteArray, int> m_counts;
+    QMap<QByteArray, int> m_runnable; // thread name: runnable in the samples the UI thread waited for a core
 };
 
 // Where the UI thread's time goes: each event's delivery, by receiver class and event type

@@ -1032,6 +1032,8 @@ void PlayerImpl::Run()
         std::lock_guard<std::mutex> l(m_mutex);
         m_runThread = pthread_self();
     }
+    // Named for the tools that list a process's threads (a thread takes its creator's name).
+    pthread_setname_np(pthread_self(), "KelPlayer");
     if (!m_fmt && !WaitForSource())
         return;
     AVPacket* pkt = av_packet_alloc();
