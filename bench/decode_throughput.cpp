@@ -5,7 +5,8 @@
 // played once and played five times in a row (-stream_loop); the difference over the extra
 // frames is its decode cost per frame without the program's start-up. Also as many ffmpeg
 // decodes side by side as the engine has streams, which shows what decoding that many streams at
-// once costs any decoder (shared caches and memory bandwidth).
+// once costs any decoder (shared caches and memory bandwidth); and as many paced at the file's
+// rate (-re), as the engine's players are, which also shows what sleeping between pictures costs.
 // Engine: 32 players at normal speed, each shown (painted) in its own visible cell, first at
 // 480 x 270 then at 240 x 135; the process's CPU time over the play time the players advanced
 // (on a loaded machine they may fall behind real time), while the pictures painted are counted.
@@ -21,10 +22,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <sys/resource.h>
@@ -91,6 +94,31 @@ double FfmpegCpu(const QString& ffmpeg, const QString& file, int plays, int atOn
     return CpuSeconds(RUSAGE_CHILDREN) - before;
 }
 
+// CPU seconds per second of play of `ffmpeg -threads 1 -re` decoding the file at its own rate,
+// as the engine's players do, `atOnce` such decodes side by side: the run for `seconds` less the
+// run for three, over the difference (so without the program's start-up), per decode.
+double FfmpegPacedCpu(const QString& ffmpeg, const QString& file, int seconds, int atOnce)
+{
+    auto run = [&](int secs) {
+        const QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                               QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-re"),
+                               QStringLiteral("-t"), QString::number(secs), QStringLiteral("-i"), file,
+                               QStringLiteral("-an"), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
+        const double before = CpuSeconds(RUSAGE_CHILDREN);
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < atOnce; ++i) {
+            runs.emplace_back(new QProcess);
+            runs.back()->start(ffmpeg, args);
+        }
+        for (auto& r : runs)
+            r->waitForFinished(-1);
+        return CpuSeconds(RUSAGE_CHILDREN) - before;
+    };
+    const double shorter = run(3);
+    const double longer = run(seconds);
+    return longer > shorter ? (longer - shorter) / (seconds - 3) / atOnce : 0;
+}
+
 KEL_PLAYER OpenPlayer(const QString& file, QWidget* cell)
 {
     CKelFileDescList list(true);
@@ -107,14 +135,12 @@ KEL_PLAYER OpenPlayer(const QString& file, QWidget* cell)
     return p;
 }
 
+// The event loop for ms, asleep while nothing is due, as the program's UI thread runs it.
 void Spin(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 struct EngineRun
@@ -207,7 +233,7 @@ int main(int argc, char** argv)
     const int cores = QThread::idealThreadCount();
     std::printf("file: %s, %d frames at %.0f fps; cores: %d\n", qPrintable(QFileInfo(file).fileName()), frames, fps, cores);
 
-    double basePerStream = 0, sideBySidePerStream = 0;
+    double basePerStream = 0, sideBySidePerStream = 0, pacedPerStream = 0;
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty()) {
         std::printf("ffmpeg program not available: no baseline, engine figures only\n");
@@ -234,6 +260,17 @@ int main(int argc, char** argv)
             std::printf("ffmpeg -threads 1, %d side by side: %.3f core per stream (%.2f x one alone)\n", n,
                         sideBySidePerStream, sideBySidePerStream / basePerStream);
         }
+        // A decode paced at the stream's rate sleeps between its pictures, and each picture then
+        // finds the caches cold: it costs more than one decoded flat out. The engine's players
+        // are paced; so are these, side by side as many as the engine has streams.
+        const double pacedSecs = std::min(11.0, frames / fps - 1);
+        if (pacedSecs > 4) {
+            pacedPerStream = FfmpegPacedCpu(ffmpeg, file, int(pacedSecs), n);
+            if (pacedPerStream > 0)
+                std::printf("ffmpeg -threads 1 -re (paced at %.0f fps), %d side by side: %.3f core per stream (%.2f x one alone "
+                            "flat out)\n",
+                            fps, n, pacedPerStream, pacedPerStream / basePerStream);
+        }
     }
     for (const QSize cell : {QSize(480, 270), QSize(240, 135)}) {
         const EngineRun r = Engine(file, n, cell, fps, frames);
@@ -245,6 +282,8 @@ int main(int argc, char** argv)
             std::printf("; ratio to ffmpeg %.2f (goal <= 1.25)", r.coresPerStream / basePerStream);
         if (sideBySidePerStream > 0)
             std::printf(", to ffmpeg's %d side by side %.2f", n, r.coresPerStream / sideBySidePerStream);
+        if (pacedPerStream > 0)
+            std::printf(", to ffmpeg's %d paced %.2f", n, r.coresPerStream / pacedPerStream);
         std::printf("\n");
         std::fflush(stdout);
     }

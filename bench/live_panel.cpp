@@ -4,7 +4,8 @@
 //   presented    pictures the render views painted against the frames the engine passed to
 //                the cells (goal >= 99 % at 16, >= 98 % at 64);
 //   stall        the worst lateness of a 1 ms UI-thread timer while the cells open and while they
-//                play (goal <= 16 ms each);
+//                play (goal <= 16 ms each); the UI thread runs its event loop throughout, asleep
+//                while nothing is due, as the program's does;
 //   first frame  of one cell opened alone, against a bare engine player on the same stream in
 //                the same run (goal <= 300 ms);
 //   64 at once   each cell's first picture after the panel opened all 64, five runs (the last
@@ -31,10 +32,12 @@
 #include <test/SightInfraTest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QPixmap>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -46,6 +49,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -137,7 +141,10 @@ private:
 
 // While the UI thread's timer is late by more than 8 ms, what the thread is doing, sampled from
 // /proc every 2 ms (BENCH_DETAIL=1): R runnable but without a core, S in a system call (its
-// number: 202 futex, a lock; 7 poll), counted over the run.
+// number: 202 futex, a lock; 7 poll), counted over the run; while it waits for a core, how many
+// of the process's other threads are runnable, by thread name (the engine's players are
+// "KelPlayer", the opens run on "Thread (pooled)", the in-process simulator's threads have names
+// of their own).
 class StallSampler
 {
 public:
@@ -163,8 +170,26 @@ public:
                 }
                 if (call.open(QIODevice::ReadOnly))
                     number = call.readAll().split(' ').value(0).trimmed();
+                // Waiting for a core: which of the process's threads are runnable meanwhile.
+                QMap<QByteArray, int> others;
+                if (state == "R") {
+                    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+                    for (const QString& task : tasks) {
+                        if (task.toInt() == m_tid || task.toInt() == int(syscall(SYS_gettid)))
+                            continue;
+                        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+                        if (!f.open(QIODevice::ReadOnly))
+                            continue;
+                        const QByteArray t = f.readAll();
+                        const int open = t.indexOf('('), close = t.lastIndexOf(')');
+                        if (open > 0 && close > open && t.mid(close + 2, 1) == "R")
+                            ++others[t.mid(open + 1, close - open - 1)];
+                    }
+                }
                 std::lock_guard<std::mutex> l(m_mutex);
                 ++m_counts[state + (state == "R" ? QByteArray() : " " + number)];
+                for (auto it = others.begin(); it != others.end(); ++it)
+                    m_runnable[it.key()] += it.value();
             }
         });
     }
@@ -180,6 +205,13 @@ public:
         for (auto it = m_counts.begin(); it != m_counts.end(); ++it)
             std::printf(" [%s] %d", it.key().constData(), it.value());
         std::printf("\n");
+        const int waiting = m_counts.value("R");
+        if (waiting > 0 && !m_runnable.isEmpty()) {
+            std::printf("   the process's other threads runnable meanwhile (on average):");
+            for (auto it = m_runnable.begin(); it != m_runnable.end(); ++it)
+                std::printf(" [%s] %.1f", it.key().constData(), double(it.value()) / waiting);
+            std::printf("\n");
+        }
     }
 
 private:
@@ -189,6 +221,7 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     QMap<QByteArray, int> m_counts;
+    QMap<QByteArray, int> m_runnable; // thread name: runnable in the samples the UI thread waited for a core
 };
 
 // Where the UI thread's time goes: each event's delivery, by receiver class and event type
@@ -252,12 +285,32 @@ double CpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Runs the event loop as the program's UI thread does, asleep while nothing is due, until done()
+// holds (looked at every millisecond) or ms passed; whether it holds. A loop that polled for
+// events without sleeping would keep the thread on the CPU all the time, and the scheduler then
+// treats it as a thread that uses up its share: it waits behind the engine's threads each time
+// it wakes, which the program's UI thread does not.
+bool RunUntil(const std::function<bool()>& done, int ms)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return done();
+}
+
 void Spin(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    RunUntil([] { return false; }, ms);
 }
 
 PreviewCellInfo Info(const Channel& c)
@@ -277,9 +330,7 @@ double BareFirstFrame(const QString& url)
     KelPlayerCreate(&player, KelPlayerWindow(&view), nullptr);
     double ms = -1;
     if (KelPlayerOpen(player, url.toUtf8().constData(), 0) == 0 && KelPlayerStart(player) == 0) {
-        while (t.elapsed() < 10000 && SightInfraTest::PresentedFrames(&view) == 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (SightInfraTest::PresentedFrames(&view) > 0)
+        if (RunUntil([&] { return SightInfraTest::PresentedFrames(&view) > 0; }, 10000))
             ms = t.nsecsElapsed() / 1e6;
     }
     KelPlayerDelete(player);
@@ -297,9 +348,7 @@ double CellFirstFrame(const Channel& c)
     QElapsedTimer t;
     t.start();
     panel.OpenChannels(0, PreviewCellInfos{Info(c)});
-    while (t.elapsed() < 10000 && panel.At(0)->Presented() == 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    const double ms = panel.At(0)->Presented() > 0 ? t.nsecsElapsed() / 1e6 : -1;
+    const double ms = RunUntil([&] { return panel.At(0)->Presented() > 0; }, 10000) ? t.nsecsElapsed() / 1e6 : -1;
     panel.ResetCells();
     return ms;
 }
@@ -338,15 +387,17 @@ OpenRun OpenAll(BenchPanel* panel, int cells, const QList<Channel>& channels, Ev
     run.openCallMs = opened.nsecsElapsed() / 1e6;
     run.first = QVector<double>(cells, -1);
     int playing = 0;
-    while (playing < cells && opened.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        for (int i = 0; i < cells; ++i) {
-            if (run.first[i] < 0 && panel->At(i)->Presented() > 0) {
-                run.first[i] = opened.nsecsElapsed() / 1e6;
-                ++playing;
+    RunUntil(
+        [&] {
+            for (int i = 0; i < cells; ++i) {
+                if (run.first[i] < 0 && panel->At(i)->Presented() > 0) {
+                    run.first[i] = opened.nsecsElapsed() / 1e6;
+                    ++playing;
+                }
             }
-        }
-    }
+            return playing == cells;
+        },
+        60000);
     run.stallMs = stall->WorstMs();
     run.stallCpuMs = stall->WorstCpuMs();
     if (sampler)

@@ -29,6 +29,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -761,7 +762,7 @@ void PlayerImpl::ShowFrame(const AVFrame* frame)
     if (size.isEmpty())
         return;
     // Three buffers: one shown, one waiting to be painted, one being filled.
-    QImage* slot = &m_ring[m_ringNext];
+    Picture* slot = &m_ring[m_ringNext];
     m_ringNext = (m_ringNext + 1) % 3;
     m_surface->Present(ConvertSmall(frame, size, slot), QSize(frame->width, frame->height));
 }
@@ -773,54 +774,73 @@ void FreePicture(void* bits)
 }
 } // namespace
 
-QImage PlayerImpl::ConvertSmall(const AVFrame* f, QSize size, QImage* into)
+QImage PlayerImpl::ConvertSmall(const AVFrame* f, QSize size, Picture* into)
 {
     // One swscale pass that scales and converts runs its generic path for every picture element
     // it makes; for a cell at most half the frame's size, scaling the frame's planes first and
     // converting the small planes with the unscaled converter costs about half as much.
     const bool planar = f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P;
     const int ow = size.width(), oh = size.height();
+    auto generic = [&] {
+        QImage img = Convert(f, size, &m_sws, &into->image);
+        into->lines = into->image.height();
+        return img;
+    };
     if (!planar || ow * 2 > f->width || oh * 2 > f->height)
-        return Convert(f, size, &m_sws, into);
-    if (!m_small || m_small->width != ow || m_small->height != oh || m_small->format != f->format) {
-        av_frame_free(&m_small);
-        m_small = av_frame_alloc();
-        m_small->width = ow;
-        m_small->height = oh;
-        m_small->format = f->format;
-        if (!m_small || av_frame_get_buffer(m_small, 0) < 0) {
-            av_frame_free(&m_small);
-            return Convert(f, size, &m_sws, into);
-        }
-    }
-    m_planeSws = sws_getCachedContext(m_planeSws, f->width, f->height, AVPixelFormat(f->format), ow, oh,
-                                      AVPixelFormat(f->format), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        return generic();
     // The unscaled converter writes whole blocks of 16 picture elements a line: past the end of a
     // line (and of the last line) whose width is not a multiple of 16, or not at all for the
     // last few elements. It converts a width rounded up to 16 (the planes' lines are at least
-    // that long) into lines of that length, and the picture shows the first ow of each.
+    // that long) into lines of that length, and the picture shows the first ow of each. It also
+    // takes its fast path only for an even number of lines (an odd one costs it ten times as
+    // much): an odd height converts one more line, a copy of the last, that the picture leaves
+    // out.
     const int wide = (ow + 15) & ~15;
-    m_colourSws = sws_getCachedContext(m_colourSws, wide, oh, AVPixelFormat(f->format), wide, oh, AV_PIX_FMT_BGRA,
+    const int tall = (oh + 1) & ~1;
+    if (!m_small || m_small->width != ow || m_small->height != tall || m_small->format != f->format) {
+        av_frame_free(&m_small);
+        m_small = av_frame_alloc();
+        if (!m_small)
+            return generic();
+        m_small->width = ow;
+        m_small->height = tall;
+        m_small->format = f->format;
+        if (av_frame_get_buffer(m_small, 0) < 0) {
+            av_frame_free(&m_small);
+            return generic();
+        }
+    }
+    // Each element of the small planes is the frame's element at its place. At half the
+    // frame's size or less the fast bilinear filter's two taps skip elements between them as
+    // well, and cost twice as much; against the average of each element's whole footprint a
+    // point sample comes nearer (36 dB against 27 for a quarter of a 1080p picture).
+    m_planeSws = sws_getCachedContext(m_planeSws, f->width, f->height, AVPixelFormat(f->format), ow, oh,
+                                      AVPixelFormat(f->format), SWS_POINT, nullptr, nullptr, nullptr);
+    m_colourSws = sws_getCachedContext(m_colourSws, wide, tall, AVPixelFormat(f->format), wide, tall, AV_PIX_FMT_BGRA,
                                        SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_planeSws || !m_colourSws || m_small->linesize[0] < wide || m_small->linesize[1] * 2 < wide ||
         m_small->linesize[2] * 2 < wide)
-        return Convert(f, size, &m_sws, into);
+        return generic();
     const int stride = wide * 4;
     QImage img;
-    if (into && into->width() == ow && into->height() == oh && into->bytesPerLine() == stride && into->isDetached())
-        img = std::move(*into); // sole owner: bits() writes in place
+    if (into->image.width() == ow && into->image.height() == oh && into->image.bytesPerLine() == stride &&
+        into->lines >= tall && into->image.isDetached())
+        img = std::move(into->image); // sole owner: bits() writes in place
     else {
-        auto* bits = static_cast<uchar*>(av_malloc(size_t(stride) * oh + 64));
+        auto* bits = static_cast<uchar*>(av_malloc(size_t(stride) * tall + 64));
         if (!bits)
-            return Convert(f, size, &m_sws, into);
+            return generic();
         img = QImage(bits, ow, oh, stride, QImage::Format_RGB32, FreePicture, bits);
     }
     sws_scale(m_planeSws, f->data, f->linesize, 0, f->height, m_small->data, m_small->linesize);
+    if (tall > oh)
+        std::memcpy(m_small->data[0] + size_t(oh) * m_small->linesize[0],
+                    m_small->data[0] + size_t(oh - 1) * m_small->linesize[0], size_t(wide));
     uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
     int lines[4] = {stride, 0, 0, 0};
-    sws_scale(m_colourSws, m_small->data, m_small->linesize, 0, oh, dst, lines);
-    if (into)
-        *into = img;
+    sws_scale(m_colourSws, m_small->data, m_small->linesize, 0, tall, dst, lines);
+    into->image = img;
+    into->lines = tall;
     return img;
 }
 
@@ -1016,6 +1036,8 @@ void PlayerImpl::Run()
         std::lock_guard<std::mutex> l(m_mutex);
         m_runThread = pthread_self();
     }
+    // Named for the tools that list a process's threads (a thread takes its creator's name).
+    pthread_setname_np(pthread_self(), "KelPlayer");
     if (!m_fmt && !WaitForSource())
         return;
     AVPacket* pkt = av_packet_alloc();

@@ -158,8 +158,15 @@ private:
     // The surface asked for its picture again: the last frame converted for it (player thread).
     void RefreshPicture();
     static QImage Convert(const AVFrame* f, QSize size, SwsContext** sws, QImage* into);
+    // A picture made for the surface, and the lines its memory holds: one more than it shows
+    // when its height is odd (the colour converter runs over an even number of lines).
+    struct Picture
+    {
+        QImage image;
+        int lines = 0;
+    };
     // Convert() for a surface: a cell at most half the frame's size is scaled in its planes first.
-    QImage ConvertSmall(const AVFrame* f, QSize size, QImage* into);
+    QImage ConvertSmall(const AVFrame* f, QSize size, Picture* into);
     int64_t FrameMs(const AVFrame* f) const;
     bool DoSeek();
     bool StepBackward();
@@ -218,7 +225,7 @@ private:
     std::string m_noticeUrlSource;  // what m_noticeUrlString was made from (under m_cbMutex)
     CKelString m_noticeUrlString;   // the URL the notices' packets carry
     SwsContext* m_snapSws = nullptr; // guarded by m_mutex
-    QImage m_ring[3];
+    Picture m_ring[3];
     int m_ringNext = 0;
 
 public:
