@@ -208,7 +208,15 @@ bool DornStore::Begin()
 {
     m_seq.clear();
     m_seqDirty.clear();
-    m_inTransaction = m_db.transaction();
+    if (m_server) {
+        m_inTransaction = m_db.transaction();
+    } else {
+        // Other handles of the file (a server's clients, its device link) write too: the write
+        // lock is taken at once, so a busy file is waited for. A transaction that began reading
+        // would fail at its first write once another handle committed meanwhile.
+        QSqlQuery begin(m_db);
+        m_inTransaction = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
     return m_inTransaction;
 }
 

@@ -1,9 +1,13 @@
 // The management server: a listener on the listen address, one worker thread per connection,
 // each connection served by a handle of the store the server owns (DornClient's embedded
 // store, opened in the server's data folder), and the notice thread of the attached holders.
+// One device link serves every connection: it runs on the server's own handle of the store,
+// and what it writes and finds is handed on to the connections' handles like their changes.
 #include <PellServer/PellServer.h>
 
 #include <DornClient/DornStoreConfig.h>
+
+#include "DornServer.h"
 
 #include "PellConnection.h"
 #include "PellNotices.h"
@@ -29,6 +33,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
@@ -72,13 +77,20 @@ public:
     int OpenStore(DORN_HANDLE* h) const override
     {
         const QByteArray path = m_storePath.toUtf8();
-        return m_storeConfig.IsServer() ? DornCreateServerOn(m_storeConfig, path.constData(), h)
-                                        : DornCreateServer(path.constData(), h);
+        DORN_HANDLE opened = nullptr;
+        const int rc = m_storeConfig.IsServer() ? DornCreateServerOn(m_storeConfig, path.constData(), &opened)
+                                                : DornCreateServer(path.constData(), &opened);
+        // The server's own handle (opened first) hosts the device link the others use.
+        if (rc == DornResult::Ok && opened && m_store)
+            opened->UseDeviceLinkOf(m_store);
+        *h = opened;
+        return rc;
     }
     const PellSwitches& Switches() const override { return m_switches; }
     void SessionsChanged() override { m_notices.Post(2, QString()); }
     void Log(const QString& line) override { m_notices.Post(1, line); }
     void PeerChange(PellConnection* from, unsigned code, IVMSData* now, IKelRef* before) override;
+    bool WaitFanned(int ms) override;
 
 private:
     bool Listen();
@@ -86,16 +98,22 @@ private:
     void Reap();
     void FanOut();
 
+    // What the device link found (linkState), or a change stored through a connection (from) or
+    // by the device link (from null).
     struct Fan
     {
         PellConnection* from = nullptr;
+        bool linkState = false;
         unsigned code = 0;
         KelRefPtr<IVMSData> now;
         KelRefPtr<IKelRef> before;
     };
+    void Enqueue(Fan fan);
     std::mutex m_fanMutex;
     std::condition_variable m_fanWake;
+    std::condition_variable m_fanIdle;
     std::deque<Fan> m_fanQueue;
+    bool m_fanBusy = false;
     bool m_fanStop = false;
     std::thread m_fanThread;
 
@@ -160,7 +178,17 @@ int PellServerImpl::Start()
     }
     m_running = true;
     m_fanStop = false;
+    {
+        std::lock_guard<std::mutex> lock(m_store->mutex);
+        m_store->peerNotice = [this](unsigned code, IVMSData* now, IKelRef* before) {
+            PeerChange(nullptr, code, now, before);
+        };
+        m_store->linkNotice = [this](unsigned code, IVMSData* events) {
+            Enqueue(Fan{nullptr, true, code, KelRefPtr<IVMSData>::Retain(events), nullptr});
+        };
+    }
     m_fanThread = std::thread([this] { FanOut(); });
+    m_store->HostDeviceLink();
     m_acceptThread = std::thread([this] { AcceptLoop(); });
     Log(QStringLiteral("listening on %1:%2").arg(m_listenHost).arg(m_boundPort));
     return 0;
@@ -275,6 +303,8 @@ void PellServerImpl::Stop()
     }
     if (m_acceptThread.joinable())
         m_acceptThread.join();
+    // The device link ends first: nothing it finds is handed on to connections that are going.
+    m_store->StopDeviceSide();
     ::close(m_listenFd);
     m_listenFd = -1;
     for (int& fd : m_wakePipe) {
@@ -315,11 +345,23 @@ void PellServerImpl::PeerChange(PellConnection* from, unsigned code, IVMSData* n
 {
     // Called with the storing handle's lock held: the other handles are reached from the
     // fan-out thread, which holds no handle lock while it takes theirs.
+    Enqueue(Fan{from, false, code, KelRefPtr<IVMSData>::Retain(now), KelRefPtr<IKelRef>::Retain(before)});
+}
+
+void PellServerImpl::Enqueue(Fan fan)
+{
     {
         std::lock_guard<std::mutex> lock(m_fanMutex);
-        m_fanQueue.push_back(Fan{from, code, KelRefPtr<IVMSData>::Retain(now), KelRefPtr<IKelRef>::Retain(before)});
+        m_fanQueue.push_back(std::move(fan));
     }
     m_fanWake.notify_one();
+}
+
+bool PellServerImpl::WaitFanned(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_fanMutex);
+    return m_fanIdle.wait_for(lock, std::chrono::milliseconds(qMax(0, ms)),
+                              [&] { return m_fanStop || (m_fanQueue.empty() && !m_fanBusy); });
 }
 
 void PellServerImpl::FanOut()
@@ -328,19 +370,32 @@ void PellServerImpl::FanOut()
     for (;;) {
         m_fanWake.wait(lock, [&] { return m_fanStop || !m_fanQueue.empty(); });
         if (m_fanQueue.empty() && m_fanStop)
-            return;
+            break;
         Fan fan = std::move(m_fanQueue.front());
         m_fanQueue.pop_front();
+        m_fanBusy = true;
         lock.unlock();
+        if (fan.from) {
+            // The device link reads the server's own handle: it follows what clients store
+            // (without the connections' lock, which the link's hand-over never waits for).
+            std::lock_guard<std::mutex> storeLock(m_store->mutex);
+            m_store->ApplyPeerChange(fan.code, fan.now.Get(), dynamic_cast<IVMSData*>(fan.before.Get()));
+        }
         {
             std::lock_guard<std::mutex> connLock(m_connMutex);
             for (auto& c : m_connections) {
-                if (c.get() != fan.from)
+                if (fan.linkState)
+                    c->ApplyLinkNotice(fan.code, fan.now.Get());
+                else if (c.get() != fan.from)
                     c->ApplyPeerChange(fan.code, fan.now.Get(), fan.before.Get());
             }
         }
         lock.lock();
+        m_fanBusy = false;
+        if (m_fanQueue.empty())
+            m_fanIdle.notify_all();
     }
+    m_fanIdle.notify_all();
 }
 
 int PellServerImpl::Export(const QString& path)
