@@ -24,7 +24,11 @@
 //           heartbeat and counts the connection lost when nothing arrives within the heartbeat
 //   notice  {"notice": code, "obj": <object>, "second": <object>}   a change notice
 //   event   {"event": code, "obj": <object>}                        an event-feed item
-// An object is {"t": object type, "i": id, "j": its fields} (lists: "items" with the elements).
+// An object is {"t": object type, "i": id, "j": its fields}. A list or array is {"t", "i",
+// "b": its elements in a compact, versioned binary form, base64} (DornWireBinary.h in the
+// library's sources); elements that form cannot carry go inside it as JSON objects. A list of
+// JSON objects ("items": [...]) is read too. Elements in a form the receiver does not read
+// (another version, other fields) fail that call or drop that notice, with a log line.
 //
 // Sessions: one login per connection; a login on a connection that holds a session ends that
 // session first (as on a handle of a store in the caller's process). Every call other than those DornClient lets run without a
