@@ -12,6 +12,7 @@
 #include "cbb/dornclient/NoticeRecorder.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QDomDocument>
 #include <QFile>
 #include <QStandardPaths>
@@ -304,6 +305,40 @@ private slots:
         QCOMPARE(::send(link.Descriptor(), &length, 4, MSG_NOSIGNAL), ssize_t(4));
         QJsonObject answer;
         QCOMPARE(link.Receive(&answer, 15000), -1);
+    }
+
+    // A list whose elements come in a form the server does not read is refused as a bad
+    // argument before the call runs; the connection goes on.
+    void unreadableListIsABadArgument_data()
+    {
+        QTest::addColumn<QByteArray>("packed");
+        QTest::newRow("later version") << QByteArray("DWB\x02\0\0\0\0", 8);
+        QTest::newRow("no list form") << QByteArray("[{\"t\":513}]");
+        QTest::newRow("count beyond the bytes") << QByteArray("DWB\x01\xff\xff\xff\x7f", 8);
+    }
+    void unreadableListIsABadArgument()
+    {
+        QFETCH(QByteArray, packed);
+        Server s;
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        in.sin_port = htons(quint16(PellServerPort(s.h)));
+        QVERIFY(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0);
+        DornProtocol::Link link(fd);
+        QVERIFY(link.HandshakeAsClient(5000));
+        const QJsonObject list{{"t", VMSType::List}, {"i", 0}, {"b", QString::fromLatin1(packed.toBase64())}};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("a list from the connection was refused"));
+        QVERIFY(link.Send(QJsonObject{{"id", 1}, {"call", "DornCreateData"}, {"args", QJsonArray{1, list}}}));
+        QJsonObject answer;
+        QCOMPARE(link.Receive(&answer, 15000), 1);
+        QCOMPARE(answer.value("id").toInt(), 1);
+        QCOMPARE(answer.value("rc").toInt(), int(DornResult::BadArgument));
+        QVERIFY(link.Send(QJsonObject{{"id", 2}, {"call", "DornNeedsFirstAdmin"}, {"args", QJsonArray{}}}));
+        QCOMPARE(link.Receive(&answer, 15000), 1);
+        QCOMPARE(answer.value("id").toInt(), 2);
+        QCOMPARE(answer.value("rc").toInt(), 0);
     }
 
     void pairingFileKeepsItsIdentity()
