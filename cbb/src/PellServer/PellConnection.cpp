@@ -94,7 +94,10 @@ void PellConnection::Run()
 {
     DORN_HANDLE h = nullptr;
     m_link.SetFrameLimit(DornProtocol::MaxFrameBeforeLogin);
-    if (m_link.HandshakeAsServer(HandshakeMs) && m_host->OpenStore(&h) == DornResult::Ok && h) {
+    QByteArray identity = m_host->Identity();
+    const bool exchanged = m_link.HandshakeAsServer(HandshakeMs, identity);
+    PellWipe(identity);
+    if (exchanged && m_host->OpenStore(&h) == DornResult::Ok && h) {
         {
             std::lock_guard<std::mutex> lock(m_handleMutex);
             m_h = h;

@@ -31,6 +31,8 @@ public:
     // A handle on the server's store (DornResult codes), using the server's device link.
     virtual int OpenStore(DORN_HANDLE* h) const = 0;
     virtual const PellSwitches& Switches() const = 0;
+    // The server's long-term key of the key exchange.
+    virtual QByteArray Identity() const = 0;
     // The set of logged-in connections changed.
     virtual void SessionsChanged() = 0;
     virtual void Log(const QString& line) = 0;

@@ -14,6 +14,7 @@
 #include "PellSetup.h"
 
 #include <DornClient/DornClient.h>
+#include <DornClient/DornProtocol.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSData.h>
 
@@ -62,7 +63,11 @@ class PellServerImpl : public PellHost
 {
 public:
     explicit PellServerImpl(quint16 port) : m_port(port), m_switches(PellCurrentSwitches()) {}
-    ~PellServerImpl() override { Stop(); }
+    ~PellServerImpl() override
+    {
+        Stop();
+        PellWipe(m_identity);
+    }
 
     int Start();
     void Stop();
@@ -87,6 +92,7 @@ public:
         return rc;
     }
     const PellSwitches& Switches() const override { return m_switches; }
+    QByteArray Identity() const override { return m_identity; }
     void SessionsChanged() override { m_notices.Post(2, QString()); }
     void Log(const QString& line) override { m_notices.Post(1, line); }
     void PeerChange(PellConnection* from, unsigned code, IVMSData* now, IKelRef* before) override;
@@ -124,6 +130,7 @@ private:
     DornStoreConfig m_storeConfig;
     QString m_listenHost;
     PellPairing m_pairing;
+    QByteArray m_identity; // the long-term key of the key exchange
     DORN_HANDLE m_store = nullptr; // keeps the store open and seeded while the server runs
     int m_listenFd = -1;
     int m_wakePipe[2] = {-1, -1};
@@ -148,7 +155,7 @@ int PellServerImpl::Start()
     const QString takenOver = PellTakeOverFormerStore(m_storePath);
     if (!takenOver.isEmpty())
         Log(QStringLiteral("took over the former store %1").arg(takenOver));
-    if (!PellLoadPairing(folder, &m_pairing)) {
+    if (!PellLoadPairing(folder, &m_pairing) || !PellLoadIdentity(folder, &m_identity)) {
         Log(QStringLiteral("the pairing data cannot be kept in %1").arg(folder));
         return -1;
     }
@@ -176,6 +183,9 @@ int PellServerImpl::Start()
         m_store = nullptr;
         return -1;
     }
+    // Clients of this machine hold the server on this port to its key.
+    if (!PellWritePin(folder, DornProtocol::IdentityPublicKey(m_identity), m_boundPort))
+        Log(QStringLiteral("the key of this server cannot be kept in %1 for its clients").arg(folder));
     m_running = true;
     m_fanStop = false;
     {
