@@ -353,8 +353,15 @@ void PellServerImpl::Stop()
 
 void PellServerImpl::PeerChange(PellConnection* from, unsigned code, IVMSData* now, IKelRef* before)
 {
-    // Called with the storing handle's lock held: the other handles are reached from the
-    // fan-out thread, which holds no handle lock while it takes theirs.
+    // Called with the storing handle's lock held: the other connections' handles are reached
+    // from the fan-out thread, which holds no handle lock while it takes theirs. The server's
+    // own handle follows a client's change at once, so that its device link never writes a
+    // device back as it was before the change (that handle's lock comes after a connection's,
+    // and its holders take no connection's lock).
+    if (from) {
+        std::lock_guard<std::mutex> storeLock(m_store->mutex);
+        m_store->ApplyPeerChange(code, now, dynamic_cast<IVMSData*>(before));
+    }
     Enqueue(Fan{from, false, code, KelRefPtr<IVMSData>::Retain(now), KelRefPtr<IKelRef>::Retain(before)});
 }
 
@@ -385,12 +392,6 @@ void PellServerImpl::FanOut()
         m_fanQueue.pop_front();
         m_fanBusy = true;
         lock.unlock();
-        if (fan.from) {
-            // The device link reads the server's own handle: it follows what clients store
-            // (without the connections' lock, which the link's hand-over never waits for).
-            std::lock_guard<std::mutex> storeLock(m_store->mutex);
-            m_store->ApplyPeerChange(fan.code, fan.now.Get(), dynamic_cast<IVMSData*>(fan.before.Get()));
-        }
         {
             std::lock_guard<std::mutex> connLock(m_connMutex);
             for (auto& c : m_connections) {
