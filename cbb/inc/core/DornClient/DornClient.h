@@ -179,7 +179,9 @@ inline IVMSDataCHN* DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnInd
 
 // --- Devices, channels and the LAN probe (category 1) ---------------------------------------
 // The client logs in to every stored, enabled device that is not manually disconnected, through
-// the device world (KelCore), and reports what it finds as device state events: system data
+// the device world (KelCore); on a management server the server does, once for all its clients
+// (every client with a session hears its results; a store file opened in this process has a
+// device link per handle). What it finds is reported as device state events: system data
 // notices (kind VMSNotice::SystemData) whose object is one IVMSDataEVT (type 258) or an IVMSList
 // of them. Types: 28 online (code 0), 29 offline or login failure (code: -29 wrong password,
 // -30 unknown user, -32 locked, -1 offline / unreachable), 30 upgrade state, 33 cloud link
