@@ -54,7 +54,7 @@ bool Fill(const QByteArray& file)
         dev->SetIPPort(37777);
         dev->SetUser(QStringLiteral("admin"));
         dev->SetPwd(QStringLiteral("device-pass"));
-        // Disabled: the device link of each connection leaves them alone.
+        // Disabled: the server's device link leaves them alone.
         dev->SetEnabled(false);
         devices->Add(dev.Get());
     }

@@ -53,53 +53,6 @@ void BackupPlayer()
 
 } // namespace
 
-namespace {
-
-// Where the devices are reached: the "Devices" options of the client, else the defaults
-// (the device simulator on 127.0.0.1).
-void ApplyDeviceOptions()
-{
-    const ClientCfg* cfg = ClientCfg::GetInstance();
-    KelDeviceNetSettings s = KelDeviceGetNetSettings();
-    auto number = [cfg](const char* key, int fallback, int low, int high) {
-        bool ok = false;
-        const int v = cfg->GetDeviceOption(QLatin1String(key)).toInt(&ok);
-        return ok && v >= low && v <= high ? v : fallback;
-    };
-    const QString search = cfg->GetDeviceOption(QStringLiteral("SearchAddress")).toString().trimmed();
-    if (!search.isEmpty())
-        s.probeAddress = search;
-    s.probePort = number("SearchPort", s.probePort, 1, 65535);
-    s.probeWaitMs = number("SearchWaitMs", s.probeWaitMs, 100, 20000);
-    const QString relay = cfg->GetDeviceOption(QStringLiteral("CloudRelayAddress")).toString().trimmed();
-    if (!relay.isEmpty())
-        s.cloudRelayAddress = relay;
-    s.cloudRelayPort = number("CloudRelayPort", s.cloudRelayPort, 1, 65535);
-    s.connectTimeoutMs = number("ConnectTimeoutMs", s.connectTimeoutMs, 100, 60000);
-    s.ioTimeoutMs = number("IoTimeoutMs", s.ioTimeoutMs, 100, 600000);
-    s.heartbeatMs = number("HeartbeatMs", s.heartbeatMs, 100, 600000);
-    KelDeviceSetNetSettings(s);
-}
-
-// Where a new store's cloud platforms point: the client options over the library's defaults.
-void ApplyCloudOptions()
-{
-    for (int type : {1, 2}) {
-        const ClientCfg::CloudPlatform set = ClientCfg::GetInstance()->GetCloudPlatform(type);
-        DornCloudDefaults defaults = DornGetCloudDefaults(type);
-        if (!set.server.isEmpty())
-            defaults.server = set.server;
-        if (set.port > 0)
-            defaults.port = set.port;
-        if (!set.scheme.isEmpty())
-            defaults.scheme = set.scheme;
-        if (!set.account.isEmpty())
-            defaults.account = set.account;
-        DornSetCloudDefaults(type, defaults);
-    }
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -154,8 +107,8 @@ int main(int argc, char* argv[])
 
     DornInitialize();
     VMSDBG_SetLevelMask(0x7fff, 7);
-    ApplyDeviceOptions();
-    ApplyCloudOptions();
+    ClientCfg::GetInstance()->ApplyDeviceOptions();
+    ClientCfg::GetInstance()->ApplyCloudDefaults();
 
     QString language = VMSUtility::initLanguage().toLower();
     app.SetLanguage(language);

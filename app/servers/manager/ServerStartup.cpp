@@ -7,6 +7,7 @@
 #include <PellServer/PellServer.h>
 #include <Platform/Platform.h>
 #include <SightCore/VMSCloudAccount.h>
+#include <SightInfra/ClientCfg.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/SingleApp.h>
 #include <SightInfra/VMSUtility.h>
@@ -107,6 +108,12 @@ void ApplyServerSettings()
     PellSetListenAddress(PgConfig::ListenAddress().toUtf8().constData());
     // Its [Store] group may put the store on a database server.
     PellSetStoreSettings(PanelUtils::SettingsPath(QStringLiteral("SightServer.ini")).toLocal8Bit().constData());
+    // The server's device link reaches the devices, and its store gets the cloud platforms at
+    // its first start: both as the suite's client options say, as in SightClient.
+    ClientCfg* client = ClientCfg::GetInstance();
+    client->Reload();
+    client->ApplyDeviceOptions();
+    client->ApplyCloudDefaults();
 }
 
 void ApplyCustomSwitches()

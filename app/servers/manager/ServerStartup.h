@@ -23,7 +23,9 @@ bool IsSilentStart(const QStringList& arguments);
 QString ServerCrashNoteFolder();
 
 // Reads "pwd" (sealed) and "mdev" of SightServer's settings and hands them to the server
-// library; the plain password lives only in a buffer that is wiped after the call.
+// library; the plain password lives only in a buffer that is wiped after the call. The suite's
+// client options for devices and cloud platforms go to the libraries the server's store and
+// device link use.
 void ApplyServerSettings();
 // The three switches of "custom.ini": ShowPwdProtection, AwsEnable, ShowPlate.
 void ApplyCustomSwitches();

@@ -468,7 +468,7 @@ int DornQueryDeviceStatus(DORN_HANDLE h, const QVector<unsigned>& devIds)
     DORN_FAIL_RESULT();
     DORN_REMOTE(h, DornQueryDeviceStatus, devIds);
     DORN_SESSION(h);
-    h->Link().PostStatus(devIds);
+    h->Link().PostStatus(devIds, h->notifier);
     return DornResult::Ok;
 }
 

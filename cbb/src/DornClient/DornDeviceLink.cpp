@@ -231,7 +231,7 @@ void DornDeviceLink::Cycle()
     QVector<KelRefPtr<IVMSDataDEV>> devices;
     {
         std::unique_lock<std::mutex> lock(m_server->mutex);
-        if (!m_server->LoggedIn())
+        if (!m_server->LinkActive())
             return;
         devices = m_server->DeviceSnapshot();
     }
@@ -480,7 +480,7 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
     KelRefPtr<IVMSList> created = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     std::unique_lock<std::mutex> serverLock(m_server->mutex);
-    if (!m_server->LoggedIn()) {
+    if (!m_server->LinkActive()) {
         for (Attempt* a : attempts)
             KelDeviceClose(a->session); // logged out meanwhile: nothing is kept
         return;
@@ -607,16 +607,14 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
     if (created->GetCount() > 0 && m_server->CreateLinkObjects(created.Get()) != DornResult::Ok)
         qWarning("device link: could not store %d objects reported by devices", created->GetCount());
     if (events->GetCount() == 1)
-        m_server->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData),
-                                      events->GetDataByIndex(0), nullptr);
+        m_server->PostLinkNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData), events->GetDataByIndex(0));
     else if (events->GetCount() > 1)
-        m_server->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData), events.Get(),
-                                      nullptr);
+        m_server->PostLinkNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData), events.Get());
     // The cache as the link left it (both locks held).
     m_writtenEpoch = m_server->CacheEpoch();
 }
 
-void DornDeviceLink::PostStatus(const QVector<unsigned>& ids)
+void DornDeviceLink::PostStatus(const QVector<unsigned>& ids, DornNotifier& to)
 {
     KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     {
@@ -640,11 +638,9 @@ void DornDeviceLink::PostStatus(const QVector<unsigned>& ids)
         }
     }
     if (events->GetCount() == 1)
-        m_server->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData),
-                                      events->GetDataByIndex(0), nullptr);
+        to.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData), events->GetDataByIndex(0), nullptr);
     else if (events->GetCount() > 1)
-        m_server->notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData), events.Get(),
-                                      nullptr);
+        to.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::SystemData), events.Get(), nullptr);
 }
 
 bool DornDeviceLink::LastResult(unsigned devId, int* type, int* code)

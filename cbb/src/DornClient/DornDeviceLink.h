@@ -12,10 +12,12 @@
 #include <thread>
 
 struct DornServer;
+class DornNotifier;
 class IVMSDataDEV;
 
 // Logs in to the stored devices over the network and keeps their state: one worker thread per
-// server handle. A session stays open per online device and is checked every heartbeat
+// server handle, or one for all handles of a server (DornServer::HostDeviceLink). A session
+// stays open per online device and is checked every heartbeat
 // (RecheckInterval); a device that cannot be reached is tried again with a growing back-off; a
 // refused password is not tried again until the device's connection data change.
 //
@@ -47,10 +49,10 @@ public:
     // A deleted device: nothing more is reported for it.
     void Forget(unsigned devId) { Forget(QVector<unsigned>{devId}); }
     void Forget(const QVector<unsigned>& devIds);
-    // With the handle lock held: state events of the devices (all when ids is empty) from what the
-    // link last found, for DornQueryDeviceStatus. Devices not tried yet are left out: their first
-    // result follows on its own.
-    void PostStatus(const QVector<unsigned>& ids);
+    // With the lock of the asking handle held: state events of the devices (all when ids is empty)
+    // from what the link last found, to that handle's callback (DornQueryDeviceStatus). Devices
+    // not tried yet are left out: their first result follows on its own.
+    void PostStatus(const QVector<unsigned>& ids, DornNotifier& to);
     // The last state event found for the device; false before the first result.
     bool LastResult(unsigned devId, int* type, int* code);
 

@@ -96,7 +96,63 @@ QByteArray Shared(EVP_PKEY* own, const QByteArray& peerPublic)
     return out;
 }
 
+PKey IdentityKey(const QByteArray& seed)
+{
+    if (seed.size() != 32)
+        return nullptr;
+    return PKey(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr,
+                                             reinterpret_cast<const unsigned char*>(seed.constData()), 32));
+}
+
+struct MdCtxDeleter
+{
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
+
+QByteArray Sign(const QByteArray& seed, const QByteArray& message)
+{
+    PKey key = IdentityKey(seed);
+    MdCtx ctx(EVP_MD_CTX_new());
+    size_t size = 64;
+    QByteArray out(int(size), '\0');
+    if (!key || !ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+        EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &size,
+                       reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size())) != 1 ||
+        size != 64)
+        return QByteArray();
+    return out;
+}
+
+bool Verify(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signature)
+{
+    if (publicKey.size() != 32 || signature.size() != 64)
+        return false;
+    PKey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                         reinterpret_cast<const unsigned char*>(publicKey.constData()), 32));
+    MdCtx ctx(EVP_MD_CTX_new());
+    return key && ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+           EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()), 64,
+                            reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size())) == 1;
+}
+
 } // namespace
+
+QByteArray NewIdentity()
+{
+    return DornCrypto::RandomBytes(32);
+}
+
+QByteArray IdentityPublicKey(const QByteArray& identity)
+{
+    PKey key = IdentityKey(identity);
+    size_t size = 32;
+    QByteArray out(int(size), '\0');
+    if (!key || EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char*>(out.data()), &size) != 1 ||
+        size != 32)
+        return QByteArray();
+    return out;
+}
 
 Link::Link(int fd) : m_fd(fd)
 {
@@ -119,24 +175,32 @@ void Link::Shutdown()
         ::shutdown(m_fd, SHUT_RDWR);
 }
 
-bool Link::HandshakeAsServer(int timeoutMs)
+bool Link::HandshakeAsServer(int timeoutMs, const QByteArray& identity)
 {
-    return Exchange(true, timeoutMs);
+    return Exchange(true, timeoutMs, identity, QByteArray());
 }
 
-bool Link::HandshakeAsClient(int timeoutMs)
+bool Link::HandshakeAsClient(int timeoutMs, const QByteArray& pinned)
 {
-    return Exchange(false, timeoutMs);
+    return Exchange(false, timeoutMs, QByteArray(), pinned);
 }
 
-bool Link::Exchange(bool server, int timeoutMs)
+bool Link::Exchange(bool server, int timeoutMs, const QByteArray& identity, const QByteArray& pinned)
 {
     PKey own = NewKey();
     const QByteArray ownPublic = own ? PublicBytes(own.get()) : QByteArray();
     if (ownPublic.isEmpty())
         return false;
-    const QJsonObject hello{{QStringLiteral("proto"), QString::fromLatin1(Name)},
-                            {QStringLiteral("key"), QString::fromLatin1(ownPublic.toBase64())}};
+    QJsonObject hello{{QStringLiteral("proto"), QString::fromLatin1(Name)},
+                      {QStringLiteral("key"), QString::fromLatin1(ownPublic.toBase64())}};
+    if (server && !identity.isEmpty()) {
+        const QByteArray id = IdentityPublicKey(identity);
+        const QByteArray sig = Sign(identity, QByteArray(IdentityContext) + ownPublic);
+        if (id.isEmpty() || sig.isEmpty())
+            return false;
+        hello.insert(QStringLiteral("id"), QString::fromLatin1(id.toBase64()));
+        hello.insert(QStringLiteral("sig"), QString::fromLatin1(sig.toBase64()));
+    }
     const QByteArray helloBytes = QJsonDocument(hello).toJson(QJsonDocument::Compact);
     if (server && !SendFrame(helloBytes))
         return false;
@@ -147,6 +211,15 @@ bool Link::Exchange(bool server, int timeoutMs)
     if (peer.value(QStringLiteral("proto")).toString() != QLatin1String(Name))
         return false;
     const QByteArray peerPublic = QByteArray::fromBase64(peer.value(QStringLiteral("key")).toString().toLatin1());
+    if (!server && !pinned.isEmpty()) {
+        // The server has to be the one whose key the client keeps.
+        const QByteArray id = QByteArray::fromBase64(peer.value(QStringLiteral("id")).toString().toLatin1());
+        const QByteArray sig = QByteArray::fromBase64(peer.value(QStringLiteral("sig")).toString().toLatin1());
+        if (!DornCrypto::Equal(id, pinned) || !Verify(id, QByteArray(IdentityContext) + peerPublic, sig)) {
+            qCWarning(lcDornLink) << "the server did not prove the key this client keeps for it; not connecting";
+            return false;
+        }
+    }
     if (!server && !SendFrame(helloBytes))
         return false;
     QByteArray shared = Shared(own.get(), peerPublic);

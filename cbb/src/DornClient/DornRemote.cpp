@@ -2,7 +2,11 @@
 
 #include "DornServer.h"
 
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 #include <chrono>
 
@@ -12,6 +16,30 @@ namespace {
 
 std::atomic<int> g_heartbeatMs{DornProtocol::DefaultHeartbeatMs};
 constexpr int ConnectMs = 3000;
+
+bool IsLoopback(const QString& host)
+{
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+// The key this machine's management server proves in the key exchange, as it keeps it beside
+// its store for its clients ("server.pin": the key and the port it listens on). Only for that
+// port on a loopback address: a program of another user listening there first gets no login.
+QByteArray PinnedKey(const QString& host, quint16 port)
+{
+    if (!IsLoopback(host))
+        return QByteArray();
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/SightServer/server.pin");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QJsonObject pin = QJsonDocument::fromJson(file.read(4096)).object();
+    if (pin.value(QStringLiteral("port")).toInt() != int(port))
+        return QByteArray();
+    const QByteArray key = QByteArray::fromBase64(pin.value(QStringLiteral("key")).toString().toLatin1());
+    return key.size() == 32 ? key : QByteArray();
+}
 
 } // namespace
 
@@ -34,7 +62,7 @@ std::unique_ptr<DornRemote> DornRemote::Connect(DornServer* owner, const QString
     if (fd < 0)
         return nullptr;
     std::unique_ptr<DornRemote> remote(new DornRemote(owner, fd, heartbeatMs));
-    if (!remote->m_link.HandshakeAsClient(ConnectMs)) {
+    if (!remote->m_link.HandshakeAsClient(ConnectMs, PinnedKey(host, port))) {
         qCWarning(lcDornLink) << "the server at" << host << port << "did not complete the key exchange";
         return nullptr;
     }

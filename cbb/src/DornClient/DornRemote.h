@@ -59,7 +59,9 @@ int DornRemoteCall(DornRemote* remote, const char* name, int (*f)(struct DornSer
 {
     QJsonArray out;
     const int rc = remote->Call(name, DornWire::PutArgs(f, args...), &out);
-    DornWire::TakeArgs(f, out, std::forward<A>(args)...);
+    // What the call filled and this build cannot read fails the call (the log says why).
+    if (!DornWire::TakeArgs(f, out, std::forward<A>(args)...))
+        return DornResult::Failed;
     return rc;
 }
 

@@ -353,7 +353,7 @@ int DornServer::StartSession(const DornStore::UserRow& row, IVMSDataUSR** outUse
     m_userType = row.type;
     if (outUser)
         *outUser = UserFromRow(row).Detach();
-    m_link->Start();
+    Link().Start();
     QueueLog(0, 32767, 5);
     return DornResult::Ok;
 }
@@ -645,7 +645,7 @@ void DornServer::Preload(int category)
     constexpr int PageRows = 2000;
     for (;;) {
         std::unique_lock<std::mutex> lock(mutex);
-        if (!LoggedIn() || category == VMSCategory::User || m_loaded.contains(category))
+        if (!LinkActive() || category == VMSCategory::User || m_loaded.contains(category))
             return;
         const int now = m_store.DataVersion();
         if (version == -1) {
@@ -1239,17 +1239,19 @@ void DornServer::Announce(const QVector<Change>& changes)
     }
     LogChanges(changes);
     if (!removed.isEmpty())
-        m_link->Forget(removed);
+        Link().Forget(removed);
     if (!created.isEmpty())
-        m_link->NoteCreated(created);
+        Link().NoteCreated(created);
     else if (changed)
-        m_link->Wake();
+        Link().Wake();
     for (const Change& c : changes) {
         // Receivers get their own copies: the cached objects stay with this thread.
         KelRefPtr<IVMSData> now = KelRefPtr<IVMSData>::Adopt(c.now->Duplicate());
         KelRefPtr<IVMSData> before = c.before ? KelRefPtr<IVMSData>::Adopt(c.before->Duplicate()) : nullptr;
         notifier.PostNotice(VMSNotice::Code(unsigned(c.now->GetCategory()), c.kind), now.Get(), before.Get());
-        if (peerNotice && !m_linkWriting)
+        // Each handle's own link writes its own copy of the state; the host's link writes it
+        // for every handle.
+        if (peerNotice && (!m_linkWriting || m_linkHost))
             peerNotice(VMSNotice::Code(unsigned(c.now->GetCategory()), c.kind), now.Get(), before.Get());
         if (c.kind == VMSNotice::Changed && c.now->GetObjectID() == VMSType::User && c.now->GetID() == m_userId) {
             m_userType = static_cast<IVMSDataUSR*>(c.now.Get())->GetType();
@@ -1418,9 +1420,37 @@ void DornServer::ApplyPeerChange(unsigned code, IVMSData* now, IVMSData* before)
         else if (kind == VMSNotice::Added || kind == VMSNotice::Changed)
             CachePut(type, now->GetID(), KelRefPtr<IVMSData>::Adopt(now->Duplicate()));
     }
+    // The link looks again at a device a client stored (its created and removed devices the
+    // client's handle told the link itself, before this cache had them).
+    if (m_linkHost && type == VMSType::Device)
+        m_link->Wake();
     notifier.PostNotice(code, now, before);
     if (kind == VMSNotice::Changed && type == VMSType::User && now->GetID() == m_userId && m_userId != 0) {
         m_userType = static_cast<IVMSDataUSR*>(now)->GetType();
         notifier.PostNotice(VMSNotice::Code(VMSCategory::System, VMSNotice::CurrentUserChanged), now, nullptr);
     }
+}
+
+// --- The device link of a server's handles -------------------------------------------------------
+
+void DornServer::HostDeviceLink()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        m_linkHost = true;
+    }
+    m_link->Start();
+}
+
+void DornServer::PostLinkNotice(unsigned code, IVMSData* events)
+{
+    notifier.PostNotice(code, events, nullptr);
+    if (linkNotice)
+        linkNotice(code, events);
+}
+
+void DornServer::ApplyLinkNotice(unsigned code, IVMSData* events)
+{
+    if (LoggedIn())
+        notifier.PostNotice(code, events, nullptr);
 }

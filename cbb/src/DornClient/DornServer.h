@@ -83,7 +83,24 @@ struct DornServer
     // Device side. The link writes what it found through WriteLinkState, which keeps the state
     // fields as given; every other device update keeps the stored state fields.
     int WriteLinkState(IVMSData* objOrList);
-    DornDeviceLink& Link() { return *m_link; }
+    DornDeviceLink& Link() { return m_linkServer ? m_linkServer->Link() : *m_link; }
+    // A server hosting several handles of one store runs one device link for all of them, on a
+    // handle of its own that no one logs in to (HostDeviceLink, which starts it); the other
+    // handles use that one (UseDeviceLinkOf, before their login) and never start their own.
+    // The host outlives every handle that uses its link.
+    void HostDeviceLink();
+    void UseDeviceLinkOf(DornServer* host) { m_linkServer = host; }
+    // The handle the device link reads and writes: this one, or the host of its link.
+    DornServer& LinkServer() { return m_linkServer ? *m_linkServer : *this; }
+    // Whether the device link works on this handle: while a session is held, always on a host.
+    bool LinkActive() const { return m_linkHost || LoggedIn(); }
+    // The link's state events (system data notices): to this handle's callback, and on a host
+    // to linkNotice for the handles that use its link. The handle lock held.
+    void PostLinkNotice(unsigned code, IVMSData* events);
+    std::function<void(unsigned code, IVMSData* events)> linkNotice;
+    // A state notice of the shared link, on a handle that uses it: its callback hears it while
+    // the handle holds a session. The handle lock held.
+    void ApplyLinkNotice(unsigned code, IVMSData* events);
     // Read without the handle lock: equal values mean the cache has not changed in between.
     quint64 CacheEpoch() const { return m_epoch.load(); }
     DornProbe& Probe() { return m_probe; }
@@ -187,6 +204,8 @@ private:
     unsigned m_userId = 0;
     int m_userType = 0;
     bool m_linkWriting = false;
+    bool m_linkHost = false;
+    DornServer* m_linkServer = nullptr; // the host of the device link this handle uses
     bool m_eventServiceRunning = false;
     bool m_systemWrite = false;
     // Rights checks (DornRights.cpp): NoRight when the session may not write these objects, or

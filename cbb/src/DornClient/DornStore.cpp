@@ -211,11 +211,11 @@ bool DornStore::Begin()
     if (m_server) {
         m_inTransaction = m_db.transaction();
     } else {
-        // The write lock up front. A deferred transaction reads first and asks for the lock at
-        // its first write; if another connection committed in between, the write-ahead log
-        // refuses it at once, without the busy wait, and the call fails for nothing.
-        QSqlQuery q(m_db);
-        m_inTransaction = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // Other handles of the file (a server's clients, its device link) write too: the write
+        // lock is taken at once, so a busy file is waited for. A transaction that began reading
+        // would fail at its first write once another handle committed meanwhile.
+        QSqlQuery begin(m_db);
+        m_inTransaction = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
     }
     return m_inTransaction;
 }

@@ -114,8 +114,8 @@ bool WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms)
     for (;;) {
         int t = 0, c = 0;
         if (h->Link().LastResult(devId, &t, &c) && t == type && c == code) {
-            // The link posts its events before it lets go of the handle.
-            { std::lock_guard<std::mutex> lock(h->mutex); }
+            // The link posts its events before it lets go of the handle it writes to.
+            { std::lock_guard<std::mutex> lock(h->LinkServer().mutex); }
             return h->notifier.WaitIdle(int(qMax<qint64>(1, ms - timer.elapsed())));
         }
         if (timer.elapsed() >= ms)

@@ -1,13 +1,20 @@
 #include "DornWireArgs.h"
 
+#include "DornWireBinary.h"
+
 #include <PellEvent/PellEvent.h>
 #include <SightCore/IVMSArray.h>
+
+#include <QJsonDocument>
+#include <QLoggingCategory>
 
 #include <cstring>
 #include <set>
 #include <type_traits>
 
 #include <algorithm>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDornLink)
 
 namespace DornWire {
 
@@ -18,6 +25,7 @@ const QString IdKey = QStringLiteral("i");
 const QString FieldsKey = QStringLiteral("j");
 const QString ItemsKey = QStringLiteral("items");
 const QString ValueKey = QStringLiteral("v");
+const QString PackedKey = QStringLiteral("b");
 
 // Records kept beside the field list as plain structures (the log item and the log command)
 // travel as their bytes: both ends of a connection are builds of this library.
@@ -101,6 +109,55 @@ void TakeExtra(IVMSData* obj, const QJsonValue& v)
     }
 }
 
+bool IsContainer(const IVMSData* obj)
+{
+    return dynamic_cast<const IVMSList*>(obj) || dynamic_cast<const IVMSArray*>(obj);
+}
+
+// The JSON text of an element that its fields alone do not carry, else nothing.
+QByteArray ElementJson(const IVMSData* item)
+{
+    if (!item->HasDataBeyondFields() && !IsContainer(item) && Extra(item).isNull())
+        return QByteArray();
+    return QJsonDocument(PutObject(item).toObject()).toJson(QJsonDocument::Compact);
+}
+
+KelRefPtr<IVMSData> ElementFromJson(const QByteArray& text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    return doc.isObject() ? MakeObject(doc.object()) : nullptr;
+}
+
+// The elements of a list or array: in the compact form (DornWireBinary.h), or as JSON objects
+// (a peer may send either). False, with a warning, for elements this build does not read.
+bool TakeElements(const QJsonObject& o, QVector<KelRefPtr<IVMSData>>* elements)
+{
+    elements->clear();
+    const QJsonValue packed = o.value(PackedKey);
+    if (packed.isString()) {
+        QString why;
+        if (DornWire::UnpackItems(QByteArray::fromBase64(packed.toString().toLatin1()), elements, &why, &ElementFromJson))
+            return true;
+        qCWarning(lcDornLink) << "a list from the connection was refused:" << why;
+        return false;
+    }
+    for (const QJsonValue& v : o.value(ItemsKey).toArray()) {
+        KelRefPtr<IVMSData> item = MakeObject(v);
+        if (item)
+            elements->append(item);
+    }
+    return true;
+}
+
+void PutElements(QJsonObject& o, const QVector<IVMSData*>& elements)
+{
+    if (elements.isEmpty()) {
+        o.insert(ItemsKey, QJsonArray());
+        return;
+    }
+    o.insert(PackedKey, QString::fromLatin1(DornWire::PackItems(elements, &ElementJson).toBase64()));
+}
+
 } // namespace
 
 QJsonValue PutObject(const IVMSData* obj)
@@ -109,15 +166,9 @@ QJsonValue PutObject(const IVMSData* obj)
         return QJsonValue();
     QJsonObject o{{TypeKey, obj->GetObjectID()}, {IdKey, double(obj->GetID())}};
     if (const auto* list = dynamic_cast<const IVMSList*>(obj)) {
-        QJsonArray items;
-        for (IVMSData* item : list->GetTable())
-            items.append(PutObject(item));
-        o.insert(ItemsKey, items);
+        PutElements(o, list->GetTable());
     } else if (const auto* array = dynamic_cast<const IVMSArray*>(obj)) {
-        QJsonArray items;
-        for (IVMSData* item : array->GetTable())
-            items.append(PutObject(item));
-        o.insert(ItemsKey, items);
+        PutElements(o, array->GetTable());
     } else {
         o.insert(FieldsKey, obj->ToJson());
         const QJsonValue extra = Extra(obj);
@@ -133,43 +184,48 @@ KelRefPtr<IVMSData> MakeObject(const QJsonValue& value)
         return nullptr;
     const QJsonObject o = value.toObject();
     KelRefPtr<IVMSData> obj = KelRefPtr<IVMSData>::Adopt(VMSCreateObject(o.value(TypeKey).toInt()));
-    if (!obj)
+    if (!obj || !FillObject(obj.Get(), value))
         return nullptr;
-    FillObject(obj.Get(), value);
     return obj;
 }
 
-void FillObject(IVMSData* obj, const QJsonValue& value)
+bool FillObject(IVMSData* obj, const QJsonValue& value)
 {
     const QJsonObject o = value.toObject();
     if (auto* list = dynamic_cast<IVMSList*>(obj)) {
-        const QJsonArray items = o.value(ItemsKey).toArray();
+        QVector<KelRefPtr<IVMSData>> items;
+        if (!TakeElements(o, &items))
+            return false;
         const int kept = std::min(list->GetCount(), int(items.size()));
         // The caller's elements stay (a call may have set their ids); the rest is appended.
         for (int i = 0; i < kept; ++i) {
             IVMSData* mine = list->GetDataByIndex(i);
-            if (mine && mine->GetObjectID() == items.at(i).toObject().value(TypeKey).toInt())
-                FillObject(mine, items.at(i));
+            if (!mine || mine->GetObjectID() != items.at(i)->GetObjectID())
+                continue;
+            if (ElementJson(mine).isEmpty()) {
+                mine->Copy(items.at(i).Get());
+                mine->SetDirty(false);
+            } else if (!FillObject(mine, PutObject(items.at(i).Get()))) {
+                return false;
+            }
         }
-        for (int i = kept; i < items.size(); ++i) {
-            KelRefPtr<IVMSData> item = MakeObject(items.at(i));
-            if (item)
-                list->Add(item.Get());
-        }
+        for (int i = kept; i < items.size(); ++i)
+            list->Add(items.at(i).Get());
     } else if (auto* array = dynamic_cast<IVMSArray*>(obj)) {
         // Arrays are what a call reads (queries): the sent elements replace the held ones.
+        QVector<KelRefPtr<IVMSData>> items;
+        if (!TakeElements(o, &items))
+            return false;
         array->Clear();
-        for (const QJsonValue& v : o.value(ItemsKey).toArray()) {
-            KelRefPtr<IVMSData> item = MakeObject(v);
-            if (item)
-                array->Add(item.Get());
-        }
+        for (const KelRefPtr<IVMSData>& item : qAsConst(items))
+            array->Add(item.Get());
     } else {
         obj->FromJson(o.value(FieldsKey).toObject());
         TakeExtra(obj, o.value(ValueKey));
         obj->SetDirty(false);
     }
     obj->SetID(unsigned(o.value(IdKey).toDouble()));
+    return true;
 }
 
 } // namespace DornWire

@@ -7,7 +7,8 @@
 //   Holder / Hold(json)  what the server makes of it; Valid(holder, json) refuses a mismatch
 //   Pass(holder)         the argument the server's call gets
 //   Back(holder)         what the server returns of it after the call (null for plain values)
-//   Take(value, json)    how the client's argument takes that back (filled objects, strings)
+//   Take(value, json)    how the client's argument takes that back (filled objects, strings);
+//                        false when what came back cannot be read
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
@@ -28,12 +29,16 @@
 
 namespace DornWire {
 
-// {"t": type, "i": id, "j": fields} or, for a list, {"t": type, "i": id, "items": [...]}.
+// {"t": type, "i": id, "j": fields} or, for a list or array, {"t": type, "i": id, "b": the
+// elements in their compact form, base64 (DornWireBinary.h)}; an empty one has "items": [].
+// A list sent as {"items": [objects]} is read as well.
 QJsonValue PutObject(const IVMSData* obj);
-// A new object of the stated type (one reference), or null for null / an unknown type.
+// A new object of the stated type (one reference), or null for null / an unknown type / elements
+// in a form this build does not read.
 KelRefPtr<IVMSData> MakeObject(const QJsonValue& value);
-// Updates an existing object (and the elements of a list, pairwise, appending the rest).
-void FillObject(IVMSData* obj, const QJsonValue& value);
+// Updates an existing object (and the elements of a list, pairwise, appending the rest); false
+// (with a warning in the log) when its elements are in a form this build does not read.
+bool FillObject(IVMSData* obj, const QJsonValue& value);
 
 } // namespace DornWire
 
@@ -49,7 +54,7 @@ struct WirePlain
     static bool Valid(const Holder&, const QJsonValue& v) { return v.isDouble(); }
     static V Pass(Holder& h) { return h; }
     static QJsonValue Back(const Holder&) { return QJsonValue(); }
-    static void Take(V, const QJsonValue&) {}
+    static bool Take(V, const QJsonValue&) { return true; }
 };
 template <> struct WireArg<int> : WirePlain<int> {};
 template <> struct WireArg<unsigned> : WirePlain<unsigned> {};
@@ -64,7 +69,7 @@ struct WireArg<quint64>
     static bool Valid(const Holder&, const QJsonValue& v) { return v.isString(); }
     static quint64 Pass(Holder& h) { return h; }
     static QJsonValue Back(const Holder&) { return QJsonValue(); }
-    static void Take(quint64, const QJsonValue&) {}
+    static bool Take(quint64, const QJsonValue&) { return true; }
 };
 
 template <>
@@ -76,7 +81,7 @@ struct WireArg<const QByteArray&>
     static bool Valid(const Holder&, const QJsonValue& v) { return v.isString(); }
     static const QByteArray& Pass(Holder& h) { return h; }
     static QJsonValue Back(const Holder&) { return QJsonValue(); }
-    static void Take(const QByteArray&, const QJsonValue&) {}
+    static bool Take(const QByteArray&, const QJsonValue&) { return true; }
 };
 
 // A packet the call hands out (a picture): its bytes come back, the client makes the packet.
@@ -108,15 +113,16 @@ struct WireArg<CPacket**>
         const QByteArray bytes(reinterpret_cast<const char*>(h.packet->FrameGetData()), h.packet->FrameGetLength());
         return QString::fromLatin1(bytes.toBase64());
     }
-    static void Take(CPacket** v, const QJsonValue& back)
+    static bool Take(CPacket** v, const QJsonValue& back)
     {
         if (!v)
-            return;
+            return true;
         *v = nullptr;
         if (back.isString()) {
             const QByteArray bytes = QByteArray::fromBase64(back.toString().toLatin1());
             *v = new CPacket(bytes.constData(), bytes.size());
         }
+        return true;
     }
 };
 
@@ -129,7 +135,7 @@ struct WireArg<bool>
     static bool Valid(const Holder&, const QJsonValue& v) { return v.isBool(); }
     static bool Pass(Holder& h) { return h; }
     static QJsonValue Back(const Holder&) { return QJsonValue(); }
-    static void Take(bool, const QJsonValue&) {}
+    static bool Take(bool, const QJsonValue&) { return true; }
 };
 
 template <>
@@ -145,7 +151,7 @@ struct WireArg<const char*>
     static bool Valid(const Holder&, const QJsonValue& v) { return v.isNull() || v.isString(); }
     static const char* Pass(Holder& h) { return h.null ? nullptr : h.text.constData(); }
     static QJsonValue Back(const Holder&) { return QJsonValue(); }
-    static void Take(const char*, const QJsonValue&) {}
+    static bool Take(const char*, const QJsonValue&) { return true; }
 };
 
 template <>
@@ -169,7 +175,7 @@ struct WireArg<const QVector<unsigned>&>
     static bool Valid(const Holder&, const QJsonValue& v) { return v.isArray(); }
     static const QVector<unsigned>& Pass(Holder& h) { return h; }
     static QJsonValue Back(const Holder&) { return QJsonValue(); }
-    static void Take(const QVector<unsigned>&, const QJsonValue&) {}
+    static bool Take(const QVector<unsigned>&, const QJsonValue&) { return true; }
 };
 
 template <>
@@ -187,7 +193,7 @@ struct WireArg<const QStringList&>
     static bool Valid(const Holder&, const QJsonValue& v) { return v.isArray(); }
     static const QStringList& Pass(Holder& h) { return h; }
     static QJsonValue Back(const Holder&) { return QJsonValue(); }
-    static void Take(const QStringList&, const QJsonValue&) {}
+    static bool Take(const QStringList&, const QJsonValue&) { return true; }
 };
 
 template <>
@@ -199,10 +205,11 @@ struct WireArg<CKelString&>
     static bool Valid(const Holder&, const QJsonValue&) { return true; }
     static CKelString& Pass(Holder& h) { return h; }
     static QJsonValue Back(const Holder& h) { return h.ToQString(); }
-    static void Take(CKelString& v, const QJsonValue& back)
+    static bool Take(CKelString& v, const QJsonValue& back)
     {
         if (back.isString())
             v = CKelString(back.toString());
+        return true;
     }
 };
 
@@ -221,10 +228,9 @@ struct WireArg<T*, std::enable_if_t<std::is_base_of<IVMSData, T>::value>>
     }
     static T* Pass(Holder& h) { return h ? dynamic_cast<T*>(h.Get()) : nullptr; }
     static QJsonValue Back(const Holder& h) { return DornWire::PutObject(h.Get()); }
-    static void Take(T* v, const QJsonValue& back)
+    static bool Take(T* v, const QJsonValue& back)
     {
-        if (v && back.isObject())
-            DornWire::FillObject(v, back);
+        return !v || !back.isObject() || DornWire::FillObject(v, back);
     }
 };
 
@@ -251,15 +257,16 @@ struct WireArg<T**, std::enable_if_t<std::is_base_of<IVMSData, T>::value>>
     static bool Valid(const Holder&, const QJsonValue& v) { return v.isBool(); }
     static T** Pass(Holder& h) { return h.wanted ? &h.obj : nullptr; }
     static QJsonValue Back(const Holder& h) { return DornWire::PutObject(h.obj); }
-    static void Take(T** v, const QJsonValue& back)
+    static bool Take(T** v, const QJsonValue& back)
     {
         if (!v)
-            return;
+            return true;
         KelRefPtr<IVMSData> made = DornWire::MakeObject(back);
         T* typed = made ? dynamic_cast<T*>(made.Get()) : nullptr;
         if (typed)
             made.Detach();
         *v = typed;
+        return typed || back.isNull();
     }
 };
 
@@ -298,16 +305,20 @@ QJsonArray PutArgs(int (*)(DORN_HANDLE, P...), A&&... args)
 }
 
 template <class... P, class... A, std::size_t... I>
-void TakeArgsImpl(const QJsonArray& out, std::index_sequence<I...>, A&&... args)
+bool TakeArgsImpl(const QJsonArray& out, std::index_sequence<I...>, A&&... args)
 {
-    (WireArg<P>::Take(std::forward<A>(args), out.at(int(I))), ...);
+    // Every argument takes what came back, also after one that could not.
+    return (true & ... & WireArg<P>::Take(std::forward<A>(args), out.at(int(I))));
 }
 
+// False when an argument could not take what came back (elements in a form this build does
+// not read); a reply without out values leaves the arguments as they are.
 template <class... P, class... A>
-void TakeArgs(int (*)(DORN_HANDLE, P...), const QJsonArray& out, A&&... args)
+bool TakeArgs(int (*)(DORN_HANDLE, P...), const QJsonArray& out, A&&... args)
 {
-    if (out.size() == int(sizeof...(P)))
-        TakeArgsImpl<P...>(out, std::index_sequence_for<P...>{}, std::forward<A>(args)...);
+    if (out.size() != int(sizeof...(P)))
+        return true;
+    return TakeArgsImpl<P...>(out, std::index_sequence_for<P...>{}, std::forward<A>(args)...);
 }
 
 } // namespace DornWire

@@ -5,6 +5,8 @@
 #include "DornServer.h"
 #include "DornWireArgs.h"
 
+#include <test/DornTest.h>
+
 #include <QJsonArray>
 #include <QLoggingCategory>
 
@@ -18,6 +20,8 @@ const QString TokenLoginCall = QStringLiteral("DornUserLoginToken");
 const QString LogoutCall = QStringLiteral("DornUserLogout");
 const QString EventsOnCall = QStringLiteral("DornEVTAttach");
 const QString EventsOffCall = QStringLiteral("DornEVTDetach");
+const QString WaitNoticesCall = QStringLiteral("DornWaitNotices");
+const QString WaitDeviceStateCall = QStringLiteral("DornWaitDeviceState");
 
 // Before the key exchange ends a peer gets little time; an idle client pings every third of
 // its heartbeat, so a connection silent far longer than any heartbeat is gone.
@@ -90,7 +94,10 @@ void PellConnection::Run()
 {
     DORN_HANDLE h = nullptr;
     m_link.SetFrameLimit(DornProtocol::MaxFrameBeforeLogin);
-    if (m_link.HandshakeAsServer(HandshakeMs) && m_host->OpenStore(&h) == DornResult::Ok && h) {
+    QByteArray identity = m_host->Identity();
+    const bool exchanged = m_link.HandshakeAsServer(HandshakeMs, identity);
+    PellWipe(identity);
+    if (exchanged && m_host->OpenStore(&h) == DornResult::Ok && h) {
         {
             std::lock_guard<std::mutex> lock(m_handleMutex);
             m_h = h;
@@ -197,6 +204,13 @@ QJsonObject PellConnection::Handle(const QJsonObject& message)
     }
     if (!PellRunCall(name, m_h, args, &rc, &out))
         return QJsonObject{{QStringLiteral("rc"), int(DornResult::BadArgument)}};
+    if ((name == WaitNoticesCall || name == WaitDeviceStateCall) && rc == DornResult::Ok) {
+        // What the server hands on from other handles and from its device link reaches this
+        // handle on the server's fan-out thread: that is waited for too, and then what it
+        // queued here (the wait's last argument is its time in ms).
+        const int ms = args.last().toInt();
+        rc = m_host->WaitFanned(ms) && DornTest::WaitIdle(m_h, ms) ? int(DornResult::Ok) : int(DornResult::Failed);
+    }
     if (login && rc == DornResult::Ok)
         SetSession(true, args.at(0).toString());
     else if (name == LogoutCall && rc == DornResult::Ok)
@@ -211,6 +225,15 @@ void PellConnection::ApplyPeerChange(unsigned code, IVMSData* now, IKelRef* befo
         return;
     std::lock_guard<std::mutex> lock(m_h->mutex);
     m_h->ApplyPeerChange(code, now, dynamic_cast<IVMSData*>(before));
+}
+
+void PellConnection::ApplyLinkNotice(unsigned code, IVMSData* events)
+{
+    std::lock_guard<std::mutex> handleLock(m_handleMutex);
+    if (!m_h)
+        return;
+    std::lock_guard<std::mutex> lock(m_h->mutex);
+    m_h->ApplyLinkNotice(code, events);
 }
 
 int PellConnection::OnNotice(void* context, unsigned code, void*, void* p2, void* p3)

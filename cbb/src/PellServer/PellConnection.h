@@ -28,15 +28,19 @@ class PellHost
 public:
     virtual ~PellHost() = default;
     virtual QString StorePath() const = 0;
-    // A handle on the server's store (DornResult codes).
+    // A handle on the server's store (DornResult codes), using the server's device link.
     virtual int OpenStore(DORN_HANDLE* h) const = 0;
     virtual const PellSwitches& Switches() const = 0;
+    // The server's long-term key of the key exchange.
+    virtual QByteArray Identity() const = 0;
     // The set of logged-in connections changed.
     virtual void SessionsChanged() = 0;
     virtual void Log(const QString& line) = 0;
     // A change stored through one connection, for the others (borrowed objects; the host
     // keeps its own references until it hands them on).
     virtual void PeerChange(PellConnection* from, unsigned code, IVMSData* now, IKelRef* before) = 0;
+    // Waits until what was handed on by then reached every connection; false on time-out.
+    virtual bool WaitFanned(int ms) = 0;
 };
 
 class PellConnection
@@ -58,6 +62,8 @@ public:
     // A change another connection stored: this connection's cache follows and its client hears
     // of it. Never called with another handle's lock held.
     void ApplyPeerChange(unsigned code, IVMSData* now, IKelRef* before);
+    // A state notice of the server's device link: the client hears it while logged in.
+    void ApplyLinkNotice(unsigned code, IVMSData* events);
 
 private:
     void Run();

@@ -1,16 +1,21 @@
 // The management server: a listener on the listen address, one worker thread per connection,
 // each connection served by a handle of the store the server owns (DornClient's embedded
 // store, opened in the server's data folder), and the notice thread of the attached holders.
+// One device link serves every connection: it runs on the server's own handle of the store,
+// and what it writes and finds is handed on to the connections' handles like their changes.
 #include <PellRecord/PellRecord.h>
 #include <PellServer/PellServer.h>
 
 #include <DornClient/DornStoreConfig.h>
+
+#include "DornServer.h"
 
 #include "PellConnection.h"
 #include "PellNotices.h"
 #include "PellSetup.h"
 
 #include <DornClient/DornClient.h>
+#include <DornClient/DornProtocol.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSData.h>
 
@@ -30,6 +35,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
@@ -58,7 +64,11 @@ class PellServerImpl : public PellHost
 {
 public:
     explicit PellServerImpl(quint16 port) : m_port(port), m_switches(PellCurrentSwitches()) {}
-    ~PellServerImpl() override { Stop(); }
+    ~PellServerImpl() override
+    {
+        Stop();
+        PellWipe(m_identity);
+    }
 
     int Start();
     void Stop();
@@ -73,13 +83,21 @@ public:
     int OpenStore(DORN_HANDLE* h) const override
     {
         const QByteArray path = m_storePath.toUtf8();
-        return m_storeConfig.IsServer() ? DornCreateServerOn(m_storeConfig, path.constData(), h)
-                                        : DornCreateServer(path.constData(), h);
+        DORN_HANDLE opened = nullptr;
+        const int rc = m_storeConfig.IsServer() ? DornCreateServerOn(m_storeConfig, path.constData(), &opened)
+                                                : DornCreateServer(path.constData(), &opened);
+        // The server's own handle (opened first) hosts the device link the others use.
+        if (rc == DornResult::Ok && opened && m_store)
+            opened->UseDeviceLinkOf(m_store);
+        *h = opened;
+        return rc;
     }
     const PellSwitches& Switches() const override { return m_switches; }
+    QByteArray Identity() const override { return m_identity; }
     void SessionsChanged() override { m_notices.Post(2, QString()); }
     void Log(const QString& line) override { m_notices.Post(1, line); }
     void PeerChange(PellConnection* from, unsigned code, IVMSData* now, IKelRef* before) override;
+    bool WaitFanned(int ms) override;
 
 private:
     bool Listen();
@@ -87,16 +105,22 @@ private:
     void Reap();
     void FanOut();
 
+    // What the device link found (linkState), or a change stored through a connection (from) or
+    // by the device link (from null).
     struct Fan
     {
         PellConnection* from = nullptr;
+        bool linkState = false;
         unsigned code = 0;
         KelRefPtr<IVMSData> now;
         KelRefPtr<IKelRef> before;
     };
+    void Enqueue(Fan fan);
     std::mutex m_fanMutex;
     std::condition_variable m_fanWake;
+    std::condition_variable m_fanIdle;
     std::deque<Fan> m_fanQueue;
+    bool m_fanBusy = false;
     bool m_fanStop = false;
     std::thread m_fanThread;
 
@@ -107,6 +131,7 @@ private:
     DornStoreConfig m_storeConfig;
     QString m_listenHost;
     PellPairing m_pairing;
+    QByteArray m_identity; // the long-term key of the key exchange
     DORN_HANDLE m_store = nullptr; // keeps the store open and seeded while the server runs
     int m_listenFd = -1;
     int m_wakePipe[2] = {-1, -1};
@@ -131,7 +156,7 @@ int PellServerImpl::Start()
     const QString takenOver = PellTakeOverFormerStore(m_storePath);
     if (!takenOver.isEmpty())
         Log(QStringLiteral("took over the former store %1").arg(takenOver));
-    if (!PellLoadPairing(folder, &m_pairing)) {
+    if (!PellLoadPairing(folder, &m_pairing) || !PellLoadIdentity(folder, &m_identity)) {
         Log(QStringLiteral("the pairing data cannot be kept in %1").arg(folder));
         return -1;
     }
@@ -161,9 +186,22 @@ int PellServerImpl::Start()
         m_store = nullptr;
         return -1;
     }
+    // Clients of this machine hold the server on this port to its key.
+    if (!PellWritePin(folder, DornProtocol::IdentityPublicKey(m_identity), m_boundPort))
+        Log(QStringLiteral("the key of this server cannot be kept in %1 for its clients").arg(folder));
     m_running = true;
     m_fanStop = false;
+    {
+        std::lock_guard<std::mutex> lock(m_store->mutex);
+        m_store->peerNotice = [this](unsigned code, IVMSData* now, IKelRef* before) {
+            PeerChange(nullptr, code, now, before);
+        };
+        m_store->linkNotice = [this](unsigned code, IVMSData* events) {
+            Enqueue(Fan{nullptr, true, code, KelRefPtr<IVMSData>::Retain(events), nullptr});
+        };
+    }
     m_fanThread = std::thread([this] { FanOut(); });
+    m_store->HostDeviceLink();
     m_acceptThread = std::thread([this] { AcceptLoop(); });
     Log(QStringLiteral("listening on %1:%2").arg(m_listenHost).arg(m_boundPort));
     return 0;
@@ -278,6 +316,8 @@ void PellServerImpl::Stop()
     }
     if (m_acceptThread.joinable())
         m_acceptThread.join();
+    // The device link ends first: nothing it finds is handed on to connections that are going.
+    m_store->StopDeviceSide();
     ::close(m_listenFd);
     m_listenFd = -1;
     for (int& fd : m_wakePipe) {
@@ -316,13 +356,32 @@ void PellServerImpl::Stop()
 
 void PellServerImpl::PeerChange(PellConnection* from, unsigned code, IVMSData* now, IKelRef* before)
 {
-    // Called with the storing handle's lock held: the other handles are reached from the
-    // fan-out thread, which holds no handle lock while it takes theirs.
+    // Called with the storing handle's lock held: the other connections' handles are reached
+    // from the fan-out thread, which holds no handle lock while it takes theirs. The server's
+    // own handle follows a client's change at once, so that its device link never writes a
+    // device back as it was before the change (that handle's lock comes after a connection's,
+    // and its holders take no connection's lock).
+    if (from) {
+        std::lock_guard<std::mutex> storeLock(m_store->mutex);
+        m_store->ApplyPeerChange(code, now, dynamic_cast<IVMSData*>(before));
+    }
+    Enqueue(Fan{from, false, code, KelRefPtr<IVMSData>::Retain(now), KelRefPtr<IKelRef>::Retain(before)});
+}
+
+void PellServerImpl::Enqueue(Fan fan)
+{
     {
         std::lock_guard<std::mutex> lock(m_fanMutex);
-        m_fanQueue.push_back(Fan{from, code, KelRefPtr<IVMSData>::Retain(now), KelRefPtr<IKelRef>::Retain(before)});
+        m_fanQueue.push_back(std::move(fan));
     }
     m_fanWake.notify_one();
+}
+
+bool PellServerImpl::WaitFanned(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_fanMutex);
+    return m_fanIdle.wait_for(lock, std::chrono::milliseconds(qMax(0, ms)),
+                              [&] { return m_fanStop || (m_fanQueue.empty() && !m_fanBusy); });
 }
 
 void PellServerImpl::FanOut()
@@ -331,19 +390,26 @@ void PellServerImpl::FanOut()
     for (;;) {
         m_fanWake.wait(lock, [&] { return m_fanStop || !m_fanQueue.empty(); });
         if (m_fanQueue.empty() && m_fanStop)
-            return;
+            break;
         Fan fan = std::move(m_fanQueue.front());
         m_fanQueue.pop_front();
+        m_fanBusy = true;
         lock.unlock();
         {
             std::lock_guard<std::mutex> connLock(m_connMutex);
             for (auto& c : m_connections) {
-                if (c.get() != fan.from)
+                if (fan.linkState)
+                    c->ApplyLinkNotice(fan.code, fan.now.Get());
+                else if (c.get() != fan.from)
                     c->ApplyPeerChange(fan.code, fan.now.Get(), fan.before.Get());
             }
         }
         lock.lock();
+        m_fanBusy = false;
+        if (m_fanQueue.empty())
+            m_fanIdle.notify_all();
     }
+    m_fanIdle.notify_all();
 }
 
 int PellServerImpl::Export(const QString& path)

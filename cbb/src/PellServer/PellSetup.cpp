@@ -2,9 +2,13 @@
 
 #include "DornCrypto.h"
 
+#include <DornClient/DornProtocol.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -131,6 +135,43 @@ bool PellWritePairingFile(const QString& path, const PellPairing& pairing, const
     xml.writeEndElement();
     xml.writeEndDocument();
     return !xml.hasError() && file.commit();
+}
+
+bool PellLoadIdentity(const QString& folder, QByteArray* seed)
+{
+    const QByteArray key = InstallationKey(folder);
+    if (key.isEmpty())
+        return false;
+    const QString path = QDir(folder).filePath(QStringLiteral("pairing.ini"));
+    QSettings ini(path, QSettings::IniFormat);
+    const QByteArray sealed = QByteArray::fromBase64(ini.value(QStringLiteral("Identity/Key")).toByteArray());
+    QByteArray plain;
+    if (DornCrypto::Unseal(key, sealed, &plain) && !DornProtocol::IdentityPublicKey(plain).isEmpty()) {
+        *seed = plain;
+        return true;
+    }
+    DornCrypto::Wipe(plain);
+    // The first start (or a key that no longer opens): clients that kept the old one refuse
+    // this server until their pin follows the new one (the server rewrites it at each start).
+    *seed = DornProtocol::NewIdentity();
+    const QByteArray newSealed = DornCrypto::Seal(key, *seed);
+    if (seed->isEmpty() || newSealed.isEmpty())
+        return false;
+    ini.setValue(QStringLiteral("Identity/Key"), QString::fromLatin1(newSealed.toBase64()));
+    ini.sync();
+    QFile::setPermissions(path, OwnerOnly);
+    return ini.status() == QSettings::NoError;
+}
+
+bool PellWritePin(const QString& folder, const QByteArray& publicKey, quint16 port)
+{
+    QSaveFile file(QDir(folder).filePath(QStringLiteral("server.pin")));
+    if (publicKey.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(OwnerOnly);
+    const QJsonObject pin{{QStringLiteral("key"), QString::fromLatin1(publicKey.toBase64())}, {QStringLiteral("port"), int(port)}};
+    file.write(QJsonDocument(pin).toJson(QJsonDocument::Compact));
+    return file.commit();
 }
 
 void PellWipe(QByteArray& bytes)

@@ -41,4 +41,11 @@ bool PellLoadPairing(const QString& folder, PellPairing* out);
 // The pairing file the recording and event services import.
 bool PellWritePairingFile(const QString& path, const PellPairing& pairing, const QString& address, quint16 port);
 
+// The server's long-term key of the key exchange (DornProtocol.h), made at the first start and
+// kept sealed beside the pairing data. False when it cannot be read or written.
+bool PellLoadIdentity(const QString& folder, QByteArray* seed);
+// "server.pin" of the folder (owner-only): the server's public key and the port it listens on,
+// which clients of this user on this machine hold the server on that port to (DornRemote.cpp).
+bool PellWritePin(const QString& folder, const QByteArray& publicKey, quint16 port);
+
 void PellWipe(QByteArray& bytes);

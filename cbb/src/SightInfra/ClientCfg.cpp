@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <DornClient/DornClient.h>
+#include <KelCore/KelDevice.h>
 #include <Platform/Platform.h>
 
 namespace {
@@ -219,3 +221,46 @@ DORN_CFG_ACCESS(QString, GetLoginToken, SetLoginToken, m_token)
 DORN_CFG_ACCESS(QString, GetLanguage, SetLanguage, m_language)
 
 #undef DORN_CFG_ACCESS
+
+// Where the devices are reached: the "Devices" options, else the defaults (the device
+// simulator on 127.0.0.1).
+void ClientCfg::ApplyDeviceOptions() const
+{
+    KelDeviceNetSettings s = KelDeviceGetNetSettings();
+    auto number = [this](const char* key, int fallback, int low, int high) {
+        bool ok = false;
+        const int v = GetDeviceOption(QLatin1String(key)).toInt(&ok);
+        return ok && v >= low && v <= high ? v : fallback;
+    };
+    const QString search = GetDeviceOption(QStringLiteral("SearchAddress")).toString().trimmed();
+    if (!search.isEmpty())
+        s.probeAddress = search;
+    s.probePort = number("SearchPort", s.probePort, 1, 65535);
+    s.probeWaitMs = number("SearchWaitMs", s.probeWaitMs, 100, 20000);
+    const QString relay = GetDeviceOption(QStringLiteral("CloudRelayAddress")).toString().trimmed();
+    if (!relay.isEmpty())
+        s.cloudRelayAddress = relay;
+    s.cloudRelayPort = number("CloudRelayPort", s.cloudRelayPort, 1, 65535);
+    s.connectTimeoutMs = number("ConnectTimeoutMs", s.connectTimeoutMs, 100, 60000);
+    s.ioTimeoutMs = number("IoTimeoutMs", s.ioTimeoutMs, 100, 600000);
+    s.heartbeatMs = number("HeartbeatMs", s.heartbeatMs, 100, 600000);
+    KelDeviceSetNetSettings(s);
+}
+
+// Where a new store's cloud platforms point: these options over the library's defaults.
+void ClientCfg::ApplyCloudDefaults() const
+{
+    for (int type : {1, 2}) {
+        const CloudPlatform set = GetCloudPlatform(type);
+        DornCloudDefaults defaults = DornGetCloudDefaults(type);
+        if (!set.server.isEmpty())
+            defaults.server = set.server;
+        if (set.port > 0)
+            defaults.port = set.port;
+        if (!set.scheme.isEmpty())
+            defaults.scheme = set.scheme;
+        if (!set.account.isEmpty())
+            defaults.account = set.account;
+        DornSetCloudDefaults(type, defaults);
+    }
+}

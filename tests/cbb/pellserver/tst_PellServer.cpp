@@ -12,6 +12,8 @@
 #include "cbb/dornclient/NoticeRecorder.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QDomDocument>
 #include <QFile>
 #include <QStandardPaths>
@@ -20,11 +22,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -304,6 +309,112 @@ private slots:
         QCOMPARE(::send(link.Descriptor(), &length, 4, MSG_NOSIGNAL), ssize_t(4));
         QJsonObject answer;
         QCOMPARE(link.Receive(&answer, 15000), -1);
+    }
+
+    // A list whose elements come in a form the server does not read is refused as a bad
+    // argument before the call runs; the connection goes on.
+    void unreadableListIsABadArgument_data()
+    {
+        QTest::addColumn<QByteArray>("packed");
+        QTest::newRow("later version") << QByteArray("DWB\x02\0\0\0\0", 8);
+        QTest::newRow("no list form") << QByteArray("[{\"t\":513}]");
+        QTest::newRow("count beyond the bytes") << QByteArray("DWB\x01\xff\xff\xff\x7f", 8);
+    }
+    void unreadableListIsABadArgument()
+    {
+        QFETCH(QByteArray, packed);
+        Server s;
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        in.sin_port = htons(quint16(PellServerPort(s.h)));
+        QVERIFY(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0);
+        DornProtocol::Link link(fd);
+        QVERIFY(link.HandshakeAsClient(5000));
+        const QJsonObject list{{"t", VMSType::List}, {"i", 0}, {"b", QString::fromLatin1(packed.toBase64())}};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("a list from the connection was refused"));
+        QVERIFY(link.Send(QJsonObject{{"id", 1}, {"call", "DornCreateData"}, {"args", QJsonArray{1, list}}}));
+        QJsonObject answer;
+        QCOMPARE(link.Receive(&answer, 15000), 1);
+        QCOMPARE(answer.value("id").toInt(), 1);
+        QCOMPARE(answer.value("rc").toInt(), int(DornResult::BadArgument));
+        QVERIFY(link.Send(QJsonObject{{"id", 2}, {"call", "DornNeedsFirstAdmin"}, {"args", QJsonArray{}}}));
+        QCOMPARE(link.Receive(&answer, 15000), 1);
+        QCOMPARE(answer.value("id").toInt(), 2);
+        QCOMPARE(answer.value("rc").toInt(), 0);
+    }
+
+    // A server in this user's data folder leaves its key and port for the clients of this
+    // machine, and proves the key in each key exchange: a client takes no other server there.
+    void clientsHoldTheServerToItsKey()
+    {
+        const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/SightServer");
+        const QString pinPath = home + QStringLiteral("/server.pin");
+        auto readPin = [&] {
+            QFile f(pinPath);
+            return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+        };
+        auto writePin = [&](QJsonObject pin, int port) {
+            pin.insert("port", port);
+            QFile f(pinPath);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QJsonDocument(pin).toJson());
+        };
+        QString key;
+        {
+            auto real = std::make_unique<Server>(home);
+            QCOMPARE(real->started, 0);
+            const QJsonObject pin = readPin();
+            QCOMPARE(pin.value("port").toInt(), PellServerPort(real->h));
+            key = pin.value("key").toString();
+            QCOMPARE(QByteArray::fromBase64(key.toLatin1()).size(), 32);
+            QCOMPARE(QFile(pinPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+            Client mine(*real);
+            QCOMPARE(mine.rc, int(DornResult::Ok));
+
+            // Another server, on a port the pin does not name, is taken as before.
+            Server other;
+            Client plain(other);
+            QCOMPARE(plain.rc, int(DornResult::Ok));
+            // Named there, it cannot prove the kept key.
+            writePin(pin, PellServerPort(other.h));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("did not prove the key"));
+            Client fooled(other, false);
+            QCOMPARE(fooled.rc, int(DornResult::StoreError));
+
+            // Nor can a peer that names no key at all.
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in in{};
+            in.sin_family = AF_INET;
+            in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0 && ::listen(fd, 1) == 0);
+            socklen_t length = sizeof in;
+            QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length) == 0);
+            std::thread peer([fd] {
+                const int conn = ::accept(fd, nullptr, nullptr);
+                DornProtocol::Link link(conn);
+                link.HandshakeAsServer(5000);
+                QJsonObject ignored;
+                link.Receive(&ignored, 5000);
+            });
+            writePin(pin, ntohs(in.sin_port));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("did not prove the key"));
+            DORN_HANDLE h = nullptr;
+            const QByteArray address = "127.0.0.1:" + QByteArray::number(ntohs(in.sin_port));
+            QCOMPARE(DornCreateServer(address.constData(), &h), int(DornResult::StoreError));
+            QVERIFY(!h);
+            peer.join();
+            ::close(fd);
+        }
+        // The key stays the server's across starts; the pin follows its port.
+        Server again(home);
+        QCOMPARE(again.started, 0);
+        QCOMPARE(readPin().value("key").toString(), key);
+        QCOMPARE(readPin().value("port").toInt(), PellServerPort(again.h));
+        Client mine(again);
+        QCOMPARE(mine.rc, int(DornResult::Ok));
     }
 
     void pairingFileKeepsItsIdentity()

@@ -15,6 +15,12 @@
 #include <PellSetup.h>
 #include <KelBase/CKelString.h>
 #include <Platform/Platform.h>
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelCore/KelDevice.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/ClientCfg.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/ShareMemory.h>
 #include <SightInfra/VMSUtility.h>
@@ -1014,6 +1020,57 @@ private slots:
         for (const QString& line : qAsConst(g_messages))
             QVERIFY2(!line.contains("Adm1n#pass"), qPrintable(line));
         file.remove();
+    }
+
+    // The server's store gets its cloud platforms at its first start, and its device link
+    // reaches the devices, as the suite's client options say: the panel hands them to the
+    // libraries before the server starts, as SightClient does for itself.
+    void serverTakesTheClientOptions()
+    {
+        {
+            QSettings client(ClientCfg::FilePath(), QSettings::IniFormat);
+            client.setValue("CloudPlatform1/Server", "cloud-id.example.test");
+            client.setValue("CloudPlatform1/Port", 7443);
+            client.setValue("CloudPlatform2/Scheme", "https");
+            client.setValue("Devices/ConnectTimeoutMs", 1234);
+        }
+        const KelDeviceNetSettings net = KelDeviceGetNetSettings();
+        const DornCloudDefaults was[2] = {DornGetCloudDefaults(1), DornGetCloudDefaults(2)};
+        ApplyServerSettings();
+        QCOMPARE(KelDeviceGetNetSettings().connectTimeoutMs, 1234);
+
+        QTemporaryDir data;
+        PellSetDataFolder(QFile::encodeName(data.path()).constData());
+        PellSetDefaultPassword("options-test-only1");
+        PellSetAutoCreateSupperUser(true);
+        PELL_HANDLE server = PellCreateServer(0);
+        QVERIFY(server);
+        QCOMPARE(PellStartServer(server), 0);
+        PellSetDefaultPassword("");
+        PellSetDataFolder(QFile::encodeName(m_program.filePath("data")).constData());
+        DornSetCloudDefaults(1, was[0]);
+        DornSetCloudDefaults(2, was[1]);
+        KelDeviceSetNetSettings(net);
+        QFile::remove(ClientCfg::FilePath());
+        ClientCfg::GetInstance()->Reload();
+
+        DORN_HANDLE h = nullptr;
+        const QByteArray address = "127.0.0.1:" + QByteArray::number(PellServerPort(server));
+        QCOMPARE(DornCreateServer(address.constData(), &h), 0);
+        QCOMPARE(DornUserLogin(h, "admin", "options-test-only1", nullptr), 0);
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(DornGetVMSObjectAll(h, VMSType::CloudConfig, list.Get()), 2);
+        QMap<int, QString> seen;
+        for (IVMSData* item : list->GetTable()) {
+            const auto* config = VMSDataCast<VMSCloudConfig>(item);
+            QVERIFY(config);
+            seen.insert(config->GetType(), QStringLiteral("%1://%2:%3").arg(config->GetScheme(), config->GetServer()).arg(config->GetPort()));
+        }
+        DornDeleteServer(h);
+        PellStopServer(server);
+        PellReleaseServer(server);
+        QCOMPARE(seen.value(1), QString("http://cloud-id.example.test:7443"));
+        QCOMPARE(seen.value(2), QString("https://127.0.0.1:7200"));
     }
 
     void loginTimeText()

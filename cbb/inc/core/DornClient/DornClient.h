@@ -77,7 +77,8 @@ bool DornIsLocalServerAddress(const char* address);
 quint16 DornDefaultServerPort();
 // How long a connection to a server may stay silent before it counts as lost (a notice of
 // category 0x7FFF, kind 1, once); process-wide, for connections made afterwards. At least
-// 100 ms (BadArgument below); 5000 ms unless set.
+// 100 ms (BadArgument below); 5000 ms unless set. A setting of the client end: the server
+// answers whatever its clients' heartbeats are.
 int DornSetHeartbeat(int ms);
 // 1 when the store has no account yet: the first login then creates "admin".
 int DornNeedsFirstAdmin(DORN_HANDLE h);
@@ -99,12 +100,16 @@ int DornDeleteServer(DORN_HANDLE h);
 namespace DornLockout {
 enum : int { DefaultMaxFailures = 5, DefaultSeconds = 60, TokenLifetimeDays = 30 };
 }
-// Process-wide; both values at least 1, else BadArgument.
+// Process-wide, in the process whose store checks the passwords: SightServer's for handles on
+// a management server (a client process that sets it changes nothing there), the caller's own
+// for a store file opened in-process. Both values at least 1, else BadArgument.
 int DornSetLoginLockout(int maxFailures, int lockSeconds);
 
 // Cloud configurations (object type 3588, category 14). When a store is opened that holds none,
 // it gets one per cloud platform, type 1 (cloud id) and then type 2 (account), from these
-// defaults. Process-wide; the client hands in its settings before it opens a store. Until then:
+// defaults. Process-wide, in the process that opens the store: SightServer hands in the suite's
+// settings before its server starts (a client of that server changes nothing there); a
+// process opening a store file in-process, before it opens it. Until then:
 // 127.0.0.1 port 7100 (type 1) and 7200 (type 2), scheme "http", no account. No password has a
 // default; one is set on the stored configuration, where it is kept sealed.
 struct DornCloudDefaults
@@ -174,7 +179,9 @@ inline IVMSDataCHN* DornQueryChanByIDX(DORN_HANDLE h, unsigned devId, int chnInd
 
 // --- Devices, channels and the LAN probe (category 1) ---------------------------------------
 // The client logs in to every stored, enabled device that is not manually disconnected, through
-// the device world (KelCore), and reports what it finds as device state events: system data
+// the device world (KelCore); on a management server the server does, once for all its clients
+// (every client with a session hears its results; a store file opened in this process has a
+// device link per handle). What it finds is reported as device state events: system data
 // notices (kind VMSNotice::SystemData) whose object is one IVMSDataEVT (type 258) or an IVMSList
 // of them. Types: 28 online (code 0), 29 offline or login failure (code: -29 wrong password,
 // -30 unknown user, -32 locked, -1 offline / unreachable), 30 upgrade state, 33 cloud link

@@ -9,9 +9,14 @@
 // exchange, more than MaxFrame after it, closes the connection (that connection only).
 //
 // Key exchange (the two first frames, not sealed, JSON):
-//   server -> client  {"proto": "dorn-link/1", "key": <base64 X25519 public key>}
+//   server -> client  {"proto": "dorn-link/1", "key": <base64 X25519 public key>,
+//                      "id": <base64 Ed25519 public key>, "sig": <base64 signature>}
 //   client -> server  {"proto": "dorn-link/1", "key": <base64 X25519 public key>}
 // Both ends derive the link key SHA-256("dorn-link/1" | shared secret | server key | client key).
+// "id" and "sig" (optional; a peer that knows nothing of them ignores them) name the server's
+// long-term key and sign, with it, IdentityContext followed by the server's X25519 key: only
+// the holder of that key can have made the exchange. A client that pins a server's key refuses
+// a server whose hello carries another key, none, or a signature that does not verify.
 // Every later frame is sealed with it (AES-256-GCM, random nonce: nonce | cipher text | tag), so
 // passwords, tokens and device credentials inside calls never cross the connection in the clear;
 // a frame that does not open with the key closes the connection.
@@ -24,7 +29,11 @@
 //           heartbeat and counts the connection lost when nothing arrives within the heartbeat
 //   notice  {"notice": code, "obj": <object>, "second": <object>}   a change notice
 //   event   {"event": code, "obj": <object>}                        an event-feed item
-// An object is {"t": object type, "i": id, "j": its fields} (lists: "items" with the elements).
+// An object is {"t": object type, "i": id, "j": its fields}. A list or array is {"t", "i",
+// "b": its elements in a compact, versioned binary form, base64} (DornWireBinary.h in the
+// library's sources); elements that form cannot carry go inside it as JSON objects. A list of
+// JSON objects ("items": [...]) is read too. Elements in a form the receiver does not read
+// (another version, other fields) fail that call or drop that notice, with a log line.
 //
 // Sessions: one login per connection; a login on a connection that holds a session ends that
 // session first (as on a handle of a store in the caller's process). Every call other than those DornClient lets run without a
@@ -57,8 +66,10 @@ public:
     Link& operator=(const Link&) = delete;
 
     // The key exchange; false (and the link is unusable) when the peer does not follow it.
-    bool HandshakeAsServer(int timeoutMs);
-    bool HandshakeAsClient(int timeoutMs);
+    // identity: the server's long-term key (NewIdentity), or empty to name none. pinned: the
+    // public key the server must prove it holds, or empty to take any server.
+    bool HandshakeAsServer(int timeoutMs, const QByteArray& identity = QByteArray());
+    bool HandshakeAsClient(int timeoutMs, const QByteArray& pinned = QByteArray());
 
     // Seals and sends one object; false once the connection failed. Any thread.
     bool Send(const QJsonObject& message);
@@ -78,12 +89,19 @@ private:
     std::atomic<quint32> m_frameLimit{MaxFrame};
     int ReceiveFrame(QByteArray* body, quint32 maxSize, int timeoutMs);
     bool ReadExact(char* data, qint64 size, int timeoutMs);
-    bool Exchange(bool server, int timeoutMs);
+    bool Exchange(bool server, int timeoutMs, const QByteArray& identity, const QByteArray& pinned);
 
     int m_fd = -1;
     QByteArray m_key;
     std::mutex m_writeMutex;
 };
+
+// What the server's signature in the key exchange covers before its X25519 key.
+constexpr const char* IdentityContext = "dorn-link/1 server identity";
+// A new long-term server key (its 32-byte Ed25519 seed; empty on failure), and its public key
+// (empty for bytes that are no such seed).
+QByteArray NewIdentity();
+QByteArray IdentityPublicKey(const QByteArray& identity);
 
 // Splits "host:port", "[v6]:port", "host" (port 0). False for text that is no address.
 bool ParseAddress(const QString& address, QString* host, quint16* port);

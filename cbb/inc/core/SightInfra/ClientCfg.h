@@ -61,6 +61,15 @@ public:
     };
     CloudPlatform GetCloudPlatform(int platformType) const;
 
+    // The "Devices" options handed to the device libraries (KelDeviceSetNetSettings) over their
+    // defaults, and the cloud platforms over the store library's defaults (DornSetCloudDefaults).
+    // Both are process-wide settings of the process that does the work: SightClient, which
+    // talks to devices itself, applies both; SightServer, whose device link logs in to the
+    // devices and whose store gets the cloud configurations at its first start, applies both
+    // before its server starts.
+    void ApplyDeviceOptions() const;
+    void ApplyCloudDefaults() const;
+
     // The account put on the stream addresses of cloud devices previewed in the item editor and
     // the quick preview: "Preview/CloudUser" and "Preview/CloudPassword", both "pluvora" unless
     // the file sets them. Read only; never written or logged.
