@@ -5,6 +5,7 @@
 #   scripts/run.sh [client arguments]
 #   scripts/run.sh --player [file]   runs SightPlayer instead, opening file when one is given
 #   scripts/run.sh --server [-s]     runs SightServer, the management server's panel, instead
+#   scripts/run.sh --events          runs SightEvents, the event service's panel, instead
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,9 @@ if [[ "${1:-}" == "--player" ]]; then
   shift
 elif [[ "${1:-}" == "--server" ]]; then
   program=SightServer
+  shift
+elif [[ "${1:-}" == "--events" ]]; then
+  program=SightEvents
   shift
 fi
 scripts/install-deps.sh
