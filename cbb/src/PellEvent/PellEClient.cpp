@@ -160,3 +160,11 @@ void PellEClient::Read()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_replied.notify_all();
 }
+
+int PellEPing(const char* host, quint16 port, int timeoutMs)
+{
+    PellEClient client;
+    if (!host || !client.Connect(QString::fromUtf8(host), port, timeoutMs))
+        return -1;
+    return client.Call(QStringLiteral("ping"), QJsonObject(), timeoutMs).value(QStringLiteral("rc")).toInt(-1) == 0 ? 0 : -1;
+}

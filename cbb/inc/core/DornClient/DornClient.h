@@ -425,10 +425,11 @@ int DornUpdateCruiseSchedule(DORN_HANDLE h, IVMSDataCruiseSchedule* plan);
 int DornDeleteDataByKey(DORN_HANDLE h, int category, int objectType, unsigned id);
 
 // --- Event servers ---------------------------------------------------------------------------
-// How many devices one event server serves (default 256); an assignment past it (DornUpdateData
-// of a device with a new event-server id) is refused with DornDeviceResult::EventServerFull,
-// one to an offline server with EventServerOffline, one to a missing or other device with -1.
-// The built-in server at 127.0.0.1:8432 runs in this process and counts as online.
+// How many devices one event server serves (default 65535, what SightEvents' service takes); an
+// assignment past it (DornUpdateData of a device with a new event-server id) is refused with
+// DornDeviceResult::EventServerFull, one to an offline server with EventServerOffline, one to a
+// missing or other device with -1. An event server is online while its service answers (the
+// local one is the SightEvents program, 127.0.0.1 on the port of its settings file).
 int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit);
 
 // --- Device limit ----------------------------------------------------------------------------

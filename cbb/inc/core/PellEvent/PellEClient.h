@@ -26,6 +26,9 @@
 #include <mutex>
 #include <thread>
 
+// 0 when an event service answers a ping at host:port (IPv4) within timeoutMs; -1 otherwise.
+int PellEPing(const char* host, quint16 port, int timeoutMs);
+
 class PellEClient
 {
 public:
