@@ -112,6 +112,8 @@ void BriskApplication::InitEventWindow()
     LoadEventHostSettings();
     m_ui->CbLanguage->setView(new QListView(m_ui->CbLanguage));
     m_ui->m_listWidget->setFixedWidth(200);
+    for (int i = 0; i < m_ui->m_listWidget->count(); ++i)
+        m_ui->m_listWidget->item(i)->setSizeHint(QSize(0, 36));
     connect(m_ui->m_listWidget, &QListWidget::currentRowChanged, m_ui->stackedWidget, &QStackedWidget::setCurrentIndex);
     m_ui->m_listWidget->setCurrentRow(0);
     m_validator = new QIntValidator(this);
