@@ -13,7 +13,9 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
 #include <KelCore/KelDevice.h>
+#include <PellEvent/PellEClient.h>
 #include <PellEvent/PellEvent.h>
+#include <Platform/Platform.h>
 #include <SightCore/IVMSList.h>
 
 #include "DornEventsRows.h"
@@ -25,12 +27,15 @@
 #include <test/DornEventsTest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonArray>
 #include <QSet>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -723,6 +728,74 @@ void Enqueue(DornEventService* s, KelRefPtr<IVMSEvent> event, QByteArray picture
     s->intakeWake.notify_one();
 }
 
+// What the management server hands the local SightEvents: its pairing and its address.
+std::mutex g_pairingMutex;
+QString g_pairingId;
+QByteArray g_pairingKey;
+QString g_serverAddress;
+
+// SightEvents keeps its port in its settings file in the suite's configuration folder.
+quint16 LocalEventServicePort()
+{
+    QSettings settings(Platform::SuiteConfigFolder() + QStringLiteral("/SightEvents.ini"), QSettings::IniFormat);
+    const quint16 port = quint16(settings.value(QStringLiteral("port"), 8432).toInt() & 0xFFFF);
+    return port ? port : 8432;
+}
+
+// The devices of the local SightEvents (assigned to its row, or to no event server), handed over
+// when they change and again after a failed try; SightEvents keeps them, so that their events are
+// kept while this server is down.
+struct HandOver
+{
+    QByteArray sent;   // what the last accepted login carried
+    qint64 retryAt = 0;
+
+    void Run(const QList<KelRefPtr<IVMSDataDEV>>& devices, qint64 now)
+    {
+        const quint16 port = LocalEventServicePort();
+        unsigned localId = 0;
+        for (const KelRefPtr<IVMSDataDEV>& dev : devices) {
+            if (dev->GetType() == IVMSDataDEV::EventServer && dev->GetAddress() == QLatin1String("127.0.0.1") &&
+                dev->GetIPPort() == port)
+                localId = dev->GetID();
+        }
+        QJsonArray list;
+        for (const KelRefPtr<IVMSDataDEV>& dev : devices) {
+            if (dev->GetType() == 50 || dev->GetType() == 51 || dev->GetAddress().isEmpty())
+                continue;
+            if (dev->GetEventSVR() != 0 && dev->GetEventSVR() != localId)
+                continue;
+            list.append(QJsonObject{{QStringLiteral("id"), qint64(dev->GetID())},
+                                    {QStringLiteral("name"), dev->GetName()},
+                                    {QStringLiteral("address"), dev->GetAddress()},
+                                    {QStringLiteral("port"), dev->GetIPPort()},
+                                    {QStringLiteral("user"), dev->GetUser()},
+                                    {QStringLiteral("password"), dev->GetPwd()},
+                                    {QStringLiteral("type"), dev->GetType()},
+                                    {QStringLiteral("channels"), dev->GetChanNumber()}});
+        }
+        QJsonObject login{{QStringLiteral("role"), QStringLiteral("server")}, {QStringLiteral("devices"), list}};
+        {
+            std::lock_guard<std::mutex> lock(g_pairingMutex);
+            login.insert(QStringLiteral("id"), g_pairingId);
+            login.insert(QStringLiteral("key"), QString::fromLatin1(g_pairingKey.toBase64()));
+            login.insert(QStringLiteral("address"), g_serverAddress);
+        }
+        // Kept as a hash: the list carries the devices' passwords.
+        QByteArray text = QJsonDocument(login).toJson(QJsonDocument::Compact);
+        const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Sha256);
+        text.fill('\0');
+        if (digest == sent && now < retryAt)
+            return;
+        PellEClient client;
+        const bool ok = client.Connect(QStringLiteral("127.0.0.1"), port, 500) &&
+                        client.Call(QStringLiteral("login"), login, 2000).value(QStringLiteral("rc")).toInt(-1) == 0;
+        // The same list goes again now and then: a SightEvents started since has it then.
+        sent = ok ? digest : QByteArray();
+        retryAt = now + (ok ? 30000 : 5000);
+    }
+};
+
 void RunDeviceEvents(DornEventService* s)
 {
     struct Session
@@ -734,6 +807,7 @@ void RunDeviceEvents(DornEventService* s)
     QHash<unsigned, Session> sessions;
     qint64 nextScan = 0;
     bool gotAny = false;
+    HandOver handOver;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(s->workerMutex);
@@ -753,6 +827,8 @@ void RunDeviceEvents(DornEventService* s)
                         devices << KelRefPtr<IVMSDataDEV>::Retain(static_cast<IVMSDataDEV*>(item));
                 }
             }
+            if (!devices.isEmpty())
+                handOver.Run(devices, now);
             QSet<unsigned> seen;
             for (const KelRefPtr<IVMSDataDEV>& dev : qAsConst(devices)) {
                 // Recording and event servers raise no device events; a device served by
@@ -841,6 +917,14 @@ void DornEventsRelease(DornServer* server)
     service->StopWorker();
     std::lock_guard<std::mutex> lock(g_liveMutex);
     LiveSerials().erase(service->serial);
+}
+
+void DornSetEventServicePairing(const char* serverId, const QByteArray& key, const char* address)
+{
+    std::lock_guard<std::mutex> lock(g_pairingMutex);
+    g_pairingId = QString::fromUtf8(serverId ? serverId : "");
+    g_pairingKey = key;
+    g_serverAddress = QString::fromUtf8(address ? address : "");
 }
 
 int DornEStartDeviceEvents(DORN_EVT_HANDLE e)

@@ -158,6 +158,9 @@ int PellServerImpl::Start()
         m_store = nullptr;
         return -1;
     }
+    // The local SightEvents takes this server's devices only with its pairing.
+    DornSetEventServicePairing(m_pairing.serverId.toUtf8().constData(), m_pairing.key,
+                               QStringLiteral("%1:%2").arg(m_listenHost).arg(m_boundPort).toUtf8().constData());
     m_running = true;
     m_fanStop = false;
     m_fanThread = std::thread([this] { FanOut(); });

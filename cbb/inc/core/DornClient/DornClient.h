@@ -324,7 +324,12 @@ int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId);
 int DornEEventCount(DORN_EVT_HANDLE e);
 // Starts reading the events of the stored devices (not recording or event servers) over their
 // own sessions, each raised as DornERaiseEvent does; once per handle, ended with the handle.
+// Meanwhile the devices of the local SightEvents (assigned to its row, 127.0.0.1 on the port of
+// its settings file, or to no event server) are handed to its service whenever they change.
 int DornEStartDeviceEvents(DORN_EVT_HANDLE e);
+// The management server's pairing (id and 32-byte key, as its pairing file carries them) and its
+// "address:port", with which it logs in to the local SightEvents.
+void DornSetEventServicePairing(const char* serverId, const QByteArray& key, const char* address);
 
 class IVMSArray;
 // Search of the stored events: every IVMSEventQuery of the array (see PellEvent.h), the matches
