@@ -747,10 +747,17 @@ quint16 LocalEventServicePort()
 // kept while this server is down.
 struct HandOver
 {
-    QByteArray sent;   // what the last accepted login carried
+    QByteArray sent;   // a hash of what the last accepted login carried
     qint64 retryAt = 0;
+    // While subscribed, the events of the handed devices come from SightEvents, which reads
+    // them; the ids of those devices.
+    std::unique_ptr<PellEClient> feed;
+    QSet<unsigned> handed;
 
-    void Run(const QList<KelRefPtr<IVMSDataDEV>>& devices, qint64 now)
+    bool Feeding() const { return feed && feed->Connected(); }
+
+    // Only with the local server's row (the client makes it): a store without one hands nothing.
+    void Run(DornEventService* s, const QList<KelRefPtr<IVMSDataDEV>>& devices, qint64 now)
     {
         const quint16 port = LocalEventServicePort();
         unsigned localId = 0;
@@ -759,12 +766,19 @@ struct HandOver
                 dev->GetIPPort() == port)
                 localId = dev->GetID();
         }
+        if (localId == 0) {
+            feed.reset();
+            handed.clear();
+            return;
+        }
+        QSet<unsigned> ids;
         QJsonArray list;
         for (const KelRefPtr<IVMSDataDEV>& dev : devices) {
             if (dev->GetType() == 50 || dev->GetType() == 51 || dev->GetAddress().isEmpty())
                 continue;
             if (dev->GetEventSVR() != 0 && dev->GetEventSVR() != localId)
                 continue;
+            ids.insert(dev->GetID());
             list.append(QJsonObject{{QStringLiteral("id"), qint64(dev->GetID())},
                                     {QStringLiteral("name"), dev->GetName()},
                                     {QStringLiteral("address"), dev->GetAddress()},
@@ -785,7 +799,7 @@ struct HandOver
         QByteArray text = QJsonDocument(login).toJson(QJsonDocument::Compact);
         const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Sha256);
         text.fill('\0');
-        if (digest == sent && now < retryAt)
+        if (digest == sent && now < retryAt && Feeding())
             return;
         PellEClient client;
         const bool ok = client.Connect(QStringLiteral("127.0.0.1"), port, 500) &&
@@ -793,6 +807,38 @@ struct HandOver
         // The same list goes again now and then: a SightEvents started since has it then.
         sent = ok ? digest : QByteArray();
         retryAt = now + (ok ? 30000 : 5000);
+        if (!ok) {
+            feed.reset();
+            handed.clear();
+            return;
+        }
+        handed = ids;
+        if (Feeding())
+            return;
+        feed = std::make_unique<PellEClient>();
+        feed->onEvent = [s](const QJsonObject& e) { Take(s, e); };
+        if (!feed->Connect(QStringLiteral("127.0.0.1"), port, 500) ||
+            feed->Subscribe(QStringLiteral("management server")) != 0) {
+            feed.reset();
+            handed.clear();
+        }
+    }
+
+    // An event SightEvents read, raised here as one read from the device.
+    static void Take(DornEventService* s, const QJsonObject& in)
+    {
+        auto event = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+        event->SetDevID(in.value(QStringLiteral("devid")).toVariant().toUInt());
+        event->SetEvent(in.value(QStringLiteral("event")).toVariant().toUInt());
+        const int state = in.value(QStringLiteral("code")).toInt(1);
+        event->SetCode(state);
+        event->SetSrcID(in.value(QStringLiteral("srcid")).toInt());
+        event->SetChnID(in.value(QStringLiteral("chnid")).toInt());
+        if (state == 1)
+            event->SetTimeS(in.value(QStringLiteral("times")).toVariant().toLongLong());
+        else
+            event->SetTimeE(in.value(QStringLiteral("timee")).toVariant().toLongLong());
+        Enqueue(s, std::move(event), QByteArray());
     }
 };
 
@@ -828,12 +874,16 @@ void RunDeviceEvents(DornEventService* s)
                 }
             }
             if (!devices.isEmpty())
-                handOver.Run(devices, now);
+                handOver.Run(s, devices, now);
+            const bool feeding = handOver.Feeding();
             QSet<unsigned> seen;
             for (const KelRefPtr<IVMSDataDEV>& dev : qAsConst(devices)) {
                 // Recording and event servers raise no device events; a device served by
-                // another event server is that server's.
+                // another event server is that server's; the local SightEvents' devices come
+                // through it while it sends them.
                 if (dev->GetType() == 50 || dev->GetType() == 51 || dev->GetAddress().isEmpty())
+                    continue;
+                if (feeding && handOver.handed.contains(dev->GetID()))
                     continue;
                 seen.insert(dev->GetID());
                 const QString key = QStringLiteral("%1:%2:%3").arg(dev->GetAddress()).arg(dev->GetIPPort()).arg(dev->GetUser());

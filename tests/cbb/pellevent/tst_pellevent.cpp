@@ -4,6 +4,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
 #include <KelBase/IKelCallback.h>
+#include <PellEvent/PellEClient.h>
 #include <PellEvent/PellEService.h>
 #include <PellEvent/PellEvent.h>
 #include <Platform/Platform.h>
@@ -403,7 +404,7 @@ private slots:
         };
         const unsigned local = add("Event Server", 51, "127.0.0.1", port, 0)->GetID();
         const unsigned other = add("remote events", 51, "127.0.0.2", 8432, 0)->GetID();
-        add("hall", 0, "127.0.0.5", 1, local);
+        const unsigned hall = add("hall", 0, "127.0.0.5", 1, local)->GetID();
         KelRefPtr<IVMSDataDEV> yard = add("yard", 1, "127.0.0.6", 1, 0);
         add("dock", 0, "127.0.0.7", 1, other);
         DornSetEventServicePairing("", QByteArray(), "127.0.0.1:8088");
@@ -420,6 +421,23 @@ private slots:
         yard->SetName(QStringLiteral("back yard"));
         QCOMPARE(DornUpdateData(store.h, VMSCategory::Device, yard.Get()), 0);
         QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({"hall", "back yard"}), 20000);
+
+        // What SightEvents takes from its devices reaches this server's feed (no device answers
+        // at hall's address: the event can only have come through SightEvents).
+        FeedLog feed;
+        IKelCallback holder(&feed, &FeedLog::OnEvent);
+        DornEVTAttach(store.h, &holder);
+        PellEClient device;
+        QVERIFY(device.Connect(QStringLiteral("127.0.0.1"), quint16(port)));
+        const QJsonObject raw{{"devid", qint64(hall)}, {"event", 0x3010002}, {"code", 1}, {"srcid", 1}, {"chnid", 1}};
+        QTRY_VERIFY_WITH_TIMEOUT((device.Call(QStringLiteral("raise"), QJsonObject{{"event", raw}}), feed.Count() > 0), 20000);
+        DornEVTDetach(store.h, &holder);
+        {
+            QMutexLocker lock(&feed.mutex);
+            QCOMPARE(feed.events.first()->GetDeviceName(), QStringLiteral("hall"));
+            QCOMPARE(feed.events.first()->GetEvent(), 0x3010002u);
+            QVERIFY(feed.events.first()->GetID() > 0);
+        }
         PellEStop(quint16(port));
         PellEInvalidate();
     }
