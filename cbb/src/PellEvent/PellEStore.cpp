@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPellE)
@@ -121,6 +122,7 @@ bool PellEStore::Open()
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        pragma.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
         const bool ok =
             Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS devices (id INTEGER PRIMARY KEY, name TEXT, "
                                     "address TEXT, port INTEGER, user TEXT, secret BLOB, type INTEGER, "
@@ -162,7 +164,31 @@ bool PellEStore::Open()
         return false;
     }
     TrimPictures();
+    m_checkpoints = std::thread([this] { CheckpointLoop(); });
     return true;
+}
+
+void PellEStore::CheckpointLoop()
+{
+    const QString name = m_connection + QStringLiteral("-checkpoint");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(DatabasePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+        if (db.open()) {
+            std::unique_lock<std::mutex> lock(m_taskMutex);
+            while (!m_stop) {
+                m_checkpointWake.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; });
+                lock.unlock();
+                // Passive: copies what no reader holds, never waits for the writer.
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+                lock.lock();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 void PellEStore::Close()
@@ -172,6 +198,9 @@ void PellEStore::Close()
         m_stop = true;
     }
     m_taskWake.notify_all();
+    m_checkpointWake.notify_all();
+    if (m_checkpoints.joinable())
+        m_checkpoints.join();
     if (m_thread.joinable())
         m_thread.join();
     m_opened = false;

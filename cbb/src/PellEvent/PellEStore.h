@@ -65,6 +65,7 @@ public:
 private:
     int Run(const std::function<int()>& task);
     void Loop();
+    void CheckpointLoop();
     void TrimPictures();
 
     const QString m_dbFolder;
@@ -83,6 +84,10 @@ private:
     bool m_stop = false;
     bool m_opened = false;
     std::thread m_thread;
+    // Write-ahead log checkpoints (the only writes that wait for the disk) run on a thread and
+    // connection of their own, so that no event waits for them.
+    std::thread m_checkpoints;
+    std::condition_variable m_checkpointWake;
     qint64 m_stored = 0;
     qint64 m_nextTrim = 0;
     // Lasting events (device, code, source) -> the id of the row their end updates.
