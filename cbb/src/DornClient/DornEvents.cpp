@@ -12,6 +12,7 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
+#include <KelBase/KelCrypto.h>
 #include <KelCore/KelDevice.h>
 #include <PellEvent/PellEClient.h>
 #include <PellEvent/PellEvent.h>
@@ -771,39 +772,68 @@ struct HandOver
             handed.clear();
             return;
         }
+        QByteArray pairingKey;
+        QJsonObject login{{QStringLiteral("role"), QStringLiteral("server")}};
+        {
+            std::lock_guard<std::mutex> lock(g_pairingMutex);
+            pairingKey = g_pairingKey;
+            login.insert(QStringLiteral("id"), g_pairingId);
+            login.insert(QStringLiteral("key"), QString::fromLatin1(g_pairingKey.toBase64()));
+            login.insert(QStringLiteral("address"), g_serverAddress);
+        }
         QSet<unsigned> ids;
-        QJsonArray list;
+        QList<QPair<QJsonObject, QString>> entries; // without the password, and the password
+        QCryptographicHash hash(QCryptographicHash::Sha256);
         for (const KelRefPtr<IVMSDataDEV>& dev : devices) {
             if (dev->GetType() == 50 || dev->GetType() == 51 || dev->GetAddress().isEmpty())
                 continue;
             if (dev->GetEventSVR() != 0 && dev->GetEventSVR() != localId)
                 continue;
             ids.insert(dev->GetID());
-            list.append(QJsonObject{{QStringLiteral("id"), qint64(dev->GetID())},
+            const QJsonObject entry{{QStringLiteral("id"), qint64(dev->GetID())},
                                     {QStringLiteral("name"), dev->GetName()},
                                     {QStringLiteral("address"), dev->GetAddress()},
                                     {QStringLiteral("port"), dev->GetIPPort()},
                                     {QStringLiteral("user"), dev->GetUser()},
-                                    {QStringLiteral("password"), dev->GetPwd()},
                                     {QStringLiteral("type"), dev->GetType()},
-                                    {QStringLiteral("channels"), dev->GetChanNumber()}});
-        }
-        QJsonObject login{{QStringLiteral("role"), QStringLiteral("server")}, {QStringLiteral("devices"), list}};
-        {
-            std::lock_guard<std::mutex> lock(g_pairingMutex);
-            login.insert(QStringLiteral("id"), g_pairingId);
-            login.insert(QStringLiteral("key"), QString::fromLatin1(g_pairingKey.toBase64()));
-            login.insert(QStringLiteral("address"), g_serverAddress);
+                                    {QStringLiteral("channels"), dev->GetChanNumber()}};
+            entries.append(qMakePair(entry, dev->GetPwd()));
+            hash.addData(QJsonDocument(entry).toJson(QJsonDocument::Compact));
+            hash.addData(dev->GetPwd().toUtf8());
         }
         // Kept as a hash: the list carries the devices' passwords.
-        QByteArray text = QJsonDocument(login).toJson(QJsonDocument::Compact);
-        const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Sha256);
-        text.fill('\0');
+        hash.addData(QJsonDocument(login).toJson(QJsonDocument::Compact));
+        const QByteArray digest = hash.result();
         if (digest == sent && now < retryAt && Feeding())
             return;
+        // With a pairing the passwords travel sealed with its key; a SightEvents that is not
+        // paired (it answers -6) cannot open them and gets them as they are.
+        const auto withDevices = [&entries, &login](const QByteArray& key) {
+            QJsonArray list;
+            for (const auto& e : entries) {
+                QJsonObject entry = e.first;
+                QByteArray plain = e.second.toUtf8();
+                if (key.size() == 32)
+                    entry.insert(QStringLiteral("sealedPassword"),
+                                 QString::fromLatin1(KelAES256GCMSeal(key, plain).toBase64()));
+                else
+                    entry.insert(QStringLiteral("password"), e.second);
+                plain.fill('\0');
+                list.append(entry);
+            }
+            QJsonObject out = login;
+            out.insert(QStringLiteral("devices"), list);
+            return out;
+        };
         PellEClient client;
-        const bool ok = client.Connect(QStringLiteral("127.0.0.1"), port, 500) &&
-                        client.Call(QStringLiteral("login"), login, 2000).value(QStringLiteral("rc")).toInt(-1) == 0;
+        bool ok = false;
+        if (client.Connect(QStringLiteral("127.0.0.1"), port, 500)) {
+            int rc = client.Call(QStringLiteral("login"), withDevices(pairingKey), 2000).value(QStringLiteral("rc")).toInt(-1);
+            if (rc == -6 && pairingKey.size() == 32)
+                rc = client.Call(QStringLiteral("login"), withDevices(QByteArray()), 2000).value(QStringLiteral("rc")).toInt(-1);
+            ok = rc == 0;
+        }
+        pairingKey.fill('\0');
         // The same list goes again now and then: a SightEvents started since has it then.
         sent = ok ? digest : QByteArray();
         retryAt = now + (ok ? 30000 : 5000);

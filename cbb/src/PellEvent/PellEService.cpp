@@ -476,7 +476,14 @@ QJsonObject PellEServiceImpl::Login(const QJsonObject& request)
     const QJsonArray devices = request.value(QStringLiteral("devices")).toArray();
     if (devices.size() > m_maxDevices)
         return rc(-4);
-    if (m_store.ReplaceDevices(devices) != 0)
+    // Sealed passwords open only with a pairing: without one the server sends them as they are.
+    if (pairing.serverId.isEmpty()) {
+        for (const QJsonValue& d : devices) {
+            if (d.toObject().contains(QStringLiteral("sealedPassword")))
+                return rc(-6);
+        }
+    }
+    if (m_store.ReplaceDevices(devices, pairing.key) != 0)
         return rc(-1);
     m_devicesChanged = true;
     m_devWake.notify_all();

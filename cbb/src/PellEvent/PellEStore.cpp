@@ -206,7 +206,7 @@ void PellEStore::Close()
     m_opened = false;
 }
 
-int PellEStore::ReplaceDevices(const QJsonArray& list)
+int PellEStore::ReplaceDevices(const QJsonArray& list, const QByteArray& pairingKey)
 {
     std::vector<Device> devices;
     for (const QJsonValue& value : list) {
@@ -220,6 +220,11 @@ int PellEStore::ReplaceDevices(const QJsonArray& list)
         d.port = o.value(QStringLiteral("port")).toInt();
         d.user = o.value(QStringLiteral("user")).toString();
         QByteArray secret = o.value(QStringLiteral("password")).toString().toUtf8();
+        if (o.contains(QStringLiteral("sealedPassword"))) {
+            const QByteArray sealed = QByteArray::fromBase64(o.value(QStringLiteral("sealedPassword")).toString().toLatin1());
+            if (pairingKey.size() != 32 || !KelAES256GCMUnseal(pairingKey, sealed, &secret))
+                return -1;
+        }
         d.sealedSecret = KelAES256GCMSeal(m_key, secret);
         secret.fill('\0');
         d.type = o.value(QStringLiteral("type")).toInt();

@@ -44,8 +44,9 @@ public:
     bool Open();
     void Close();
 
-    // Replaces the devices by those of a management server's login; 0 or -1.
-    int ReplaceDevices(const QJsonArray& devices);
+    // Replaces the devices by those of a management server's login; 0 or -1. A device's
+    // "sealedPassword" is opened with pairingKey (the paired server's key).
+    int ReplaceDevices(const QJsonArray& devices, const QByteArray& pairingKey = QByteArray());
     std::vector<Device> DeviceList() const;
     bool HasDevice(unsigned id) const;
     // The device's password (the caller wipes it).

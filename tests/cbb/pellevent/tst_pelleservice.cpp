@@ -4,12 +4,14 @@
 #include <PellEvent/PellEClient.h>
 #include <PellEvent/PellEService.h>
 
+#include <KelBase/KelCrypto.h>
 #include <test/DeviceWorldTest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QMutex>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -321,6 +323,40 @@ private slots:
         QCOMPARE(PellEImportSecurityFile(nullptr), -1);
     }
 
+
+    // A paired server's device passwords travel sealed with the pairing key; a service that is
+    // not paired asks for them as they are (-6).
+    void sealedPasswords()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pair.xml");
+        const QByteArray key(32, '\x42');
+        QVERIFY(WritePairing(path, PairingFile("srv-9", key)));
+        QCOMPARE(PellEImportSecurityFile(path.toLocal8Bit().constData()), 0);
+        KelWorldDevice d;
+        d.name = QStringLiteral("porch");
+        d.password = QStringLiteral("pw-sealed-1");
+        d.channels = {KelWorldChannel()};
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        Service s;
+        PellEClient server;
+        QVERIFY(server.Connect("127.0.0.1", s.port));
+        const auto device = [&](const QByteArray& sealKey) {
+            QJsonObject o = Device(6, "porch", d.address, d.port);
+            o.remove("password");
+            o.insert("sealedPassword", QString::fromLatin1(KelAES256GCMSeal(sealKey, d.password.toUtf8()).toBase64()));
+            return o;
+        };
+        QCOMPARE(Login(server, {device(QByteArray(32, '\x43'))}, "srv-9", key).value("rc").toInt(-9), -1);
+        QCOMPARE(Login(server, {device(key)}, "srv-9", key).value("rc").toInt(-9), 0);
+        std::vector<EventDeviceRecord> table;
+        QTRY_VERIFY_WITH_TIMEOUT((PellGetDeviceTable(s.h, table), table.size() == 1 && table[0].online), 20000);
+
+        QVERIFY(QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                              "/SightEvents/pairing.ini"));
+        QCOMPARE(Login(server, {device(key)}, "srv-9", key).value("rc").toInt(-9), -6);
+        DeviceWorldTest::RemoveDevice(d.address, d.port);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPellEService)

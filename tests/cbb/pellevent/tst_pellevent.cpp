@@ -407,7 +407,8 @@ private slots:
         const unsigned hall = add("hall", 0, "127.0.0.5", 1, local)->GetID();
         KelRefPtr<IVMSDataDEV> yard = add("yard", 1, "127.0.0.6", 1, 0);
         add("dock", 0, "127.0.0.7", 1, other);
-        DornSetEventServicePairing("", QByteArray(), "127.0.0.1:8088");
+        // This server has a pairing; the service has none and takes the passwords as they are.
+        DornSetEventServicePairing("srv-1", QByteArray(32, 'k'), "127.0.0.1:8088");
         QCOMPARE(DornEStartDeviceEvents(DornEVTGetHandle(store.h)), 0);
         const auto names = [service] {
             std::vector<EventDeviceRecord> table;

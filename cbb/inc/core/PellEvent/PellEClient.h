@@ -5,7 +5,9 @@
 // Requests carry "op" and a "seq" the reply echoes ({"op":"reply","seq":n,"rc":0,...}):
 //   login      role "server", "id", "key" (Base64), "address" ("ip:port"), "devices": the
 //              management server hands over its devices ("id", "name", "address", "port",
-//              "user", "password", "type", "channels"); rc -3 refused (pairing), -4 too many
+//              "user", "password" or, paired, "sealedPassword" (sealed with the pairing key,
+//              Base64), "type", "channels"); rc -3 refused (pairing), -4 too many, -6 sealed
+//              passwords without a pairing, -1 a password that does not open
 //   subscribe  "client": from then on every stored event arrives as {"op":"event","event":{...}}
 //   raise      "event": an event of a served device ("devid", "code", "state", "srcid",
 //              "times"/"timee" in ms); "picture": Base64 JPEG (optional). rc 0 queued for the
