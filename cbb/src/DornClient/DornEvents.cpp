@@ -868,7 +868,7 @@ struct HandOver
             event->SetTimeS(in.value(QStringLiteral("times")).toVariant().toLongLong());
         else
             event->SetTimeE(in.value(QStringLiteral("timee")).toVariant().toLongLong());
-        Enqueue(s, std::move(event), QByteArray());
+        Enqueue(s, std::move(event), QByteArray::fromBase64(in.value(QStringLiteral("picture")).toString().toLatin1()));
     }
 };
 

@@ -540,7 +540,11 @@ void PellEServiceImpl::WriteLoop()
                     to.push_back(c);
             }
         }
-        for (const QJsonObject& e : events) {
+        for (size_t i = 0; i < events.size(); ++i) {
+            QJsonObject e = events[i];
+            // The picture travels with the event (Base64), not in the stored row.
+            if (!pictures[i].isEmpty())
+                e.insert(QStringLiteral("picture"), QString::fromLatin1(pictures[i].toBase64()));
             const QJsonObject push{{QStringLiteral("op"), QStringLiteral("event")}, {QStringLiteral("event"), e}};
             for (auto& c : to) {
                 // A client that cannot take more is dropped; the others go on receiving.

@@ -430,15 +430,24 @@ private slots:
         DornEVTAttach(store.h, &holder);
         PellEClient device;
         QVERIFY(device.Connect(QStringLiteral("127.0.0.1"), quint16(port)));
-        const QJsonObject raw{{"devid", qint64(hall)}, {"event", 0x3010002}, {"code", 1}, {"srcid", 1}, {"chnid", 1}};
-        QTRY_VERIFY_WITH_TIMEOUT((device.Call(QStringLiteral("raise"), QJsonObject{{"event", raw}}), feed.Count() > 0), 20000);
+        const QJsonObject raw{{"devid", qint64(hall)}, {"event", 0x3030008}, {"code", 1}, {"srcid", 1}, {"chnid", 1}};
+        const QByteArray jpeg("\xff\xd8\xff\xe0 a face", 10);
+        const QJsonObject raise{{"event", raw}, {"picture", QString::fromLatin1(jpeg.toBase64())}};
+        QTRY_VERIFY_WITH_TIMEOUT((device.Call(QStringLiteral("raise"), raise), feed.Count() > 0), 20000);
         DornEVTDetach(store.h, &holder);
+        KelRefPtr<IVMSEvent> first;
         {
             QMutexLocker lock(&feed.mutex);
-            QCOMPARE(feed.events.first()->GetDeviceName(), QStringLiteral("hall"));
-            QCOMPARE(feed.events.first()->GetEvent(), 0x3010002u);
-            QVERIFY(feed.events.first()->GetID() > 0);
+            first = feed.events.first();
         }
+        QCOMPARE(first->GetDeviceName(), QStringLiteral("hall"));
+        QCOMPARE(first->GetEvent(), 0x3030008u);
+        QVERIFY(first->GetID() > 0);
+        // Its picture came along.
+        KelRefPtr<CPacket> packet;
+        QCOMPARE(DornELoadPicture(DornEVTGetHandle(store.h), first->GetEVTDeviceID(), first->GetID(), packet.Out()), 0);
+        QVERIFY(packet);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(packet->FrameGetData()), packet->FrameGetLength()), jpeg);
         PellEStop(quint16(port));
         PellEInvalidate();
     }

@@ -8,7 +8,8 @@
 //              "user", "password" or, paired, "sealedPassword" (sealed with the pairing key,
 //              Base64), "type", "channels"); rc -3 refused (pairing), -4 too many, -6 sealed
 //              passwords without a pairing, -1 a password that does not open
-//   subscribe  "client": from then on every stored event arrives as {"op":"event","event":{...}}
+//   subscribe  "client": from then on every stored event arrives as {"op":"event","event":{...}},
+//              its picture (when it has one) as "picture" (Base64 JPEG) in the event
 //   raise      "event": an event of a served device ("devid", "code", "state", "srcid",
 //              "times"/"timee" in ms); "picture": Base64 JPEG (optional). rc 0 queued for the
 //              store (the pushed event carries its id), 1 not a device of the service; without
