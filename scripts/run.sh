@@ -6,6 +6,7 @@
 #   scripts/run.sh --player [file]   runs SightPlayer instead, opening file when one is given
 #   scripts/run.sh --server [-s]     runs SightServer, the management server's panel, instead
 #   scripts/run.sh --recorder        runs SightRecorder, the recording service's panel, instead
+#   scripts/run.sh --events          runs SightEvents, the event service's panel, instead
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,9 @@ elif [[ "${1:-}" == "--server" ]]; then
   shift
 elif [[ "${1:-}" == "--recorder" ]]; then
   program=SightRecorder
+  shift
+elif [[ "${1:-}" == "--events" ]]; then
+  program=SightEvents
   shift
 fi
 scripts/install-deps.sh

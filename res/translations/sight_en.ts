@@ -5953,6 +5953,110 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>K0070_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>K0071_strMaximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>K0405_PortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K0407_OnlineStat</source>
+        <translation>Online Status</translation>
+    </message>
+    <message>
+        <source>K0429_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeBrisk</source>
+        <translation>Event Server</translation>
+    </message>
+    <message>
+        <source>K2054_PicPath</source>
+        <translation>Picture Path</translation>
+    </message>
+    <message>
+        <source>K2350_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K3747_RunTime</source>
+        <translation>Run Time</translation>
+    </message>
+    <message>
+        <source>K3765_ImportSecurityFail</source>
+        <translation>The security file could not be imported.</translation>
+    </message>
+    <message>
+        <source>K3766_ImportSecurityOK</source>
+        <translation>The security file was imported.</translation>
+    </message>
+    <message>
+        <source>K3770_LbSecurity</source>
+        <translation>Security File</translation>
+    </message>
+    <message>
+        <source>K3772_LbPortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K3776_LbIP</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K5019_EventServer</source>
+        <translation>Event Server</translation>
+    </message>
+    <message>
+        <source>K5028_BriskStart</source>
+        <translation>The event service has started.</translation>
+    </message>
+    <message>
+        <source>K5029_BriskStartFail</source>
+        <translation>The event service did not start: its port may be in use or its folders cannot be written.</translation>
+    </message>
+    <message>
+        <source>K5030_BoundServer</source>
+        <translation>Bound Server</translation>
+    </message>
+    <message>
+        <source>K5031_MaxDevNum</source>
+        <translation>Max Devices</translation>
+    </message>
+    <message>
+        <source>K5032_MaxPicDay</source>
+        <translation>Days Pictures Are Kept</translation>
+    </message>
+    <message>
+        <source>K5033_MaxEvtDay</source>
+        <translation>Max Events Kept</translation>
+    </message>
+    <message>
+        <source>K5034_PathDBS</source>
+        <translation>Database Path</translation>
+    </message>
+    <message>
+        <source>K5341_EventServerReset</source>
+        <translation>The event service restarts to use the new settings. Continue?</translation>
+    </message>
+    <message>
+        <source>K5344_MaxDevsLessthanConnect</source>
+        <translation>The service already has more devices than the maximum.</translation>
+    </message>
+    <message>
+        <source>K6945_ExitEventServer</source>
+        <translation>Exit the event server?</translation>
+    </message>
+    <message>
         <source>K11986_EncryptRecording_Verificationpassed</source>
         <translation>Passed</translation>
     </message>
@@ -10648,6 +10752,89 @@
     <message>
         <source>K9620_Server_Operationnote</source>
         <translation>Freeing the disk erases its recordings. Continue?</translation>
+    </message>
+</context>
+<context>
+    <name>BriskApplication</name>
+    <message>
+        <source>K5019_EventServer</source>
+        <translation>Event Server</translation>
+    </message>
+    <message>
+        <source>K3769_PgConfig</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>K4550_PgMaintain</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>K3776_LbIP</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K3772_LbPortNum</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>K3773_BtnEditPort</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K3770_LbSecurity</source>
+        <translation>Security File</translation>
+    </message>
+    <message>
+        <source>K3771_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K5030_BoundServer</source>
+        <translation>Bound Server</translation>
+    </message>
+    <message>
+        <source>K5031_MaxDevNum</source>
+        <translation>Max Devices</translation>
+    </message>
+    <message>
+        <source>K5032_MaxPicDay</source>
+        <translation>Days Pictures Are Kept</translation>
+    </message>
+    <message>
+        <source>K5033_MaxEvtDay</source>
+        <translation>Max Events Kept</translation>
+    </message>
+    <message>
+        <source>K5034_PathDBS</source>
+        <translation>Database Path</translation>
+    </message>
+    <message>
+        <source>K2054_PicPath</source>
+        <translation>Picture Path</translation>
+    </message>
+    <message>
+        <source>K2350_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K3775_LbAutoRunWithSys</source>
+        <translation>Start with the system</translation>
+    </message>
+    <message>
+        <source>K3747_RunTime</source>
+        <translation>Run Time</translation>
+    </message>
+    <message>
+        <source>K0403_IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>K0405_PortNum</source>
+        <translation>Port</translation>
     </message>
 </context>
 </TS>

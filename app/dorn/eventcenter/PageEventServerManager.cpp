@@ -16,6 +16,7 @@
 #include "core/VMSAppEvent.h"
 
 #include <KelBase/KelRefPtr.h>
+#include <Platform/Platform.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/ActionInfo.h>
@@ -40,6 +41,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QSettings>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -82,7 +84,7 @@ QPushButton* LiteButton(QWidget* parent, const char* name, const QString& text)
 bool IsBuiltInServer(const IVMSDataDEV* dev)
 {
     return dev && dev->GetType() == kEventServerType && dev->GetAddress() == QLatin1String("127.0.0.1") &&
-           dev->GetIPPort() == 8432;
+           dev->GetIPPort() == PageEventServerManager::LocalEventServerPort();
 }
 
 void Refit(QTableView* table, int column)
@@ -298,6 +300,14 @@ int PageEventServerManager::OnDataInitEvent(VMSAppEvent* event)
     return DornDispatcher::OnDataInitEvent(event);
 }
 
+quint16 PageEventServerManager::LocalEventServerPort()
+{
+    // SightEvents keeps its port in its settings file in the suite's configuration folder.
+    QSettings settings(Platform::SuiteConfigFolder() + QStringLiteral("/SightEvents.ini"), QSettings::IniFormat);
+    const quint16 port = quint16(settings.value(QStringLiteral("port"), 8432).toInt() & 0xFFFF);
+    return port ? port : 8432;
+}
+
 void PageEventServerManager::EnsureLocalEventServer()
 {
     DORN_HANDLE h = ServerHandle();
@@ -308,8 +318,11 @@ void PageEventServerManager::EnsureLocalEventServer()
         if (!dev || dev->GetType() != kEventServerType)
             continue;
         if (IsBuiltInServer(dev)) {
-            if (dev->GetEnableDele()) {
+            // Its row is asked like any event server's: it must be enabled for that (rows made
+            // while it counted as always online were not).
+            if (dev->GetEnableDele() || !dev->IsEnabled()) {
                 dev->SetEnableDele(false);
+                dev->SetEnabled(true);
                 DornUpdateData(h, VMSCategory::Device, dev);
             }
             return;
@@ -323,7 +336,7 @@ void PageEventServerManager::EnsureLocalEventServer()
     server->SetAddress(QStringLiteral("127.0.0.1"));
     server->SetAddressMode(1);
     server->SetGUID(VMSUtility::GetGUID());
-    server->SetIPPort(8432);
+    server->SetIPPort(LocalEventServerPort());
     server->SetUser(account.user);
     server->SetPwd(account.password);
     server->SetType(kEventServerType);
@@ -331,6 +344,7 @@ void PageEventServerManager::EnsureLocalEventServer()
     server->SetProtocalVS(QStringLiteral("vesk"));
     server->SetGrouped(false);
     server->SetEnableDele(false);
+    server->SetEnabled(true);
     server->UpdateDeviceURL();
     DornCreateData(h, VMSCategory::Device, server.Get());
 }

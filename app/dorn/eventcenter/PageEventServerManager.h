@@ -29,7 +29,9 @@ class TableHeaderView;
 
 // Event servers (devices of type 51) in an upper table and the ordinary devices with the
 // server each reports to in a lower one; assigns devices to a server or clears that, and keeps
-// the built-in server ("Event Server", 127.0.0.1:8432) present and undeletable.
+// the local server ("Event Server": the SightEvents program, 127.0.0.1 on the port of its
+// settings file, 8432 by default) present and undeletable. Like every event server its row is
+// online while its service answers.
 class PageEventServerManager : public INFRA::VMSPermWidget, public DornDispatcher
 {
     Q_OBJECT
@@ -38,6 +40,9 @@ public:
     using Confirm = std::function<bool(QWidget* parent)>;
 
     explicit PageEventServerManager(QWidget* parent = nullptr);
+
+    // The local SightEvents' port: "port" of its settings file, 8432 when missing.
+    static quint16 LocalEventServerPort();
     ~PageEventServerManager() override;
 
     int OnAppEvent(VMSAppEvent* event) override;

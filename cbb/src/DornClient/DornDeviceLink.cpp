@@ -3,6 +3,7 @@
 #include "DornCrypto.h"
 #include "DornServer.h"
 
+#include <PellEvent/PellEClient.h>
 #include <PellRecord/PellRecord.h>
 
 #include <KelCore/KelDevice.h>
@@ -67,13 +68,8 @@ void CapReported(unsigned id, KelDeviceInfo* w)
     capCount(w->analogChannels, "analog channels");
 }
 
-// Event servers are programs of this suite, not devices of the world; a recording server is
-// online while its recording service answers.
-bool IsServerType(int type)
-{
-    return type == IVMSDataDEV::EventServer;
-}
-
+// Recording and event servers are programs of this suite, not devices of the world: each is
+// online while its service answers.
 // A device known by its cloud id only is reached through that id.
 bool ByCloudId(const IVMSDataDEV* dev)
 {
@@ -239,7 +235,7 @@ void DornDeviceLink::Cycle()
     QVector<QByteArray> digests(devices.size());
     for (int i = 0; i < devices.size(); ++i) {
         const IVMSDataDEV* dev = devices[i].Get();
-        if (!IsServerType(dev->GetType()) && !Unaddressed(dev))
+        if (!Unaddressed(dev))
             digests[i] = CredentialDigest(dev);
     }
 
@@ -250,7 +246,7 @@ void DornDeviceLink::Cycle()
         QHash<unsigned, State> kept;
         for (int i = 0; i < devices.size(); ++i) {
             const KelRefPtr<IVMSDataDEV>& dev = devices[i];
-            if (IsServerType(dev->GetType()) || Unaddressed(dev.Get()))
+            if (Unaddressed(dev.Get()))
                 continue;
             const unsigned id = dev->GetID();
             State st = m_states.value(id);
@@ -342,11 +338,17 @@ void DornDeviceLink::Try(Attempt& a)
         a.login.code = KelDeviceError::Unreachable;
         return;
     }
-    if (dev->GetType() == IVMSDataDEV::RecordServer) {
+    if (dev->GetType() == IVMSDataDEV::RecordServer || dev->GetType() == IVMSDataDEV::EventServer) {
         KelDeviceClose(a.session);
         a.session = nullptr;
-        const QString url = QStringLiteral("pellrec://%1:%2/").arg(host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host).arg(port);
-        const bool up = PellRecPing(url.toUtf8().constData(), KelDeviceGetNetSettings().connectTimeoutMs) == 0;
+        const int timeoutMs = KelDeviceGetNetSettings().connectTimeoutMs;
+        bool up = false;
+        if (dev->GetType() == IVMSDataDEV::EventServer) {
+            up = PellEPing(host.toUtf8().constData(), quint16(port), timeoutMs) == 0;
+        } else {
+            const QString url = QStringLiteral("pellrec://%1:%2/").arg(host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host).arg(port);
+            up = PellRecPing(url.toUtf8().constData(), timeoutMs) == 0;
+        }
         // Nothing to learn beyond that it answers.
         a.pinged = up;
         a.type = up ? Online : Offline;

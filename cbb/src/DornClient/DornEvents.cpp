@@ -12,8 +12,11 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
+#include <KelBase/KelCrypto.h>
 #include <KelCore/KelDevice.h>
+#include <PellEvent/PellEClient.h>
 #include <PellEvent/PellEvent.h>
+#include <Platform/Platform.h>
 #include <SightCore/IVMSList.h>
 
 #include "DornEventsRows.h"
@@ -25,12 +28,15 @@
 #include <test/DornEventsTest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonArray>
 #include <QSet>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -723,6 +729,149 @@ void Enqueue(DornEventService* s, KelRefPtr<IVMSEvent> event, QByteArray picture
     s->intakeWake.notify_one();
 }
 
+// What the management server hands the local SightEvents: its pairing and its address.
+std::mutex g_pairingMutex;
+QString g_pairingId;
+QByteArray g_pairingKey;
+QString g_serverAddress;
+
+// SightEvents keeps its port in its settings file in the suite's configuration folder.
+quint16 LocalEventServicePort()
+{
+    QSettings settings(Platform::SuiteConfigFolder() + QStringLiteral("/SightEvents.ini"), QSettings::IniFormat);
+    const quint16 port = quint16(settings.value(QStringLiteral("port"), 8432).toInt() & 0xFFFF);
+    return port ? port : 8432;
+}
+
+// The devices of the local SightEvents (assigned to its row, or to no event server), handed over
+// when they change and again after a failed try; SightEvents keeps them, so that their events are
+// kept while this server is down.
+struct HandOver
+{
+    QByteArray sent;   // a hash of what the last accepted login carried
+    qint64 retryAt = 0;
+    // While subscribed, the events of the handed devices come from SightEvents, which reads
+    // them; the ids of those devices.
+    std::unique_ptr<PellEClient> feed;
+    QSet<unsigned> handed;
+
+    bool Feeding() const { return feed && feed->Connected(); }
+
+    // Only with the local server's row (the client makes it): a store without one hands nothing.
+    void Run(DornEventService* s, const QList<KelRefPtr<IVMSDataDEV>>& devices, qint64 now)
+    {
+        const quint16 port = LocalEventServicePort();
+        unsigned localId = 0;
+        for (const KelRefPtr<IVMSDataDEV>& dev : devices) {
+            if (dev->GetType() == IVMSDataDEV::EventServer && dev->GetAddress() == QLatin1String("127.0.0.1") &&
+                dev->GetIPPort() == port)
+                localId = dev->GetID();
+        }
+        if (localId == 0) {
+            feed.reset();
+            handed.clear();
+            return;
+        }
+        QByteArray pairingKey;
+        QJsonObject login{{QStringLiteral("role"), QStringLiteral("server")}};
+        {
+            std::lock_guard<std::mutex> lock(g_pairingMutex);
+            pairingKey = g_pairingKey;
+            login.insert(QStringLiteral("id"), g_pairingId);
+            login.insert(QStringLiteral("key"), QString::fromLatin1(g_pairingKey.toBase64()));
+            login.insert(QStringLiteral("address"), g_serverAddress);
+        }
+        QSet<unsigned> ids;
+        QList<QPair<QJsonObject, QString>> entries; // without the password, and the password
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const KelRefPtr<IVMSDataDEV>& dev : devices) {
+            if (dev->GetType() == 50 || dev->GetType() == 51 || dev->GetAddress().isEmpty())
+                continue;
+            if (dev->GetEventSVR() != 0 && dev->GetEventSVR() != localId)
+                continue;
+            ids.insert(dev->GetID());
+            const QJsonObject entry{{QStringLiteral("id"), qint64(dev->GetID())},
+                                    {QStringLiteral("name"), dev->GetName()},
+                                    {QStringLiteral("address"), dev->GetAddress()},
+                                    {QStringLiteral("port"), dev->GetIPPort()},
+                                    {QStringLiteral("user"), dev->GetUser()},
+                                    {QStringLiteral("type"), dev->GetType()},
+                                    {QStringLiteral("channels"), dev->GetChanNumber()}};
+            entries.append(qMakePair(entry, dev->GetPwd()));
+            hash.addData(QJsonDocument(entry).toJson(QJsonDocument::Compact));
+            hash.addData(dev->GetPwd().toUtf8());
+        }
+        // Kept as a hash: the list carries the devices' passwords.
+        hash.addData(QJsonDocument(login).toJson(QJsonDocument::Compact));
+        const QByteArray digest = hash.result();
+        if (digest == sent && now < retryAt && Feeding())
+            return;
+        // With a pairing the passwords travel sealed with its key; a SightEvents that is not
+        // paired (it answers -6) cannot open them and gets them as they are.
+        const auto withDevices = [&entries, &login](const QByteArray& key) {
+            QJsonArray list;
+            for (const auto& e : entries) {
+                QJsonObject entry = e.first;
+                QByteArray plain = e.second.toUtf8();
+                if (key.size() == 32)
+                    entry.insert(QStringLiteral("sealedPassword"),
+                                 QString::fromLatin1(KelAES256GCMSeal(key, plain).toBase64()));
+                else
+                    entry.insert(QStringLiteral("password"), e.second);
+                plain.fill('\0');
+                list.append(entry);
+            }
+            QJsonObject out = login;
+            out.insert(QStringLiteral("devices"), list);
+            return out;
+        };
+        PellEClient client;
+        bool ok = false;
+        if (client.Connect(QStringLiteral("127.0.0.1"), port, 500)) {
+            int rc = client.Call(QStringLiteral("login"), withDevices(pairingKey), 2000).value(QStringLiteral("rc")).toInt(-1);
+            if (rc == -6 && pairingKey.size() == 32)
+                rc = client.Call(QStringLiteral("login"), withDevices(QByteArray()), 2000).value(QStringLiteral("rc")).toInt(-1);
+            ok = rc == 0;
+        }
+        pairingKey.fill('\0');
+        // The same list goes again now and then: a SightEvents started since has it then.
+        sent = ok ? digest : QByteArray();
+        retryAt = now + (ok ? 30000 : 5000);
+        if (!ok) {
+            feed.reset();
+            handed.clear();
+            return;
+        }
+        handed = ids;
+        if (Feeding())
+            return;
+        feed = std::make_unique<PellEClient>();
+        feed->onEvent = [s](const QJsonObject& e) { Take(s, e); };
+        if (!feed->Connect(QStringLiteral("127.0.0.1"), port, 500) ||
+            feed->Subscribe(QStringLiteral("management server")) != 0) {
+            feed.reset();
+            handed.clear();
+        }
+    }
+
+    // An event SightEvents read, raised here as one read from the device.
+    static void Take(DornEventService* s, const QJsonObject& in)
+    {
+        auto event = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
+        event->SetDevID(in.value(QStringLiteral("devid")).toVariant().toUInt());
+        event->SetEvent(in.value(QStringLiteral("event")).toVariant().toUInt());
+        const int state = in.value(QStringLiteral("code")).toInt(1);
+        event->SetCode(state);
+        event->SetSrcID(in.value(QStringLiteral("srcid")).toInt());
+        event->SetChnID(in.value(QStringLiteral("chnid")).toInt());
+        if (state == 1)
+            event->SetTimeS(in.value(QStringLiteral("times")).toVariant().toLongLong());
+        else
+            event->SetTimeE(in.value(QStringLiteral("timee")).toVariant().toLongLong());
+        Enqueue(s, std::move(event), QByteArray::fromBase64(in.value(QStringLiteral("picture")).toString().toLatin1()));
+    }
+};
+
 void RunDeviceEvents(DornEventService* s)
 {
     struct Session
@@ -734,6 +883,7 @@ void RunDeviceEvents(DornEventService* s)
     QHash<unsigned, Session> sessions;
     qint64 nextScan = 0;
     bool gotAny = false;
+    HandOver handOver;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(s->workerMutex);
@@ -753,11 +903,17 @@ void RunDeviceEvents(DornEventService* s)
                         devices << KelRefPtr<IVMSDataDEV>::Retain(static_cast<IVMSDataDEV*>(item));
                 }
             }
+            if (!devices.isEmpty())
+                handOver.Run(s, devices, now);
+            const bool feeding = handOver.Feeding();
             QSet<unsigned> seen;
             for (const KelRefPtr<IVMSDataDEV>& dev : qAsConst(devices)) {
                 // Recording and event servers raise no device events; a device served by
-                // another event server is that server's.
+                // another event server is that server's; the local SightEvents' devices come
+                // through it while it sends them.
                 if (dev->GetType() == 50 || dev->GetType() == 51 || dev->GetAddress().isEmpty())
+                    continue;
+                if (feeding && handOver.handed.contains(dev->GetID()))
                     continue;
                 seen.insert(dev->GetID());
                 const QString key = QStringLiteral("%1:%2:%3").arg(dev->GetAddress()).arg(dev->GetIPPort()).arg(dev->GetUser());
@@ -841,6 +997,14 @@ void DornEventsRelease(DornServer* server)
     service->StopWorker();
     std::lock_guard<std::mutex> lock(g_liveMutex);
     LiveSerials().erase(service->serial);
+}
+
+void DornSetEventServicePairing(const char* serverId, const QByteArray& key, const char* address)
+{
+    std::lock_guard<std::mutex> lock(g_pairingMutex);
+    g_pairingId = QString::fromUtf8(serverId ? serverId : "");
+    g_pairingKey = key;
+    g_serverAddress = QString::fromUtf8(address ? address : "");
 }
 
 int DornEStartDeviceEvents(DORN_EVT_HANDLE e)

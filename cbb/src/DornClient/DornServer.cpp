@@ -18,13 +18,6 @@
 
 namespace {
 
-// The event server that the console creates for its own event service.
-bool IsBuiltInEventServer(const IVMSDataDEV* dev)
-{
-    return dev && dev->GetType() == IVMSDataDEV::EventServer && dev->GetAddress() == QLatin1String("127.0.0.1") &&
-           dev->GetIPPort() == 8432;
-}
-
 std::atomic<int> g_maxFailures{DornLockout::DefaultMaxFailures};
 std::atomic<int> g_lockSeconds{DornLockout::DefaultSeconds};
 
@@ -1026,9 +1019,9 @@ int DornServer::CreateOne(IVMSData* item, QVector<Change>& changes)
     KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(item->Duplicate());
     stored->SetID(0);
     if (auto* dev = VMSDataCast<IVMSDataDEV>(stored.Get())) {
-        // What the device is like is for the device link to find out; the built-in event server
-        // is this process's own event service.
-        dev->SetOnline(IsBuiltInEventServer(dev) && m_eventServiceRunning ? 1 : 0);
+        // What the device is like is for the device link to find out (an event server's state
+        // too: whether its service answers).
+        dev->SetOnline(0);
         dev->SetLoginErrorCode(0);
         // A cloud-id device's access key binds it to its platform and comes with it; any other
         // device's key is a session key of the link.
@@ -1285,22 +1278,9 @@ int DornServer::WriteLinkState(IVMSData* objOrList)
 
 void DornServer::SetEventServiceRunning(bool running)
 {
+    // The event servers' rows follow their own services (the device link asks them); this
+    // process's reading of device events says nothing about them.
     m_eventServiceRunning = running;
-    EnsureLoaded(VMSCategory::Device);
-    const auto devices = m_cache.constFind(VMSType::Device);
-    if (devices == m_cache.constEnd())
-        return;
-    auto changed = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    for (const KelRefPtr<IVMSData>& obj : *devices) {
-        const auto* dev = static_cast<const IVMSDataDEV*>(obj.Get());
-        if (!IsBuiltInEventServer(dev) || (dev->GetOnline() == 1) == running)
-            continue;
-        auto now = KelRefPtr<IVMSData>::Adopt(dev->Duplicate());
-        static_cast<IVMSDataDEV*>(now.Get())->SetOnline(running ? 1 : 0);
-        changed->Add(now.Get());
-    }
-    if (changed->GetCount() > 0 && WriteLinkState(changed.Get()) != DornResult::Ok)
-        qWarning("event service: the built-in event server's state was not stored");
 }
 
 void DornServer::StopDeviceSide()
@@ -1318,8 +1298,7 @@ int DornServer::CheckEventServerAssign(const IVMSDataDEV* dev) const
     const auto* server = VMSDataCast<IVMSDataDEV>(found.Get());
     if (!server || server->GetType() != IVMSDataDEV::EventServer)
         return DornResult::Failed;
-    // The built-in server is the event service of this process.
-    if (!IsBuiltInEventServer(server) && server->IsOnline() != 1)
+    if (server->IsOnline() != 1)
         return int(DornDeviceResult::EventServerOffline);
     int served = 0;
     for (const KelRefPtr<IVMSData>& obj : *devices) {

@@ -217,7 +217,7 @@ private:
     int CheckEventServerAssign(const IVMSDataDEV* dev) const;
 
 public:
-    std::atomic<int> eventServerDeviceLimit{256};
+    std::atomic<int> eventServerDeviceLimit{65535};
     // Devices the store holds at most (DornSetDeviceLimit).
     std::atomic<int> deviceLimit{DornDefaultDeviceLimit};
     // Devices stored now; the mutex held.

@@ -189,6 +189,9 @@ int PellServerImpl::Start()
     // Clients of this machine hold the server on this port to its key.
     if (!PellWritePin(folder, DornProtocol::IdentityPublicKey(m_identity), m_boundPort))
         Log(QStringLiteral("the key of this server cannot be kept in %1 for its clients").arg(folder));
+    // The local SightEvents takes this server's devices only with its pairing.
+    DornSetEventServicePairing(m_pairing.serverId.toUtf8().constData(), m_pairing.key,
+                               QStringLiteral("%1:%2").arg(m_listenHost).arg(m_boundPort).toUtf8().constData());
     m_running = true;
     m_fanStop = false;
     {

@@ -4,7 +4,10 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
 #include <KelBase/IKelCallback.h>
+#include <PellEvent/PellEClient.h>
+#include <PellEvent/PellEService.h>
 #include <PellEvent/PellEvent.h>
+#include <Platform/Platform.h>
 #include <SightCore/IVMSList.h>
 #include <test/DornEventsTest.h>
 #include <test/DornTest.h>
@@ -14,11 +17,14 @@
 
 #include <QFile>
 #include <QImage>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <DevSimPorts.h>
 #include <DeviceSimulator.h>
 
 namespace {
@@ -368,6 +374,82 @@ private slots:
         QCOMPARE(stored->GetModule(), 11);
         QVERIFY(stored->GetTime() > 0);
         QCOMPARE(DornWriteLog(nullptr, log.Get()), int(DornResult::NoHandle));
+    }
+
+    // The local SightEvents gets the devices assigned to its row or to no event server, and
+    // again whenever they change.
+    void localSightEventsGetsItsDevices()
+    {
+        PellEInitialize(0);
+        const int port = DevSimPorts::Reserve();
+        QVERIFY(port > 0);
+        {
+            QSettings events(Platform::SuiteConfigFolder() + QStringLiteral("/SightEvents.ini"), QSettings::IniFormat);
+            events.setValue(QStringLiteral("port"), port);
+        }
+        QTemporaryDir dir;
+        const QByteArray folder = dir.path().toLocal8Bit();
+        PELLE_HANDLE service = PellEStart(quint16(port), 65535, 1, 0, folder.constData(), folder.constData());
+        QVERIFY(service);
+        DornTestStore store;
+        const auto add = [&](const char* name, int type, const char* address, int devPort, unsigned server) {
+            auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            dev->SetName(QString::fromLatin1(name));
+            dev->SetAddress(QString::fromLatin1(address));
+            dev->SetIPPort(devPort);
+            dev->SetType(type);
+            dev->SetEventSVR(server);
+            DornCreateData(store.h, VMSCategory::Device, dev.Get());
+            return KelRefPtr<IVMSDataDEV>::Retain(dev.Get());
+        };
+        const unsigned local = add("Event Server", 51, "127.0.0.1", port, 0)->GetID();
+        const unsigned other = add("remote events", 51, "127.0.0.2", 8432, 0)->GetID();
+        const unsigned hall = add("hall", 0, "127.0.0.5", 1, local)->GetID();
+        KelRefPtr<IVMSDataDEV> yard = add("yard", 1, "127.0.0.6", 1, 0);
+        add("dock", 0, "127.0.0.7", 1, other);
+        // This server has a pairing; the service has none and takes the passwords as they are.
+        DornSetEventServicePairing("srv-1", QByteArray(32, 'k'), "127.0.0.1:8088");
+        QCOMPARE(DornEStartDeviceEvents(DornEVTGetHandle(store.h)), 0);
+        const auto names = [service] {
+            std::vector<EventDeviceRecord> table;
+            PellGetDeviceTable(service, table);
+            QStringList out;
+            for (const EventDeviceRecord& r : table)
+                out << QString::fromStdString(r.name);
+            return out;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({"hall", "yard"}), 20000);
+        yard->SetName(QStringLiteral("back yard"));
+        QCOMPARE(DornUpdateData(store.h, VMSCategory::Device, yard.Get()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({"hall", "back yard"}), 20000);
+
+        // What SightEvents takes from its devices reaches this server's feed (no device answers
+        // at hall's address: the event can only have come through SightEvents).
+        FeedLog feed;
+        IKelCallback holder(&feed, &FeedLog::OnEvent);
+        DornEVTAttach(store.h, &holder);
+        PellEClient device;
+        QVERIFY(device.Connect(QStringLiteral("127.0.0.1"), quint16(port)));
+        const QJsonObject raw{{"devid", qint64(hall)}, {"event", 0x3030008}, {"code", 1}, {"srcid", 1}, {"chnid", 1}};
+        const QByteArray jpeg("\xff\xd8\xff\xe0 a face", 10);
+        const QJsonObject raise{{"event", raw}, {"picture", QString::fromLatin1(jpeg.toBase64())}};
+        QTRY_VERIFY_WITH_TIMEOUT((device.Call(QStringLiteral("raise"), raise), feed.Count() > 0), 20000);
+        DornEVTDetach(store.h, &holder);
+        KelRefPtr<IVMSEvent> first;
+        {
+            QMutexLocker lock(&feed.mutex);
+            first = feed.events.first();
+        }
+        QCOMPARE(first->GetDeviceName(), QStringLiteral("hall"));
+        QCOMPARE(first->GetEvent(), 0x3030008u);
+        QVERIFY(first->GetID() > 0);
+        // Its picture came along.
+        KelRefPtr<CPacket> packet;
+        QCOMPARE(DornELoadPicture(DornEVTGetHandle(store.h), first->GetEVTDeviceID(), first->GetID(), packet.Out()), 0);
+        QVERIFY(packet);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(packet->FrameGetData()), packet->FrameGetLength()), jpeg);
+        PellEStop(quint16(port));
+        PellEInvalidate();
     }
 };
 

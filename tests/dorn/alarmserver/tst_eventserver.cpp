@@ -15,7 +15,10 @@
 #include "devices/preview/PreviewForm.h"
 #include "devices/remoteconfig/RemoteConfigurationDialog.h"
 
+#include <DevSimPorts.h>
 #include <DornClient/DornClient.h>
+#include <PellEvent/PellEService.h>
+#include <Platform/Platform.h>
 #include <SightCore/IVMSList.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/MultiMessageBox.h>
@@ -34,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QHeaderView>
 #include <QTranslator>
@@ -106,6 +110,29 @@ class TestEventServer : public QObject
 
     std::unique_ptr<DornTestStore> m_store;
     int m_port = 41000;
+    int m_localPort = 0; // the local SightEvents' port, held by this process
+
+    // The local SightEvents' event service, in this process on its port.
+    struct LocalEvents
+    {
+        QTemporaryDir dir;
+        quint16 port;
+        PELLE_HANDLE h;
+        explicit LocalEvents(int p) : port(quint16(p))
+        {
+            const QByteArray folder = dir.path().toLocal8Bit();
+            h = PellEStart(port, 65535, 1, 0, folder.constData(), folder.constData());
+        }
+        ~LocalEvents() { PellEStop(port); }
+    };
+    bool LocalServerOnline()
+    {
+        for (const KelRefPtr<IVMSDataDEV>& server : EventServers(h())) {
+            if (server->GetAddress() == QLatin1String("127.0.0.1") && server->GetIPPort() == m_localPort)
+                return server->IsOnline() == 1;
+        }
+        return false;
+    }
 
     DORN_HANDLE h() const { return m_store->h; }
 
@@ -157,6 +184,11 @@ private slots:
     void initTestCase()
     {
         DornTest::SetDeviceRecheckInterval(50);
+        PellEInitialize(0);
+        m_localPort = DevSimPorts::Reserve();
+        QVERIFY(m_localPort > 0);
+        QSettings events(Platform::SuiteConfigFolder() + QStringLiteral("/SightEvents.ini"), QSettings::IniFormat);
+        events.setValue(QStringLiteral("port"), m_localPort);
     }
 
     void init()
@@ -188,7 +220,7 @@ private slots:
         QFETCH(int, servers);
         QFETCH(bool, builtInUndeletable);
         if (existing == 1)
-            QVERIFY(AddDevice(QStringLiteral("Event Server"), 51, QStringLiteral("127.0.0.1"), 8432, true));
+            QVERIFY(AddDevice(QStringLiteral("Event Server"), 51, QStringLiteral("127.0.0.1"), m_localPort, true));
         if (existing == 2)
             QVERIFY(AddDevice(QStringLiteral("Remote events"), 51, QStringLiteral("127.0.0.2"), 8432, false));
         PageEventServerManager page;
@@ -196,7 +228,7 @@ private slots:
         page.EnsureLocalEventServer();
         QList<KelRefPtr<IVMSDataDEV>> list = EventServers(h());
         QCOMPARE(list.size(), servers);
-        const bool builtIn = list.first()->GetAddress() == QLatin1String("127.0.0.1") && list.first()->GetIPPort() == 8432;
+        const bool builtIn = list.first()->GetAddress() == QLatin1String("127.0.0.1") && list.first()->GetIPPort() == m_localPort;
         QCOMPARE(builtIn && !list.first()->GetEnableDele(), builtInUndeletable);
         if (existing == 0) {
             QCOMPARE(list.first()->GetName(), QStringLiteral("Event Server"));
@@ -211,44 +243,42 @@ private slots:
         QCOMPARE(page.ServerModel()->index(0, EventServerModel::ColName).data().toString(), list.first()->GetName());
     }
 
-    // The built-in server is this process's event service: online while that service runs,
-    // whether the service or the server row came first; another server's state is the link's.
-    void builtInServerFollowsTheEventService_data()
+    // The local server's row is the SightEvents program's: online while its service answers on
+    // the port of its settings file, offline once it stops; another server's state is its own.
+    void localServerFollowsSightEvents()
     {
-        QTest::addColumn<bool>("serviceFirst");
-        QTest::newRow("server row, then service") << false;
-        QTest::newRow("service, then server row") << true;
-    }
-    void builtInServerFollowsTheEventService()
-    {
-        QFETCH(bool, serviceFirst);
         const unsigned remote = AddDevice(QStringLiteral("remote events"), 51, QStringLiteral("127.0.0.2"), 8432);
         QVERIFY(remote);
         PageEventServerManager page;
-        if (!serviceFirst)
-            page.EnsureLocalEventServer();
+        page.EnsureLocalEventServer();
+        // The management server's own reading of device events does not make it online.
         QCOMPARE(DornEStartDeviceEvents(DornEVTGetHandle(h())), 0);
-        if (serviceFirst)
-            page.EnsureLocalEventServer();
-        bool sawBuiltIn = false;
-        for (const KelRefPtr<IVMSDataDEV>& server : EventServers(h())) {
-            const bool builtIn = server->GetID() != remote;
-            sawBuiltIn |= builtIn;
-            QCOMPARE(server->IsOnline(), builtIn ? 1 : 0);
+        QTest::qWait(300);
+        QVERIFY(!LocalServerOnline());
+        {
+            LocalEvents events(m_localPort);
+            QVERIFY(events.h);
+            QTRY_VERIFY_WITH_TIMEOUT(LocalServerOnline(), WaitMs);
+            for (const KelRefPtr<IVMSDataDEV>& server : EventServers(h())) {
+                if (server->GetID() == remote)
+                    QCOMPARE(server->IsOnline(), 0);
+            }
+            page.OnDataInitEvent(nullptr);
+            bool sawLocal = false;
+            for (int row = 0; row < page.ServerModel()->GetRowCount(); ++row) {
+                if (page.ServerModel()->index(row, EventServerModel::ColName).data().toString() != QLatin1String("Event Server"))
+                    continue;
+                sawLocal = true;
+                QCOMPARE(page.ServerModel()->index(row, EventServerModel::ColOnline).data().toInt(), 1);
+            }
+            QVERIFY(sawLocal);
         }
-        QVERIFY(sawBuiltIn);
-        page.OnDataInitEvent(nullptr);
-        for (int row = 0; row < page.ServerModel()->GetRowCount(); ++row) {
-            const QModelIndex online = page.ServerModel()->index(row, EventServerModel::ColOnline);
-            const bool builtIn = page.ServerModel()->index(row, EventServerModel::ColName).data().toString() ==
-                                 QLatin1String("Event Server");
-            QCOMPARE(online.data().toInt(), builtIn ? 1 : 0);
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(!LocalServerOnline(), WaitMs);
     }
 
     void assignment_data()
     {
-        QTest::addColumn<int>("serverKind"); // 0 built-in, 1 offline remote, 2 a missing device
+        QTest::addColumn<int>("serverKind"); // 0 local (SightEvents running), 1 offline remote, 2 a missing device, 3 local with SightEvents down
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("withShared");
         QTest::addColumn<QString>("toast");
@@ -258,6 +288,7 @@ private slots:
         QTest::newRow("server offline") << 1 << 256 << false << "K10351_Allocatetfailed" << false;
         QTest::newRow("no such server") << 2 << 256 << false << "K5342_AssignServerFail" << false;
         QTest::newRow("shared device skipped") << 0 << 256 << true << "K8682_SharedDeviceNoSupport" << true;
+        QTest::newRow("local server not running") << 3 << 256 << false << "K10351_Allocatetfailed" << false;
     }
     void assignment()
     {
@@ -274,8 +305,14 @@ private slots:
         PageEventServerManager page;
         page.OnDataInitEvent(nullptr);
         QCOMPARE(page.ServerBox()->count(), 2);
+        std::unique_ptr<LocalEvents> events;
+        if (serverKind == 0) {
+            events = std::make_unique<LocalEvents>(m_localPort);
+            QVERIFY(events->h);
+            QTRY_VERIFY_WITH_TIMEOUT(LocalServerOnline(), WaitMs);
+        }
         DornSetEventServerDeviceLimit(h(), limit);
-        if (serverKind == 0)
+        if (serverKind == 0 || serverKind == 3)
             page.ServerBox()->setCurrentIndex(page.ServerBox()->findText(QStringLiteral("Event Server")));
         else if (serverKind == 1)
             page.ServerBox()->setCurrentIndex(page.ServerBox()->findData(remote));

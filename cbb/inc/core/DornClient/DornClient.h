@@ -331,7 +331,12 @@ int DornECreateDeviceEntries(DORN_EVT_HANDLE e, unsigned devId);
 int DornEEventCount(DORN_EVT_HANDLE e);
 // Starts reading the events of the stored devices (not recording or event servers) over their
 // own sessions, each raised as DornERaiseEvent does; once per handle, ended with the handle.
+// Meanwhile the devices of the local SightEvents (assigned to its row, 127.0.0.1 on the port of
+// its settings file, or to no event server) are handed to its service whenever they change.
 int DornEStartDeviceEvents(DORN_EVT_HANDLE e);
+// The management server's pairing (id and 32-byte key, as its pairing file carries them) and its
+// "address:port", with which it logs in to the local SightEvents.
+void DornSetEventServicePairing(const char* serverId, const QByteArray& key, const char* address);
 
 class IVMSArray;
 // Search of the stored events: every IVMSEventQuery of the array (see PellEvent.h), the matches
@@ -432,10 +437,11 @@ int DornUpdateCruiseSchedule(DORN_HANDLE h, IVMSDataCruiseSchedule* plan);
 int DornDeleteDataByKey(DORN_HANDLE h, int category, int objectType, unsigned id);
 
 // --- Event servers ---------------------------------------------------------------------------
-// How many devices one event server serves (default 256); an assignment past it (DornUpdateData
-// of a device with a new event-server id) is refused with DornDeviceResult::EventServerFull,
-// one to an offline server with EventServerOffline, one to a missing or other device with -1.
-// The built-in server at 127.0.0.1:8432 runs in this process and counts as online.
+// How many devices one event server serves (default 65535, what SightEvents' service takes); an
+// assignment past it (DornUpdateData of a device with a new event-server id) is refused with
+// DornDeviceResult::EventServerFull, one to an offline server with EventServerOffline, one to a
+// missing or other device with -1. An event server is online while its service answers (the
+// local one is the SightEvents program, 127.0.0.1 on the port of its settings file).
 int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit);
 
 // --- Device limit ----------------------------------------------------------------------------
