@@ -2,6 +2,7 @@
 
 #include "BriskApplication.h"
 #include "PanelUtils.h"
+#include "TerminateSignals.h"
 
 #include <PellEvent/PellEService.h>
 #include <Platform/Platform.h>
@@ -15,55 +16,13 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QResource>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 
-#include <csignal>
 #include <cstring>
 #include <memory>
-#include <sys/socket.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcEventsStartup, "sight.events.startup")
-
-namespace {
-
-int g_termPipe[2] = {-1, -1};
-
-void OnTerminateSignal(int)
-{
-    const char byte = 1;
-    (void)!::write(g_termPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT end the program through its exit sequence, without the question; a signal
-// that comes before the window listens waits in the pipe.
-void CatchTerminateSignals()
-{
-    if (g_termPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_termPipe) != 0)
-        return;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnTerminateSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-}
-
-void ConnectTerminateSignals(BriskApplication* window)
-{
-    if (g_termPipe[0] < 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte;
-        (void)!::read(g_termPipe[0], &byte, 1);
-        window->ExitWithoutQuestion();
-    });
-}
-
-} // namespace
 
 int RunSightEvents(int argc, char** argv, EventsStartupHooks hooks)
 {
@@ -94,12 +53,12 @@ int RunSightEvents(int argc, char** argv, EventsStartupHooks hooks)
         return -1;
     }
 
-    CatchTerminateSignals();
+    TerminateSignals::Catch();
     auto* window = new BriskApplication(nullptr, guard.get());
     window->StartEventServer();
     window->Warden().Init(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), QCoreApplication::applicationPid());
     QApplication::setQuitOnLastWindowClosed(false);
-    ConnectTerminateSignals(window);
+    TerminateSignals::Connect(window, [window] { window->ExitWithoutQuestion(); });
     // Standalone without a tray nothing could show the hidden window.
     if (window->IsStandalone() && !QSystemTrayIcon::isSystemTrayAvailable())
         window->show();

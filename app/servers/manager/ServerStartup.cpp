@@ -1,6 +1,7 @@
 #include "ServerStartup.h"
 
 #include "PanelUtils.h"
+#include "TerminateSignals.h"
 #include "PgConfig.h"
 #include "SightServer.h"
 
@@ -17,54 +18,14 @@
 #include <QLoggingCategory>
 #include <QResource>
 #include <QSettings>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 
-#include <csignal>
 #include <cstring>
-#include <sys/socket.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcServerStartup, "sight.server.startup")
 
 namespace {
-
-int g_termPipe[2] = {-1, -1};
-
-void OnTerminateSignal(int)
-{
-    const char byte = 1;
-    (void)!::write(g_termPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT end the program through its exit sequence, without the question. The
-// handler is in place before the window (and its server) exists; a signal that comes meanwhile
-// waits in the pipe and takes effect once the window listens.
-bool CatchTerminateSignals()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_termPipe) != 0)
-        return false;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnTerminateSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-    return true;
-}
-
-void ConnectTerminateSignals(SightServer* window)
-{
-    if (g_termPipe[0] < 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte;
-        (void)!::read(g_termPipe[0], &byte, 1);
-        window->ExitWithoutQuestion();
-    });
-}
 
 int ReadCustomInt(const char* key, const char* def)
 {
@@ -158,11 +119,11 @@ int RunSightServer(int argc, char** argv, ServerStartupHooks hooks)
         return 0;
     }
 
-    CatchTerminateSignals();
+    TerminateSignals::Catch();
     auto* window = new SightServer(nullptr, &guard);
     window->Warden().Init(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), QCoreApplication::applicationPid());
     QApplication::setQuitOnLastWindowClosed(false);
-    ConnectTerminateSignals(window);
+    TerminateSignals::Connect(window, [window] { window->ExitWithoutQuestion(); });
     // Without a tray nothing could show a hidden window.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         window->show();

@@ -2,6 +2,7 @@
 
 #include "OrvoRecordServer.h"
 #include "PanelUtils.h"
+#include "TerminateSignals.h"
 
 #include <PellRecord/PellRecord.h>
 #include <SightCore/VMSCloudAccount.h>
@@ -14,55 +15,12 @@
 #include <QDir>
 #include <QLoggingCategory>
 #include <QResource>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 
-#include <csignal>
 #include <cstring>
-#include <sys/socket.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcRecorderStartup, "sight.recorder.startup")
-
-namespace {
-
-int g_termPipe[2] = {-1, -1};
-
-void OnTerminateSignal(int)
-{
-    const char byte = 1;
-    (void)!::write(g_termPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT end the program through its exit sequence, without the question. The
-// handler is in place before the window (and its service) exists; a signal that comes meanwhile
-// waits in the pipe and takes effect once the window listens.
-void CatchTerminateSignals()
-{
-    if (g_termPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_termPipe) != 0)
-        return;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnTerminateSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-}
-
-void ConnectTerminateSignals(OrvoRecordServer* window)
-{
-    if (g_termPipe[0] < 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte;
-        (void)!::read(g_termPipe[0], &byte, 1);
-        window->ExitWithoutQuestion();
-    });
-}
-
-} // namespace
 
 QString RecorderDataFolder()
 {
@@ -107,12 +65,12 @@ int RunSightRecorder(int argc, char** argv, RecorderStartupHooks hooks)
         return -1;
     }
 
-    CatchTerminateSignals();
+    TerminateSignals::Catch();
     auto* window = new OrvoRecordServer(nullptr);
     window->SetSingleApp(&guard);
     window->Warden().Init(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), QCoreApplication::applicationPid());
     QApplication::setQuitOnLastWindowClosed(false);
-    ConnectTerminateSignals(window);
+    TerminateSignals::Connect(window, [window] { window->ExitWithoutQuestion(); });
     // Standalone without a tray, nothing else could show the window.
     if (window->IsStandalone() && !QSystemTrayIcon::isSystemTrayAvailable())
         window->show();
