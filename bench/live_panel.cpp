@@ -10,7 +10,8 @@
 //                the same run (goal <= 300 ms);
 //   64 at once   each cell's first picture after the panel opened all 64, five runs (the last
 //                <= 2 s in every run, the median <= 300 ms);
-//   CPU          process CPU time over wall time, in cores and per cent of the machine.
+//   CPU          this process's CPU time over wall time, in cores and per cent of the machine
+//                (the simulator's own is not counted unless it runs in-process).
 // The simulator runs in bench mode (pre-encoded loops), so its encoders cost nothing here, as
 // its own program (build/bin/DeviceSimulator) so that its threads do not share this process's
 // cores; BENCH_IN_PROCESS=1 runs it inside the bench instead.
@@ -553,7 +554,7 @@ public:
         m_process.setProgram(program);
         m_process.setArguments({QStringLiteral("--world"), m_world, QStringLiteral("--bench"), QString::number(benchSeconds),
                                 QStringLiteral("--search-port"), QStringLiteral("-1"), QStringLiteral("--relay-port"),
-                                QStringLiteral("-1"), QStringLiteral("--control-port"), QStringLiteral("0"),
+                                QStringLiteral("-1"), QStringLiteral("--control-port"), QStringLiteral("-1"),
                                 QStringLiteral("--netparam-port"), QStringLiteral("-1")});
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
@@ -581,8 +582,6 @@ public:
             *error = QStringLiteral("%1 did not serve the devices: %2").arg(program, QString::fromLocal8Bit(m_process.readAllStandardError()));
             return false;
         }
-        const int at = out.indexOf("control 127.0.0.1:");
-        m_controlPort = at >= 0 ? out.mid(at + 18, out.indexOf('\n', at) - at - 18).trimmed().toInt() : 0;
         return true;
     }
     // Ends the simulator's process group; whether it had served until then.
@@ -603,7 +602,6 @@ public:
         }
         return running;
     }
-    int ControlPort() const { return m_controlPort; }
 
 private:
     class Child : public QProcess
@@ -617,7 +615,6 @@ private:
     };
     Child m_process;
     QString m_world;
-    int m_controlPort = 0;
 };
 
 unsigned AddDevice(DORN_HANDLE h, const KelWorldDevice& d)
