@@ -10,14 +10,18 @@
 //                the same run (goal <= 300 ms);
 //   64 at once   each cell's first picture after the panel opened all 64, five runs (the last
 //                <= 2 s in every run, the median <= 300 ms);
-//   CPU          process CPU time over wall time, in cores and per cent of the machine.
-// The simulator runs in bench mode (pre-encoded loops), so its encoders cost nothing here.
+//   CPU          this process's CPU time over wall time, in cores and per cent of the machine
+//                (the simulator's own is not counted unless it runs in-process).
+// The simulator runs in bench mode (pre-encoded loops), so its encoders cost nothing here, as
+// its own program (build/bin/DeviceSimulator) so that its threads do not share this process's
+// cores; BENCH_IN_PROCESS=1 runs it inside the bench instead.
 // Usage: bench_live_panel [seconds per panel]
 #include "PreviewActionCtrl.h"
 #include "PreviewCell.h"
 #include "PreviewCellPanel.h"
 #include "core/CVMSApplication.h"
 
+#include <DevSimPorts.h>
 #include <DeviceSimulator.h>
 #include <DornClient/DornClient.h>
 #include <KelBase/IKelCallback.h>
@@ -34,6 +38,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QMap>
 #include <QPixmap>
 #include <QElapsedTimer>
@@ -41,8 +49,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <csignal>
 #include <time.h>
 #include <unistd.h>
 
@@ -509,6 +519,104 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs)
     Spin(200);
 }
 
+// The simulator as its own program, in a process group of its own, serving a world file written
+// for the bench's devices on ports this process holds and hands over; so its threads take no
+// core from this process's share of the scheduler, as with a real camera. Ready once it has
+// printed what it serves; stopped (the whole group) by Stop or at the latest by the destructor,
+// and told to end by the system if this process dies first.
+class SimulatorProcess
+{
+public:
+    ~SimulatorProcess() { Stop(); }
+    bool Start(const QString& program, const QList<KelWorldDevice>& devices, int benchSeconds, QString* error)
+    {
+        QJsonArray list;
+        for (const KelWorldDevice& d : devices) {
+            list.append(QJsonObject{{QStringLiteral("name"), d.name},
+                                    {QStringLiteral("address"), QStringLiteral("127.0.0.1")},
+                                    {QStringLiteral("port"), d.port},
+                                    {QStringLiteral("httpPort"), d.httpPort},
+                                    {QStringLiteral("rtspPort"), d.rtspPort},
+                                    {QStringLiteral("password"), d.password},
+                                    {QStringLiteral("mainSize"), QStringLiteral("%1x%2").arg(d.mainWidth).arg(d.mainHeight)},
+                                    {QStringLiteral("subSize"), QStringLiteral("%1x%2").arg(d.subWidth).arg(d.subHeight)},
+                                    {QStringLiteral("fps"), d.fps},
+                                    {QStringLiteral("channels"), d.channels.size()}});
+        }
+        m_world = QDir::temp().filePath(QStringLiteral("bench-live-panel-%1.json").arg(QCoreApplication::applicationPid()));
+        QFile f(m_world);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(QJsonDocument(QJsonObject{{QStringLiteral("devices"), list}}).toJson()) < 0 || !f.flush()) {
+            *error = QStringLiteral("%1: %2").arg(m_world, f.errorString());
+            return false;
+        }
+        f.close();
+        m_process.setProgram(program);
+        m_process.setArguments({QStringLiteral("--world"), m_world, QStringLiteral("--bench"), QString::number(benchSeconds),
+                                QStringLiteral("--search-port"), QStringLiteral("-1"), QStringLiteral("--relay-port"),
+                                QStringLiteral("-1"), QStringLiteral("--control-port"), QStringLiteral("-1"),
+                                QStringLiteral("--netparam-port"), QStringLiteral("-1")});
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(10000)) {
+            *error = QStringLiteral("%1: %2").arg(program, m_process.errorString());
+            return false;
+        }
+        // Its last line of what it serves: the last device's last stream.
+        const QByteArray last = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/sub")
+                                    .arg(devices.last().rtspPort)
+                                    .arg(devices.last().channels.size())
+                                    .toUtf8();
+        QByteArray out;
+        QElapsedTimer wait;
+        wait.start();
+        while (!out.contains(last) && wait.elapsed() < 30000) {
+            if (m_process.state() != QProcess::Running) {
+                *error = QStringLiteral("%1 ended: %2").arg(program, QString::fromLocal8Bit(m_process.readAllStandardError()));
+                return false;
+            }
+            m_process.waitForReadyRead(100);
+            out += m_process.readAllStandardOutput();
+        }
+        if (!out.contains(last)) {
+            *error = QStringLiteral("%1 did not serve the devices: %2").arg(program, QString::fromLocal8Bit(m_process.readAllStandardError()));
+            return false;
+        }
+        return true;
+    }
+    // Ends the simulator's process group; whether it had served until then.
+    bool Stop()
+    {
+        if (!m_world.isEmpty())
+            QFile::remove(m_world);
+        m_world.clear();
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        const pid_t pid = pid_t(m_process.processId());
+        const bool running = m_process.state() == QProcess::Running;
+        if (pid > 0)
+            ::kill(-pid, SIGTERM);
+        if (!m_process.waitForFinished(10000) && pid > 0) {
+            ::kill(-pid, SIGKILL);
+            m_process.waitForFinished(5000);
+        }
+        return running;
+    }
+
+private:
+    class Child : public QProcess
+    {
+    protected:
+        void setupChildProcess() override
+        {
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        }
+    };
+    Child m_process;
+    QString m_world;
+};
+
 unsigned AddDevice(DORN_HANDLE h, const KelWorldDevice& d)
 {
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
@@ -534,24 +642,9 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     INFRA::VMSPermWidget::SetCurrentRights({}, 1);
 
-    DeviceSimulator sim;
-    DeviceSimulatorOptions options;
-    options.probePort = options.relayPort = options.controlPort = -1;
-    options.video.preEncodedSeconds = 4;
-    QString error;
-    if (!sim.Start(options, &error)) {
-        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
-        return 1;
-    }
-    DornTestStore store("bench-store-phrase1");
-    if (!store.ok()) {
-        std::fprintf(stderr, "store: %d\n", store.rc);
-        return 1;
-    }
-    CVMSApplication::GetInstance()->SetServerHandle(store.h);
-
-    // Four devices of 16 channels, 1080p25 with a 640 x 360 sub stream.
-    QList<Channel> channels;
+    // The four devices' ports are held here and handed over to the simulator program, which binds
+    // them over the holding sockets.
+    QList<KelWorldDevice> devices;
     for (int d = 0; d < 4; ++d) {
         KelWorldDevice dev;
         dev.name = QStringLiteral("bench %1").arg(d + 1);
@@ -563,10 +656,52 @@ int main(int argc, char** argv)
         dev.fps = 25;
         for (int c = 1; c <= 16; ++c)
             dev.channels.append(KelWorldChannel(QStringLiteral("Cam %1").arg(c)));
-        if (!sim.AddDevice(dev, &error)) {
+        devices << dev;
+    }
+    QString error;
+    DeviceSimulator sim;
+    SimulatorProcess external;
+    const bool inProcess = qEnvironmentVariableIsSet("BENCH_IN_PROCESS");
+    if (inProcess) {
+        DeviceSimulatorOptions options;
+        options.probePort = options.relayPort = options.controlPort = -1;
+        options.video.preEncodedSeconds = 4;
+        if (!sim.Start(options, &error)) {
             std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
             return 1;
         }
+        for (KelWorldDevice& dev : devices) {
+            if (!sim.AddDevice(dev, &error)) {
+                std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+                return 1;
+            }
+        }
+    } else {
+        for (KelWorldDevice& dev : devices) {
+            for (int* port : {&dev.port, &dev.httpPort, &dev.rtspPort}) {
+                if (!(*port = DevSimPorts::Reserve())) {
+                    std::fprintf(stderr, "simulator: no free port\n");
+                    return 1;
+                }
+            }
+        }
+        const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/DeviceSimulator"));
+        if (!external.Start(program, devices, 4, &error)) {
+            std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    DornTestStore store("bench-store-phrase1");
+    if (!store.ok()) {
+        std::fprintf(stderr, "store: %d\n", store.rc);
+        return 1;
+    }
+    CVMSApplication::GetInstance()->SetServerHandle(store.h);
+
+    // Four devices of 16 channels, 1080p25 with a 640 x 360 sub stream.
+    QList<Channel> channels;
+    for (int d = 0; d < devices.size(); ++d) {
+        const KelWorldDevice& dev = devices.at(d);
         const unsigned id = AddDevice(store.h, dev);
         if (!id || !DornTest::WaitDeviceState(store.h, id, 28, 0, 30000)) {
             std::fprintf(stderr, "device %d did not come online\n", d + 1);
@@ -579,7 +714,6 @@ int main(int argc, char** argv)
             list->Clear();
             Spin(100);
         }
-        const QStringList urls = sim.StreamUrls(dev.address, dev.port);
         for (int i = 0; i < list->GetCount(); ++i) {
             auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(i));
             if (!chn)
@@ -588,7 +722,7 @@ int main(int argc, char** argv)
             c.devId = id;
             c.chnId = chn->GetID();
             c.index = chn->GetChnIndex();
-            c.subUrl = urls.value(2 * (c.index - 1) + 1);
+            c.subUrl = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/sub").arg(dev.rtspPort).arg(c.index);
             channels << c;
         }
     }
@@ -596,7 +730,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "only %d channels\n", int(channels.size()));
         return 1;
     }
-    std::printf("live cell panels on 1080p25 simulated channels, sub streams, %d s per panel\n", seconds);
+    std::printf("live cell panels on 1080p25 simulated channels, sub streams, %d s per panel; the simulator runs %s\n", seconds,
+                inProcess ? "in this process" : "as its own program");
 
     // One cell alone against a bare player on the same stream (each the best of three).
     double bare = 1e9, cell = 1e9;
@@ -615,6 +750,7 @@ int main(int argc, char** argv)
     RunPanel(16, channels, seconds, 1);
     RunPanel(64, channels, seconds, 5);
     CVMSApplication::GetInstance()->SetServerHandle(nullptr);
-    sim.Stop();
-    return 0;
+    if (inProcess)
+        sim.Stop();
+    return external.Stop() ? 0 : 1;
 }
