@@ -54,6 +54,12 @@ struct EventLog
         QMutexLocker lock(&mutex);
         return events.size();
     }
+    // A copy: the client's reader thread may be adding more meanwhile.
+    QJsonObject At(int i)
+    {
+        QMutexLocker lock(&mutex);
+        return events.value(i);
+    }
 };
 
 QJsonObject Device(unsigned id, const QString& name, const QString& address, int port = 0, int type = 0,
@@ -195,7 +201,7 @@ private slots:
         QCOMPARE(server.Call("raise", {{"event", Raw(99, 0x3010002, 1, 1)}}).value("rc").toInt(-9), 1);
         QTRY_COMPARE(gotA.Count(), 2);
         QTRY_COMPARE(gotB.Count(), 2);
-        const QJsonObject start = gotA.events[0], end = gotA.events[1];
+        const QJsonObject start = gotA.At(0), end = gotA.At(1);
         QCOMPARE(start.value("devname").toString(), QStringLiteral("yard"));
         QCOMPARE(start.value("addr").toString(), QStringLiteral("127.0.0.9"));
         QVERIFY(start.value("id").toInt() > 0);
@@ -271,8 +277,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             (DeviceWorldTest::Simulator()->FireEvent(d.address, d.port, QStringLiteral("motion"), 1, QString()),
              got.Count() > 0), 20000);
-        QCOMPARE(got.events[0].value("devname").toString(), QStringLiteral("hall"));
-        QCOMPARE(got.events[0].value("event").toInt(), 0x3010002);
+        QCOMPARE(got.At(0).value("devname").toString(), QStringLiteral("hall"));
+        QCOMPARE(got.At(0).value("event").toInt(), 0x3010002);
 
         // An offline device is shown so.
         DeviceWorldTest::SetOnline(d.address, d.port, false);
