@@ -1,0 +1,55 @@
+#pragma once
+
+#include <SightInfra/ActionInfo.h>
+
+#include <QIcon>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+class IVMSList;
+class QAbstractItemDelegate;
+class QModelIndex;
+class QTableView;
+class VMSDataModel;
+
+namespace INFRA {
+class TableHeaderView;
+} // namespace INFRA
+
+// What the recording-server pages of the client's dialog and of the recorder's own window share:
+// the table set-up, the column fitting, the navigation icons and the row buttons' parts.
+namespace VMRViews {
+
+// The folder of the pages' icons in the resource pack.
+extern const char kIconFolder[];
+
+// A row button of 20 pixels with the icon of kIconFolder + iconFile and the translated tip.
+ActionInfo Action(const char* iconFile, const char* tip);
+
+// A navigation icon: 30 by 30 from the resource pack, else from the program's style folder.
+QIcon NavigationIcon(const QString& name);
+
+// Widens the columns whose header or cell texts would be cut; the set widths stay the least.
+// The last column stretches; a longer text gets its whole width there and the table scrolls.
+void FitColumns(QTableView* table);
+
+// Gives the table a sortable, checkable header (returned in header, owned by the table) and the
+// pages' look: single row selection, no grid or editing, alternating rows, column 0 fixed, the
+// given widths. The columns are fitted again whenever the model is reset or gains rows, and
+// also when its layout changes (a sort) when refitOnLayoutChange is set.
+void SetupTable(QTableView* table, INFRA::TableHeaderView*& header, VMSDataModel* model, QAbstractItemDelegate* delegate,
+                const QSet<int>& sortable, int sortableCount, const QList<QPair<int, int>>& widths,
+                Qt::Alignment headerAlignment, bool refitOnLayoutChange);
+
+// Whether a disk row reads "0/0" in its space column (3): the disk is not formatted yet. Any
+// index of the row will do.
+bool DiskReadsUnformatted(const QModelIndex& index);
+
+// The main and the sub stream of the channel in the row of the channel model, put into the
+// stream model, and the channel's CUID in cuid; false, with the stream model left as it was,
+// when the row has no channel or the channel no stream.
+bool ShowChannelStreams(VMSDataModel* channels, int row, VMSDataModel* streams, QString& cuid);
+
+} // namespace VMRViews
