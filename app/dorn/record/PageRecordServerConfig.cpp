@@ -302,15 +302,7 @@ void PageRecordServerConfig::ConnectSignals()
 
 QTableView* PageRecordServerConfig::Table(int which) const
 {
-    switch (which) {
-    case DiskTable: return ui->m_table_vmr_disk;
-    case ChannelTable: return ui->m_table_channel;
-    case StreamTable: return ui->m_table_stream;
-    case DiskStatusTable: return ui->m_table_disk_status;
-    case BlockTable: return ui->m_table_block_status;
-    case RecordFileTable: return ui->m_table_record_files;
-    default: return nullptr;
-    }
+    return VMRViews::TableOf(ui, which);
 }
 
 VMSDataModel* PageRecordServerConfig::Model(int which) const
@@ -352,13 +344,7 @@ void PageRecordServerConfig::OnActionTriggered(QAbstractItemView* view, QModelIn
 
 bool PageRecordServerConfig::RunWork(Work member, void* arg, const char* followUp)
 {
-    // One worker at a time: its inputs live in members.
-    if (m_busy && m_busy->IsRunning())
-        return false;
-    INFRA::BusyLoading* busy = INFRA::BusyLoading::animate(this, this, member, arg);
-    m_busy = busy;
-    connect(busy, SIGNAL(returned(int)), this, followUp);
-    return true;
+    return VMRViews::RunOverlayJob(m_busy, this, member, arg, followUp);
 }
 
 void PageRecordServerConfig::OnTimer() {}

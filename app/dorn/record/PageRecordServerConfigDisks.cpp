@@ -81,12 +81,7 @@ void PageRecordServerConfig::OnDiskFormat()
 {
     if (!m_diskModel)
         return;
-    int checked = 0;
-    for (int row = 0; row < m_diskModel->rowCount(); ++row) {
-        if (m_diskModel->index(row, 0).data(VMSDataModel::CheckRole).toBool())
-            ++checked;
-    }
-    if (checked == 0) {
+    if (VMRViews::CheckedRowCount(m_diskModel) == 0) {
         INFRA::MessageBox::Information(this, tr("K4777_DiskFormat"), tr("K6948_SelectDisk"), QMessageBox::Ok);
         return;
     }

@@ -363,15 +363,7 @@ void OrvoRecordServer::timerEvent(QTimerEvent* event)
 
 QTableView* OrvoRecordServer::Table(int which) const
 {
-    switch (which) {
-    case DiskTable: return m_ui->m_table_vmr_disk;
-    case ChannelTable: return m_ui->m_table_channel;
-    case StreamTable: return m_ui->m_table_stream;
-    case DiskStatusTable: return m_ui->m_table_disk_status;
-    case BlockTable: return m_ui->m_table_block_status;
-    case RecordFileTable: return m_ui->m_table_record_files;
-    default: return nullptr;
-    }
+    return VMRViews::TableOf(m_ui, which);
 }
 
 VMSDataModel* OrvoRecordServer::Model(int which) const
@@ -577,13 +569,7 @@ void OrvoRecordServer::OnBlockExport() {}
 
 bool OrvoRecordServer::RunJob(Job job, const char* followUp)
 {
-    // One job at a time: its inputs live in members.
-    if (m_busy && m_busy->IsRunning())
-        return false;
-    INFRA::BusyLoading* busy = INFRA::BusyLoading::animate(this, this, job, nullptr);
-    m_busy = busy;
-    connect(busy, SIGNAL(returned(int)), this, followUp);
-    return true;
+    return VMRViews::RunOverlayJob(m_busy, this, job, nullptr, followUp);
 }
 
 void OrvoRecordServer::FormatRow(int row)
@@ -608,12 +594,7 @@ void OrvoRecordServer::OnDiskFormat()
 {
     if (!m_diskModel)
         return;
-    int checked = 0;
-    for (int row = 0; row < m_diskModel->rowCount(); ++row) {
-        if (m_diskModel->index(row, 0).data(VMSDataModel::CheckRole).toBool())
-            ++checked;
-    }
-    if (checked == 0) {
+    if (VMRViews::CheckedRowCount(m_diskModel) == 0) {
         INFRA::MessageBox::Information(this, tr("K4777_DiskFormat"), tr("K6948_SelectDisk"), QMessageBox::Ok);
         return;
     }

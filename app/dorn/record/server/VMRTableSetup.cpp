@@ -131,4 +131,14 @@ bool ShowChannelStreams(VMSDataModel* channels, int row, VMSDataModel* streams, 
     return true;
 }
 
+int CheckedRowCount(VMSDataModel* model)
+{
+    int checked = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data(VMSDataModel::CheckRole).toBool())
+            ++checked;
+    }
+    return checked;
+}
+
 } // namespace VMRViews

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <SightInfra/ActionInfo.h>
+#include <SightInfra/BusyLoading.h>
 
 #include <QIcon>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -51,5 +53,39 @@ bool DiskReadsUnformatted(const QModelIndex& index);
 // stream model, and the channel's CUID in cuid; false, with the stream model left as it was,
 // when the row has no channel or the channel no stream.
 bool ShowChannelStreams(VMSDataModel* channels, int row, VMSDataModel* streams, QString& cuid);
+
+// How many rows have the check box of column 0 set.
+int CheckedRowCount(VMSDataModel* model);
+
+// The six tables of a form that names them as both pages do, by the pages' table numbers: disks,
+// channels, streams, disk states, blocks, record files; null for another number.
+template <class Form>
+QTableView* TableOf(const Form* form, int which)
+{
+    switch (which) {
+    case 0: return form->m_table_vmr_disk;
+    case 1: return form->m_table_channel;
+    case 2: return form->m_table_stream;
+    case 3: return form->m_table_disk_status;
+    case 4: return form->m_table_block_status;
+    case 5: return form->m_table_record_files;
+    default: return nullptr;
+    }
+}
+
+// Runs (owner->*job)(arg) under the busy overlay of owner and connects its returned(int) to the
+// followUp slot of owner. One job at a time, as its inputs live in the owner's members: false,
+// and nothing started, while the one in busy still runs.
+template <class Owner>
+bool RunOverlayJob(QPointer<INFRA::BusyLoading>& busy, Owner* owner, int (Owner::*job)(void*), void* arg,
+                   const char* followUp)
+{
+    if (busy && busy->IsRunning())
+        return false;
+    INFRA::BusyLoading* started = INFRA::BusyLoading::animate(owner, owner, job, arg);
+    busy = started;
+    QObject::connect(started, SIGNAL(returned(int)), owner, followUp);
+    return true;
+}
 
 } // namespace VMRViews
