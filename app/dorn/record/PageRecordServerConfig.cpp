@@ -15,6 +15,7 @@
 #include "VMRRecordFileModel.h"
 #include "VMRStreamDelegate.h"
 #include "VMRStreamModel.h"
+#include "VMRTableSetup.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
@@ -36,23 +37,20 @@
 
 namespace {
 
-ActionInfo Action(const char* icon, const char* tip)
-{
-    return ActionInfo(20, QString::fromLatin1(icon), QObject::tr(tip), -1);
-}
+using VMRViews::Action;
 
 // Each list is built once per process and shared by every dialog.
 QList<ActionInfo>* DiskActionsUnformatted()
 {
-    static QList<ActionInfo> list{Action(":res/default/image/remotecfg/icon_diskstatus.png", "K4777_DiskFormat"),
-                                  Action(":res/default/image/remotecfg/information.png", "K3713_DiskStatus")};
+    static QList<ActionInfo> list{Action("icon_diskstatus.png", "K4777_DiskFormat"),
+                                  Action("information.png", "K3713_DiskStatus")};
     return &list;
 }
 
 QList<ActionInfo>* DiskActionsFormatted()
 {
-    static QList<ActionInfo> list{Action(":res/default/image/remotecfg/icon_diskstatus_s.png", "K9619_Server_Freed"),
-                                  Action(":res/default/image/remotecfg/information.png", "K3713_DiskStatus")};
+    static QList<ActionInfo> list{Action("icon_diskstatus_s.png", "K9619_Server_Freed"),
+                                  Action("information.png", "K3713_DiskStatus")};
     return &list;
 }
 
@@ -60,78 +58,27 @@ QList<ActionInfo>* DiskRowActions(QAbstractItemView*, const QStyleOptionViewItem
 {
     if (index.column() != 4)
         return nullptr;
-    const QString space = index.sibling(index.row(), 3).data(Qt::DisplayRole).toString();
-    return space == QLatin1String("0/0") ? DiskActionsUnformatted() : DiskActionsFormatted();
+    return VMRViews::DiskReadsUnformatted(index) ? DiskActionsUnformatted() : DiskActionsFormatted();
 }
 
 QList<ActionInfo>* ChannelRowActions(QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index)
 {
-    static QList<ActionInfo> list{Action(":res/default/image/remotecfg/information.png", "K6054_ChannelStatus")};
+    static QList<ActionInfo> list{Action("information.png", "K6054_ChannelStatus")};
     return index.column() == 4 ? &list : nullptr;
 }
 
 QList<ActionInfo>* DiskStatusRowActions(QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index)
 {
-    static QList<ActionInfo> list{Action(":res/default/image/remotecfg/icon_diskstatus.png", "K4777_DiskFormat"),
-                                  Action(":res/default/image/remotecfg/information.png", "K3713_DiskStatus")};
+    static QList<ActionInfo> list{Action("icon_diskstatus.png", "K4777_DiskFormat"),
+                                  Action("information.png", "K3713_DiskStatus")};
     return index.column() == 5 ? &list : nullptr;
 }
 
 QList<ActionInfo>* RecordFileRowActions(QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index)
 {
-    static QList<ActionInfo> list{Action(":res/default/image/remotecfg/play.png", "K3533_Play"),
-                                  Action(":res/default/image/remotecfg/download.png", "K0069_strDownLoad")};
+    static QList<ActionInfo> list{Action("play.png", "K3533_Play"),
+                                  Action("download.png", "K0069_strDownLoad")};
     return index.column() == 8 ? &list : nullptr;
-}
-
-QIcon NavigationIcon(const QString& name)
-{
-    // From the resource pack, else from the program's style folder.
-    QPixmap sprite(QStringLiteral(":res/default/image/remotecfg/") + name);
-    if (sprite.isNull())
-        sprite.load(VMSUtility::GetStyleFolder() + QStringLiteral("image/remotecfg/") + name);
-    return QIcon(VMSUtility::clip(0, 0, 30, 30, sprite));
-}
-
-// Widens the columns whose header or cell texts would be cut; the set widths stay the least.
-void FitColumns(QTableView* table)
-{
-    QAbstractItemModel* model = table->model();
-    QHeaderView* header = table->horizontalHeader();
-    if (!model || !header)
-        return;
-    const QFontMetrics headerMetrics = header->fontMetrics();
-    const QFontMetrics cellMetrics = table->fontMetrics();
-    const int last = model->columnCount() - 1;
-    for (int c = 1; c < last; ++c) {
-        if (table->isColumnHidden(c))
-            continue;
-        int need = 0;
-        const QString title = model->headerData(c, Qt::Horizontal).toString();
-        if (!title.isEmpty())
-            need = headerMetrics.horizontalAdvance(title) + 16;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
-            if (!text.isEmpty())
-                need = qMax(need, cellMetrics.horizontalAdvance(text) + 10);
-        }
-        if (need > table->columnWidth(c))
-            table->setColumnWidth(c, need);
-    }
-    // The last column stretches over the room left; a text longer than that room gets its whole
-    // width instead and the table scrolls.
-    if (last < 0 || table->isColumnHidden(last))
-        return;
-    int lastNeed = 0;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        const QString text = model->index(r, last).data(Qt::DisplayRole).toString();
-        if (!text.isEmpty())
-            lastNeed = qMax(lastNeed, cellMetrics.horizontalAdvance(text) + 10);
-    }
-    if (lastNeed > header->sectionSize(last)) {
-        header->setStretchLastSection(false);
-        table->setColumnWidth(last, lastNeed);
-    }
 }
 
 } // namespace
@@ -247,7 +194,7 @@ void PageRecordServerConfig::InitNavigation()
     static const char* const texts[] = {"K3719_DiskInit", "K3720_ChnManage", "K3713_DiskStatus", "K3721_RecordSearch"};
     for (int i = 0; i < 4 && i < ui->m_listWidget->count(); ++i) {
         QListWidgetItem* item = ui->m_listWidget->item(i);
-        item->setIcon(NavigationIcon(QString::fromLatin1(icons[i])));
+        item->setIcon(VMRViews::NavigationIcon(QString::fromLatin1(icons[i])));
         item->setText(tr(texts[i]));
         item->setToolTip(tr(texts[i]));
     }
@@ -261,49 +208,14 @@ void PageRecordServerConfig::InitNavigation()
     ui->m_dateTimeEdit_etime->setDateTime(now.addDays(10));
 }
 
-void PageRecordServerConfig::SetupTable(QTableView* table, INFRA::TableHeaderView*& header, VMSDataModel* model,
-                                        QAbstractItemDelegate* delegate, const QSet<int>& sortable, int sortableCount,
-                                        const QList<QPair<int, int>>& widths)
-{
-    header = new INFRA::TableHeaderView(0, Qt::Horizontal, table);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setSortableColumns(sortable, sortableCount, true);
-    table->setHorizontalHeader(header);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(20);
-    header->setStretchLastSection(true);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header->show();
-    table->setItemDelegate(delegate);
-    table->setAlternatingRowColors(true);
-    table->setModel(model);
-    table->show();
-    for (const auto& w : widths)
-        table->setColumnWidth(w.first, w.second);
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
-    // Keep every text whole as rows come and go.
-    QPointer<QTableView> view(table);
-    auto fit = [view] {
-        if (view)
-            FitColumns(view);
-    };
-    connect(model, &QAbstractItemModel::modelReset, table, fit);
-    connect(model, &QAbstractItemModel::rowsInserted, table, fit);
-    connect(model, &QAbstractItemModel::layoutChanged, table, fit);
-    FitColumns(table);
-}
-
 void PageRecordServerConfig::InitDiskTable()
 {
     ui->m_button_format->setEnabled(false);
     m_diskModel = new VMRDiskModel(nullptr, this);
     m_diskDelegate = new VMRDiskDelegate(ui->m_table_vmr_disk, this);
     m_diskDelegate->SetActionButtonRepo(&DiskRowActions);
-    SetupTable(ui->m_table_vmr_disk, m_diskHeader, m_diskModel, m_diskDelegate, {0, 4}, 5, {{0, 40}, {1, 120}, {2, 120}, {3, 200}});
+    VMRViews::SetupTable(ui->m_table_vmr_disk, m_diskHeader, m_diskModel, m_diskDelegate, {0, 4}, 5, {{0, 40}, {1, 120}, {2, 120}, {3, 200}},
+                         Qt::AlignLeft | Qt::AlignVCenter, true);
 }
 
 void PageRecordServerConfig::InitChannelTable()
@@ -311,15 +223,17 @@ void PageRecordServerConfig::InitChannelTable()
     m_chnModel = new VMRChnModel(nullptr, this);
     m_chnDelegate = new VMRChnDelegate(ui->m_table_channel, this);
     m_chnDelegate->SetActionButtonRepo(&ChannelRowActions);
-    SetupTable(ui->m_table_channel, m_chnHeader, m_chnModel, m_chnDelegate, {4}, 8, {{0, 50}, {2, 150}, {3, 150}, {6, 120}});
+    VMRViews::SetupTable(ui->m_table_channel, m_chnHeader, m_chnModel, m_chnDelegate, {4}, 8, {{0, 50}, {2, 150}, {3, 150}, {6, 120}},
+                         Qt::AlignLeft | Qt::AlignVCenter, true);
 }
 
 void PageRecordServerConfig::InitStreamTable()
 {
     m_streamModel = new VMRStreamModel(nullptr, this);
     m_streamDelegate = new VMRStreamDelegate(ui->m_table_stream, this);
-    SetupTable(ui->m_table_stream, m_streamHeader, m_streamModel, m_streamDelegate, {9}, 10,
-               {{0, 40}, {1, 50}, {2, 80}, {5, 80}, {7, 80}, {8, 120}});
+    VMRViews::SetupTable(ui->m_table_stream, m_streamHeader, m_streamModel, m_streamDelegate, {9}, 10,
+               {{0, 40}, {1, 50}, {2, 80}, {5, 80}, {7, 80}, {8, 120}},
+                         Qt::AlignLeft | Qt::AlignVCenter, true);
 }
 
 void PageRecordServerConfig::InitDiskStatusTable()
@@ -327,16 +241,18 @@ void PageRecordServerConfig::InitDiskStatusTable()
     m_diskStatusModel = new VMRDiskStatusModel(nullptr, this);
     m_diskStatusDelegate = new VMRDiskStatusDelegate(ui->m_table_disk_status, this);
     m_diskStatusDelegate->SetActionButtonRepo(&DiskStatusRowActions);
-    SetupTable(ui->m_table_disk_status, m_diskStatusHeader, m_diskStatusModel, m_diskStatusDelegate, {5}, 8,
-               {{0, 40}, {1, 80}, {2, 100}, {6, 120}, {7, 150}});
+    VMRViews::SetupTable(ui->m_table_disk_status, m_diskStatusHeader, m_diskStatusModel, m_diskStatusDelegate, {5}, 8,
+               {{0, 40}, {1, 80}, {2, 100}, {6, 120}, {7, 150}},
+                         Qt::AlignLeft | Qt::AlignVCenter, true);
 }
 
 void PageRecordServerConfig::InitBlockTable()
 {
     m_blockModel = new VMRBlockModel(nullptr, this);
     m_blockDelegate = new VMRBlockDelegate(ui->m_table_block_status, this);
-    SetupTable(ui->m_table_block_status, m_blockHeader, m_blockModel, m_blockDelegate, {7}, 14,
-               {{0, 40}, {1, 60}, {2, 60}, {4, 120}, {5, 60}, {6, 60}, {8, 150}, {9, 150}, {10, 60}});
+    VMRViews::SetupTable(ui->m_table_block_status, m_blockHeader, m_blockModel, m_blockDelegate, {7}, 14,
+               {{0, 40}, {1, 60}, {2, 60}, {4, 120}, {5, 60}, {6, 60}, {8, 150}, {9, 150}, {10, 60}},
+                         Qt::AlignLeft | Qt::AlignVCenter, true);
     ui->m_table_block_status->setColumnHidden(7, true);
 }
 
@@ -345,8 +261,9 @@ void PageRecordServerConfig::InitRecordFileTable()
     m_fileModel = new VMRRecordFileModel(nullptr, this);
     m_fileDelegate = new VMRRecordFileDelegate(ui->m_table_record_files, this);
     m_fileDelegate->SetActionButtonRepo(&RecordFileRowActions);
-    SetupTable(ui->m_table_record_files, m_fileHeader, m_fileModel, m_fileDelegate, {8}, 12,
-               {{0, 40}, {1, 50}, {2, 160}, {3, 160}, {4, 130}, {5, 100}, {6, 100}, {7, 80}, {8, 50}, {10, 300}});
+    VMRViews::SetupTable(ui->m_table_record_files, m_fileHeader, m_fileModel, m_fileDelegate, {8}, 12,
+               {{0, 40}, {1, 50}, {2, 160}, {3, 160}, {4, 130}, {5, 100}, {6, 100}, {7, 80}, {8, 50}, {10, 300}},
+                         Qt::AlignLeft | Qt::AlignVCenter, true);
 }
 
 void PageRecordServerConfig::InitStreamBox()
@@ -385,15 +302,7 @@ void PageRecordServerConfig::ConnectSignals()
 
 QTableView* PageRecordServerConfig::Table(int which) const
 {
-    switch (which) {
-    case DiskTable: return ui->m_table_vmr_disk;
-    case ChannelTable: return ui->m_table_channel;
-    case StreamTable: return ui->m_table_stream;
-    case DiskStatusTable: return ui->m_table_disk_status;
-    case BlockTable: return ui->m_table_block_status;
-    case RecordFileTable: return ui->m_table_record_files;
-    default: return nullptr;
-    }
+    return VMRViews::TableOf(ui, which);
 }
 
 VMSDataModel* PageRecordServerConfig::Model(int which) const
@@ -435,13 +344,7 @@ void PageRecordServerConfig::OnActionTriggered(QAbstractItemView* view, QModelIn
 
 bool PageRecordServerConfig::RunWork(Work member, void* arg, const char* followUp)
 {
-    // One worker at a time: its inputs live in members.
-    if (m_busy && m_busy->IsRunning())
-        return false;
-    INFRA::BusyLoading* busy = INFRA::BusyLoading::animate(this, this, member, arg);
-    m_busy = busy;
-    connect(busy, SIGNAL(returned(int)), this, followUp);
-    return true;
+    return VMRViews::RunOverlayJob(m_busy, this, member, arg, followUp);
 }
 
 void PageRecordServerConfig::OnTimer() {}

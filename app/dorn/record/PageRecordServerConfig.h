@@ -124,8 +124,6 @@ private:
     void InitRecordFileTable();
     void InitStreamBox();
     void ConnectSignals();
-    void SetupTable(QTableView* table, INFRA::TableHeaderView*& header, VMSDataModel* model, QAbstractItemDelegate* delegate,
-                    const QSet<int>& sortable, int sortableCount, const QList<QPair<int, int>>& widths);
 
     // Disks (page 0, and the disk-status table of page 2).
     void LoadDisks();

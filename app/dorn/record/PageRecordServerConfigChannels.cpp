@@ -5,6 +5,7 @@
 
 #include "VMRChnModel.h"
 #include "VMRStreamModel.h"
+#include "VMRTableSetup.h"
 
 #include <KelBase/CKelString.h>
 #include <PellRecord/PellRecord.h>
@@ -33,22 +34,11 @@ void PageRecordServerConfig::LoadChannels()
 
 void PageRecordServerConfig::ShowChannelStreams(int row)
 {
-    if (!m_chnModel || !m_streamModel)
+    QString cuid;
+    if (!VMRViews::ShowChannelStreams(m_chnModel, row, m_streamModel, cuid))
         return;
-    auto* channel = VMSDataCast<IOrvoChanInfo>(m_chnModel->GetRowData(row));
-    if (!channel || channel->GetStreamNum() == 0)
-        return;
-    IVMSList* list = IVMSList::CreateObject();
-    // Only the main and the sub stream are shown.
-    for (int i = 0; i < 2; ++i) {
-        if (IOrvoStreamInfo* stream = channel->GetStreamInfo(i))
-            list->Add(stream, false, false);
-    }
-    ui->m_lbl_stream_status->setText(QStringLiteral("CUID : %1").arg(channel->GetCUID().ToQString()));
+    ui->m_lbl_stream_status->setText(QStringLiteral("CUID : %1").arg(cuid));
     m_curChnRow = row;
-    m_streamModel->Clear(true);
-    m_streamModel->SetupModelData(list);
-    list->Release();
 }
 
 void PageRecordServerConfig::LoadCuids()

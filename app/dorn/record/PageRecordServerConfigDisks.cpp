@@ -7,6 +7,7 @@
 #include "PageRecordServerDiskStatus.h"
 #include "VMRDiskModel.h"
 #include "VMRDiskStatusModel.h"
+#include "VMRTableSetup.h"
 
 #include <KelBase/CKelString.h>
 #include <PellRecord/PellRecord.h>
@@ -80,12 +81,7 @@ void PageRecordServerConfig::OnDiskFormat()
 {
     if (!m_diskModel)
         return;
-    int checked = 0;
-    for (int row = 0; row < m_diskModel->rowCount(); ++row) {
-        if (m_diskModel->index(row, 0).data(VMSDataModel::CheckRole).toBool())
-            ++checked;
-    }
-    if (checked == 0) {
+    if (VMRViews::CheckedRowCount(m_diskModel) == 0) {
         INFRA::MessageBox::Information(this, tr("K4777_DiskFormat"), tr("K6948_SelectDisk"), QMessageBox::Ok);
         return;
     }
@@ -97,7 +93,7 @@ void PageRecordServerConfig::OnDiskFormat()
     for (int row = 0; row < m_diskModel->rowCount(); ++row) {
         if (!m_diskModel->index(row, 0).data(VMSDataModel::CheckRole).toBool())
             continue;
-        if (m_diskModel->index(row, 3).data(Qt::DisplayRole).toString() != QLatin1String("0/0"))
+        if (!VMRViews::DiskReadsUnformatted(m_diskModel->index(row, 3)))
             continue;
         const int position = DiskPosition(m_diskModel->GetRowData(row));
         if (position > 0)
@@ -116,7 +112,7 @@ void PageRecordServerConfig::FormatRowDisk(int row)
     IVMSData* disk = m_diskModel->GetRowData(row);
     if (!disk)
         return;
-    const bool unformatted = m_diskModel->index(row, 3).data(Qt::DisplayRole).toString() == QLatin1String("0/0");
+    const bool unformatted = VMRViews::DiskReadsUnformatted(m_diskModel->index(row, 3));
     const QString text = unformatted ? tr("K4778_DiskFormatInfo") : tr("K9620_Server_Operationnote");
     if (INFRA::MessageBox::Warning(this, tr("K4777_DiskFormat"), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;

@@ -21,6 +21,7 @@
 #include "VMRRecordFileModel.h"
 #include "VMRStreamDelegate.h"
 #include "VMRStreamModel.h"
+#include "VMRTableSetup.h"
 
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelTime.h>
@@ -47,12 +48,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcRecorder)
 namespace {
 
 constexpr int kTimeoutMs = 5000;
-const char kIconFolder[] = ":res/default/image/remotecfg/";
 
-ActionInfo Action(const char* icon, const char* tip)
-{
-    return ActionInfo(20, QLatin1String(kIconFolder) + QLatin1String(icon), QObject::tr(tip), -1);
-}
+using VMRViews::Action;
+using VMRViews::DiskReadsUnformatted;
+using VMRViews::FitColumns;
 
 // The button lists, built once per process; Retranslate gives them the current language.
 struct ButtonLists
@@ -87,16 +86,11 @@ ButtonLists& Buttons()
     return lists;
 }
 
-bool ReadsUnformatted(const QModelIndex& index)
-{
-    return index.sibling(index.row(), 3).data(Qt::DisplayRole).toString() == QLatin1String("0/0");
-}
-
 QList<ActionInfo>* DiskButtons(QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index)
 {
     if (index.column() != 4)
         return nullptr;
-    return ReadsUnformatted(index) ? &Buttons().diskUnformatted : &Buttons().diskFormatted;
+    return DiskReadsUnformatted(index) ? &Buttons().diskUnformatted : &Buttons().diskFormatted;
 }
 
 QList<ActionInfo>* ChannelButtons(QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index)
@@ -117,84 +111,6 @@ QList<ActionInfo>* BlockButtons(QAbstractItemView*, const QStyleOptionViewItem&,
 QList<ActionInfo>* FileButtons(QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index)
 {
     return index.column() == 8 ? &Buttons().file : nullptr;
-}
-
-QIcon NavigationIcon(const QString& name)
-{
-    QPixmap sprite(QLatin1String(kIconFolder) + name);
-    if (sprite.isNull())
-        sprite.load(VMSUtility::GetStyleFolder() + QStringLiteral("image/remotecfg/") + name);
-    return QIcon(VMSUtility::clip(0, 0, 30, 30, sprite));
-}
-
-// Widens the columns whose header or cell texts would be cut; the set widths stay the least.
-void FitColumns(QTableView* table)
-{
-    QAbstractItemModel* model = table->model();
-    QHeaderView* header = table->horizontalHeader();
-    if (!model || !header)
-        return;
-    const QFontMetrics headerMetrics = header->fontMetrics();
-    const QFontMetrics cellMetrics = table->fontMetrics();
-    const int last = model->columnCount() - 1;
-    for (int c = 1; c < last; ++c) {
-        if (table->isColumnHidden(c))
-            continue;
-        int need = 0;
-        const QString title = model->headerData(c, Qt::Horizontal).toString();
-        if (!title.isEmpty())
-            need = headerMetrics.horizontalAdvance(title) + 16;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
-            if (!text.isEmpty())
-                need = qMax(need, cellMetrics.horizontalAdvance(text) + 10);
-        }
-        if (need > table->columnWidth(c))
-            table->setColumnWidth(c, need);
-    }
-    // The last column stretches over the room left; a text longer than that room gets its whole
-    // width instead and the table scrolls.
-    if (last < 0 || table->isColumnHidden(last))
-        return;
-    int lastNeed = 0;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        const QString text = model->index(r, last).data(Qt::DisplayRole).toString();
-        if (!text.isEmpty())
-            lastNeed = qMax(lastNeed, cellMetrics.horizontalAdvance(text) + 10);
-    }
-    if (lastNeed > header->sectionSize(last)) {
-        header->setStretchLastSection(false);
-        table->setColumnWidth(last, lastNeed);
-    }
-}
-
-void SetupTable(QTableView* table, INFRA::TableHeaderView*& header, VMSDataModel* model, QAbstractItemDelegate* delegate,
-                const QSet<int>& sortable, int sortableCount, const QList<QPair<int, int>>& widths)
-{
-    header = new INFRA::TableHeaderView(0, Qt::Horizontal, table);
-    header->setDefaultAlignment(Qt::AlignLeft);
-    header->setSortableColumns(sortable, sortableCount, true);
-    table->setHorizontalHeader(header);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(20);
-    header->setStretchLastSection(true);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header->show();
-    table->setItemDelegate(delegate);
-    table->setAlternatingRowColors(true);
-    table->setModel(model);
-    table->show();
-    for (const auto& w : widths)
-        table->setColumnWidth(w.first, w.second);
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
-    // Every text stays whole as rows come and go.
-    QObject::connect(model, &QAbstractItemModel::modelReset, table, [table] { FitColumns(table); });
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, table, [table] { FitColumns(table); });
-    FitColumns(table);
 }
 
 // 1-based position of the disk numbered diskId in a fresh disk list of the service; 0 when it
@@ -238,7 +154,7 @@ void OrvoRecordServer::InitNavigation()
     for (int i = 0; i < 5 && i < m_ui->m_listWidget->count(); ++i) {
         m_ui->m_listWidget->setCurrentRow(i);
         QListWidgetItem* item = m_ui->m_listWidget->item(i);
-        item->setIcon(NavigationIcon(QString::fromLatin1(icons[i])));
+        item->setIcon(VMRViews::NavigationIcon(QString::fromLatin1(icons[i])));
         if (i < 4)
             item->setText(tr(texts[i]));
     }
@@ -266,35 +182,35 @@ void OrvoRecordServer::InitTables()
     m_ui->m_button_format->setEnabled(false);
     m_diskModel = new VMRDiskModel(nullptr, this);
     m_diskDelegate = new VMRDiskDelegate(m_ui->m_table_vmr_disk, this);
-    SetupTable(m_ui->m_table_vmr_disk, m_headers[DiskTable], m_diskModel, m_diskDelegate, {0, 4}, 5,
-               {{0, 40}, {1, 120}, {2, 120}, {3, 200}});
+    VMRViews::SetupTable(m_ui->m_table_vmr_disk, m_headers[DiskTable], m_diskModel, m_diskDelegate, {0, 4}, 5,
+               {{0, 40}, {1, 120}, {2, 120}, {3, 200}}, Qt::AlignLeft, false);
 
     m_chnModel = new VMRChnModel(nullptr, this);
     m_chnDelegate = new VMRChnDelegate(m_ui->m_table_channel, this);
-    SetupTable(m_ui->m_table_channel, m_headers[ChannelTable], m_chnModel, m_chnDelegate, {4}, 8,
-               {{0, 50}, {2, 150}, {3, 150}, {6, 150}});
+    VMRViews::SetupTable(m_ui->m_table_channel, m_headers[ChannelTable], m_chnModel, m_chnDelegate, {4}, 8,
+               {{0, 50}, {2, 150}, {3, 150}, {6, 150}}, Qt::AlignLeft, false);
 
     m_streamModel = new VMRStreamModel(nullptr, this);
     m_streamDelegate = new VMRStreamDelegate(m_ui->m_table_stream, this);
-    SetupTable(m_ui->m_table_stream, m_headers[StreamTable], m_streamModel, m_streamDelegate, {9}, 10,
-               {{0, 40}, {1, 50}, {2, 100}, {3, 100}, {4, 120}, {5, 100}, {6, 120}, {7, 100}, {8, 100}, {9, 100}});
+    VMRViews::SetupTable(m_ui->m_table_stream, m_headers[StreamTable], m_streamModel, m_streamDelegate, {9}, 10,
+               {{0, 40}, {1, 50}, {2, 100}, {3, 100}, {4, 120}, {5, 100}, {6, 120}, {7, 100}, {8, 100}, {9, 100}}, Qt::AlignLeft, false);
 
     m_diskStatusModel = new VMRDiskStatusModel(nullptr, this);
     m_diskStatusDelegate = new VMRDiskStatusDelegate(m_ui->m_table_disk_status, this);
-    SetupTable(m_ui->m_table_disk_status, m_headers[DiskStatusTable], m_diskStatusModel, m_diskStatusDelegate, {5}, 8,
-               {{0, 40}, {1, 80}, {2, 100}, {3, 150}, {7, 150}, {6, 120}});
+    VMRViews::SetupTable(m_ui->m_table_disk_status, m_headers[DiskStatusTable], m_diskStatusModel, m_diskStatusDelegate, {5}, 8,
+               {{0, 40}, {1, 80}, {2, 100}, {3, 150}, {7, 150}, {6, 120}}, Qt::AlignLeft, false);
 
     m_blockModel = new VMRBlockModel(nullptr, this);
     m_blockDelegate = new VMRBlockDelegate(m_ui->m_table_block_status, this);
-    SetupTable(m_ui->m_table_block_status, m_headers[BlockTable], m_blockModel, m_blockDelegate, {7}, 14,
+    VMRViews::SetupTable(m_ui->m_table_block_status, m_headers[BlockTable], m_blockModel, m_blockDelegate, {7}, 14,
                {{0, 40}, {1, 50}, {2, 50}, {3, 100}, {4, 120}, {5, 100}, {6, 100}, {7, 100}, {8, 150}, {9, 150},
-                {10, 100}, {11, 100}, {12, 100}, {13, 100}});
+                {10, 100}, {11, 100}, {12, 100}, {13, 100}}, Qt::AlignLeft, false);
     m_ui->m_table_block_status->setColumnHidden(7, true);
 
     m_fileModel = new VMRRecordFileModel(nullptr, this);
     m_fileDelegate = new VMRRecordFileDelegate(m_ui->m_table_record_files, this);
-    SetupTable(m_ui->m_table_record_files, m_headers[RecordFileTable], m_fileModel, m_fileDelegate, {8}, 12,
-               {{0, 40}, {1, 50}, {4, 130}, {5, 100}, {6, 100}, {7, 120}, {8, 100}, {2, 160}, {3, 160}, {10, 300}});
+    VMRViews::SetupTable(m_ui->m_table_record_files, m_headers[RecordFileTable], m_fileModel, m_fileDelegate, {8}, 12,
+               {{0, 40}, {1, 50}, {4, 130}, {5, 100}, {6, 100}, {7, 120}, {8, 100}, {2, 160}, {3, 160}, {10, 300}}, Qt::AlignLeft, false);
     InstallButtonLists();
 }
 
@@ -447,15 +363,7 @@ void OrvoRecordServer::timerEvent(QTimerEvent* event)
 
 QTableView* OrvoRecordServer::Table(int which) const
 {
-    switch (which) {
-    case DiskTable: return m_ui->m_table_vmr_disk;
-    case ChannelTable: return m_ui->m_table_channel;
-    case StreamTable: return m_ui->m_table_stream;
-    case DiskStatusTable: return m_ui->m_table_disk_status;
-    case BlockTable: return m_ui->m_table_block_status;
-    case RecordFileTable: return m_ui->m_table_record_files;
-    default: return nullptr;
-    }
+    return VMRViews::TableOf(m_ui, which);
 }
 
 VMSDataModel* OrvoRecordServer::Model(int which) const
@@ -553,22 +461,11 @@ void OrvoRecordServer::OnChnRefresh()
 
 void OrvoRecordServer::ShowChannelStreams(int row)
 {
-    if (!m_chnModel || !m_streamModel)
+    QString cuid;
+    if (!VMRViews::ShowChannelStreams(m_chnModel, row, m_streamModel, cuid))
         return;
-    auto* channel = VMSDataCast<IOrvoChanInfo>(m_chnModel->GetRowData(row));
-    if (!channel || channel->GetStreamNum() == 0)
-        return;
-    IVMSList* list = IVMSList::CreateObject();
-    // The main and the sub stream only.
-    for (int i = 0; i < 2; ++i) {
-        if (IOrvoStreamInfo* stream = channel->GetStreamInfo(i))
-            list->Add(stream, false, false);
-    }
-    m_ui->m_lbl_stream_status->setText(QStringLiteral("CUID : %1").arg(channel->GetCUID().ToQString()));
+    m_ui->m_lbl_stream_status->setText(QStringLiteral("CUID : %1").arg(cuid));
     m_chnRow = row;
-    m_streamModel->Clear(true);
-    m_streamModel->SetupModelData(list);
-    list->Release();
 }
 
 void OrvoRecordServer::OnDiskRefresh()
@@ -672,13 +569,7 @@ void OrvoRecordServer::OnBlockExport() {}
 
 bool OrvoRecordServer::RunJob(Job job, const char* followUp)
 {
-    // One job at a time: its inputs live in members.
-    if (m_busy && m_busy->IsRunning())
-        return false;
-    INFRA::BusyLoading* busy = INFRA::BusyLoading::animate(this, this, job, nullptr);
-    m_busy = busy;
-    connect(busy, SIGNAL(returned(int)), this, followUp);
-    return true;
+    return VMRViews::RunOverlayJob(m_busy, this, job, nullptr, followUp);
 }
 
 void OrvoRecordServer::FormatRow(int row)
@@ -688,7 +579,7 @@ void OrvoRecordServer::FormatRow(int row)
     IVMSData* disk = m_diskModel->GetRowData(row);
     if (!disk)
         return;
-    const bool unformatted = ReadsUnformatted(m_diskModel->index(row, 3));
+    const bool unformatted = DiskReadsUnformatted(m_diskModel->index(row, 3));
     const QString text = unformatted ? tr("K4778_DiskFormatInfo") : tr("K9620_Server_Operationnote");
     const unsigned diskId = disk->GetID();
     if (Ask(tr("K4777_DiskFormat"), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -703,12 +594,7 @@ void OrvoRecordServer::OnDiskFormat()
 {
     if (!m_diskModel)
         return;
-    int checked = 0;
-    for (int row = 0; row < m_diskModel->rowCount(); ++row) {
-        if (m_diskModel->index(row, 0).data(VMSDataModel::CheckRole).toBool())
-            ++checked;
-    }
-    if (checked == 0) {
+    if (VMRViews::CheckedRowCount(m_diskModel) == 0) {
         INFRA::MessageBox::Information(this, tr("K4777_DiskFormat"), tr("K6948_SelectDisk"), QMessageBox::Ok);
         return;
     }
@@ -718,7 +604,7 @@ void OrvoRecordServer::OnDiskFormat()
     QVector<unsigned> disks;
     for (int row = 0; row < m_diskModel->rowCount(); ++row) {
         const QModelIndex check = m_diskModel->index(row, 0);
-        if (!check.data(VMSDataModel::CheckRole).toBool() || !ReadsUnformatted(check))
+        if (!check.data(VMSDataModel::CheckRole).toBool() || !DiskReadsUnformatted(check))
             continue;
         if (IVMSData* disk = m_diskModel->GetRowData(row))
             disks.append(disk->GetID());

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <SightInfra/ActionInfo.h>
+#include <SightInfra/BusyLoading.h>
+
+#include <QIcon>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class IVMSList;
+class QAbstractItemDelegate;
+class QModelIndex;
+class QTableView;
+class VMSDataModel;
+
+namespace INFRA {
+class TableHeaderView;
+} // namespace INFRA
+
+// What the recording-server pages of the client's dialog and of the recorder's own window share:
+// the table set-up, the column fitting, the navigation icons and the row buttons' parts.
+namespace VMRViews {
+
+// The folder of the pages' icons in the resource pack.
+extern const char kIconFolder[];
+
+// A row button of 20 pixels with the icon of kIconFolder + iconFile and the translated tip.
+ActionInfo Action(const char* iconFile, const char* tip);
+
+// A navigation icon: 30 by 30 from the resource pack, else from the program's style folder.
+QIcon NavigationIcon(const QString& name);
+
+// Widens the columns whose header or cell texts would be cut; the set widths stay the least.
+// The last column stretches; a longer text gets its whole width there and the table scrolls.
+void FitColumns(QTableView* table);
+
+// Gives the table a sortable, checkable header (returned in header, owned by the table) and the
+// pages' look: single row selection, no grid or editing, alternating rows, column 0 fixed, the
+// given widths. The columns are fitted again whenever the model is reset or gains rows, and
+// also when its layout changes (a sort) when refitOnLayoutChange is set.
+void SetupTable(QTableView* table, INFRA::TableHeaderView*& header, VMSDataModel* model, QAbstractItemDelegate* delegate,
+                const QSet<int>& sortable, int sortableCount, const QList<QPair<int, int>>& widths,
+                Qt::Alignment headerAlignment, bool refitOnLayoutChange);
+
+// Whether a disk row reads "0/0" in its space column (3): the disk is not formatted yet. Any
+// index of the row will do.
+bool DiskReadsUnformatted(const QModelIndex& index);
+
+// The main and the sub stream of the channel in the row of the channel model, put into the
+// stream model, and the channel's CUID in cuid; false, with the stream model left as it was,
+// when the row has no channel or the channel no stream.
+bool ShowChannelStreams(VMSDataModel* channels, int row, VMSDataModel* streams, QString& cuid);
+
+// How many rows have the check box of column 0 set.
+int CheckedRowCount(VMSDataModel* model);
+
+// The six tables of a form that names them as both pages do, by the pages' table numbers: disks,
+// channels, streams, disk states, blocks, record files; null for another number.
+template <class Form>
+QTableView* TableOf(const Form* form, int which)
+{
+    switch (which) {
+    case 0: return form->m_table_vmr_disk;
+    case 1: return form->m_table_channel;
+    case 2: return form->m_table_stream;
+    case 3: return form->m_table_disk_status;
+    case 4: return form->m_table_block_status;
+    case 5: return form->m_table_record_files;
+    default: return nullptr;
+    }
+}
+
+// Runs (owner->*job)(arg) under the busy overlay of owner and connects its returned(int) to the
+// followUp slot of owner. One job at a time, as its inputs live in the owner's members: false,
+// and nothing started, while the one in busy still runs.
+template <class Owner>
+bool RunOverlayJob(QPointer<INFRA::BusyLoading>& busy, Owner* owner, int (Owner::*job)(void*), void* arg,
+                   const char* followUp)
+{
+    if (busy && busy->IsRunning())
+        return false;
+    INFRA::BusyLoading* started = INFRA::BusyLoading::animate(owner, owner, job, arg);
+    busy = started;
+    QObject::connect(started, SIGNAL(returned(int)), owner, followUp);
+    return true;
+}
+
+} // namespace VMRViews
