@@ -34,9 +34,6 @@ void SetDeviceRecheckInterval(int ms);
 // Waits until the device link's last result for the device is that state event (type 28, 29 or
 // 33 with its code) and its notice has been delivered; false on time-out.
 bool WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms);
-// Writes now as the device link writes what it found, having read the object as base (a handle
-// of a store file only; NoHandle otherwise).
-int WriteAsDeviceLink(DORN_HANDLE h, const IVMSData* base, IVMSData* now);
 
 // Store. True when the test runs put the stores of store files on a database server
 // (DORN_TEST_STORE, see DornStoreConfig::ForStoreFile).

@@ -10,7 +10,6 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 
-#include <QJsonObject>
 #include <QDateTime>
 #include <QLoggingCategory>
 
@@ -480,8 +479,6 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
     if (attempts.isEmpty())
         return;
     KelRefPtr<IVMSList> updates = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    // Each update as read, so that its write keeps what others changed meanwhile.
-    QHash<QPair<int, unsigned>, QJsonObject> bases;
     KelRefPtr<IVMSList> created = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     std::unique_lock<std::mutex> serverLock(m_server->mutex);
@@ -591,15 +588,12 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
         for (IVMSData* d : channels->GetTable()) {
             auto* chn = VMSDataCast<IVMSDataCHN>(d);
             if (chn && chn->GetChnStatus() != status) {
-                bases.insert(qMakePair(chn->GetObjectID(), chn->GetID()), chn->ToJson());
                 chn->SetChnStatus(status);
                 updates->Add(chn);
             }
         }
-        if (!next->Equals(cached.Get())) {
-            bases.insert(qMakePair(next->GetObjectID(), next->GetID()), cached->ToJson());
+        if (!next->Equals(cached.Get()))
             updates->Add(next.Get());
-        }
 
         if (a.report || changed) {
             KelRefPtr<IVMSDataEVT> evt = KelRefPtr<IVMSDataEVT>::Adopt(IVMSDataEVT::CreateObject());
@@ -610,7 +604,7 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
             events->Add(evt.Get());
         }
     }
-    if (updates->GetCount() > 0 && m_server->WriteLinkState(updates.Get(), bases) != DornResult::Ok)
+    if (updates->GetCount() > 0 && m_server->WriteLinkState(updates.Get()) != DornResult::Ok)
         qWarning("device link: could not store the state of %d objects", updates->GetCount());
     if (created->GetCount() > 0 && m_server->CreateLinkObjects(created.Get()) != DornResult::Ok)
         qWarning("device link: could not store %d objects reported by devices", created->GetCount());

@@ -1092,25 +1092,6 @@ int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
     }
     KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(item->Duplicate());
     stored->SetDirty(false);
-    if (m_linkWriting) {
-        const auto base = m_linkBases.constFind(qMakePair(type, item->GetID()));
-        DornStore::ObjectRow row;
-        if (base != m_linkBases.constEnd() && m_store.LoadObject(type, item->GetID(), &row)) {
-            // The link changed what differs from the copy it read; the rest is the row as stored
-            // now (within this transaction), so that a rename made meanwhile is not written over.
-            const KelRefPtr<IVMSData> now = FromJsonBytes(type, item->GetID(), row.json, m_store.SecretKey());
-            if (now) {
-                QJsonObject merged = now->ToJson();
-                const QJsonObject mine = item->ToJson();
-                for (auto k = mine.constBegin(); k != mine.constEnd(); ++k) {
-                    if (base->value(k.key()) != k.value())
-                        merged.insert(k.key(), k.value());
-                }
-                stored->FromJson(merged);
-                stored->SetDirty(false);
-            }
-        }
-    }
     auto* dev = VMSDataCast<IVMSDataDEV>(stored.Get());
     if (dev && !m_linkWriting) {
         // The connection state belongs to the device link; a caller's copy may be older.
@@ -1287,12 +1268,10 @@ int DornServer::Delete(IVMSData* objOrList)
     return Apply(Op::Delete, objOrList);
 }
 
-int DornServer::WriteLinkState(IVMSData* objOrList, const QHash<QPair<int, unsigned>, QJsonObject>& bases)
+int DornServer::WriteLinkState(IVMSData* objOrList)
 {
     m_linkWriting = true;
-    m_linkBases = bases;
     const int rc = Apply(Op::Update, objOrList);
-    m_linkBases.clear();
     m_linkWriting = false;
     return rc;
 }

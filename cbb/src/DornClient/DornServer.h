@@ -13,7 +13,6 @@
 #include <PellEvent/PellEvent.h>
 
 #include <QHash>
-#include <QJsonObject>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -83,9 +82,7 @@ struct DornServer
 
     // Device side. The link writes what it found through WriteLinkState, which keeps the state
     // fields as given; every other device update keeps the stored state fields.
-    // bases: each written object as the link read it (by type and id); what the link did not
-    // change is taken from the store's row as it is now, so a change made meanwhile stays.
-    int WriteLinkState(IVMSData* objOrList, const QHash<QPair<int, unsigned>, QJsonObject>& bases = {});
+    int WriteLinkState(IVMSData* objOrList);
     DornDeviceLink& Link() { return m_linkServer ? m_linkServer->Link() : *m_link; }
     // A server hosting several handles of one store runs one device link for all of them, on a
     // handle of its own that no one logs in to (HostDeviceLink, which starts it); the other
@@ -206,7 +203,6 @@ private:
     QHash<QString, QSet<unsigned>> m_devByCloudId;
     unsigned m_userId = 0;
     int m_userType = 0;
-    QHash<QPair<int, unsigned>, QJsonObject> m_linkBases; // while the link writes
     bool m_linkWriting = false;
     bool m_linkHost = false;
     DornServer* m_linkServer = nullptr; // the host of the device link this handle uses

@@ -124,15 +124,6 @@ bool WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms)
     }
 }
 
-int WriteAsDeviceLink(DORN_HANDLE h, const IVMSData* base, IVMSData* now)
-{
-    if (!h || h->remote || !base || !now)
-        return DornResult::NoHandle;
-    DornServer& server = h->LinkServer();
-    std::lock_guard<std::mutex> lock(server.mutex);
-    return server.WriteLinkState(now, {{qMakePair(now->GetObjectID(), now->GetID()), base->ToJson()}});
-}
-
 } // namespace DornTest
 
 namespace DornTest {

@@ -63,7 +63,6 @@ private slots:
     void namesReachTheStoreAsValues_data();
     void namesReachTheStoreAsValues();
     void concurrentWritersGetIdsOfTheirOwn();
-    void deviceLinkKeepsAChangeMadeMeanwhile();
 };
 
 void TestDornStore::readConfig_data()
@@ -315,40 +314,6 @@ void TestDornStore::namesReachTheStoreAsValues()
     QCOMPARE(DornUserLogout(h, "", ""), int(DornResult::Ok));
     QCOMPARE(DornUserLogin(h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
     QCOMPARE(UserNames(h), QStringList({QStringLiteral("admin"), name}));
-    DornDeleteServer(h);
-}
-
-void TestDornStore::deviceLinkKeepsAChangeMadeMeanwhile()
-{
-    // The link read the device, then a user renamed it; the link's state write keeps the new name.
-    QTemporaryDir dir;
-    const QByteArray file = dir.filePath(QStringLiteral("server/dorn.db")).toUtf8();
-    DORN_HANDLE h = nullptr;
-    QCOMPARE(DornCreateServer(file.constData(), &h), int(DornResult::Ok));
-    QCOMPARE(DornCreateFirstAdmin(h, AdminPassword), int(DornResult::Ok));
-    QCOMPARE(DornUserLogin(h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
-    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-    dev->SetName(QStringLiteral("front gate"));
-    dev->SetAddress(QStringLiteral("127.0.0.1"));
-    dev->SetIPPort(8000);
-    QCOMPARE(DornCreateData(h, VMSCategory::Device, dev.Get()), int(DornResult::Ok));
-    const auto read = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(dev->Duplicate()));
-    dev->SetName(QStringLiteral("back gate"));
-    QCOMPARE(DornUpdateData(h, VMSCategory::Device, dev.Get()), int(DornResult::Ok));
-    auto found = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(read->Duplicate()));
-    found->SetGUID(QStringLiteral("guid-4711"));
-    QCOMPARE(DornTest::WriteAsDeviceLink(h, read.Get(), found.Get()), int(DornResult::Ok));
-    DornDeleteServer(h);
-
-    h = nullptr;
-    QCOMPARE(DornCreateServer(file.constData(), &h), int(DornResult::Ok));
-    QCOMPARE(DornUserLogin(h, "admin", AdminPassword, nullptr), int(DornResult::Ok));
-    KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    DornBatchGetDev(h, all.Get());
-    QCOMPARE(all->GetCount(), 1);
-    const auto* stored = static_cast<IVMSDataDEV*>(all->GetDataByIndex(0));
-    QCOMPARE(stored->GetName(), QStringLiteral("back gate"));
-    QCOMPARE(stored->GetGUID(), QStringLiteral("guid-4711"));
     DornDeleteServer(h);
 }
 
