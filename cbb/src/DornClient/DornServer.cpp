@@ -1386,12 +1386,25 @@ void DornServer::LogChanges(const QVector<Change>& changes)
 DornServer::DornServer() = default;
 DornServer::~DornServer() = default;
 
-void DornServer::ApplyPeerChange(unsigned code, IVMSData* now, IVMSData* before)
+void DornServer::ApplyPeerChange(unsigned code, IVMSData* now, IVMSData* before, bool readStored)
 {
     if (!now)
         return;
     const unsigned kind = code & 0xFFFFu;
     const int type = now->GetObjectID();
+    // The store's row is at least as new as the notice (it was sent after its commit) and
+    // holds what this handle stored meanwhile, which the notice's copy would undo.
+    KelRefPtr<IVMSData> stored;
+    bool gone = false;
+    if (readStored && type != VMSType::User && (kind == VMSNotice::Added || kind == VMSNotice::Changed)) {
+        DornStore::ObjectRow row;
+        if (m_store.LoadObject(type, now->GetID(), &row, &gone))
+            stored = FromJsonBytes(type, now->GetID(), row.json, m_store.SecretKey());
+    }
+    if (gone)
+        return; // removed since: its own notice follows
+    if (stored)
+        now = stored.Get();
     // Accounts are read from the store each time; other categories follow once loaded here.
     if (type != VMSType::User && m_loaded.contains(now->GetCategory())) {
         if (kind == VMSNotice::Removed)

@@ -135,7 +135,10 @@ struct DornServer
     std::function<void(unsigned code, IVMSData* now, IKelRef* before)> peerNotice;
     // A change another handle of the same store made: the cache follows and the notice goes to
     // this handle's callback. The handle lock held.
-    void ApplyPeerChange(unsigned code, IVMSData* now, IVMSData* before);
+    // readStored: the change reached this handle late (another connection's, through the
+    // server's fan-out), so a later change here may already be in the store: the cache takes
+    // the stored row rather than the notice's copy.
+    void ApplyPeerChange(unsigned code, IVMSData* now, IVMSData* before, bool readStored = false);
 
     // Set on a handle whose server runs in another process (DornRemote.h): every call goes
     // over its connection instead of to this object's store.

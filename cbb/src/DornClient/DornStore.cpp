@@ -324,6 +324,29 @@ unsigned DornStore::NextIdOnServer(int type, const QString& key)
     return next;
 }
 
+bool DornStore::LoadObject(int type, unsigned id, ObjectRow* row, bool* missing)
+{
+    if (missing)
+        *missing = false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM objects WHERE type = ? AND id = ?")
+                  .arg(m_server ? QStringLiteral("json") : QStringLiteral("CAST(json AS BLOB)")));
+    q.addBindValue(type);
+    q.addBindValue(id);
+    if (!q.exec())
+        return false;
+    if (!q.next()) {
+        if (missing)
+            *missing = true;
+        return false;
+    }
+    row->type = type;
+    row->id = id;
+    row->json = q.value(0).toByteArray();
+    return true;
+}
+
 QVector<DornStore::ObjectRow> DornStore::LoadCategory(int category)
 {
     return LoadCategory(category, ObjectRow(), -1);

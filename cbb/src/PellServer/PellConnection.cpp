@@ -224,7 +224,7 @@ void PellConnection::ApplyPeerChange(unsigned code, IVMSData* now, IKelRef* befo
     if (!m_h)
         return;
     std::lock_guard<std::mutex> lock(m_h->mutex);
-    m_h->ApplyPeerChange(code, now, dynamic_cast<IVMSData*>(before));
+    m_h->ApplyPeerChange(code, now, dynamic_cast<IVMSData*>(before), true);
 }
 
 void PellConnection::ApplyLinkNotice(unsigned code, IVMSData* events)
