@@ -184,10 +184,11 @@ private slots:
     void everySubscriberGetsTheEventsAndTheStoreKeepsThem()
     {
         Service s;
+        // The logs outlive the clients, whose reader threads add to them until they end.
+        EventLog gotA, gotB;
         PellEClient server, a, b;
         QVERIFY(server.Connect("127.0.0.1", s.port) && a.Connect("127.0.0.1", s.port) && b.Connect("127.0.0.1", s.port));
         QCOMPARE(Login(server, {Device(4, "yard", "127.0.0.9", 1)}).value("rc").toInt(-9), 0);
-        EventLog gotA, gotB;
         a.onEvent = [&](const QJsonObject& e) { gotA.Add(e); };
         b.onEvent = [&](const QJsonObject& e) { gotB.Add(e); };
         QCOMPARE(a.Subscribe("desk a"), 0);
@@ -265,9 +266,10 @@ private slots:
         d.channels = {KelWorldChannel()};
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         Service s;
+        // The log outlives the client, whose reader thread adds to it until it ends.
+        EventLog got;
         PellEClient server, client;
         QVERIFY(server.Connect("127.0.0.1", s.port) && client.Connect("127.0.0.1", s.port));
-        EventLog got;
         client.onEvent = [&](const QJsonObject& e) { got.Add(e); };
         QCOMPARE(client.Subscribe("desk"), 0);
         QCOMPARE(Login(server, {Device(8, "hall", d.address, d.port, 0, d.password)}).value("rc").toInt(-9), 0);
