@@ -13,6 +13,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
 #include <KelBase/KelCrypto.h>
+#include <KelCore/KelDeviceEventText.h>
 #include <KelCore/KelDevice.h>
 #include <PellEvent/PellEClient.h>
 #include <PellEvent/PellEvent.h>
@@ -429,46 +430,22 @@ bool InsertNote(QSqlDatabase db, unsigned eventId, unsigned evtDevId, const QStr
     return Exec(r);
 }
 
-// A device event as the device sends it: its type, 1-based channel and data text
-// ("code=0x3030008;state=1;jpeg=<base64>", every key optional) made into a raw event.
+// A device event as the device sends it, made into a raw event.
 KelRefPtr<IVMSEvent> FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, QByteArray* jpeg)
 {
-    unsigned code = 0;
-    int state = 1;
-    for (const QString& part : in.data.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = part.left(eq).trimmed();
-        const QString value = part.mid(eq + 1).trimmed();
-        if (key == QLatin1String("code"))
-            code = value.toUInt(nullptr, 0);
-        else if (key == QLatin1String("state"))
-            state = value.toInt();
-        else if (key == QLatin1String("jpeg"))
-            *jpeg = QByteArray::fromBase64(value.toLatin1());
-    }
-    if (code == 0) {
-        if (in.type == QLatin1String("alarm"))
-            code = 0x2000001;
-        else if (in.type == QLatin1String("motion"))
-            code = 0x3010002;
-        else
-            return nullptr;
-    }
+    KelDeviceEventFields f;
+    if (!KelReadDeviceEvent(in, &f, jpeg))
+        return nullptr;
     auto event = KelRefPtr<IVMSEvent>::Adopt(IVMSEvent::CreateObject());
     event->SetDevID(devId);
-    event->SetEvent(code);
-    event->SetCode(state);
-    const int channel = qMax(1, in.channel);
-    const bool alarmInput = code == 0x2000001;
-    event->SetSrcID(alarmInput ? 512 + channel : channel);
-    event->SetChnID(alarmInput ? 0 : channel);
-    const qint64 ms = in.time > 0 ? in.time * 1000 : QDateTime::currentMSecsSinceEpoch();
-    if (state == 1)
-        event->SetTimeS(ms);
+    event->SetEvent(f.code);
+    event->SetCode(f.state);
+    event->SetSrcID(f.sourceId);
+    event->SetChnID(f.channelId);
+    if (f.state == 1)
+        event->SetTimeS(f.ms);
     else
-        event->SetTimeE(ms);
+        event->SetTimeE(f.ms);
     return event;
 }
 

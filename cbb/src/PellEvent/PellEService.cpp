@@ -8,6 +8,7 @@
 #include "PellEStore.h"
 
 #include <KelBase/KelCrypto.h>
+#include <KelCore/KelDeviceEventText.h>
 #include <KelCore/KelDevice.h>
 
 #include <QDateTime>
@@ -103,38 +104,15 @@ bool SamePairingKey(const QByteArray& a, const QByteArray& b)
 // What a device session gives, as the event the service raises.
 QJsonObject FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, QByteArray* jpeg)
 {
-    unsigned code = 0;
-    int state = 1;
-    for (const QString& part : in.data.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = part.left(eq).trimmed();
-        const QString value = part.mid(eq + 1).trimmed();
-        if (key == QLatin1String("code"))
-            code = value.toUInt(nullptr, 0);
-        else if (key == QLatin1String("state"))
-            state = value.toInt();
-        else if (key == QLatin1String("jpeg"))
-            *jpeg = QByteArray::fromBase64(value.toLatin1());
-    }
-    if (code == 0) {
-        if (in.type == QLatin1String("alarm"))
-            code = 0x2000001;
-        else if (in.type == QLatin1String("motion"))
-            code = 0x3010002;
-        else
-            return QJsonObject();
-    }
-    const int channel = qMax(1, in.channel);
-    const bool alarmInput = code == 0x2000001;
-    const qint64 ms = in.time > 0 ? in.time * 1000 : QDateTime::currentMSecsSinceEpoch();
+    KelDeviceEventFields f;
+    if (!KelReadDeviceEvent(in, &f, jpeg))
+        return QJsonObject();
     QJsonObject e{{QStringLiteral("devid"), qint64(devId)},
-                  {QStringLiteral("event"), qint64(code)},
-                  {QStringLiteral("code"), state},
-                  {QStringLiteral("srcid"), alarmInput ? 512 + channel : channel},
-                  {QStringLiteral("chnid"), alarmInput ? 0 : channel}};
-    e.insert(state == 1 ? QStringLiteral("times") : QStringLiteral("timee"), ms);
+                  {QStringLiteral("event"), qint64(f.code)},
+                  {QStringLiteral("code"), f.state},
+                  {QStringLiteral("srcid"), f.sourceId},
+                  {QStringLiteral("chnid"), f.channelId}};
+    e.insert(f.state == 1 ? QStringLiteral("times") : QStringLiteral("timee"), f.ms);
     return e;
 }
 
