@@ -33,6 +33,7 @@
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VideoPanel.h>
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCursor>
 #include <QDateTime>
@@ -145,9 +146,9 @@ void PageEventRealtime::SetActionHandler(ActionHandler handler)
 }
 
 namespace {
-// How long after a block the dock's list repaints: long enough for the other lists' paint of the
-// same block to have happened, short enough to pass for the same moment.
-constexpr int kDockRepaintLagMs = 12;
+// The dock's list repaints after the window's pass that painted the other lists; should that pass
+// never come (the window went away), it repaints after this long all the same.
+constexpr int kDockRepaintFallbackMs = 1000;
 } // namespace
 
 PageEventRealtime::PageEventRealtime(QWidget* parent, bool dockMode)
@@ -194,6 +195,7 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, bool dockMode)
     });
     m_eventTable->setModel(m_proxy);
     m_eventTable->installEventFilter(this);
+    m_eventTable->viewport()->installEventFilter(this);
     m_navigator->SetModel(m_proxy);
     const QMap<int, int> widths{{0, 40}, {1, 100}, {2, 80}, {3, 120}, {4, 180}, {5, 180}, {6, 100}, {9, 180}, {10, 180}};
     for (auto it = widths.cbegin(); it != widths.cend(); ++it)
@@ -546,10 +548,14 @@ void PageEventRealtime::OnSharedEventsReplaced(const QVector<IVMSEvent*>& remove
     if (m_dockMode && !m_repaintLagging && viewport->isVisible() && viewport->updatesEnabled()) {
         m_repaintLagging = true;
         viewport->setUpdatesEnabled(false);
-        QTimer::singleShot(kDockRepaintLagMs, this, [this] {
-            m_repaintLagging = false;
-            m_eventTable->viewport()->setUpdatesEnabled(true);
-        });
+        // The dock's list is let go after the window's repaint pass in which the other lists of
+        // the window painted their rows of this block, so it paints in a pass after theirs. A
+        // pass is asked for here too, in case no other list changed. A timer would not do: on a
+        // busy loop it runs when the others' paint is still to come, and both paint in one pass.
+        m_lagWindow = window();
+        m_lagWindow->installEventFilter(this);
+        QCoreApplication::postEvent(m_lagWindow, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        QTimer::singleShot(kDockRepaintFallbackMs, this, &PageEventRealtime::EndRepaintLag);
     }
     // One removal per run of adjacent rows and one insertion for the block: the proxy and the
     // table then change once for the whole block, not once per event.
@@ -583,8 +589,10 @@ void PageEventRealtime::OnSharedEventsReplaced(const QVector<IVMSEvent*>& remove
     m_model->OnInsert(accepted);
     for (IVMSData* event : qAsConst(accepted))
         Announce(static_cast<IVMSEvent*>(event));
-    if (!removed.isEmpty() || !accepted.isEmpty())
+    if (!removed.isEmpty() || !accepted.isEmpty()) {
+        m_blockUnpainted = true;
         RefreshPaging();
+    }
 }
 
 void PageEventRealtime::OnSharedEventUpdated(IVMSEvent* event)
@@ -1094,8 +1102,37 @@ void PageEventRealtime::showEvent(QShowEvent* event)
     INFRA::PageBase::showEvent(event);
 }
 
+void PageEventRealtime::EndRepaintLag()
+{
+    if (!m_repaintLagging)
+        return;
+    m_repaintLagging = false;
+    if (m_lagWindow)
+        m_lagWindow->removeEventFilter(this);
+    m_lagWindow = nullptr;
+    m_eventTable->viewport()->setUpdatesEnabled(true);
+}
+
+void PageEventRealtime::EndRepaintLagIfOthersPainted()
+{
+    if (!m_repaintLagging || !m_lagWindow)
+        return;
+    const QList<PageEventRealtime*> lists = m_lagWindow->findChildren<PageEventRealtime*>();
+    for (PageEventRealtime* other : lists) {
+        if (other != this && !other->m_dockMode && other->m_blockUnpainted && other->m_eventTable->viewport()->isVisible())
+            return; // a later pass paints it; this list waits for the one after
+    }
+    EndRepaintLag();
+}
+
 bool PageEventRealtime::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && watched == m_eventTable->viewport())
+        m_blockUnpainted = false;
+    if (m_repaintLagging && watched == m_lagWindow && event->type() == QEvent::UpdateRequest) {
+        // Looks once this pass is over.
+        QTimer::singleShot(0, this, &PageEventRealtime::EndRepaintLagIfOthersPainted);
+    }
     if (watched == m_eventTable && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)) {
         // A style sheet background leaves the table's viewport unfilled and draws the colour on
         // the table behind it, so each of the many repaints of a busy list filled the page's

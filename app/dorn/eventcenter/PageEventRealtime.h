@@ -5,6 +5,7 @@
 
 #include <QModelIndex>
 #include <QPointer>
+#include <QWidget>
 #include <QSet>
 #include <QVector>
 
@@ -136,6 +137,8 @@ private:
     void BuildForm();
     // The title text, alarm preview and popup of a new row.
     void Announce(IVMSEvent* event);
+    void EndRepaintLag();
+    void EndRepaintLagIfOthersPainted();
     void RefreshPaging();
     void Refilter();
     IVMSEvent* EventAtSourceRow(int row) const;
@@ -145,8 +148,12 @@ private:
     bool m_detailShown = true;
     bool m_alarmPreviewOn = false;
     bool m_dockMode = false;
-    // The dock's list repaints a moment after a block, not in the same pass as the other lists.
+    // The dock's list repaints in the window's pass after a block's, not in the same pass as the
+    // other lists.
     bool m_repaintLagging = false;
+    QPointer<QWidget> m_lagWindow;
+    // Rows of the last block changed and the list has not painted since.
+    bool m_blockUnpainted = false;
     unsigned m_previewDevId = 0;
     int m_previewChannel = 0;
 
