@@ -14,6 +14,8 @@ pkgs+=(libgstrtspserver-1.0-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0
        gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav)
 # A test program that crashes prints every thread's stack through gdb.
 pkgs+=(gdb)
+# A desktop tray for the test of a panel that starts in it.
+pkgs+=(trayer)
 # The store on a PostgreSQL server: Qt's driver, and the server the store tests start.
 pkgs+=(libqt5sql5-psql postgresql)
 missing=()

@@ -19,6 +19,7 @@
 #include "groups/PageGroupManager.h"
 #include "groups/VideoItemPanelPreview.h"
 #include "preview/PagePreview.h"
+#include "support/VirtualDisplay.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelTime.h>
@@ -68,60 +69,6 @@ constexpr int WaitMs = 60000;
 
 // The virtual X server of this run: started before the application object, so that the console
 // runs on the xcb platform as on a desktop.
-struct VirtualDisplay
-{
-    pid_t pid = -1;
-    QString error;
-
-    bool Start()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            error = QStringLiteral("no pipe");
-            return false;
-        }
-        pid = ::fork();
-        if (pid == 0) {
-            // The server ends with this program, also when it dies, so that nothing is left
-            // holding the test's output.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (pid < 0) {
-            ::close(fds[0]);
-            error = QStringLiteral("no fork");
-            return false;
-        }
-        // Xvfb writes the display number it took once it accepts clients.
-        std::string number;
-        char c = 0;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (number.empty()) {
-            error = QStringLiteral("Xvfb did not start (scripts/install-deps.sh installs it)");
-            Stop();
-            return false;
-        }
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        return true;
-    }
-    void Stop()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        pid = -1;
-    }
-};
-
 VirtualDisplay g_display;
 
 // A program of the test's that ends with the test program, also when that dies.

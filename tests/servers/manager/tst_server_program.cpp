@@ -1,8 +1,10 @@
 // SightServer as a program: one copy per user, the exit on SIGTERM, a start after a copy that
-// was killed.
+// was killed, and the start on a desktop with a tray.
 #include "ChannelBlock.h"
 #include "CommandChannel.h"
 #include "PanelUtils.h"
+
+#include "support/VirtualDisplay.h"
 
 #include <DevSimPorts.h>
 #include <SightInfra/ShareMemory.h>
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -20,6 +23,39 @@ namespace {
 QString Program()
 {
     return qEnvironmentVariable("DORN_TEST_PROGRAM_DIR") + QStringLiteral("/SightServer");
+}
+
+// Windows of the display the test started that xdotool finds with these search options.
+QStringList Windows(const QStringList& search)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("search")} + search);
+    p.waitForFinished(10000);
+    return QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QSize WindowSize(const QString& window)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    p.waitForFinished(10000);
+    QSize size;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("WIDTH="))
+            size.setWidth(line.mid(6).toInt());
+        else if (line.startsWith("HEIGHT="))
+            size.setHeight(line.mid(7).toInt());
+    }
+    return size;
+}
+
+// The program's windows that are on screen, by size.
+QList<QPair<QString, QSize>> ShownWindows()
+{
+    QList<QPair<QString, QSize>> shown;
+    for (const QString& w : Windows({QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("^SightServer$")}))
+        shown << qMakePair(w, WindowSize(w));
+    return shown;
 }
 
 bool Answers(int port)
@@ -36,11 +72,11 @@ class TestServerProgram : public QObject
     Q_OBJECT
     int m_port = 0;
 
-    void Start(QProcess& p, const QStringList& args = QStringList())
+    void Start(QProcess& p, const QStringList& args = QStringList(), const QString& platform = "offscreen")
     {
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", platform);
         env.insert("DORN_MESSAGEBOX_AUTOCLOSE_MS", "50");
         env.insert("QT_LOGGING_RULES", "*.debug=false");
         p.setProcessEnvironment(env);
@@ -108,6 +144,73 @@ private slots:
         QVERIFY(next.waitForFinished(15000));
         QCOMPARE(next.exitStatus(), QProcess::NormalExit);
         QCOMPARE(next.exitCode(), 0);
+    }
+
+    // On a desktop with a tray the program starts with its tray icon only; a click on the icon
+    // shows the window.
+    void startsHiddenInTheTray()
+    {
+        if (QStandardPaths::findExecutable("trayer").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("trayer or xdotool is missing (scripts/install-deps.sh installs both)");
+        VirtualDisplay display;
+        QVERIFY2(display.Start(), qPrintable(display.error));
+        struct EndDisplay
+        {
+            VirtualDisplay& display;
+            ~EndDisplay() { display.Stop(); }
+        } endDisplay{display};
+        // The display answers before anything is started on it.
+        QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute("xdotool", {"getdisplaygeometry"}) == 0, 15000);
+        QProcess tray;
+        tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tray.setStandardOutputFile(QProcess::nullDevice());
+        const auto trayShown = [] { return !Windows({"--onlyvisible", "--class", "^trayer$"}).isEmpty(); };
+        // The panel is mapped once trayer holds the tray; a tray that could not start is started
+        // once more.
+        for (int attempt = 0; attempt < 2 && !trayShown(); ++attempt) {
+            tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
+                                  "--height", "32", "--transparent", "false"});
+            QVERIFY(tray.waitForStarted(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(trayShown() || tray.state() == QProcess::NotRunning, 15000);
+        }
+        QVERIFY(trayShown());
+
+        QProcess server;
+        Start(server, QStringList(), "xcb");
+        QTRY_VERIFY_WITH_TIMEOUT(Answers(m_port), 15000);
+        // On screen: the icon in the tray (and the tray's balloon of the start), not the window.
+        // A window that goes while it is looked at can hide the others from one look: the icon,
+        // once seen, is kept.
+        QString icon;
+        const auto iconShown = [&icon] {
+            for (const auto& w : ShownWindows()) {
+                if (icon.isEmpty() && w.second.width() <= 64 && w.second.height() <= 64)
+                    icon = w.first;
+            }
+            return !icon.isEmpty();
+        };
+        const auto windowShown = [] {
+            for (const auto& w : ShownWindows()) {
+                if (w.second.width() >= 400 && w.second.height() >= 300)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(iconShown(), 15000);
+        QTest::qWait(1000);
+        QVERIFY(!windowShown());
+
+        QProcess click;
+        click.start("xdotool", {"mousemove", "--window", icon, "4", "4", "click", "1"});
+        QVERIFY(click.waitForFinished(10000));
+        bool seen = false;
+        QTRY_VERIFY_WITH_TIMEOUT(seen = seen || windowShown(), 15000);
+
+        ::kill(pid_t(server.processId()), SIGTERM);
+        QVERIFY(server.waitForFinished(15000));
+        QCOMPARE(server.exitCode(), 0);
+        tray.terminate();
+        tray.waitForFinished(5000);
     }
 };
 
