@@ -1099,8 +1099,11 @@ int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
         // link changed against the copy it read, and keeps the rest.
         DornStore::ObjectRow row;
         bool gone = false;
-        if (!m_store.LoadObject(type, item->GetID(), &row, &gone, true))
-            return gone ? DornResult::NotFound : DornResult::StoreError;
+        if (!m_store.LoadObject(type, item->GetID(), &row, &gone, true)) {
+            // Removed meanwhile: nothing is written back (its removal notice follows), and the
+            // batch's other states are stored.
+            return gone ? int(DornResult::Ok) : int(DornResult::StoreError);
+        }
         const KelRefPtr<IVMSData> now = FromJsonBytes(type, item->GetID(), row.json, m_store.SecretKey());
         if (!now)
             return DornResult::StoreError;

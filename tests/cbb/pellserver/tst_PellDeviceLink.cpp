@@ -117,7 +117,8 @@ private slots:
     }
 
     void statesReachEveryLoggedInClient();
-    void aRenameStoredWhileTheLinkWritesStays();
+    void aChangeStoredWhileTheLinkWritesStays_data();
+    void aChangeStoredWhileTheLinkWritesStays();
     void cleanupTestCase() { PellInvalidate(); }
 };
 
@@ -212,11 +213,20 @@ void TestPellDeviceLink::statesReachEveryLoggedInClient()
     DeviceWorldTest::RemoveDevice(cam.address, cam.port);
 }
 
-// The link takes its copy of a device under the server's lock, finds a new state, and stores
-// it. A client's rename committed in between (its connection's handle needs no lock of the
-// link's to store) must stay: the link stores only the state it found over the row.
-void TestPellDeviceLink::aRenameStoredWhileTheLinkWritesStays()
+void TestPellDeviceLink::aChangeStoredWhileTheLinkWritesStays_data()
 {
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("renamed") << false;
+    QTest::newRow("removed") << true;
+}
+
+// The link takes its copy of a device under the server's lock, finds a new state, and stores
+// it. A client's rename or removal committed in between (its connection's handle needs no lock
+// of the link's to store) must stay: the link stores only the state it found over the row, and
+// writes no row back that is gone.
+void TestPellDeviceLink::aChangeStoredWhileTheLinkWritesStays()
+{
+    QFETCH(bool, remove);
     KelWorldDevice cam;
     cam.name = QStringLiteral("Gate cam");
     cam.password = QStringLiteral("gate-pass1");
@@ -281,13 +291,14 @@ void TestPellDeviceLink::aRenameStoredWhileTheLinkWritesStays()
                 if (DornGetDev(b.h, id, copy.Get()) != 0)
                     return;
                 copy->SetName(renamed);
-                renameRc = DornUpdateDev(b.h, copy.Get());
+                renameRc = remove ? DornDeleteData(b.h, VMSCategory::Device, copy.Get()) : DornUpdateDev(b.h, copy.Get());
             });
-            // The rename's commit needs no lock the link holds; its notice waits for the link.
+            // The change's commit needs no lock the link holds; its notice waits for the link.
+            const QString wanted = remove ? QString() : renamed;
             QElapsedTimer timer;
             timer.start();
             while (timer.elapsed() < WaitMs && !renameStored) {
-                renameStored = StoredName(storePath, id) == renamed;
+                renameStored = StoredName(storePath, id) == wanted;
                 if (!renameStored)
                     QThread::msleep(5);
             }
@@ -299,20 +310,25 @@ void TestPellDeviceLink::aRenameStoredWhileTheLinkWritesStays()
             renamer.join();
         QCOMPARE(renameRc.load(), 0);
         QVERIFY(renameStored);
-        QCOMPARE(nameAfterWrite, renamed);
-
-        // Both the rename and the state the link found are what every client reads.
-        QVERIFY(DornTest::WaitDeviceState(a.h, id, Offline, -1, WaitMs));
-        QVERIFY(DornTest::WaitIdle(a.h, WaitMs));
+        QCOMPARE(nameAfterWrite, remove ? QString() : renamed);
         Client late(address);
         QCOMPARE(late.rc, int(DornResult::Ok));
-        for (DORN_HANDLE h : {a.h, b.h, late.h}) {
-            auto copy = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-            QTRY_VERIFY_WITH_TIMEOUT(DornGetDev(h, id, copy.Get()) == 0 && copy->GetName() == renamed &&
-                                         copy->IsOnline() == 0,
-                                     WaitMs);
+        auto copy = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        if (remove) {
+            // Gone for every client, and from the store.
+            for (DORN_HANDLE h : {a.h, b.h, late.h})
+                QTRY_COMPARE_WITH_TIMEOUT(DornGetDev(h, id, copy.Get()), int(DornResult::NotFound), WaitMs);
+            QCOMPARE(StoredName(storePath, id), QString());
+        } else {
+            // Both the rename and the state the link found are what every client reads.
+            QVERIFY(DornTest::WaitDeviceState(a.h, id, Offline, -1, WaitMs));
+            for (DORN_HANDLE h : {a.h, b.h, late.h}) {
+                QTRY_VERIFY_WITH_TIMEOUT(DornGetDev(h, id, copy.Get()) == 0 && copy->GetName() == renamed &&
+                                             copy->IsOnline() == 0,
+                                         WaitMs);
+            }
+            QCOMPARE(StoredName(storePath, id), renamed);
         }
-        QCOMPARE(StoredName(storePath, id), renamed);
     }
     PellStopServer(server);
     PellReleaseServer(server);
