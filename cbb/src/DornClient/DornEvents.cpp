@@ -12,7 +12,8 @@
 //
 // Events of the devices handed to the local SightEvents come from its feed; SightEvents keeps
 // them with their notes and pictures, so this store remembers each one's id there
-// (remote_events) and takes its notes to SightEvents.
+// (remote_events), takes its notes to SightEvents, and reads back what SightEvents kept while
+// this server did not follow its feed.
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
@@ -267,6 +268,7 @@ bool EnsureSchema(DornEventService* s, Db& db)
         "CREATE TABLE IF NOT EXISTS oplog (id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT)",
         // Events that came through the local SightEvents: their ids there, where their notes live.
         "CREATE TABLE IF NOT EXISTS remote_events (event INTEGER PRIMARY KEY, remote INTEGER)",
+        "CREATE INDEX IF NOT EXISTS remote_events_remote ON remote_events (remote)",
         "CREATE INDEX IF NOT EXISTS notes_event ON notes (event)",
     };
     for (const char* sql : statements) {
@@ -643,6 +645,10 @@ bool StoreBatch(DornEventService* s, std::vector<DornEventService::Pending>& bat
     QSqlQuery insert(conn);
     if (!DornEventsPrepareStore(insert))
         return undo();
+    // An event of SightEvents may come twice (pushed, and read back after a lost feed): a start
+    // already taken, or an end of an event already ended, is not taken again.
+    QSqlQuery taken(conn);
+    taken.prepare(QStringLiteral("SELECT e.timee FROM remote_events r JOIN events e ON e.id = r.event WHERE r.remote = ?"));
     QSqlQuery remote(conn);
     remote.prepare(QStringLiteral("INSERT INTO remote_events (event, remote) VALUES (?, ?) "
                                   "ON CONFLICT (event) DO UPDATE SET remote = excluded.remote"));
@@ -652,6 +658,16 @@ bool StoreBatch(DornEventService* s, std::vector<DornEventService::Pending>& bat
     for (size_t i = 0; i < batch.size(); ++i) {
         if (!sources[i].device)
             continue;
+        if (batch[i].remote > 0) {
+            taken.addBindValue(batch[i].remote);
+            if (!Exec(taken))
+                return undo();
+            const bool known = taken.next();
+            const bool ended = known && taken.value(0).toLongLong() != 0;
+            taken.finish();
+            if (known && (batch[i].event->GetCode() == 1 || ended))
+                continue;
+        }
         const int rc = RaiseLocked(s, conn, batch[i].event.Get(), sources[i], batch[i].picture, &cache, insert);
         if (rc == DornResult::Ok && batch[i].remote > 0) {
             remote.addBindValue(batch[i].event->GetID());
@@ -665,6 +681,7 @@ bool StoreBatch(DornEventService* s, std::vector<DornEventService::Pending>& bat
             return undo();
     }
     remote.finish();
+    taken.finish();
     insert.finish();
     if (!control.exec(QStringLiteral("COMMIT")))
         return undo();
@@ -848,6 +865,56 @@ struct HandOver
             feed->Subscribe(QStringLiteral("management server")) != 0) {
             feed.reset();
             handed.clear();
+            return;
+        }
+        CatchUp(s, port);
+    }
+
+    // The events SightEvents kept while this server did not follow it (it was down, or the
+    // feed was lost), read back after the last one taken from it, a page at a time. A store that
+    // never took one from it leaves SightEvents' earlier history there.
+    static void CatchUp(DornEventService* s, quint16 port)
+    {
+        qint64 after = 0;
+        {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            Db db(s);
+            if (!db.ok() || !EnsureSchema(s, db))
+                return;
+            QSqlQuery q(db.db());
+            if (q.exec(QStringLiteral("SELECT MAX(remote) FROM remote_events")) && q.next())
+                after = q.value(0).toLongLong();
+        }
+        if (after <= 0)
+            return;
+        PellEClient client;
+        if (!client.Connect(QStringLiteral("127.0.0.1"), port, 500))
+            return;
+        const int pageSize = 200;
+        for (int page = 0; page < 500; ++page) {
+            const QJsonObject reply = client.Call(
+                QStringLiteral("events"), QJsonObject{{QStringLiteral("after"), after}, {QStringLiteral("limit"), pageSize}}, 5000);
+            if (reply.value(QStringLiteral("rc")).toInt(-1) != 0)
+                return;
+            const QJsonArray events = reply.value(QStringLiteral("events")).toArray();
+            for (const QJsonValue& v : events) {
+                QJsonObject e = v.toObject();
+                after = qMax(after, e.value(QStringLiteral("id")).toVariant().toLongLong());
+                const qint64 ended = e.value(QStringLiteral("timee")).toVariant().toLongLong();
+                if (e.value(QStringLiteral("code")).toInt() != 1) {
+                    Take(s, e);
+                    continue;
+                }
+                // A lasting event that ended since: its start, then its end.
+                Take(s, e);
+                if (ended > 0) {
+                    e.insert(QStringLiteral("code"), 0);
+                    e.remove(QStringLiteral("picture"));
+                    Take(s, e);
+                }
+            }
+            if (events.size() < pageSize)
+                return;
         }
     }
 

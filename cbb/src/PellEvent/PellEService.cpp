@@ -421,6 +421,14 @@ QJsonObject PellEServiceImpl::Handle(Connection& c, const QJsonObject& request)
         reply.insert(QStringLiteral("notes"), notes);
         return reply;
     }
+    if (op == QLatin1String("events")) {
+        QJsonArray events;
+        const int limit = qBound(1, request.value(QStringLiteral("limit")).toInt(100), 200);
+        const int code = m_store.EventsAfter(request.value(QStringLiteral("after")).toVariant().toLongLong(), limit, &events);
+        QJsonObject reply = rc(code);
+        reply.insert(QStringLiteral("events"), events);
+        return reply;
+    }
     if (op == QLatin1String("count")) {
         QJsonObject reply = rc(0);
         reply.insert(QStringLiteral("count"), m_store.EventCount());

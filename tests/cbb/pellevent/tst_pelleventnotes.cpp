@@ -1,5 +1,6 @@
-// Notes on the events the local SightEvents reads: a console writes them through the management
-// server, and SightEvents keeps them with its events, also across its restart.
+// The events the local SightEvents reads and their notes: a console writes the notes through the
+// management server, and SightEvents keeps them with its events, also across its restart; what
+// SightEvents kept while the management server was down reaches the server when it is back.
 
 #include <DornClient/DornClient.h>
 #include <KelBase/IKelCallback.h>
@@ -8,6 +9,7 @@
 #include <PellEvent/PellEvent.h>
 #include <Platform/Platform.h>
 #include <SightCore/IVMSList.h>
+#include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
 #include <QJsonArray>
@@ -98,7 +100,11 @@ class TestPellEventNotes : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(PellEInitialize(0), 0); }
+    void initTestCase()
+    {
+        QCOMPARE(PellEInitialize(0), 0);
+        QCOMPARE(PellInitialize(), 0);
+    }
     void cleanupTestCase() { PellEInvalidate(); }
 
     void notesOfItsEventsAreKeptBySightEvents()
@@ -173,6 +179,115 @@ private slots:
                  QStringList({QStringLiteral("op: it's the cat"), QStringLiteral("admin: checked")}));
 
         DornEVTDetach(store.h, &holder);
+        device.Close();
+        PellEStop(quint16(port));
+    }
+
+    void eventsKeptWhileTheServerWasDownReachItsStore()
+    {
+        const int port = DevSimPorts::Reserve();
+        QVERIFY(port > 0);
+        {
+            QSettings events(Platform::SuiteConfigFolder() + QStringLiteral("/SightEvents.ini"), QSettings::IniFormat);
+            events.setValue(QStringLiteral("port"), port);
+        }
+        QTemporaryDir eventsDir;
+        const QByteArray folder = eventsDir.path().toLocal8Bit();
+        QVERIFY(PellEStart(quint16(port), 65535, 1, 0, folder.constData(), folder.constData()));
+        PellEClient device;
+        QVERIFY(device.Connect(QStringLiteral("127.0.0.1"), quint16(port)));
+
+        // A management server on a data folder of its own, started again on it later.
+        QTemporaryDir serverDir;
+        const char* password = "events-test-only1";
+        struct Server
+        {
+            PELL_HANDLE server = nullptr;
+            DORN_HANDLE h = nullptr;
+            FeedLog feed;
+            IKelCallback holder{&feed, &FeedLog::OnEvent};
+            bool Start(const QString& folder, const char* password)
+            {
+                PellSetDataFolder(folder.toUtf8().constData());
+                PellSetDefaultPassword(password);
+                PellSetAutoCreateSupperUser(true);
+                server = PellCreateServer(0);
+                PellSetDefaultPassword("");
+                if (!server || PellStartServer(server) != 0)
+                    return false;
+                const QByteArray address = "127.0.0.1:" + QByteArray::number(PellServerPort(server));
+                return DornCreateServer(address.constData(), &h) == 0 && DornUserLogin(h, "admin", password, nullptr) == 0 &&
+                       DornEVTAttach(h, &holder) == 0 && DornEStartDeviceEvents(DornEVTGetHandle(h)) == 0;
+            }
+            ~Server()
+            {
+                if (h) {
+                    DornEVTDetach(h, &holder);
+                    DornDeleteServer(h);
+                }
+                if (server) {
+                    PellStopServer(server);
+                    PellReleaseServer(server);
+                }
+            }
+        };
+        const auto raise = [&](unsigned devId, unsigned code, int state) {
+            const QJsonObject raw{{"devid", qint64(devId)}, {"event", qint64(code)}, {"code", state}, {"srcid", 1}, {"chnid", 1}};
+            return device.Call(QStringLiteral("raise"), QJsonObject{{"event", raw}}).value(QStringLiteral("rc")).toInt(-1);
+        };
+        unsigned hall = 0;
+        int before = 0;
+        {
+            Server first;
+            QVERIFY(first.Start(serverDir.path(), password));
+            auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            dev->SetName(QStringLiteral("Event Server"));
+            dev->SetAddress(QStringLiteral("127.0.0.1"));
+            dev->SetIPPort(port);
+            dev->SetType(51);
+            QCOMPARE(DornCreateData(first.h, VMSCategory::Device, dev.Get()), 0);
+            dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            dev->SetName(QStringLiteral("hall"));
+            dev->SetAddress(QStringLiteral("127.0.0.5"));
+            dev->SetIPPort(1);
+            QCOMPARE(DornCreateData(first.h, VMSCategory::Device, dev.Get()), 0);
+            hall = dev->GetID();
+            QTRY_VERIFY_WITH_TIMEOUT((raise(hall, 0x3010002, 1), first.feed.Last(0x3010002)), WaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT((before = DornEEventCount(DornEVTGetHandle(first.h))) > 0, WaitMs);
+            QVERIFY(DornTest::WaitIdle(first.h, WaitMs));
+            before = DornEEventCount(DornEVTGetHandle(first.h));
+        }
+
+        // While it is down: a one-shot event and a lasting one that ends.
+        QCOMPARE(raise(hall, 0x3010001, 0), 0);
+        QCOMPARE(raise(hall, 0x3010003, 1), 0);
+        QCOMPARE(raise(hall, 0x3010003, 0), 0);
+
+        Server again;
+        QVERIFY(again.Start(serverDir.path(), password));
+        QTRY_VERIFY_WITH_TIMEOUT(again.feed.Last(0x3010001) && again.feed.Last(0x3010003), WaitMs);
+        const KelRefPtr<IVMSEvent> lasting = again.feed.Last(0x3010003);
+        QTRY_VERIFY_WITH_TIMEOUT(again.feed.Last(0x3010003)->GetTimeE() > 0, WaitMs);
+        QCOMPARE(DornEEventCount(DornEVTGetHandle(again.h)), before + 2);
+        // Its notes are SightEvents' too.
+        QCOMPARE(AddNote(again.h, lasting.Get(), QStringLiteral("op"), QStringLiteral("seen")), 0);
+        QCOMPARE(ClientNotes(again.h, lasting.Get()), QStringList{QStringLiteral("op: seen")});
+        PellEClient watcher;
+        QVERIFY(watcher.Connect(QStringLiteral("127.0.0.1"), quint16(port)));
+        const QJsonArray kept = watcher.Call(QStringLiteral("events"), QJsonObject{{"after", 0}, {"limit", 200}})
+                                    .value(QStringLiteral("events")).toArray();
+        qint64 lastingId = 0;
+        for (const QJsonValue& v : kept) {
+            if (v.toObject().value(QStringLiteral("event")).toInt() == 0x3010003)
+                lastingId = v.toObject().value(QStringLiteral("id")).toVariant().toLongLong();
+        }
+        QVERIFY(lastingId > 0);
+        QCOMPARE(ServiceNotes(quint16(port), lastingId), QStringList{QStringLiteral("op: seen")});
+        // Each of them once, also after more events come live.
+        QCOMPARE(raise(hall, 0x3010004, 1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(again.feed.Last(0x3010004), WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(DornEEventCount(DornEVTGetHandle(again.h)), before + 3, WaitMs);
+        watcher.Close();
         device.Close();
         PellEStop(quint16(port));
     }
