@@ -2,6 +2,7 @@
 
 #include "CommandChannel.h"
 #include "PanelUtils.h"
+#include "WindowDrag.h"
 #include "ui_BriskApplication.h"
 
 #include <SightInfra/Customization.h>
@@ -20,7 +21,6 @@
 #include <QListView>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -120,7 +120,7 @@ void BriskApplication::InitEventWindow()
     m_ui->m_editmaxdevnum->setValidator(m_validator);
     m_ui->m_editmaxpicday->setValidator(m_validator);
     m_ui->m_editmaxevtrows->setValidator(m_validator);
-    m_ui->titleWidget->installEventFilter(this);
+    new WindowDrag(this, m_ui->titleWidget, [this] { OnMaximize(); });
     for (QPushButton* b : {m_ui->BtnClose, m_ui->BtnMaximize, m_ui->BtnMinimize})
         b->setFixedSize(16, 16);
     // Without a tray a hidden standalone window could not come back: it keeps its close button
@@ -616,35 +616,6 @@ void BriskApplication::UpdateTexts()
     m_ui->m_btnrefresh->setText(QObject::tr("K0414_Refresh"));
     m_ui->m_btnsave->setText(QObject::tr("K2350_Save"));
     OnDeviceLogin();
-}
-
-bool BriskApplication::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_ui->titleWidget && event->type() == QEvent::MouseButtonDblClick) {
-        OnMaximize();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void BriskApplication::mousePressEvent(QMouseEvent* event)
-{
-    m_dragOffset = event->globalPos() - pos();
-    m_drag = true;
-    QWidget::mousePressEvent(event);
-}
-
-void BriskApplication::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() == Qt::LeftButton && m_drag)
-        move(event->globalPos() - m_dragOffset);
-    QWidget::mouseMoveEvent(event);
-}
-
-void BriskApplication::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_drag = false;
-    QWidget::mouseReleaseEvent(event);
 }
 
 void BriskApplication::changeEvent(QEvent* event)

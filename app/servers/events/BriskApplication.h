@@ -5,7 +5,6 @@
 #include <PellEvent/PellEService.h>
 #include <SightInfra/WardenLink.h>
 
-#include <QPoint>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -100,10 +99,6 @@ public slots:
     void OnBrowsePathPic();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
     // The questions and dialogs, replaced by tests: the Yes/No warning (the button pressed), the
@@ -132,7 +127,6 @@ private:
     QTimer* m_timer = nullptr;
     quint64 m_ticks = 0;
     QSystemTrayIcon* m_tray = nullptr;
-    bool m_drag = false;
     bool m_maximised = false;
     quint16 m_port = 8432;
     QAction* m_configAction = nullptr;
@@ -146,5 +140,4 @@ private:
     QStandardItemModel* m_model = nullptr;
     QIntValidator* m_validator = nullptr;
     INFRA::ServerExiting* m_exitNotice = nullptr;
-    QPoint m_dragOffset;
 };

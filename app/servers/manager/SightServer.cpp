@@ -5,6 +5,7 @@
 #include "PgConfig.h"
 #include "PgMaintain.h"
 #include "ServerGlobals.h"
+#include "WindowDrag.h"
 #include "ui_SightServer.h"
 
 #include <KelBase/CKelString.h>
@@ -18,7 +19,6 @@
 #include <QListView>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -54,7 +54,7 @@ void SightServer::InitWindow()
     m_ui->LTitle->setText(PanelUtils::CustomDisplayName(QStringLiteral("SightServer")));
     CreateTrayIcon();
     PanelUtils::ReadLanguageSettings(m_ui->CbLanguage, this, SLOT(OnCbLanguageChanged(QString)));
-    m_drag = false;
+    new WindowDrag(this);
     m_ui->CbLanguage->setView(new QListView(m_ui->CbLanguage));
     m_ui->m_list_menu->setFixedWidth(200);
     m_ui->m_list_menu->setDragEnabled(false);
@@ -189,26 +189,6 @@ void SightServer::ExitWithoutQuestion()
         }
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }).detach();
-}
-
-void SightServer::mousePressEvent(QMouseEvent* event)
-{
-    m_dragOffset = event->globalPos() - pos();
-    m_drag = true;
-    QWidget::mousePressEvent(event);
-}
-
-void SightServer::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() == Qt::LeftButton && m_drag)
-        move(event->globalPos() - m_dragOffset);
-    QWidget::mouseMoveEvent(event);
-}
-
-void SightServer::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_drag = false;
-    QWidget::mouseReleaseEvent(event);
 }
 
 void SightServer::paintEvent(QPaintEvent* event)

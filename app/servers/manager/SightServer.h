@@ -3,7 +3,6 @@
 #include <SightInfra/WardenLink.h>
 
 #include <QMap>
-#include <QPoint>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -67,9 +66,6 @@ public slots:
     void OnSwitchPage(int index);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -86,8 +82,6 @@ private:
     WardenLink m_warden;
     bool m_exitGuard = false;
     bool m_exiting = false;
-    bool m_drag = false;
-    QPoint m_dragOffset;
     SingleApp* m_guard;
     INFRA::ServerExiting* m_exitNotice = nullptr;
     QString m_lastTrayTitle;

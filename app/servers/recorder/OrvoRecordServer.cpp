@@ -4,6 +4,7 @@
 
 #include "CommandChannel.h"
 #include "PanelUtils.h"
+#include "WindowDrag.h"
 #include "ui_OrvoRecordServer.h"
 
 #include <KelFS/KelFS.h>
@@ -26,7 +27,6 @@
 #include <QListView>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -150,7 +150,7 @@ void OrvoRecordServer::InitRecorderWindow()
     connect(m_statusTimer, &QTimer::timeout, this, &OrvoRecordServer::OnTimer);
     m_statusTimer->start(1000);
     m_ticks = 0;
-    m_ui->titleWidget->installEventFilter(this);
+    new WindowDrag(this, m_ui->titleWidget, [this] { OnMaximize(); });
     m_ui->BtnClose->setFixedSize(16, 16);
     m_ui->BtnMaximize->setFixedSize(16, 16);
     m_ui->BtnMinimize->setFixedSize(16, 16);
@@ -311,35 +311,6 @@ void OrvoRecordServer::OnMaximize()
     m_ui->BtnMaximize->style()->polish(m_ui->BtnMaximize);
     m_ui->BtnMaximize->update();
     m_maximised = !m_maximised;
-}
-
-bool OrvoRecordServer::eventFilter(QObject* object, QEvent* event)
-{
-    if (object == m_ui->titleWidget && event->type() == QEvent::MouseButtonDblClick) {
-        OnMaximize();
-        return true;
-    }
-    return QWidget::eventFilter(object, event);
-}
-
-void OrvoRecordServer::mousePressEvent(QMouseEvent* event)
-{
-    m_dragOffset = event->globalPos() - pos();
-    m_dragging = true;
-    QWidget::mousePressEvent(event);
-}
-
-void OrvoRecordServer::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() == Qt::LeftButton && m_dragging)
-        move(event->globalPos() - m_dragOffset);
-    QWidget::mouseMoveEvent(event);
-}
-
-void OrvoRecordServer::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
 }
 
 void OrvoRecordServer::closeEvent(QCloseEvent* event)

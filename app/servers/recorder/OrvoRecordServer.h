@@ -5,7 +5,6 @@
 
 #include <QMessageBox>
 #include <QModelIndex>
-#include <QPoint>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QVector>
@@ -149,11 +148,7 @@ public slots:
     void OnCbHDDFullChanged(int nType);
 
 protected:
-    bool eventFilter(QObject* object, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -194,8 +189,6 @@ private:
     qint16 m_port = 0;
     bool m_standalone = false;
     bool m_maximised = false;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
     bool m_exitDialogOpen = false;
     bool m_exiting = false;
     quint64 m_ticks = 0;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class IKelRef;
 
 namespace DornTest {
@@ -34,6 +36,9 @@ void SetDeviceRecheckInterval(int ms);
 // Waits until the device link's last result for the device is that state event (type 28, 29 or
 // 33 with its code) and its notice has been delivered; false on time-out.
 bool WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms);
+// Runs on a device link's thread of this process just before (false) and just after (true) it
+// stores the states it found, with its server's lock held; an empty function removes it.
+void SetDeviceLinkWriteHook(std::function<void(bool written)> hook);
 
 // Store. True when the test runs put the stores of store files on a database server
 // (DORN_TEST_STORE, see DornStoreConfig::ForStoreFile).

@@ -11,6 +11,7 @@
 #include <SightCore/VMSDataTypes.h>
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -24,6 +25,9 @@ Q_LOGGING_CATEGORY(lcLink, "dorn.devicelink")
 
 // 0: the heartbeat of the device settings.
 std::atomic<int> g_intervalMs{0};
+// Runs just before and just after the link stores what it found (tests only).
+std::mutex g_hookMutex;
+std::function<void(bool)> g_writeHook;
 // Logins and heartbeats of one round run side by side, so that a silent device does not hold up
 // the others.
 constexpr int MaxParallelTries = 16;
@@ -120,6 +124,12 @@ DornDeviceLink::~DornDeviceLink()
 void DornDeviceLink::SetRecheckInterval(int ms)
 {
     g_intervalMs = qMax(10, ms);
+}
+
+void DornDeviceLink::SetWriteHook(std::function<void(bool written)> hook)
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_writeHook = std::move(hook);
 }
 
 int DornDeviceLink::RecheckInterval()
@@ -479,6 +489,9 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
     if (attempts.isEmpty())
         return;
     KelRefPtr<IVMSList> updates = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    // Each update as the link read it: its write changes only what differs from this, so that
+    // what a client stored meanwhile (a new name, say) stays.
+    DornServer::LinkBases bases;
     KelRefPtr<IVMSList> created = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     KelRefPtr<IVMSList> events = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     std::unique_lock<std::mutex> serverLock(m_server->mutex);
@@ -503,6 +516,7 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
         Settle(a, *st, now);
 
         KelRefPtr<IVMSDataDEV> next = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(cached->Duplicate()));
+        const QJsonObject deviceBase = cached->ToJson();
         next->SetOnline(a.type == Online ? 1 : a.type == CloudLink ? 2 : 0);
         next->SetLoginErrorCode(a.code);
         if (a.login.code == KelDeviceError::WrongPassword)
@@ -588,12 +602,15 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
         for (IVMSData* d : channels->GetTable()) {
             auto* chn = VMSDataCast<IVMSDataCHN>(d);
             if (chn && chn->GetChnStatus() != status) {
+                bases.insert(qMakePair(chn->GetObjectID(), chn->GetID()), chn->ToJson());
                 chn->SetChnStatus(status);
                 updates->Add(chn);
             }
         }
-        if (!next->Equals(cached.Get()))
+        if (!next->Equals(cached.Get())) {
+            bases.insert(qMakePair(next->GetObjectID(), next->GetID()), deviceBase);
             updates->Add(next.Get());
+        }
 
         if (a.report || changed) {
             KelRefPtr<IVMSDataEVT> evt = KelRefPtr<IVMSDataEVT>::Adopt(IVMSDataEVT::CreateObject());
@@ -604,8 +621,17 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
             events->Add(evt.Get());
         }
     }
-    if (updates->GetCount() > 0 && m_server->WriteLinkState(updates.Get()) != DornResult::Ok)
+    std::function<void(bool)> hook;
+    if (updates->GetCount() > 0) {
+        std::lock_guard<std::mutex> hookLock(g_hookMutex);
+        hook = g_writeHook;
+    }
+    if (hook)
+        hook(false);
+    if (updates->GetCount() > 0 && m_server->WriteLinkState(updates.Get(), bases) != DornResult::Ok)
         qWarning("device link: could not store the state of %d objects", updates->GetCount());
+    if (hook)
+        hook(true);
     if (created->GetCount() > 0 && m_server->CreateLinkObjects(created.Get()) != DornResult::Ok)
         qWarning("device link: could not store %d objects reported by devices", created->GetCount());
     if (events->GetCount() == 1)

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -60,6 +61,9 @@ public:
     // of KelDeviceGetNetSettings.
     static void SetRecheckInterval(int ms);
     static int RecheckInterval();
+    // Runs on the link's thread just before (false) and just after (true) it stores states it
+    // found, with the server's lock held: tests store a change of their own in that moment.
+    static void SetWriteHook(std::function<void(bool written)> hook);
 
 private:
     struct State

@@ -9,6 +9,11 @@
 // The devices' own events: one worker reads every device session and only queues what it
 // reads; a second one writes the queue in transactions of up to 500 events (whatever came
 // while the last one was written), so reading never waits for the store.
+//
+// Events of the devices handed to the local SightEvents come from its feed; SightEvents keeps
+// them with their notes and pictures, so this store remembers each one's id there
+// (remote_events), takes its notes to SightEvents, and reads back what SightEvents kept while
+// this server did not follow its feed.
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
@@ -86,6 +91,7 @@ struct DornEventService
     {
         KelRefPtr<IVMSEvent> event;
         QByteArray picture;
+        qint64 remote = 0; // its id in the local SightEvents, for an event that came through it
     };
     std::thread writer;
     std::mutex intakeMutex;
@@ -260,6 +266,9 @@ bool EnsureSchema(DornEventService* s, Db& db)
         "CREATE TABLE IF NOT EXISTS entries (devid INTEGER, key INTEGER, body TEXT, "
         "PRIMARY KEY (devid, key))",
         "CREATE TABLE IF NOT EXISTS oplog (id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT)",
+        // Events that came through the local SightEvents: their ids there, where their notes live.
+        "CREATE TABLE IF NOT EXISTS remote_events (event INTEGER PRIMARY KEY, remote INTEGER)",
+        "CREATE INDEX IF NOT EXISTS remote_events_remote ON remote_events (remote)",
         "CREATE INDEX IF NOT EXISTS notes_event ON notes (event)",
     };
     for (const char* sql : statements) {
@@ -388,6 +397,9 @@ void Trim(DornEventService* s, QSqlDatabase db)
         QSqlQuery p(db);
         p.prepare(QStringLiteral("DELETE FROM pictures WHERE event NOT IN (SELECT id FROM events)"));
         Exec(p);
+        QSqlQuery r(db);
+        r.prepare(QStringLiteral("DELETE FROM remote_events WHERE event NOT IN (SELECT id FROM events)"));
+        Exec(r);
     }
     QSqlQuery p(db);
     p.prepare(QStringLiteral("DELETE FROM pictures WHERE time < ?"));
@@ -633,18 +645,43 @@ bool StoreBatch(DornEventService* s, std::vector<DornEventService::Pending>& bat
     QSqlQuery insert(conn);
     if (!DornEventsPrepareStore(insert))
         return undo();
+    // An event of SightEvents may come twice (pushed, and read back after a lost feed): a start
+    // already taken, or an end of an event already ended, is not taken again.
+    QSqlQuery taken(conn);
+    taken.prepare(QStringLiteral("SELECT e.timee FROM remote_events r JOIN events e ON e.id = r.event WHERE r.remote = ?"));
+    QSqlQuery remote(conn);
+    remote.prepare(QStringLiteral("INSERT INTO remote_events (event, remote) VALUES (?, ?) "
+                                  "ON CONFLICT (event) DO UPDATE SET remote = excluded.remote"));
     EntryCache cache;
     std::vector<IVMSEvent*> stored;
     stored.reserve(batch.size());
     for (size_t i = 0; i < batch.size(); ++i) {
         if (!sources[i].device)
             continue;
+        if (batch[i].remote > 0) {
+            taken.addBindValue(batch[i].remote);
+            if (!Exec(taken))
+                return undo();
+            const bool known = taken.next();
+            const bool ended = known && taken.value(0).toLongLong() != 0;
+            taken.finish();
+            if (known && (batch[i].event->GetCode() == 1 || ended))
+                continue;
+        }
         const int rc = RaiseLocked(s, conn, batch[i].event.Get(), sources[i], batch[i].picture, &cache, insert);
+        if (rc == DornResult::Ok && batch[i].remote > 0) {
+            remote.addBindValue(batch[i].event->GetID());
+            remote.addBindValue(batch[i].remote);
+            if (!Exec(remote))
+                return undo();
+        }
         if (rc == DornResult::Ok)
             stored.push_back(batch[i].event.Get());
         else if (rc != 1)
             return undo();
     }
+    remote.finish();
+    taken.finish();
     insert.finish();
     if (!control.exec(QStringLiteral("COMMIT")))
         return undo();
@@ -690,7 +727,7 @@ void RunIntake(DornEventService* s)
     }
 }
 
-void Enqueue(DornEventService* s, KelRefPtr<IVMSEvent> event, QByteArray picture)
+void Enqueue(DornEventService* s, KelRefPtr<IVMSEvent> event, QByteArray picture, qint64 remote = 0)
 {
     {
         std::lock_guard<std::mutex> lock(s->intakeMutex);
@@ -701,7 +738,7 @@ void Enqueue(DornEventService* s, KelRefPtr<IVMSEvent> event, QByteArray picture
                          static_cast<long long>(s->dropped));
             return;
         }
-        s->intake.push_back({std::move(event), std::move(picture)});
+        s->intake.push_back({std::move(event), std::move(picture), remote});
     }
     s->intakeWake.notify_one();
 }
@@ -828,6 +865,56 @@ struct HandOver
             feed->Subscribe(QStringLiteral("management server")) != 0) {
             feed.reset();
             handed.clear();
+            return;
+        }
+        CatchUp(s, port);
+    }
+
+    // The events SightEvents kept while this server did not follow it (it was down, or the
+    // feed was lost), read back after the last one taken from it, a page at a time. A store that
+    // never took one from it leaves SightEvents' earlier history there.
+    static void CatchUp(DornEventService* s, quint16 port)
+    {
+        qint64 after = 0;
+        {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            Db db(s);
+            if (!db.ok() || !EnsureSchema(s, db))
+                return;
+            QSqlQuery q(db.db());
+            if (q.exec(QStringLiteral("SELECT MAX(remote) FROM remote_events")) && q.next())
+                after = q.value(0).toLongLong();
+        }
+        if (after <= 0)
+            return;
+        PellEClient client;
+        if (!client.Connect(QStringLiteral("127.0.0.1"), port, 500))
+            return;
+        const int pageSize = 200;
+        for (int page = 0; page < 500; ++page) {
+            const QJsonObject reply = client.Call(
+                QStringLiteral("events"), QJsonObject{{QStringLiteral("after"), after}, {QStringLiteral("limit"), pageSize}}, 5000);
+            if (reply.value(QStringLiteral("rc")).toInt(-1) != 0)
+                return;
+            const QJsonArray events = reply.value(QStringLiteral("events")).toArray();
+            for (const QJsonValue& v : events) {
+                QJsonObject e = v.toObject();
+                after = qMax(after, e.value(QStringLiteral("id")).toVariant().toLongLong());
+                const qint64 ended = e.value(QStringLiteral("timee")).toVariant().toLongLong();
+                if (e.value(QStringLiteral("code")).toInt() != 1) {
+                    Take(s, e);
+                    continue;
+                }
+                // A lasting event that ended since: its start, then its end.
+                Take(s, e);
+                if (ended > 0) {
+                    e.insert(QStringLiteral("code"), 0);
+                    e.remove(QStringLiteral("picture"));
+                    Take(s, e);
+                }
+            }
+            if (events.size() < pageSize)
+                return;
         }
     }
 
@@ -845,7 +932,8 @@ struct HandOver
             event->SetTimeS(in.value(QStringLiteral("times")).toVariant().toLongLong());
         else
             event->SetTimeE(in.value(QStringLiteral("timee")).toVariant().toLongLong());
-        Enqueue(s, std::move(event), QByteArray::fromBase64(in.value(QStringLiteral("picture")).toString().toLatin1()));
+        Enqueue(s, std::move(event), QByteArray::fromBase64(in.value(QStringLiteral("picture")).toString().toLatin1()),
+                in.value(QStringLiteral("id")).toVariant().toLongLong());
     }
 };
 
@@ -1121,6 +1209,63 @@ int DornERaiseEvent(DORN_EVT_HANDLE e, IVMSEvent* event, const QByteArray& pictu
     return rc;
 }
 
+namespace {
+
+// The id in the local SightEvents of an event that came through it; 0 for any other event.
+qint64 RemoteId(QSqlDatabase db, unsigned eventId)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT remote FROM remote_events WHERE event = ?"));
+    q.addBindValue(eventId);
+    return Exec(q) && q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// One request to the local SightEvents; rc Failed when it does not answer in time.
+QJsonObject AskLocalEvents(const QString& op, const QJsonObject& args, int timeoutMs)
+{
+    const int ms = qBound(100, timeoutMs, 30000);
+    PellEClient client;
+    if (!client.Connect(QStringLiteral("127.0.0.1"), LocalEventServicePort(), ms))
+        return QJsonObject{{QStringLiteral("rc"), int(DornResult::Failed)}};
+    return client.Call(op, args, ms);
+}
+
+// A note on one event. An event that came through the local SightEvents has its notes there
+// (SightEvents keeps them with the event); this store keeps a copy, which counts the event's
+// notes for the searches and answers while SightEvents does not. No copy is made of a note
+// SightEvents did not take: the caller hears of it and nothing is kept half.
+int AddOneNote(DornEventService* s, unsigned eventId, unsigned evtDevId, const QString& user, const QString& wire,
+               int timeoutMs)
+{
+    qint64 remote = 0;
+    {
+        std::lock_guard<std::mutex> lock(s->mutex);
+        Db db(s);
+        if (!db.ok() || !EnsureSchema(s, db))
+            return DornResult::StoreError;
+        if (!EventExists(db.db(), eventId))
+            return DornResult::NotFound;
+        remote = RemoteId(db.db(), eventId);
+        if (remote == 0)
+            return InsertNote(db.db(), eventId, evtDevId, user, wire) ? int(DornResult::Ok) : int(DornResult::StoreError);
+    }
+    const QJsonObject args{{QStringLiteral("event"), remote},
+                           {QStringLiteral("user"), user},
+                           {QStringLiteral("note"), WireToText(wire)}};
+    const int rc = AskLocalEvents(QStringLiteral("note"), args, timeoutMs).value(QStringLiteral("rc")).toInt(-1);
+    if (rc != 0) {
+        qWarning("event service: SightEvents did not keep a note of event %u (%d)", eventId, rc);
+        return rc == -7 ? int(DornResult::NotFound) : int(DornResult::Failed);
+    }
+    std::lock_guard<std::mutex> lock(s->mutex);
+    Db db(s);
+    if (!db.ok() || !InsertNote(db.db(), eventId, evtDevId, user, wire))
+        qWarning("event service: the copy of a note of event %u was not stored", eventId);
+    return DornResult::Ok;
+}
+
+} // namespace
+
 int DornEAddNote(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote* note, int timeoutMs)
 {
     DORN_EVT_REMOTE(e, DornEAddNote, int (*)(DORN_HANDLE, unsigned, IVMSEventNote*, int), evtDevId, note, timeoutMs);
@@ -1129,16 +1274,10 @@ int DornEAddNote(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote* note, int 
         return DornResult::NoHandle;
     if (!note)
         return DornResult::BadArgument;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
-        return DornResult::StoreError;
-    if (!EventExists(db.db(), note->GetEventID()))
-        return DornResult::NotFound;
-    const bool ok = InsertNote(db.db(), note->GetEventID(), evtDevId, note->GetUser(), note->GetNote());
-    if (ok)
+    const int rc = AddOneNote(s, note->GetEventID(), evtDevId, note->GetUser(), note->GetNote(), timeoutMs);
+    if (rc == DornResult::Ok)
         note->SetTime(QDateTime::currentMSecsSinceEpoch());
-    return ok ? int(DornResult::Ok) : int(DornResult::StoreError);
+    return rc;
 }
 
 int DornEAddNote2(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote2* note, int timeoutMs)
@@ -1149,17 +1288,11 @@ int DornEAddNote2(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote2* note, in
         return DornResult::NoHandle;
     if (!note || note->GetEventID().isEmpty())
         return DornResult::BadArgument;
-    std::lock_guard<std::mutex> lock(s->mutex);
-    Db db(s);
-    if (!db.ok() || !EnsureSchema(s, db))
-        return DornResult::StoreError;
     bool all = true;
-    db.db().transaction();
     for (unsigned id : note->GetEventID()) {
-        if (!EventExists(db.db(), id) || !InsertNote(db.db(), id, evtDevId, note->GetUser(), note->GetNote()))
+        if (AddOneNote(s, id, evtDevId, note->GetUser(), note->GetNote(), timeoutMs) != DornResult::Ok)
             all = false;
     }
-    db.db().commit();
     return all ? int(DornResult::Ok) : int(DornResult::Failed);
 }
 
@@ -1171,6 +1304,35 @@ int DornEQueryNotes(DORN_EVT_HANDLE e, unsigned evtDevId, unsigned eventId, IVMS
         return DornResult::NoHandle;
     if (!list)
         return DornResult::BadArgument;
+    qint64 remote = 0;
+    {
+        std::lock_guard<std::mutex> lock(s->mutex);
+        Db db(s);
+        if (!db.ok() || !EnsureSchema(s, db))
+            return DornResult::StoreError;
+        remote = RemoteId(db.db(), eventId);
+    }
+    if (remote != 0) {
+        // SightEvents' notes of the event; this store's copies only while it does not answer.
+        const QJsonObject reply =
+            AskLocalEvents(QStringLiteral("notes"), QJsonObject{{QStringLiteral("event"), remote}}, timeoutMs);
+        if (reply.value(QStringLiteral("rc")).toInt(-1) == 0) {
+            const QJsonArray notes = reply.value(QStringLiteral("notes")).toArray();
+            int count = 0;
+            for (const QJsonValue& v : notes) {
+                const QJsonObject in = v.toObject();
+                auto note = KelRefPtr<IVMSEventNote>::Adopt(IVMSEventNote::CreateObject());
+                note->SetID(unsigned(++count));
+                note->SetEventID(eventId);
+                note->SetEVTDeviceID(evtDevId);
+                note->SetUser(in.value(QStringLiteral("user")).toString());
+                note->SetNote(in.value(QStringLiteral("note")).toString());
+                note->SetTime(in.value(QStringLiteral("time")).toVariant().toLongLong());
+                list->Add(note.Get());
+            }
+            return count;
+        }
+    }
     std::lock_guard<std::mutex> lock(s->mutex);
     Db db(s);
     if (!db.ok() || !EnsureSchema(s, db))

@@ -1092,6 +1092,32 @@ int DornServer::UpdateOne(IVMSData* item, QVector<Change>& changes)
     }
     KelRefPtr<IVMSData> stored = KelRefPtr<IVMSData>::Adopt(item->Duplicate());
     stored->SetDirty(false);
+    const auto base = m_linkWriting ? m_linkBases.constFind(qMakePair(type, item->GetID())) : m_linkBases.constEnd();
+    if (base != m_linkBases.constEnd()) {
+        // The link's copy was read from this handle's cache, which may not have another
+        // handle's change yet: the row as stored now (within this transaction) takes what the
+        // link changed against the copy it read, and keeps the rest.
+        DornStore::ObjectRow row;
+        bool gone = false;
+        if (!m_store.LoadObject(type, item->GetID(), &row, &gone, true)) {
+            // Removed meanwhile: nothing is written back (its removal notice follows), and the
+            // batch's other states are stored.
+            return gone ? int(DornResult::Ok) : int(DornResult::StoreError);
+        }
+        const KelRefPtr<IVMSData> now = FromJsonBytes(type, item->GetID(), row.json, m_store.SecretKey());
+        if (!now)
+            return DornResult::StoreError;
+        QJsonObject merged = now->ToJson();
+        const QJsonObject mine = item->ToJson();
+        for (auto k = mine.constBegin(); k != mine.constEnd(); ++k) {
+            if (base->value(k.key()) != k.value())
+                merged.insert(k.key(), k.value());
+        }
+        stored = KelRefPtr<IVMSData>::Adopt(now->Duplicate());
+        stored->FromJson(merged);
+        stored->SetID(item->GetID());
+        stored->SetDirty(false);
+    }
     auto* dev = VMSDataCast<IVMSDataDEV>(stored.Get());
     if (dev && !m_linkWriting) {
         // The connection state belongs to the device link; a caller's copy may be older.
@@ -1268,10 +1294,12 @@ int DornServer::Delete(IVMSData* objOrList)
     return Apply(Op::Delete, objOrList);
 }
 
-int DornServer::WriteLinkState(IVMSData* objOrList)
+int DornServer::WriteLinkState(IVMSData* objOrList, const LinkBases& bases)
 {
     m_linkWriting = true;
+    m_linkBases = bases;
     const int rc = Apply(Op::Update, objOrList);
+    m_linkBases.clear();
     m_linkWriting = false;
     return rc;
 }

@@ -13,6 +13,8 @@
 #include <PellEvent/PellEvent.h>
 
 #include <QHash>
+#include <QJsonObject>
+#include <QPair>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -82,7 +84,11 @@ struct DornServer
 
     // Device side. The link writes what it found through WriteLinkState, which keeps the state
     // fields as given; every other device update keeps the stored state fields.
-    int WriteLinkState(IVMSData* objOrList);
+    // bases: each written object as the link read it, by type and id. Only what the link
+    // changed against it is stored over the row as it is now, so a change another handle
+    // stored meanwhile stays; an object without a base is stored as given.
+    using LinkBases = QHash<QPair<int, unsigned>, QJsonObject>;
+    int WriteLinkState(IVMSData* objOrList, const LinkBases& bases = {});
     DornDeviceLink& Link() { return m_linkServer ? m_linkServer->Link() : *m_link; }
     // A server hosting several handles of one store runs one device link for all of them, on a
     // handle of its own that no one logs in to (HostDeviceLink, which starts it); the other
@@ -207,6 +213,7 @@ private:
     unsigned m_userId = 0;
     int m_userType = 0;
     bool m_linkWriting = false;
+    LinkBases m_linkBases; // while the link writes
     bool m_linkHost = false;
     DornServer* m_linkServer = nullptr; // the host of the device link this handle uses
     bool m_eventServiceRunning = false;

@@ -324,14 +324,17 @@ unsigned DornStore::NextIdOnServer(int type, const QString& key)
     return next;
 }
 
-bool DornStore::LoadObject(int type, unsigned id, ObjectRow* row, bool* missing)
+bool DornStore::LoadObject(int type, unsigned id, ObjectRow* row, bool* missing, bool forUpdate)
 {
     if (missing)
         *missing = false;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM objects WHERE type = ? AND id = ?")
-                  .arg(m_server ? QStringLiteral("json") : QStringLiteral("CAST(json AS BLOB)")));
+    // A file's transaction holds the write lock from its start (Begin); a database server's
+    // locks the row it reads for an update.
+    q.prepare(QStringLiteral("SELECT %1 FROM objects WHERE type = ? AND id = ?%2")
+                  .arg(m_server ? QStringLiteral("json") : QStringLiteral("CAST(json AS BLOB)"),
+                       m_server && forUpdate ? QStringLiteral(" FOR UPDATE") : QString()));
     q.addBindValue(type);
     q.addBindValue(id);
     if (!q.exec())

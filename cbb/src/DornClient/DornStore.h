@@ -67,7 +67,8 @@ public:
 
     QVector<ObjectRow> LoadCategory(int category);
     // One object's row as the store holds it now; false when there is none or the read failed.
-    bool LoadObject(int type, unsigned id, ObjectRow* row, bool* missing = nullptr);
+    // forUpdate (within a transaction): no other connection changes the row until it ends.
+    bool LoadObject(int type, unsigned id, ObjectRow* row, bool* missing = nullptr, bool forUpdate = false);
     // At most limit rows (all when negative) that follow after in (type, id) order.
     QVector<ObjectRow> LoadCategory(int category, const ObjectRow& after, int limit);
     // Changes whenever another connection (another handle on the same file) has committed;

@@ -100,6 +100,11 @@ void SetDeviceRecheckInterval(int ms)
     DornDeviceLink::SetRecheckInterval(ms);
 }
 
+void SetDeviceLinkWriteHook(std::function<void(bool written)> hook)
+{
+    DornDeviceLink::SetWriteHook(std::move(hook));
+}
+
 bool WaitDeviceState(DORN_HANDLE h, unsigned devId, int type, int code, int ms)
 {
     if (!h)

@@ -1,5 +1,7 @@
 #include <PellEvent/PellEClient.h>
 
+#include "PellELines.h"
+
 #include <QHostAddress>
 #include <QJsonDocument>
 
@@ -127,7 +129,7 @@ int PellEClient::Subscribe(const QString& clientName)
 
 void PellEClient::Read()
 {
-    QByteArray buffer;
+    PellELineReader lines;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
@@ -136,14 +138,8 @@ void PellEClient::Read()
                 continue;
             break;
         }
-        buffer.append(chunk, int(n));
-        int start = 0;
-        for (;;) {
-            const int end = buffer.indexOf('\n', start);
-            if (end < 0)
-                break;
-            const QJsonObject object = QJsonDocument::fromJson(buffer.mid(start, end - start)).object();
-            start = end + 1;
+        const bool fits = lines.Feed(chunk, int(n), [this](const QByteArray& line) {
+            const QJsonObject object = QJsonDocument::fromJson(line).object();
             const QString op = object.value(QStringLiteral("op")).toString();
             if (op == QLatin1String("event")) {
                 if (onEvent)
@@ -153,8 +149,12 @@ void PellEClient::Read()
                 m_replies[object.value(QStringLiteral("seq")).toVariant().toLongLong()] = object;
                 m_replied.notify_all();
             }
+        });
+        // A service whose line has no end in sight is not read further.
+        if (!fits) {
+            ::shutdown(m_fd, SHUT_RDWR);
+            break;
         }
-        buffer.remove(0, start);
     }
     m_lost = true;
     std::lock_guard<std::mutex> lock(m_mutex);

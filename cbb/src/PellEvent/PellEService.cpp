@@ -5,6 +5,7 @@
 
 #include <PellEvent/PellEService.h>
 
+#include "PellELines.h"
 #include "PellEStore.h"
 
 #include <KelBase/KelCrypto.h>
@@ -45,7 +46,6 @@ Q_LOGGING_CATEGORY(lcPellE, "pell.events", QtWarningMsg)
 
 namespace {
 
-const int kMaxLine = 4 * 1024 * 1024;
 const size_t kBatch = 500;
 const size_t kMaxPending = 200000;
 
@@ -359,7 +359,7 @@ void PellEServiceImpl::AcceptLoop()
 
 void PellEServiceImpl::Serve(std::shared_ptr<Connection> c)
 {
-    QByteArray buffer;
+    PellELineReader lines;
     char chunk[65536];
     while (!m_stop) {
         const ssize_t n = ::recv(c->fd, chunk, sizeof chunk, 0);
@@ -368,25 +368,18 @@ void PellEServiceImpl::Serve(std::shared_ptr<Connection> c)
                 continue;
             break;
         }
-        buffer.append(chunk, int(n));
-        int start = 0;
-        for (;;) {
-            const int end = buffer.indexOf('\n', start);
-            if (end < 0)
-                break;
-            const QJsonObject request = QJsonDocument::fromJson(buffer.mid(start, end - start)).object();
-            start = end + 1;
+        const bool fits = lines.Feed(chunk, int(n), [&](const QByteArray& line) {
+            const QJsonObject request = QJsonDocument::fromJson(line).object();
             QJsonObject reply = Handle(*c, request);
             if (reply.isEmpty())
-                continue;
+                return;
             reply.insert(QStringLiteral("op"), QStringLiteral("reply"));
             if (request.contains(QStringLiteral("seq")))
                 reply.insert(QStringLiteral("seq"), request.value(QStringLiteral("seq")));
             c->Send(reply);
-        }
-        buffer.remove(0, start);
-        if (buffer.size() > kMaxLine) {
-            qCWarning(lcPellE) << "a connection sent a line longer than" << kMaxLine << "bytes; closed";
+        });
+        if (!fits) {
+            qCWarning(lcPellE) << "a connection sent a line longer than" << kPellEMaxLine << "bytes; closed";
             break;
         }
     }
@@ -426,6 +419,14 @@ QJsonObject PellEServiceImpl::Handle(Connection& c, const QJsonObject& request)
         const int code = m_store.Notes(request.value(QStringLiteral("event")).toVariant().toLongLong(), &notes);
         QJsonObject reply = rc(code);
         reply.insert(QStringLiteral("notes"), notes);
+        return reply;
+    }
+    if (op == QLatin1String("events")) {
+        QJsonArray events;
+        const int limit = qBound(1, request.value(QStringLiteral("limit")).toInt(100), 200);
+        const int code = m_store.EventsAfter(request.value(QStringLiteral("after")).toVariant().toLongLong(), limit, &events);
+        QJsonObject reply = rc(code);
+        reply.insert(QStringLiteral("events"), events);
         return reply;
     }
     if (op == QLatin1String("count")) {

@@ -493,6 +493,42 @@ int PellEStore::Notes(qint64 eventId, QJsonArray* out)
     });
 }
 
+int PellEStore::EventsAfter(qint64 after, int limit, QJsonArray* out)
+{
+    QJsonArray rows;
+    const int rc = Run([&] {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.prepare(QStringLiteral("SELECT id, device, event, code, srcid, chnid, times, timee FROM events "
+                                 "WHERE id > ? ORDER BY id LIMIT ?"));
+        q.addBindValue(after);
+        q.addBindValue(limit);
+        if (!Exec(q))
+            return -1;
+        while (q.next())
+            rows.append(QJsonObject{{QStringLiteral("id"), q.value(0).toLongLong()},
+                                    {QStringLiteral("devid"), q.value(1).toLongLong()},
+                                    {QStringLiteral("event"), q.value(2).toLongLong()},
+                                    {QStringLiteral("code"), q.value(3).toInt()},
+                                    {QStringLiteral("srcid"), q.value(4).toInt()},
+                                    {QStringLiteral("chnid"), q.value(5).toInt()},
+                                    {QStringLiteral("times"), q.value(6).toLongLong()},
+                                    {QStringLiteral("timee"), q.value(7).toLongLong()}});
+        return 0;
+    });
+    if (rc != 0)
+        return rc;
+    // The pictures are files: read outside the store's thread.
+    for (QJsonValue v : rows) {
+        QJsonObject e = v.toObject();
+        const QByteArray picture = Picture(e.value(QStringLiteral("id")).toVariant().toLongLong(),
+                                           e.value(QStringLiteral("times")).toVariant().toLongLong());
+        if (!picture.isEmpty())
+            e.insert(QStringLiteral("picture"), QString::fromLatin1(picture.toBase64()));
+        out->append(e);
+    }
+    return 0;
+}
+
 qint64 PellEStore::EventCount()
 {
     qint64 count = -1;

@@ -58,6 +58,10 @@ public:
     int AddNote(qint64 eventId, const QString& user, const QString& note);
     int Notes(qint64 eventId, QJsonArray* out);
     qint64 EventCount();
+    // At most limit stored events with ids above after, in id order, as the service pushes
+    // them ("id", "devid", "event", "code", "srcid", "chnid", "times", "timee", "picture" when
+    // one is kept); 0, or -1.
+    int EventsAfter(qint64 after, int limit, QJsonArray* out);
     // The picture of an event (empty when none).
     QByteArray Picture(qint64 eventId, qint64 timeMs) const;
     QString PictureFolder() const { return m_picFolder; }

@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -256,6 +258,32 @@ private slots:
         PellEClient other;
         QVERIFY(other.Connect("127.0.0.1", s.port));
         QCOMPARE(other.Call("ping").value("rc").toInt(-9), 0);
+    }
+
+    // The client reads a service's lines by the same limit: a 3 MiB reply arrives whole, a line
+    // without an end past 4 MiB ends the connection (and the calls waiting on it).
+    void aServiceLineTooLongEndsTheClientsConnection()
+    {
+        QTcpServer fake;
+        QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+        PellEClient c;
+        QVERIFY(c.Connect("127.0.0.1", fake.serverPort()));
+        QVERIFY(fake.waitForNewConnection(5000));
+        QTcpSocket* peer = fake.nextPendingConnection();
+        QVERIFY(peer);
+        const auto send = [peer](const QByteArray& bytes) {
+            peer->write(bytes);
+            while (peer->bytesToWrite() > 0 && peer->waitForBytesWritten(5000)) {
+            }
+        };
+        const QByteArray big(3 * 1024 * 1024, 'x');
+        send("{\"op\":\"reply\",\"seq\":1,\"rc\":0,\"note\":\"" + big + "\"}\n");
+        QCOMPARE(c.Call("count").value("note").toString().size(), big.size());
+        QVERIFY(c.Connected());
+
+        send(QByteArray(5 * 1024 * 1024, 'y'));
+        QTRY_VERIFY_WITH_TIMEOUT(!c.Connected(), 10000);
+        QCOMPARE(c.Call("count").value("rc").toInt(), -1);
     }
 
     void devicesOnlineAndTheirOwnEvents()

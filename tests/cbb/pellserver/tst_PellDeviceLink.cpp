@@ -12,10 +12,17 @@
 
 #include "cbb/dornclient/NoticeRecorder.h"
 
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -74,6 +81,27 @@ struct Client
     int rc = DornResult::Failed;
 };
 
+// The name the store's row of the device holds now, read on a connection of its own (empty when
+// there is no such row).
+QString StoredName(const QString& storePath, unsigned devId)
+{
+    const QString connection = QStringLiteral("link-test-row");
+    QString name;
+    if (DornTest::OpenStoreTables(storePath, false, connection)) {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        q.prepare(QStringLiteral("SELECT json FROM objects WHERE type = ? AND id = ?"));
+        q.addBindValue(int(VMSType::Device));
+        q.addBindValue(devId);
+        if (q.exec() && q.next()) {
+            auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            dev->FromJson(QJsonDocument::fromJson(q.value(0).toByteArray()).object());
+            name = dev->GetName();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return name;
+}
+
 } // namespace
 
 class TestPellDeviceLink : public QObject
@@ -89,6 +117,8 @@ private slots:
     }
 
     void statesReachEveryLoggedInClient();
+    void aChangeStoredWhileTheLinkWritesStays_data();
+    void aChangeStoredWhileTheLinkWritesStays();
     void cleanupTestCase() { PellInvalidate(); }
 };
 
@@ -177,6 +207,128 @@ void TestPellDeviceLink::statesReachEveryLoggedInClient()
         QVERIFY(DornTest::WaitDeviceState(a.h, id, Online, 0, WaitMs));
         QVERIFY(DornTest::WaitIdle(outsider.h, WaitMs));
         QCOMPARE(outsider.AllStates(), 0);
+    }
+    PellStopServer(server);
+    PellReleaseServer(server);
+    DeviceWorldTest::RemoveDevice(cam.address, cam.port);
+}
+
+void TestPellDeviceLink::aChangeStoredWhileTheLinkWritesStays_data()
+{
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("renamed") << false;
+    QTest::newRow("removed") << true;
+}
+
+// The link takes its copy of a device under the server's lock, finds a new state, and stores
+// it. A client's rename or removal committed in between (its connection's handle needs no lock
+// of the link's to store) must stay: the link stores only the state it found over the row, and
+// writes no row back that is gone.
+void TestPellDeviceLink::aChangeStoredWhileTheLinkWritesStays()
+{
+    QFETCH(bool, remove);
+    KelWorldDevice cam;
+    cam.name = QStringLiteral("Gate cam");
+    cam.password = QStringLiteral("gate-pass1");
+    cam.channels.append(KelWorldChannel{QStringLiteral("ch1"), {}, false});
+    QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+
+    QTemporaryDir data;
+    PellSetDataFolder(data.path().toUtf8().constData());
+    PellSetDefaultPassword(Password);
+    PellSetAutoCreateSupperUser(true);
+    PELL_HANDLE server = PellCreateServer(0);
+    QVERIFY(server);
+    QCOMPARE(PellStartServer(server), 0);
+    PellSetDefaultPassword("");
+    const QByteArray address = "127.0.0.1:" + QByteArray::number(PellServerPort(server));
+    const QString storePath = QDir(data.path()).filePath(QStringLiteral("dorn.db"));
+    const QString renamed = QStringLiteral("Gate cam, north");
+    {
+        Client a(address);
+        Client b(address);
+        QCOMPARE(a.rc, int(DornResult::Ok));
+        QCOMPARE(b.rc, int(DornResult::Ok));
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(cam.name);
+        dev->SetAddress(cam.address);
+        dev->SetIPPort(cam.port);
+        dev->SetUser(cam.user);
+        dev->SetPwd(cam.password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(true);
+        QCOMPARE(DornCreateData(a.h, VMSCategory::Device, dev.Get()), 0);
+        const unsigned id = dev->GetID();
+        QVERIFY(DornTest::WaitDeviceState(b.h, id, Online, 0, WaitMs));
+        QCOMPARE(StoredName(storePath, id), cam.name);
+
+        // The next state the link stores: b renames the device in that moment.
+        std::atomic<bool> armed{true};
+        std::atomic<bool> renameStored{false};
+        std::atomic<int> renameRc{-1};
+        QString nameAfterWrite;
+        std::thread renamer;
+        struct Unhook
+        {
+            std::thread& renamer;
+            ~Unhook()
+            {
+                DornTest::SetDeviceLinkWriteHook({});
+                if (renamer.joinable())
+                    renamer.join();
+            }
+        } unhook{renamer};
+        DornTest::SetDeviceLinkWriteHook([&](bool written) {
+            if (!armed)
+                return;
+            if (written) {
+                nameAfterWrite = StoredName(storePath, id);
+                armed = false;
+                return;
+            }
+            renamer = std::thread([&] {
+                auto copy = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+                if (DornGetDev(b.h, id, copy.Get()) != 0)
+                    return;
+                copy->SetName(renamed);
+                renameRc = remove ? DornDeleteData(b.h, VMSCategory::Device, copy.Get()) : DornUpdateDev(b.h, copy.Get());
+            });
+            // The change's commit needs no lock the link holds; its notice waits for the link.
+            const QString wanted = remove ? QString() : renamed;
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < WaitMs && !renameStored) {
+                renameStored = StoredName(storePath, id) == wanted;
+                if (!renameStored)
+                    QThread::msleep(5);
+            }
+        });
+        QVERIFY(DeviceWorldTest::SetOnline(cam.address, cam.port, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!armed, WaitMs);
+        DornTest::SetDeviceLinkWriteHook({});
+        if (renamer.joinable())
+            renamer.join();
+        QCOMPARE(renameRc.load(), 0);
+        QVERIFY(renameStored);
+        QCOMPARE(nameAfterWrite, remove ? QString() : renamed);
+        Client late(address);
+        QCOMPARE(late.rc, int(DornResult::Ok));
+        auto copy = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        if (remove) {
+            // Gone for every client, and from the store.
+            for (DORN_HANDLE h : {a.h, b.h, late.h})
+                QTRY_COMPARE_WITH_TIMEOUT(DornGetDev(h, id, copy.Get()), int(DornResult::NotFound), WaitMs);
+            QCOMPARE(StoredName(storePath, id), QString());
+        } else {
+            // Both the rename and the state the link found are what every client reads.
+            QVERIFY(DornTest::WaitDeviceState(a.h, id, Offline, -1, WaitMs));
+            for (DORN_HANDLE h : {a.h, b.h, late.h}) {
+                QTRY_VERIFY_WITH_TIMEOUT(DornGetDev(h, id, copy.Get()) == 0 && copy->GetName() == renamed &&
+                                             copy->IsOnline() == 0,
+                                         WaitMs);
+            }
+            QCOMPARE(StoredName(storePath, id), renamed);
+        }
     }
     PellStopServer(server);
     PellReleaseServer(server);

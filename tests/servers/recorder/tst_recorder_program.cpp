@@ -1,5 +1,6 @@
-// SightRecorder as a program: one copy per user, "stop" and SIGTERM end it in order, and a copy
-// killed mid-recording leaves its disks, plans and files for the next one, which records on.
+// SightRecorder as a program: one copy per user, "stop" and SIGTERM end it in order, a copy
+// killed mid-recording leaves its disks, plans and files for the next one, which records on, and
+// a client killed mid-download leaves it recording and serving.
 #include "CommandChannel.h"
 #include "PanelUtils.h"
 #include "RecorderStartup.h"
@@ -16,11 +17,17 @@
 
 #include <DevSimPorts.h>
 
+#include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
 #include <QtTest>
 
 extern "C" {
@@ -28,6 +35,7 @@ extern "C" {
 }
 
 #include <signal.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -81,6 +89,44 @@ int VideoPackets(const QString& path)
     return n;
 }
 
+KelRefPtr<IVMSList> FilesOf(const QByteArray& url, const QString& cuid)
+{
+    IKelFSSearchParam p(1);
+    p.AddCUID(cuid.toUtf8().constData());
+    p.SetStreamType(0);
+    CKelTime s, e;
+    s.SetTimeMS(QDateTime::currentMSecsSinceEpoch() - 3600 * 1000);
+    e.SetTimeMS(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000);
+    p.SetTimeS(s);
+    p.SetTimeE(e);
+    IVMSList* list = nullptr;
+    PellRecGetFileInfo(url.constData(), &p, &list, 5000);
+    return KelRefPtr<IVMSList>::Adopt(list);
+}
+
+// The downloading client this program becomes with "--download-client <url> <cuid> <folder>":
+// it searches the service for the channel's files and copies each into the folder, a chunk at a
+// time, again and again, saying "downloading" on its output at each file, until it is killed.
+int DownloadClient(const QByteArray& url, const QString& cuid, const QString& folder)
+{
+    for (int round = 0;; ++round) {
+        const auto files = FilesOf(url, cuid);
+        for (IVMSData* d : files ? files->GetTable() : QVector<IVMSData*>()) {
+            QFile in(PathOf(VMSDataCast<IOrvoFileInfoAV>(d)));
+            QFile out(QDir(folder).filePath(QStringLiteral("copy-%1").arg(round)));
+            if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+                continue;
+            std::printf("downloading\n");
+            std::fflush(stdout);
+            while (!in.atEnd()) {
+                out.write(in.read(16384));
+                QThread::msleep(2);
+            }
+        }
+        QThread::msleep(5);
+    }
+}
+
 } // namespace
 
 class TestRecorderProgram : public QObject
@@ -111,19 +157,24 @@ class TestRecorderProgram : public QObject
         QCOMPARE(p.exitCode(), 0);
     }
 
-    KelRefPtr<IVMSList> Files(const QString& cuid)
+    KelRefPtr<IVMSList> Files(const QString& cuid) { return FilesOf(m_url, cuid); }
+
+    // A plan recording the camera's main stream all day, every day.
+    KelRefPtr<IVMSDataCHNRec> AllDayPlan(unsigned id, const QString& cuid, const KelWorldDevice& cam)
     {
-        IKelFSSearchParam p(1);
-        p.AddCUID(cuid.toUtf8().constData());
-        p.SetStreamType(0);
-        CKelTime s, e;
-        s.SetTimeMS(QDateTime::currentMSecsSinceEpoch() - 3600 * 1000);
-        e.SetTimeMS(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000);
-        p.SetTimeS(s);
-        p.SetTimeE(e);
-        IVMSList* list = nullptr;
-        PellRecGetFileInfo(m_url.constData(), &p, &list, 5000);
-        return KelRefPtr<IVMSList>::Adopt(list);
+        const QString rtsp = QStringLiteral("rtsp://127.0.0.1:%1/ch1/").arg(cam.rtspPort);
+        auto plan = KelRefPtr<IVMSDataCHNRec>::Adopt(IVMSDataCHNRec::CreateObject());
+        plan->SetID(id);
+        plan->SetCUID(cuid);
+        plan->SetName(QStringLiteral("All day"));
+        plan->SetRecSTM(0, 0);
+        plan->SetUsername(QStringLiteral("admin"));
+        plan->SetPassword(cam.password);
+        plan->SetURL(0, rtsp + QStringLiteral("main"));
+        plan->SetURL(1, rtsp + QStringLiteral("sub"));
+        for (int day = 0; day < 7; ++day)
+            plan->GetSchedule(2)->Add(day, 0, 86400);
+        return plan;
     }
 
     // The file being written for cuid (its ".part"), or empty.
@@ -250,7 +301,90 @@ private slots:
         Stop(next);
         DeviceWorldTest::Clear();
     }
+
+    // A client killed while it downloads (it searches the service and reads the files), and a
+    // connection dropped in the middle of a request: the service records on and answers the
+    // next client.
+    void clientKilledMidDownloadLeavesItServing()
+    {
+        KelWorldDevice cam;
+        cam.name = QStringLiteral("Dock cam");
+        cam.password = QStringLiteral("dock-pw");
+        cam.mainWidth = 320;
+        cam.mainHeight = 180;
+        cam.channels.append(KelWorldChannel(QStringLiteral("Ch1")));
+        QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+        QProcess recorder;
+        Start(recorder);
+        QTRY_VERIFY_WITH_TIMEOUT(Answers(), 20000);
+        QCOMPARE(PellRecPutPlan(m_url.constData(), AllDayPlan(43, QStringLiteral("d-1"), cam).Get(), 5000), 0);
+        QString writing;
+        QTRY_VERIFY_WITH_TIMEOUT(!(writing = Writing(QStringLiteral("d-1"))).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(writing).size() > 20000, 30000);
+
+        QTemporaryDir copies;
+        QProcess client;
+        client.setProcessChannelMode(QProcess::SeparateChannels);
+        client.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--download-client"), QString::fromUtf8(m_url), QStringLiteral("d-1"), copies.path()});
+        QVERIFY(client.waitForStarted(10000));
+        // Killed after its second search, in the middle of its downloads.
+        QTRY_VERIFY_WITH_TIMEOUT((client.waitForReadyRead(10), client.peek(1 << 16).count("downloading") >= 2), 30000);
+        ::kill(pid_t(client.processId()), SIGKILL);
+        QVERIFY(client.waitForFinished(10000));
+        QCOMPARE(client.exitStatus(), QProcess::CrashExit);
+
+        // A connection that sends half a request and goes without a word (reset).
+        {
+            QTcpSocket raw;
+            raw.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_port));
+            QVERIFY(raw.waitForConnected(5000));
+            QByteArray half(4, '\0');
+            qToBigEndian<quint32>(1000, half.data());
+            half += "{\"op\":\"files\",\"cu";
+            raw.write(half);
+            QVERIFY(raw.waitForBytesWritten(5000));
+            const linger reset{1, 0};
+            ::setsockopt(int(raw.socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            raw.abort();
+        }
+
+        // Still recording: the file being written grows on (or the next one is begun).
+        QVERIFY(Answers());
+        const qint64 sizeAtKill = QFileInfo(writing).size();
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const QString now = Writing(QStringLiteral("d-1"));
+            return !now.isEmpty() && (now != writing || QFileInfo(now).size() > sizeAtKill + 10000);
+        }(), 30000);
+        // And serving: a new client finds the files and reads them.
+        const auto files = Files(QStringLiteral("d-1"));
+        QVERIFY(files && files->GetCount() > 0);
+        QFile file(PathOf(VMSDataCast<IOrvoFileInfoAV>(files->GetDataByIndex(0))));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4096).size() > 0);
+        IVMSList* plans = nullptr;
+        QCOMPARE(PellRecGetPlans(m_url.constData(), &plans, 5000), 0);
+        QVERIFY(plans);
+        bool planListed = false;
+        for (IVMSData* d : plans->GetTable())
+            planListed = planListed || d->GetID() == 43u;
+        plans->Release();
+        QVERIFY(planListed);
+        Stop(recorder);
+        DeviceWorldTest::Clear();
+    }
 };
 
-QTEST_MAIN(TestRecorderProgram)
+int main(int argc, char** argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], "--download-client") == 0) {
+        QCoreApplication app(argc, argv);
+        return DownloadClient(QByteArray(argv[2]), QString::fromUtf8(argv[3]), QString::fromLocal8Bit(argv[4]));
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestRecorderProgram test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recorder_program.moc"

@@ -307,6 +307,9 @@ typedef struct DornEventService* DORN_EVT_HANDLE;
 // The handle's event service, created on first use; null for a null handle.
 DORN_EVT_HANDLE DornEVTGetHandle(DORN_HANDLE h);
 // Stores a note (text as it arrives, with doubled quotes undone); 0, NotFound for an unknown event.
+// The notes of an event that came through the local SightEvents are SightEvents' own: a note
+// goes there (Failed when it does not answer; the note is then not stored), and the notes are
+// read from there while it answers.
 int DornEAddNote(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote* note, int timeoutMs = 5000);
 // One note for every id of the note; 0 only when stored for every id.
 int DornEAddNote2(DORN_EVT_HANDLE e, unsigned evtDevId, IVMSEventNote2* note, int timeoutMs = 5000);

@@ -15,6 +15,8 @@
 //              store (the pushed event carries its id), 1 not a device of the service; without
 //              "seq" no reply comes
 //   note       "event", "user", "note"; notes "event" → "notes" [{"user","note","time"}]
+//   events     "after" (an id), "limit" (1-200, default 100) → "events": the stored events with
+//              ids above after, in id order, as pushed ("picture" when one is kept)
 //   count      → "count"
 // A line longer than 4 MiB ends the connection.
 
