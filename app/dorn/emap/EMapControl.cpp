@@ -1,0 +1,49 @@
+#include "emap/EMapControl.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+EMapControl::EMapControl(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("EMapControlClass"));
+    setWindowTitle(QCoreApplication::translate("EMapControlClass", "EMapControl"));
+    resize(160, 40);
+    auto* outer = new QHBoxLayout(this);
+    outer->setObjectName(QStringLiteral("horizontalLayout"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("widget"));
+    box->setMaximumSize(200, 40);
+    outer->addWidget(box);
+    auto* inner = new QHBoxLayout(box);
+    inner->setObjectName(QStringLiteral("horizontalLayout_2"));
+    inner->setSpacing(20);
+    inner->setContentsMargins(8, 0, 8, 0);
+    auto make = [&](const char* name, const char* tip) {
+        auto* b = new QPushButton(box);
+        b->setObjectName(QLatin1String(name));
+        b->setCheckable(true);
+        b->setMaximumSize(25, 25);
+        b->setMinimumSize(25, 25);
+        b->setToolTip(tr(tip));
+        inner->addWidget(b);
+        return b;
+    };
+    m_draw = make("drawBtn", "K9366_Popup_DeviceSelection");
+    m_menu = make("menuBtn", "ugm_authdisp.OutputConfig");
+    connect(m_draw, &QPushButton::clicked, this, &EMapControl::onDraw);
+    connect(m_menu, &QPushButton::clicked, this, &EMapControl::onMenu);
+}
+
+void EMapControl::setDrawChecked(bool checked)
+{
+    m_draw->setChecked(checked);
+    emit onDraw(checked);
+}
+
+void EMapControl::setDrawEnabled(bool enabled)
+{
+    m_draw->setEnabled(enabled);
+}
