@@ -26,16 +26,16 @@ EMapAdjustTool::EMapAdjustTool(QWidget* parent) : QWidget(parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 0, 255, 0));
     setPalette(pal);
-    auto make = [this](int y, int glyph, const char* tip) {
+    auto make = [this](int y, int glyph, const QString& tip) {
         auto* b = new QPushButton(this);
         b->setGeometry(23, y, 28, 28);
         IconHelper::Instance()->SetIcon(b, glyph, 9);
-        b->setToolTip(tr(tip));
+        b->setToolTip(tip);
         return b;
     };
-    m_fit = make(0, 0xF0B2, "K11960_Map_MostFitting");
-    m_in = make(m_fit->y() + 27 + 14, 0xF067, "K10525_Zoom Out");
-    m_out = make(m_in->y() + 27 + 14, 0xF068, "K10524_Zoom In");
+    m_fit = make(0, 0xF0B2, tr("K11960_Map_MostFitting"));
+    m_in = make(m_fit->y() + 27 + 14, 0xF067, tr("K10525_Zoom Out"));
+    m_out = make(m_in->y() + 27 + 14, 0xF068, tr("K10524_Zoom In"));
     m_fit->setObjectName(QStringLiteral("btnFit"));
     m_in->setObjectName(QStringLiteral("btnAdd"));
     m_out->setObjectName(QStringLiteral("btnReduce"));

@@ -21,18 +21,18 @@ EMapControl::EMapControl(QWidget* parent) : QWidget(parent)
     inner->setObjectName(QStringLiteral("horizontalLayout_2"));
     inner->setSpacing(20);
     inner->setContentsMargins(8, 0, 8, 0);
-    auto make = [&](const char* name, const char* tip) {
+    auto make = [&](const char* name, const QString& tip) {
         auto* b = new QPushButton(box);
         b->setObjectName(QLatin1String(name));
         b->setCheckable(true);
         b->setMaximumSize(25, 25);
         b->setMinimumSize(25, 25);
-        b->setToolTip(tr(tip));
+        b->setToolTip(tip);
         inner->addWidget(b);
         return b;
     };
-    m_draw = make("drawBtn", "K9366_Popup_DeviceSelection");
-    m_menu = make("menuBtn", "ugm_authdisp.OutputConfig");
+    m_draw = make("drawBtn", tr("K9366_Popup_DeviceSelection"));
+    m_menu = make("menuBtn", tr("ugm_authdisp.OutputConfig"));
     connect(m_draw, &QPushButton::clicked, this, &EMapControl::onDraw);
     connect(m_menu, &QPushButton::clicked, this, &EMapControl::onMenu);
 }

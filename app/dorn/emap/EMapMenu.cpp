@@ -18,14 +18,14 @@ EMapMenu::EMapMenu(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
     l2->setSpacing(0);
     l2->setContentsMargins(0, 0, 0, 0);
     const struct {
-        const char* key;
+        QString text;
         bool on;
-    } rows[] = {{"K9813_Map_CameraHotSpot", true},
-                {"K9814_Map_AlarmInputHotSpot", true},
-                {"K9815_Map_HotArea", true},
-                {"K9816_Map_CameraFOV", false}};
+    } rows[] = {{tr("K9813_Map_CameraHotSpot"), true},
+                {tr("K9814_Map_AlarmInputHotSpot"), true},
+                {tr("K9815_Map_HotArea"), true},
+                {tr("K9816_Map_CameraFOV"), false}};
     for (const auto& r : rows) {
-        auto* c = new QCheckBox(tr(r.key), box);
+        auto* c = new QCheckBox(r.text, box);
         c->setChecked(r.on);
         l2->addWidget(c);
         connect(c, &QCheckBox::clicked, this, &EMapMenu::OnCheckBoxClicked);

@@ -288,9 +288,9 @@ QWidget* PageEMapCtrlView::MapArea() const
     return m_widgetMap;
 }
 
-void PageEMapCtrlView::Notify(const char* title, const char* text, int kind)
+void PageEMapCtrlView::Notify(const QString& title, const QString& text, int kind)
 {
-    INFRA::NotifierManager::instance()->notify(tr(title), tr(text), kind, QStringLiteral("#"));
+    INFRA::NotifierManager::instance()->notify(title, text, kind, QStringLiteral("#"));
 }
 
 // --- Dispatcher ---------------------------------------------------------------------------
@@ -619,7 +619,7 @@ bool PageEMapCtrlView::AddPic()
     if (groupId < 1)
         return false;
     if (!HasGroupRight(groupId)) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return false;
     }
     PicEditDlg dlg(this);
@@ -627,7 +627,7 @@ bool PageEMapCtrlView::AddPic()
     if (dlg.exec(INFRA::ShowAppModal) == 0)
         return false;
     if (MapNameExists(dlg.m_name)) {
-        Notify("K2356_Fail", "K6878_MapNameExist", 1);
+        Notify(tr("K2356_Fail"), tr("K6878_MapNameExist"), 1);
         return false;
     }
     auto map = Make<IVMSDataEMAP>();
@@ -637,7 +637,7 @@ bool PageEMapCtrlView::AddPic()
     map->SetDescription(dlg.m_desc);
     map->InsertGrpids(unsigned(groupId));
     if (DornCreateEMap(Server(), map.Get()) != 0) {
-        Notify("K2356_Fail", "K0645_SaveFailed", 1);
+        Notify(tr("K2356_Fail"), tr("K0645_SaveFailed"), 1);
         return false;
     }
     return true;
@@ -649,7 +649,7 @@ bool PageEMapCtrlView::EditPic()
     if (groupId <= 0)
         return false;
     if (!HasGroupRight(groupId)) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return false;
     }
     auto binder = Make<IVMSDataEMAPBinder>();
@@ -673,7 +673,7 @@ bool PageEMapCtrlView::EditPic()
     map->SetName(dlg.m_name);
     map->SetDescription(dlg.m_desc);
     if (DornUpdateEMap(Server(), map.Get()) == DornResult::NameExists) {
-        Notify("K2356_Fail", "K6878_MapNameExist", 1);
+        Notify(tr("K2356_Fail"), tr("K6878_MapNameExist"), 1);
         return false;
     }
     ShowMap(m_binderId, false);
@@ -688,7 +688,7 @@ bool PageEMapCtrlView::DeletePic()
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
     if (!HasGroupRight(CurrentGroupId())) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return false;
     }
     auto binder = Make<IVMSDataEMAPBinder>();
@@ -707,12 +707,12 @@ bool PageEMapCtrlView::DeletePic()
 void PageEMapCtrlView::OnSave()
 {
     if (!HasGroupRight(m_groupId)) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return;
     }
     auto stored = Make<IVMSDataEMAPBinder>();
     if (DornGetEMapBinder(Server(), unsigned(m_binderId), stored.Get()) != 0) {
-        Notify("K2356_Fail", "K0645_SaveFailed", 1);
+        Notify(tr("K2356_Fail"), tr("K0645_SaveFailed"), 1);
         return;
     }
     auto binder = Make<IVMSDataEMAPBinder>();
@@ -744,9 +744,9 @@ void PageEMapCtrlView::OnSave()
             binder->AddAlarmPort(p);
     }
     if (DornUpdateEMapBinder(Server(), binder.Get()) != 0)
-        Notify("K2356_Fail", "K0645_SaveFailed", 1);
+        Notify(tr("K2356_Fail"), tr("K0645_SaveFailed"), 1);
     else
-        Notify("K4503_Success", "K0646_SaveSuccess", 0);
+        Notify(tr("K4503_Success"), tr("K0646_SaveSuccess"), 0);
 }
 
 // --- Modes and panels ---------------------------------------------------------------------
@@ -1105,7 +1105,7 @@ void PageEMapCtrlView::ShowMap(int binderId, bool resetHistory)
     for (int i = 0; i < binder->GetHotZoneCount(); ++i)
         AddMapItem(3, binder->FindHotZoneByIndex(i), false, true);
     if (refused)
-        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+        Notify(tr("K2356_Fail"), tr("K0215_TheresChannelNoAuth"), 1);
     if (resetHistory)
         m_history.clear();
     if (m_history.isEmpty() || m_history.last() != binderId)
@@ -1246,7 +1246,7 @@ void PageEMapCtrlView::OnAddItem(const QPoint& pos, const QString& message)
         return;
     const unsigned id = msg->GetIDs().first();
     if (!MayUse(id, group, source == 2)) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return;
     }
     EMapPointItem point;
@@ -1270,11 +1270,11 @@ void PageEMapCtrlView::OnAddItem(const QPoint& pos, const QString& message)
 void PageEMapCtrlView::OnAddHotZone()
 {
     if (LinkableMaps(m_binderId).isEmpty()) {
-        Notify("K2356_Fail", "K5218_NoHotZoneToAdd", 1);
+        Notify(tr("K2356_Fail"), tr("K5218_NoHotZoneToAdd"), 1);
         return;
     }
     if (!HasGroupRight(CurrentGroupId())) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return;
     }
     if (!m_hotzonePicker)
@@ -1304,7 +1304,7 @@ void PageEMapCtrlView::DeleteHotZone()
     if (HasGroupRight(CurrentGroupId()))
         m_mapView->deleteItem(index);
     else
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
 }
 
 QModelIndex PageEMapCtrlView::NodeIndex(const IVMSData* object) const

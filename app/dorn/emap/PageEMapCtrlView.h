@@ -171,7 +171,7 @@ private:
     QModelIndex NodeIndex(const IVMSData* object) const;
     bool EncodePicture(const QString& path, IVMSDataEMAP* map) const;
     void LinkGroupToBinder(IVMSDataEMAPBinder* binder);
-    void Notify(const char* title, const char* text, int kind);
+    void Notify(const QString& title, const QString& text, int kind);
 
     // Alarms
     void HandleEvents(IVMSList* events);

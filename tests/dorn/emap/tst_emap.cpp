@@ -46,6 +46,7 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -1550,6 +1551,11 @@ void TestEMap::screenshots()
 {
     const QString dir = QStringLiteral(SCREENSHOT_DIR);
     QDir().mkpath(dir);
+    // The shipped texts, as the operator reads them.
+    QTranslator shipped;
+    const QString program = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR");
+    if (!program.isEmpty() && shipped.load(QDir(program).filePath(QStringLiteral("res/translations/sight_en.qm"))))
+        QCoreApplication::installTranslator(&shipped);
     QFile plan(QStringLiteral(MAPS_DIR "/ground_floor.jpg"));
     QVERIFY(plan.open(QIODevice::ReadOnly));
     auto map = Make<IVMSDataEMAP>();
@@ -1581,12 +1587,25 @@ void TestEMap::screenshots()
     page->MapView()->menu()->boxes().at(3)->click();
     QVERIFY(page->MapView()->grab().save(dir + QStringLiteral("/emap_page.png")) &&
             page->grab().save(dir + QStringLiteral("/emap_page_full.png")));
+    // Two maps linked by a hot zone in the overview.
+    const unsigned upper = StoreMap(QStringLiteral("First floor"), m_group2, QSize(800, 500));
+    LinkZone(b, upper);
+    settle();
     Button(page.get(), "btnoverview")->click();
+    page->Overview()->GetView()->RefreshButton()->click();
+    QCoreApplication::processEvents();
     QVERIFY(page->grab().save(dir + QStringLiteral("/emap_overview.png")));
     PicEditDlg dlg;
     dlg.m_addMode = true;
+    dlg.nameEdit()->setText(QStringLiteral("Ground floor"));
+    dlg.descEdit()->setPlainText(QStringLiteral("Entrance level with lobby, reception and security"));
+    dlg.ChooseFile(QStringLiteral(MAPS_DIR "/ground_floor.jpg"));
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(dlg.grab().save(dir + QStringLiteral("/emap_picture_dialog.png")));
+    if (qEnvironmentVariableIsSet("EMAP_SHOT_HOLD"))
+        QTest::qWait(qEnvironmentVariableIntValue("EMAP_SHOT_HOLD"));
+    QCoreApplication::removeTranslator(&shipped);
 }
 
 int main(int argc, char** argv)
