@@ -23,7 +23,7 @@ EMapItem::EMapItem(QWidget* parent) : QWidget(parent)
     m_icon->installEventFilter(this);
     m_nameLabel = new autoCutLabel(this);
     m_nameLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    m_nameLabel->setStyleSheet(QStringLiteral("background-color:rgb(79,107,205,0.6)"));
+    m_nameLabel->setStyleSheet(QStringLiteral("background-color:rgba(79,107,205,60%)"));
     m_nameLabel->setGeometry(0, 41, width(), height() - 40);
     m_sector = new EMapDrawArea(parent);
     m_sector->resize(100, 100);

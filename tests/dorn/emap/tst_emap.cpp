@@ -1054,6 +1054,16 @@ void TestEMap::overviewGraph()
 
 void TestEMap::overviewScaleAndKeys()
 {
+    // A shuffle before the view was ever sized has an empty scene: nodes land at the origin.
+    {
+        EmGalleryView early;
+        auto* node = early.NewNode();
+        early.AddSceneItem(node);
+        early.scene()->setSceneRect(QRectF());
+        early.Shuffle();
+        QVERIFY(std::isfinite(node->x()) && std::isfinite(node->y()));
+        QVERIFY(qAbs(node->x()) <= 107 && qAbs(node->y()) <= 53);
+    }
     EmGalleryWidget widget;
     widget.resize(600, 500);
     widget.show();
