@@ -1289,8 +1289,6 @@ void TestEMap::pageTreeFilter()
     QFETCH(QStringList, shownItems);
     auto page = MakePage();
     auto* filter = page->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
-    filter->setText(QStringLiteral("x"));
-    QTest::keyClicks(filter, QString());
     filter->setText(text);
     auto* model = page->Tree()->TreeModel();
     const QModelIndex root = page->Tree()->RootIndex();
@@ -1462,10 +1460,13 @@ void TestEMap::alarmBlink()
     QTRY_COMPARE(page->BinderId(), int(a));
     EMapItem* cam = page->MapView()->findItem(int(m_chn[0]), 1);
     QVERIFY(cam);
+    // The door input (index 0, channel number 512): A's overview node flashes, found by the
+    // input's item id, not by the channel number.
+    QVERIFY(!PageEMapCtrlView::FlashingBinders().contains(int(a)));
+    SendEvent(512, 1, 699, true, 2);
+    QTRY_VERIFY(PageEMapCtrlView::FlashingBinders().contains(int(a)));
     SendEvent(1, 1, 700, true);
     QTRY_VERIFY(page->IsItemAlarming(cam));
-    // The overview node of A flashes, found by the camera's item id.
-    QVERIFY(PageEMapCtrlView::FlashingBinders().contains(int(a)));
     QList<int> states;
     for (int i = 0; i < 31 && page->BlinkTimerId() > 0; ++i) {
         Tick(page.get());
@@ -1550,8 +1551,20 @@ void TestEMap::alarmIgnored()
     QVERIFY(!page->IsItemAlarming(cam));
     // An unknown channel first in the feed skips that event only; the next one blinks although
     // the map holds a zone to a binder that is gone.
-    SendEvent(55, 1, 902, true);
-    SendEvent(1, 1, 903, true);
+    auto event = [&](unsigned chn, int id) {
+        auto e = Make<IVMSEvent>();
+        e->SetID(unsigned(id));
+        e->SetDevID(m_dev);
+        e->SetChnID(int(chn));
+        e->SetCode(1);
+        e->SetEventMode(3);
+        e->GetEventACT().emap = 1;
+        return e;
+    };
+    auto list = Make<IVMSList>();
+    list->Add(event(55, 902).Get());
+    list->Add(event(1, 903).Get());
+    QCOMPARE(DornTest::PostEvent(h(), 0, list.Get()), 0);
     QTRY_VERIFY(page->IsItemAlarming(cam));
     QCOMPARE(page->Blinking().value(cam).eventId, 903);
     page->OnUnload();
