@@ -1,5 +1,7 @@
 #include "emap/EMapControl.h"
 
+#include <SightInfra/VMSUtility.h>
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -33,6 +35,12 @@ EMapControl::EMapControl(QWidget* parent) : QWidget(parent)
     };
     m_draw = make("drawBtn", tr("K9366_Popup_DeviceSelection"));
     m_menu = make("menuBtn", tr("ugm_authdisp.OutputConfig"));
+    // The skin's pictures; a style sheet may give others by object name.
+    const QString folder = VMSUtility::GetStyleFolder() + QStringLiteral("image/e-map/");
+    m_draw->setIcon(QIcon(folder + QStringLiteral("btn_select.png")));
+    m_menu->setIcon(QIcon(folder + QStringLiteral("btn_filter.png")));
+    m_draw->setIconSize(QSize(21, 21));
+    m_menu->setIconSize(QSize(21, 21));
     connect(m_draw, &QPushButton::clicked, this, &EMapControl::onDraw);
     connect(m_menu, &QPushButton::clicked, this, &EMapControl::onMenu);
 }
