@@ -39,6 +39,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -46,6 +47,7 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 
@@ -291,6 +293,8 @@ private slots:
     void overviewScaleAndKeys();
 
     void pageShowsLinkedMap();
+    void pageModifyKeepsPicture();
+    void pageDeleteMap();
     void pageDropSaveRestart();
     void pageSaveKeepsWithheldPoints();
     void pageSaveAndAddNeedRight();
@@ -1109,6 +1113,90 @@ void TestEMap::pageShowsLinkedMap()
     QVERIFY(page->MapView()->adjustTool()->isVisible());
     QVERIFY(page->MapView()->guider()->isVisible());
     QVERIFY(page->MapView()->control()->isVisible());
+}
+
+// Answers the next picture dialog: renames the map and confirms.
+static void AnswerPictureDialog(const QString& name)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name] {
+        if (auto* dlg = qobject_cast<PicEditDlg*>(QApplication::activeModalWidget())) {
+            dlg->nameEdit()->setText(name);
+            dlg->OnConfirm();
+            poll->deleteLater();
+        }
+    });
+    poll->start(5);
+}
+
+void TestEMap::pageModifyKeepsPicture()
+{
+    const unsigned b = StoreMap(QStringLiteral("Ground floor"), m_group, QSize(640, 480));
+    StoreMap(QStringLiteral("First floor"), m_group2);
+    settle();
+    auto before = Make<IVMSDataEMAP>();
+    QCOMPARE(DornGetEMap(h(), unsigned(Binder(b)->GetMapId()), before.Get()), 0);
+    auto page = MakePage();
+    ClickGroup(page.get(), m_group);
+    QTRY_COMPARE(page->BinderId(), int(b));
+    Button(page.get(), "pushButtonMapEdit")->click();
+    // A new name: the stored picture, width and height go back unchanged.
+    AnswerPictureDialog(QStringLiteral("Entrance level"));
+    QVERIFY(page->EditPic());
+    settle();
+    auto after = Make<IVMSDataEMAP>();
+    QCOMPARE(DornGetEMap(h(), before->GetID(), after.Get()), 0);
+    QCOMPARE(after->GetName(), QStringLiteral("Entrance level"));
+    QCOMPARE(after->Data().ToByteArray(), before->Data().ToByteArray());
+    QCOMPARE(after->GetWidth(), 640);
+    QCOMPARE(after->GetHeight(), 480);
+    // Another map's exact name: -58 from the store, the toast, and the map keeps its name.
+    Mark();
+    AnswerPictureDialog(QStringLiteral("First floor"));
+    QVERIFY(!page->EditPic());
+    QCOMPARE(LastNotice().text, QStringLiteral("K6878_MapNameExist"));
+    QCOMPARE(DornGetEMap(h(), before->GetID(), after.Get()), 0);
+    QCOMPARE(after->GetName(), QStringLiteral("Entrance level"));
+}
+
+// Answers the next message box with button before it closes itself.
+static void AnswerNextBox(QMessageBox::StandardButton button)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, button] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QAbstractButton* b = box->button(button))
+                b->click();
+            poll->deleteLater();
+        }
+    });
+    poll->start(2);
+}
+
+void TestEMap::pageDeleteMap()
+{
+    const unsigned b = StoreMap(QStringLiteral("Ground floor"), m_group);
+    settle();
+    auto page = MakePage();
+    ClickGroup(page.get(), m_group);
+    QTRY_COMPARE(page->BinderId(), int(b));
+    Button(page.get(), "pushButtonMapEdit")->click();
+    // No: nothing goes.
+    AnswerNextBox(QMessageBox::No);
+    QVERIFY(!page->DeletePic());
+    QVERIFY(Binder(b));
+    // Yes, with the binder already gone elsewhere: the group still loses its binder id and the
+    // page returns to the empty state through the group's notice.
+    DornDeleteEMapBinder(h(), b);
+    settle();
+    AnswerNextBox(QMessageBox::Yes);
+    QVERIFY(page->DeletePic());
+    settle();
+    auto g = Make<IVMSDataGRP>();
+    QCOMPARE(DornGetGroup(h(), m_group, g.Get()), 0);
+    QCOMPARE(g->GetEMapBinderID(), 0u);
+    QTRY_COMPARE(page->BinderId(), 0);
+    QVERIFY(page->MapView()->addImageButton()->isVisible());
 }
 
 void TestEMap::pageDropSaveRestart()
