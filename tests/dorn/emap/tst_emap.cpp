@@ -1506,14 +1506,17 @@ void TestEMap::pageRubberBand()
     QVERIFY(view->selectMode());
     // The chooser runs modally: read it while it shows, then close it.
     int rows = -1, ticked = -1;
-    QTimer::singleShot(50, [&] {
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
         auto* dlg = view->findChild<SelectPreviewDlg*>();
-        if (dlg) {
+        if (dlg && dlg->isVisible()) {
+            poll.stop();
             rows = dlg->ItemCount();
             ticked = dlg->CheckedCount();
             dlg->OnClose();
         }
     });
+    poll.start(5);
     const QPoint off = view->pictureLabel()->pos();
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from + off);
     QMouseEvent move(QEvent::MouseMove, to + off, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
