@@ -47,6 +47,7 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
@@ -303,6 +304,7 @@ private slots:
     void pageTreeFilter();
     void pagePreviewLimit();
     void pageHistoryAndOverview();
+    void pagePickerReopens();
     void pageRubberBand_data();
     void pageRubberBand();
 
@@ -1476,6 +1478,32 @@ void TestEMap::pageHistoryAndOverview()
     // Selecting another group resets the history to its map.
     ClickGroup(page.get(), m_group2);
     QCOMPARE(page->History(), QList<int>{int(b)});
+}
+
+void TestEMap::pagePickerReopens()
+{
+    const unsigned a = StoreMap(QStringLiteral("A"), m_group);
+    StoreMap(QStringLiteral("B"), m_group2);
+    settle();
+    auto page = MakePage();
+    ClickGroup(page.get(), m_group);
+    QTRY_COMPARE(page->BinderId(), int(a));
+    Button(page.get(), "pushButtonMapEdit")->click();
+    Button(page.get(), "pushButtonAddArea")->click();
+    QPointer<AddHotzone> picker = page->HotzonePicker();
+    QVERIFY(picker && picker->isVisible());
+    // Cancel closes the panel and adds nothing; the page keeps its picker for the next time.
+    picker->cancelButton()->click();
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(picker);
+    QVERIFY(!picker->isVisible());
+    QCOMPARE(page->MapView()->itemCount(), 0);
+    Button(page.get(), "pushButtonAddArea")->click();
+    QCOMPARE(page->HotzonePicker(), picker.data());
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->model()->rowCount(), 1);
+    QVERIFY(!picker->model()->data(picker->model()->index(0, 0), VMSDataModel::CheckRole).toBool());
 }
 
 void TestEMap::pageRubberBand_data()
