@@ -305,6 +305,7 @@ private slots:
     void pagePreviewLimit();
     void pageHistoryAndOverview();
     void pagePickerReopens();
+    void pageGroupRemovedElsewhere();
     void pageRubberBand_data();
     void pageRubberBand();
 
@@ -1504,6 +1505,26 @@ void TestEMap::pagePickerReopens()
     QVERIFY(picker->isVisible());
     QCOMPARE(picker->model()->rowCount(), 1);
     QVERIFY(!picker->model()->data(picker->model()->index(0, 0), VMSDataModel::CheckRole).toBool());
+}
+
+void TestEMap::pageGroupRemovedElsewhere()
+{
+    // A group of its own, shown in edit mode, then deleted by another client.
+    auto g = Make<IVMSDataGRP>();
+    g->SetName(QStringLiteral("Temporary"));
+    QCOMPARE(DornAddGroup(h(), g.Get()), 0);
+    const unsigned b = StoreMap(QStringLiteral("Temporary map"), g->GetID());
+    settle();
+    auto page = MakePage();
+    ClickGroup(page.get(), g->GetID());
+    QTRY_COMPARE(page->BinderId(), int(b));
+    Button(page.get(), "pushButtonMapEdit")->click();
+    QVERIFY(page->IsEditMode());
+    QCOMPARE(DornDeleteGroup(h(), g->GetID()), 0);
+    QTRY_VERIFY(!page->IsEditMode());
+    QVERIFY(Button(page.get(), "pushButtonMapPreview")->isChecked());
+    QVERIFY(page->BinderId() != int(b));
+    QVERIFY(!page->Tree()->TreeModel()->IndexOf(g.Get(), page->Tree()->RootIndex()).isValid());
 }
 
 void TestEMap::pageRubberBand_data()
