@@ -9511,6 +9511,114 @@
         <source>K0030_EMap</source>
         <translation>E-Map</translation>
     </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K9228_ANPR_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K5202_PreviewMode</source>
+        <translation>Preview Mode</translation>
+    </message>
+    <message>
+        <source>K5203_EditMode</source>
+        <translation>Edit Mode</translation>
+    </message>
+    <message>
+        <source>K5204_ModifyMap</source>
+        <translation>Modify Map</translation>
+    </message>
+    <message>
+        <source>K5205_DeleteMap</source>
+        <translation>Delete Map</translation>
+    </message>
+    <message>
+        <source>K5206_AddArea</source>
+        <translation>Add Hot Zone</translation>
+    </message>
+    <message>
+        <source>K5212_ModifyItem</source>
+        <translation>Modify Item</translation>
+    </message>
+    <message>
+        <source>K5211_DeleteItem</source>
+        <translation>Delete Item</translation>
+    </message>
+    <message>
+        <source>K2350_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K0121_EMClsOverview</source>
+        <translation>Close Overview</translation>
+    </message>
+    <message>
+        <source>K0120_EmOverview</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6878_MapNameExist</source>
+        <translation>A map with this name exists</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K5216_ConfirmDelMap</source>
+        <translation>Delete this map?</translation>
+    </message>
+    <message>
+        <source>K4503_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K5218_NoHotZoneToAdd</source>
+        <translation>No map left to link</translation>
+    </message>
+    <message>
+        <source>K5215_OptionalMap</source>
+        <translation>Maps to Link</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K6877_SelectAnArea</source>
+        <translation>Select an item first</translation>
+    </message>
+    <message>
+        <source>K5217_ConfirmDelItem</source>
+        <translation>Delete this item?</translation>
+    </message>
 </context>
 <context>
     <name>PageBroadcast</name>
@@ -10835,6 +10943,219 @@
     <message>
         <source>K0405_PortNum</source>
         <translation>Port</translation>
+    </message>
+</context>
+<context>
+    <name>AddHotzone</name>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0048_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>EMapAdjustTool</name>
+    <message>
+        <source>K11960_Map_MostFitting</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>K10525_Zoom Out</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>K10524_Zoom In</source>
+        <translation>Zoom out</translation>
+    </message>
+</context>
+<context>
+    <name>EMapControl</name>
+    <message>
+        <source>K9366_Popup_DeviceSelection</source>
+        <translation>Device Selection</translation>
+    </message>
+    <message>
+        <source>ugm_authdisp.OutputConfig</source>
+        <translation>Show items</translation>
+    </message>
+</context>
+<context>
+    <name>EMapControlClass</name>
+    <message>
+        <source>EMapControl</source>
+        <translation>EMapControl</translation>
+    </message>
+</context>
+<context>
+    <name>EMapDataModel</name>
+    <message>
+        <source>K5208_MapName</source>
+        <translation>Map name</translation>
+    </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+</context>
+<context>
+    <name>EMapDrawAreaClass</name>
+    <message>
+        <source>EMapDrawArea</source>
+        <translation>EMapDrawArea</translation>
+    </message>
+</context>
+<context>
+    <name>EMapImageCtrl</name>
+    <message>
+        <source>K5210_NoMap</source>
+        <translation>No map for this group</translation>
+    </message>
+    <message>
+        <source>K5209_AddMap</source>
+        <translation>Add Map</translation>
+    </message>
+    <message>
+        <source>K5207_BacktolastMap</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>Click here to add a map!</source>
+        <translation>Click here to add a map!</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K5217_ConfirmDelItem</source>
+        <translation>Delete this item?</translation>
+    </message>
+    <message>
+        <source>K9813_Map_CameraHotSpot</source>
+        <translation>Cameras</translation>
+    </message>
+    <message>
+        <source>K9814_Map_AlarmInputHotSpot</source>
+        <translation>Alarm inputs</translation>
+    </message>
+    <message>
+        <source>K9815_Map_HotArea</source>
+        <translation>Hot zones</translation>
+    </message>
+    <message>
+        <source>K9816_Map_CameraFOV</source>
+        <translation>Camera view sectors</translation>
+    </message>
+</context>
+<context>
+    <name>EMapMenu</name>
+    <message>
+        <source>K9813_Map_CameraHotSpot</source>
+        <translation>Cameras</translation>
+    </message>
+    <message>
+        <source>K9814_Map_AlarmInputHotSpot</source>
+        <translation>Alarm inputs</translation>
+    </message>
+    <message>
+        <source>K9815_Map_HotArea</source>
+        <translation>Hot zones</translation>
+    </message>
+    <message>
+        <source>K9816_Map_CameraFOV</source>
+        <translation>Camera view sectors</translation>
+    </message>
+</context>
+<context>
+    <name>EmGalleryView</name>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>PicEditDlg</name>
+    <message>
+        <source>K5214_PictureDescription</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>K5208_MapName</source>
+        <translation>Map name</translation>
+    </message>
+    <message>
+        <source>K5213_PicturePath</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K8667_FileSizeLimit</source>
+        <translation>The file is larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>K5222_ChooseAValidPicture</source>
+        <translation>Choose a valid picture</translation>
+    </message>
+    <message>
+        <source>K5219_PleaseInputMapName</source>
+        <translation>Enter a map name</translation>
+    </message>
+    <message>
+        <source>K5220_NameNoLongerThan32</source>
+        <translation>The name is longer than 32 bytes</translation>
+    </message>
+    <message>
+        <source>K5221_DescriptionNoLongerThan256</source>
+        <translation>The description is longer than 256 bytes</translation>
+    </message>
+    <message>
+        <source>K5209_AddMap</source>
+        <translation>Add Map</translation>
+    </message>
+    <message>
+        <source>K5204_ModifyMap</source>
+        <translation>Modify Map</translation>
+    </message>
+</context>
+<context>
+    <name>SelectPreviewDlg</name>
+    <message>
+        <source>K9366_Popup_DeviceSelection</source>
+        <translation>Device Selection</translation>
+    </message>
+    <message>
+        <source>K9713_ANPR_VideoChannel</source>
+        <translation>Cameras</translation>
+    </message>
+    <message>
+        <source>K8618_LiveView</source>
+        <translation>Live View</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K9825_Map_Upto4Channel</source>
+        <translation>At most 4 cameras</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataEMAP.h>
 #include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataView.h>
 #include <SightCore/VMSDataREC.h>
@@ -201,6 +202,14 @@ const QHash<QString, Runner>& Calls()
         {QStringLiteral("DornDeleteDataBatch"), Entry(&DornDeleteDataBatch)},
         {QStringLiteral("DornGetPort"), Entry(&DornGetPort)},
         {QStringLiteral("DornGetEMapBinder"), Entry(&DornGetEMapBinder)},
+        {QStringLiteral("DornCreateEMap"), Entry(&DornCreateEMap)},
+        {QStringLiteral("DornUpdateEMap"), Entry(&DornUpdateEMap)},
+        {QStringLiteral("DornDeleteEMap"), Entry(&DornDeleteEMap)},
+        {QStringLiteral("DornGetEMap"), Entry(&DornGetEMap)},
+        {QStringLiteral("DornGetEMapList"), Entry(&DornGetEMapList)},
+        {QStringLiteral("DornGetEMapBinderList"), Entry(&DornGetEMapBinderList)},
+        {QStringLiteral("DornUpdateEMapBinder"), Entry(&DornUpdateEMapBinder)},
+        {QStringLiteral("DornDeleteEMapBinder"), Entry(&DornDeleteEMapBinder)},
         {QStringLiteral("DornGetViewList"), Entry(&DornGetViewList)},
         {QStringLiteral("DornCreateView"), Entry(&DornCreateView)},
         {QStringLiteral("DornUpdateView"), Entry(&DornUpdateView)},

@@ -1,4 +1,5 @@
 #include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataEMAP.h>
 
 #include <KelBase/CKelString.h>
 #include <SightCore/IVMSList.h>
@@ -334,4 +335,103 @@ void IVMSDataGRP::Clear()
     m_video.clear();
     m_alarmIn.clear();
     ClearChangeItems();
+}
+
+// --- Map binder ------------------------------------------------------------------------------
+
+namespace {
+QJsonArray PointsJson(const QVector<EMapPointItem>& points)
+{
+    QJsonArray a;
+    for (const EMapPointItem& p : points) {
+        QJsonObject o;
+        o.insert(QStringLiteral("id"), double(p.id));
+        o.insert(QStringLiteral("grpid"), double(p.groupId));
+        o.insert(QStringLiteral("x"), p.x);
+        o.insert(QStringLiteral("y"), p.y);
+        o.insert(QStringLiteral("reserved"), p.reserved);
+        o.insert(QStringLiteral("start"), p.startAngle);
+        o.insert(QStringLiteral("end"), p.endAngle);
+        o.insert(QStringLiteral("radius"), p.radius);
+        a.append(o);
+    }
+    return a;
+}
+
+QVector<EMapPointItem> PointsFrom(const QJsonValue& v)
+{
+    QVector<EMapPointItem> points;
+    for (const QJsonValue& e : v.toArray()) {
+        const QJsonObject o = e.toObject();
+        EMapPointItem p;
+        p.id = unsigned(o.value(QStringLiteral("id")).toDouble());
+        p.groupId = unsigned(o.value(QStringLiteral("grpid")).toDouble());
+        p.x = o.value(QStringLiteral("x")).toDouble();
+        p.y = o.value(QStringLiteral("y")).toDouble();
+        p.reserved = o.value(QStringLiteral("reserved")).toDouble();
+        p.startAngle = o.value(QStringLiteral("start")).toDouble();
+        p.endAngle = o.value(QStringLiteral("end")).toDouble(120);
+        p.radius = o.value(QStringLiteral("radius")).toInt(50);
+        points.append(p);
+    }
+    return points;
+}
+} // namespace
+
+int IVMSDataEMAPBinder::DeleteHotzone(int index)
+{
+    if (index < 0 || index >= m_zones.size())
+        return -1;
+    m_zones.remove(index);
+    return 0;
+}
+
+QJsonObject IVMSDataEMAPBinder::ToJson() const
+{
+    QJsonObject o = IVMSData::ToJson();
+    o.insert(QStringLiteral("videos"), PointsJson(m_videos));
+    o.insert(QStringLiteral("alarmins"), PointsJson(m_alarms));
+    o.insert(QStringLiteral("hotzones"), PointsJson(m_zones));
+    return o;
+}
+
+int IVMSDataEMAPBinder::FromJson(const QJsonObject& obj)
+{
+    IVMSData::FromJson(obj);
+    if (obj.contains(QStringLiteral("videos")))
+        m_videos = PointsFrom(obj.value(QStringLiteral("videos")));
+    if (obj.contains(QStringLiteral("alarmins")))
+        m_alarms = PointsFrom(obj.value(QStringLiteral("alarmins")));
+    if (obj.contains(QStringLiteral("hotzones")))
+        m_zones = PointsFrom(obj.value(QStringLiteral("hotzones")));
+    return 0;
+}
+
+void IVMSDataEMAPBinder::Clear()
+{
+    IVMSData::Clear();
+    ClearItems();
+}
+
+// --- Map record ------------------------------------------------------------------------------
+
+QJsonObject IVMSDataEMAP::ToJson() const
+{
+    QJsonObject o = IVMSData::ToJson();
+    o.insert(QStringLiteral("pic"), QString::fromLatin1(m_data.ToByteArray()));
+    return o;
+}
+
+int IVMSDataEMAP::FromJson(const QJsonObject& obj)
+{
+    IVMSData::FromJson(obj);
+    if (obj.contains(QStringLiteral("pic")))
+        m_data = obj.value(QStringLiteral("pic")).toString().toLatin1();
+    return 0;
+}
+
+void IVMSDataEMAP::Clear()
+{
+    IVMSData::Clear();
+    m_data.Empty();
 }

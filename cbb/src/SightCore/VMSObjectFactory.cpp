@@ -2,6 +2,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataEMAP.h>
 #include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataView.h>
 #include <PellEvent/PellEvent.h>
@@ -40,6 +41,7 @@ struct Factory
         Add<IVMSDataGRPVideoItem>();
         Add<IVMSDataGRPAlarmInItem>();
         Add<IVMSDataEMAPBinder>();
+        Add<IVMSDataEMAP>();
         Add<IVMSDataCHNRec>();
         Add<IVMSText>();
         // Cruise tasks, plans and their entries.

@@ -233,3 +233,61 @@ void autoFitLabel::resizeEvent(QResizeEvent* event)
     const QString shown = shownText();
     setToolTip(shown == text() ? QString() : text());
 }
+
+autoCutLabel::autoCutLabel(QWidget* parent) : QLabel(parent)
+{
+    setWordWrap(false);
+}
+
+autoCutLabel::~autoCutLabel() = default;
+
+void autoCutLabel::setElidedText(const QString& text)
+{
+    m_fullText = text;
+    m_cut = false;
+    Refresh();
+}
+
+void autoCutLabel::setAutoCutText(const QString& text)
+{
+    m_fullText = text;
+    m_cut = true;
+    Refresh();
+}
+
+QStringList autoCutLabel::CutLines() const
+{
+    const QFontMetrics fm(font());
+    const int w = qMax(1, width());
+    QStringList lines;
+    QString line;
+    for (const QChar c : m_fullText) {
+        if (!line.isEmpty() && fm.horizontalAdvance(line + c) > w) {
+            lines << line;
+            line.clear();
+        }
+        line += c;
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+int autoCutLabel::textNeedHeight() const
+{
+    return CutLines().size() * QFontMetrics(font()).lineSpacing();
+}
+
+void autoCutLabel::Refresh()
+{
+    if (m_cut)
+        QLabel::setText(CutLines().join(QLatin1Char('\n')));
+    else
+        QLabel::setText(QFontMetrics(font()).elidedText(m_fullText, Qt::ElideRight, qMax(1, width())));
+}
+
+void autoCutLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    Refresh();
+}

@@ -399,6 +399,29 @@ int DornDeleteDataBatch(DORN_HANDLE h, int category, int objectType, const QVect
 int DornGetPort(DORN_HANDLE h, unsigned portId, IVMSDataPORT* out);
 int DornGetEMapBinder(DORN_HANDLE h, unsigned binderId, IVMSDataEMAPBinder* out);
 
+// --- Electronic maps (category 12) ------------------------------------------------------------
+// A map record (IVMSDataEMAP, 3073) and its binder (3074; SightCore/VMSDataEMAP.h). Each change
+// returns as a change notice of category 12 (0 added, 1 removed, 2 changed with the object as it
+// was); a failed change sends none. Map names are unique over all maps (compared exactly, case
+// counts; an update keeping its own name is no clash).
+class IVMSDataEMAP;
+// Stores a new map (it gets its id), then a binder {map id, the record's first group id}, each
+// announced as added. NameExists when another map has the name; BadArgument for no record.
+int DornCreateEMap(DORN_HANDLE h, IVMSDataEMAP* map);
+// Stores a changed map: 0, NameExists, NotFound for a map that is not stored.
+int DornUpdateEMap(DORN_HANDLE h, IVMSDataEMAP* map);
+// 0, NotFound.
+int DornDeleteEMap(DORN_HANDLE h, unsigned mapId);
+// Copies one map into a caller-made object: 0, NotFound (the object left as it was).
+int DornGetEMap(DORN_HANDLE h, unsigned mapId, IVMSDataEMAP* out);
+// Every map / binder appended to list in creation order; the count (negative on failure).
+int DornGetEMapList(DORN_HANDLE h, IVMSList* list);
+int DornGetEMapBinderList(DORN_HANDLE h, IVMSList* list);
+// Stores a changed binder with every point as given: 0, NotFound.
+int DornUpdateEMapBinder(DORN_HANDLE h, IVMSDataEMAPBinder* binder);
+// 0, NotFound.
+int DornDeleteEMapBinder(DORN_HANDLE h, unsigned binderId);
+
 // --- Recording servers (devices of type 50) and their plans (category 7) ---------------------
 // A plan (IVMSDataCHNRec, 1794) is stored in the recording service of its server (RecID) and in
 // the management store together, or in neither: a plan whose schedules hold an item out of the

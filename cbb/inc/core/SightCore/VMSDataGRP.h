@@ -156,25 +156,72 @@ private:
     QStringList m_removed;
 };
 
-// The least of a map binder that group trees read: its map and group, and the video channels
-// and alarm inputs placed on the map (ids).
+// One thing placed on a map, by value: the id of the group's video item (a camera), of its
+// alarm-in item, or of the map binder a hot zone leads to; the group of that object; the centre
+// in whole pixels of the map picture at its own size; a reserved value (0); the view sector of a
+// camera (start and end angle in degrees, counter-clockwise from the right) and its radius.
+struct EMapPointItem
+{
+    unsigned id = 0;
+    unsigned groupId = 0;
+    double x = 0;
+    double y = 0;
+    double reserved = 0;
+    double startAngle = 0;
+    double endAngle = 120;
+    int radius = 50;
+
+    EMapPointItem() = default;
+    EMapPointItem(unsigned id_, unsigned groupId_, double x_, double y_, double reserved_ = 0, double start = 0,
+                  double end = 120, int radius_ = 50)
+        : id(id_), groupId(groupId_), x(x_), y(y_), reserved(reserved_), startAngle(start), endAngle(end),
+          radius(radius_)
+    {
+    }
+    bool operator==(const EMapPointItem& o) const
+    {
+        return id == o.id && groupId == o.groupId && x == o.x && y == o.y && reserved == o.reserved &&
+               startAngle == o.startAngle && endAngle == o.endAngle && radius == o.radius;
+    }
+};
+
+// A map binder (3074, category 12): ties one map record (3073) to one group and holds what is
+// placed on the map: camera points, alarm-input points and hot-zone points, each kept whole, in
+// the JSON under "videos", "alarmins" and "hotzones".
 #define IVMSDataEMAPBinder_FIELDS(F)       \
     F(int, MapId, "mapid")                 \
-    F(unsigned, GroupId, "grpid")          \
-    F(QList<unsigned>, VideoChns, "videos") \
-    F(QList<unsigned>, AlarmPorts, "alarmins")
+    F(unsigned, GroupId, "grpid")
 
 class IVMSDataEMAPBinder : public IVMSData
 {
     VMS_DATA_TYPE(IVMSDataEMAPBinder, IVMSData, VMSType::MapBinder, IVMSDataEMAPBinder_FIELDS)
 public:
-    int GetVideoChnCount() const { return m_VideoChns.size(); }
-    int GetAlarmPortCount() const { return m_AlarmPorts.size(); }
-    void AddVideoChn(unsigned id) { m_VideoChns.append(id); }
-    void AddAlarmPort(unsigned id) { m_AlarmPorts.append(id); }
+    int GetVideoChnCount() const { return m_videos.size(); }
+    int GetAlarmPortCount() const { return m_alarms.size(); }
+    int GetHotZoneCount() const { return m_zones.size(); }
+    void AddVideoChn(const EMapPointItem& p) { m_videos.append(p); }
+    void AddAlarmPort(const EMapPointItem& p) { m_alarms.append(p); }
+    void AddHotZone(const EMapPointItem& p) { m_zones.append(p); }
+    // The point at index; a default point when the index is out of range.
+    EMapPointItem FindVideoChnByIndex(int index) const { return m_videos.value(index); }
+    EMapPointItem FindAlarmPortByIndex(int index) const { return m_alarms.value(index); }
+    EMapPointItem FindHotZoneByIndex(int index) const { return m_zones.value(index); }
+    // 0, or -1 for an index out of range.
+    int DeleteHotzone(int index);
     void ClearItems()
     {
-        m_VideoChns.clear();
-        m_AlarmPorts.clear();
+        m_videos.clear();
+        m_alarms.clear();
+        m_zones.clear();
     }
+
+    bool HasDataBeyondFields() const override { return true; }
+    QJsonObject ToJson() const override;
+    int FromJson(const QJsonObject& obj) override;
+    void Clear() override;
+
+private:
+    QVector<EMapPointItem> m_videos;
+    QVector<EMapPointItem> m_alarms;
+    QVector<EMapPointItem> m_zones;
 };

@@ -94,3 +94,32 @@ protected:
 private:
     Qt::TextElideMode m_elide = Qt::ElideRight;
 };
+
+// A label that keeps its full text and shows it either elided to its width on one line
+// (setElidedText) or whole, broken into as many lines of its width as it needs (setAutoCutText);
+// textNeedHeight tells how high the whole text is at the current width. Long words are cut
+// where they meet the edge.
+class autoCutLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit autoCutLabel(QWidget* parent = nullptr);
+    ~autoCutLabel() override;
+
+    // The full text last given.
+    QString text() const { return m_fullText; }
+    void setElidedText(const QString& text);
+    void setAutoCutText(const QString& text);
+    // Pixel height of the whole text in lines of the current width.
+    int textNeedHeight() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QStringList CutLines() const;
+    void Refresh();
+
+    QString m_fullText;
+    bool m_cut = false;
+};

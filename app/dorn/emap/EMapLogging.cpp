@@ -1,0 +1,3 @@
+#include "emap/EMapLogging.h"
+
+Q_LOGGING_CATEGORY(lcDornEMap, "dorn.emap")
