@@ -549,6 +549,7 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
                     chn->SetChnIndex(i + 1);
                     chn->SetChnName(w.channels[i].name);
                     chn->SetStreamURLs(w.channels[i].streams);
+                    chn->SetAbilities(w.channels[i].abilities);
                     chn->SetChnStatus(2);
                     created->Add(chn.Get());
                 }
@@ -583,14 +584,25 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
         }
         if (channelCount > next->GetChanNumber())
             next->SetChanNumber(channelCount);
-        // Channels follow their device's state.
+        // Channels follow their device's state, and take the abilities a login tells of them.
         const int status = a.type == Online ? 2 : 1;
         for (IVMSData* d : channels->GetTable()) {
             auto* chn = VMSDataCast<IVMSDataCHN>(d);
-            if (chn && chn->GetChnStatus() != status) {
-                chn->SetChnStatus(status);
-                updates->Add(chn);
+            if (!chn)
+                continue;
+            bool touched = false;
+            const int index = chn->GetChnIndex() - 1;
+            if (fresh && index >= 0 && index < a.login.device.channels.size() &&
+                chn->GetAbilities() != a.login.device.channels[index].abilities) {
+                chn->SetAbilities(a.login.device.channels[index].abilities);
+                touched = true;
             }
+            if (chn->GetChnStatus() != status) {
+                chn->SetChnStatus(status);
+                touched = true;
+            }
+            if (touched)
+                updates->Add(chn);
         }
         if (!next->Equals(cached.Get()))
             updates->Add(next.Get());
