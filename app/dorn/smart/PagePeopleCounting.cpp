@@ -101,6 +101,10 @@ void PagePeopleCounting::BuildForm()
     wallpaper->setObjectName(QStringLiteral("wallpaper"));
     auto* outer = new QGridLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // A page moved to a window of its own may be made smaller than its form: the form is cut,
+    // the window keeps the size the user gives it.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(1, 1);
     outer->addWidget(wallpaper, 0, 0);
     auto* grid = new QGridLayout(wallpaper);
     grid->setObjectName(QStringLiteral("gridLayout"));

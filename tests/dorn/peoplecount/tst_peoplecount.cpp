@@ -462,6 +462,78 @@ private slots:
         QCOMPARE(PeopleFlowEntryCount(Result(sumCount, 0, 0)), qBound(0, sumCount, 32));
     }
 
+    // --- The simulated counting channel -------------------------------------------------------
+
+    void simulatedBuckets_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<int>("buckets");
+        QTest::addColumn<qint64>("firstEntered");
+        QTest::addColumn<qint64>("lastEntered");
+        // Hourly 10 entered; Monday factor 1, Tuesday 2, ... Sunday 7; 2024-03-05 (a Tuesday)
+        // differs: 1 an hour.
+        QTest::newRow("day") << "day" << QDate(2024, 3, 4) << QDate() << 24 << qint64(10) << qint64(10);
+        QTest::newRow("differing day") << "day" << QDate(2024, 3, 5) << QDate() << 24 << qint64(1) << qint64(1);
+        QTest::newRow("week of a Thursday") << "week" << QDate(2024, 3, 7) << QDate() << 7 << qint64(240) << qint64(240 * 7);
+        QTest::newRow("week holding the differing day") << "week" << QDate(2024, 3, 4) << QDate() << 7 << qint64(240) << qint64(1680);
+        QTest::newRow("February 2024") << "month" << QDate(2024, 2, 1) << QDate() << 29 << qint64(240 * 4) << qint64(240 * 4);
+        QTest::newRow("year") << "year" << QDate(2023, 6, 1) << QDate() << 12 << qint64(0) << qint64(0);
+        QTest::newRow("custom of 40 days") << "custom" << QDate(2024, 4, 9) << QDate(2024, 3, 1) << 32 << qint64(240 * 5) << qint64(-1);
+        QTest::newRow("custom, one day") << "custom" << QDate(2024, 3, 4) << QDate(2024, 3, 4) << 1 << qint64(240) << qint64(240);
+        QTest::newRow("custom reversed") << "custom" << QDate(2024, 3, 1) << QDate(2024, 3, 9) << 0 << qint64(0) << qint64(0);
+        QTest::newRow("unknown type") << "hour" << QDate(2024, 3, 1) << QDate() << 0 << qint64(0) << qint64(0);
+    }
+    void simulatedBuckets()
+    {
+        QFETCH(QString, type);
+        QFETCH(QDate, date);
+        QFETCH(QDate, first);
+        QFETCH(int, buckets);
+        QFETCH(qint64, firstEntered);
+        QFETCH(qint64, lastEntered);
+        KelWorldChannel c(QStringLiteral("counting"));
+        QJsonArray ten, one;
+        for (int h = 0; h < 24; ++h) {
+            ten.append(10);
+            one.append(1);
+        }
+        c.counting = QJsonObject{{"entered", ten}, {"exited", ten}, {"weekday", QJsonArray{1, 2, 3, 4, 5, 6, 7}},
+                                 {"dates", QJsonObject{{"2024-03-05", QJsonObject{{"entered", one}, {"exited", one}}}}}};
+        const QList<DevSimCounting::Bucket> out = DevSimCounting::Report(c, type, date, first);
+        QCOMPARE(out.size(), buckets);
+        if (type == QLatin1String("year")) {
+            // January 2023: 31 days of factors over its weekdays.
+            qint64 january = 0;
+            for (int d = 1; d <= 31; ++d)
+                january += 240 * QDate(2023, 1, d).dayOfWeek();
+            QCOMPARE(out.first().entered, january);
+            return;
+        }
+        if (buckets == 0)
+            return;
+        QCOMPARE(out.first().entered, firstEntered);
+        if (lastEntered >= 0)
+            QCOMPARE(out.last().entered, lastEntered);
+        if (type == QLatin1String("week") && date == QDate(2024, 3, 4))
+            QCOMPARE(out[1].entered, qint64(24)); // the differing Tuesday
+    }
+
+    void simulatedSumsSaturate()
+    {
+        KelWorldChannel c(QStringLiteral("busy"));
+        QJsonArray many;
+        for (int h = 0; h < 24; ++h)
+            many.append(double(std::numeric_limits<int>::max()));
+        c.counting = QJsonObject{{"entered", many}, {"exited", many}};
+        const QList<DevSimCounting::Bucket> day = DevSimCounting::Report(c, QStringLiteral("week"), QDate(2024, 3, 4), QDate());
+        QCOMPARE(day.first().entered, qint64(std::numeric_limits<int>::max()) * 24);
+        QCOMPARE(DevSimCounting::Clamp32(day.first().entered), std::numeric_limits<int>::max());
+        QCOMPARE(DevSimCounting::Clamp32(qint64(std::numeric_limits<int>::min()) - 5), std::numeric_limits<int>::min());
+        QCOMPARE(DevSimCounting::Clamp32(-5), -5);
+    }
+
     // --- Tree and selection ------------------------------------------------------------------
 
     void treeListsOnlyCountingCameras()
