@@ -543,6 +543,28 @@ private slots:
         QCOMPARE(channelTexts(QStringLiteral("Mixed")), (QStringList{"A1", "B1"}));
     }
 
+    // Group notices: an added group shows its counting cameras, a changed one its new items, a
+    // removed one goes; ticks of the other groups stay.
+    void groupNotices()
+    {
+        tickChannels(QStringLiteral("Group B"), {"B1"});
+        const unsigned late = addGroup(QStringLiteral("Late"), {m_chA[4], m_chA[3]});
+        QTRY_VERIFY(groupRow(QStringLiteral("Late")));
+        QCOMPARE(channelTexts(QStringLiteral("Late")), QStringList{"A4"});
+        auto g = KelRefPtr<IVMSDataGRP>::Adopt(VMSDataCast<IVMSDataGRP>(DornGetVMSObject(h(), 769, late)));
+        QVERIFY(g);
+        auto chn = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Channel, m_chC[0]));
+        auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, m_devC));
+        QVERIFY(g->InsertItem(VMSDataCast<IVMSDataDEV>(dev.Get()), chn.Get()));
+        g->AddChangeItems(1, IVMSDataGRP::ChangeItem(770, g->GetVideoItemByIndex(g->GetVideoItemCount() - 1)->GetID()));
+        QCOMPARE(DornModifyGroup(h(), g.Get()), 0);
+        QTRY_COMPARE(channelTexts(QStringLiteral("Late")), (QStringList{"A4", "C1"}));
+        QCOMPARE(DornDeleteGroup(h(), late), 0);
+        QTRY_VERIFY(!groupRow(QStringLiteral("Late")));
+        QCOMPARE(channelRow(QStringLiteral("Group B"), QStringLiteral("B1"))->checkState(), Qt::Checked);
+        QCOMPARE(page().Selection(0).size(), 1);
+    }
+
     void byCameraLimits_data()
     {
         QTest::addColumn<int>("period");
