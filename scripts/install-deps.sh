@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config ccache
       libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
       qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libqt5sql5-sqlite libqt5opengl5-dev
-      qtmultimedia5-dev libqt5svg5-dev
+      qtmultimedia5-dev libqt5svg5-dev libqt5charts5-dev
       libssl-dev libzip-dev libxlsxwriter-dev libqrencode-dev libsqlite3-dev
       xvfb xauth xdotool imagemagick x11-apps fonts-dejavu-core ffmpeg)
 # The player's icon font, packed into the resource pack.

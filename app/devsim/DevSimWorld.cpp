@@ -78,6 +78,11 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();
         ch.bodyDetection = c.value(QLatin1String("bodyDetection")).toBool();
         ch.audio = c.value(QLatin1String("audio")).toString().toLower();
+        for (const QJsonValue& a : c.value(QLatin1String("abilities")).toArray()) {
+            if (a.toInt(-1) >= 0 && a.toInt() < 64)
+                ch.abilities.append(a.toInt());
+        }
+        ch.counting = c.value(QLatin1String("counting")).toObject();
         if (c.contains(QLatin1String("schedule")))
             ch.schedule = DevSimSchedule::FromWorld(c.value(QLatin1String("schedule")));
         const QJsonValue rec = c.value(QLatin1String("recordings"));
@@ -403,8 +408,16 @@ QJsonObject Identity(const KelWorldDevice& d, bool withChannels)
         o.insert(QStringLiteral("channelOrder"), double(d.channelOrder));
     if (withChannels) {
         QJsonArray channels;
-        for (const KelWorldChannel& c : d.channels)
-            channels.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("streams"), Array(c.streams)}});
+        for (const KelWorldChannel& c : d.channels) {
+            QJsonObject channel{{QStringLiteral("name"), c.name}, {QStringLiteral("streams"), Array(c.streams)}};
+            if (!c.abilities.isEmpty()) {
+                QJsonArray own;
+                for (int a : c.abilities)
+                    own.append(a);
+                channel.insert(QStringLiteral("abilities"), own);
+            }
+            channels.append(channel);
+        }
         o.insert(QStringLiteral("channels"), channels);
         o.insert(QStringLiteral("alarmInputs"), Array(d.alarmInputs));
         o.insert(QStringLiteral("audioChannels"), Array(d.audioChannels));

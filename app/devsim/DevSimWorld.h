@@ -48,7 +48,9 @@
 //                                               its smart-metadata streams carry the mark's box
 //                       "audio": "",            sound in the live streams: "pcma" or "pcmu"
 //                                               (G.711, 8 kHz) or "aac" (16 kHz), a 1 kHz tone
-//                       "schedule": [ ... ] }   the channel's record schedule (DevSimSchedule.h)
+//                       "schedule": [ ... ],    the channel's record schedule (DevSimSchedule.h)
+//                       "abilities": [21],      ability codes of the channel (21 people counting)
+//                       "counting": { ... } }   its people counts (DevSimCounting.h)
 //       "alarmInputs": ["Door"], "alarmOutputs": 1,
 //       "alarmOutputsOn": [1],        outputs (1-based) switched on
 //       "abilities": [8, 9, 15],      ability codes the device reports at login (IsSupport)
@@ -138,6 +140,10 @@ struct KelWorldChannel
     QJsonValue schedule;
     // PTZ configuration (DevSimPtz.h); empty: a fixed camera.
     QJsonObject ptz;
+    // Ability codes of the channel itself (21 people counting), told at login with the channel.
+    QList<int> abilities;
+    // People counting of the channel (DevSimCounting.h); read when abilities holds 21.
+    QJsonObject counting;
 };
 
 struct KelWorldDisk

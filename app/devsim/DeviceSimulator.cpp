@@ -7,6 +7,7 @@
 #include "DevSimLive.h"
 #include "DevSimMaintain.h"
 #include "DevSimPtz.h"
+#include "DevSimCounting.h"
 #include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
@@ -107,6 +108,7 @@ struct SimDevice
     QList<VeskConn*> conns;
     QHash<QByteArray, qint64> digestNonces;
     QHash<int, QPair<int, int>> ptz; // channel -> command, p1
+    int cgiSessions = 0, peopleFlowRequests = 0; // CGI sessions opened, people-flow answers
     QHash<int, QList<DeviceSimulator::PtzCall>> ptzCalls; // channel -> the last PTZ commands, oldest first
     QVector<qint64> nextEventMs;
     // Ends of lasting scripted alarms: due time, index of the script entry.
@@ -1566,7 +1568,13 @@ void DeviceSimulator::Core::AnswerCgi(SimDevice* e, const QByteArray& uri, const
                                       const std::function<void(int, const QJsonObject&, bool)>& reply)
 {
     if (path == "/cgi-bin/session") {
+        ++e->cgiSessions;
         reply(200, QJsonObject{{QStringLiteral("code"), 0}}, false);
+    } else if (const QJsonObject flow = DevSimCounting::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
+               !flow.isEmpty()) {
+        // People counting (DevSimCounting.cpp).
+        ++e->peopleFlowRequests;
+        reply(200, flow, false);
     } else if (path == "/cgi-bin/recordstatus") {
         QJsonArray channels;
         for (int i = 0; i < e->d.channels.size(); ++i)
@@ -2262,4 +2270,31 @@ int DeviceSimulator::StreamSessions(const QString& address, int port, int channe
 QString DeviceSimulator::Command(const QString& line)
 {
     return m_core->Exec([&] { return m_core->RunCommand(line); });
+}
+
+bool DeviceSimulator::SetCountingNext(const QString& address, int port, int channelIndex1, const QJsonObject& next)
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e || channelIndex1 < 1 || channelIndex1 > e->d.channels.size())
+            return false;
+        e->d.channels[channelIndex1 - 1].counting.insert(QStringLiteral("next"), next);
+        return true;
+    });
+}
+
+int DeviceSimulator::CgiSessions(const QString& address, int port) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        return e ? e->cgiSessions : -1;
+    });
+}
+
+int DeviceSimulator::PeopleFlowRequests(const QString& address, int port) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        return e ? e->peopleFlowRequests : -1;
+    });
 }

@@ -109,6 +109,12 @@ public:
     // Authenticated CGI requests of a path ("/cgi-bin/recordmonth") wait unanswered while held;
     // released, the waiting ones are answered as they would have been then. false: no such device.
     bool HoldCgi(const QString& address, int port, const QByteArray& path, bool hold);
+    // People counting (DevSimCounting.h): the next "/cgi-bin/peopleflow" answer of a channel
+    // takes next ({"code": c} fails with c; {"count": n} tells n entries). false: no such channel.
+    bool SetCountingNext(const QString& address, int port, int channelIndex1, const QJsonObject& next);
+    // CGI sessions opened on the device and people-flow requests it answered, since it was added.
+    int CgiSessions(const QString& address, int port) const;
+    int PeopleFlowRequests(const QString& address, int port) const;
     // Requests that wait so, their clients still connected; -1 no such device.
     int HeldCgi(const QString& address, int port) const;
 

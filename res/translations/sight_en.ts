@@ -9661,6 +9661,162 @@
         <source>K9530_PeopleCounting</source>
         <translation>People Counting</translation>
     </message>
+    <message>
+        <source>PeopleCounting</source>
+        <translation>People Counting</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K9512_PeopleCounting_StatisticsType</source>
+        <translation>Statistics by</translation>
+    </message>
+    <message>
+        <source>K9514_PeopleCounting_byCamera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>K9513_PeopleCounting_byDevice</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K9515_PeopleCounting_ReportType</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>K9521_PeopleCounting_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K9238_ANPR_Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>K3749_Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>K3750_Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>K3751_Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>K3752_Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>K3753_Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>K3754_Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>K3748_Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K9570_PeopleCounting_Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>K9516_PeopleCounting_Daily</source>
+        <translation>Daily</translation>
+    </message>
+    <message>
+        <source>K9517_PeopleCounting_Weekly</source>
+        <translation>Weekly</translation>
+    </message>
+    <message>
+        <source>K9518_PeopleCounting_Monthly</source>
+        <translation>Monthly</translation>
+    </message>
+    <message>
+        <source>K9519_PeopleCounting_Annual</source>
+        <translation>Annual</translation>
+    </message>
+    <message>
+        <source>K9520_PeopleCounting_Custom</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>K9522_PeopleCounting_OnePeriod</source>
+        <translation>One period</translation>
+    </message>
+    <message>
+        <source>K9523_PeopleCounting_MultiplePeriod</source>
+        <translation>Two periods</translation>
+    </message>
+    <message>
+        <source>K3723_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K9524_PeopleCounting_PeopleEnter</source>
+        <translation>Entered</translation>
+    </message>
+    <message>
+        <source>K9525_PeopleCounting_PeopleExit</source>
+        <translation>Exited</translation>
+    </message>
+    <message>
+        <source>K9528_PeopleCounting_most1channel</source>
+        <translation>Select at most %1 cameras</translation>
+    </message>
+    <message>
+        <source>K9529_PeopleCounting_samedevice</source>
+        <translation>Select cameras of one device</translation>
+    </message>
+    <message>
+        <source>K9569_PeopleCounting_Number</source>
+        <translation>People</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0649_PleaseSelectChannels</source>
+        <translation>Please select channels</translation>
+    </message>
+    <message>
+        <source>K10660_SearchFailed</source>
+        <translation>The search of %1 failed (%2).</translation>
+    </message>
+    <message>
+        <source>K10536_DeviceOffline</source>
+        <translation>The device of %1 is offline.</translation>
+    </message>
+    <message>
+        <source>K4503_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

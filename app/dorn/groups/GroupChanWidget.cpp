@@ -21,6 +21,7 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QSet>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
@@ -80,6 +81,9 @@ void RemoveUnsupportedGroupItems(IVMSDataGRP* group, int featureType)
     // may not view are not offered (opening one would be refused anyway).
     const bool byRight = INFRA::VMSPermWidget::CurrentUserType() != 0;
     QHash<unsigned, bool> keep;
+    // People counting is a feature of single channels: a device that does not count as a whole
+    // still serves the channels that tell ability 21 of themselves.
+    QHash<unsigned, QSet<int>> countingChannels;
     auto drop = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     for (int i = 0; i < group->GetVideoItemCount(); ++i) {
         IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
@@ -88,8 +92,19 @@ void RemoveUnsupportedGroupItems(IVMSDataGRP* group, int featureType)
             auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
             DornGetDev(Session(), devId, dev.Get());
             keep.insert(devId, dev->GetType() != IVMSDataDEV::Decoder && (ability < 0 || dev->IsSupport(ability)));
+            if (featureType == 33 && dev->GetType() != IVMSDataDEV::Decoder && !dev->IsSupport(ability)) {
+                auto chans = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+                DornGetVideoChnList(Session(), devId, chans.Get());
+                QSet<int>& own = countingChannels[devId];
+                for (IVMSData* d : chans->GetTable()) {
+                    auto* chn = VMSDataCast<IVMSDataCHN>(d);
+                    if (chn && chn->IsAbility(ability))
+                        own.insert(chn->GetChnIndex());
+                }
+            }
         }
-        if (!keep.value(devId) || (byRight && !HasRight(UA_MainView, item->GetID(), item->GetGroupId(), 0)))
+        const bool served = keep.value(devId) || countingChannels.value(devId).contains(item->GetChnIndex());
+        if (!served || (byRight && !HasRight(UA_MainView, item->GetID(), item->GetGroupId(), 0)))
             drop->Add(item);
     }
     group->DeleteItem(drop.Get());

@@ -23,7 +23,8 @@ class VMSTreeModel;
 
 // Removes from a group the video items whose device cannot serve a feature: every item of a
 // decoder (type 5), and for feature type 1 / 2 / 19 / 33 the items of devices without ability
-// 20 / 0 / 17 / 21. Each device is read once. Nothing for a null group.
+// 20 / 0 / 17 / 21; for 33 an item stays too when its channel tells ability 21 of itself. Each
+// device is read once. Nothing for a null group.
 void RemoveUnsupportedGroupItems(IVMSDataGRP* group, int featureType);
 
 // The group panel the live, smart, plate and tour pages embed: a filter line over a group tree

@@ -563,6 +563,7 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
                     chn->SetChnIndex(i + 1);
                     chn->SetChnName(w.channels[i].name);
                     chn->SetStreamURLs(w.channels[i].streams);
+                    chn->SetAbilities(w.channels[i].abilities);
                     chn->SetChnStatus(2);
                     created->Add(chn.Get());
                 }
@@ -597,13 +598,32 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
         }
         if (channelCount > next->GetChanNumber())
             next->SetChanNumber(channelCount);
-        // Channels follow their device's state.
+        // Channels follow their device's state, and take the abilities a login tells of them.
         const int status = a.type == Online ? 2 : 1;
         for (IVMSData* d : channels->GetTable()) {
             auto* chn = VMSDataCast<IVMSDataCHN>(d);
-            if (chn && chn->GetChnStatus() != status) {
-                bases.insert(qMakePair(chn->GetObjectID(), chn->GetID()), chn->ToJson());
+            if (!chn)
+                continue;
+            // What the channel was before the link's changes: the server applies only those.
+            QJsonObject base;
+            bool touched = false;
+            const auto touch = [&] {
+                if (!touched)
+                    base = chn->ToJson();
+                touched = true;
+            };
+            const int index = chn->GetChnIndex() - 1;
+            if (fresh && index >= 0 && index < a.login.device.channels.size() &&
+                chn->GetAbilities() != a.login.device.channels[index].abilities) {
+                touch();
+                chn->SetAbilities(a.login.device.channels[index].abilities);
+            }
+            if (chn->GetChnStatus() != status) {
+                touch();
                 chn->SetChnStatus(status);
+            }
+            if (touched) {
+                bases.insert(qMakePair(chn->GetObjectID(), chn->GetID()), base);
                 updates->Add(chn);
             }
         }

@@ -70,7 +70,13 @@ KelDeviceInfo VeskInfoFromJson(const QJsonObject& o)
     d.type = o.value(QLatin1String("type")).toInt();
     for (const QJsonValue& v : o.value(QLatin1String("channels")).toArray()) {
         const QJsonObject c = v.toObject();
-        d.channels.append({c.value(QLatin1String("name")).toString(), Texts(c.value(QLatin1String("streams")))});
+        KelDeviceInfo::Channel channel{c.value(QLatin1String("name")).toString(), Texts(c.value(QLatin1String("streams")))};
+        for (const QJsonValue& a : c.value(QLatin1String("abilities")).toArray()) {
+            const int n = a.toInt(-1);
+            if (n >= 0 && n < 64)
+                channel.abilities |= quint64(1) << n;
+        }
+        d.channels.append(channel);
     }
     d.alarmInputs = Texts(o.value(QLatin1String("alarmInputs")));
     d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));

@@ -97,6 +97,7 @@ struct KelDeviceInfo
     {
         QString name;
         QStringList streams;
+        quint64 abilities = 0; // bit n: the channel's own ability n (IVMSDataCHN::IsAbility)
     };
     QString name, address, protocol, mac, guid, cloudId, model, version;
     int port = 0, httpPort = 0, onvifPort = 0, type = 0;

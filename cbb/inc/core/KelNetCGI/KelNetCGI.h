@@ -1,7 +1,7 @@
 #pragma once
 
-// HTTP-CGI client of a device. One request per connection: create, one call, delete. Calls
-// block and answer 0 on success. HTTP on the device's HTTP port, digest or basic authentication;
+// HTTP-CGI client of a device: create a connection, make one or several calls in a row on it,
+// delete it. Calls block and answer 0 on success; one connection serves one thread at a time. HTTP on the device's HTTP port, digest or basic authentication;
 // time-outs are those of KelDeviceGetNetSettings (-2 on expiry). Credentials go only as the
 // device's challenge asks: Digest when it offers Digest, Basic only when Basic is all it offers;
 // a 401 with neither is answered with nothing and the call fails with -10. An answer ends where
@@ -212,3 +212,37 @@ int KelCGIGetDeviceSpecialInfo(KEL_CGI cgi, void* info);
 // -6 a bad request (no channel, a time that is not one, an end before the start).
 int KelCGIMediaSearch(KEL_CGI cgi, const KelCGIMediaSearchRequest* request, int flags,
                       const KelCGIMediaRecord** records, int* count);
+
+// --- People counting (KelNetCGIPeopleFlow.cpp). Records are little-endian.
+#pragma pack(push, 1)
+// What to count. Texts are ASCII, padded with zero bytes.
+struct PeopleFlowRequest
+{
+    char type[16];    // @0  "day", "week", "month", "year" or "custom"
+    uint32_t channel; // @16 the device's channel, 1-based
+    char time[32];    // @20 "yyyy-MM-ddt00:00:00z": the report's date; custom: its last day
+                      //     as "yyyy-MM-ddt23:59:59z"
+    char start[32];   // @52 custom: the first day as "yyyy-MM-ddt00:00:00z"; else zero bytes
+};
+struct PeopleFlowEntry
+{
+    uint32_t slot;   // @0  the device's slot word
+    int32_t entered; // @4  people who entered
+    int32_t exited;  // @8  people who left
+};
+struct PeopleFlowResult
+{
+    uint8_t reserved[16];           // @0
+    int32_t count;                  // @16 entries as the device tells them (may lie outside 0..32)
+    PeopleFlowEntry entries[32];    // @20 one per bucket of the report, in order
+};
+#pragma pack(pop)
+static_assert(sizeof(PeopleFlowRequest) == 84, "people flow request is 84 bytes");
+static_assert(sizeof(PeopleFlowEntry) == 12, "people flow entries are 12 bytes");
+static_assert(sizeof(PeopleFlowResult) == 404, "people flow result is 404 bytes");
+
+// The people who entered and left, per bucket of the report: hours of a day, Monday to Sunday,
+// the days of a month, the months of a year, or the days of a custom range. result is zeroed and
+// filled on success (at most 32 entries; count is the device's own); on failure it is left as it
+// was. -10 a channel that does not count, -6 a bad request.
+int KelCGIGetPeopleFlowCounting(KEL_CGI cgi, const PeopleFlowRequest* request, PeopleFlowResult* result);

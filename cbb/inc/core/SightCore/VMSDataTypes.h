@@ -344,6 +344,8 @@ public:
 
 // --- Channels (category 5) ------------------------------------------------------------------
 // ChnIndex counts from 1. ChnStatus: 1 offline, 2 online. Supports: bit 1 broadcast.
+// Abilities: bit n the channel's own ability n as its device tells it at login (21 people
+// counting).
 #define IVMSDataCHN_FIELDS(F)              \
     F(unsigned, DeviceId, "devid")         \
     F(int, ChnIndex, "chnidx")             \
@@ -351,7 +353,8 @@ public:
     F(int, ChnStatus, "status")            \
     F(QStringList, StreamURLs, "streams")  \
     F(unsigned, OutputId, "output")        \
-    F(int, Supports, "supports")
+    F(int, Supports, "supports")           \
+    F(quint64, Abilities, "abilities")
 
 class IVMSDataCHN : public IVMSData
 {
@@ -359,6 +362,7 @@ class IVMSDataCHN : public IVMSData
 public:
     QString GetStreamURL(int stream) const { return m_StreamURLs.value(stream); }
     bool IsSupport(int what) const { return what >= 0 && what < 32 && ((m_Supports >> what) & 1); }
+    bool IsAbility(int n) const { return n >= 0 && n < 64 && ((m_Abilities >> n) & 1); }
     unsigned GetRelateDataID(int objectType) const override
     {
         return objectType == VMSType::Device ? m_DeviceId : IVMSData::GetRelateDataID(objectType);
