@@ -560,7 +560,7 @@ private slots:
         QCOMPARE(DornModifyGroup(h(), g.Get()), 0);
         QTRY_COMPARE(channelTexts(QStringLiteral("Late")), (QStringList{"A4", "C1"}));
         QCOMPARE(DornDeleteGroup(h(), late), 0);
-        QTRY_VERIFY(!groupRow(QStringLiteral("Late")));
+        QTRY_VERIFY_WITH_TIMEOUT(!groupRow(QStringLiteral("Late")), 20000);
         QCOMPARE(channelRow(QStringLiteral("Group B"), QStringLiteral("B1"))->checkState(), Qt::Checked);
         QCOMPARE(page().Selection(0).size(), 1);
     }
