@@ -375,8 +375,21 @@ void PagePeopleCounting::UpdateGroupTree(int kind, IVMSDataGRP* group, IVMSData*
     if (!copy)
         return;
     RemoveUnsupportedGroupItems(copy.Get(), 33);
+    // A group the tree shows already (read when the tree was filled after it was made) is
+    // taken as changed, so that it never shows twice.
+    QStandardItem* shown = nullptr;
+    for (int r = 0; r < m_tree->itemModel()->rowCount() && !shown; ++r) {
+        IVMSData* bound = m_tree->getItemData(m_tree->itemModel()->item(r));
+        if (bound && bound->GetObjectID() == group->GetObjectID() && bound->GetID() == group->GetID())
+            shown = m_tree->itemModel()->item(r);
+    }
     m_syncing = true;
-    if (kind == 0) {
+    if (kind == 0 && shown) {
+        m_tree->setItemData(shown, copy.Get());
+        shown->setCheckable(true);
+        for (int c = 0; c < shown->rowCount(); ++c)
+            shown->child(c)->setCheckable(true);
+    } else if (kind == 0) {
         if (QStandardItem* row = m_tree->addItem(copy.Get())) {
             row->setCheckable(true);
             row->setCheckState(Qt::Unchecked);

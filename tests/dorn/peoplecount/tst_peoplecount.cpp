@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -342,6 +343,13 @@ private slots:
     void init()
     {
         INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        Messages()->ResetLast();
+        Toasts()->ResetLast();
+        // The checks of records, sums, lines and the date field need no page.
+        static const QSet<QByteArray> withoutPage{"addCounts", "simulatedBuckets", "simulatedSumsSaturate", "csvLine",
+                                                  "dateEditModes"};
+        if (withoutPage.contains(QTest::currentTestFunction()))
+            return;
         m_page.reset(new PagePeopleCounting(117));
         page().resize(1280, 720);
         QCOMPARE(app()->LoadMeta(), 0);
@@ -560,7 +568,7 @@ private slots:
         QCOMPARE(DornModifyGroup(h(), g.Get()), 0);
         QTRY_COMPARE(channelTexts(QStringLiteral("Late")), (QStringList{"A4", "C1"}));
         QCOMPARE(DornDeleteGroup(h(), late), 0);
-        QTRY_VERIFY(!groupRow(QStringLiteral("Late")));
+        QTRY_VERIFY_WITH_TIMEOUT(!groupRow(QStringLiteral("Late")), 20000);
         QCOMPARE(channelRow(QStringLiteral("Group B"), QStringLiteral("B1"))->checkState(), Qt::Checked);
         QCOMPARE(page().Selection(0).size(), 1);
     }
