@@ -4,6 +4,7 @@
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataView.h>
+#include <SightCore/VMSDataCloud.h>
 #include <PellEvent/PellEvent.h>
 
 #include <QHash>
@@ -34,6 +35,9 @@ struct Factory
         Add<IVMSDataPreviewScreen>();
         Add<IVMSEvent>();
         Add<VMSCloudConfig>();
+        Add<IVMSDataCloud>();
+        Add<IVMSCloudChange>();
+        Add<IVMSDataCloudDev>();
         Add<IVMSList>();
         Add<IVMSArray>();
         Add<IVMSDataGRP>();

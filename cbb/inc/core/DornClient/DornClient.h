@@ -392,6 +392,11 @@ int DornDeleteGroup(DORN_HANDLE h, unsigned groupId);
 // ids not stored are skipped). The default group is never deleted. BadArgument when the type is
 // not of the category.
 int DornDeleteDataBatch(DORN_HANDLE h, int category, int objectType, const QVector<unsigned>& ids);
+// The change record (3587) of a cloud account: replaces the stored record of its account id, or
+// stores it as the first; the change notice carries the old record. BadArgument without a record
+// or an account id. The record's password is stored sealed.
+class IVMSCloudChange;
+int DornUpdateCloundAccont(DORN_HANDLE h, IVMSCloudChange* change);
 // One alarm input (1282) / map binder (3074) copied into a caller-made object: 0, NotFound.
 int DornGetPort(DORN_HANDLE h, unsigned portId, IVMSDataPORT* out);
 int DornGetEMapBinder(DORN_HANDLE h, unsigned binderId, IVMSDataEMAPBinder* out);

@@ -1,0 +1,464 @@
+#include "cloud/DevSimCloud.h"
+
+#include <KelBase/KelCrypto.h>
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+namespace {
+
+constexpr int HashIterations = 20000;
+constexpr int MaxRequestBytes = 64 * 1024;
+
+struct Account
+{
+    QByteArray salt;
+    QByteArray hash;
+    int failures = 0;
+    qint64 lockedUntil = 0; // platform clock, seconds
+    int generation = 0;     // raised by a new password: older tokens end
+};
+
+struct Token
+{
+    int platform = 0;
+    QString user;
+    int generation = 0;
+    qint64 expires = 0;
+};
+
+QByteArray HashOf(const QString& password, const QByteArray& salt)
+{
+    return KelPBKDF2(password.toUtf8(), salt, HashIterations, 32);
+}
+
+QString AccountKey(int platform, const QString& user)
+{
+    return QString::number(platform) + QLatin1Char('/') + user;
+}
+
+} // namespace
+
+struct DevSimCloud::State
+{
+    DevSimCloudOptions options;
+    mutable QMutex mutex;
+    QHash<QString, Account> accounts; // AccountKey -> account
+    QHash<QByteArray, Token> tokens;
+    QList<QPair<int, Device>> devices;
+    qint64 clockOffset = 0;
+    int logins[3] = {0, 0, 0};
+
+    QThread thread;
+    QObject* context = nullptr; // lives on the thread; parent of the servers
+    QTcpServer* servers[3] = {nullptr, nullptr, nullptr};
+    QSslCertificate certificate;
+    QSslKey key;
+
+    qint64 Now() const { return QDateTime::currentSecsSinceEpoch() + clockOffset; }
+
+    QJsonObject Handle(int platform, const QString& op, const QJsonObject& in);
+    QByteArray Serve(int platform, const QByteArray& method, const QByteArray& path, const QByteArray& body,
+                     QByteArray* contentType, int* status);
+    const Token* Session(const QJsonObject& in, QJsonObject* out);
+};
+
+namespace {
+
+// One HTTPS server of a platform type. Answers one request per connection.
+class CloudServer : public QTcpServer
+{
+public:
+    CloudServer(DevSimCloud::State* state, int platform, QObject* parent)
+        : QTcpServer(parent), m_state(state), m_platform(platform)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr fd) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_state->certificate);
+        socket->setPrivateKey(m_state->key);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket, buffer] { OnData(socket, *buffer); });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), socket,
+                [socket](const QList<QSslError>&) { socket->abort(); });
+        socket->startServerEncryption();
+    }
+
+private:
+    void OnData(QSslSocket* socket, QByteArray& buffer)
+    {
+        buffer += socket->readAll();
+        if (buffer.size() > MaxRequestBytes) {
+            socket->abort();
+            return;
+        }
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        int length = 0;
+        for (const QByteArray& line : lines) {
+            const int colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+                length = line.mid(colon + 1).trimmed().toInt();
+        }
+        if (length < 0 || length > MaxRequestBytes) {
+            socket->abort();
+            return;
+        }
+        if (buffer.size() < end + 4 + length)
+            return;
+        const QByteArray body = buffer.mid(end + 4, length);
+        buffer.clear();
+        QByteArray type = "application/json";
+        int status = 200;
+        const QByteArray answer =
+            m_state->Serve(m_platform, first.value(0), first.value(1), body, &type, &status);
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
+                           "\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(answer.size()) +
+                           "\r\nConnection: close\r\n\r\n" + answer;
+        socket->write(reply);
+        socket->disconnectFromHost();
+    }
+
+    DevSimCloud::State* m_state;
+    int m_platform;
+};
+
+const char RegisterPage[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Register</title></head><body>"
+    "<h1>Register a cloud account</h1><form method=\"post\" action=\"/register\">"
+    "<p><label>User name <input name=\"user\"></label></p>"
+    "<p><label>Password <input name=\"password\" type=\"password\"></label></p>"
+    "<p><button type=\"submit\">Register</button></p></form></body></html>";
+
+} // namespace
+
+QByteArray DevSimCloud::State::Serve(int platform, const QByteArray& method, const QByteArray& path,
+                                     const QByteArray& body, QByteArray* contentType, int* status)
+{
+    if (path == "/register" || path == "/") {
+        *contentType = "text/html; charset=utf-8";
+        if (method == "POST") {
+            const QUrlQuery form(QString::fromUtf8(body));
+            const QString user = form.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
+            const QString password = form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
+            bool added = false;
+            {
+                QMutexLocker lock(&mutex);
+                const QString key = AccountKey(platform, user);
+                if (!user.trimmed().isEmpty() && !password.isEmpty() && !accounts.contains(key)) {
+                    Account a;
+                    a.salt = KelRandomBytes(16);
+                    a.hash = HashOf(password, a.salt);
+                    accounts.insert(key, a);
+                    added = true;
+                }
+            }
+            return added ? QByteArray("<!DOCTYPE html><html><body><p>Registered.</p></body></html>")
+                         : QByteArray("<!DOCTYPE html><html><body><p>Not registered: the name is empty, "
+                                      "taken or the password is empty.</p></body></html>");
+        }
+        return QByteArray(RegisterPage);
+    }
+    const QByteArray prefix = "/api/";
+    if (method != "POST" || !path.startsWith(prefix)) {
+        *status = 404;
+        return QByteArray("{\"code\":-6}");
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    QJsonObject out;
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        out.insert(QStringLiteral("code"), DevSimCloudCode::BadRequest);
+    else
+        out = Handle(platform, QString::fromLatin1(path.mid(prefix.size())), doc.object());
+    return QJsonDocument(out).toJson(QJsonDocument::Compact);
+}
+
+const Token* DevSimCloud::State::Session(const QJsonObject& in, QJsonObject* out)
+{
+    const auto it = tokens.constFind(in.value(QStringLiteral("token")).toString().toLatin1());
+    if (it == tokens.constEnd() || it->expires <= Now()) {
+        out->insert(QStringLiteral("code"), DevSimCloudCode::TokenInvalid);
+        return nullptr;
+    }
+    const auto account = accounts.constFind(AccountKey(it->platform, it->user));
+    if (account == accounts.constEnd() || account->generation != it->generation) {
+        out->insert(QStringLiteral("code"), DevSimCloudCode::TokenInvalid);
+        return nullptr;
+    }
+    return &*it;
+}
+
+QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJsonObject& in)
+{
+    QMutexLocker lock(&mutex);
+    QJsonObject out;
+    out.insert(QStringLiteral("code"), DevSimCloudCode::Ok);
+    if (op == QLatin1String("login")) {
+        ++logins[platform];
+        const QString user = in.value(QStringLiteral("user")).toString();
+        const QString password = in.value(QStringLiteral("password")).toString();
+        const auto it = accounts.find(AccountKey(platform, user));
+        if (it == accounts.end()) {
+            out.insert(QStringLiteral("code"), DevSimCloudCode::UnknownUser);
+            return out;
+        }
+        Account& a = *it;
+        const qint64 now = Now();
+        if (a.lockedUntil > now) {
+            out.insert(QStringLiteral("code"), DevSimCloudCode::Locked);
+            out.insert(QStringLiteral("wait"), int(a.lockedUntil - now));
+            return out;
+        }
+        if (a.lockedUntil != 0) {
+            a.lockedUntil = 0;
+            a.failures = 0;
+        }
+        if (HashOf(password, a.salt) != a.hash) {
+            ++a.failures;
+            if (a.failures >= options.maxTries) {
+                a.lockedUntil = now + options.lockSeconds;
+                out.insert(QStringLiteral("code"), DevSimCloudCode::Locked);
+                out.insert(QStringLiteral("wait"), options.lockSeconds);
+            } else {
+                out.insert(QStringLiteral("code"), DevSimCloudCode::WrongPassword);
+                out.insert(QStringLiteral("tries"), options.maxTries - a.failures);
+            }
+            return out;
+        }
+        a.failures = 0;
+        const QByteArray token = KelRandomBytes(24).toHex();
+        tokens.insert(token, Token{platform, user, a.generation, now + options.tokenLifetimeSeconds});
+        out.insert(QStringLiteral("token"), QString::fromLatin1(token));
+        out.insert(QStringLiteral("lifetime"), options.tokenLifetimeSeconds);
+        return out;
+    }
+    const Token* session = Session(in, &out);
+    if (!session)
+        return out;
+    if (op == QLatin1String("logout")) {
+        tokens.remove(in.value(QStringLiteral("token")).toString().toLatin1());
+    } else if (op == QLatin1String("devices")) {
+        QJsonArray list;
+        for (const auto& entry : devices) {
+            if (entry.first != session->platform || entry.second.owner != session->user)
+                continue;
+            QJsonObject d;
+            d.insert(QStringLiteral("cloudid"), entry.second.cloudId);
+            d.insert(QStringLiteral("name"), entry.second.name);
+            d.insert(QStringLiteral("memo"), entry.second.memo);
+            d.insert(QStringLiteral("owner"), entry.second.owner);
+            d.insert(QStringLiteral("online"), entry.second.online);
+            d.insert(QStringLiteral("state"), 0);
+            list.append(d);
+        }
+        out.insert(QStringLiteral("devices"), list);
+    } else if (op == QLatin1String("password")) {
+        Account& a = accounts[AccountKey(session->platform, session->user)];
+        const QString next = in.value(QStringLiteral("new")).toString();
+        if (HashOf(in.value(QStringLiteral("password")).toString(), a.salt) != a.hash || next.isEmpty()) {
+            out.insert(QStringLiteral("code"), DevSimCloudCode::WrongPassword);
+            return out;
+        }
+        a.salt = KelRandomBytes(16);
+        a.hash = HashOf(next, a.salt);
+        ++a.generation;
+    } else {
+        out.insert(QStringLiteral("code"), DevSimCloudCode::BadRequest);
+    }
+    return out;
+}
+
+DevSimCloud::DevSimCloud(const DevSimCloudOptions& options) : m_state(new State)
+{
+    m_state->options = options;
+    QByteArray cert = options.certificatePem, key = options.keyPem;
+    if (cert.isEmpty() || key.isEmpty())
+        MakeCertificate(&cert, &key);
+    m_state->certificate = QSslCertificate(cert, QSsl::Pem);
+    m_state->key = QSslKey(key, QSsl::Rsa, QSsl::Pem);
+    m_state->context = new QObject();
+    m_state->context->moveToThread(&m_state->thread);
+    m_state->thread.setObjectName(QStringLiteral("DevSimCloud"));
+    m_state->thread.start();
+}
+
+DevSimCloud::~DevSimCloud()
+{
+    QObject* context = m_state->context;
+    QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
+    m_state->thread.quit();
+    m_state->thread.wait();
+}
+
+bool DevSimCloud::Start(quint16 port1, quint16 port2)
+{
+    bool ok = false;
+    State* s = m_state.get();
+    QMetaObject::invokeMethod(
+        s->context,
+        [s, port1, port2, &ok] {
+            ok = true;
+            const quint16 ports[3] = {0, port1, port2};
+            for (int platform : {1, 2}) {
+                if (!s->servers[platform])
+                    s->servers[platform] = new CloudServer(s, platform, s->context);
+                if (!s->servers[platform]->isListening() &&
+                    !s->servers[platform]->listen(QHostAddress::LocalHost, ports[platform]))
+                    ok = false;
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    return ok;
+}
+
+quint16 DevSimCloud::Port(int platformType) const
+{
+    if (platformType != 1 && platformType != 2)
+        return 0;
+    quint16 port = 0;
+    State* s = m_state.get();
+    QMetaObject::invokeMethod(
+        s->context, [s, platformType, &port] { port = s->servers[platformType] ? s->servers[platformType]->serverPort() : 0; },
+        Qt::BlockingQueuedConnection);
+    return port;
+}
+
+QByteArray DevSimCloud::CertificatePem() const
+{
+    return m_state->certificate.toPem();
+}
+
+bool DevSimCloud::AddAccount(int platformType, const QString& user, const QString& password)
+{
+    if (user.trimmed().isEmpty() || password.isEmpty())
+        return false;
+    QMutexLocker lock(&m_state->mutex);
+    const QString key = AccountKey(platformType, user);
+    if (m_state->accounts.contains(key))
+        return false;
+    Account a;
+    a.salt = KelRandomBytes(16);
+    a.hash = HashOf(password, a.salt);
+    m_state->accounts.insert(key, a);
+    return true;
+}
+
+bool DevSimCloud::SetPassword(int platformType, const QString& user, const QString& password)
+{
+    if (password.isEmpty())
+        return false;
+    QMutexLocker lock(&m_state->mutex);
+    const auto it = m_state->accounts.find(AccountKey(platformType, user));
+    if (it == m_state->accounts.end())
+        return false;
+    it->salt = KelRandomBytes(16);
+    it->hash = HashOf(password, it->salt);
+    ++it->generation;
+    return true;
+}
+
+QByteArray DevSimCloud::StoredRecord(int platformType, const QString& user) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    const auto it = m_state->accounts.constFind(AccountKey(platformType, user));
+    if (it == m_state->accounts.constEnd())
+        return QByteArray();
+    return user.toUtf8() + ' ' + it->salt.toHex() + ' ' + it->hash.toHex() + ' ' + QByteArray::number(it->failures);
+}
+
+void DevSimCloud::AddDevice(int platformType, const Device& device)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->devices.append(qMakePair(platformType, device));
+}
+
+void DevSimCloud::SetDeviceOnline(const QString& cloudId, bool online)
+{
+    QMutexLocker lock(&m_state->mutex);
+    for (auto& entry : m_state->devices) {
+        if (entry.second.cloudId == cloudId)
+            entry.second.online = online;
+    }
+}
+
+void DevSimCloud::AdvanceClock(int seconds)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->clockOffset += seconds;
+}
+
+int DevSimCloud::LoginCount(int platformType) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return platformType == 1 || platformType == 2 ? m_state->logins[platformType] : 0;
+}
+
+bool DevSimCloud::MakeCertificate(QByteArray* certificatePem, QByteArray* keyPem)
+{
+    EVP_PKEY* pkey = EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048));
+    if (!pkey)
+        return false;
+    X509* x509 = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
+    X509_gmtime_adj(X509_getm_notBefore(x509), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(x509), 3600L * 24 * 365);
+    X509_set_pubkey(x509, pkey);
+    X509_NAME* name = X509_get_subject_name(x509);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
+    X509_set_issuer_name(x509, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, x509, x509, nullptr, nullptr, 0);
+    for (const auto& ext : {std::make_pair(NID_subject_alt_name, "IP:127.0.0.1"),
+                            std::make_pair(NID_basic_constraints, "critical,CA:TRUE")}) {
+        if (X509_EXTENSION* e = X509V3_EXT_conf_nid(nullptr, &ctx, ext.first, ext.second)) {
+            X509_add_ext(x509, e, -1);
+            X509_EXTENSION_free(e);
+        }
+    }
+    X509_sign(x509, pkey, EVP_sha256());
+    BIO* certBio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(certBio, x509);
+    BIO* keyBio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(keyBio, pkey, nullptr, nullptr, 0, nullptr, nullptr);
+    char* data = nullptr;
+    long len = BIO_get_mem_data(certBio, &data);
+    *certificatePem = QByteArray(data, int(len));
+    len = BIO_get_mem_data(keyBio, &data);
+    *keyPem = QByteArray(data, int(len));
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    X509_free(x509);
+    EVP_PKEY_free(pkey);
+    return !certificatePem->isEmpty() && !keyPem->isEmpty();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// A loopback stand-in of the cloud platforms: one HTTPS server per platform type (1 serves the
+// "um" cloud ids, 2 the accounts and their devices), JSON requests, its own certificate. It runs
+// on a thread of its own, so callers may block on it from any thread, also the one that made it.
+//
+// Protocol: POST /api/<operation> with a JSON object, answer a JSON object with "code" (0 ok).
+//   login    {user, password}       -> {token, lifetime}; -30 unknown user, -29 {tries} wrong
+//                                        password, -32 {wait} locked (seconds left)
+//   devices  {token}                -> {devices: [{cloudid, name, online, owner, memo, state}]}
+//   logout   {token}
+//   password {token, password, new} -> a new password ends every token of the account
+// A request with a token that has expired or was ended answers -33. GET /register serves a page
+// that registers a new account (POST /register, form fields user and password).
+//
+// Passwords are kept only as salted PBKDF2 hashes. Tokens expire after the lifetime; the clock of
+// the platform can be moved (tests, the simulator's runtime command) to let them or a lock run out.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace DevSimCloudCode {
+enum : int { Ok = 0, Failed = -1, BadRequest = -6, WrongPassword = -29, UnknownUser = -30, Locked = -32,
+             TokenInvalid = -33 };
+}
+
+struct DevSimCloudOptions
+{
+    QByteArray certificatePem; // the server's certificate; empty: the platform makes its own
+    QByteArray keyPem;
+    int tokenLifetimeSeconds = 3600;
+    int maxTries = 5;      // wrong passwords in a row before the lock; the last answers Locked
+    int lockSeconds = 300;
+};
+
+class DevSimCloud
+{
+public:
+    explicit DevSimCloud(const DevSimCloudOptions& options = DevSimCloudOptions());
+    ~DevSimCloud();
+    DevSimCloud(const DevSimCloud&) = delete;
+    DevSimCloud& operator=(const DevSimCloud&) = delete;
+
+    // Listens on 127.0.0.1 for platform type 1 and 2 (port 0: any free port; the ports are read
+    // back with Port). False when a port cannot be bound.
+    bool Start(quint16 port1, quint16 port2);
+    quint16 Port(int platformType) const;
+    // The certificate in PEM (for the clients' CA file).
+    QByteArray CertificatePem() const;
+
+    // Accounts of a platform type; a name is unique per platform. False for an empty name or
+    // password, or a name already there.
+    bool AddAccount(int platformType, const QString& user, const QString& password);
+    // A new password; ends every token of the account.
+    bool SetPassword(int platformType, const QString& user, const QString& password);
+    // The stored record of an account as text (for tests: it must not hold the password).
+    QByteArray StoredRecord(int platformType, const QString& user) const;
+
+    struct Device
+    {
+        QString cloudId;
+        QString name;
+        QString owner; // user name of the account it is bound to
+        QString memo;
+        bool online = false;
+    };
+    void AddDevice(int platformType, const Device& device);
+    void SetDeviceOnline(const QString& cloudId, bool online);
+
+    // Moves the platform's clock forward (tokens and locks run out by it).
+    void AdvanceClock(int seconds);
+    // Logins answered so far (also the failed ones), per platform type.
+    int LoginCount(int platformType) const;
+
+    // A self-signed certificate for 127.0.0.1 with its key, both PEM.
+    static bool MakeCertificate(QByteArray* certificatePem, QByteArray* keyPem);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+};
