@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QStringList>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -461,4 +462,57 @@ bool DevSimCloud::MakeCertificate(QByteArray* certificatePem, QByteArray* keyPem
     X509_free(x509);
     EVP_PKEY_free(pkey);
     return !certificatePem->isEmpty() && !keyPem->isEmpty();
+}
+
+DevSimCloudOptions DevSimCloud::OptionsFromWorld(const QJsonObject& section)
+{
+    DevSimCloudOptions options;
+    options.tokenLifetimeSeconds = qMax(1, section.value(QStringLiteral("tokenLifetime")).toInt(options.tokenLifetimeSeconds));
+    options.maxTries = qMax(1, section.value(QStringLiteral("maxTries")).toInt(options.maxTries));
+    options.lockSeconds = qMax(1, section.value(QStringLiteral("lockSeconds")).toInt(options.lockSeconds));
+    return options;
+}
+
+void DevSimCloud::LoadWorld(const QJsonObject& section, const QStringList& onlineIds, QStringList* errors)
+{
+    for (const QJsonValue& v : section.value(QStringLiteral("accounts")).toArray()) {
+        const QJsonObject a = v.toObject();
+        const QString user = a.value(QStringLiteral("user")).toString();
+        if (!AddAccount(a.value(QStringLiteral("platform")).toInt(2), user, a.value(QStringLiteral("password")).toString()))
+            errors->append(QStringLiteral("cloud account \"%1\" not taken (empty or repeated)").arg(user));
+    }
+    for (const QJsonValue& v : section.value(QStringLiteral("devices")).toArray()) {
+        const QJsonObject d = v.toObject();
+        Device device;
+        device.cloudId = d.value(QStringLiteral("cloudId")).toString().trimmed();
+        device.name = d.value(QStringLiteral("name")).toString(device.cloudId);
+        device.owner = d.value(QStringLiteral("owner")).toString();
+        device.memo = d.value(QStringLiteral("memo")).toString();
+        device.online = d.value(QStringLiteral("online")).toBool(onlineIds.contains(device.cloudId, Qt::CaseInsensitive));
+        if (device.cloudId.isEmpty()) {
+            errors->append(QStringLiteral("cloud device without a cloud id"));
+            continue;
+        }
+        const int platform = d.value(QStringLiteral("platform")).toInt(
+            device.cloudId.startsWith(QLatin1String("um"), Qt::CaseInsensitive) ? 1 : 2);
+        AddDevice(platform, device);
+    }
+}
+
+QString DevSimCloud::Command(const QString& line)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() == 3 && words[1] == QLatin1String("clock")) {
+        bool ok = false;
+        const int seconds = words[2].toInt(&ok);
+        if (!ok || seconds < 0)
+            return QStringLiteral("error: cloud clock <seconds forward>");
+        AdvanceClock(seconds);
+        return QStringLiteral("ok");
+    }
+    if (words.size() == 4 && words[1] == QLatin1String("online")) {
+        SetDeviceOnline(words[2], words[3] == QLatin1String("1"));
+        return QStringLiteral("ok");
+    }
+    return QStringLiteral("error: cloud clock <seconds> | cloud online <cloud id> 0|1");
 }

@@ -36,6 +36,8 @@ struct DevSimCloudOptions
     int lockSeconds = 300;
 };
 
+class QJsonObject;
+
 class DevSimCloud
 {
 public:
@@ -74,6 +76,15 @@ public:
     void AdvanceClock(int seconds);
     // Logins answered so far (also the failed ones), per platform type.
     int LoginCount(int platformType) const;
+
+    // Options of a world file's "cloud" section: tokenLifetime, maxTries, lockSeconds.
+    static DevSimCloudOptions OptionsFromWorld(const QJsonObject& section);
+    // Adds the section's accounts ({platform, user, password}) and devices ({platform, cloudId,
+    // name, owner, memo, online}); onlineIds: cloud ids the world serves, online unless the entry
+    // says otherwise. An entry that cannot be taken is named in errors.
+    void LoadWorld(const QJsonObject& section, const QStringList& onlineIds, QStringList* errors);
+    // A runtime command ("cloud clock <seconds>", "cloud online <cloud id> 0|1"); the answer line.
+    QString Command(const QString& line);
 
     // A self-signed certificate for 127.0.0.1 with its key, both PEM.
     static bool MakeCertificate(QByteArray* certificatePem, QByteArray* keyPem);

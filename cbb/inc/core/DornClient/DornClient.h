@@ -110,7 +110,7 @@ int DornSetLoginLockout(int maxFailures, int lockSeconds);
 // defaults. Process-wide, in the process that opens the store: SightServer hands in the suite's
 // settings before its server starts (a client of that server changes nothing there); a
 // process opening a store file in-process, before it opens it. Until then:
-// 127.0.0.1 port 7100 (type 1) and 7200 (type 2), scheme "http", no account. No password has a
+// 127.0.0.1 port 7100 (type 1) and 7200 (type 2), scheme "https", no account. No password has a
 // default; one is set on the stored configuration, where it is kept sealed.
 struct DornCloudDefaults
 {

@@ -68,6 +68,8 @@ public:
     // devices and whose store gets the cloud configurations at its first start, applies both
     // before its server starts.
     void ApplyDeviceOptions() const;
+    // Also hands the cloud account services "Cloud/CaFile" (the certificates the platforms are
+    // verified against; relative to the program folder) and "Cloud/TimeoutMs".
     void ApplyCloudDefaults() const;
 
     // The account put on the stream addresses of cloud devices previewed in the item editor and
@@ -89,6 +91,8 @@ private:
     QString m_language;
     QString m_deviceWorld;
     CloudPlatform m_cloud[2];
+    QString m_cloudCaFile;
+    int m_cloudTimeoutMs = 0;
     QString m_cloudPreviewUser;
     QString m_cloudPreviewPassword;
     QVariantMap m_deviceOptions;
