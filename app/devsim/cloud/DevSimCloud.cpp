@@ -63,8 +63,10 @@ struct DevSimCloud::State
     QHash<QString, Account> accounts; // AccountKey -> account
     QHash<QByteArray, Token> tokens;
     QList<QPair<int, Device>> devices;
+    QList<QPair<int, Share>> shares;
     qint64 clockOffset = 0;
     int logins[3] = {0, 0, 0};
+    QHash<QString, int> requests;
 
     QThread thread;
     QObject* context = nullptr; // lives on the thread; parent of the servers
@@ -221,6 +223,7 @@ const Token* DevSimCloud::State::Session(const QJsonObject& in, QJsonObject* out
 QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJsonObject& in)
 {
     QMutexLocker lock(&mutex);
+    ++requests[op];
     QJsonObject out;
     out.insert(QStringLiteral("code"), DevSimCloudCode::Ok);
     if (op == QLatin1String("login")) {
@@ -281,7 +284,68 @@ QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJ
             d.insert(QStringLiteral("state"), 0);
             list.append(d);
         }
+        for (const auto& entry : shares) {
+            const Share& share = entry.second;
+            if (entry.first != session->platform || share.receiver != session->user || share.state == 2)
+                continue;
+            for (const auto& dev : devices) {
+                if (dev.first != session->platform || dev.second.cloudId != share.cloudId)
+                    continue;
+                QJsonObject d;
+                d.insert(QStringLiteral("cloudid"), dev.second.cloudId);
+                d.insert(QStringLiteral("name"), dev.second.name);
+                d.insert(QStringLiteral("owner"), dev.second.owner);
+                d.insert(QStringLiteral("online"), dev.second.online);
+                d.insert(QStringLiteral("state"), share.state == 1 ? 2 : 1);
+                list.append(d);
+                break;
+            }
+        }
         out.insert(QStringLiteral("devices"), list);
+    } else if (op == QLatin1String("deviceinfo") || op == QLatin1String("channels")) {
+        const QString cloudId = in.value(QStringLiteral("cloudid")).toString();
+        const Device* device = nullptr;
+        for (const auto& dev : devices) {
+            if (dev.first == session->platform && dev.second.cloudId == cloudId)
+                device = &dev.second;
+        }
+        const Share* share = nullptr;
+        for (const auto& entry : shares) {
+            if (entry.first == session->platform && entry.second.cloudId == cloudId &&
+                entry.second.receiver == session->user && entry.second.state != 2)
+                share = &entry.second;
+        }
+        if (!device || (device->owner != session->user && !share)) {
+            out.insert(QStringLiteral("code"), DevSimCloudCode::NoSuchDevice);
+            return out;
+        }
+        if (op == QLatin1String("channels")) {
+            QJsonArray list;
+            if (share && share->kind == 1) {
+                for (const ShareChannel& c : share->channels) {
+                    list.append(QJsonObject{{QStringLiteral("channel"), c.channel},
+                                            {QStringLiteral("name"), QStringLiteral("%1-%2").arg(device->name).arg(c.channel)},
+                                            {QStringLiteral("rights"), c.rights},
+                                            {QStringLiteral("weekdays"), c.weekdays},
+                                            {QStringLiteral("periods"), c.periods}});
+                }
+            }
+            out.insert(QStringLiteral("channels"), list);
+            return out;
+        }
+        out.insert(QStringLiteral("cloudid"), device->cloudId);
+        out.insert(QStringLiteral("name"), device->name);
+        out.insert(QStringLiteral("owner"), device->owner);
+        out.insert(QStringLiteral("memo"), device->memo);
+        out.insert(QStringLiteral("online"), device->online);
+        out.insert(QStringLiteral("state"), share ? (share->state == 1 ? 2 : 1) : 0);
+        if (share) {
+            out.insert(QStringLiteral("kind"), share->kind);
+            out.insert(QStringLiteral("giver"), share->giver);
+            out.insert(QStringLiteral("rights"), share->rights);
+            out.insert(QStringLiteral("weekdays"), share->weekdays);
+            out.insert(QStringLiteral("periods"), share->periods);
+        }
     } else if (op == QLatin1String("password")) {
         Account& a = accounts[AccountKey(session->platform, session->user)];
         const QString next = in.value(QStringLiteral("new")).toString();
@@ -402,6 +466,12 @@ void DevSimCloud::AddDevice(int platformType, const Device& device)
     m_state->devices.append(qMakePair(platformType, device));
 }
 
+void DevSimCloud::AddShare(int platformType, const Share& share)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->shares.append(qMakePair(platformType, share));
+}
+
 void DevSimCloud::SetDeviceOnline(const QString& cloudId, bool online)
 {
     QMutexLocker lock(&m_state->mutex);
@@ -409,6 +479,12 @@ void DevSimCloud::SetDeviceOnline(const QString& cloudId, bool online)
         if (entry.second.cloudId == cloudId)
             entry.second.online = online;
     }
+}
+
+int DevSimCloud::RequestCount(const QString& operation) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->requests.value(operation);
 }
 
 void DevSimCloud::AdvanceClock(int seconds)

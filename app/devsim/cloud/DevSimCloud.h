@@ -10,6 +10,12 @@
 //   devices  {token}                -> {devices: [{cloudid, name, online, owner, memo, state}]}
 //   logout   {token}
 //   password {token, password, new} -> a new password ends every token of the account
+//   deviceinfo {token, cloudid}     -> {cloudid, name, owner, online, state, kind, giver, rights,
+//                                        weekdays, periods}; -11 neither the account's device
+//                                        nor shared with it
+//   channels {token, cloudid}       -> {channels: [{channel, name, rights, weekdays, periods}]}
+// The devices list holds the account's own devices (state 0) and those shared with it: offered
+// (state 1) and accepted (state 2). Share data go only to the giver and the receiver.
 // A request with a token that has expired or was ended answers -33. GET /register serves a page
 // that registers a new account (POST /register, form fields user and password).
 //
@@ -23,7 +29,7 @@
 #include <memory>
 
 namespace DevSimCloudCode {
-enum : int { Ok = 0, Failed = -1, BadRequest = -6, WrongPassword = -29, UnknownUser = -30, Locked = -32,
+enum : int { Ok = 0, Failed = -1, BadRequest = -6, NoSuchDevice = -11, WrongPassword = -29, UnknownUser = -30, Locked = -32,
              TokenInvalid = -33 };
 }
 
@@ -72,10 +78,29 @@ public:
     void AddDevice(int platformType, const Device& device);
     void SetDeviceOnline(const QString& cloudId, bool online);
 
+    // A share of a device (kind 0) or of single channels (kind 1) from the giver to the
+    // receiver; texts as the share dialogs write them. State 0 offered, 1 accepted, 2 rejected.
+    struct ShareChannel
+    {
+        int channel = 0;
+        QString rights, weekdays, periods;
+    };
+    struct Share
+    {
+        QString cloudId, giver, receiver;
+        int kind = 0;
+        int state = 0;
+        QString rights, weekdays, periods;
+        QList<ShareChannel> channels;
+    };
+    void AddShare(int platformType, const Share& share);
+
     // Moves the platform's clock forward (tokens and locks run out by it).
     void AdvanceClock(int seconds);
     // Logins answered so far (also the failed ones), per platform type.
     int LoginCount(int platformType) const;
+    // Requests of an operation ("channels", ...) answered so far, all platforms.
+    int RequestCount(const QString& operation) const;
 
     // Options of a world file's "cloud" section: tokenLifetime, maxTries, lockSeconds.
     static DevSimCloudOptions OptionsFromWorld(const QJsonObject& section);

@@ -295,13 +295,8 @@ int VMSCloudAccount::Logout()
     return rc != 0 ? rc : CodeOf(answer, &result);
 }
 
-int VMSCloudAccount::LoadDevices(IVMSArray* list, bool /*all*/)
+int VMSCloudAccount::CallLocked(const char* operation, const QJsonObject& fields, QJsonObject* answer)
 {
-    if (!list)
-        return -1;
-    list->Clear();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    QJsonObject result;
     int rc = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (m_token.isEmpty()) {
@@ -309,17 +304,34 @@ int VMSCloudAccount::LoadDevices(IVMSArray* list, bool /*all*/)
             if (rc != 0)
                 return rc;
         }
-        QJsonObject in;
+        QJsonObject in = fields;
         in.insert(QStringLiteral("token"), QString::fromLatin1(m_token));
-        QByteArray answer;
-        rc = Request("devices", QJsonDocument(in).toJson(QJsonDocument::Compact), &answer);
+        QByteArray bytes;
+        rc = Request(operation, QJsonDocument(in).toJson(QJsonDocument::Compact), &bytes);
         if (rc == 0)
-            rc = CodeOf(answer, &result);
+            rc = CodeOf(bytes, answer);
         // A token the platform no longer takes is renewed once.
         if (rc != -33)
             break;
         m_token.clear();
     }
+    return rc;
+}
+
+int VMSCloudAccount::Call(const char* operation, const QJsonObject& fields, QJsonObject* answer)
+{
+    QJsonObject ignored;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return CallLocked(operation, fields, answer ? answer : &ignored);
+}
+
+int VMSCloudAccount::LoadDevices(IVMSArray* list, bool /*all*/)
+{
+    if (!list)
+        return -1;
+    list->Clear();
+    QJsonObject result;
+    const int rc = Call("devices", QJsonObject(), &result);
     if (rc != 0)
         return rc;
     for (const QJsonValue& v : result.value(QStringLiteral("devices")).toArray()) {

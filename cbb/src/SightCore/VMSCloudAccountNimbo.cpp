@@ -1,5 +1,15 @@
 #include <SightCore/VMSCloudAccountNimbo.h>
 
+#include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSDataTypes.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -64,4 +74,115 @@ void VMSCloudAccountNimbo::ClearCloudidList()
     CloudIds& c = TheIds();
     std::lock_guard<std::mutex> lock(c.mutex);
     c.ids.clear();
+}
+
+namespace {
+
+// The services the static calls use, one per platform address and user, kept so that a
+// token serves the next call too.
+struct Sessions
+{
+    std::mutex mutex;
+    std::map<QString, std::shared_ptr<VMSCloudAccount>> services;
+};
+
+Sessions& TheSessions()
+{
+    static Sessions* s = new Sessions();
+    return *s;
+}
+
+std::shared_ptr<VMSCloudAccount> SessionFor(const char* user, const char* password, const VMSCloudConfig* config)
+{
+    const QString name = QString::fromUtf8(user ? user : "");
+    const QString key = QStringLiteral("%1://%2:%3/%4")
+                            .arg(config->GetScheme(), config->GetServer())
+                            .arg(config->GetPort())
+                            .arg(name);
+    Sessions& s = TheSessions();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto& service = s.services[key];
+    if (!service) {
+        service = std::make_shared<VMSCloudAccount>();
+        service->SetConfig(config);
+    }
+    service->SetCredentials(name, QString::fromUtf8(password ? password : ""));
+    return service;
+}
+
+} // namespace
+
+void VMSCloudAccountNimbo::CopyText(char* field, int size, const QByteArray& text)
+{
+    if (!field || size <= 0)
+        return;
+    int n = qMin(text.size(), size - 1);
+    while (n > 0 && n < text.size() && (uchar(text[n]) & 0xC0) == 0x80)
+        --n;
+    memcpy(field, text.constData(), size_t(n));
+    field[n] = 0;
+}
+
+int VMSCloudAccountNimbo::GetDeviceInfo(const char* user, const char* password, const VMSCloudConfig* config,
+                                        const char* cloudId, tag_NimboCLOUD_DEVICE_INFO* record)
+{
+    if (!record)
+        return -1;
+    memset(record, 0, sizeof(*record));
+    if (!config)
+        return VMSCloudAccount::NoConfig;
+    QJsonObject in;
+    in.insert(QStringLiteral("cloudid"), QString::fromUtf8(cloudId ? cloudId : ""));
+    QJsonObject out;
+    const int rc = SessionFor(user, password, config)->Call("deviceinfo", in, &out);
+    if (rc != 0)
+        return rc;
+    auto text = [&out](const char* key) { return out.value(QLatin1String(key)).toString().toUtf8(); };
+    CopyText(record->cloudId, sizeof(record->cloudId), text("cloudid"));
+    CopyText(record->name, sizeof(record->name), text("name"));
+    CopyText(record->owner, sizeof(record->owner), text("owner"));
+    CopyText(record->memo, sizeof(record->memo), text("memo"));
+    record->online = out.value(QStringLiteral("online")).toBool() ? 1 : 0;
+    record->state = out.value(QStringLiteral("state")).toInt();
+    record->shareKind = out.value(QStringLiteral("kind")).toInt();
+    CopyText(record->giver, sizeof(record->giver), text("giver"));
+    CopyText(record->rights, sizeof(record->rights), text("rights"));
+    CopyText(record->weekdays, sizeof(record->weekdays), text("weekdays"));
+    CopyText(record->periods, sizeof(record->periods), text("periods"));
+    return 0;
+}
+
+int VMSCloudAccountNimbo::GetSubdevList(const char* user, const char* password, const VMSCloudConfig* config,
+                                        const char* cloudId, tag_NimboCLOUD_DEV_CHANNEL** list, int* count)
+{
+    if (!list || !count)
+        return -1;
+    *list = nullptr;
+    *count = 0;
+    if (!config)
+        return VMSCloudAccount::NoConfig;
+    QJsonObject in;
+    in.insert(QStringLiteral("cloudid"), QString::fromUtf8(cloudId ? cloudId : ""));
+    QJsonObject out;
+    const int rc = SessionFor(user, password, config)->Call("channels", in, &out);
+    if (rc != 0)
+        return rc;
+    const QJsonArray channels = out.value(QStringLiteral("channels")).toArray();
+    if (channels.isEmpty())
+        return 0;
+    auto* records = static_cast<tag_NimboCLOUD_DEV_CHANNEL*>(calloc(size_t(channels.size()), sizeof(tag_NimboCLOUD_DEV_CHANNEL)));
+    if (!records)
+        return -1;
+    for (int i = 0; i < channels.size(); ++i) {
+        const QJsonObject c = channels[i].toObject();
+        tag_NimboCLOUD_DEV_CHANNEL& r = records[i];
+        r.channel = c.value(QStringLiteral("channel")).toInt();
+        CopyText(r.name, sizeof(r.name), c.value(QStringLiteral("name")).toString().toUtf8());
+        CopyText(r.rights, sizeof(r.rights), c.value(QStringLiteral("rights")).toString().toUtf8());
+        CopyText(r.weekdays, sizeof(r.weekdays), c.value(QStringLiteral("weekdays")).toString().toUtf8());
+        CopyText(r.periods, sizeof(r.periods), c.value(QStringLiteral("periods")).toString().toUtf8());
+    }
+    *list = records;
+    *count = channels.size();
+    return 0;
 }

@@ -212,3 +212,17 @@ int KelCGIGetDeviceSpecialInfo(KEL_CGI cgi, void* info);
 // -6 a bad request (no channel, a time that is not one, an end before the start).
 int KelCGIMediaSearch(KEL_CGI cgi, const KelCGIMediaSearchRequest* request, int flags,
                       const KelCGIMediaRecord** records, int* count);
+
+// The device's general system data; the time is the device's own local time,
+// "yyyy-MM-ddThh:mm:ss", NUL-terminated.
+#pragma pack(push, 1)
+struct KelCGISystemGeneral
+{
+    char name[16]; // @0   device name, UTF-8, cut to the field
+    char time[32]; // @16  local time of the device
+    char reserved[80];
+};
+#pragma pack(pop)
+static_assert(sizeof(KelCGISystemGeneral) == 128, "the general system record is 128 bytes");
+// Clears the record first. 0, or the call's failure.
+int KelCGIGetSystemGeneral(KEL_CGI cgi, KelCGISystemGeneral* record);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -53,6 +54,9 @@ public:
     // no token is held. 0, or the code of the failed call.
     virtual int LoadDevices(IVMSArray* list, bool all);
     bool IsLoggedIn() const;
+    // One request of the account (operation and its fields; the token is added): logs in when no
+    // token is held and renews an ended token once. 0 with the answer, or the code.
+    int Call(const char* operation, const QJsonObject& fields, QJsonObject* answer);
     // Requests sent by this object (logins and others), for tests and benchmarks.
     int RequestCount() const;
 
@@ -82,6 +86,7 @@ public:
 private:
     int Request(const char* operation, const QByteArray& body, QByteArray* answer);
     int LoginLocked(int* out);
+    int CallLocked(const char* operation, const QJsonObject& fields, QJsonObject* answer);
 
     mutable std::mutex m_mutex;
     QString m_user;

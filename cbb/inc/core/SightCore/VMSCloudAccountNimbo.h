@@ -2,6 +2,49 @@
 
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
+
+class VMSCloudConfig;
+
+// Share information of a device for one account (the giver or the receiver of the share).
+// Texts are UTF-8, NUL-terminated, cut to their fields on a character boundary.
+#pragma pack(push, 1)
+struct tag_NimboCLOUD_DEVICE_INFO
+{
+    char cloudId[64];      // @0
+    char name[128];        // @64
+    char owner[128];       // @192
+    char memo[256];        // @320
+    int32_t online;        // @576
+    int32_t state;         // @580  0 own, 1 offered, 2 accepted
+    char reserved1[576];   // @584
+    int32_t shareKind;     // @1160 0 the whole device, 1 single channels
+    char giver[24];        // @1164 user of the sharing account, cut
+    char rights[50];       // @1188 rights text of a whole-device share
+    char weekdays[14];     // @1238 weekdays text
+    char periods[132];     // @1252 periods text
+};
+struct tag_NimboCLOUD_DEV_CHANNEL
+{
+    int32_t channel;       // @0   channel number
+    char name[128];        // @4
+    char reserved1[96];    // @132
+    char rights[50];       // @228
+    char weekdays[14];     // @278
+    char periods[156];     // @292
+};
+#pragma pack(pop)
+static_assert(sizeof(tag_NimboCLOUD_DEVICE_INFO) == 1384, "device information is 1384 bytes");
+static_assert(offsetof(tag_NimboCLOUD_DEVICE_INFO, shareKind) == 1160, "share kind at 1160");
+static_assert(offsetof(tag_NimboCLOUD_DEVICE_INFO, rights) == 1188, "rights at 1188");
+static_assert(offsetof(tag_NimboCLOUD_DEVICE_INFO, weekdays) == 1238, "weekdays at 1238");
+static_assert(offsetof(tag_NimboCLOUD_DEVICE_INFO, periods) == 1252, "periods at 1252");
+static_assert(sizeof(tag_NimboCLOUD_DEV_CHANNEL) == 448, "channel records are 448 bytes");
+static_assert(offsetof(tag_NimboCLOUD_DEV_CHANNEL, rights) == 228, "channel rights at 228");
+static_assert(offsetof(tag_NimboCLOUD_DEV_CHANNEL, weekdays) == 278, "channel weekdays at 278");
+static_assert(offsetof(tag_NimboCLOUD_DEV_CHANNEL, periods) == 292, "channel periods at 292");
+
 // Cloud-id bookkeeping of the cloud platforms: the cloud ids whose state the client follows.
 // Process-wide and thread-safe. The state requests themselves travel through the platform
 // tunnels; until those exist a query only marks the ids as asked for.
@@ -20,4 +63,16 @@ public:
     static int QueryCount();
     // Forgets every followed id (a new connection follows its own devices).
     static void ClearCloudidList();
+
+    // The share information of a device for the account (user, password) on the platform of the
+    // configuration: fills record (cleared first). 0; -11 the device is not the account's nor
+    // shared with it; -3 no configuration; the account service's codes otherwise.
+    static int GetDeviceInfo(const char* user, const char* password, const VMSCloudConfig* config,
+                             const char* cloudId, tag_NimboCLOUD_DEVICE_INFO* record);
+    // The channel records of a device shared by channels: *list is an array the caller frees
+    // with free() (null when the count is 0), *count its length. Codes as GetDeviceInfo.
+    static int GetSubdevList(const char* user, const char* password, const VMSCloudConfig* config,
+                             const char* cloudId, tag_NimboCLOUD_DEV_CHANNEL** list, int* count);
+    // Copies text into a field of size bytes, cut on a UTF-8 character boundary, NUL-terminated.
+    static void CopyText(char* field, int size, const QByteArray& text);
 };
