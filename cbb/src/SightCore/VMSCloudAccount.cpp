@@ -404,7 +404,8 @@ void IVMSDataCloud::SetAccount(VMSCloudAccount* service)
 int IVMSDataCloud::Copy(const IVMSData* src, int mode)
 {
     const int rc = IVMSData::Copy(src, mode);
-    if (rc == 0 && src != this)
+    // A copy from the store carries no service: the account keeps its own (and its token).
+    if (rc == 0 && src != this && static_cast<const IVMSDataCloud*>(src)->m_service)
         m_service = static_cast<const IVMSDataCloud*>(src)->m_service;
     return rc;
 }

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -185,4 +186,18 @@ int VMSCloudAccountNimbo::GetSubdevList(const char* user, const char* password, 
     *list = records;
     *count = channels.size();
     return 0;
+}
+
+namespace {
+std::atomic<int> g_aws{0};
+}
+
+void VMSCloudAccountNimbo::SetAwsEnable(int enable)
+{
+    g_aws.store(enable);
+}
+
+int VMSCloudAccountNimbo::GetAwsEnable()
+{
+    return g_aws.load();
 }

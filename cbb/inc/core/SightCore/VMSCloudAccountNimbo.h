@@ -73,6 +73,9 @@ public:
     // with free() (null when the count is 0), *count its length. Codes as GetDeviceInfo.
     static int GetSubdevList(const char* user, const char* password, const VMSCloudConfig* config,
                              const char* cloudId, tag_NimboCLOUD_DEV_CHANNEL** list, int* count);
+    // The build's Aws switch for the static calls (process-wide).
+    static void SetAwsEnable(int enable);
+    static int GetAwsEnable();
     // Copies text into a field of size bytes, cut on a UTF-8 character boundary, NUL-terminated.
     static void CopyText(char* field, int size, const QByteArray& text);
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSArray.h>
+#include <SightCore/VMSDataCloud.h>
+
+#include <QWidget>
+
+class QLabel;
+class QTableWidget;
+
+// The devices of one cloud account: own devices, and devices other accounts offer or share.
+class CloudDeviceDetails : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CloudDeviceDetails(QWidget* parent = nullptr);
+    // Shows the devices of the account (the array is copied).
+    void SetCloudDevices(IVMSDataCloud* account, IVMSArray* devices);
+    QTableWidget* Table() const { return m_table; }
+
+signals:
+    // Asks the account manager to load the account's devices again.
+    void SigRefresh();
+
+private:
+    KelRefPtr<IVMSDataCloud> m_account;
+    QLabel* m_title = nullptr;
+    QTableWidget* m_table = nullptr;
+};

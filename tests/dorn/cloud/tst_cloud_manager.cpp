@@ -1,0 +1,516 @@
+// The cloud account manager and its login dialog, offscreen, against an in-process store and
+// the loopback stand-in of the cloud platforms (with a certificate made here).
+#include "cloud/AddCloudDlg.h"
+#include "cloud/CloudAccountManager.h"
+#include "cloud/DevSimCloud.h"
+#include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSDataCloud.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/TableView.h>
+#include <test/DornTestStore.h>
+#include <test/SightInfraTest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs fill on the next modal dialog once it shows, then confirms (1) or cancels it.
+void OnNextDialog(std::function<void(AddCloudDlg*)> fill, int result)
+{
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [fill, result, attempt] {
+        auto* dialog = qobject_cast<AddCloudDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, *attempt);
+            return;
+        }
+        fill(dialog);
+        static_cast<QDialog*>(dialog)->done(result);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+void WriteCustomization(const QString& path, bool autoLogin, bool savePassword)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("[Feature]\nCloudAutoLogin=%1\nSavePassword=%2\n")
+                   .arg(autoLogin ? 1 : 0)
+                   .arg(savePassword ? 1 : 0)
+                   .toUtf8());
+}
+
+KelRefPtr<IVMSList> All(DORN_HANDLE h, int type)
+{
+    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetVMSObjectAll(h, type, list.Get());
+    return list;
+}
+
+} // namespace
+
+class TestCloudManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_custom = m_dir.filePath(QStringLiteral("custom.ini"));
+        SightInfraTest::SetCustomizationFile(m_custom);
+        DevSimCloudOptions options;
+        options.maxTries = 5;
+        options.lockSeconds = 90;
+        m_cloud.reset(new DevSimCloud(options));
+        QVERIFY(m_cloud->Start(0, 0));
+        const QString ca = m_dir.filePath(QStringLiteral("ca.pem"));
+        QFile file(ca);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(m_cloud->CertificatePem());
+        file.close();
+        VMSCloudAccount::SetCaFile(ca);
+        VMSCloudAccount::SetTimeoutMs(20000);
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("op@sight.test"), QStringLiteral("op-pass1")));
+        QVERIFY(m_cloud->AddAccount(1, QStringLiteral("idonly"), QStringLiteral("id-pass1")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("Guest-free"), QStringLiteral("guest-pass1")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("auto1"), QStringLiteral("auto-pass1")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("auto2"), QStringLiteral("auto-pass2")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("changed"), QStringLiteral("new-pass")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("tries@sight.test"), QStringLiteral("tries-pass1")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("nosave@sight.test"), QStringLiteral("nosave-pass1")));
+    }
+
+    void init()
+    {
+        WriteCustomization(m_custom, true, true);
+        m_store.reset(new DornTestStore("cloud-test-only1"));
+        QVERIFY(m_store->ok());
+        CVMSApplication::GetInstance()->SetServerHandle(m_store->h);
+        const KelRefPtr<IVMSList> configs = All(m_store->h, VMSType::CloudConfig);
+        for (int i = 0; i < configs->GetCount(); ++i) {
+            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+            config->SetScheme(QStringLiteral("https"));
+            config->SetPort(m_cloud->Port(config->GetType()));
+            QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, config), 0);
+        }
+    }
+
+    void cleanup()
+    {
+        CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+        m_store.reset();
+    }
+
+    // --- The login dialog ------------------------------------------------------------------
+
+    void dialogSwitches_data()
+    {
+        QTest::addColumn<bool>("autoSwitch");
+        QTest::addColumn<bool>("saveSwitch");
+        QTest::newRow("both on") << true << true;
+        QTest::newRow("auto login off") << false << true;
+        QTest::newRow("save password off") << true << false;
+        QTest::newRow("both off") << false << false;
+    }
+
+    // A switch that is off hides its box and reads as cleared, whatever edit mode was given.
+    void dialogSwitches()
+    {
+        QFETCH(bool, autoSwitch);
+        QFETCH(bool, saveSwitch);
+        WriteCustomization(m_custom, autoSwitch, saveSwitch);
+        AddCloudDlg edit(QStringLiteral("someone"), QStringLiteral("pw"), true, true, nullptr);
+        edit.show();
+        auto* autoBox = edit.findChild<QCheckBox*>(QStringLiteral("checkBox_AutoLogin"));
+        auto* saveBox = edit.findChild<QCheckBox*>(QStringLiteral("checkBox_Save"));
+        QVERIFY(autoBox && saveBox);
+        QCOMPARE(autoBox->isVisible(), autoSwitch);
+        QCOMPARE(edit.IsAutoLoginChecked(), autoSwitch);
+        QCOMPARE(saveBox->isVisible(), saveSwitch);
+        QCOMPARE(edit.IsSavePasswordChecked(), saveSwitch);
+        // Edit mode: the name cannot change and the enable box never shows.
+        QVERIFY(!edit.findChild<QLineEdit*>(QStringLiteral("edtusr"))->isEnabled());
+        QVERIFY(!edit.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isVisible());
+        QCOMPARE(edit.GetUser(), QStringLiteral("someone"));
+        QCOMPARE(edit.GetPassword(), QStringLiteral("pw"));
+
+        // With the save-password switch off neither box affects the other.
+        if (autoSwitch && !saveSwitch) {
+            autoBox->setChecked(false);
+            autoBox->setChecked(true);
+            QVERIFY(!saveBox->isChecked());
+            QVERIFY(autoBox->isChecked());
+        }
+    }
+
+    void dialogBoxesFollowEachOther()
+    {
+        AddCloudDlg add(nullptr);
+        add.show();
+        auto* enable = add.findChild<QCheckBox*>(QStringLiteral("checkBox"));
+        auto* autoBox = add.findChild<QCheckBox*>(QStringLiteral("checkBox_AutoLogin"));
+        auto* saveBox = add.findChild<QCheckBox*>(QStringLiteral("checkBox_Save"));
+        auto* password = add.findChild<QLineEdit*>(QStringLiteral("edtpwd"));
+        QVERIFY(enable && enable->isVisible() && enable->isChecked());
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        password->setText(QStringLiteral("typed"));
+        enable->click();
+        QVERIFY(!password->isEnabled());
+        QVERIFY(password->text().isEmpty());
+        enable->click();
+        QVERIFY(password->isEnabled());
+        QVERIFY(password->text().isEmpty());
+
+        // Automatic login needs a saved password, and goes when it goes.
+        saveBox->setChecked(false);
+        QVERIFY(!autoBox->isChecked());
+        autoBox->setChecked(true);
+        QVERIFY(saveBox->isChecked());
+        saveBox->setChecked(false);
+        QVERIFY(!autoBox->isChecked());
+
+        // Edit mode given automatic login without a saved password ends with neither.
+        AddCloudDlg edit(QStringLiteral("x"), QString(), true, false, nullptr);
+        QVERIFY(!edit.IsAutoLoginChecked());
+        QVERIFY(!edit.IsSavePasswordChecked());
+    }
+
+    // --- Adding and verifying ----------------------------------------------------------------
+
+    void addVerifies_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("enabled");
+        // An at sign: type unknown, platform 2 tried first and kept.
+        QTest::newRow("platform 2") << "op@sight.test" << "op-pass1" << 1 << 2 << true;
+        // No at sign: platform 1 directly.
+        QTest::newRow("platform 1") << "idonly" << "id-pass1" << 1 << 1 << true;
+        QTest::newRow("wrong password") << "tries@sight.test" << "wrong" << 4 << 2 << false;
+        QTest::newRow("unknown on both") << "nobody@sight.test" << "x" << 3 << 1 << false;
+    }
+
+    void addVerifies()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        QFETCH(int, type);
+        QFETCH(bool, enabled);
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        IVMSDataCloud* row = AddThroughDialog(manager, user, password, true);
+        QVERIFY(row);
+        QTRY_VERIFY_WITH_TIMEOUT(!manager.RunningWork(), 60000);
+        QCOMPARE(row->GetStatus(), status);
+        QCOMPARE(row->IsEnabled(), enabled);
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, row->GetID())));
+        QVERIFY(stored);
+        QCOMPARE(stored->GetStatus(), status);
+        QCOMPARE(stored->GetType(), type);
+        QCOMPARE(stored->IsEnabled(), enabled);
+        // A refused password is forgotten, in memory, store and change record.
+        const KelRefPtr<IVMSList> changes = All(m_store->h, VMSType::CloudChange);
+        QCOMPARE(changes->GetCount(), 1);
+        const auto* change = VMSDataCast<IVMSCloudChange>(changes->GetDataByIndex(0));
+        QCOMPARE(change->GetAccountId(), row->GetID());
+        QCOMPARE(change->IsEnabled(), enabled);
+        QCOMPARE(change->GetAccountPwd().isEmpty(), !enabled);
+        QCOMPARE(stored->GetPwd().isEmpty(), !enabled);
+        QCOMPARE(row->GetPwd().isEmpty(), !enabled);
+    }
+
+    // The tries left reach the verification's message; the last try locks.
+    void verificationCountsTriesDown()
+    {
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->Clear();
+        account->SetUser(QStringLiteral("lockme"));
+        account->SetType(2);
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("lockme"), QStringLiteral("lock-pass1")));
+        account->SetPwd(QStringLiteral("wrong"));
+        account->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        Notice(manager, 0, account.Get());
+        IVMSDataCloud* row = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowDataByID(account->GetID()));
+        QVERIFY(row);
+        for (int i = 0; i < 5; ++i) {
+            row->SetPwd(QStringLiteral("wrong"));
+            manager.SetCurrentAccount(row);
+            QCOMPARE(manager.OnVerifyCloud(nullptr), i < 4 ? -29 : -32);
+        }
+        QCOMPARE(manager.CurrentAccount(), row);
+    }
+
+    // Without save password the password lives in memory only.
+    void unsavedPasswordStaysInMemory()
+    {
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        IVMSDataCloud* row = AddThroughDialog(manager, QStringLiteral("nosave@sight.test"),
+                                              QStringLiteral("nosave-pass1"), false);
+        QVERIFY(row);
+        QTRY_VERIFY_WITH_TIMEOUT(!manager.RunningWork(), 60000);
+        QCOMPARE(row->GetStatus(), 1);
+        QCOMPARE(row->GetPwd(), QStringLiteral("nosave-pass1"));
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, row->GetID())));
+        QVERIFY(stored->GetPwd().isEmpty());
+        const KelRefPtr<IVMSList> changes = All(m_store->h, VMSType::CloudChange);
+        QCOMPARE(changes->GetCount(), 1);
+        QVERIFY(VMSDataCast<IVMSCloudChange>(changes->GetDataByIndex(0))->GetAccountPwd().isEmpty());
+        QFile file(QString::fromUtf8(m_store->path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("nosave-pass1"));
+    }
+
+    // --- Automatic logins -------------------------------------------------------------------
+
+    void automaticLogins()
+    {
+        struct Row
+        {
+            const char* user;
+            const char* password;
+            int status;
+            bool autoLogin;
+        };
+        const Row rows[] = {
+            {"auto1", "auto-pass1", 0, true},     // logs in
+            {"auto2", "auto-pass2", 3, true},     // logs in
+            {"changed", "old-pass", 1, true},     // -29: password changed
+            {"locked", "x", 2, true},             // locked: skipped
+            {"manual", "x", 0, false},            // no automatic login
+            {"Guest-free", "guest-pass1", 0, false}, // the free account always logs in
+        };
+        for (const Row& r : rows) {
+            auto a = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            a->Clear();
+            a->SetUser(QString::fromLatin1(r.user));
+            a->SetPwd(QString::fromLatin1(r.password));
+            a->SetType(2);
+            a->SetStatus(r.status);
+            a->SetEnabled(true);
+            a->SetAutoLogin(r.autoLogin);
+            a->SetSavePassword(true);
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, a.Get()), 0);
+        }
+        // The same user twice gives one row.
+        auto twin = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        twin->SetUser(QStringLiteral("auto1"));
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, twin.Get()), 0);
+
+        CloudAccountDialog dialog;
+        CloudAccountManager& manager = *dialog.Manager();
+        QSignalSpy enable(&manager, &CloudAccountManager::SignalEnable);
+        const int logins = m_cloud->LoginCount(2);
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        QCOMPARE(manager.Model()->GetRowCount(), 6);
+        QCOMPARE(manager.RunningLogins(), 4);
+        QCOMPARE(enable.count(), 1);
+        QCOMPARE(enable.at(0).at(0).toBool(), false);
+        QCOMPARE(dialog.GetTitle(), QStringLiteral("K0084_AutoLogin..."));
+        QVERIFY(!manager.Table()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(manager.RunningLogins(), 0, 60000);
+        QCOMPARE(enable.count(), 2);
+        QCOMPARE(enable.at(1).at(0).toBool(), true);
+        QCOMPARE(dialog.GetTitle(), QStringLiteral("K0441_CloudAdd"));
+        QVERIFY(manager.Table()->isEnabled());
+        QCOMPARE(m_cloud->LoginCount(2), logins + 4);
+
+        auto status = [&](const char* user) {
+            for (int i = 0; i < manager.Model()->GetRowCount(); ++i) {
+                auto* a = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowData(i));
+                if (a->GetUser() == QLatin1String(user))
+                    return a->GetStatus() * 10 + (a->IsEnabled() ? 1 : 0);
+            }
+            return -1;
+        };
+        QCOMPARE(status("auto1"), 11);
+        QCOMPARE(status("auto2"), 11);
+        // With the switch on a failed login leaves the row enabled; its change record says not.
+        QCOMPARE(status("changed"), 51);
+        QCOMPARE(status("locked"), 20);
+        QCOMPARE(status("manual"), 0);
+        QCOMPARE(status("Guest-free"), 11);
+        const KelRefPtr<IVMSList> changes = All(m_store->h, VMSType::CloudChange);
+        bool seen = false;
+        for (int i = 0; i < changes->GetCount(); ++i) {
+            const auto* c = VMSDataCast<IVMSCloudChange>(changes->GetDataByIndex(i));
+            auto* a = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowDataByID(c->GetAccountId()));
+            if (a && a->GetUser() == QLatin1String("changed")) {
+                QVERIFY(!c->IsEnabled());
+                QVERIFY(c->GetPwdCHG());
+                seen = true;
+            }
+        }
+        QVERIFY(seen);
+    }
+
+    // With the switch off only the free account logs in; the others show as not enabled.
+    void automaticLoginSwitchOff()
+    {
+        WriteCustomization(m_custom, false, true);
+        for (const char* user : {"auto1", "Guest-free"}) {
+            auto a = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            a->SetUser(QString::fromLatin1(user));
+            a->SetPwd(QStringLiteral("auto-pass1"));
+            a->SetType(2);
+            a->SetEnabled(true);
+            a->SetAutoLogin(true);
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, a.Get()), 0);
+        }
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        QCOMPARE(manager.RunningLogins(), 1);
+        auto* first = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowData(0));
+        QVERIFY(!first->IsEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(manager.RunningLogins(), 0, 60000);
+    }
+
+    // A manager that goes while its logins still run waits for them; their results reach no one.
+    void destroyedWhileLoggingIn()
+    {
+        QTcpServer silent; // takes connections, never answers: this thread waits in the destructor
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        const KelRefPtr<IVMSList> configs = All(m_store->h, VMSType::CloudConfig);
+        for (int i = 0; i < configs->GetCount(); ++i) {
+            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+            config->SetPort(silent.serverPort());
+            QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, config), 0);
+        }
+        for (int i = 0; i < 3; ++i) {
+            auto a = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            a->SetUser(QStringLiteral("Guest-%1").arg(i));
+            a->SetType(2);
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, a.Get()), 0);
+        }
+        VMSCloudAccount::SetTimeoutMs(500);
+        {
+            auto manager = std::make_unique<CloudAccountManager>();
+            VMSAppEvent init(VMSAppEventType::CategoryReady);
+            init.SetIds({VMSCategory::Cloud});
+            manager->OnDataInitEvent(&init);
+            QCOMPARE(manager->RunningLogins(), 3);
+            manager.reset();
+        }
+        // Queued results of the ended threads find no receiver.
+        QCoreApplication::processEvents();
+        VMSCloudAccount::SetTimeoutMs(20000);
+    }
+
+    void headerCheckAndButtons()
+    {
+        for (const char* user : {"a1", "Guest-x"}) {
+            auto a = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            a->SetUser(QString::fromLatin1(user));
+            a->SetType(2);
+            a->SetStatus(2);
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, a.Get()), 0);
+        }
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        QCOMPARE(manager.RunningLogins(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(manager.RunningLogins(), 0, 60000);
+        CloudAccoundModel* model = manager.Model();
+        QCOMPARE(model->GetRowCount(), 2);
+        QCOMPARE(model->GetToolTip(model->index(0, 4)).toString(), QStringLiteral("K0068_strLock"));
+        QVERIFY(model->GetToolTip(model->index(0, 1)).isNull());
+        QList<ActionInfo>* buttons = manager.AccountActionButtons(manager.Table(), model->index(1, 5));
+        QVERIFY(buttons);
+        QCOMPARE(buttons->size(), 2);
+        QCOMPARE(buttons->at(1).icon, QStringLiteral(":res/default/image/log/clearlog_disable.png"));
+        buttons = manager.AccountActionButtons(manager.Table(), model->index(0, 5));
+        QCOMPARE(buttons->at(1).icon, QStringLiteral(":res/default/image/log/clearlog.png"));
+        QVERIFY(!manager.AccountActionButtons(manager.Table(), model->index(0, 1)));
+
+        // A device reload asked without a current account does nothing.
+        manager.OnShowCloudDevice();
+        QVERIFY(!manager.RunningWork());
+    }
+
+private:
+    void Notice(CloudAccountManager& manager, int code, IVMSData* object)
+    {
+        auto stored = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(m_store->h, object->GetObjectID(), object->GetID()));
+        VMSAppEvent event(VMSAppEventType::DataChanged);
+        event.SetIds({VMSCategory::Cloud});
+        event.SetCode(code);
+        event.SetData(stored ? stored.Get() : object);
+        manager.OnDataChangeEvent(&event);
+    }
+
+    // Adds through the dialog and hands the manager the store's report of the new account.
+    IVMSDataCloud* AddThroughDialog(CloudAccountManager& manager, const QString& user, const QString& password,
+                                    bool savePassword)
+    {
+        OnNextDialog(
+            [&](AddCloudDlg* d) {
+                d->findChild<QLineEdit*>(QStringLiteral("edtusr"))->setText(user);
+                d->findChild<QLineEdit*>(QStringLiteral("edtpwd"))->setText(password);
+                d->findChild<QCheckBox*>(QStringLiteral("checkBox_AutoLogin"))->setChecked(savePassword);
+                d->findChild<QCheckBox*>(QStringLiteral("checkBox_Save"))->setChecked(savePassword);
+            },
+            1);
+        manager.OnAddAccount();
+        const KelRefPtr<IVMSList> all = All(m_store->h, VMSType::CloudAccount);
+        for (int i = 0; i < all->GetCount(); ++i) {
+            auto* a = VMSDataCast<IVMSDataCloud>(all->GetDataByIndex(i));
+            if (a && a->GetUser() == user) {
+                Notice(manager, 0, a);
+                return VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowDataByID(a->GetID()));
+            }
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_custom;
+    std::unique_ptr<DevSimCloud> m_cloud;
+    std::unique_ptr<DornTestStore> m_store;
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication application(argc, argv);
+    TestCloudManager test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cloud_manager.moc"
