@@ -10837,4 +10837,192 @@
         <translation>Port</translation>
     </message>
 </context>
+<context>
+    <name>CloudAccountManager</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0051_UsernameIsEmpty</source>
+        <translation>The user name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K0068_strLock</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>K0096_TipDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K009_Register</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>K0105_CloudDeviceErr</source>
+        <translation>The devices of the cloud account cannot be loaded</translation>
+    </message>
+    <message>
+        <source>K0106_CloudDevList</source>
+        <translation>Cloud devices</translation>
+    </message>
+    <message>
+        <source>K0107_CloudLogout</source>
+        <translation>Disable</translation>
+    </message>
+    <message>
+        <source>K0108_CloudLogin</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K0111_DeleteCloud</source>
+        <translation>Delete the selected cloud accounts?</translation>
+    </message>
+    <message>
+        <source>K0115_CloudAccountErr</source>
+        <translation>The cloud account cannot log in</translation>
+    </message>
+    <message>
+        <source>K0433_Device</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4706_ErrPassword</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K6284_Disable</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>K8689_ConnectTimeout</source>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>K9443_CloudSecurityAccess_passwordincorrect</source>
+        <translation>Wrong password for %1: %2 tries left</translation>
+    </message>
+    <message>
+        <source>K9444_CloudSecurityAccess_tryagain</source>
+        <translation>%1 is locked: try again in %2 seconds</translation>
+    </message>
+    <message>
+        <source>K9826_CloudPassword_Loginin</source>
+        <translation>Logged in</translation>
+    </message>
+    <message>
+        <source>K9827_CloudPassword_IncorrectNote</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>K9833_CloudPassword_Passwordchanged</source>
+        <translation>Password changed on the platform</translation>
+    </message>
+</context>
+<context>
+    <name>cloudlogin</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K0083_LoginSave</source>
+        <translation>Save password</translation>
+    </message>
+    <message>
+        <source>K0084_AutoLogin</source>
+        <translation>Automatic login</translation>
+    </message>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+</context>
+<context>
+    <name>CloudDeviceDetails</name>
+    <message>
+        <source>K0004_DevName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0106_CloudDevList</source>
+        <translation>Cloud devices</translation>
+    </message>
+    <message>
+        <source>K0118_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0119_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0121_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K4701_CloudId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K4740_CloudOwn</source>
+        <translation>Own device</translation>
+    </message>
+    <message>
+        <source>K4741_CloudShareOffered</source>
+        <translation>Offered to this account</translation>
+    </message>
+    <message>
+        <source>K4742_CloudShared</source>
+        <translation>Shared with this account</translation>
+    </message>
+</context>
+<context>
+    <name>CloudAccountDialog</name>
+    <message>
+        <source>K0084_AutoLogin</source>
+        <translation>Automatic login</translation>
+    </message>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud Account</translation>
+    </message>
+</context>
 </TS>
