@@ -124,8 +124,17 @@ int main(int argc, char* argv[])
         const QJsonObject section = doc.value(QStringLiteral("cloud")).toObject();
         if (!section.isEmpty()) {
             QStringList served;
-            for (const QJsonValue& d : doc.value(QStringLiteral("devices")).toArray())
-                served << d.toObject().value(QStringLiteral("cloudId")).toString();
+            QList<DevSimCloud::Device> own;
+            for (const QJsonValue& d : doc.value(QStringLiteral("devices")).toArray()) {
+                const QJsonObject o = d.toObject();
+                served << o.value(QStringLiteral("cloudId")).toString();
+                DevSimCloud::Device device;
+                device.cloudId = served.last();
+                device.name = o.value(QStringLiteral("name")).toString();
+                device.deviceUser = o.value(QStringLiteral("user")).toString(QStringLiteral("admin"));
+                device.devicePassword = o.value(QStringLiteral("password")).toString();
+                own << device;
+            }
             cloud.reset(new DevSimCloud(DevSimCloud::OptionsFromWorld(section)));
             if (!cloud->Start(quint16(section.value(QStringLiteral("port1")).toInt(7100)),
                               quint16(section.value(QStringLiteral("port2")).toInt(7200)))) {
@@ -133,6 +142,7 @@ int main(int argc, char* argv[])
                 cloud.reset();
             } else {
                 QStringList errors;
+                cloud->LoadWorldDevices(own);
                 cloud->LoadWorld(section, served, &errors);
                 for (const QString& e : errors)
                     err << "devsim: " << e << Qt::endl;

@@ -10974,6 +10974,10 @@
 <context>
     <name>CloudDeviceDetails</name>
     <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
         <source>K0004_DevName</source>
         <translation>Device Name</translation>
     </message>
@@ -11023,6 +11027,129 @@
     <message>
         <source>K0441_CloudAdd</source>
         <translation>Cloud Account</translation>
+    </message>
+</context>
+<context>
+    <name>AddCloudDevice</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0110_CloudDup</source>
+        <translation>The cloud id is in the list already</translation>
+    </message>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud Account</translation>
+    </message>
+    <message>
+        <source>K0444_Add2Group</source>
+        <translation>Add to a group</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K1001_DevNameEmpty</source>
+        <translation>The device name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K255_error600104</source>
+        <translation>The device user name or password is wrong</translation>
+    </message>
+    <message>
+        <source>K257_error600107</source>
+        <translation>The verification code is wrong</translation>
+    </message>
+    <message>
+        <source>K353_AddManage</source>
+        <translation>Add to the device list</translation>
+    </message>
+    <message>
+        <source>K355_CloudIDnotexist</source>
+        <translation>No device has this cloud id</translation>
+    </message>
+    <message>
+        <source>K356_notsupportmultiple</source>
+        <translation>The device cannot be bound by this account</translation>
+    </message>
+    <message>
+        <source>K357_hasbeenboundnote</source>
+        <translation>The device is bound to an account already</translation>
+    </message>
+    <message>
+        <source>K364_LoginFreeAccount</source>
+        <translation>Free account</translation>
+    </message>
+    <message>
+        <source>K4528_BtnEditPort</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K4736_CloudDevId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K7065_CloudIdEmpty</source>
+        <translation>The cloud id cannot be empty</translation>
+    </message>
+    <message>
+        <source>K8714_DeviceExistWaitSync</source>
+        <translation>The device exists and waits for synchronisation</translation>
+    </message>
+    <message>
+        <source>K9019_VerificationCodeIncorrectTip</source>
+        <translation>Enter the verification code</translation>
+    </message>
+    <message>
+        <source>K9357_Methodtoadd_Methodtoadd</source>
+        <translation>Method to add</translation>
+    </message>
+    <message>
+        <source>K9358_Methodtoadd_Account</source>
+        <translation>Device account</translation>
+    </message>
+    <message>
+        <source>K9359_Methodtoadd_Verification</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>K9571_Password_Countinue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>K9827_CloudPassword_IncorrectNote</source>
+        <translation>Enter the device user name</translation>
     </message>
 </context>
 </TS>

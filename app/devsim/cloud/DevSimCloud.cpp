@@ -346,6 +346,66 @@ QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJ
             out.insert(QStringLiteral("weekdays"), share->weekdays);
             out.insert(QStringLiteral("periods"), share->periods);
         }
+    } else if (op == QLatin1String("bind") || op == QLatin1String("bindcheck") || op == QLatin1String("addbyid") ||
+               op == QLatin1String("rename") || op == QLatin1String("unbind") || op == QLatin1String("memo")) {
+        const QString cloudId = in.value(QStringLiteral("cloudid")).toString().trimmed();
+        Device* device = nullptr;
+        for (auto& dev : devices) {
+            if (dev.first == session->platform && dev.second.cloudId.compare(cloudId, Qt::CaseInsensitive) == 0)
+                device = &dev.second;
+        }
+        if (!device) {
+            out.insert(QStringLiteral("code"), DevSimCloudCode::NotExist);
+            return out;
+        }
+        const bool owner = device->owner == session->user;
+        if (op == QLatin1String("rename") || op == QLatin1String("unbind")) {
+            if (!owner) {
+                out.insert(QStringLiteral("code"), DevSimCloudCode::NoSuchDevice);
+                return out;
+            }
+            if (op == QLatin1String("rename"))
+                device->name = in.value(QStringLiteral("name")).toString();
+            else
+                device->owner.clear();
+            return out;
+        }
+        if (op == QLatin1String("memo")) {
+            for (auto& entry : shares) {
+                if (entry.first == session->platform && entry.second.cloudId == device->cloudId &&
+                    entry.second.receiver == session->user) {
+                    entry.second.memo = in.value(QStringLiteral("memo")).toString();
+                    return out;
+                }
+            }
+            out.insert(QStringLiteral("code"), DevSimCloudCode::NoSuchDevice);
+            return out;
+        }
+        if (!device->owner.isEmpty()) {
+            out.insert(QStringLiteral("code"), owner && op == QLatin1String("bindcheck") ? 0 : DevSimCloudCode::BoundAlready);
+            if (owner && op == QLatin1String("bindcheck"))
+                out.insert(QStringLiteral("bindable"), 0);
+            return out;
+        }
+        if (op == QLatin1String("bind")) {
+            if (device->code.isEmpty() || in.value(QStringLiteral("code")).toString() != device->code) {
+                out.insert(QStringLiteral("code"), DevSimCloudCode::WrongCode);
+                return out;
+            }
+        } else if (in.value(QStringLiteral("user")).toString() != device->deviceUser ||
+                   in.value(QStringLiteral("password")).toString() != device->devicePassword ||
+                   device->deviceUser.isEmpty()) {
+            out.insert(QStringLiteral("code"), DevSimCloudCode::WrongDeviceAccount);
+            return out;
+        }
+        if (op == QLatin1String("bindcheck")) {
+            out.insert(QStringLiteral("bindable"), device->bindable ? 1 : 0);
+            return out;
+        }
+        device->owner = session->user;
+        const QString name = in.value(QStringLiteral("name")).toString();
+        if (!name.isEmpty())
+            device->name = name;
     } else if (op == QLatin1String("password")) {
         Account& a = accounts[AccountKey(session->platform, session->user)];
         const QString next = in.value(QStringLiteral("new")).toString();
@@ -565,14 +625,55 @@ void DevSimCloud::LoadWorld(const QJsonObject& section, const QStringList& onlin
         device.owner = d.value(QStringLiteral("owner")).toString();
         device.memo = d.value(QStringLiteral("memo")).toString();
         device.online = d.value(QStringLiteral("online")).toBool(onlineIds.contains(device.cloudId, Qt::CaseInsensitive));
+        device.code = d.value(QStringLiteral("code")).toString();
+        device.deviceUser = d.value(QStringLiteral("deviceUser")).toString();
+        device.devicePassword = d.value(QStringLiteral("devicePassword")).toString();
+        device.bindable = d.value(QStringLiteral("bindable")).toBool(true);
         if (device.cloudId.isEmpty()) {
             errors->append(QStringLiteral("cloud device without a cloud id"));
             continue;
         }
         const int platform = d.value(QStringLiteral("platform")).toInt(
             device.cloudId.startsWith(QLatin1String("um"), Qt::CaseInsensitive) ? 1 : 2);
+        // The world's own entry of the cloud id gives way to the section's, keeping its account.
+        {
+            QMutexLocker lock(&m_state->mutex);
+            for (int i = 0; i < m_state->devices.size(); ++i) {
+                Device& was = m_state->devices[i].second;
+                if (was.cloudId.compare(device.cloudId, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (device.deviceUser.isEmpty()) {
+                    device.deviceUser = was.deviceUser;
+                    device.devicePassword = was.devicePassword;
+                }
+                m_state->devices.removeAt(i);
+                break;
+            }
+        }
         AddDevice(platform, device);
     }
+}
+
+void DevSimCloud::LoadWorldDevices(const QList<Device>& served)
+{
+    for (Device device : served) {
+        if (device.cloudId.trimmed().isEmpty())
+            continue;
+        device.online = true;
+        AddDevice(device.cloudId.startsWith(QLatin1String("um"), Qt::CaseInsensitive) ? 1 : 2, device);
+    }
+}
+
+bool DevSimCloud::FindDevice(const QString& cloudId, Device* out) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    for (const auto& entry : m_state->devices) {
+        if (entry.second.cloudId.compare(cloudId, Qt::CaseInsensitive) == 0) {
+            *out = entry.second;
+            return true;
+        }
+    }
+    return false;
 }
 
 QString DevSimCloud::Command(const QString& line)

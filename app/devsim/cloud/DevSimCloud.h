@@ -14,6 +14,13 @@
 //                                        weekdays, periods}; -11 neither the account's device
 //                                        nor shared with it
 //   channels {token, cloudid}       -> {channels: [{channel, name, rights, weekdays, periods}]}
+//   bind {token, cloudid, code, name}            binds an unbound device by its verification code
+//   bindcheck {token, cloudid, user, password}   -> {bindable: 0|1} the device's own account checked
+//   addbyid {token, cloudid, user, password, name} binds by the device's own account
+//   rename {token, cloudid, name}  (the owner)   memo {token, cloudid, memo}  (a receiver)
+//   unbind {token, cloudid}        (the owner)
+// Bind refusals: 100152004 no such cloud id, 100101152 bound already, 100152003 wrong
+// verification code, 100101128 wrong device account.
 // The devices list holds the account's own devices (state 0) and those shared with it: offered
 // (state 1) and accepted (state 2). Share data go only to the giver and the receiver.
 // A request with a token that has expired or was ended answers -33. GET /register serves a page
@@ -29,6 +36,7 @@
 #include <memory>
 
 namespace DevSimCloudCode {
+enum : int { NotExist = 100152004, BoundAlready = 100101152, WrongCode = 100152003, WrongDeviceAccount = 100101128 };
 enum : int { Ok = 0, Failed = -1, BadRequest = -6, NoSuchDevice = -11, WrongPassword = -29, UnknownUser = -30, Locked = -32,
              TokenInvalid = -33 };
 }
@@ -74,6 +82,12 @@ public:
         QString owner; // user name of the account it is bound to
         QString memo;
         bool online = false;
+        // What binding needs: the device's verification code and its own account; whether it
+        // may be bound by that account (the bind check's answer).
+        QString code;
+        QString deviceUser;
+        QString devicePassword;
+        bool bindable = true;
     };
     void AddDevice(int platformType, const Device& device);
     void SetDeviceOnline(const QString& cloudId, bool online);
@@ -90,6 +104,7 @@ public:
         QString cloudId, giver, receiver;
         int kind = 0;
         int state = 0;
+        QString memo; // the receiver's name for the device
         QString rights, weekdays, periods;
         QList<ShareChannel> channels;
     };
@@ -108,6 +123,11 @@ public:
     // name, owner, memo, online}); onlineIds: cloud ids the world serves, online unless the entry
     // says otherwise. An entry that cannot be taken is named in errors.
     void LoadWorld(const QJsonObject& section, const QStringList& onlineIds, QStringList* errors);
+    // The world's own devices with a cloud id ({cloudId, name, user, password}), unbound unless
+    // the cloud section binds them; the section's entries override them.
+    void LoadWorldDevices(const QList<Device>& served);
+    // The device of a cloud id as the platform holds it (tests).
+    bool FindDevice(const QString& cloudId, Device* out) const;
     // A runtime command ("cloud clock <seconds>", "cloud online <cloud id> 0|1"); the answer line.
     QString Command(const QString& line);
 

@@ -1,5 +1,7 @@
 #include "cloud/CloudDeviceDetails.h"
 
+#include "cloud/AddCloudDevice.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,9 +29,13 @@ CloudDeviceDetails::CloudDeviceDetails(QWidget* parent) : QWidget(parent, Qt::Wi
     m_title = new QLabel(this);
     auto* refresh = new QPushButton(Text("K0121_Refresh"), this);
     refresh->setObjectName(QStringLiteral("btnrefresh"));
+    auto* add = new QPushButton(Text("K0007_Add"), this);
+    add->setObjectName(QStringLiteral("btnadd"));
     bar->addWidget(m_title);
     bar->addStretch(1);
+    bar->addWidget(add);
     bar->addWidget(refresh);
+    connect(add, &QPushButton::clicked, this, &CloudDeviceDetails::OnAdd);
     layout->addLayout(bar);
     m_table = new QTableWidget(0, 4, this);
     m_table->setObjectName(QStringLiteral("tbldevice"));
@@ -64,4 +70,17 @@ void CloudDeviceDetails::SetCloudDevices(IVMSDataCloud* account, IVMSArray* devi
         m_table->setItem(row, 2, new QTableWidgetItem(Text(state)));
         m_table->setItem(row, 3, new QTableWidgetItem(Text(dev->GetOnline() ? "K0118_Online" : "K0119_Offline")));
     }
+}
+
+void CloudDeviceDetails::OnAdd()
+{
+    if (!m_account)
+        return;
+    auto* dialog = new AddCloudDevice(this);
+    dialog->SetCloudDevice(m_account.Get(), nullptr);
+    dialog->exec(2);
+    const int result = dialog->GetResult();
+    delete dialog;
+    if (result == 0)
+        emit SigRefresh();
 }

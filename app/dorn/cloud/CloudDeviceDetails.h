@@ -19,6 +19,10 @@ public:
     void SetCloudDevices(IVMSDataCloud* account, IVMSArray* devices);
     QTableWidget* Table() const { return m_table; }
 
+public slots:
+    // Binds a device to the account (the add dialog), then asks for the list again.
+    void OnAdd();
+
 signals:
     // Asks the account manager to load the account's devices again.
     void SigRefresh();

@@ -343,6 +343,7 @@ int VMSCloudAccount::LoadDevices(IVMSArray* list, bool /*all*/)
         dev->SetOwner(d.value(QStringLiteral("owner")).toString());
         dev->SetOnline(d.value(QStringLiteral("online")).toBool() ? 1 : 0);
         dev->SetState(d.value(QStringLiteral("state")).toInt());
+        dev->SetFromShare(dev->GetState() != 0);
         list->Add(dev);
         dev->Release();
     }
@@ -414,4 +415,25 @@ void IVMSDataCloud::Clear()
 {
     IVMSData::Clear();
     m_Type = -1;
+}
+
+int IVMSDataCloud::AddDevice(IVMSArray* devices)
+{
+    if (!devices || devices->GetCount() == 0)
+        return -3;
+    QStringList ids;
+    for (int i = 0; i < devices->GetCount(); ++i) {
+        const auto* dev = VMSDataCast<IVMSDataCloudDev>(devices->Get(i));
+        if (!dev)
+            continue;
+        const QString id = dev->GetCloudId().trimmed();
+        for (const QString& have : m_CloudIds + ids) {
+            if (have.compare(id, Qt::CaseInsensitive) == 0)
+                return -1;
+        }
+        ids << id;
+    }
+    m_CloudIds += ids;
+    m_TotalDevice = unsigned(m_CloudIds.size());
+    return 0;
 }

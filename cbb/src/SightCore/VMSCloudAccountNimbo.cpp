@@ -201,3 +201,91 @@ int VMSCloudAccountNimbo::GetAwsEnable()
 {
     return g_aws.load();
 }
+
+namespace {
+
+int DeviceCall(const IVMSDataDEV* request, const VMSCloudConfig* config, const char* op, QJsonObject in,
+               QJsonObject* out)
+{
+    if (!request)
+        return -1;
+    if (!config)
+        return VMSCloudAccount::NoConfig;
+    in.insert(QStringLiteral("cloudid"), request->GetCloudID().trimmed());
+    const QByteArray user = request->GetAccount().toUtf8();
+    const QByteArray password = request->GetAccountPwd().toUtf8();
+    QJsonObject ignored;
+    return SessionFor(user.constData(), password.constData(), config)->Call(op, in, out ? out : &ignored);
+}
+
+} // namespace
+
+int VMSCloudAccountNimbo::BindDevice(const IVMSDataDEV* request, const VMSCloudConfig* config, CKelString&, CKelString&,
+                                     int&, int&)
+{
+    if (!request)
+        return -1;
+    QJsonObject in;
+    in.insert(QStringLiteral("code"), request->GetVerifiCodeValue());
+    in.insert(QStringLiteral("name"), request->GetName());
+    return DeviceCall(request, config, "bind", in, nullptr);
+}
+
+int VMSCloudAccountNimbo::DeviceBindCheck(const IVMSDataDEV* request, const VMSCloudConfig* config,
+                                          tag_NimboCLOUD_BINDINFO* record)
+{
+    if (!record || !request)
+        return -1;
+    memset(record, 0, sizeof(*record));
+    QJsonObject in;
+    in.insert(QStringLiteral("user"), request->GetUser());
+    in.insert(QStringLiteral("password"), request->GetPwd());
+    QJsonObject out;
+    const int rc = DeviceCall(request, config, "bindcheck", in, &out);
+    if (rc != 0)
+        return rc;
+    CopyText(record->cloudId, sizeof(record->cloudId), request->GetCloudID().trimmed().toUtf8());
+    record->bindable = out.value(QStringLiteral("bindable")).toInt();
+    return 0;
+}
+
+int VMSCloudAccountNimbo::DeviceAddByID(const IVMSDataDEV* request, const VMSCloudConfig* config,
+                                        tag_NimboCLOUD_DEVINFO* record)
+{
+    if (!record || !request)
+        return -1;
+    memset(record, 0, sizeof(*record));
+    QJsonObject in;
+    in.insert(QStringLiteral("user"), request->GetUser());
+    in.insert(QStringLiteral("password"), request->GetPwd());
+    in.insert(QStringLiteral("name"), request->GetName());
+    const int rc = DeviceCall(request, config, "addbyid", in, nullptr);
+    if (rc == 0) {
+        CopyText(record->cloudId, sizeof(record->cloudId), request->GetCloudID().trimmed().toUtf8());
+        CopyText(record->name, sizeof(record->name), request->GetName().toUtf8());
+    }
+    return rc;
+}
+
+int VMSCloudAccountNimbo::EditDeviceName(const IVMSDataDEV* request, const VMSCloudConfig* config)
+{
+    if (!request)
+        return -1;
+    QJsonObject in;
+    in.insert(QStringLiteral("name"), request->GetName());
+    return DeviceCall(request, config, "rename", in, nullptr);
+}
+
+int VMSCloudAccountNimbo::EditDeviceMemo(const IVMSDataDEV* request, const VMSCloudConfig* config)
+{
+    if (!request)
+        return -1;
+    QJsonObject in;
+    in.insert(QStringLiteral("memo"), request->GetName());
+    return DeviceCall(request, config, "memo", in, nullptr);
+}
+
+int VMSCloudAccountNimbo::UnbindDevice(const IVMSDataDEV* request, const VMSCloudConfig* config)
+{
+    return DeviceCall(request, config, "unbind", QJsonObject(), nullptr);
+}

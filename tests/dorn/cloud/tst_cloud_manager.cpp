@@ -1,5 +1,6 @@
 // The cloud account manager and its login dialog, offscreen, against an in-process store and
 // the loopback stand-in of the cloud platforms (with a certificate made here).
+#include "cloud/AddCloudDevice.h"
 #include "cloud/AddCloudDlg.h"
 #include "cloud/CloudAccountManager.h"
 #include "cloud/DevSimCloud.h"
@@ -12,12 +13,14 @@
 #include <SightCore/VMSCloudAccount.h>
 #include <SightCore/VMSDataCloud.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/NotifierManager.h>
 #include <SightInfra/TableView.h>
 #include <test/DornTestStore.h>
 #include <test/SightInfraTest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -464,7 +467,223 @@ private slots:
         QVERIFY(!manager.RunningWork());
     }
 
+
+    // --- Adding devices by cloud id ----------------------------------------------------------
+
+    void addDeviceByCloudId_data()
+    {
+        QTest::addColumn<QString>("cloudId");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("secret"); // code (method 0) or device password (method 1)
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("by code") << "VK-BIND1" << 0 << "CODE1" << 0 << true;
+        QTest::newRow("wrong code") << "VK-BIND2" << 0 << "nope" << 100152003 << false;
+        QTest::newRow("unknown id") << "VK-NONE" << 0 << "CODE1" << 100152004 << false;
+        QTest::newRow("by device account") << "VK-BIND3" << 1 << "dev-pass1" << 0 << true;
+        QTest::newRow("wrong device account") << "VK-BIND4" << 1 << "wrong" << 100101128 << false;
+        // The bind check answers anything but 1 at byte 84: nothing is added.
+        QTest::newRow("not bindable") << "VK-SINGLE" << 1 << "dev-pass1" << 5 << false;
+        // Capital U and M: method 1 and the platform of "um" ids.
+        QTest::newRow("UM id") << "UM-BIND5" << 1 << "dev-pass1" << 0 << true;
+    }
+
+    void addDeviceByCloudId()
+    {
+        QFETCH(QString, cloudId);
+        QFETCH(int, method);
+        QFETCH(QString, secret);
+        QFETCH(int, result);
+        QFETCH(bool, bound);
+        const bool idPlatform = cloudId.startsWith(QLatin1String("UM"));
+        DevSimCloud::Device d;
+        d.cloudId = cloudId;
+        d.name = QStringLiteral("cam");
+        d.code = QStringLiteral("CODE1");
+        d.deviceUser = QStringLiteral("admin");
+        d.devicePassword = QStringLiteral("dev-pass1");
+        d.bindable = cloudId != QLatin1String("VK-SINGLE");
+        if (cloudId != QLatin1String("VK-NONE"))
+            m_cloud->AddDevice(idPlatform ? 1 : 2, d);
+        const QString user = idPlatform ? QStringLiteral("binder1") : QStringLiteral("binder2");
+        m_cloud->AddAccount(idPlatform ? 1 : 2, user, QStringLiteral("binder-pass1"));
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->Clear();
+        account->SetUser(user);
+        account->SetPwd(QStringLiteral("binder-pass1"));
+        account->SetType(idPlatform ? 1 : 2);
+        account->SetEnabled(true);
+        account->SetSavePassword(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+
+        AddCloudDevice dialog;
+        dialog.SetCloudDevice(account.Get(), nullptr);
+        dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(QStringLiteral("Gate"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(cloudId);
+        auto* methodBox = dialog.findChild<QComboBox*>(QStringLiteral("methodCbx"));
+        QCOMPARE(methodBox->isEnabled(), !idPlatform);
+        if (idPlatform)
+            QCOMPARE(methodBox->currentIndex(), 1);
+        methodBox->setCurrentIndex(method);
+        if (method == 0) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("codeEdt"))->setText(secret);
+        } else {
+            dialog.findChild<QLineEdit*>(QStringLiteral("userEdt"))->setText(QStringLiteral("admin"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("pwdEdt"))->setText(secret);
+        }
+        dialog.OnAddDevice();
+        QCOMPARE(dialog.GetResult(), result);
+        DevSimCloud::Device now;
+        if (cloudId != QLatin1String("VK-NONE")) {
+            QVERIFY(m_cloud->FindDevice(cloudId, &now));
+            QCOMPARE(now.owner == user, bound);
+        }
+        // Bound: the account's list holds the device and the store has it.
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
+        QCOMPARE(stored->GetCloudIds().contains(cloudId), bound);
+        QCOMPARE(stored->GetTotalDevice(), bound ? 1u : 0u);
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
+    }
+
+    void directStore_data()
+    {
+        QTest::addColumn<QString>("cloudId");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("realAccount");
+        QTest::addColumn<int>("connMode");
+        QTest::addColumn<int>("cloud"); // -1: the chosen account's id
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("urlPort"); // 0: the first configuration, 1 the second
+        QTest::newRow("um, free account") << "um-dev1" << 1 << false << 2 << 20000 << "admin" << 0;
+        QTest::newRow("um, real account") << "um-dev2" << 1 << true << 2 << -1 << "admin" << 0;
+        QTest::newRow("free, code") << " VK-FREE1\n" << 0 << false << 1 << 30000 << "adminapp" << 1;
+        QTest::newRow("free, device account") << "VK-FREE2" << 1 << false << 1 << 20000 << "admin" << 1;
+    }
+
+    // The free account and "um" ids are stored straight into the device list, no cloud call.
+    void directStore()
+    {
+        QFETCH(QString, cloudId);
+        QFETCH(int, method);
+        QFETCH(bool, realAccount);
+        QFETCH(int, connMode);
+        QFETCH(int, cloud);
+        QFETCH(QString, user);
+        QFETCH(int, urlPort);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("chosen"));
+        account->SetType(2);
+        account->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        const int binds = m_cloud->RequestCount(QStringLiteral("bind")) + m_cloud->RequestCount(QStringLiteral("bindcheck"));
+        AddCloudDevice dialog;
+        auto* accounts = dialog.findChild<QComboBox*>(QStringLiteral("cloudAccountCbx"));
+        QCOMPARE(accounts->count(), 2); // the free account first
+        accounts->setCurrentIndex(realAccount ? 1 : 0);
+        dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(QStringLiteral("  Lobby\ncam "));
+        dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(cloudId);
+        QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("widget7"))->isVisibleTo(&dialog),
+                 !cloudId.toLower().startsWith(QLatin1String("um")));
+        dialog.findChild<QComboBox*>(QStringLiteral("methodCbx"))->setCurrentIndex(method);
+        dialog.findChild<QLineEdit*>(QStringLiteral("codeEdt"))->setText(QStringLiteral("C0DE"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("userEdt"))->setText(QStringLiteral(" admin "));
+        dialog.OnAddDevice();
+        QCOMPARE(dialog.GetResult(), 0);
+        QCOMPARE(m_cloud->RequestCount(QStringLiteral("bind")) + m_cloud->RequestCount(QStringLiteral("bindcheck")), binds);
+        const KelRefPtr<IVMSList> devices = All(m_store->h, VMSType::Device);
+        QCOMPARE(devices->GetCount(), 1);
+        const auto* dev = VMSDataCast<IVMSDataDEV>(devices->GetDataByIndex(0));
+        QCOMPARE(dev->GetName(), QStringLiteral("Lobbycam"));
+        QCOMPARE(dev->GetCloudID(), Cleaned(cloudId));
+        QCOMPARE(dev->GetConnMode(), connMode);
+        QCOMPARE(dev->GetType(), int(IVMSDataDEV::CloudIdDevice));
+        QCOMPARE(dev->GetUser(), user);
+        QCOMPARE(dev->GetCloud(), cloud == -1 ? account->GetID() : unsigned(cloud));
+        QCOMPARE(dev->GetCloudLoginType(), method == 1 ? 5 : 0);
+        QCOMPARE(dev->GetVerifiCodeValue(), method == 0 ? QStringLiteral("C0DE") : QString());
+        const KelRefPtr<IVMSList> configs = All(m_store->h, VMSType::CloudConfig);
+        const auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(urlPort));
+        QVERIFY2(dev->GetAccessUrl().contains(QStringLiteral(":%1/").arg(config->GetPort())), qPrintable(dev->GetAccessUrl()));
+    }
+
+    void addDeviceInputChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cloudId");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no name") << "" << "VK1" << 0 << "c" << "K1001_DevNameEmpty";
+        QTest::newRow("no cloud id") << "n" << "" << 0 << "c" << "K7065_CloudIdEmpty";
+        QTest::newRow("no code") << "n" << "VK1" << 0 << "" << "K9019_VerificationCodeIncorrectTip";
+        QTest::newRow("no user") << "n" << "VK1" << 1 << "" << "K9827_CloudPassword_IncorrectNote";
+        // A blank name passes; with no account chosen the bind does nothing and the start value
+        // gives the general failure.
+        QTest::newRow("no account") << " " << "VK1" << 0 << "c" << "K0517_AddFail";
+    }
+
+    void addDeviceInputChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cloudId);
+        QFETCH(int, method);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        // The platform's configuration names a free account of its own: no free-account item.
+        const KelRefPtr<IVMSList> configs = All(m_store->h, VMSType::CloudConfig);
+        auto* second = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(1));
+        second->SetAccount(QStringLiteral("Guest-own"));
+        QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, second), 0);
+        AddCloudDevice dialog;
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cloudAccountCbx"))->count(), 0);
+        dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(name);
+        dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(cloudId);
+        dialog.findChild<QComboBox*>(QStringLiteral("methodCbx"))->setCurrentIndex(method);
+        dialog.findChild<QLineEdit*>(method == 0 ? QStringLiteral("codeEdt") : QStringLiteral("userEdt"))->setText(field);
+        const int toasts = INFRA::NotifierManager::instance()->NoticeCount();
+        dialog.OnAddDevice();
+        // Failed checks leave the result as it was.
+        QCOMPARE(dialog.GetResult(), -1);
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), toasts + 1);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, text);
+    }
+
+    // Edit mode renames a bound device on the platform.
+    void editRenames()
+    {
+        m_cloud->AddAccount(2, QStringLiteral("renamer"), QStringLiteral("rename-pass1"));
+        m_cloud->AddDevice(2, {QStringLiteral("VK-REN"), QStringLiteral("old"), QStringLiteral("renamer"), QString(), true});
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("renamer"));
+        account->SetPwd(QStringLiteral("rename-pass1"));
+        account->SetType(2);
+        auto dev = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        dev->SetCloudId(QStringLiteral("VK-REN"));
+        dev->SetName(QStringLiteral("old"));
+        AddCloudDevice dialog;
+        dialog.SetCloudDevice(account.Get(), dev.Get());
+        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->isEnabled());
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"));
+        QCOMPARE(name->text(), QStringLiteral("old"));
+        name->setText(QStringLiteral("Front door"));
+        // A bound device has a verification code to show; this one has none.
+        dialog.findChild<QLineEdit*>(QStringLiteral("codeEdt"))->setText(QStringLiteral("x"));
+        dialog.OnConfirmClick();
+        QCOMPARE(dialog.GetResult(), 0);
+        DevSimCloud::Device now;
+        QVERIFY(m_cloud->FindDevice(QStringLiteral("VK-REN"), &now));
+        QCOMPARE(now.name, QStringLiteral("Front door"));
+    }
+
 private:
+    static QString Cleaned(QString text)
+    {
+        text.remove(QLatin1Char('\n'));
+        return text.trimmed();
+    }
+
     void Notice(CloudAccountManager& manager, int code, IVMSData* object)
     {
         auto stored = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(m_store->h, object->GetObjectID(), object->GetID()));

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CKelString;
+class IVMSDataDEV;
 class VMSCloudConfig;
 
 // Share information of a device for one account (the giver or the receiver of the share).
@@ -34,7 +36,24 @@ struct tag_NimboCLOUD_DEV_CHANNEL
     char weekdays[14];     // @278
     char periods[156];     // @292
 };
+// What the bind check tells of a device; the int at byte 84 is 1 when the device may be added.
+struct tag_NimboCLOUD_BINDINFO
+{
+    char cloudId[64];      // @0
+    char owner[20];        // @64 the account it is bound to, cut; empty when unbound
+    int32_t bindable;      // @84
+    char reserved[44];     // @88
+};
+// The device a bind by the device's account added.
+struct tag_NimboCLOUD_DEVINFO
+{
+    char cloudId[64];      // @0
+    char name[128];        // @64
+    int32_t online;        // @192
+    char reserved[60];     // @196
+};
 #pragma pack(pop)
+static_assert(offsetof(tag_NimboCLOUD_BINDINFO, bindable) == 84, "the bind check's answer at 84");
 static_assert(sizeof(tag_NimboCLOUD_DEVICE_INFO) == 1384, "device information is 1384 bytes");
 static_assert(offsetof(tag_NimboCLOUD_DEVICE_INFO, shareKind) == 1160, "share kind at 1160");
 static_assert(offsetof(tag_NimboCLOUD_DEVICE_INFO, rights) == 1188, "rights at 1188");
@@ -73,6 +92,21 @@ public:
     // with free() (null when the count is 0), *count its length. Codes as GetDeviceInfo.
     static int GetSubdevList(const char* user, const char* password, const VMSCloudConfig* config,
                              const char* cloudId, tag_NimboCLOUD_DEV_CHANNEL** list, int* count);
+    // Binding and naming devices on the platform of the configuration, as the account of the
+    // request (IVMSDataDEV::GetAccount / GetAccountPwd) with the request's cloud id and name:
+    // by verification code (GetVerifiCodeValue; the text and int outputs are not filled), the
+    // bind check with the device's own user and password, the bind with them, a new name of a
+    // bound device and the memo of a shared one. 0, the platform's refusal codes (100152004 no
+    // such cloud id, 100101152 bound already, 100152003 wrong code, 100101128 wrong device
+    // account), -3 no configuration, the account service's codes otherwise.
+    static int BindDevice(const IVMSDataDEV* request, const VMSCloudConfig* config, CKelString& text1,
+                          CKelString& text2, int& value1, int& value2);
+    static int DeviceBindCheck(const IVMSDataDEV* request, const VMSCloudConfig* config, tag_NimboCLOUD_BINDINFO* record);
+    static int DeviceAddByID(const IVMSDataDEV* request, const VMSCloudConfig* config, tag_NimboCLOUD_DEVINFO* record);
+    static int EditDeviceName(const IVMSDataDEV* request, const VMSCloudConfig* config);
+    static int EditDeviceMemo(const IVMSDataDEV* request, const VMSCloudConfig* config);
+    static int UnbindDevice(const IVMSDataDEV* request, const VMSCloudConfig* config);
+
     // The build's Aws switch for the static calls (process-wide).
     static void SetAwsEnable(int enable);
     static int GetAwsEnable();

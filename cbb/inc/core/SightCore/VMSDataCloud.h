@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class IVMSArray;
 class VMSCloudAccount;
 
 // Account status numbers (the account manager's table).
@@ -26,7 +27,8 @@ enum : int { Disabled = 0, LoggedIn = 1, Locked = 2, Failed = 3, PasswordRejecte
     F(bool, AutoLogin, "autologin")           \
     F(bool, SavePassword, "savepwd")          \
     F(unsigned, TotalDevice, "totaldevice")   \
-    F(QString, Name, "name")
+    F(QString, Name, "name")                  \
+    F(QStringList, CloudIds, "cloudids")
 
 class IVMSDataCloud : public IVMSData
 {
@@ -38,6 +40,10 @@ public:
     void SetAccount(VMSCloudAccount* service);
     int Copy(const IVMSData* src, int mode = 1) override;
     void Clear() override;
+    // Adds the devices (IVMSDataCloudDev) to the account's list of cloud ids: -1 when a cloud id
+    // is in the list already (nothing added), -3 for an empty array; 0 added (the device count
+    // follows).
+    int AddDevice(IVMSArray* devices);
 
 private:
     std::shared_ptr<VMSCloudAccount> m_service;
@@ -70,9 +76,19 @@ public:
     F(QString, Owner, "owner")          \
     F(int, Online, "online")            \
     F(int, State, "state")              \
-    F(unsigned, AccountId, "accountid")
+    F(unsigned, AccountId, "accountid") \
+    F(QString, Token, "token")          \
+    F(QString, User, "user")            \
+    F(QString, Pwd, "pwd")              \
+    F(bool, Grouped, "grouped")         \
+    F(int, HSDevice, "hsdevice")        \
+    F(int, ShareSwitch, "shareswitch")  \
+    F(bool, FromShare, "fromshare")
 
 class IVMSDataCloudDev : public IVMSData
 {
     VMS_DATA_TYPE(IVMSDataCloudDev, IVMSData, 3586, IVMSDataCloudDev_FIELDS)
+public:
+    // Shared with the account by another account (offered or accepted).
+    bool IsFromShare() const { return m_FromShare || m_State != 0; }
 };
