@@ -133,6 +133,7 @@ int main(int argc, char* argv[])
                 device.name = o.value(QStringLiteral("name")).toString();
                 device.deviceUser = o.value(QStringLiteral("user")).toString(QStringLiteral("admin"));
                 device.devicePassword = o.value(QStringLiteral("password")).toString();
+                device.channels = qMax(1, o.value(QStringLiteral("channels")).toArray().size());
                 own << device;
             }
             cloud.reset(new DevSimCloud(DevSimCloud::OptionsFromWorld(section)));

@@ -10974,6 +10974,10 @@
 <context>
     <name>CloudDeviceDetails</name>
     <message>
+        <source>K303_sharingtitle</source>
+        <translation>Share</translation>
+    </message>
+    <message>
         <source>K0007_Add</source>
         <translation>Add</translation>
     </message>
@@ -11150,6 +11154,210 @@
     <message>
         <source>K9827_CloudPassword_IncorrectNote</source>
         <translation>Enter the device user name</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceShareDlg</name>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K0026_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote configuration</translation>
+    </message>
+    <message>
+        <source>K0051_UsernameIsEmpty</source>
+        <translation>The user name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K039_DeviceOwner</source>
+        <translation>Share with (account)</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0437_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K0631_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K298_noAccount</source>
+        <translation>No such account</translation>
+    </message>
+    <message>
+        <source>K300_permissions</source>
+        <translation>Rights</translation>
+    </message>
+    <message>
+        <source>K303_sharingtitle</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>K305_shareType</source>
+        <translation>Share type</translation>
+    </message>
+    <message>
+        <source>K306_byChannel</source>
+        <translation>By channel</translation>
+    </message>
+    <message>
+        <source>K319_shareSuccess</source>
+        <translation>Shared</translation>
+    </message>
+    <message>
+        <source>K349_cannotshareonself</source>
+        <translation>A device cannot be shared with its own account</translation>
+    </message>
+    <message>
+        <source>K3510_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K354_CloudDevice</source>
+        <translation>Cloud device</translation>
+    </message>
+    <message>
+        <source>K359_bydevice</source>
+        <translation>Whole device</translation>
+    </message>
+    <message>
+        <source>K360_Applyallchannels</source>
+        <translation>Apply to all channels</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K6444_Period</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>K6585_ValidityPeriod</source>
+        <translation>Validity</translation>
+    </message>
+</context>
+<context>
+    <name>ShareChannelItem</name>
+    <message>
+        <source>K0026_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote configuration</translation>
+    </message>
+    <message>
+        <source>K0437_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K0631_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K136_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K137_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K138_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K304_config</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>K6444_Period</source>
+        <translation>Period</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceShareDlgClass</name>
+    <message>
+        <source>Mon</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>Sun</translation>
+    </message>
+</context>
+<context>
+    <name>ShareChannelItemClass</name>
+    <message>
+        <source>Mon</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>Sun</translation>
     </message>
 </context>
 </TS>

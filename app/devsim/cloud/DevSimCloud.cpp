@@ -321,9 +321,16 @@ QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJ
         }
         if (op == QLatin1String("channels")) {
             QJsonArray list;
-            if (share && share->kind == 1) {
+            if (device->owner == session->user) {
+                for (int c = 1; c <= device->channels; ++c) {
+                    list.append(QJsonObject{{QStringLiteral("channel"), c},
+                                            {QStringLiteral("code"), QStringLiteral("ch%1").arg(c)},
+                                            {QStringLiteral("name"), QStringLiteral("%1-%2").arg(device->name).arg(c)}});
+                }
+            } else if (share && share->kind == 1) {
                 for (const ShareChannel& c : share->channels) {
                     list.append(QJsonObject{{QStringLiteral("channel"), c.channel},
+                                            {QStringLiteral("code"), QStringLiteral("ch%1").arg(c.channel)},
                                             {QStringLiteral("name"), QStringLiteral("%1-%2").arg(device->name).arg(c.channel)},
                                             {QStringLiteral("rights"), c.rights},
                                             {QStringLiteral("weekdays"), c.weekdays},
@@ -406,6 +413,58 @@ QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJ
         const QString name = in.value(QStringLiteral("name")).toString();
         if (!name.isEmpty())
             device->name = name;
+    } else if (op == QLatin1String("share")) {
+        const QJsonArray list = in.value(QStringLiteral("shares")).toArray();
+        for (const QJsonValue& v : list) {
+            const QJsonObject o = v.toObject();
+            const QString receiver = o.value(QStringLiteral("receiver")).toString();
+            if (!accounts.contains(AccountKey(session->platform, receiver))) {
+                out.insert(QStringLiteral("code"), -11);
+                return out;
+            }
+            if (receiver == session->user) {
+                out.insert(QStringLiteral("code"), -12);
+                return out;
+            }
+            bool own = false;
+            for (const auto& dev : devices) {
+                own = own || (dev.first == session->platform && dev.second.owner == session->user &&
+                              dev.second.cloudId == o.value(QStringLiteral("cloudid")).toString());
+            }
+            if (!own) {
+                out.insert(QStringLiteral("code"), -13);
+                return out;
+            }
+        }
+        for (const QJsonValue& v : list) {
+            const QJsonObject o = v.toObject();
+            Share share;
+            share.cloudId = o.value(QStringLiteral("cloudid")).toString();
+            share.giver = session->user;
+            share.receiver = o.value(QStringLiteral("receiver")).toString();
+            share.rights = o.value(QStringLiteral("rights")).toString();
+            share.weekdays = o.value(QStringLiteral("weekdays")).toString();
+            share.periods = o.value(QStringLiteral("periods")).toString();
+            share.kind = o.contains(QStringLiteral("channels")) ? 1 : 0;
+            for (const QJsonValue& c : o.value(QStringLiteral("channels")).toArray()) {
+                const QJsonObject co = c.toObject();
+                share.channels.append({co.value(QStringLiteral("channel")).toInt(), co.value(QStringLiteral("rights")).toString(),
+                                       co.value(QStringLiteral("weekdays")).toString(),
+                                       co.value(QStringLiteral("periods")).toString()});
+            }
+            bool replaced = false;
+            for (auto& entry : shares) {
+                if (entry.first == session->platform && entry.second.cloudId == share.cloudId &&
+                    entry.second.receiver == share.receiver) {
+                    share.state = entry.second.state;
+                    share.memo = entry.second.memo;
+                    entry.second = share;
+                    replaced = true;
+                }
+            }
+            if (!replaced)
+                shares.append(qMakePair(session->platform, share));
+        }
     } else if (op == QLatin1String("password")) {
         Account& a = accounts[AccountKey(session->platform, session->user)];
         const QString next = in.value(QStringLiteral("new")).toString();
@@ -532,6 +591,17 @@ void DevSimCloud::AddShare(int platformType, const Share& share)
     m_state->shares.append(qMakePair(platformType, share));
 }
 
+QList<DevSimCloud::Share> DevSimCloud::Shares(int platformType) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    QList<Share> out;
+    for (const auto& entry : m_state->shares) {
+        if (entry.first == platformType)
+            out.append(entry.second);
+    }
+    return out;
+}
+
 void DevSimCloud::SetDeviceOnline(const QString& cloudId, bool online)
 {
     QMutexLocker lock(&m_state->mutex);
@@ -629,6 +699,7 @@ void DevSimCloud::LoadWorld(const QJsonObject& section, const QStringList& onlin
         device.deviceUser = d.value(QStringLiteral("deviceUser")).toString();
         device.devicePassword = d.value(QStringLiteral("devicePassword")).toString();
         device.bindable = d.value(QStringLiteral("bindable")).toBool(true);
+        device.channels = qMax(1, d.value(QStringLiteral("channels")).toInt(1));
         if (device.cloudId.isEmpty()) {
             errors->append(QStringLiteral("cloud device without a cloud id"));
             continue;
@@ -646,6 +717,8 @@ void DevSimCloud::LoadWorld(const QJsonObject& section, const QStringList& onlin
                     device.deviceUser = was.deviceUser;
                     device.devicePassword = was.devicePassword;
                 }
+                if (!d.contains(QStringLiteral("channels")))
+                    device.channels = was.channels;
                 m_state->devices.removeAt(i);
                 break;
             }

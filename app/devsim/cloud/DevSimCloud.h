@@ -19,6 +19,11 @@
 //   addbyid {token, cloudid, user, password, name} binds by the device's own account
 //   rename {token, cloudid, name}  (the owner)   memo {token, cloudid, memo}  (a receiver)
 //   unbind {token, cloudid}        (the owner)
+//   share {token, shares: [{cloudid, receiver, hs, rights, weekdays, periods, channels?}]}
+//                                  offers the owner's devices (whole, or the listed channels
+//                                  [{code, channel, name, rights, weekdays, periods}]) to another
+//                                  account; -11 no such receiver, -12 the receiver is the giver,
+//                                  -13 not the owner's device. A share given again replaces it.
 // Bind refusals: 100152004 no such cloud id, 100101152 bound already, 100152003 wrong
 // verification code, 100101128 wrong device account.
 // The devices list holds the account's own devices (state 0) and those shared with it: offered
@@ -88,6 +93,7 @@ public:
         QString deviceUser;
         QString devicePassword;
         bool bindable = true;
+        int channels = 1; // the owner's channel list: "ch1" .. "ch<channels>"
     };
     void AddDevice(int platformType, const Device& device);
     void SetDeviceOnline(const QString& cloudId, bool online);
@@ -109,6 +115,7 @@ public:
         QList<ShareChannel> channels;
     };
     void AddShare(int platformType, const Share& share);
+    QList<Share> Shares(int platformType) const;
 
     // Moves the platform's clock forward (tokens and locks run out by it).
     void AdvanceClock(int seconds);

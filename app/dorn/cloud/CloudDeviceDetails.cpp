@@ -1,6 +1,7 @@
 #include "cloud/CloudDeviceDetails.h"
 
 #include "cloud/AddCloudDevice.h"
+#include "cloud/DeviceShareDlg.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -33,7 +34,11 @@ CloudDeviceDetails::CloudDeviceDetails(QWidget* parent) : QWidget(parent, Qt::Wi
     add->setObjectName(QStringLiteral("btnadd"));
     bar->addWidget(m_title);
     bar->addStretch(1);
+    auto* share = new QPushButton(Text("K303_sharingtitle"), this);
+    share->setObjectName(QStringLiteral("btnshare"));
     bar->addWidget(add);
+    bar->addWidget(share);
+    connect(share, &QPushButton::clicked, this, &CloudDeviceDetails::OnShare);
     bar->addWidget(refresh);
     connect(add, &QPushButton::clicked, this, &CloudDeviceDetails::OnAdd);
     layout->addLayout(bar);
@@ -54,8 +59,10 @@ void CloudDeviceDetails::SetCloudDevices(IVMSDataCloud* account, IVMSArray* devi
     m_account = KelRefPtr<IVMSDataCloud>::Retain(account);
     m_title->setText(account ? account->GetUser() : QString());
     m_table->setRowCount(0);
+    m_devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
     if (!devices)
         return;
+    m_devices->Copy(devices);
     for (int i = 0; i < devices->GetCount(); ++i) {
         const auto* dev = VMSDataCast<IVMSDataCloudDev>(devices->Get(i));
         if (!dev)
@@ -83,4 +90,18 @@ void CloudDeviceDetails::OnAdd()
     delete dialog;
     if (result == 0)
         emit SigRefresh();
+}
+
+void CloudDeviceDetails::OnShare()
+{
+    const int row = m_table->currentRow();
+    if (!m_account || !m_devices || row < 0 || row >= m_devices->GetCount())
+        return;
+    auto* dev = VMSDataCast<IVMSDataCloudDev>(m_devices->Get(row));
+    if (!dev || dev->IsFromShare())
+        return;
+    auto* dialog = new DeviceShareDlg(this);
+    dialog->SetDevice(m_account.Get(), dev);
+    dialog->exec(2);
+    delete dialog;
 }

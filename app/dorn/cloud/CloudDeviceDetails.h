@@ -22,6 +22,8 @@ public:
 public slots:
     // Binds a device to the account (the add dialog), then asks for the list again.
     void OnAdd();
+    // Shares the selected own device with another account (the sharing dialog).
+    void OnShare();
 
 signals:
     // Asks the account manager to load the account's devices again.
@@ -29,6 +31,7 @@ signals:
 
 private:
     KelRefPtr<IVMSDataCloud> m_account;
+    KelRefPtr<IVMSArray> m_devices; // the rows' devices, in row order
     QLabel* m_title = nullptr;
     QTableWidget* m_table = nullptr;
 };

@@ -178,6 +178,7 @@ int VMSCloudAccountNimbo::GetSubdevList(const char* user, const char* password, 
         const QJsonObject c = channels[i].toObject();
         tag_NimboCLOUD_DEV_CHANNEL& r = records[i];
         r.channel = c.value(QStringLiteral("channel")).toInt();
+        CopyText(r.code, sizeof(r.code), c.value(QStringLiteral("code")).toString().toUtf8());
         CopyText(r.name, sizeof(r.name), c.value(QStringLiteral("name")).toString().toUtf8());
         CopyText(r.rights, sizeof(r.rights), c.value(QStringLiteral("rights")).toString().toUtf8());
         CopyText(r.weekdays, sizeof(r.weekdays), c.value(QStringLiteral("weekdays")).toString().toUtf8());
@@ -288,4 +289,86 @@ int VMSCloudAccountNimbo::EditDeviceMemo(const IVMSDataDEV* request, const VMSCl
 int VMSCloudAccountNimbo::UnbindDevice(const IVMSDataDEV* request, const VMSCloudConfig* config)
 {
     return DeviceCall(request, config, "unbind", QJsonObject(), nullptr);
+}
+
+namespace {
+
+QString FieldText(const char* field, size_t size)
+{
+    return QString::fromUtf8(field, int(strnlen(field, size)));
+}
+
+QJsonObject ShareJson(const tag_NimboCLOUD_SHARE_DEVICE& r)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("cloudid"), FieldText(r.cloudId, sizeof(r.cloudId)));
+    o.insert(QStringLiteral("receiver"), FieldText(r.account, sizeof(r.account)));
+    o.insert(QStringLiteral("hs"), int(r.hsFlag));
+    o.insert(QStringLiteral("rights"), FieldText(r.rights, sizeof(r.rights)));
+    o.insert(QStringLiteral("weekdays"), FieldText(r.weekdays, sizeof(r.weekdays)));
+    o.insert(QStringLiteral("periods"), FieldText(r.periods, sizeof(r.periods)));
+    QJsonArray channels;
+    for (int i = 0; r.channels && i < r.channelCount; ++i) {
+        const ShareSubDeviceRecord& c = r.channels[i];
+        QJsonObject ch;
+        const QString code = FieldText(c.code, sizeof(c.code));
+        ch.insert(QStringLiteral("code"), code);
+        ch.insert(QStringLiteral("channel"), code.startsWith(QLatin1String("ch")) ? code.mid(2).toInt() : 0);
+        ch.insert(QStringLiteral("name"), FieldText(c.name, sizeof(c.name)));
+        ch.insert(QStringLiteral("rights"), FieldText(c.rights, sizeof(c.rights)));
+        ch.insert(QStringLiteral("weekdays"), FieldText(c.weekdays, sizeof(c.weekdays)));
+        ch.insert(QStringLiteral("periods"), FieldText(c.periods, sizeof(c.periods)));
+        channels.append(ch);
+    }
+    if (r.channels)
+        o.insert(QStringLiteral("channels"), channels);
+    return o;
+}
+
+int ShareCall(const char* user, const char* password, const VMSCloudConfig* config, const QJsonArray& shares)
+{
+    if (!config)
+        return VMSCloudAccount::NoConfig;
+    QJsonObject in;
+    in.insert(QStringLiteral("shares"), shares);
+    QJsonObject out;
+    return SessionFor(user, password, config)->Call("share", in, &out);
+}
+
+} // namespace
+
+int VMSCloudAccountNimbo::AddFriendShare(const char* user, const char* password, const VMSCloudConfig* config,
+                                         const tag_NimboCLOUD_SHARE_DEVICE* record)
+{
+    if (!record)
+        return -1;
+    QJsonObject share = ShareJson(*record);
+    share.remove(QStringLiteral("channels"));
+    return ShareCall(user, password, config, QJsonArray{share});
+}
+
+int VMSCloudAccountNimbo::ShareSubdevs(const char* user, const char* password, const char* cloudId,
+                                       const VMSCloudConfig* config, const tag_NimboCLOUD_SHARE_DEVICE* record)
+{
+    if (!record)
+        return -1;
+    QJsonObject share = ShareJson(*record);
+    share.insert(QStringLiteral("cloudid"), QString::fromUtf8(cloudId ? cloudId : ""));
+    if (!share.contains(QStringLiteral("channels")))
+        share.insert(QStringLiteral("channels"), QJsonArray());
+    return ShareCall(user, password, config, QJsonArray{share});
+}
+
+int VMSCloudAccountNimbo::AddDeviceShare(const char* user, const char* password, const VMSCloudConfig* config,
+                                         const tag_NimboCLOUD_SHARE_DEVICE* records, int count)
+{
+    if (!records || count <= 0)
+        return -1;
+    QJsonArray shares;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject share = ShareJson(records[i]);
+        share.remove(QStringLiteral("channels"));
+        shares.append(share);
+    }
+    return ShareCall(user, password, config, shares);
 }

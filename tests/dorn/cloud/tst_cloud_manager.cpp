@@ -2,6 +2,9 @@
 // the loopback stand-in of the cloud platforms (with a certificate made here).
 #include "cloud/AddCloudDevice.h"
 #include "cloud/AddCloudDlg.h"
+#include "cloud/CloudShareRight.h"
+#include "cloud/DeviceShareDlg.h"
+#include "cloud/ShareChannelItem.h"
 #include "cloud/CloudAccountManager.h"
 #include "cloud/DevSimCloud.h"
 #include "core/CVMSApplication.h"
@@ -21,6 +24,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <SightCore/VMSCloudAccountNimbo.h>
+#include <SightCore/IVMSArray.h>
+#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -675,6 +684,204 @@ private slots:
         DevSimCloud::Device now;
         QVERIFY(m_cloud->FindDevice(QStringLiteral("VK-REN"), &now));
         QCOMPARE(now.name, QStringLiteral("Front door"));
+    }
+
+    // --- Sharing -----------------------------------------------------------------------------
+
+    // A channel row's record, byte by byte: code and name cut on a character boundary to 19 and
+    // 95 bytes, the texts of its controls.
+    void channelRowRecord()
+    {
+        QWidget parent;
+        ShareChannelItem row(&parent);
+        const QString code = QStringLiteral("ch-") + QString(16, QLatin1Char('x')) + QStringLiteral("é"); // 21 bytes
+        const QString name = QString(94, QLatin1Char('n')) + QStringLiteral("éé");                           // 98 bytes
+        row.SetChannel(3, name, code);
+        QVERIFY(row.ChannelText().startsWith(name + QStringLiteral(": CAM 3")));
+        ShareControls& c = row.Controls();
+        c.remote->setChecked(true);
+        c.alarm->setChecked(false);
+        for (int i = 0; i < 7; ++i)
+            c.days[i]->setChecked(i == 6);
+        c.periods[2]->setChecked(true);
+        c.starts[2]->setTime(QTime(22, 0));
+        c.ends[2]->setTime(QTime(6, 0));
+        ShareSubDeviceRecord r;
+        memset(&r, 0x5a, sizeof(r));
+        row.FillSubDevice(&r);
+        const char* bytes = reinterpret_cast<const char*>(&r);
+        // "ch-" + 16 x = 19 bytes; the two bytes of é do not fit.
+        QCOMPARE(QByteArray(bytes), code.toUtf8().left(19));
+        QCOMPARE(QByteArray(bytes + 20), name.toUtf8().left(95 - 1)); // é would end at 96
+        QCOMPARE(QByteArray(bytes + 116), QByteArray("1,2,3"));
+        QCOMPARE(QByteArray(bytes + 166), QByteArray("6"));
+        QCOMPARE(QByteArray(bytes + 180), QByteArray("00:00:00-23:59:59,22:00:00-06:00:00"));
+        // Every byte after a text is zero.
+        for (int i = int(strlen(bytes + 180)) + 180; i < 308; ++i)
+            QCOMPARE(int(bytes[i]), 0);
+        QCOMPARE(int(bytes[19]), 0);
+
+        // The summary names the rights in order; preview cannot go.
+        QCOMPARE(row.Summary(), QStringLiteral("K136_Preview,K304_config,K137_Playback"));
+        c.preview->setChecked(false);
+        QVERIFY(c.preview->isChecked());
+        row.LoadSubDevice(QStringLiteral("3,4"), QStringLiteral("0"), QStringLiteral("08:00:00-12:00:00,14:00:00-18:00:00"));
+        QVERIFY(c.preview->isChecked());
+        QVERIFY(!c.remote->isChecked());
+        QCOMPARE(c.starts[1]->time(), QTime(14, 0));
+        QCOMPARE(c.starts[2]->time(), QTime(22, 0)); // the third keeps its times
+        QCOMPARE(row.Controls().Weekdays(), QByteArray("0"));
+        // The last checked weekday stays checked when clicked.
+        c.days[0]->click();
+        QVERIFY(c.days[0]->isChecked());
+        QVERIFY(!row.DetailsShown());
+        row.ToggleDetails();
+        QVERIFY(row.DetailsShown());
+    }
+
+    void shareTexts_data()
+    {
+        QTest::addColumn<bool>("remote");
+        QTest::addColumn<bool>("playback");
+        QTest::addColumn<bool>("alarm");
+        QTest::addColumn<QByteArray>("rights");
+        QTest::newRow("preview only") << false << false << false << QByteArray("1");
+        QTest::newRow("all four") << true << true << true << QByteArray("1,2,3,4");
+        QTest::newRow("no remote") << false << true << true << QByteArray("1,3,4");
+    }
+
+    void shareTexts()
+    {
+        QFETCH(bool, remote);
+        QFETCH(bool, playback);
+        QFETCH(bool, alarm);
+        QFETCH(QByteArray, rights);
+        QCOMPARE(ShareRightsText(remote, playback, alarm), rights);
+        QCOMPARE(ShareWeekdaysText({true, true, true, true, true, true, true}), QByteArray("0,1,2,3,4,5,6"));
+        QCOMPARE(ShareWeekdaysText({false, false, false, false, false, false, true}), QByteArray("6"));
+        QCOMPARE(SharePeriodsText({true, false, true}, {QTime(0, 0), QTime(1, 0), QTime(8, 0)},
+                                  {QTime(23, 59, 59), QTime(2, 0), QTime(9, 0)}),
+                 QByteArray("00:00:00-23:59:59,08:00:00-09:00:00"));
+    }
+
+    // Shared through the dialog, the device is checked against the receiver's share: Monday to
+    // Friday 08:00-18:00 with remote configuration; without it, right 2 is refused.
+    void shareDeviceReachesTheReceiver()
+    {
+        m_cloud->AddAccount(2, QStringLiteral("giver1"), QStringLiteral("giver-pass1"));
+        m_cloud->AddAccount(2, QStringLiteral("taker1"), QStringLiteral("taker-pass1"));
+        DevSimCloud::Device d;
+        d.cloudId = QStringLiteral("VK-SHARE1");
+        d.name = QStringLiteral("Lobby");
+        d.owner = QStringLiteral("giver1");
+        d.channels = 4;
+        m_cloud->AddDevice(2, d);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("giver1"));
+        account->SetPwd(QStringLiteral("giver-pass1"));
+        auto dev = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        dev->SetCloudId(d.cloudId);
+        dev->SetName(d.name);
+
+        DeviceShareDlg dialog;
+        dialog.SetDevice(account.Get(), dev.Get());
+        QCOMPARE(dialog.ChannelRows().size(), 4);
+        QCOMPARE(dialog.ChannelRows().at(2)->Code(), QStringLiteral("ch3"));
+        auto* receiver = dialog.findChild<QLineEdit*>(QStringLiteral("shareToEdt"));
+        // Self and empty are refused before any request.
+        const int shares = m_cloud->RequestCount(QStringLiteral("share"));
+        receiver->setText(QStringLiteral("giver1"));
+        dialog.OnComfirm();
+        receiver->clear();
+        dialog.OnComfirm();
+        QCOMPARE(m_cloud->RequestCount(QStringLiteral("share")), shares);
+        receiver->setText(QStringLiteral("nobody"));
+        dialog.OnComfirm();
+        QCOMPARE(dialog.LastResult(), -11);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K298_noAccount"));
+
+        ShareControls& c = dialog.Controls();
+        c.remote->setChecked(true);
+        for (int i = 0; i < 7; ++i)
+            c.days[i]->setChecked(i < 5);
+        c.starts[0]->setTime(QTime(8, 0));
+        c.ends[0]->setTime(QTime(18, 0));
+        receiver->setText(QStringLiteral("taker1"));
+        dialog.OnComfirm();
+        QCOMPARE(dialog.LastResult(), 0);
+        const QList<DevSimCloud::Share> given = m_cloud->Shares(2);
+        QCOMPARE(given.size(), 1);
+        QCOMPARE(given[0].rights, QStringLiteral("1,2,3,4"));
+        QCOMPARE(given[0].weekdays, QStringLiteral("0,1,2,3,4"));
+        QCOMPARE(given[0].periods, QStringLiteral("08:00:00-18:00:00"));
+        QCOMPARE(given[0].kind, 0);
+
+        // The receiver reads the share as the share-right check does.
+        tag_NimboCLOUD_DEVICE_INFO info;
+        const KelRefPtr<VMSCloudConfig> config = KelRefPtr<VMSCloudConfig>::Adopt(
+            static_cast<VMSCloudConfig*>(All(m_store->h, VMSType::CloudConfig)->GetDataByIndex(1)->Duplicate()));
+        QCOMPARE(VMSCloudAccountNimbo::GetDeviceInfo("taker1", "taker-pass1", config.Get(), "VK-SHARE1", &info), 0);
+        QCOMPARE(CheckShareWindow(info.rights, info.weekdays, info.periods, 2, 0, QTime(10, 0), 0), 0);
+        QCOMPARE(CheckShareWindow(info.rights, info.weekdays, info.periods, 2, 5, QTime(10, 0), 0), -46);
+
+        // Shared again by channels: the old share gives way; remote configuration is never granted.
+        DeviceShareDlg byChannel;
+        byChannel.SetDevice(account.Get(), dev.Get());
+        byChannel.findChild<QRadioButton*>(QStringLiteral("byChnRbt"))->click();
+        byChannel.findChild<QRadioButton*>(QStringLiteral("byDevRbt"))->setChecked(false);
+        for (int i = 0; i < 4; ++i)
+            byChannel.ChannelRows().at(i)->SetChecked(i == 1);
+        byChannel.findChild<QLineEdit*>(QStringLiteral("shareToEdt"))->setText(QStringLiteral("taker1"));
+        byChannel.OnComfirm();
+        QCOMPARE(byChannel.LastResult(), 0);
+        QCOMPARE(m_cloud->Shares(2).size(), 1);
+        QCOMPARE(m_cloud->Shares(2)[0].kind, 1);
+        QCOMPARE(m_cloud->Shares(2)[0].channels.size(), 1);
+        QCOMPARE(m_cloud->Shares(2)[0].channels[0].channel, 2);
+        CVMSApplication::GetInstance()->SetServerHandle(m_store->h);
+        auto shared = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        shared->SetCloudID(QStringLiteral("VK-SHARE1"));
+        QCOMPARE(CheckShareRight("taker1", "taker-pass1", 2, shared.Get(), 2), -45);
+    }
+
+    // Unchecking every channel row disables confirm; the "All" box checks them all again.
+    void channelGroupBoxes()
+    {
+        m_cloud->AddAccount(2, QStringLiteral("giver2"), QStringLiteral("giver-pass2"));
+        DevSimCloud::Device d;
+        d.cloudId = QStringLiteral("VK-SHARE2");
+        d.owner = QStringLiteral("giver2");
+        d.channels = 3;
+        m_cloud->AddDevice(2, d);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("giver2"));
+        account->SetPwd(QStringLiteral("giver-pass2"));
+        auto dev = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        dev->SetCloudId(d.cloudId);
+        DeviceShareDlg dialog;
+        dialog.SetDevice(account.Get(), dev.Get());
+        auto* all = dialog.findChild<QCheckBox*>(QStringLiteral("allChnsChk"));
+        auto* confirm = dialog.findChild<QPushButton*>(QStringLiteral("confirmBtn"));
+        dialog.ChannelRows().at(0)->SetChecked(false);
+        QCOMPARE(all->checkState(), Qt::PartiallyChecked);
+        for (ShareChannelItem* row : dialog.ChannelRows())
+            row->SetChecked(false);
+        QCOMPARE(all->checkState(), Qt::Unchecked);
+        QVERIFY(!confirm->isEnabled());
+        dialog.ChannelRows().at(1)->SetChecked(true);
+        QVERIFY(confirm->isEnabled());
+        all->click(); // partial -> checked
+        for (ShareChannelItem* row : dialog.ChannelRows())
+            QVERIFY(row->IsChecked());
+        QCOMPARE(all->checkState(), Qt::Checked);
+
+        // Apply to all writes the dialog's three periods and its boxes into every row.
+        dialog.Controls().starts[1]->setTime(QTime(3, 0));
+        dialog.OnApllyAll();
+        for (ShareChannelItem* row : dialog.ChannelRows()) {
+            QCOMPARE(row->Controls().starts[1]->time(), QTime(3, 0));
+            QVERIFY(!row->Controls().periods[1]->isChecked());
+        }
     }
 
 private:

@@ -30,8 +30,8 @@ struct tag_NimboCLOUD_DEVICE_INFO
 struct tag_NimboCLOUD_DEV_CHANNEL
 {
     int32_t channel;       // @0   channel number
-    char name[128];        // @4
-    char reserved1[96];    // @132
+    char code[64];         // @4   the platform's code of the channel ("ch<number>")
+    char name[160];        // @68
     char rights[50];       // @228
     char weekdays[14];     // @278
     char periods[156];     // @292
@@ -52,7 +52,42 @@ struct tag_NimboCLOUD_DEVINFO
     int32_t online;        // @192
     char reserved[60];     // @196
 };
+// One channel of a channel share request.
+struct ShareSubDeviceRecord
+{
+    char code[20];         // @0
+    char name[96];         // @20
+    char rights[50];       // @116
+    char weekdays[14];     // @166
+    char periods[128];     // @180
+};
+// A share request: a whole device (its texts) or channels (the array of channel records, which
+// stays the caller's).
+struct tag_NimboCLOUD_SHARE_DEVICE
+{
+    char cloudId[32];      // @0
+    int32_t hsFlag;        // @32
+    char accountId[16];    // @36  the receiving account's id (edit and cancel only)
+    char account[144];     // @52  the receiving account's user name
+    char rights[50];       // @196
+    char weekdays[14];     // @246
+    char periods[132];     // @260
+    ShareSubDeviceRecord* channels; // @392
+    int32_t channelCount;  // @400
+    int32_t zero;          // @404
+};
 #pragma pack(pop)
+static_assert(sizeof(ShareSubDeviceRecord) == 308, "channel share records are 308 bytes");
+static_assert(offsetof(ShareSubDeviceRecord, rights) == 116 && offsetof(ShareSubDeviceRecord, weekdays) == 166 &&
+                  offsetof(ShareSubDeviceRecord, periods) == 180,
+              "channel share record layout");
+static_assert(sizeof(tag_NimboCLOUD_SHARE_DEVICE) == 408, "share requests are 408 bytes");
+static_assert(offsetof(tag_NimboCLOUD_SHARE_DEVICE, account) == 52 && offsetof(tag_NimboCLOUD_SHARE_DEVICE, rights) == 196 &&
+                  offsetof(tag_NimboCLOUD_SHARE_DEVICE, weekdays) == 246 &&
+                  offsetof(tag_NimboCLOUD_SHARE_DEVICE, periods) == 260 &&
+                  offsetof(tag_NimboCLOUD_SHARE_DEVICE, channels) == 392 &&
+                  offsetof(tag_NimboCLOUD_SHARE_DEVICE, channelCount) == 400,
+              "share request layout");
 static_assert(offsetof(tag_NimboCLOUD_BINDINFO, bindable) == 84, "the bind check's answer at 84");
 static_assert(sizeof(tag_NimboCLOUD_DEVICE_INFO) == 1384, "device information is 1384 bytes");
 static_assert(offsetof(tag_NimboCLOUD_DEVICE_INFO, shareKind) == 1160, "share kind at 1160");
@@ -106,6 +141,17 @@ public:
     static int EditDeviceName(const IVMSDataDEV* request, const VMSCloudConfig* config);
     static int EditDeviceMemo(const IVMSDataDEV* request, const VMSCloudConfig* config);
     static int UnbindDevice(const IVMSDataDEV* request, const VMSCloudConfig* config);
+
+    // Shares as the account (user, password): the whole device of the record with the account
+    // named in it under the record's texts; the record's channels; several whole devices
+    // (count records one after another). 0; -11 the receiving account does not exist; -12 the
+    // receiver is the sharing account; the refusal codes above or the service's otherwise.
+    static int AddFriendShare(const char* user, const char* password, const VMSCloudConfig* config,
+                              const tag_NimboCLOUD_SHARE_DEVICE* record);
+    static int ShareSubdevs(const char* user, const char* password, const char* cloudId, const VMSCloudConfig* config,
+                            const tag_NimboCLOUD_SHARE_DEVICE* record);
+    static int AddDeviceShare(const char* user, const char* password, const VMSCloudConfig* config,
+                              const tag_NimboCLOUD_SHARE_DEVICE* records, int count);
 
     // The build's Aws switch for the static calls (process-wide).
     static void SetAwsEnable(int enable);
