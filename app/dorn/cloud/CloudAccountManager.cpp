@@ -815,8 +815,10 @@ int CloudAccountManager::OnDataChangeEvent(VMSAppEvent* event)
             next->SetEnabled(found->IsEnabled());
             next->SetPwd(found->GetAccountPwd());
             auto* row = VMSDataCast<IVMSDataCloud>(m_model->GetRowDataByID(account->GetID()));
-            // A password that is not saved stays in memory for the session.
-            if (row && next->GetPwd().isEmpty() && !next->GetSavePassword())
+            // A record without a password (an unsaved one, or one from an earlier failed
+            // verification that a newer password has since replaced) leaves the password held
+            // in memory; a refused password is cleared where the refusal is handled.
+            if (row && next->GetPwd().isEmpty())
                 next->SetPwd(row->GetPwd());
             if (row) {
                 next->SetStatus(row->GetStatus());

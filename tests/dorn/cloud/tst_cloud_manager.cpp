@@ -305,6 +305,34 @@ private slots:
         QVERIFY(!file.readAll().contains("nosave-pass1"));
     }
 
+    // The store's report of a changed account keeps the password typed since the account's
+    // last change record (a record from a failed verification has none).
+    void changeNoticeKeepsTheNewPassword()
+    {
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("again"));
+        account->SetType(2);
+        account->SetSavePassword(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        auto change = KelRefPtr<IVMSCloudChange>::Adopt(IVMSCloudChange::CreateObject());
+        change->SetAccountId(account->GetID());
+        change->SetAccount(account->GetUser());
+        QCOMPARE(DornUpdateCloundAccont(m_store->h, change.Get()), 0);
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        auto* row = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowDataByID(account->GetID()));
+        QVERIFY(row);
+        row->SetPwd(QStringLiteral("typed-again1"));
+        row->SetEnabled(true);
+        QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, row), 0);
+        Notice(manager, 2, row);
+        row = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowDataByID(account->GetID()));
+        QCOMPARE(row->GetPwd(), QStringLiteral("typed-again1"));
+        QVERIFY(!row->IsEnabled()); // the record's enabled flag counts
+    }
+
     // --- Automatic logins -------------------------------------------------------------------
 
     void automaticLogins()
