@@ -10974,6 +10974,10 @@
 <context>
     <name>CloudDeviceDetails</name>
     <message>
+        <source>K362_Sharerecords</source>
+        <translation>Share records</translation>
+    </message>
+    <message>
         <source>K303_sharingtitle</source>
         <translation>Share</translation>
     </message>
@@ -11358,6 +11362,89 @@
     <message>
         <source>Sun</source>
         <translation>Sun</translation>
+    </message>
+</context>
+<context>
+    <name>ShareRecordDlg</name>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0088_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K039_DeviceOwner</source>
+        <translation>Shared with</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K135_Power</source>
+        <translation>Rights</translation>
+    </message>
+    <message>
+        <source>K136_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K137_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K138_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K180_Status</source>
+        <translation>Share state</translation>
+    </message>
+    <message>
+        <source>K181_Share</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>K191_Ignore</source>
+        <translation>Rejected</translation>
+    </message>
+    <message>
+        <source>K196_Stay</source>
+        <translation>Offered</translation>
+    </message>
+    <message>
+        <source>K304_config</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>K330_confirmStopShareDevice</source>
+        <translation>Stop sharing %1?</translation>
+    </message>
+    <message>
+        <source>K362_Sharerecords</source>
+        <translation>Share records</translation>
+    </message>
+    <message>
+        <source>K4528_BtnEditPort</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Cloud device</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Device state</translation>
+    </message>
+    <message>
+        <source>K6585_ValidityPeriod</source>
+        <translation>Validity</translation>
     </message>
 </context>
 </TS>

@@ -465,6 +465,40 @@ QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJ
             if (!replaced)
                 shares.append(qMakePair(session->platform, share));
         }
+    } else if (op == QLatin1String("sharesgiven")) {
+        QJsonArray list;
+        for (const auto& entry : shares) {
+            const Share& share = entry.second;
+            if (entry.first != session->platform || share.giver != session->user)
+                continue;
+            QJsonArray channels;
+            for (const ShareChannel& c : share.channels)
+                channels.append(QJsonObject{{QStringLiteral("channel"), c.channel}, {QStringLiteral("rights"), c.rights},
+                                            {QStringLiteral("weekdays"), c.weekdays}, {QStringLiteral("periods"), c.periods}});
+            list.append(QJsonObject{{QStringLiteral("cloudid"), share.cloudId},
+                                    {QStringLiteral("receiver"), share.receiver},
+                                    {QStringLiteral("receiverid"), QString::number(qHash(share.receiver))},
+                                    {QStringLiteral("hs"), entry.first == 1 ? 1 : 0},
+                                    {QStringLiteral("mode"), share.kind == 1 ? QStringLiteral("subdev") : QStringLiteral("whole")},
+                                    {QStringLiteral("rights"), share.rights},
+                                    {QStringLiteral("weekdays"), share.weekdays},
+                                    {QStringLiteral("periods"), share.periods},
+                                    {QStringLiteral("state"), share.state},
+                                    {QStringLiteral("channels"), channels}});
+        }
+        out.insert(QStringLiteral("shares"), list);
+    } else if (op == QLatin1String("cancelshare")) {
+        const QString cloudId = in.value(QStringLiteral("cloudid")).toString();
+        const QString receiver = in.value(QStringLiteral("receiver")).toString();
+        for (int i = 0; i < shares.size(); ++i) {
+            const Share& share = shares[i].second;
+            if (shares[i].first == session->platform && share.giver == session->user && share.cloudId == cloudId &&
+                share.receiver == receiver) {
+                shares.removeAt(i);
+                return out;
+            }
+        }
+        out.insert(QStringLiteral("code"), DevSimCloudCode::NoSuchDevice);
     } else if (op == QLatin1String("password")) {
         Account& a = accounts[AccountKey(session->platform, session->user)];
         const QString next = in.value(QStringLiteral("new")).toString();

@@ -2,6 +2,7 @@
 
 #include "cloud/AddCloudDevice.h"
 #include "cloud/DeviceShareDlg.h"
+#include "cloud/ShareRecordDlg.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -38,6 +39,10 @@ CloudDeviceDetails::CloudDeviceDetails(QWidget* parent) : QWidget(parent, Qt::Wi
     share->setObjectName(QStringLiteral("btnshare"));
     bar->addWidget(add);
     bar->addWidget(share);
+    auto* records = new QPushButton(Text("K362_Sharerecords"), this);
+    records->setObjectName(QStringLiteral("btnsharerecord"));
+    bar->addWidget(records);
+    connect(records, &QPushButton::clicked, this, &CloudDeviceDetails::OnShareRecord);
     connect(share, &QPushButton::clicked, this, &CloudDeviceDetails::OnShare);
     bar->addWidget(refresh);
     connect(add, &QPushButton::clicked, this, &CloudDeviceDetails::OnAdd);
@@ -102,6 +107,26 @@ void CloudDeviceDetails::OnShare()
         return;
     auto* dialog = new DeviceShareDlg(this);
     dialog->SetDevice(m_account.Get(), dev);
+    dialog->exec(2);
+    delete dialog;
+}
+
+bool CloudDeviceDetails::IsCloudDevOnline(const QString& cloudId) const
+{
+    for (int i = 0; m_devices && i < m_devices->GetCount(); ++i) {
+        const auto* dev = VMSDataCast<IVMSDataCloudDev>(m_devices->Get(i));
+        if (dev && dev->GetCloudId() == cloudId)
+            return dev->GetOnline() != 0;
+    }
+    return false;
+}
+
+void CloudDeviceDetails::OnShareRecord()
+{
+    if (!m_account)
+        return;
+    auto* dialog = new ShareRecordDlg(this);
+    dialog->SetAccount(m_account.Get(), [this](const QString& id) { return IsCloudDevOnline(id); });
     dialog->exec(2);
     delete dialog;
 }

@@ -24,6 +24,12 @@ public slots:
     void OnAdd();
     // Shares the selected own device with another account (the sharing dialog).
     void OnShare();
+    // The shares the account gave, to edit or end.
+    void OnShareRecord();
+
+public:
+    // The online state of the first listed device with that cloud id; false when none.
+    bool IsCloudDevOnline(const QString& cloudId) const;
 
 signals:
     // Asks the account manager to load the account's devices again.

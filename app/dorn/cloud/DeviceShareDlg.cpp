@@ -2,6 +2,7 @@
 
 #include "cloud/CloudServers.h"
 
+#include <SightCore/IVMSArray.h>
 #include <SightCore/VMSCloudAccountNimbo.h>
 #include <SightCore/VMSDataCloud.h>
 #include <SightCore/VMSDataTypes.h>
@@ -319,8 +320,85 @@ void DeviceShareDlg::OnComfirm()
 {
     if (m_devices->GetCount() > 0)
         ShareDevices();
+    else if (m_share)
+        ModifyShare();
     else
         ShareOneDevice();
+}
+
+void DeviceShareDlg::SetShareRecord(IVMSDataCloud* account, IVMSCloudShareDevice* share)
+{
+    if (!share || !account)
+        return;
+    m_account = account;
+    m_share = share;
+    m_deviceName->setText(share->GetDeviceid());
+    m_receiver->setText(share->GetAccount());
+    m_receiver->setEnabled(false);
+    LoadChannels(share->GetDeviceid().toUtf8());
+    const QString mode = share->GetShareMode().toLower().trimmed();
+    if (mode == QLatin1String("whole")) {
+        m_byDevice->setChecked(true);
+        m_controls.Load(share->GetPowers(), share->GetWeekdays(), share->GetPeriods());
+        const int count = share->GetPeriods().split(QLatin1Char(','), Qt::SkipEmptyParts).size();
+        for (int i = 0; i < 3; ++i)
+            m_controls.periods[i]->setChecked(i < count);
+        for (Line l : {Apply, ChannelHeader, ChannelList})
+            m_lines[l]->hide();
+    } else if (mode == QLatin1String("subdev")) {
+        m_byChannel->setChecked(true);
+        KelRefPtr<IVMSArray> subs = KelRefPtr<IVMSArray>::Adopt(share->GetSubDevs());
+        for (int i = 0; i < m_rows.size(); ++i) {
+            ShareChannelItem* row = m_rows[i];
+            row->SetChecked(false);
+            for (int j = 0; j < subs->GetCount(); ++j) {
+                const auto* sub = VMSDataCast<IVMSCloudShareSubDevice>(subs->Get(j));
+                if (sub && sub->GetSubCode() == QStringLiteral("ch%1").arg(i + 1)) {
+                    row->LoadSubDevice(sub->GetPowers(), sub->GetWeekdays(), sub->GetPeriods());
+                    row->SetChecked(true);
+                }
+            }
+        }
+    }
+}
+
+void DeviceShareDlg::ModifyShare()
+{
+    const QByteArray cloudId = m_share->GetDeviceid().toUtf8();
+    const auto config = KelRefPtr<VMSCloudConfig>::Adopt(
+        GetCloudConfig(cloudId.startsWith("um") ? CloudPlatformCloudId : CloudPlatformAccount));
+    tag_NimboCLOUD_SHARE_DEVICE record;
+    memset(&record, 0, sizeof(record));
+    VMSCloudAccountNimbo::CopyText(record.accountId, sizeof(record.accountId), m_share->GetAccountid().toUtf8());
+    VMSCloudAccountNimbo::CopyText(record.cloudId, sizeof(record.cloudId), cloudId);
+    VMSCloudAccountNimbo::CopyText(record.account, sizeof(record.account), m_share->GetAccount().toUtf8());
+    record.hsFlag = m_share->GetIshsDevice();
+    const QByteArray user = m_account->GetUser().toUtf8();
+    const QByteArray password = m_account->GetPwd().toUtf8();
+    int result = -1;
+    if (m_byDevice->isChecked()) {
+        VMSCloudAccountNimbo::CopyText(record.rights, sizeof(record.rights), m_controls.Rights());
+        VMSCloudAccountNimbo::CopyText(record.periods, sizeof(record.periods), m_controls.Periods());
+        VMSCloudAccountNimbo::CopyText(record.weekdays, sizeof(record.weekdays), m_controls.Weekdays());
+        result = VMSCloudAccountNimbo::AddFriendShare(user.constData(), password.constData(), config.Get(), &record);
+    }
+    if (m_byChannel->isChecked()) {
+        std::vector<ShareSubDeviceRecord> channels;
+        for (ShareChannelItem* row : m_rows) {
+            if (!row->IsChecked())
+                continue;
+            ShareSubDeviceRecord r;
+            row->FillSubDevice(&r);
+            channels.push_back(r);
+        }
+        record.channels = channels.data();
+        record.channelCount = int(channels.size());
+        result = VMSCloudAccountNimbo::ShareSubdevs(user.constData(), password.constData(), cloudId.constData(),
+                                                    config.Get(), &record);
+        record.channels = nullptr;
+    }
+    // Edit mode names no receiver problem of its own: every failure is a general one.
+    Report(result, false);
 }
 
 void DeviceShareDlg::Notify(const char* title, const char* text, int kind)

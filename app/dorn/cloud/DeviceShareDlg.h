@@ -10,6 +10,7 @@
 
 class IVMSDataCloud;
 class IVMSDataCloudDev;
+class IVMSCloudShareDevice;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,8 @@ public:
     void SetDevice(IVMSDataCloud* account, IVMSDataCloudDev* device);
     // Several whole devices (IVMSDataCloudDev); the list stays the caller's.
     void SetDevices(IVMSDataCloud* account, IVMSList* devices);
+    // Edit mode: the same device and receiver shared again with the rights now chosen.
+    void SetShareRecord(IVMSDataCloud* account, IVMSCloudShareDevice* share);
 
     const QList<ShareChannelItem*>& ChannelRows() const { return m_rows; }
     const QList<QCheckBox*>& DeviceBoxes() const { return m_deviceBoxes; }
@@ -57,12 +60,14 @@ private:
     void LoadChannels(const QByteArray& cloudId);
     void ShareOneDevice();
     void ShareDevices();
+    void ModifyShare();
     bool CheckReceiver(const QString& receiver);
     void Report(int result, bool noAccountText);
     void Notify(const char* title, const char* text, int kind);
 
     IVMSDataCloud* m_account = nullptr;
     IVMSDataCloudDev* m_device = nullptr;
+    IVMSCloudShareDevice* m_share = nullptr;
     KelRefPtr<IVMSList> m_devices;
     QList<ShareChannelItem*> m_rows;
     QList<QCheckBox*> m_deviceBoxes;

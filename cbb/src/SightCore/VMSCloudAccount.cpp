@@ -437,3 +437,15 @@ int IVMSDataCloud::AddDevice(IVMSArray* devices)
     m_TotalDevice = unsigned(m_CloudIds.size());
     return 0;
 }
+
+IVMSArray* IVMSCloudShareDevice::GetSubDevs() const
+{
+    IVMSArray* out = IVMSArray::CreateObject();
+    for (const QJsonValue& v : m_SubDevList.toArray()) {
+        auto* sub = IVMSCloudShareSubDevice::CreateObject();
+        sub->FromJson(v.toObject());
+        out->Add(sub);
+        sub->Release();
+    }
+    return out;
+}

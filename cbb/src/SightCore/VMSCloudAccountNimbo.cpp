@@ -1,6 +1,8 @@
 #include <SightCore/VMSCloudAccountNimbo.h>
 
+#include <SightCore/IVMSArray.h>
 #include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSDataCloud.h>
 #include <SightCore/VMSDataTypes.h>
 
 #include <QJsonArray>
@@ -371,4 +373,57 @@ int VMSCloudAccountNimbo::AddDeviceShare(const char* user, const char* password,
         shares.append(share);
     }
     return ShareCall(user, password, config, shares);
+}
+
+int VMSCloudAccountNimbo::GetAllDevicesShareTo(const char* user, const char* password, const VMSCloudConfig* config,
+                                               IVMSArray* list)
+{
+    if (!list)
+        return -1;
+    list->Clear();
+    if (!config)
+        return VMSCloudAccount::NoConfig;
+    QJsonObject out;
+    const int rc = SessionFor(user, password, config)->Call("sharesgiven", QJsonObject(), &out);
+    if (rc != 0)
+        return rc;
+    for (const QJsonValue& v : out.value(QStringLiteral("shares")).toArray()) {
+        const QJsonObject o = v.toObject();
+        auto* share = IVMSCloudShareDevice::CreateObject();
+        share->SetDeviceid(o.value(QStringLiteral("cloudid")).toString());
+        share->SetAccount(o.value(QStringLiteral("receiver")).toString());
+        share->SetAccountid(o.value(QStringLiteral("receiverid")).toString());
+        share->SetIshsDevice(o.value(QStringLiteral("hs")).toInt());
+        share->SetShareMode(o.value(QStringLiteral("mode")).toString());
+        share->SetPowers(o.value(QStringLiteral("rights")).toString());
+        share->SetWeekdays(o.value(QStringLiteral("weekdays")).toString());
+        share->SetPeriods(o.value(QStringLiteral("periods")).toString());
+        share->SetShareState(o.value(QStringLiteral("state")).toInt());
+        QJsonArray subs;
+        for (const QJsonValue& c : o.value(QStringLiteral("channels")).toArray()) {
+            const QJsonObject co = c.toObject();
+            subs.append(QJsonObject{{QStringLiteral("subcode"), QStringLiteral("ch%1").arg(co.value(QStringLiteral("channel")).toInt())},
+                                    {QStringLiteral("powers"), co.value(QStringLiteral("rights"))},
+                                    {QStringLiteral("weekdays"), co.value(QStringLiteral("weekdays"))},
+                                    {QStringLiteral("periods"), co.value(QStringLiteral("periods"))}});
+        }
+        share->SetSubDevList(subs);
+        list->Add(share);
+        share->Release();
+    }
+    return 0;
+}
+
+int VMSCloudAccountNimbo::CancelFriendShare(const char* user, const char* password, const VMSCloudConfig* config,
+                                            const tag_NimboCLOUD_SHARE_DEVICE* record)
+{
+    if (!record)
+        return -1;
+    if (!config)
+        return VMSCloudAccount::NoConfig;
+    QJsonObject in;
+    in.insert(QStringLiteral("cloudid"), FieldText(record->cloudId, sizeof(record->cloudId)));
+    in.insert(QStringLiteral("receiver"), FieldText(record->account, sizeof(record->account)));
+    QJsonObject out;
+    return SessionFor(user, password, config)->Call("cancelshare", in, &out);
 }

@@ -38,6 +38,8 @@ struct Factory
         Add<IVMSDataCloud>();
         Add<IVMSCloudChange>();
         Add<IVMSDataCloudDev>();
+        Add<IVMSCloudShareDevice>();
+        Add<IVMSCloudShareSubDevice>();
         Add<IVMSList>();
         Add<IVMSArray>();
         Add<IVMSDataGRP>();

@@ -5,6 +5,7 @@
 #include "cloud/CloudShareRight.h"
 #include "cloud/DeviceShareDlg.h"
 #include "cloud/ShareChannelItem.h"
+#include "cloud/ShareRecordDlg.h"
 #include "cloud/CloudAccountManager.h"
 #include "cloud/DevSimCloud.h"
 #include "core/CVMSApplication.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -910,6 +912,110 @@ private slots:
             QCOMPARE(row->Controls().starts[1]->time(), QTime(3, 0));
             QVERIFY(!row->Controls().periods[1]->isChecked());
         }
+    }
+
+    void shareRecordCells_data()
+    {
+        QTest::addColumn<QString>("weekdays");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("validity");
+        QTest::addColumn<QString>("rightsCell");
+        QTest::addColumn<QString>("stateCell");
+        QTest::newRow("Sunday first") << "6,0" << "1,3" << 0 << "08:00:00-18:00:00(Sunday,Monday)"
+                                      << "K136_Preview,K137_Playback" << "K196_Stay";
+        QTest::newRow("no days") << "" << "" << 1 << "08:00:00-18:00:00()" << "" << "K181_Share";
+        QTest::newRow("state 3") << "0,1,2,3,4" << "1,2,3,4" << 3
+                                 << "08:00:00-18:00:00(Monday,Tuesday,Wednesday,Thursday,Friday)"
+                                 << "K136_Preview,K304_config,K137_Playback,K138_Alarm" << "";
+    }
+
+    void shareRecordCells()
+    {
+        QFETCH(QString, weekdays);
+        QFETCH(QString, rights);
+        QFETCH(int, state);
+        QFETCH(QString, validity);
+        QFETCH(QString, rightsCell);
+        QFETCH(QString, stateCell);
+        ShareRecordListModel model;
+        auto share = KelRefPtr<IVMSCloudShareDevice>::Adopt(IVMSCloudShareDevice::CreateObject());
+        share->SetDeviceid(QStringLiteral("VK9"));
+        share->SetAccount(QStringLiteral("taker"));
+        share->SetPeriods(QStringLiteral("08:00:00-18:00:00"));
+        share->SetWeekdays(weekdays);
+        share->SetPowers(rights);
+        share->SetShareState(state);
+        QCOMPARE(model.GetColumnData(share.Get(), 1).toString(), QStringLiteral("VK9"));
+        QCOMPARE(model.GetColumnData(share.Get(), 2).toString(), QStringLiteral("taker"));
+        QCOMPARE(model.GetColumnData(share.Get(), 3).toString(), validity);
+        QCOMPARE(model.GetColumnData(share.Get(), 4).toString(), rightsCell);
+        QCOMPARE(model.GetColumnData(share.Get(), 6).toString(), stateCell);
+        QCOMPARE(model.GetColumnData(share.Get(), 5).toString(), QStringLiteral("--"));
+        model.SetOnlineQuery([](const QString& id) { return id == QLatin1String("VK8"); });
+        QCOMPARE(model.GetColumnData(share.Get(), 5).toString(), QStringLiteral("K0088_Offline"));
+        QCOMPARE(model.GetColumnData(nullptr, 1).toString(), QString());
+    }
+
+    // The records list the shares given; a cancel asks first and ends the share only on Yes;
+    // editing a whole-device share loads its periods as the first ones.
+    void shareRecordsCancelAndEdit()
+    {
+        m_cloud->AddAccount(2, QStringLiteral("giver3"), QStringLiteral("giver-pass3"));
+        m_cloud->AddAccount(2, QStringLiteral("taker3"), QStringLiteral("taker-pass3"));
+        m_cloud->AddDevice(2, {QStringLiteral("VK-REC1"), QStringLiteral("cam"), QStringLiteral("giver3"), QString(), true});
+        DevSimCloud::Share share;
+        share.cloudId = QStringLiteral("VK-REC1");
+        share.giver = QStringLiteral("giver3");
+        share.receiver = QStringLiteral("taker3");
+        share.rights = QStringLiteral("1,3");
+        share.weekdays = QStringLiteral("0,6");
+        share.periods = QStringLiteral("00:00:00-06:00:00,20:00:00-23:59:59");
+        m_cloud->AddShare(2, share);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("giver3"));
+        account->SetPwd(QStringLiteral("giver-pass3"));
+        ShareRecordDlg dialog;
+        dialog.SetAccount(account.Get());
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.Model()->GetRowCount(), 1, 30000);
+        QTRY_VERIFY(!dialog.RunningWork());
+        auto* record = VMSDataCast<IVMSCloudShareDevice>(dialog.Model()->GetRowData(0));
+        QCOMPARE(record->GetShareMode(), QStringLiteral("whole"));
+
+        DeviceShareDlg edit;
+        edit.SetShareRecord(account.Get(), record);
+        QVERIFY(!edit.findChild<QLineEdit*>(QStringLiteral("shareToEdt"))->isEnabled());
+        ShareControls& c = edit.Controls();
+        QVERIFY(c.periods[1]->isChecked());
+        QVERIFY(!c.periods[2]->isChecked());
+        QCOMPARE(c.starts[1]->time(), QTime(20, 0));
+        QVERIFY(!c.remote->isChecked());
+        QVERIFY(c.days[6]->isChecked() && c.days[0]->isChecked() && !c.days[3]->isChecked());
+        QCOMPARE(edit.PeriodsText(), QByteArray("00:00:00-06:00:00,20:00:00-23:59:59"));
+
+        const int cancels = m_cloud->RequestCount(QStringLiteral("cancelshare"));
+        auto answer = [](QMessageBox::StandardButton button) {
+            QTimer::singleShot(50, [button] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->button(button)->click();
+            });
+        };
+        auto given = [this] {
+            int n = 0;
+            for (const DevSimCloud::Share& s : m_cloud->Shares(2))
+                n += s.cloudId == QLatin1String("VK-REC1") ? 1 : 0;
+            return n;
+        };
+        answer(QMessageBox::No);
+        dialog.CancelShare(0);
+        QCOMPARE(m_cloud->RequestCount(QStringLiteral("cancelshare")), cancels);
+        QCOMPARE(given(), 1);
+        answer(QMessageBox::Yes);
+        dialog.CancelShare(0);
+        QCOMPARE(m_cloud->RequestCount(QStringLiteral("cancelshare")), cancels + 1);
+        QCOMPARE(given(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.Model()->GetRowCount(), 0, 30000);
+        QTRY_VERIFY(!dialog.RunningWork());
     }
 
 private:

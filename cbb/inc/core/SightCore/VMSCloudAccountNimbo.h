@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CKelString;
+class IVMSArray;
 class IVMSDataDEV;
 class VMSCloudConfig;
 
@@ -152,6 +153,12 @@ public:
                             const tag_NimboCLOUD_SHARE_DEVICE* record);
     static int AddDeviceShare(const char* user, const char* password, const VMSCloudConfig* config,
                               const tag_NimboCLOUD_SHARE_DEVICE* records, int count);
+
+    // The shares the account has given (IVMSCloudShareDevice), after emptying list; and the
+    // end of one (the record's cloud id, hs flag, receiver id and name). 0 or the code.
+    static int GetAllDevicesShareTo(const char* user, const char* password, const VMSCloudConfig* config, IVMSArray* list);
+    static int CancelFriendShare(const char* user, const char* password, const VMSCloudConfig* config,
+                                 const tag_NimboCLOUD_SHARE_DEVICE* record);
 
     // The build's Aws switch for the static calls (process-wide).
     static void SetAwsEnable(int enable);

@@ -92,3 +92,38 @@ public:
     // Shared with the account by another account (offered or accepted).
     bool IsFromShare() const { return m_FromShare || m_State != 0; }
 };
+
+// One channel of a channel share.
+#define IVMSCloudShareSubDevice_FIELDS(F) \
+    F(QString, SubCode, "subcode")        \
+    F(QString, Powers, "powers")          \
+    F(QString, Weekdays, "weekdays")      \
+    F(QString, Periods, "periods")
+
+class IVMSCloudShareSubDevice : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSCloudShareSubDevice, IVMSData, 3591, IVMSCloudShareSubDevice_FIELDS)
+};
+
+// A share given to another account: the device, the receiver, the share texts (a whole-device
+// share) or the shared channels (SubDevs, IVMSCloudShareSubDevice records as JSON), and the
+// share's state (0 offered, 1 accepted, 2 rejected).
+#define IVMSCloudShareDevice_FIELDS(F)    \
+    F(QString, Deviceid, "deviceid")      \
+    F(QString, Account, "account")        \
+    F(QString, Accountid, "accountid")    \
+    F(int, IshsDevice, "ishs")            \
+    F(QString, ShareMode, "sharemode")    \
+    F(QString, Powers, "powers")          \
+    F(QString, Weekdays, "weekdays")      \
+    F(QString, Periods, "periods")        \
+    F(int, ShareState, "sharestate")      \
+    F(QJsonValue, SubDevList, "subdevs")
+
+class IVMSCloudShareDevice : public IVMSData
+{
+    VMS_DATA_TYPE(IVMSCloudShareDevice, IVMSData, VMSType::CloudShare, IVMSCloudShareDevice_FIELDS)
+public:
+    // The shared channels, a new array (one reference for the caller).
+    IVMSArray* GetSubDevs() const;
+};
