@@ -905,4 +905,8 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("ShareRecordDlg", "K4737_CloudDevStatus"),
     QT_TRANSLATE_NOOP("ShareRecordDlg", "K6585_ValidityPeriod"),
     QT_TRANSLATE_NOOP("CloudDeviceDetails", "K362_Sharerecords"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K277_accept"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K278_rejection"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K0008_Delete"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K358_deletenote"),
 };

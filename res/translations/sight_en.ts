@@ -10974,6 +10974,22 @@
 <context>
     <name>CloudDeviceDetails</name>
     <message>
+        <source>K277_accept</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>K278_rejection</source>
+        <translation>Reject</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K358_deletenote</source>
+        <translation>Unbind or give up %1?</translation>
+    </message>
+    <message>
         <source>K362_Sharerecords</source>
         <translation>Share records</translation>
     </message>

@@ -465,6 +465,19 @@ QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJ
             if (!replaced)
                 shares.append(qMakePair(session->platform, share));
         }
+    } else if (op == QLatin1String("audit") || op == QLatin1String("exitshare")) {
+        const QString cloudId = in.value(QStringLiteral("cloudid")).toString().trimmed();
+        for (int i = 0; i < shares.size(); ++i) {
+            Share& share = shares[i].second;
+            if (shares[i].first != session->platform || share.receiver != session->user || share.cloudId != cloudId)
+                continue;
+            if (op == QLatin1String("exitshare"))
+                shares.removeAt(i);
+            else if (share.state == 0)
+                share.state = in.value(QStringLiteral("accept")).toInt() ? 1 : 2;
+            return out;
+        }
+        out.insert(QStringLiteral("code"), DevSimCloudCode::NoSuchDevice);
     } else if (op == QLatin1String("sharesgiven")) {
         QJsonArray list;
         for (const auto& entry : shares) {

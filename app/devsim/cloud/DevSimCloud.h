@@ -19,6 +19,8 @@
 //   addbyid {token, cloudid, user, password, name} binds by the device's own account
 //   rename {token, cloudid, name}  (the owner)   memo {token, cloudid, memo}  (a receiver)
 //   unbind {token, cloudid}        (the owner)
+//   audit {token, cloudid, accept} (the receiver: an offered share taken or rejected)
+//   exitshare {token, cloudid}     (the receiver gives the share up)
 //   share {token, shares: [{cloudid, receiver, hs, rights, weekdays, periods, channels?}]}
 //                                  offers the owner's devices (whole, or the listed channels
 //                                  [{code, channel, name, rights, weekdays, periods}]) to another

@@ -3,6 +3,14 @@
 #include "cloud/AddCloudDevice.h"
 #include "cloud/DeviceShareDlg.h"
 #include "cloud/ShareRecordDlg.h"
+#include "cloud/CloudServers.h"
+#include "core/CVMSApplication.h"
+
+#include <DornClient/DornClient.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSCloudAccountNimbo.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/MessageBox.h>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -42,6 +50,20 @@ CloudDeviceDetails::CloudDeviceDetails(QWidget* parent) : QWidget(parent, Qt::Wi
     auto* records = new QPushButton(Text("K362_Sharerecords"), this);
     records->setObjectName(QStringLiteral("btnsharerecord"));
     bar->addWidget(records);
+    const std::pair<const char*, const char*> actions[] = {
+        {"btnaccept", "K277_accept"}, {"btnreject", "K278_rejection"}, {"btndelete", "K0008_Delete"}};
+    for (const auto& a : actions) {
+        auto* b = new QPushButton(Text(a.second), this);
+        b->setObjectName(QString::fromLatin1(a.first));
+        bar->addWidget(b);
+        const QString name = QString::fromLatin1(a.first);
+        connect(b, &QPushButton::clicked, this, [this, name] {
+            if (name == QLatin1String("btndelete"))
+                DeleteDevice(m_table->currentRow());
+            else
+                AuditShare(m_table->currentRow(), name == QLatin1String("btnaccept") ? 1 : 0);
+        });
+    }
     connect(records, &QPushButton::clicked, this, &CloudDeviceDetails::OnShareRecord);
     connect(share, &QPushButton::clicked, this, &CloudDeviceDetails::OnShare);
     bar->addWidget(refresh);
@@ -129,4 +151,80 @@ void CloudDeviceDetails::OnShareRecord()
     dialog->SetAccount(m_account.Get(), [this](const QString& id) { return IsCloudDevOnline(id); });
     dialog->exec(2);
     delete dialog;
+}
+
+namespace {
+
+KelRefPtr<VMSCloudConfig> ConfigOf(const QString& cloudId)
+{
+    return KelRefPtr<VMSCloudConfig>::Adopt(GetCloudConfig(
+        cloudId.startsWith(QLatin1String("um")) ? CloudPlatformCloudId : CloudPlatformAccount));
+}
+
+} // namespace
+
+IVMSDataCloudDev* CloudDeviceDetails::RowDevice(int row) const
+{
+    if (!m_devices || row < 0 || row >= m_devices->GetCount())
+        return nullptr;
+    return VMSDataCast<IVMSDataCloudDev>(m_devices->Get(row));
+}
+
+int CloudDeviceDetails::AuditShare(int row, int accept)
+{
+    IVMSDataCloudDev* dev = RowDevice(row);
+    if (!dev || !m_account || !dev->IsFromShare() || dev->GetState() != 1)
+        return -1;
+    const QByteArray user = m_account->GetUser().toUtf8();
+    const QByteArray password = m_account->GetPwd().toUtf8();
+    const QByteArray cloudId = dev->GetCloudId().toUtf8();
+    const int rc = VMSCloudAccountNimbo::ShareDeviceAudit(user.constData(), password.constData(),
+                                                          ConfigOf(dev->GetCloudId()).Get(), cloudId.constData(), accept);
+    // The answer is not reported; the list shows what the platform holds now.
+    emit SigRefresh();
+    return rc;
+}
+
+int CloudDeviceDetails::DeleteDevice(int row)
+{
+    IVMSDataCloudDev* dev = RowDevice(row);
+    if (!dev || !m_account)
+        return -1;
+    if (INFRA::MessageBox::Warning(this, Text("K0008_Delete"), Text("K358_deletenote").arg(dev->GetCloudId()),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return -1;
+    auto request = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    request->SetCloudID(dev->GetCloudId());
+    request->SetAccount(m_account->GetUser());
+    request->SetAccountPwd(m_account->GetPwd());
+    const auto config = ConfigOf(dev->GetCloudId());
+    const int rc = dev->IsFromShare() ? VMSCloudAccountNimbo::ExitDeviceShare(request.Get(), config.Get())
+                                      : VMSCloudAccountNimbo::UnBindDevice2(request.Get(), config.Get());
+    if (rc != 0)
+        return rc;
+    RemoveLocalDevices(dev->GetCloudId());
+    emit SigRefresh();
+    return 0;
+}
+
+int CloudDeviceDetails::RemoveLocalDevices(const QString& cloudId)
+{
+    CVMSApplication* app = CVMSApplication::GetInstance();
+    DORN_HANDLE h = app ? app->GetServerHandle() : nullptr;
+    if (!h || !m_account)
+        return -1;
+    auto all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornBatchGetDev(h, all.Get());
+    QVector<unsigned> ids;
+    for (int i = 0; i < all->GetCount(); ++i) {
+        const auto* d = VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(i));
+        if (d && d->GetCloud() != 0 && d->GetCloud() == m_account->GetID() &&
+            d->GetCloudID().compare(cloudId, Qt::CaseInsensitive) == 0)
+            ids.append(d->GetID());
+    }
+    // Nothing to remove deletes nothing; a refusal of the store (no right 1 for a device)
+    // leaves every device in place.
+    if (ids.isEmpty())
+        return 0;
+    return DornBatchDeleteDev(h, ids);
 }

@@ -30,6 +30,14 @@ public slots:
 public:
     // The online state of the first listed device with that cloud id; false when none.
     bool IsCloudDevOnline(const QString& cloudId) const;
+    // Takes (accept 1) or rejects (0) a share offered to the account; the list is asked for
+    // again whatever the platform answered. -1 for a row that holds no offered share.
+    int AuditShare(int row, int accept);
+    // Asks, then unbinds an own device or gives a shared one up; the account's devices of that
+    // cloud id leave the device list.
+    int DeleteDevice(int row);
+    int RemoveLocalDevices(const QString& cloudId);
+    IVMSDataCloudDev* RowDevice(int row) const;
 
 signals:
     // Asks the account manager to load the account's devices again.

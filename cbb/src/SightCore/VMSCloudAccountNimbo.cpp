@@ -427,3 +427,25 @@ int VMSCloudAccountNimbo::CancelFriendShare(const char* user, const char* passwo
     QJsonObject out;
     return SessionFor(user, password, config)->Call("cancelshare", in, &out);
 }
+
+int VMSCloudAccountNimbo::ShareDeviceAudit(const char* user, const char* password, const VMSCloudConfig* config,
+                                           const char* cloudId, int accept)
+{
+    if (!config)
+        return VMSCloudAccount::NoConfig;
+    QJsonObject in;
+    in.insert(QStringLiteral("cloudid"), QString::fromUtf8(cloudId ? cloudId : ""));
+    in.insert(QStringLiteral("accept"), accept ? 1 : 0);
+    QJsonObject out;
+    return SessionFor(user, password, config)->Call("audit", in, &out);
+}
+
+int VMSCloudAccountNimbo::UnBindDevice2(const IVMSDataDEV* request, const VMSCloudConfig* config)
+{
+    return UnbindDevice(request, config);
+}
+
+int VMSCloudAccountNimbo::ExitDeviceShare(const IVMSDataDEV* request, const VMSCloudConfig* config)
+{
+    return DeviceCall(request, config, "exitshare", QJsonObject(), nullptr);
+}

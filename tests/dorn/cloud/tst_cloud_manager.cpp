@@ -2,6 +2,7 @@
 // the loopback stand-in of the cloud platforms (with a certificate made here).
 #include "cloud/AddCloudDevice.h"
 #include "cloud/AddCloudDlg.h"
+#include "cloud/CloudDeviceDetails.h"
 #include "cloud/CloudShareRight.h"
 #include "cloud/DeviceShareDlg.h"
 #include "cloud/ShareChannelItem.h"
@@ -1016,6 +1017,77 @@ private slots:
         QCOMPARE(given(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(dialog.Model()->GetRowCount(), 0, 30000);
         QTRY_VERIFY(!dialog.RunningWork());
+    }
+
+    // An offered share is taken or rejected by the receiver; an unbound device that this
+    // account put into the device list leaves it.
+    void auditAndUnbind()
+    {
+        m_cloud->AddAccount(2, QStringLiteral("giver4"), QStringLiteral("giver-pass4"));
+        m_cloud->AddAccount(2, QStringLiteral("taker4"), QStringLiteral("taker-pass4"));
+        for (const char* id : {"VK-OFF1", "VK-OFF2"})
+            m_cloud->AddDevice(2, {QString::fromLatin1(id), QStringLiteral("cam"), QStringLiteral("giver4"), QString(), true});
+        m_cloud->AddDevice(2, {QStringLiteral("VK-OWN4"), QStringLiteral("own"), QStringLiteral("taker4"), QString(), true});
+        for (const char* id : {"VK-OFF1", "VK-OFF2"}) {
+            DevSimCloud::Share share;
+            share.cloudId = QString::fromLatin1(id);
+            share.giver = QStringLiteral("giver4");
+            share.receiver = QStringLiteral("taker4");
+            m_cloud->AddShare(2, share);
+        }
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("taker4"));
+        account->SetPwd(QStringLiteral("taker-pass4"));
+        account->SetType(2);
+        account->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        const KelRefPtr<VMSCloudConfig> config = KelRefPtr<VMSCloudConfig>::Adopt(
+            static_cast<VMSCloudConfig*>(All(m_store->h, VMSType::CloudConfig)->GetDataByIndex(1)->Duplicate()));
+        VMSCloudAccount* service = account->GetAccount();
+        service->SetConfig(config.Get());
+        service->SetCredentials(account->GetUser(), account->GetPwd());
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        QCOMPARE(service->LoadDevices(devices.Get(), true), 0);
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), devices.Get());
+        auto stateOf = [&](const QString& id) {
+            for (const DevSimCloud::Share& s : m_cloud->Shares(2)) {
+                if (s.cloudId == id)
+                    return s.state;
+            }
+            return -1;
+        };
+        int offered1 = -1, offered2 = -1, own = -1;
+        for (int i = 0; i < devices->GetCount(); ++i) {
+            const QString id = details.RowDevice(i)->GetCloudId();
+            (id == QLatin1String("VK-OFF1") ? offered1 : id == QLatin1String("VK-OFF2") ? offered2 : own) = i;
+        }
+        QVERIFY(offered1 >= 0 && offered2 >= 0 && own >= 0);
+        QCOMPARE(details.RowDevice(offered1)->GetState(), 1);
+        QSignalSpy refresh(&details, &CloudDeviceDetails::SigRefresh);
+        QCOMPARE(details.AuditShare(offered1, 1), 0);
+        QCOMPARE(details.AuditShare(offered2, 0), 0);
+        QCOMPARE(refresh.count(), 2);
+        QCOMPARE(stateOf(QStringLiteral("VK-OFF1")), 1);
+        QCOMPARE(stateOf(QStringLiteral("VK-OFF2")), 2);
+        // An own device is no offered share: nothing is asked.
+        QCOMPARE(details.AuditShare(own, 1), -1);
+
+        auto mine = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        mine->SetName(QStringLiteral("mine"));
+        mine->SetCloudID(QStringLiteral("VK-OWN4"));
+        mine->SetType(IVMSDataDEV::CloudIdDevice);
+        mine->SetCloud(account->GetID());
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, mine.Get()), 0);
+        QTimer::singleShot(50, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        QCOMPARE(details.DeleteDevice(own), 0);
+        DevSimCloud::Device now;
+        QVERIFY(m_cloud->FindDevice(QStringLiteral("VK-OWN4"), &now));
+        QVERIFY(now.owner.isEmpty());
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
     }
 
 private:

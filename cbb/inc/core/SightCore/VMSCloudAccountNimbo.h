@@ -160,6 +160,13 @@ public:
     static int CancelFriendShare(const char* user, const char* password, const VMSCloudConfig* config,
                                  const tag_NimboCLOUD_SHARE_DEVICE* record);
 
+    // The receiver's answer to an offered share (accept 1 takes it, 0 rejects it); the owner's
+    // unbind of a device; the receiver giving a share up. 0 or the code.
+    static int ShareDeviceAudit(const char* user, const char* password, const VMSCloudConfig* config, const char* cloudId,
+                                int accept);
+    static int UnBindDevice2(const IVMSDataDEV* request, const VMSCloudConfig* config);
+    static int ExitDeviceShare(const IVMSDataDEV* request, const VMSCloudConfig* config);
+
     // The build's Aws switch for the static calls (process-wide).
     static void SetAwsEnable(int enable);
     static int GetAwsEnable();
