@@ -772,6 +772,23 @@ void DevSimCloud::LoadWorld(const QJsonObject& section, const QStringList& onlin
         }
         AddDevice(platform, device);
     }
+    LoadWorldShares(section);
+}
+
+void DevSimCloud::LoadWorldShares(const QJsonObject& section)
+{
+    for (const QJsonValue& v : section.value(QStringLiteral("shares")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Share share;
+        share.cloudId = o.value(QStringLiteral("cloudId")).toString();
+        share.giver = o.value(QStringLiteral("giver")).toString();
+        share.receiver = o.value(QStringLiteral("receiver")).toString();
+        share.rights = o.value(QStringLiteral("rights")).toString(QStringLiteral("1,3,4"));
+        share.weekdays = o.value(QStringLiteral("weekdays")).toString();
+        share.periods = o.value(QStringLiteral("periods")).toString();
+        share.state = o.value(QStringLiteral("state")).toInt(0);
+        AddShare(share.cloudId.startsWith(QLatin1String("um"), Qt::CaseInsensitive) ? 1 : 2, share);
+    }
 }
 
 void DevSimCloud::LoadWorldDevices(const QList<Device>& served)

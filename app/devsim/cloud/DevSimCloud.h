@@ -135,6 +135,9 @@ public:
     // The world's own devices with a cloud id ({cloudId, name, user, password}), unbound unless
     // the cloud section binds them; the section's entries override them.
     void LoadWorldDevices(const QList<Device>& served);
+    // The section's shares ({cloudId, giver, receiver, rights, weekdays, periods, state});
+    // offered (state 0) unless the entry says otherwise. LoadWorld runs it.
+    void LoadWorldShares(const QJsonObject& section);
     // The device of a cloud id as the platform holds it (tests).
     bool FindDevice(const QString& cloudId, Device* out) const;
     // A runtime command ("cloud clock <seconds>", "cloud online <cloud id> 0|1"); the answer line.

@@ -14,6 +14,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -297,6 +299,43 @@ private slots:
         QVERIFY(!bytes.isEmpty());
         QVERIFY(!bytes.contains("account-secret-7"));
         QVERIFY(!bytes.contains("change-secret-8"));
+    }
+
+    // A world's cloud section: accounts, bound and unbound devices (the world's own device
+    // account kept), an offered share, and the entries that cannot be taken named.
+    void worldSection()
+    {
+        DevSimCloud cloud;
+        const QJsonObject section = QJsonDocument::fromJson(R"({
+            "accounts": [{"user": "owner@w", "password": "world-pass1"}, {"user": "", "password": "x"},
+                         {"user": "taker@w", "password": "world-pass2"}],
+            "devices": [{"cloudId": "VKW1", "owner": "owner@w"}, {"cloudId": "VKW2", "code": "C2"}, {"name": "none"},
+                        {"cloudId": "umW3"}],
+            "shares": [{"cloudId": "VKW1", "giver": "owner@w", "receiver": "taker@w"}]})").object();
+        DevSimCloud::Device own;
+        own.cloudId = QStringLiteral("VKW2");
+        own.deviceUser = QStringLiteral("admin");
+        own.devicePassword = QStringLiteral("dev-pass");
+        cloud.LoadWorldDevices({own});
+        QStringList errors;
+        cloud.LoadWorld(section, {QStringLiteral("VKW1")}, &errors);
+        QCOMPARE(errors.size(), 2);
+        DevSimCloud::Device d;
+        QVERIFY(cloud.FindDevice(QStringLiteral("VKW1"), &d));
+        QCOMPARE(d.owner, QStringLiteral("owner@w"));
+        QVERIFY(d.online);
+        QVERIFY(cloud.FindDevice(QStringLiteral("VKW2"), &d));
+        QVERIFY(d.owner.isEmpty());
+        QVERIFY(!d.online);
+        QCOMPARE(d.code, QStringLiteral("C2"));
+        QCOMPARE(d.devicePassword, QStringLiteral("dev-pass"));
+        const QList<DevSimCloud::Share> shares = cloud.Shares(2);
+        QCOMPARE(shares.size(), 1);
+        QCOMPARE(shares[0].state, 0);
+        QVERIFY(cloud.Shares(1).isEmpty());
+        QVERIFY(cloud.FindDevice(QStringLiteral("umW3"), &d));
+        QCOMPARE(cloud.Command(QStringLiteral("cloud clock 10")), QStringLiteral("ok"));
+        QVERIFY(cloud.Command(QStringLiteral("cloud clock -1")).startsWith(QLatin1String("error")));
     }
 
 private:
