@@ -909,4 +909,10 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("CloudDeviceDetails", "K278_rejection"),
     QT_TRANSLATE_NOOP("CloudDeviceDetails", "K0008_Delete"),
     QT_TRANSLATE_NOOP("CloudDeviceDetails", "K358_deletenote"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K353_AddManage"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K2356_Fail"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K0110_CloudDup"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K8714_DeviceExistWaitSync"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K0517_AddFail"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K4712_Success"),
 };

@@ -10974,6 +10974,30 @@
 <context>
     <name>CloudDeviceDetails</name>
     <message>
+        <source>K353_AddManage</source>
+        <translation>Add to the device list</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K0110_CloudDup</source>
+        <translation>The cloud id is in the list already</translation>
+    </message>
+    <message>
+        <source>K8714_DeviceExistWaitSync</source>
+        <translation>The device exists and waits for synchronisation</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
         <source>K277_accept</source>
         <translation>Accept</translation>
     </message>

@@ -11,6 +11,8 @@
 #include <SightCore/VMSCloudAccountNimbo.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/MessageBox.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightCore/IVMSArray.h>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -50,6 +52,15 @@ CloudDeviceDetails::CloudDeviceDetails(QWidget* parent) : QWidget(parent, Qt::Wi
     auto* records = new QPushButton(Text("K362_Sharerecords"), this);
     records->setObjectName(QStringLiteral("btnsharerecord"));
     bar->addWidget(records);
+    auto* addManager = new QPushButton(Text("K353_AddManage"), this);
+    addManager->setObjectName(QStringLiteral("addMgrBtn"));
+    bar->addWidget(addManager);
+    connect(addManager, &QPushButton::clicked, this, [this] {
+        QList<int> rows;
+        for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+            rows << index.row();
+        AddToManager(rows);
+    });
     const std::pair<const char*, const char*> actions[] = {
         {"btnaccept", "K277_accept"}, {"btnreject", "K278_rejection"}, {"btndelete", "K0008_Delete"}};
     for (const auto& a : actions) {
@@ -227,4 +238,64 @@ int CloudDeviceDetails::RemoveLocalDevices(const QString& cloudId)
     if (ids.isEmpty())
         return 0;
     return DornBatchDeleteDev(h, ids);
+}
+
+int CloudDeviceDetails::AddToManager(const QList<int>& rows)
+{
+    CVMSApplication* app = CVMSApplication::GetInstance();
+    DORN_HANDLE h = app ? app->GetServerHandle() : nullptr;
+    if (!h || !m_account)
+        return -1;
+    auto all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornBatchGetDev(h, all.Get());
+    auto array = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+    QStringList duplicates;
+    for (int row : rows) {
+        IVMSDataCloudDev* dev = RowDevice(row);
+        // A share still offered is never added.
+        if (!dev || dev->GetState() == 1)
+            continue;
+        array->Add(dev);
+        for (int i = 0; i < all->GetCount(); ++i) {
+            const auto* d = VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(i));
+            if (d && d->GetCloud() != 0 && d->GetCloudLoginType() != 4 &&
+                d->GetCloudID().compare(dev->GetCloudId(), Qt::CaseInsensitive) == 0) {
+                duplicates << dev->GetCloudId();
+                break;
+            }
+        }
+    }
+    auto notify = [](const char* title, const char* text, int kind) {
+        if (INFRA::NotifierManager* n = INFRA::NotifierManager::instance())
+            n->notify(Text(title), Text(text), kind, QStringLiteral("#"));
+    };
+    // Duplicates are reported before anything is stored; then nothing is.
+    if (!duplicates.isEmpty()) {
+        for (int i = 0; i < duplicates.size(); ++i)
+            notify("K2356_Fail", "K0110_CloudDup", 1);
+        return 1;
+    }
+    if (array->GetCount() == 0)
+        return 0;
+    auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+        static_cast<IVMSDataCloud*>(DornGetVMSObject(h, m_account->GetObjectID(), m_account->GetID())));
+    if (!stored)
+        return -1;
+    const int added = stored->AddDevice(array.Get());
+    if (added == -2) {
+        notify("K2356_Fail", "K8714_DeviceExistWaitSync", 1);
+        return added;
+    }
+    if (added == -1) {
+        notify("K2356_Fail", "K0110_CloudDup", 1);
+        return added;
+    }
+    const int rc = DornUpdateData(h, VMSCategory::Cloud, stored.Get());
+    if (unsigned(rc) == 0x8001000Au)
+        notify("K2356_Fail", "K0110_CloudDup", 1);
+    else if (rc != 0)
+        notify("K2356_Fail", "K0517_AddFail", 1);
+    else
+        notify("K4712_Success", "K4712_Success", 0);
+    return rc;
 }

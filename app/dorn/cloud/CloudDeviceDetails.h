@@ -4,6 +4,7 @@
 #include <SightCore/IVMSArray.h>
 #include <SightCore/VMSDataCloud.h>
 
+#include <QList>
 #include <QWidget>
 
 class QLabel;
@@ -38,6 +39,9 @@ public:
     int DeleteDevice(int row);
     int RemoveLocalDevices(const QString& cloudId);
     IVMSDataCloudDev* RowDevice(int row) const;
+    // Puts the rows' devices (not shares still offered) into the account's device list; a
+    // cloud id the device list holds already is reported and then nothing is added. 0 added.
+    int AddToManager(const QList<int>& rows);
 
 signals:
     // Asks the account manager to load the account's devices again.

@@ -1090,6 +1090,45 @@ private slots:
         QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
     }
 
+    // Add to manager: a cloud id the device list holds stops the whole add; an offered share is
+    // never added.
+    void addToManager()
+    {
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("adder"));
+        account->SetType(2);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        const std::pair<const char*, int> rows[] = {{"VK-M1", 0}, {"VK-M2", 1}, {"VK-M3", 2}};
+        for (const auto& r : rows) {
+            auto d = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+            d->SetCloudId(QString::fromLatin1(r.first));
+            d->SetState(r.second);
+            devices->Add(d.Get());
+        }
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), devices.Get());
+        auto listed = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        listed->SetName(QStringLiteral("listed"));
+        listed->SetCloudID(QStringLiteral("VK-M3"));
+        listed->SetType(IVMSDataDEV::CloudIdDevice);
+        listed->SetCloud(20000);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, listed.Get()), 0);
+        const int toasts = INFRA::NotifierManager::instance()->NoticeCount();
+        QCOMPARE(details.AddToManager({0, 1, 2}), 1);
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), toasts + 1);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0110_CloudDup"));
+        auto stored = [&] {
+            return KelRefPtr<IVMSDataCloud>::Adopt(
+                static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
+        };
+        QVERIFY(stored()->GetCloudIds().isEmpty());
+        QCOMPARE(details.AddToManager({0, 1}), 0);
+        QCOMPARE(stored()->GetCloudIds(), QStringList{QStringLiteral("VK-M1")});
+        // Again: the account's list holds it already.
+        QCOMPARE(details.AddToManager({0}), -1);
+    }
+
 private:
     static QString Cleaned(QString text)
     {
