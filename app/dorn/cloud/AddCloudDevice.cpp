@@ -9,6 +9,7 @@
 #include <SightCore/VMSCloudAccountNimbo.h>
 #include <SightCore/VMSDataCloud.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/ClientCfg.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/PasswordEdit.h>
 #include <SightInfra/StatePushButton.h>
@@ -386,11 +387,12 @@ void AddCloudDevice::SaveDevice()
                     dev->SetCloud(20000);
                 } else {
                     dev->SetCloud(30000);
-                    dev->SetUser(QStringLiteral("adminapp"));
+                    dev->SetUser(ClientCfg::GetInstance()->GetCloudAppUser());
                 }
             }
             CKelString built;
-            if (config && VMSCloudConfig::GetCloudidUrl(config, dev.Get(), built, "adminapp"))
+            const QByteArray appUser = ClientCfg::GetInstance()->GetCloudAppUser().toUtf8();
+            if (config && VMSCloudConfig::GetCloudidUrl(config, dev.Get(), built, appUser.constData()))
                 url = built.ToQString();
         }
         dev->SetAccessUrl(url);

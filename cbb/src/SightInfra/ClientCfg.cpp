@@ -97,6 +97,9 @@ void ClientCfg::Reload()
     }
     m_cloudCaFile = s.value(QStringLiteral("Cloud/CaFile")).toString().trimmed();
     m_cloudTimeoutMs = s.value(QStringLiteral("Cloud/TimeoutMs"), 0).toInt();
+    m_cloudAppUser = s.value(QStringLiteral("Cloud/AppUser"), QStringLiteral("adminapp")).toString().trimmed();
+    if (m_cloudAppUser.isEmpty())
+        m_cloudAppUser = QStringLiteral("adminapp");
     m_cloudPreviewUser = s.value(QStringLiteral("Preview/CloudUser"), QStringLiteral("pluvora")).toString();
     m_cloudPreviewPassword = s.value(QStringLiteral("Preview/CloudPassword"), QStringLiteral("pluvora")).toString();
     m_deviceOptions.clear();
@@ -208,6 +211,12 @@ QString ClientCfg::GetCloudPreviewPassword() const
 {
     QMutexLocker lock(&m_mutex);
     return m_cloudPreviewPassword;
+}
+
+QString ClientCfg::GetCloudAppUser() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cloudAppUser;
 }
 
 ClientCfg::CloudPlatform ClientCfg::GetCloudPlatform(int platformType) const

@@ -76,6 +76,9 @@ public:
     // the quick preview: "Preview/CloudUser" and "Preview/CloudPassword", both "pluvora" unless
     // the file sets them. Read only; never written or logged.
     QString GetCloudPreviewUser() const;
+    // The platform's app user through which devices added without their own account are
+    // reached: "Cloud/AppUser", "adminapp" unless set. Never logged.
+    QString GetCloudAppUser() const;
     QString GetCloudPreviewPassword() const;
 
 private:
@@ -93,6 +96,7 @@ private:
     CloudPlatform m_cloud[2];
     QString m_cloudCaFile;
     int m_cloudTimeoutMs = 0;
+    QString m_cloudAppUser = QStringLiteral("adminapp");
     QString m_cloudPreviewUser;
     QString m_cloudPreviewPassword;
     QVariantMap m_deviceOptions;
