@@ -915,4 +915,6 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("CloudDeviceDetails", "K8714_DeviceExistWaitSync"),
     QT_TRANSLATE_NOOP("CloudDeviceDetails", "K0517_AddFail"),
     QT_TRANSLATE_NOOP("CloudDeviceDetails", "K4712_Success"),
+    QT_TRANSLATE_NOOP("AddCloudDevice", "K4755_ErrNoPri"),
+    QT_TRANSLATE_NOOP("CloudDeviceDetails", "K4755_ErrNoPri"),
 };

@@ -10974,6 +10974,10 @@
 <context>
     <name>CloudDeviceDetails</name>
     <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>You have no right to do this</translation>
+    </message>
+    <message>
         <source>K353_AddManage</source>
         <translation>Add to the device list</translation>
     </message>
@@ -11079,6 +11083,10 @@
 </context>
 <context>
     <name>AddCloudDevice</name>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>You have no right to do this</translation>
+    </message>
     <message>
         <source>K0001_Username</source>
         <translation>User Name</translation>

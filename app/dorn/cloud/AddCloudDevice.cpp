@@ -13,6 +13,7 @@
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/PasswordEdit.h>
 #include <SightInfra/StatePushButton.h>
+#include <SightInfra/VMSPermWidget.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -398,6 +399,12 @@ void AddCloudDevice::SaveDevice()
         dev->SetAccessUrl(url);
         if (account)
             dev->SetCloud(account->GetID());
+        // A new device in the device list needs the device-management right; a refusal stores
+        // nothing.
+        if (!INFRA::VMSPermWidget::VerifyUserPermission(1, __AolAct(), nullptr)) {
+            m_result = DornResult::NoRight;
+            return;
+        }
         auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         list->Add(dev.Get());
         m_result = h ? DornCreateData(h, VMSCategory::Device, list.Get()) : int(DornResult::NoHandle);
@@ -488,6 +495,7 @@ QString AddCloudDevice::ErrorText(int code)
     case 100101152: return Tr("K357_hasbeenboundnote");
     case 100152003: return Tr("K257_error600107");
     case 100152004: return Tr("K355_CloudIDnotexist");
+    case DornResult::NoRight: return Tr("K4755_ErrNoPri");
     default: return Tr("K0517_AddFail");
     }
 }

@@ -12,6 +12,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSPermWidget.h>
 #include <SightCore/IVMSArray.h>
 
 #include <QCoreApplication>
@@ -233,10 +234,17 @@ int CloudDeviceDetails::RemoveLocalDevices(const QString& cloudId)
             d->GetCloudID().compare(cloudId, Qt::CaseInsensitive) == 0)
             ids.append(d->GetID());
     }
-    // Nothing to remove deletes nothing; a refusal of the store (no right 1 for a device)
-    // leaves every device in place.
+    // Nothing to remove deletes nothing. Each removal needs the device-management right for
+    // that device; without it for any of them, every device stays.
     if (ids.isEmpty())
         return 0;
+    for (unsigned id : ids) {
+        __AolAct act;
+        act.kind = 1;
+        act.a = id;
+        if (!INFRA::VMSPermWidget::VerifyUserPermission(1, act, nullptr))
+            return DornResult::NoRight;
+    }
     return DornBatchDeleteDev(h, ids);
 }
 
@@ -277,6 +285,10 @@ int CloudDeviceDetails::AddToManager(const QList<int>& rows)
     }
     if (array->GetCount() == 0)
         return 0;
+    if (!INFRA::VMSPermWidget::VerifyUserPermission(1, __AolAct(), nullptr)) {
+        notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return DornResult::NoRight;
+    }
     auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
         static_cast<IVMSDataCloud*>(DornGetVMSObject(h, m_account->GetObjectID(), m_account->GetID())));
     if (!stored)

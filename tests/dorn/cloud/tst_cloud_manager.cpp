@@ -20,6 +20,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/TableView.h>
+#include <SightInfra/VMSPermWidget.h>
 #include <test/DornTestStore.h>
 #include <test/SightInfraTest.h>
 
@@ -103,6 +104,8 @@ private slots:
         file.close();
         VMSCloudAccount::SetCaFile(ca);
         VMSCloudAccount::SetTimeoutMs(20000);
+        // A super user unless a test takes rights away.
+        INFRA::VMSPermWidget::SetCurrentRights({}, 1);
         QVERIFY(m_cloud->AddAccount(2, QStringLiteral("op@sight.test"), QStringLiteral("op-pass1")));
         QVERIFY(m_cloud->AddAccount(1, QStringLiteral("idonly"), QStringLiteral("id-pass1")));
         QVERIFY(m_cloud->AddAccount(2, QStringLiteral("Guest-free"), QStringLiteral("guest-pass1")));
@@ -130,6 +133,7 @@ private slots:
 
     void cleanup()
     {
+        INFRA::VMSPermWidget::SetCurrentRights({}, 1);
         CVMSApplication::GetInstance()->SetServerHandle(nullptr);
         m_store.reset();
     }
@@ -1127,6 +1131,56 @@ private slots:
         QCOMPARE(stored()->GetCloudIds(), QStringList{QStringLiteral("VK-M1")});
         // Again: the account's list holds it already.
         QCOMPARE(details.AddToManager({0}), -1);
+    }
+
+    // Device-list changes need the device-management right: without it a direct store, an add
+    // to the account's list and the removal after an unbind change nothing.
+    void deviceListChangesNeedTheRight()
+    {
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("norights"));
+        account->SetType(2);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        auto listed = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        listed->SetName(QStringLiteral("listed"));
+        listed->SetCloudID(QStringLiteral("VK-R1"));
+        listed->SetType(IVMSDataDEV::CloudIdDevice);
+        listed->SetCloud(account->GetID());
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, listed.Get()), 0);
+        // An operator holding right 2 only.
+        INFRA::VMSPermWidget::ApplyUserAOL({{2, {}}}, 2);
+
+        AddCloudDevice dialog;
+        dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(QStringLiteral("n"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(QStringLiteral("um-R2"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("userEdt"))->setText(QStringLiteral("admin"));
+        dialog.OnAddDevice();
+        QCOMPARE(dialog.GetResult(), int(DornResult::NoRight));
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4755_ErrNoPri"));
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 1);
+
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        auto d = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        d->SetCloudId(QStringLiteral("VK-R3"));
+        devices->Add(d.Get());
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), devices.Get());
+        QCOMPARE(details.AddToManager({0}), int(DornResult::NoRight));
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
+        QVERIFY(stored->GetCloudIds().isEmpty());
+        QCOMPARE(details.RemoveLocalDevices(QStringLiteral("VK-R1")), int(DornResult::NoRight));
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 1);
+
+        // Right 1 for that device alone is enough to remove it.
+        __AolAct act;
+        act.kind = 1;
+        act.a = listed->GetID();
+        INFRA::VMSPermWidget::ApplyUserAOL({{1, {act}}}, 2);
+        QCOMPARE(details.RemoveLocalDevices(QStringLiteral("VK-R1")), 0);
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
+        // An empty list of ids deletes nothing.
+        QCOMPARE(details.RemoveLocalDevices(QStringLiteral("VK-NONE")), 0);
     }
 
 private:
