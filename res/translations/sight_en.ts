@@ -11495,4 +11495,91 @@
         <translation>Validity</translation>
     </message>
 </context>
+<context>
+    <name>CloudDevListDlg</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0088_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0110_CloudDup</source>
+        <translation>The cloud id is in the list already</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0457_AddStatus</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0458_Added</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0459_NotAdded</source>
+        <translation>Not added</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K0520_Exists</source>
+        <translation>In the device list</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3556_TotalFileSize</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Cloud device</translation>
+    </message>
+    <message>
+        <source>K4736_CloudDevId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Device state</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>You have no right to do this</translation>
+    </message>
+    <message>
+        <source>K6274_IPAddress</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>K6868_IPExist</source>
+        <translation>The address is in the list already</translation>
+    </message>
+    <message>
+        <source>K8714_DeviceExistWaitSync</source>
+        <translation>The device exists and waits for synchronisation</translation>
+    </message>
+</context>
 </TS>

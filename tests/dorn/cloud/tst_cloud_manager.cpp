@@ -2,6 +2,7 @@
 // the loopback stand-in of the cloud platforms (with a certificate made here).
 #include "cloud/AddCloudDevice.h"
 #include "cloud/AddCloudDlg.h"
+#include "cloud/CloudDevListDlg.h"
 #include "cloud/CloudDeviceDetails.h"
 #include "cloud/CloudShareRight.h"
 #include "cloud/DeviceShareDlg.h"
@@ -1181,6 +1182,54 @@ private slots:
         QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
         // An empty list of ids deletes nothing.
         QCOMPARE(details.RemoveLocalDevices(QStringLiteral("VK-NONE")), 0);
+    }
+
+    // The picker: add states per row, nothing ticked adds nothing, duplicates one toast each.
+    void devicePicker()
+    {
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("picker"));
+        account->SetType(2);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        const std::pair<const char*, unsigned> listed[] = {{"VK-P1", 0}, {"VK-P2", 20000}};
+        for (const auto& l : listed) {
+            auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            d->SetName(QString::fromLatin1(l.first));
+            d->SetCloudID(QString::fromLatin1(l.first));
+            d->SetType(IVMSDataDEV::CloudIdDevice);
+            d->SetCloud(l.second ? l.second : account->GetID());
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, d.Get()), 0);
+        }
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        for (const char* id : {"VK-P1", "VK-P2", "VK-P3"}) {
+            auto d = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+            d->SetCloudId(QString::fromLatin1(id));
+            devices->Add(d.Get());
+        }
+        CloudDevListDlg dialog;
+        dialog.SetData(nullptr, devices.Get());
+        QCOMPARE(dialog.Widget()->UserText(), QStringLiteral("N/A"));
+        QCOMPARE(dialog.AddCheckedDevices(), -1);
+        dialog.SetData(account.Get(), devices.Get());
+        DeviceListModel* model = dialog.Widget()->Model();
+        QCOMPARE(model->GetColumnData(model->GetRowData(0), 4).toString(), QStringLiteral("K0458_Added"));
+        QCOMPARE(model->GetColumnData(model->GetRowData(1), 4).toString(), QStringLiteral("K0520_Exists"));
+        QCOMPARE(model->GetColumnData(model->GetRowData(2), 4).toString(), QStringLiteral("K0459_NotAdded"));
+        const int toasts = INFRA::NotifierManager::instance()->NoticeCount();
+        QCOMPARE(dialog.AddCheckedDevices(), 0); // nothing ticked
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), toasts);
+        model->SetRowChecked(0, true);
+        model->SetRowChecked(1, true);
+        QCOMPARE(dialog.AddCheckedDevices(), -1);
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), toasts + 2);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0110_CloudDup\nVK-P2"));
+        model->SetRowChecked(0, false);
+        model->SetRowChecked(1, false);
+        model->SetRowChecked(2, true);
+        QCOMPARE(dialog.AddCheckedDevices(), 0);
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
+        QCOMPARE(stored->GetCloudIds(), QStringList{QStringLiteral("VK-P3")});
     }
 
 private:

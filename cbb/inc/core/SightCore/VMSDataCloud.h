@@ -83,7 +83,8 @@ public:
     F(bool, Grouped, "grouped")         \
     F(int, HSDevice, "hsdevice")        \
     F(int, ShareSwitch, "shareswitch")  \
-    F(bool, FromShare, "fromshare")
+    F(bool, FromShare, "fromshare")     \
+    F(QString, Domain, "domain")
 
 class IVMSDataCloudDev : public IVMSData
 {
@@ -91,6 +92,7 @@ class IVMSDataCloudDev : public IVMSData
 public:
     // Shared with the account by another account (offered or accepted).
     bool IsFromShare() const { return m_FromShare || m_State != 0; }
+    bool IsOnline() const { return m_Online != 0; }
 };
 
 // One channel of a channel share.
