@@ -81,6 +81,13 @@ QJsonObject Cgi(KelWorldDevice& d, const QByteArray& path, const QUrlQuery& q)
         d.armEnd = q.queryItemValue(QStringLiteral("end"), QUrl::FullyDecoded);
         return Code(0);
     }
+    // The device's general system data: its local time (the world's clock).
+    if (path == "/cgi-bin/systemgeneral") {
+        const QDateTime now = QDateTime::currentDateTime().addSecs(d.clockOffset);
+        return QJsonObject{{QStringLiteral("code"), 0},
+                           {QStringLiteral("time"), now.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"))},
+                           {QStringLiteral("name"), d.name}};
+    }
     if (path == "/cgi-bin/almdisarmnumber") {
         if (!Has(d, 23) || d.type != 1)
             return Code(-10);

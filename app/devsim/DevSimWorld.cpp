@@ -152,6 +152,9 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     d.online = o.value(QLatin1String("online")).toBool(true);
     d.isEmbed = o.value(QLatin1String("isEmbed")).toBool();
     d.armingNumber = o.value(QLatin1String("armingNumber")).toString(d.armingNumber);
+    const QDateTime clock = QDateTime::fromString(o.value(QLatin1String("clock")).toString(), Qt::ISODate);
+    if (clock.isValid())
+        d.clockOffset = QDateTime::currentDateTime().secsTo(clock);
     const QJsonObject arming = o.value(QLatin1String("arming")).toObject();
     d.armMode = arming.value(QLatin1String("mode")).toInt(-1);
     d.armNumber = arming.value(QLatin1String("number")).toString();

@@ -67,6 +67,7 @@
 //       "online": true,               false: the device does not answer
 //       "isEmbed": false,             its web page "/js/Common.js" declares the embedded login
 //       "armingNumber": "1",          what an NVR answers as its arming number
+//       "clock": "2024-05-06T10:00:00", the device's local time when the world is loaded
 //       "arming": { "mode": 0, "number": "", "start": "...", "end": "..." },
 //                                     the arm or disarm it was sent last (mode -1 none)
 //       "iotStorage": { "totalMB": 1024, "freeMB": 512 },   storage of an IoT device
@@ -213,6 +214,9 @@ struct KelWorldDevice
     // Web, alarm and IoT services of the HTTP port.
     bool isEmbed = false;
     QString armingNumber = QStringLiteral("1");
+    // The device's clock: seconds it runs ahead of the computer's local time (world key "clock",
+    // the device's local time "yyyy-MM-ddThh:mm:ss" at load; runtime command "clock").
+    qint64 clockOffset = 0;
     int armMode = -1; // the last arm or disarm: mode, number and window as sent
     QString armNumber, armStart, armEnd;
     int iotTotalMB = -1, iotFreeMB = 0; // -1: no IoT storage

@@ -1787,7 +1787,7 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
     const QString verb = words.value(0).toLower();
     if (verb == QLatin1String("help") || verb.isEmpty())
         return QStringLiteral("ok commands: list | offline <device> | online <device> | password <device> <new> | lock <device> | "
-                              "unlock <device> | recording <device> <channel> on|off | camera <device> <channel> wrong|right | "
+                              "unlock <device> | clock <device> yyyy-MM-ddThh:mm:ss | recording <device> <channel> on|off | camera <device> <channel> wrong|right | "
                               "event <device> alarm|motion|smart [channel] | stall <device> <channel> | "
                               "events <device> alarm|motion|smart <channel> <per second> [seconds] "
                               "(<device>: address:port, an address or a service port)");
@@ -1829,6 +1829,13 @@ QString DeviceSimulator::Core::RunCommand(const QString& line)
         CloseSessions(e);
         streams.SetCredentials(e->d.address, e->d.port, e->d.user, e->d.password);
         return QStringLiteral("ok %1 password changed").arg(where); // the password itself is not repeated
+    }
+    if (verb == QLatin1String("clock")) {
+        const QDateTime at = QDateTime::fromString(words.value(2), Qt::ISODate);
+        if (!at.isValid())
+            return QStringLiteral("error: clock <device> yyyy-MM-ddThh:mm:ss");
+        e->d.clockOffset = QDateTime::currentDateTime().secsTo(at);
+        return QStringLiteral("ok %1 clock %2").arg(where, at.toString(Qt::ISODate));
     }
     if (verb == QLatin1String("lock") || verb == QLatin1String("unlock")) {
         e->failures = 0;

@@ -1,14 +1,21 @@
 // The device simulator program: serves a device world on loopback until stopped, and takes
 // control commands on its standard input and its control port.
 #include "DeviceSimulator.h"
+#include "cloud/DevSimCloud.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTextStream>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <unistd.h>
 
@@ -108,6 +115,52 @@ int main(int argc, char* argv[])
     for (const QString& line : sim.Serving())
         out << line << Qt::endl;
 
+    // The world's "cloud" section starts the stand-in of the cloud platforms; its certificate
+    // goes to the section's caFile (beside the world file unless absolute), for the clients.
+    std::unique_ptr<DevSimCloud> cloud;
+    {
+        QFile file(world);
+        const QJsonObject doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        const QJsonObject section = doc.value(QStringLiteral("cloud")).toObject();
+        if (!section.isEmpty()) {
+            QStringList served;
+            QList<DevSimCloud::Device> own;
+            for (const QJsonValue& d : doc.value(QStringLiteral("devices")).toArray()) {
+                const QJsonObject o = d.toObject();
+                served << o.value(QStringLiteral("cloudId")).toString();
+                DevSimCloud::Device device;
+                device.cloudId = served.last();
+                device.name = o.value(QStringLiteral("name")).toString();
+                device.deviceUser = o.value(QStringLiteral("user")).toString(QStringLiteral("admin"));
+                device.devicePassword = o.value(QStringLiteral("password")).toString();
+                device.channels = qMax(1, o.value(QStringLiteral("channels")).toArray().size());
+                own << device;
+            }
+            cloud.reset(new DevSimCloud(DevSimCloud::OptionsFromWorld(section)));
+            if (!cloud->Start(quint16(section.value(QStringLiteral("port1")).toInt(7100)),
+                              quint16(section.value(QStringLiteral("port2")).toInt(7200)))) {
+                err << "devsim: the cloud platforms cannot listen on their ports" << Qt::endl;
+                cloud.reset();
+            } else {
+                QStringList errors;
+                cloud->LoadWorldDevices(own);
+                cloud->LoadWorld(section, served, &errors);
+                for (const QString& e : errors)
+                    err << "devsim: " << e << Qt::endl;
+                const QString caFile = QFileInfo(world).dir().filePath(
+                    section.value(QStringLiteral("caFile")).toString(QStringLiteral("cloud-ca.pem")));
+                QFile ca(caFile);
+                if (ca.open(QIODevice::WriteOnly))
+                    ca.write(cloud->CertificatePem());
+                else
+                    err << "devsim: cannot write " << caFile << Qt::endl;
+                out << "cloud 127.0.0.1:" << cloud->Port(1) << " platform 1" << Qt::endl;
+                out << "cloud 127.0.0.1:" << cloud->Port(2) << " platform 2" << Qt::endl;
+                out << "cloud ca " << QFileInfo(caFile).absoluteFilePath() << Qt::endl;
+            }
+        }
+    }
+
     // SIGINT/SIGTERM end the loop, so that the ports close in order.
     if (pipe(g_signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
@@ -130,7 +183,10 @@ int main(int argc, char* argv[])
             app.quit();
             return;
         }
-        out << sim.Command(line) << Qt::endl;
+        if (cloud && line.startsWith(QLatin1String("cloud ")))
+            out << cloud->Command(line) << Qt::endl;
+        else
+            out << sim.Command(line) << Qt::endl;
     });
     const int rc = app.exec();
     sim.Stop();

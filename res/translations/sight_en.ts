@@ -11314,4 +11314,749 @@
         <translation>At most 4 cameras</translation>
     </message>
 </context>
+<context>
+    <name>CloudAccountManager</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0051_UsernameIsEmpty</source>
+        <translation>The user name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K0068_strLock</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>K0096_TipDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K009_Register</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>K0105_CloudDeviceErr</source>
+        <translation>The devices of the cloud account cannot be loaded</translation>
+    </message>
+    <message>
+        <source>K0106_CloudDevList</source>
+        <translation>Cloud devices</translation>
+    </message>
+    <message>
+        <source>K0107_CloudLogout</source>
+        <translation>Disable</translation>
+    </message>
+    <message>
+        <source>K0108_CloudLogin</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K0111_DeleteCloud</source>
+        <translation>Delete the selected cloud accounts?</translation>
+    </message>
+    <message>
+        <source>K0115_CloudAccountErr</source>
+        <translation>The cloud account cannot log in</translation>
+    </message>
+    <message>
+        <source>K0433_Device</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4706_ErrPassword</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K6284_Disable</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>K8689_ConnectTimeout</source>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>K9443_CloudSecurityAccess_passwordincorrect</source>
+        <translation>Wrong password for %1: %2 tries left</translation>
+    </message>
+    <message>
+        <source>K9444_CloudSecurityAccess_tryagain</source>
+        <translation>%1 is locked: try again in %2 seconds</translation>
+    </message>
+    <message>
+        <source>K9826_CloudPassword_Loginin</source>
+        <translation>Logged in</translation>
+    </message>
+    <message>
+        <source>K9827_CloudPassword_IncorrectNote</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>K9833_CloudPassword_Passwordchanged</source>
+        <translation>Password changed on the platform</translation>
+    </message>
+</context>
+<context>
+    <name>cloudlogin</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K0083_LoginSave</source>
+        <translation>Save password</translation>
+    </message>
+    <message>
+        <source>K0084_AutoLogin</source>
+        <translation>Automatic login</translation>
+    </message>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+</context>
+<context>
+    <name>CloudDeviceDetails</name>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>You have no right to do this</translation>
+    </message>
+    <message>
+        <source>K353_AddManage</source>
+        <translation>Add to the device list</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K0110_CloudDup</source>
+        <translation>The cloud id is in the list already</translation>
+    </message>
+    <message>
+        <source>K8714_DeviceExistWaitSync</source>
+        <translation>The device exists and waits for synchronisation</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K277_accept</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>K278_rejection</source>
+        <translation>Reject</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K358_deletenote</source>
+        <translation>Unbind or give up %1?</translation>
+    </message>
+    <message>
+        <source>K362_Sharerecords</source>
+        <translation>Share records</translation>
+    </message>
+    <message>
+        <source>K303_sharingtitle</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0004_DevName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0106_CloudDevList</source>
+        <translation>Cloud devices</translation>
+    </message>
+    <message>
+        <source>K0118_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0119_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0121_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K4701_CloudId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K4740_CloudOwn</source>
+        <translation>Own device</translation>
+    </message>
+    <message>
+        <source>K4741_CloudShareOffered</source>
+        <translation>Offered to this account</translation>
+    </message>
+    <message>
+        <source>K4742_CloudShared</source>
+        <translation>Shared with this account</translation>
+    </message>
+</context>
+<context>
+    <name>CloudAccountDialog</name>
+    <message>
+        <source>K0084_AutoLogin</source>
+        <translation>Automatic login</translation>
+    </message>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud Account</translation>
+    </message>
+</context>
+<context>
+    <name>AddCloudDevice</name>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>You have no right to do this</translation>
+    </message>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0110_CloudDup</source>
+        <translation>The cloud id is in the list already</translation>
+    </message>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud Account</translation>
+    </message>
+    <message>
+        <source>K0444_Add2Group</source>
+        <translation>Add to a group</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K1001_DevNameEmpty</source>
+        <translation>The device name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K255_error600104</source>
+        <translation>The device user name or password is wrong</translation>
+    </message>
+    <message>
+        <source>K257_error600107</source>
+        <translation>The verification code is wrong</translation>
+    </message>
+    <message>
+        <source>K353_AddManage</source>
+        <translation>Add to the device list</translation>
+    </message>
+    <message>
+        <source>K355_CloudIDnotexist</source>
+        <translation>No device has this cloud id</translation>
+    </message>
+    <message>
+        <source>K356_notsupportmultiple</source>
+        <translation>The device cannot be bound by this account</translation>
+    </message>
+    <message>
+        <source>K357_hasbeenboundnote</source>
+        <translation>The device is bound to an account already</translation>
+    </message>
+    <message>
+        <source>K364_LoginFreeAccount</source>
+        <translation>Free account</translation>
+    </message>
+    <message>
+        <source>K4528_BtnEditPort</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K4736_CloudDevId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K7065_CloudIdEmpty</source>
+        <translation>The cloud id cannot be empty</translation>
+    </message>
+    <message>
+        <source>K8714_DeviceExistWaitSync</source>
+        <translation>The device exists and waits for synchronisation</translation>
+    </message>
+    <message>
+        <source>K9019_VerificationCodeIncorrectTip</source>
+        <translation>Enter the verification code</translation>
+    </message>
+    <message>
+        <source>K9357_Methodtoadd_Methodtoadd</source>
+        <translation>Method to add</translation>
+    </message>
+    <message>
+        <source>K9358_Methodtoadd_Account</source>
+        <translation>Device account</translation>
+    </message>
+    <message>
+        <source>K9359_Methodtoadd_Verification</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>K9571_Password_Countinue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>K9827_CloudPassword_IncorrectNote</source>
+        <translation>Enter the device user name</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceShareDlg</name>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K0026_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote configuration</translation>
+    </message>
+    <message>
+        <source>K0051_UsernameIsEmpty</source>
+        <translation>The user name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K039_DeviceOwner</source>
+        <translation>Share with (account)</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0437_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K0631_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K298_noAccount</source>
+        <translation>No such account</translation>
+    </message>
+    <message>
+        <source>K300_permissions</source>
+        <translation>Rights</translation>
+    </message>
+    <message>
+        <source>K303_sharingtitle</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>K305_shareType</source>
+        <translation>Share type</translation>
+    </message>
+    <message>
+        <source>K306_byChannel</source>
+        <translation>By channel</translation>
+    </message>
+    <message>
+        <source>K319_shareSuccess</source>
+        <translation>Shared</translation>
+    </message>
+    <message>
+        <source>K349_cannotshareonself</source>
+        <translation>A device cannot be shared with its own account</translation>
+    </message>
+    <message>
+        <source>K3510_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K354_CloudDevice</source>
+        <translation>Cloud device</translation>
+    </message>
+    <message>
+        <source>K359_bydevice</source>
+        <translation>Whole device</translation>
+    </message>
+    <message>
+        <source>K360_Applyallchannels</source>
+        <translation>Apply to all channels</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K6444_Period</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>K6585_ValidityPeriod</source>
+        <translation>Validity</translation>
+    </message>
+</context>
+<context>
+    <name>ShareChannelItem</name>
+    <message>
+        <source>K0026_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote configuration</translation>
+    </message>
+    <message>
+        <source>K0437_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K0631_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K136_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K137_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K138_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K304_config</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>K6444_Period</source>
+        <translation>Period</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceShareDlgClass</name>
+    <message>
+        <source>Mon</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>Sun</translation>
+    </message>
+</context>
+<context>
+    <name>ShareChannelItemClass</name>
+    <message>
+        <source>Mon</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>Sun</translation>
+    </message>
+</context>
+<context>
+    <name>ShareRecordDlg</name>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0088_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K039_DeviceOwner</source>
+        <translation>Shared with</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K135_Power</source>
+        <translation>Rights</translation>
+    </message>
+    <message>
+        <source>K136_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K137_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K138_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K180_Status</source>
+        <translation>Share state</translation>
+    </message>
+    <message>
+        <source>K181_Share</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>K191_Ignore</source>
+        <translation>Rejected</translation>
+    </message>
+    <message>
+        <source>K196_Stay</source>
+        <translation>Offered</translation>
+    </message>
+    <message>
+        <source>K304_config</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>K330_confirmStopShareDevice</source>
+        <translation>Stop sharing %1?</translation>
+    </message>
+    <message>
+        <source>K362_Sharerecords</source>
+        <translation>Share records</translation>
+    </message>
+    <message>
+        <source>K4528_BtnEditPort</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Cloud device</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Device state</translation>
+    </message>
+    <message>
+        <source>K6585_ValidityPeriod</source>
+        <translation>Validity</translation>
+    </message>
+</context>
+<context>
+    <name>CloudDevListDlg</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0088_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0110_CloudDup</source>
+        <translation>The cloud id is in the list already</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0457_AddStatus</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0458_Added</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0459_NotAdded</source>
+        <translation>Not added</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K0520_Exists</source>
+        <translation>In the device list</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3556_TotalFileSize</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Cloud device</translation>
+    </message>
+    <message>
+        <source>K4736_CloudDevId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Device state</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>You have no right to do this</translation>
+    </message>
+    <message>
+        <source>K6274_IPAddress</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>K6868_IPExist</source>
+        <translation>The address is in the list already</translation>
+    </message>
+    <message>
+        <source>K8714_DeviceExistWaitSync</source>
+        <translation>The device exists and waits for synchronisation</translation>
+    </message>
+</context>
 </TS>

@@ -150,8 +150,8 @@ struct CloudDefaults
 {
     std::mutex mutex;
     DornCloudDefaults platforms[2] = {
-        {QStringLiteral("127.0.0.1"), 7100, QStringLiteral("http"), QString()},
-        {QStringLiteral("127.0.0.1"), 7200, QStringLiteral("http"), QString()},
+        {QStringLiteral("127.0.0.1"), 7100, QStringLiteral("https"), QString()},
+        {QStringLiteral("127.0.0.1"), 7200, QStringLiteral("https"), QString()},
     };
 };
 

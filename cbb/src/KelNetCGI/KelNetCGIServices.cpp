@@ -94,3 +94,31 @@ int KelCGIConfigGetABility(KEL_CGI cgi, char block[128])
         block[i] = char(bytes.at(i).toInt());
     return 0;
 }
+
+namespace {
+
+// Copies text into a field, cut on a UTF-8 character boundary, always NUL-terminated.
+void CopyField(char* field, int size, const QByteArray& text)
+{
+    int n = qMin(text.size(), size - 1);
+    while (n > 0 && n < text.size() && (uchar(text[n]) & 0xC0) == 0x80)
+        --n;
+    memcpy(field, text.constData(), size_t(n));
+    field[n] = 0;
+}
+
+} // namespace
+
+int KelCGIGetSystemGeneral(KEL_CGI cgi, KelCGISystemGeneral* record)
+{
+    if (!record)
+        return KelDeviceError::BadArgument;
+    memset(record, 0, sizeof(*record));
+    QJsonObject body;
+    const int rc = KelCGIRequest(cgi, "/cgi-bin/systemgeneral", &body);
+    if (rc != 0)
+        return rc;
+    CopyField(record->name, int(sizeof(record->name)), body.value(QLatin1String("name")).toString().toUtf8());
+    CopyField(record->time, int(sizeof(record->time)), body.value(QLatin1String("time")).toString().toUtf8());
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include <SightCore/VMSDataEMAP.h>
 #include <SightCore/VMSDataCruise.h>
 #include <SightCore/VMSDataView.h>
+#include <SightCore/VMSDataCloud.h>
 #include <PellEvent/PellEvent.h>
 
 #include <QHash>
@@ -35,6 +36,11 @@ struct Factory
         Add<IVMSDataPreviewScreen>();
         Add<IVMSEvent>();
         Add<VMSCloudConfig>();
+        Add<IVMSDataCloud>();
+        Add<IVMSCloudChange>();
+        Add<IVMSDataCloudDev>();
+        Add<IVMSCloudShareDevice>();
+        Add<IVMSCloudShareSubDevice>();
         Add<IVMSList>();
         Add<IVMSArray>();
         Add<IVMSDataGRP>();

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <SightCore/VMSCloudAccount.h>
 #include <QStandardPaths>
 
 #include <DornClient/DornClient.h>
@@ -91,6 +95,11 @@ void ClientCfg::Reload()
         p.scheme = s.value(group + QStringLiteral("Scheme")).toString().trimmed();
         p.account = s.value(group + QStringLiteral("Account")).toString();
     }
+    m_cloudCaFile = s.value(QStringLiteral("Cloud/CaFile")).toString().trimmed();
+    m_cloudTimeoutMs = s.value(QStringLiteral("Cloud/TimeoutMs"), 0).toInt();
+    m_cloudAppUser = s.value(QStringLiteral("Cloud/AppUser"), QStringLiteral("adminapp")).toString().trimmed();
+    if (m_cloudAppUser.isEmpty())
+        m_cloudAppUser = QStringLiteral("adminapp");
     m_cloudPreviewUser = s.value(QStringLiteral("Preview/CloudUser"), QStringLiteral("pluvora")).toString();
     m_cloudPreviewPassword = s.value(QStringLiteral("Preview/CloudPassword"), QStringLiteral("pluvora")).toString();
     m_deviceOptions.clear();
@@ -204,6 +213,12 @@ QString ClientCfg::GetCloudPreviewPassword() const
     return m_cloudPreviewPassword;
 }
 
+QString ClientCfg::GetCloudAppUser() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cloudAppUser;
+}
+
 ClientCfg::CloudPlatform ClientCfg::GetCloudPlatform(int platformType) const
 {
     QMutexLocker lock(&m_mutex);
@@ -263,4 +278,18 @@ void ClientCfg::ApplyCloudDefaults() const
             defaults.account = set.account;
         DornSetCloudDefaults(type, defaults);
     }
+    // The cloud account services verify the platforms against this file (relative paths from
+    // the program folder).
+    QString caFile;
+    int timeoutMs = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        caFile = m_cloudCaFile;
+        timeoutMs = m_cloudTimeoutMs;
+    }
+    if (!caFile.isEmpty() && QFileInfo(caFile).isRelative())
+        caFile = QDir(QCoreApplication::applicationDirPath()).filePath(caFile);
+    VMSCloudAccount::SetCaFile(caFile);
+    if (timeoutMs > 0)
+        VMSCloudAccount::SetTimeoutMs(timeoutMs);
 }

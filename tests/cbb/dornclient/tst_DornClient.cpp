@@ -401,7 +401,7 @@ void TestDornClient::cloudConfigsSeeded()
         QCOMPARE(config->GetType(), i + 1); // cloud-id platform first
         QCOMPARE(config->GetServer(), QStringLiteral("127.0.0.1"));
         QCOMPARE(config->GetPort(), ports[i]);
-        QCOMPARE(config->GetScheme(), QStringLiteral("http"));
+        QCOMPARE(config->GetScheme(), QStringLiteral("https"));
         QVERIFY(config->GetAccountPwd().isEmpty());
     }
 

@@ -1,6 +1,7 @@
 // Start-up of the cloud platform services and the platform configurations, against an embedded
 // store in a temporary folder.
 #include "cloud/CloudShareRight.h"
+#include "cloud/DevSimCloud.h"
 #include "cloud/CloudServers.h"
 #include "core/CVMSApplication.h"
 
@@ -10,6 +11,12 @@
 #include <SightCore/VMSCloudAccount.h>
 #include <SightCore/VMSDataTypes.h>
 #include <test/DornTestStore.h>
+#include <test/DeviceWorldTest.h>
+#include <KelNetCGI/KelNetCGI.h>
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
 
 #include <QThread>
 #include <QtTest>
@@ -84,69 +91,191 @@ private slots:
         QVERIFY(!GetCloudConfig(1));
     }
 
-    void shareRecord_data()
+    // The window check of one share: rights, weekdays and periods at the device's clock.
+    void shareWindow_data()
     {
-        QTest::addColumn<QList<int>>("rights");
-        QTest::addColumn<QList<int>>("weekdays");
-        QTest::addColumn<QList<QPair<int, int>>>("periods");
-        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QByteArray>("rights");
+        QTest::addColumn<QByteArray>("weekdays");
+        QTest::addColumn<QByteArray>("periods");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("weekday");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<int>("clock");
         QTest::addColumn<int>("result");
-        const QList<int> all{1, 2, 3, 4, 5, 6, 7};
-        // 2024-05-01 is a Wednesday (3).
-        const QDateTime wed10(QDate(2024, 5, 1), QTime(10, 0));
-        QTest::newRow("right and day, no periods") << QList<int>{2} << all << QList<QPair<int, int>>{} << wed10 << 0;
-        QTest::newRow("right missing") << QList<int>{1, 9} << all << QList<QPair<int, int>>{} << wed10 << -45;
-        QTest::newRow("not on Wednesdays") << QList<int>{2} << QList<int>{1, 2, 4, 5} << QList<QPair<int, int>>{} << wed10 << -46;
-        QTest::newRow("inside 08:00-12:00") << QList<int>{2} << all << QList<QPair<int, int>>{{8 * 3600, 12 * 3600}} << wed10 << 0;
-        QTest::newRow("end is outside") << QList<int>{2} << all << QList<QPair<int, int>>{{8 * 3600, 10 * 3600}} << wed10 << -46;
-        QTest::newRow("second of two periods") << QList<int>{2} << all
-                                               << QList<QPair<int, int>>{{0, 3600}, {9 * 3600, 11 * 3600}} << wed10 << 0;
-        QTest::newRow("over midnight, late") << QList<int>{2} << all << QList<QPair<int, int>>{{22 * 3600, 6 * 3600}}
-                                             << QDateTime(QDate(2024, 5, 1), QTime(23, 30)) << 0;
-        QTest::newRow("over midnight, early") << QList<int>{2} << all << QList<QPair<int, int>>{{22 * 3600, 6 * 3600}}
-                                              << QDateTime(QDate(2024, 5, 2), QTime(5, 59, 59)) << 0;
-        QTest::newRow("over midnight, noon") << QList<int>{2} << all << QList<QPair<int, int>>{{22 * 3600, 6 * 3600}} << wed10 << -46;
+        const QTime ten(10, 0);
+        QTest::newRow("empty texts allow all") << QByteArray() << QByteArray() << QByteArray() << 4 << 6 << ten << 0 << 0;
+        QTest::newRow("1,3 refuses 2") << QByteArray("1,3") << QByteArray() << QByteArray() << 2 << 0 << ten << 0 << -45;
+        QTest::newRow("1,3 allows 3") << QByteArray("1,3") << QByteArray() << QByteArray() << 3 << 0 << ten << 0 << 0;
+        QTest::newRow("weekdays refuse Saturday") << QByteArray("1") << QByteArray("0,1,2,3,4") << QByteArray() << 1 << 5
+                                                  << ten << 0 << -46;
+        QTest::newRow("weekdays allow Monday") << QByteArray("1") << QByteArray("0,1,2,3,4") << QByteArray() << 1 << 0
+                                               << ten << 0 << 0;
+        const QByteArray day("08:00:00-18:00:00");
+        QTest::newRow("start is outside") << QByteArray() << QByteArray() << day << 1 << 0 << QTime(8, 0) << 0 << -46;
+        QTest::newRow("end is outside") << QByteArray() << QByteArray() << day << 1 << 0 << QTime(18, 0) << 0 << -46;
+        QTest::newRow("a second after the start") << QByteArray() << QByteArray() << day << 1 << 0 << QTime(8, 0, 1) << 0
+                                                  << 0;
+        const QByteArray whole("00:00:00-23:59:59");
+        QTest::newRow("initial period, midnight") << QByteArray() << QByteArray() << whole << 1 << 0 << QTime(0, 0) << 0
+                                                  << -46;
+        QTest::newRow("initial period, last second") << QByteArray() << QByteArray() << whole << 1 << 0
+                                                     << QTime(23, 59, 59) << 0 << -46;
+        const QByteArray night("22:00:00-06:00:00");
+        QTest::newRow("start after end, late") << QByteArray() << QByteArray() << night << 1 << 0 << QTime(23, 0) << 0 << -46;
+        QTest::newRow("start after end, early") << QByteArray() << QByteArray() << night << 1 << 0 << QTime(5, 0) << 0 << -46;
+        const QByteArray two("08:00:00-12:00:00,14:00:00-18:00:00");
+        QTest::newRow("second period allows 15:00") << QByteArray() << QByteArray() << two << 1 << 0 << QTime(15, 0) << 0 << 0;
+        QTest::newRow("between periods refuses 13:00") << QByteArray() << QByteArray() << two << 1 << 0 << QTime(13, 0) << 0
+                                                       << -46;
+        QTest::newRow("a part without two halves") << QByteArray() << QByteArray() << QByteArray("08:00:00") << 1 << 0
+                                                   << QTime(9, 0) << 0 << -46;
+        // The clock could not be read: a passing check gives the clock call's code, a failing one
+        // its own.
+        QTest::newRow("unread clock, passing") << QByteArray("1") << QByteArray() << QByteArray() << 1 << 0 << ten << -2
+                                               << -2;
+        QTest::newRow("unread clock, no right") << QByteArray("1") << QByteArray() << QByteArray() << 2 << 0 << ten << -2
+                                                << -45;
+        // A time text that does not parse: refused as soon as there are weekdays or periods.
+        QTest::newRow("unparsed clock, weekdays") << QByteArray() << QByteArray("0,1,2,3,4,5,6") << QByteArray() << 1 << -1
+                                                  << QTime() << 0 << -46;
+        QTest::newRow("unparsed clock, periods") << QByteArray() << QByteArray() << whole << 1 << -1 << QTime() << 0 << -46;
+        QTest::newRow("unparsed clock, no limits") << QByteArray("1") << QByteArray() << QByteArray() << 1 << -1 << QTime()
+                                                   << 0 << 0;
     }
 
-    void shareRecord()
+    void shareWindow()
     {
-        QFETCH(QList<int>, rights);
-        QFETCH(QList<int>, weekdays);
-        using Periods = QList<QPair<int, int>>;
-        QFETCH(Periods, periods);
-        QFETCH(QDateTime, now);
+        QFETCH(QByteArray, rights);
+        QFETCH(QByteArray, weekdays);
+        QFETCH(QByteArray, periods);
+        QFETCH(int, right);
+        QFETCH(int, weekday);
+        QFETCH(QTime, time);
+        QFETCH(int, clock);
         QFETCH(int, result);
-        CloudShareRecord record;
-        record.rights = rights;
-        record.weekdays = weekdays;
-        record.periods = periods;
-        QCOMPARE(CheckShareRecord(record, 2, now), result);
+        QCOMPARE(CheckShareWindow(rights, weekdays, periods, right, weekday, time, clock), result);
     }
 
-    void shareRightAsksTheCloudForTheDevice()
+    void deviceClock_data()
     {
-        QCOMPARE(CheckShareRight(QStringLiteral("u"), QStringLiteral("p"), 2, nullptr, -1), -4);
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("weekday");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("T and Z") << QByteArray("2024-05-06T10:00:00Z") << 0 << QTime(10, 0);
+        QTest::newRow("t and z") << QByteArray("2024-05-06t10:00:00z") << 0 << QTime(10, 0);
+        QTest::newRow("blank") << QByteArray("2024-05-11 23:59:59") << 5 << QTime(23, 59, 59);
+        QTest::newRow("Sunday") << QByteArray("2024-05-12T00:00:01") << 6 << QTime(0, 0, 1);
+        QTest::newRow("no time") << QByteArray("2024-05-06") << -1 << QTime();
+        QTest::newRow("empty") << QByteArray() << -1 << QTime();
+    }
+
+    void deviceClock()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, weekday);
+        QFETCH(QTime, time);
+        int day = 9;
+        QTime at(1, 1);
+        ParseDeviceClock(text, &day, &at);
+        QCOMPARE(day, weekday);
+        QCOMPARE(at.isValid(), time.isValid());
+        if (time.isValid())
+            QCOMPARE(at, time);
+    }
+
+    // The simulated device answers its own clock, as the world sets it and as a command moves it.
+    void deviceClockOverCgi()
+    {
+        KelWorldDevice d;
+        d.name = QStringLiteral("clocked");
+        d.password = QStringLiteral("clock-pass1");
+        d.clockOffset = QDateTime::currentDateTime().secsTo(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        const QByteArray url = QStringLiteral("http://%1:%2@127.0.0.1:%3").arg(d.user, d.password).arg(d.httpPort).toUtf8();
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+        KelCGISystemGeneral record;
+        memset(&record, 0x55, sizeof(record));
+        QCOMPARE(KelCGIGetSystemGeneral(cgi, &record), 0);
+        KelCGIConfigDelete(cgi);
+        const QByteArray text(record.time);
+        QVERIFY2(text.startsWith("2024-05-06T10:0"), text.constData());
+        QCOMPARE(QByteArray(record.name), QByteArray("clocked"));
+        QCOMPARE(record.reserved[0], '\0');
+        int weekday = -1;
+        QTime time;
+        ParseDeviceClock(text, &weekday, &time);
+        QCOMPARE(weekday, 0);
+        QVERIFY(time >= QTime(10, 0) && time < QTime(11, 0));
+        QVERIFY(KelCGIGetSystemGeneral(nullptr, nullptr) != 0);
+        DeviceWorldTest::RemoveDevice(d.address, d.port);
+    }
+
+    // The check asks the platform for the share as the account sees it.
+    void shareRightAsksThePlatform()
+    {
+        DevSimCloudOptions options;
+        DevSimCloud cloud(options);
+        QVERIFY(cloud.Start(0, 0));
+        const QString caFile = QDir::temp().filePath(QStringLiteral("share-ca.pem"));
+        QFile ca(caFile);
+        QVERIFY(ca.open(QIODevice::WriteOnly));
+        ca.write(cloud.CertificatePem());
+        ca.close();
+        VMSCloudAccount::SetCaFile(caFile);
+        auto configs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornGetVMSObjectAll(m_store->h, VMSType::CloudConfig, configs.Get());
+        for (int i = 0; i < configs->GetCount(); ++i) {
+            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+            config->SetScheme(QStringLiteral("https"));
+            config->SetPort(cloud.Port(config->GetType()));
+            QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, config), 0);
+        }
+        QVERIFY(cloud.AddAccount(2, QStringLiteral("giver"), QStringLiteral("giver-pass1")));
+        QVERIFY(cloud.AddAccount(2, QStringLiteral("taker"), QStringLiteral("taker-pass1")));
+        QVERIFY(cloud.AddAccount(2, QStringLiteral("stranger"), QStringLiteral("stranger-pass1")));
+        for (const char* id : {"VK-WHOLE", "VK-CHAN", "VK-EMPTY"})
+            cloud.AddDevice(2, {QString::fromLatin1(id), QStringLiteral("cam"), QStringLiteral("giver"), QString(), true});
+        DevSimCloud::Share whole;
+        whole.cloudId = QStringLiteral("VK-WHOLE");
+        whole.giver = QStringLiteral("giver");
+        whole.receiver = QStringLiteral("taker");
+        whole.rights = QStringLiteral("1,3");
+        cloud.AddShare(2, whole);
+        DevSimCloud::Share chan = whole;
+        chan.cloudId = QStringLiteral("VK-CHAN");
+        chan.kind = 1;
+        chan.channels = {{2, QStringLiteral("1"), QString(), QString()}};
+        cloud.AddShare(2, chan);
+        DevSimCloud::Share empty = chan;
+        empty.cloudId = QStringLiteral("VK-EMPTY");
+        empty.channels.clear();
+        cloud.AddShare(2, empty);
+
         auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-        dev->SetCloudID(QStringLiteral("VK55"));
-        // No cloud service serves shares: a failed query, never an allowance.
-        SetCloudShareQuery(nullptr);
-        QVERIFY(CheckShareRight(QStringLiteral("u"), QStringLiteral("p"), 2, dev.Get(), -1) != 0);
-        QStringList asked;
-        SetCloudShareQuery([&asked](const QString& user, const QString&, const QString& cloudId, int channel, CloudShareRecord* r) {
-            asked << user + QLatin1Char('/') + cloudId + QLatin1Char('/') + QString::number(channel);
-            if (cloudId == QLatin1String("VK55")) {
-                r->rights = {2};
-                r->weekdays = {1, 2, 3, 4, 5, 6, 7};
-                return 0;
-            }
-            return -7;
-        });
-        QCOMPARE(CheckShareRight(QStringLiteral("owner"), QStringLiteral("p"), 2, dev.Get(), -1), 0);
-        QCOMPARE(CheckShareRight(QStringLiteral("owner"), QStringLiteral("p"), 12, dev.Get(), -1), -45);
-        dev->SetCloudID(QStringLiteral("VK56"));
-        QCOMPARE(CheckShareRight(QStringLiteral("owner"), QStringLiteral("p"), 2, dev.Get(), 3), -7);
-        QCOMPARE(asked, QStringList({"owner/VK55/-1", "owner/VK55/-1", "owner/VK56/3"}));
-        SetCloudShareQuery(nullptr);
+        QCOMPARE(CheckShareRight("taker", "taker-pass1", 2, nullptr, -1), -4);
+        // This test has no device list, so no device clock: an allowed share gives the clock
+        // call's code, never 0.
+        dev->SetCloudID(QStringLiteral("VK-WHOLE"));
+        QCOMPARE(CheckShareRight("taker", "taker-pass1", 2, dev.Get(), -1), -45);
+        QCOMPARE(CheckShareRight("taker", "taker-pass1", 3, dev.Get(), -1), -1);
+        // Share data go only to giver and receiver.
+        QCOMPARE(CheckShareRight("stranger", "stranger-pass1", 3, dev.Get(), -1), -11);
+        QCOMPARE(CheckShareRight("taker", "wrong", 3, dev.Get(), -1), -29);
+
+        // A channel share refuses remote configuration before it asks for the channels.
+        dev->SetCloudID(QStringLiteral("VK-CHAN"));
+        const int lists = cloud.RequestCount(QStringLiteral("channels"));
+        QCOMPARE(CheckShareRight("taker", "taker-pass1", 2, dev.Get(), 2), -45);
+        QCOMPARE(cloud.RequestCount(QStringLiteral("channels")), lists);
+        QCOMPARE(CheckShareRight("taker", "taker-pass1", 3, dev.Get(), 2), -45);
+        QCOMPARE(CheckShareRight("taker", "taker-pass1", 1, dev.Get(), 2), -1);
+        QCOMPARE(cloud.RequestCount(QStringLiteral("channels")), lists + 2);
+        // A channel the share does not hold, and a share without channels: allowed.
+        QCOMPARE(CheckShareRight("taker", "taker-pass1", 3, dev.Get(), 7), 0);
+        dev->SetCloudID(QStringLiteral("VK-EMPTY"));
+        QCOMPARE(CheckShareRight("taker", "taker-pass1", 3, dev.Get(), 1), 0);
+        VMSCloudAccount::SetCaFile(QString());
     }
 
 private:

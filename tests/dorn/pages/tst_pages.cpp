@@ -73,7 +73,7 @@ QList<PageCase> Cases()
         {"PageAnpr", [] { return new PageAnpr(113); }, 113, QString(), {}, {}, {}},
         {"PageBroadcast", [] { return new PageBroadcast(115); }, 115, "PageBroadcast", {}, {}, {}},
         {"PageVideoWall", [] { return new PageVideoWall(116); }, 116, "PageVideoWall", {3, 5}, {}, {}},
-        {"CloudAccountDialog", [] { return new CloudAccountDialog(); }, -1, QString(), {}, {}, {}},
+        {"CloudAccountDialog", [] { return new CloudAccountDialog(); }, -1, QString(), {}, {}, {"OnSlotEnable(bool)"}},
         {"SysConfig", [] { return new SysConfig(); }, -1, QString(), {}, {}, {}},
         {"PageUserManage", [] { return new PageUserManage(); }, -1, "PageUserManage", {1, 2, 3}, {}, {}},
         {"PageLogManager", [] { return new PageLogManager(); }, -1, "PageLogManager", {1, 3}, {}, {}},

@@ -1031,7 +1031,7 @@ private slots:
             QSettings client(ClientCfg::FilePath(), QSettings::IniFormat);
             client.setValue("CloudPlatform1/Server", "cloud-id.example.test");
             client.setValue("CloudPlatform1/Port", 7443);
-            client.setValue("CloudPlatform2/Scheme", "https");
+            client.setValue("CloudPlatform2/Scheme", "http");
             client.setValue("Devices/ConnectTimeoutMs", 1234);
         }
         const KelDeviceNetSettings net = KelDeviceGetNetSettings();
@@ -1069,8 +1069,8 @@ private slots:
         DornDeleteServer(h);
         PellStopServer(server);
         PellReleaseServer(server);
-        QCOMPARE(seen.value(1), QString("http://cloud-id.example.test:7443"));
-        QCOMPARE(seen.value(2), QString("https://127.0.0.1:7200"));
+        QCOMPARE(seen.value(1), QString("https://cloud-id.example.test:7443"));
+        QCOMPARE(seen.value(2), QString("http://127.0.0.1:7200"));
     }
 
     void loginTimeText()

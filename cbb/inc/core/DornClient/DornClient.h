@@ -110,7 +110,7 @@ int DornSetLoginLockout(int maxFailures, int lockSeconds);
 // defaults. Process-wide, in the process that opens the store: SightServer hands in the suite's
 // settings before its server starts (a client of that server changes nothing there); a
 // process opening a store file in-process, before it opens it. Until then:
-// 127.0.0.1 port 7100 (type 1) and 7200 (type 2), scheme "http", no account. No password has a
+// 127.0.0.1 port 7100 (type 1) and 7200 (type 2), scheme "https", no account. No password has a
 // default; one is set on the stored configuration, where it is kept sealed.
 struct DornCloudDefaults
 {
@@ -395,6 +395,11 @@ int DornDeleteGroup(DORN_HANDLE h, unsigned groupId);
 // ids not stored are skipped). The default group is never deleted. BadArgument when the type is
 // not of the category.
 int DornDeleteDataBatch(DORN_HANDLE h, int category, int objectType, const QVector<unsigned>& ids);
+// The change record (3587) of a cloud account: replaces the stored record of its account id, or
+// stores it as the first; the change notice carries the old record. BadArgument without a record
+// or an account id. The record's password is stored sealed.
+class IVMSCloudChange;
+int DornUpdateCloundAccont(DORN_HANDLE h, IVMSCloudChange* change);
 // One alarm input (1282) / map binder (3074) copied into a caller-made object: 0, NotFound.
 int DornGetPort(DORN_HANDLE h, unsigned portId, IVMSDataPORT* out);
 int DornGetEMapBinder(DORN_HANDLE h, unsigned binderId, IVMSDataEMAPBinder* out);

@@ -246,3 +246,17 @@ static_assert(sizeof(PeopleFlowResult) == 404, "people flow result is 404 bytes"
 // filled on success (at most 32 entries; count is the device's own); on failure it is left as it
 // was. -10 a channel that does not count, -6 a bad request.
 int KelCGIGetPeopleFlowCounting(KEL_CGI cgi, const PeopleFlowRequest* request, PeopleFlowResult* result);
+
+// The device's general system data; the time is the device's own local time,
+// "yyyy-MM-ddThh:mm:ss", NUL-terminated.
+#pragma pack(push, 1)
+struct KelCGISystemGeneral
+{
+    char name[16]; // @0   device name, UTF-8, cut to the field
+    char time[32]; // @16  local time of the device
+    char reserved[80];
+};
+#pragma pack(pop)
+static_assert(sizeof(KelCGISystemGeneral) == 128, "the general system record is 128 bytes");
+// Clears the record first. 0, or the call's failure.
+int KelCGIGetSystemGeneral(KEL_CGI cgi, KelCGISystemGeneral* record);

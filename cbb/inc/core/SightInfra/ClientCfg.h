@@ -68,12 +68,17 @@ public:
     // devices and whose store gets the cloud configurations at its first start, applies both
     // before its server starts.
     void ApplyDeviceOptions() const;
+    // Also hands the cloud account services "Cloud/CaFile" (the certificates the platforms are
+    // verified against; relative to the program folder) and "Cloud/TimeoutMs".
     void ApplyCloudDefaults() const;
 
     // The account put on the stream addresses of cloud devices previewed in the item editor and
     // the quick preview: "Preview/CloudUser" and "Preview/CloudPassword", both "pluvora" unless
     // the file sets them. Read only; never written or logged.
     QString GetCloudPreviewUser() const;
+    // The platform's app user through which devices added without their own account are
+    // reached: "Cloud/AppUser", "adminapp" unless set. Never logged.
+    QString GetCloudAppUser() const;
     QString GetCloudPreviewPassword() const;
 
 private:
@@ -89,6 +94,9 @@ private:
     QString m_language;
     QString m_deviceWorld;
     CloudPlatform m_cloud[2];
+    QString m_cloudCaFile;
+    int m_cloudTimeoutMs = 0;
+    QString m_cloudAppUser = QStringLiteral("adminapp");
     QString m_cloudPreviewUser;
     QString m_cloudPreviewPassword;
     QVariantMap m_deviceOptions;

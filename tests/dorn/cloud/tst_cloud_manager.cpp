@@ -1,0 +1,1290 @@
+// The cloud account manager and its login dialog, offscreen, against an in-process store and
+// the loopback stand-in of the cloud platforms (with a certificate made here).
+#include "cloud/AddCloudDevice.h"
+#include "cloud/AddCloudDlg.h"
+#include "cloud/CloudDevListDlg.h"
+#include "cloud/CloudDeviceDetails.h"
+#include "cloud/CloudShareRight.h"
+#include "cloud/DeviceShareDlg.h"
+#include "cloud/ShareChannelItem.h"
+#include "cloud/ShareRecordDlg.h"
+#include "cloud/CloudAccountManager.h"
+#include "cloud/DevSimCloud.h"
+#include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSDataCloud.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightInfra/TableView.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <test/DornTestStore.h>
+#include <test/SightInfraTest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <SightCore/VMSCloudAccountNimbo.h>
+#include <SightCore/IVMSArray.h>
+#include <cstring>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs fill on the next modal dialog once it shows, then confirms (1) or cancels it.
+void OnNextDialog(std::function<void(AddCloudDlg*)> fill, int result)
+{
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [fill, result, attempt] {
+        auto* dialog = qobject_cast<AddCloudDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, *attempt);
+            return;
+        }
+        fill(dialog);
+        static_cast<QDialog*>(dialog)->done(result);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+void WriteCustomization(const QString& path, bool autoLogin, bool savePassword)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("[Feature]\nCloudAutoLogin=%1\nSavePassword=%2\n")
+                   .arg(autoLogin ? 1 : 0)
+                   .arg(savePassword ? 1 : 0)
+                   .toUtf8());
+}
+
+KelRefPtr<IVMSList> All(DORN_HANDLE h, int type)
+{
+    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetVMSObjectAll(h, type, list.Get());
+    return list;
+}
+
+} // namespace
+
+class TestCloudManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_custom = m_dir.filePath(QStringLiteral("custom.ini"));
+        SightInfraTest::SetCustomizationFile(m_custom);
+        DevSimCloudOptions options;
+        options.maxTries = 5;
+        options.lockSeconds = 90;
+        m_cloud.reset(new DevSimCloud(options));
+        QVERIFY(m_cloud->Start(0, 0));
+        const QString ca = m_dir.filePath(QStringLiteral("ca.pem"));
+        QFile file(ca);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(m_cloud->CertificatePem());
+        file.close();
+        VMSCloudAccount::SetCaFile(ca);
+        VMSCloudAccount::SetTimeoutMs(20000);
+        // A super user unless a test takes rights away.
+        INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("op@sight.test"), QStringLiteral("op-pass1")));
+        QVERIFY(m_cloud->AddAccount(1, QStringLiteral("idonly"), QStringLiteral("id-pass1")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("Guest-free"), QStringLiteral("guest-pass1")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("auto1"), QStringLiteral("auto-pass1")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("auto2"), QStringLiteral("auto-pass2")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("changed"), QStringLiteral("new-pass")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("tries@sight.test"), QStringLiteral("tries-pass1")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("nosave@sight.test"), QStringLiteral("nosave-pass1")));
+    }
+
+    void init()
+    {
+        WriteCustomization(m_custom, true, true);
+        m_store.reset(new DornTestStore("cloud-test-only1"));
+        QVERIFY(m_store->ok());
+        CVMSApplication::GetInstance()->SetServerHandle(m_store->h);
+        const KelRefPtr<IVMSList> configs = All(m_store->h, VMSType::CloudConfig);
+        for (int i = 0; i < configs->GetCount(); ++i) {
+            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+            config->SetScheme(QStringLiteral("https"));
+            config->SetPort(m_cloud->Port(config->GetType()));
+            QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, config), 0);
+        }
+    }
+
+    void cleanup()
+    {
+        INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+        CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+        m_store.reset();
+    }
+
+    // --- The login dialog ------------------------------------------------------------------
+
+    void dialogSwitches_data()
+    {
+        QTest::addColumn<bool>("autoSwitch");
+        QTest::addColumn<bool>("saveSwitch");
+        QTest::newRow("both on") << true << true;
+        QTest::newRow("auto login off") << false << true;
+        QTest::newRow("save password off") << true << false;
+        QTest::newRow("both off") << false << false;
+    }
+
+    // A switch that is off hides its box and reads as cleared, whatever edit mode was given.
+    void dialogSwitches()
+    {
+        QFETCH(bool, autoSwitch);
+        QFETCH(bool, saveSwitch);
+        WriteCustomization(m_custom, autoSwitch, saveSwitch);
+        AddCloudDlg edit(QStringLiteral("someone"), QStringLiteral("pw"), true, true, nullptr);
+        edit.show();
+        auto* autoBox = edit.findChild<QCheckBox*>(QStringLiteral("checkBox_AutoLogin"));
+        auto* saveBox = edit.findChild<QCheckBox*>(QStringLiteral("checkBox_Save"));
+        QVERIFY(autoBox && saveBox);
+        QCOMPARE(autoBox->isVisible(), autoSwitch);
+        QCOMPARE(edit.IsAutoLoginChecked(), autoSwitch);
+        QCOMPARE(saveBox->isVisible(), saveSwitch);
+        QCOMPARE(edit.IsSavePasswordChecked(), saveSwitch);
+        // Edit mode: the name cannot change and the enable box never shows.
+        QVERIFY(!edit.findChild<QLineEdit*>(QStringLiteral("edtusr"))->isEnabled());
+        QVERIFY(!edit.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isVisible());
+        QCOMPARE(edit.GetUser(), QStringLiteral("someone"));
+        QCOMPARE(edit.GetPassword(), QStringLiteral("pw"));
+
+        // With the save-password switch off neither box affects the other.
+        if (autoSwitch && !saveSwitch) {
+            autoBox->setChecked(false);
+            autoBox->setChecked(true);
+            QVERIFY(!saveBox->isChecked());
+            QVERIFY(autoBox->isChecked());
+        }
+    }
+
+    void dialogBoxesFollowEachOther()
+    {
+        AddCloudDlg add(nullptr);
+        add.show();
+        auto* enable = add.findChild<QCheckBox*>(QStringLiteral("checkBox"));
+        auto* autoBox = add.findChild<QCheckBox*>(QStringLiteral("checkBox_AutoLogin"));
+        auto* saveBox = add.findChild<QCheckBox*>(QStringLiteral("checkBox_Save"));
+        auto* password = add.findChild<QLineEdit*>(QStringLiteral("edtpwd"));
+        QVERIFY(enable && enable->isVisible() && enable->isChecked());
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        password->setText(QStringLiteral("typed"));
+        enable->click();
+        QVERIFY(!password->isEnabled());
+        QVERIFY(password->text().isEmpty());
+        enable->click();
+        QVERIFY(password->isEnabled());
+        QVERIFY(password->text().isEmpty());
+
+        // Automatic login needs a saved password, and goes when it goes.
+        saveBox->setChecked(false);
+        QVERIFY(!autoBox->isChecked());
+        autoBox->setChecked(true);
+        QVERIFY(saveBox->isChecked());
+        saveBox->setChecked(false);
+        QVERIFY(!autoBox->isChecked());
+
+        // Edit mode given automatic login without a saved password ends with neither.
+        AddCloudDlg edit(QStringLiteral("x"), QString(), true, false, nullptr);
+        QVERIFY(!edit.IsAutoLoginChecked());
+        QVERIFY(!edit.IsSavePasswordChecked());
+    }
+
+    // --- Adding and verifying ----------------------------------------------------------------
+
+    void addVerifies_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("enabled");
+        // An at sign: type unknown, platform 2 tried first and kept.
+        QTest::newRow("platform 2") << "op@sight.test" << "op-pass1" << 1 << 2 << true;
+        // No at sign: platform 1 directly.
+        QTest::newRow("platform 1") << "idonly" << "id-pass1" << 1 << 1 << true;
+        QTest::newRow("wrong password") << "tries@sight.test" << "wrong" << 4 << 2 << false;
+        QTest::newRow("unknown on both") << "nobody@sight.test" << "x" << 3 << 1 << false;
+    }
+
+    void addVerifies()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        QFETCH(int, type);
+        QFETCH(bool, enabled);
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        IVMSDataCloud* row = AddThroughDialog(manager, user, password, true);
+        QVERIFY(row);
+        QTRY_VERIFY_WITH_TIMEOUT(!manager.RunningWork(), 60000);
+        QCOMPARE(row->GetStatus(), status);
+        QCOMPARE(row->IsEnabled(), enabled);
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, row->GetID())));
+        QVERIFY(stored);
+        QCOMPARE(stored->GetStatus(), status);
+        QCOMPARE(stored->GetType(), type);
+        QCOMPARE(stored->IsEnabled(), enabled);
+        // A refused password is forgotten, in memory, store and change record.
+        const KelRefPtr<IVMSList> changes = All(m_store->h, VMSType::CloudChange);
+        QCOMPARE(changes->GetCount(), 1);
+        const auto* change = VMSDataCast<IVMSCloudChange>(changes->GetDataByIndex(0));
+        QCOMPARE(change->GetAccountId(), row->GetID());
+        QCOMPARE(change->IsEnabled(), enabled);
+        QCOMPARE(change->GetAccountPwd().isEmpty(), !enabled);
+        QCOMPARE(stored->GetPwd().isEmpty(), !enabled);
+        QCOMPARE(row->GetPwd().isEmpty(), !enabled);
+    }
+
+    // The tries left reach the verification's message; the last try locks.
+    void verificationCountsTriesDown()
+    {
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->Clear();
+        account->SetUser(QStringLiteral("lockme"));
+        account->SetType(2);
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("lockme"), QStringLiteral("lock-pass1")));
+        account->SetPwd(QStringLiteral("wrong"));
+        account->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        Notice(manager, 0, account.Get());
+        IVMSDataCloud* row = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowDataByID(account->GetID()));
+        QVERIFY(row);
+        for (int i = 0; i < 5; ++i) {
+            row->SetPwd(QStringLiteral("wrong"));
+            manager.SetCurrentAccount(row);
+            QCOMPARE(manager.OnVerifyCloud(nullptr), i < 4 ? -29 : -32);
+        }
+        QCOMPARE(manager.CurrentAccount(), row);
+    }
+
+    // Without save password the password lives in memory only.
+    void unsavedPasswordStaysInMemory()
+    {
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        IVMSDataCloud* row = AddThroughDialog(manager, QStringLiteral("nosave@sight.test"),
+                                              QStringLiteral("nosave-pass1"), false);
+        QVERIFY(row);
+        QTRY_VERIFY_WITH_TIMEOUT(!manager.RunningWork(), 60000);
+        QCOMPARE(row->GetStatus(), 1);
+        QCOMPARE(row->GetPwd(), QStringLiteral("nosave-pass1"));
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, row->GetID())));
+        QVERIFY(stored->GetPwd().isEmpty());
+        const KelRefPtr<IVMSList> changes = All(m_store->h, VMSType::CloudChange);
+        QCOMPARE(changes->GetCount(), 1);
+        QVERIFY(VMSDataCast<IVMSCloudChange>(changes->GetDataByIndex(0))->GetAccountPwd().isEmpty());
+        QFile file(QString::fromUtf8(m_store->path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("nosave-pass1"));
+    }
+
+    // The store's report of a changed account keeps the password typed since the account's
+    // last change record (a record from a failed verification has none).
+    void changeNoticeKeepsTheNewPassword()
+    {
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("again"));
+        account->SetType(2);
+        account->SetSavePassword(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        auto change = KelRefPtr<IVMSCloudChange>::Adopt(IVMSCloudChange::CreateObject());
+        change->SetAccountId(account->GetID());
+        change->SetAccount(account->GetUser());
+        QCOMPARE(DornUpdateCloundAccont(m_store->h, change.Get()), 0);
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        auto* row = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowDataByID(account->GetID()));
+        QVERIFY(row);
+        row->SetPwd(QStringLiteral("typed-again1"));
+        row->SetEnabled(true);
+        QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, row), 0);
+        Notice(manager, 2, row);
+        row = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowDataByID(account->GetID()));
+        QCOMPARE(row->GetPwd(), QStringLiteral("typed-again1"));
+        QVERIFY(!row->IsEnabled()); // the record's enabled flag counts
+    }
+
+    // --- Automatic logins -------------------------------------------------------------------
+
+    void automaticLogins()
+    {
+        struct Row
+        {
+            const char* user;
+            const char* password;
+            int status;
+            bool autoLogin;
+        };
+        const Row rows[] = {
+            {"auto1", "auto-pass1", 0, true},     // logs in
+            {"auto2", "auto-pass2", 3, true},     // logs in
+            {"changed", "old-pass", 1, true},     // -29: password changed
+            {"locked", "x", 2, true},             // locked: skipped
+            {"manual", "x", 0, false},            // no automatic login
+            {"Guest-free", "guest-pass1", 0, false}, // the free account always logs in
+        };
+        for (const Row& r : rows) {
+            auto a = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            a->Clear();
+            a->SetUser(QString::fromLatin1(r.user));
+            a->SetPwd(QString::fromLatin1(r.password));
+            a->SetType(2);
+            a->SetStatus(r.status);
+            a->SetEnabled(true);
+            a->SetAutoLogin(r.autoLogin);
+            a->SetSavePassword(true);
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, a.Get()), 0);
+        }
+        // The same user twice gives one row.
+        auto twin = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        twin->SetUser(QStringLiteral("auto1"));
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, twin.Get()), 0);
+
+        CloudAccountDialog dialog;
+        CloudAccountManager& manager = *dialog.Manager();
+        QSignalSpy enable(&manager, &CloudAccountManager::SignalEnable);
+        const int logins = m_cloud->LoginCount(2);
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        QCOMPARE(manager.Model()->GetRowCount(), 6);
+        QCOMPARE(manager.RunningLogins(), 4);
+        QCOMPARE(enable.count(), 1);
+        QCOMPARE(enable.at(0).at(0).toBool(), false);
+        QCOMPARE(dialog.GetTitle(), QStringLiteral("K0084_AutoLogin..."));
+        QVERIFY(!manager.Table()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(manager.RunningLogins(), 0, 60000);
+        QCOMPARE(enable.count(), 2);
+        QCOMPARE(enable.at(1).at(0).toBool(), true);
+        QCOMPARE(dialog.GetTitle(), QStringLiteral("K0441_CloudAdd"));
+        QVERIFY(manager.Table()->isEnabled());
+        QCOMPARE(m_cloud->LoginCount(2), logins + 4);
+
+        auto status = [&](const char* user) {
+            for (int i = 0; i < manager.Model()->GetRowCount(); ++i) {
+                auto* a = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowData(i));
+                if (a->GetUser() == QLatin1String(user))
+                    return a->GetStatus() * 10 + (a->IsEnabled() ? 1 : 0);
+            }
+            return -1;
+        };
+        QCOMPARE(status("auto1"), 11);
+        QCOMPARE(status("auto2"), 11);
+        // With the switch on a failed login leaves the row enabled; its change record says not.
+        QCOMPARE(status("changed"), 51);
+        QCOMPARE(status("locked"), 20);
+        QCOMPARE(status("manual"), 0);
+        QCOMPARE(status("Guest-free"), 11);
+        const KelRefPtr<IVMSList> changes = All(m_store->h, VMSType::CloudChange);
+        bool seen = false;
+        for (int i = 0; i < changes->GetCount(); ++i) {
+            const auto* c = VMSDataCast<IVMSCloudChange>(changes->GetDataByIndex(i));
+            auto* a = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowDataByID(c->GetAccountId()));
+            if (a && a->GetUser() == QLatin1String("changed")) {
+                QVERIFY(!c->IsEnabled());
+                QVERIFY(c->GetPwdCHG());
+                seen = true;
+            }
+        }
+        QVERIFY(seen);
+    }
+
+    // With the switch off only the free account logs in; the others show as not enabled.
+    void automaticLoginSwitchOff()
+    {
+        WriteCustomization(m_custom, false, true);
+        for (const char* user : {"auto1", "Guest-free"}) {
+            auto a = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            a->SetUser(QString::fromLatin1(user));
+            a->SetPwd(QStringLiteral("auto-pass1"));
+            a->SetType(2);
+            a->SetEnabled(true);
+            a->SetAutoLogin(true);
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, a.Get()), 0);
+        }
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        QCOMPARE(manager.RunningLogins(), 1);
+        auto* first = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowData(0));
+        QVERIFY(!first->IsEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(manager.RunningLogins(), 0, 60000);
+    }
+
+    // A manager that goes while its logins still run waits for them; their results reach no one.
+    void destroyedWhileLoggingIn()
+    {
+        QTcpServer silent; // takes connections, never answers: this thread waits in the destructor
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        const KelRefPtr<IVMSList> configs = All(m_store->h, VMSType::CloudConfig);
+        for (int i = 0; i < configs->GetCount(); ++i) {
+            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+            config->SetPort(silent.serverPort());
+            QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, config), 0);
+        }
+        for (int i = 0; i < 3; ++i) {
+            auto a = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            a->SetUser(QStringLiteral("Guest-%1").arg(i));
+            a->SetType(2);
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, a.Get()), 0);
+        }
+        VMSCloudAccount::SetTimeoutMs(500);
+        {
+            auto manager = std::make_unique<CloudAccountManager>();
+            VMSAppEvent init(VMSAppEventType::CategoryReady);
+            init.SetIds({VMSCategory::Cloud});
+            manager->OnDataInitEvent(&init);
+            QCOMPARE(manager->RunningLogins(), 3);
+            manager.reset();
+        }
+        // Queued results of the ended threads find no receiver.
+        QCoreApplication::processEvents();
+        VMSCloudAccount::SetTimeoutMs(20000);
+    }
+
+    void headerCheckAndButtons()
+    {
+        for (const char* user : {"a1", "Guest-x"}) {
+            auto a = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            a->SetUser(QString::fromLatin1(user));
+            a->SetType(2);
+            a->SetStatus(2);
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, a.Get()), 0);
+        }
+        CloudAccountManager manager;
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetIds({VMSCategory::Cloud});
+        manager.OnDataInitEvent(&init);
+        QCOMPARE(manager.RunningLogins(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(manager.RunningLogins(), 0, 60000);
+        CloudAccoundModel* model = manager.Model();
+        QCOMPARE(model->GetRowCount(), 2);
+        QCOMPARE(model->GetToolTip(model->index(0, 4)).toString(), QStringLiteral("K0068_strLock"));
+        QVERIFY(model->GetToolTip(model->index(0, 1)).isNull());
+        QList<ActionInfo>* buttons = manager.AccountActionButtons(manager.Table(), model->index(1, 5));
+        QVERIFY(buttons);
+        QCOMPARE(buttons->size(), 2);
+        QCOMPARE(buttons->at(1).icon, QStringLiteral(":res/default/image/log/clearlog_disable.png"));
+        buttons = manager.AccountActionButtons(manager.Table(), model->index(0, 5));
+        QCOMPARE(buttons->at(1).icon, QStringLiteral(":res/default/image/log/clearlog.png"));
+        QVERIFY(!manager.AccountActionButtons(manager.Table(), model->index(0, 1)));
+
+        // A device reload asked without a current account does nothing.
+        manager.OnShowCloudDevice();
+        QVERIFY(!manager.RunningWork());
+    }
+
+
+    // --- Adding devices by cloud id ----------------------------------------------------------
+
+    void addDeviceByCloudId_data()
+    {
+        QTest::addColumn<QString>("cloudId");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("secret"); // code (method 0) or device password (method 1)
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("by code") << "VK-BIND1" << 0 << "CODE1" << 0 << true;
+        QTest::newRow("wrong code") << "VK-BIND2" << 0 << "nope" << 100152003 << false;
+        QTest::newRow("unknown id") << "VK-NONE" << 0 << "CODE1" << 100152004 << false;
+        QTest::newRow("by device account") << "VK-BIND3" << 1 << "dev-pass1" << 0 << true;
+        QTest::newRow("wrong device account") << "VK-BIND4" << 1 << "wrong" << 100101128 << false;
+        // The bind check answers anything but 1 at byte 84: nothing is added.
+        QTest::newRow("not bindable") << "VK-SINGLE" << 1 << "dev-pass1" << 5 << false;
+        // Capital U and M: method 1 and the platform of "um" ids.
+        QTest::newRow("UM id") << "UM-BIND5" << 1 << "dev-pass1" << 0 << true;
+    }
+
+    void addDeviceByCloudId()
+    {
+        QFETCH(QString, cloudId);
+        QFETCH(int, method);
+        QFETCH(QString, secret);
+        QFETCH(int, result);
+        QFETCH(bool, bound);
+        const bool idPlatform = cloudId.startsWith(QLatin1String("UM"));
+        DevSimCloud::Device d;
+        d.cloudId = cloudId;
+        d.name = QStringLiteral("cam");
+        d.code = QStringLiteral("CODE1");
+        d.deviceUser = QStringLiteral("admin");
+        d.devicePassword = QStringLiteral("dev-pass1");
+        d.bindable = cloudId != QLatin1String("VK-SINGLE");
+        if (cloudId != QLatin1String("VK-NONE"))
+            m_cloud->AddDevice(idPlatform ? 1 : 2, d);
+        const QString user = idPlatform ? QStringLiteral("binder1") : QStringLiteral("binder2");
+        m_cloud->AddAccount(idPlatform ? 1 : 2, user, QStringLiteral("binder-pass1"));
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->Clear();
+        account->SetUser(user);
+        account->SetPwd(QStringLiteral("binder-pass1"));
+        account->SetType(idPlatform ? 1 : 2);
+        account->SetEnabled(true);
+        account->SetSavePassword(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+
+        AddCloudDevice dialog;
+        dialog.SetCloudDevice(account.Get(), nullptr);
+        dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(QStringLiteral("Gate"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(cloudId);
+        auto* methodBox = dialog.findChild<QComboBox*>(QStringLiteral("methodCbx"));
+        QCOMPARE(methodBox->isEnabled(), !idPlatform);
+        if (idPlatform)
+            QCOMPARE(methodBox->currentIndex(), 1);
+        methodBox->setCurrentIndex(method);
+        if (method == 0) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("codeEdt"))->setText(secret);
+        } else {
+            dialog.findChild<QLineEdit*>(QStringLiteral("userEdt"))->setText(QStringLiteral("admin"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("pwdEdt"))->setText(secret);
+        }
+        dialog.OnAddDevice();
+        QCOMPARE(dialog.GetResult(), result);
+        DevSimCloud::Device now;
+        if (cloudId != QLatin1String("VK-NONE")) {
+            QVERIFY(m_cloud->FindDevice(cloudId, &now));
+            QCOMPARE(now.owner == user, bound);
+        }
+        // Bound: the account's list holds the device and the store has it.
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
+        QCOMPARE(stored->GetCloudIds().contains(cloudId), bound);
+        QCOMPARE(stored->GetTotalDevice(), bound ? 1u : 0u);
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
+    }
+
+    void directStore_data()
+    {
+        QTest::addColumn<QString>("cloudId");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("realAccount");
+        QTest::addColumn<int>("connMode");
+        QTest::addColumn<int>("cloud"); // -1: the chosen account's id
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("urlPort"); // 0: the first configuration, 1 the second
+        QTest::newRow("um, free account") << "um-dev1" << 1 << false << 2 << 20000 << "admin" << 0;
+        QTest::newRow("um, real account") << "um-dev2" << 1 << true << 2 << -1 << "admin" << 0;
+        QTest::newRow("free, code") << " VK-FREE1\n" << 0 << false << 1 << 30000 << "adminapp" << 1;
+        QTest::newRow("free, device account") << "VK-FREE2" << 1 << false << 1 << 20000 << "admin" << 1;
+    }
+
+    // The free account and "um" ids are stored straight into the device list, no cloud call.
+    void directStore()
+    {
+        QFETCH(QString, cloudId);
+        QFETCH(int, method);
+        QFETCH(bool, realAccount);
+        QFETCH(int, connMode);
+        QFETCH(int, cloud);
+        QFETCH(QString, user);
+        QFETCH(int, urlPort);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("chosen"));
+        account->SetType(2);
+        account->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        const int binds = m_cloud->RequestCount(QStringLiteral("bind")) + m_cloud->RequestCount(QStringLiteral("bindcheck"));
+        AddCloudDevice dialog;
+        auto* accounts = dialog.findChild<QComboBox*>(QStringLiteral("cloudAccountCbx"));
+        QCOMPARE(accounts->count(), 2); // the free account first
+        accounts->setCurrentIndex(realAccount ? 1 : 0);
+        dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(QStringLiteral("  Lobby\ncam "));
+        dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(cloudId);
+        QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("widget7"))->isVisibleTo(&dialog),
+                 !cloudId.toLower().startsWith(QLatin1String("um")));
+        dialog.findChild<QComboBox*>(QStringLiteral("methodCbx"))->setCurrentIndex(method);
+        dialog.findChild<QLineEdit*>(QStringLiteral("codeEdt"))->setText(QStringLiteral("C0DE"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("userEdt"))->setText(QStringLiteral(" admin "));
+        dialog.OnAddDevice();
+        QCOMPARE(dialog.GetResult(), 0);
+        QCOMPARE(m_cloud->RequestCount(QStringLiteral("bind")) + m_cloud->RequestCount(QStringLiteral("bindcheck")), binds);
+        const KelRefPtr<IVMSList> devices = All(m_store->h, VMSType::Device);
+        QCOMPARE(devices->GetCount(), 1);
+        const auto* dev = VMSDataCast<IVMSDataDEV>(devices->GetDataByIndex(0));
+        QCOMPARE(dev->GetName(), QStringLiteral("Lobbycam"));
+        QCOMPARE(dev->GetCloudID(), Cleaned(cloudId));
+        QCOMPARE(dev->GetConnMode(), connMode);
+        QCOMPARE(dev->GetType(), int(IVMSDataDEV::CloudIdDevice));
+        QCOMPARE(dev->GetUser(), user);
+        QCOMPARE(dev->GetCloud(), cloud == -1 ? account->GetID() : unsigned(cloud));
+        QCOMPARE(dev->GetCloudLoginType(), method == 1 ? 5 : 0);
+        QCOMPARE(dev->GetVerifiCodeValue(), method == 0 ? QStringLiteral("C0DE") : QString());
+        const KelRefPtr<IVMSList> configs = All(m_store->h, VMSType::CloudConfig);
+        const auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(urlPort));
+        QVERIFY2(dev->GetAccessUrl().contains(QStringLiteral(":%1/").arg(config->GetPort())), qPrintable(dev->GetAccessUrl()));
+    }
+
+    void addDeviceInputChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cloudId");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no name") << "" << "VK1" << 0 << "c" << "K1001_DevNameEmpty";
+        QTest::newRow("no cloud id") << "n" << "" << 0 << "c" << "K7065_CloudIdEmpty";
+        QTest::newRow("no code") << "n" << "VK1" << 0 << "" << "K9019_VerificationCodeIncorrectTip";
+        QTest::newRow("no user") << "n" << "VK1" << 1 << "" << "K9827_CloudPassword_IncorrectNote";
+        // A blank name passes; with no account chosen the bind does nothing and the start value
+        // gives the general failure.
+        QTest::newRow("no account") << " " << "VK1" << 0 << "c" << "K0517_AddFail";
+    }
+
+    void addDeviceInputChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cloudId);
+        QFETCH(int, method);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        // The platform's configuration names a free account of its own: no free-account item.
+        const KelRefPtr<IVMSList> configs = All(m_store->h, VMSType::CloudConfig);
+        auto* second = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(1));
+        second->SetAccount(QStringLiteral("Guest-own"));
+        QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, second), 0);
+        AddCloudDevice dialog;
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cloudAccountCbx"))->count(), 0);
+        dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(name);
+        dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(cloudId);
+        dialog.findChild<QComboBox*>(QStringLiteral("methodCbx"))->setCurrentIndex(method);
+        dialog.findChild<QLineEdit*>(method == 0 ? QStringLiteral("codeEdt") : QStringLiteral("userEdt"))->setText(field);
+        const int toasts = INFRA::NotifierManager::instance()->NoticeCount();
+        dialog.OnAddDevice();
+        // Failed checks leave the result as it was.
+        QCOMPARE(dialog.GetResult(), -1);
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), toasts + 1);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, text);
+    }
+
+    // Edit mode renames a bound device on the platform.
+    void editRenames()
+    {
+        m_cloud->AddAccount(2, QStringLiteral("renamer"), QStringLiteral("rename-pass1"));
+        m_cloud->AddDevice(2, {QStringLiteral("VK-REN"), QStringLiteral("old"), QStringLiteral("renamer"), QString(), true});
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("renamer"));
+        account->SetPwd(QStringLiteral("rename-pass1"));
+        account->SetType(2);
+        auto dev = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        dev->SetCloudId(QStringLiteral("VK-REN"));
+        dev->SetName(QStringLiteral("old"));
+        AddCloudDevice dialog;
+        dialog.SetCloudDevice(account.Get(), dev.Get());
+        QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->isEnabled());
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"));
+        QCOMPARE(name->text(), QStringLiteral("old"));
+        name->setText(QStringLiteral("Front door"));
+        // A bound device has a verification code to show; this one has none.
+        dialog.findChild<QLineEdit*>(QStringLiteral("codeEdt"))->setText(QStringLiteral("x"));
+        dialog.OnConfirmClick();
+        QCOMPARE(dialog.GetResult(), 0);
+        DevSimCloud::Device now;
+        QVERIFY(m_cloud->FindDevice(QStringLiteral("VK-REN"), &now));
+        QCOMPARE(now.name, QStringLiteral("Front door"));
+    }
+
+    // --- Sharing -----------------------------------------------------------------------------
+
+    // A channel row's record, byte by byte: code and name cut on a character boundary to 19 and
+    // 95 bytes, the texts of its controls.
+    void channelRowRecord()
+    {
+        QWidget parent;
+        ShareChannelItem row(&parent);
+        const QString code = QStringLiteral("ch-") + QString(16, QLatin1Char('x')) + QStringLiteral("é"); // 21 bytes
+        const QString name = QString(94, QLatin1Char('n')) + QStringLiteral("éé");                           // 98 bytes
+        row.SetChannel(3, name, code);
+        QVERIFY(row.ChannelText().startsWith(name + QStringLiteral(": CAM 3")));
+        ShareControls& c = row.Controls();
+        c.remote->setChecked(true);
+        c.alarm->setChecked(false);
+        for (int i = 0; i < 7; ++i)
+            c.days[i]->setChecked(i == 6);
+        c.periods[2]->setChecked(true);
+        c.starts[2]->setTime(QTime(22, 0));
+        c.ends[2]->setTime(QTime(6, 0));
+        ShareSubDeviceRecord r;
+        memset(&r, 0x5a, sizeof(r));
+        row.FillSubDevice(&r);
+        const char* bytes = reinterpret_cast<const char*>(&r);
+        // "ch-" + 16 x = 19 bytes; the two bytes of é do not fit.
+        QCOMPARE(QByteArray(bytes), code.toUtf8().left(19));
+        QCOMPARE(QByteArray(bytes + 20), name.toUtf8().left(95 - 1)); // é would end at 96
+        QCOMPARE(QByteArray(bytes + 116), QByteArray("1,2,3"));
+        QCOMPARE(QByteArray(bytes + 166), QByteArray("6"));
+        QCOMPARE(QByteArray(bytes + 180), QByteArray("00:00:00-23:59:59,22:00:00-06:00:00"));
+        // Every byte after a text is zero.
+        for (int i = int(strlen(bytes + 180)) + 180; i < 308; ++i)
+            QCOMPARE(int(bytes[i]), 0);
+        QCOMPARE(int(bytes[19]), 0);
+
+        // The summary names the rights in order; preview cannot go.
+        QCOMPARE(row.Summary(), QStringLiteral("K136_Preview,K304_config,K137_Playback"));
+        c.preview->setChecked(false);
+        QVERIFY(c.preview->isChecked());
+        row.LoadSubDevice(QStringLiteral("3,4"), QStringLiteral("0"), QStringLiteral("08:00:00-12:00:00,14:00:00-18:00:00"));
+        QVERIFY(c.preview->isChecked());
+        QVERIFY(!c.remote->isChecked());
+        QCOMPARE(c.starts[1]->time(), QTime(14, 0));
+        QCOMPARE(c.starts[2]->time(), QTime(22, 0)); // the third keeps its times
+        QCOMPARE(row.Controls().Weekdays(), QByteArray("0"));
+        // The last checked weekday stays checked when clicked.
+        c.days[0]->click();
+        QVERIFY(c.days[0]->isChecked());
+        QVERIFY(!row.DetailsShown());
+        row.ToggleDetails();
+        QVERIFY(row.DetailsShown());
+    }
+
+    void shareTexts_data()
+    {
+        QTest::addColumn<bool>("remote");
+        QTest::addColumn<bool>("playback");
+        QTest::addColumn<bool>("alarm");
+        QTest::addColumn<QByteArray>("rights");
+        QTest::newRow("preview only") << false << false << false << QByteArray("1");
+        QTest::newRow("all four") << true << true << true << QByteArray("1,2,3,4");
+        QTest::newRow("no remote") << false << true << true << QByteArray("1,3,4");
+    }
+
+    void shareTexts()
+    {
+        QFETCH(bool, remote);
+        QFETCH(bool, playback);
+        QFETCH(bool, alarm);
+        QFETCH(QByteArray, rights);
+        QCOMPARE(ShareRightsText(remote, playback, alarm), rights);
+        QCOMPARE(ShareWeekdaysText({true, true, true, true, true, true, true}), QByteArray("0,1,2,3,4,5,6"));
+        QCOMPARE(ShareWeekdaysText({false, false, false, false, false, false, true}), QByteArray("6"));
+        QCOMPARE(SharePeriodsText({true, false, true}, {QTime(0, 0), QTime(1, 0), QTime(8, 0)},
+                                  {QTime(23, 59, 59), QTime(2, 0), QTime(9, 0)}),
+                 QByteArray("00:00:00-23:59:59,08:00:00-09:00:00"));
+    }
+
+    // Shared through the dialog, the device is checked against the receiver's share: Monday to
+    // Friday 08:00-18:00 with remote configuration; without it, right 2 is refused.
+    void shareDeviceReachesTheReceiver()
+    {
+        m_cloud->AddAccount(2, QStringLiteral("giver1"), QStringLiteral("giver-pass1"));
+        m_cloud->AddAccount(2, QStringLiteral("taker1"), QStringLiteral("taker-pass1"));
+        DevSimCloud::Device d;
+        d.cloudId = QStringLiteral("VK-SHARE1");
+        d.name = QStringLiteral("Lobby");
+        d.owner = QStringLiteral("giver1");
+        d.channels = 4;
+        m_cloud->AddDevice(2, d);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("giver1"));
+        account->SetPwd(QStringLiteral("giver-pass1"));
+        auto dev = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        dev->SetCloudId(d.cloudId);
+        dev->SetName(d.name);
+
+        DeviceShareDlg dialog;
+        dialog.SetDevice(account.Get(), dev.Get());
+        QCOMPARE(dialog.ChannelRows().size(), 4);
+        QCOMPARE(dialog.ChannelRows().at(2)->Code(), QStringLiteral("ch3"));
+        auto* receiver = dialog.findChild<QLineEdit*>(QStringLiteral("shareToEdt"));
+        // Self and empty are refused before any request.
+        const int shares = m_cloud->RequestCount(QStringLiteral("share"));
+        receiver->setText(QStringLiteral("giver1"));
+        dialog.OnComfirm();
+        receiver->clear();
+        dialog.OnComfirm();
+        QCOMPARE(m_cloud->RequestCount(QStringLiteral("share")), shares);
+        receiver->setText(QStringLiteral("nobody"));
+        dialog.OnComfirm();
+        QCOMPARE(dialog.LastResult(), -11);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K298_noAccount"));
+
+        ShareControls& c = dialog.Controls();
+        c.remote->setChecked(true);
+        for (int i = 0; i < 7; ++i)
+            c.days[i]->setChecked(i < 5);
+        c.starts[0]->setTime(QTime(8, 0));
+        c.ends[0]->setTime(QTime(18, 0));
+        receiver->setText(QStringLiteral("taker1"));
+        dialog.OnComfirm();
+        QCOMPARE(dialog.LastResult(), 0);
+        const QList<DevSimCloud::Share> given = m_cloud->Shares(2);
+        QCOMPARE(given.size(), 1);
+        QCOMPARE(given[0].rights, QStringLiteral("1,2,3,4"));
+        QCOMPARE(given[0].weekdays, QStringLiteral("0,1,2,3,4"));
+        QCOMPARE(given[0].periods, QStringLiteral("08:00:00-18:00:00"));
+        QCOMPARE(given[0].kind, 0);
+
+        // The receiver reads the share as the share-right check does.
+        tag_NimboCLOUD_DEVICE_INFO info;
+        const KelRefPtr<VMSCloudConfig> config = KelRefPtr<VMSCloudConfig>::Adopt(
+            static_cast<VMSCloudConfig*>(All(m_store->h, VMSType::CloudConfig)->GetDataByIndex(1)->Duplicate()));
+        QCOMPARE(VMSCloudAccountNimbo::GetDeviceInfo("taker1", "taker-pass1", config.Get(), "VK-SHARE1", &info), 0);
+        QCOMPARE(CheckShareWindow(info.rights, info.weekdays, info.periods, 2, 0, QTime(10, 0), 0), 0);
+        QCOMPARE(CheckShareWindow(info.rights, info.weekdays, info.periods, 2, 5, QTime(10, 0), 0), -46);
+
+        // Shared again by channels: the old share gives way; remote configuration is never granted.
+        DeviceShareDlg byChannel;
+        byChannel.SetDevice(account.Get(), dev.Get());
+        byChannel.findChild<QRadioButton*>(QStringLiteral("byChnRbt"))->click();
+        byChannel.findChild<QRadioButton*>(QStringLiteral("byDevRbt"))->setChecked(false);
+        for (int i = 0; i < 4; ++i)
+            byChannel.ChannelRows().at(i)->SetChecked(i == 1);
+        byChannel.findChild<QLineEdit*>(QStringLiteral("shareToEdt"))->setText(QStringLiteral("taker1"));
+        byChannel.OnComfirm();
+        QCOMPARE(byChannel.LastResult(), 0);
+        QCOMPARE(m_cloud->Shares(2).size(), 1);
+        QCOMPARE(m_cloud->Shares(2)[0].kind, 1);
+        QCOMPARE(m_cloud->Shares(2)[0].channels.size(), 1);
+        QCOMPARE(m_cloud->Shares(2)[0].channels[0].channel, 2);
+        CVMSApplication::GetInstance()->SetServerHandle(m_store->h);
+        auto shared = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        shared->SetCloudID(QStringLiteral("VK-SHARE1"));
+        QCOMPARE(CheckShareRight("taker1", "taker-pass1", 2, shared.Get(), 2), -45);
+    }
+
+    // Unchecking every channel row disables confirm; the "All" box checks them all again.
+    void channelGroupBoxes()
+    {
+        m_cloud->AddAccount(2, QStringLiteral("giver2"), QStringLiteral("giver-pass2"));
+        DevSimCloud::Device d;
+        d.cloudId = QStringLiteral("VK-SHARE2");
+        d.owner = QStringLiteral("giver2");
+        d.channels = 3;
+        m_cloud->AddDevice(2, d);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("giver2"));
+        account->SetPwd(QStringLiteral("giver-pass2"));
+        auto dev = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        dev->SetCloudId(d.cloudId);
+        DeviceShareDlg dialog;
+        dialog.SetDevice(account.Get(), dev.Get());
+        auto* all = dialog.findChild<QCheckBox*>(QStringLiteral("allChnsChk"));
+        auto* confirm = dialog.findChild<QPushButton*>(QStringLiteral("confirmBtn"));
+        dialog.ChannelRows().at(0)->SetChecked(false);
+        QCOMPARE(all->checkState(), Qt::PartiallyChecked);
+        for (ShareChannelItem* row : dialog.ChannelRows())
+            row->SetChecked(false);
+        QCOMPARE(all->checkState(), Qt::Unchecked);
+        QVERIFY(!confirm->isEnabled());
+        dialog.ChannelRows().at(1)->SetChecked(true);
+        QVERIFY(confirm->isEnabled());
+        all->click(); // partial -> checked
+        for (ShareChannelItem* row : dialog.ChannelRows())
+            QVERIFY(row->IsChecked());
+        QCOMPARE(all->checkState(), Qt::Checked);
+
+        // Apply to all writes the dialog's three periods and its boxes into every row.
+        dialog.Controls().starts[1]->setTime(QTime(3, 0));
+        dialog.OnApllyAll();
+        for (ShareChannelItem* row : dialog.ChannelRows()) {
+            QCOMPARE(row->Controls().starts[1]->time(), QTime(3, 0));
+            QVERIFY(!row->Controls().periods[1]->isChecked());
+        }
+    }
+
+    void shareRecordCells_data()
+    {
+        QTest::addColumn<QString>("weekdays");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("validity");
+        QTest::addColumn<QString>("rightsCell");
+        QTest::addColumn<QString>("stateCell");
+        QTest::newRow("Sunday first") << "6,0" << "1,3" << 0 << "08:00:00-18:00:00(Sunday,Monday)"
+                                      << "K136_Preview,K137_Playback" << "K196_Stay";
+        QTest::newRow("no days") << "" << "" << 1 << "08:00:00-18:00:00()" << "" << "K181_Share";
+        QTest::newRow("state 3") << "0,1,2,3,4" << "1,2,3,4" << 3
+                                 << "08:00:00-18:00:00(Monday,Tuesday,Wednesday,Thursday,Friday)"
+                                 << "K136_Preview,K304_config,K137_Playback,K138_Alarm" << "";
+    }
+
+    void shareRecordCells()
+    {
+        QFETCH(QString, weekdays);
+        QFETCH(QString, rights);
+        QFETCH(int, state);
+        QFETCH(QString, validity);
+        QFETCH(QString, rightsCell);
+        QFETCH(QString, stateCell);
+        ShareRecordListModel model;
+        auto share = KelRefPtr<IVMSCloudShareDevice>::Adopt(IVMSCloudShareDevice::CreateObject());
+        share->SetDeviceid(QStringLiteral("VK9"));
+        share->SetAccount(QStringLiteral("taker"));
+        share->SetPeriods(QStringLiteral("08:00:00-18:00:00"));
+        share->SetWeekdays(weekdays);
+        share->SetPowers(rights);
+        share->SetShareState(state);
+        QCOMPARE(model.GetColumnData(share.Get(), 1).toString(), QStringLiteral("VK9"));
+        QCOMPARE(model.GetColumnData(share.Get(), 2).toString(), QStringLiteral("taker"));
+        QCOMPARE(model.GetColumnData(share.Get(), 3).toString(), validity);
+        QCOMPARE(model.GetColumnData(share.Get(), 4).toString(), rightsCell);
+        QCOMPARE(model.GetColumnData(share.Get(), 6).toString(), stateCell);
+        QCOMPARE(model.GetColumnData(share.Get(), 5).toString(), QStringLiteral("--"));
+        model.SetOnlineQuery([](const QString& id) { return id == QLatin1String("VK8"); });
+        QCOMPARE(model.GetColumnData(share.Get(), 5).toString(), QStringLiteral("K0088_Offline"));
+        QCOMPARE(model.GetColumnData(nullptr, 1).toString(), QString());
+    }
+
+    // The records list the shares given; a cancel asks first and ends the share only on Yes;
+    // editing a whole-device share loads its periods as the first ones.
+    void shareRecordsCancelAndEdit()
+    {
+        m_cloud->AddAccount(2, QStringLiteral("giver3"), QStringLiteral("giver-pass3"));
+        m_cloud->AddAccount(2, QStringLiteral("taker3"), QStringLiteral("taker-pass3"));
+        m_cloud->AddDevice(2, {QStringLiteral("VK-REC1"), QStringLiteral("cam"), QStringLiteral("giver3"), QString(), true});
+        DevSimCloud::Share share;
+        share.cloudId = QStringLiteral("VK-REC1");
+        share.giver = QStringLiteral("giver3");
+        share.receiver = QStringLiteral("taker3");
+        share.rights = QStringLiteral("1,3");
+        share.weekdays = QStringLiteral("0,6");
+        share.periods = QStringLiteral("00:00:00-06:00:00,20:00:00-23:59:59");
+        m_cloud->AddShare(2, share);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("giver3"));
+        account->SetPwd(QStringLiteral("giver-pass3"));
+        ShareRecordDlg dialog;
+        dialog.SetAccount(account.Get());
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.Model()->GetRowCount(), 1, 30000);
+        QTRY_VERIFY(!dialog.RunningWork());
+        auto* record = VMSDataCast<IVMSCloudShareDevice>(dialog.Model()->GetRowData(0));
+        QCOMPARE(record->GetShareMode(), QStringLiteral("whole"));
+
+        DeviceShareDlg edit;
+        edit.SetShareRecord(account.Get(), record);
+        QVERIFY(!edit.findChild<QLineEdit*>(QStringLiteral("shareToEdt"))->isEnabled());
+        ShareControls& c = edit.Controls();
+        QVERIFY(c.periods[1]->isChecked());
+        QVERIFY(!c.periods[2]->isChecked());
+        QCOMPARE(c.starts[1]->time(), QTime(20, 0));
+        QVERIFY(!c.remote->isChecked());
+        QVERIFY(c.days[6]->isChecked() && c.days[0]->isChecked() && !c.days[3]->isChecked());
+        QCOMPARE(edit.PeriodsText(), QByteArray("00:00:00-06:00:00,20:00:00-23:59:59"));
+
+        const int cancels = m_cloud->RequestCount(QStringLiteral("cancelshare"));
+        auto answer = [](QMessageBox::StandardButton button) {
+            QTimer::singleShot(50, [button] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->button(button)->click();
+            });
+        };
+        auto given = [this] {
+            int n = 0;
+            for (const DevSimCloud::Share& s : m_cloud->Shares(2))
+                n += s.cloudId == QLatin1String("VK-REC1") ? 1 : 0;
+            return n;
+        };
+        answer(QMessageBox::No);
+        dialog.CancelShare(0);
+        QCOMPARE(m_cloud->RequestCount(QStringLiteral("cancelshare")), cancels);
+        QCOMPARE(given(), 1);
+        answer(QMessageBox::Yes);
+        dialog.CancelShare(0);
+        QCOMPARE(m_cloud->RequestCount(QStringLiteral("cancelshare")), cancels + 1);
+        QCOMPARE(given(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.Model()->GetRowCount(), 0, 30000);
+        QTRY_VERIFY(!dialog.RunningWork());
+    }
+
+    // An offered share is taken or rejected by the receiver; an unbound device that this
+    // account put into the device list leaves it.
+    void auditAndUnbind()
+    {
+        m_cloud->AddAccount(2, QStringLiteral("giver4"), QStringLiteral("giver-pass4"));
+        m_cloud->AddAccount(2, QStringLiteral("taker4"), QStringLiteral("taker-pass4"));
+        for (const char* id : {"VK-OFF1", "VK-OFF2"})
+            m_cloud->AddDevice(2, {QString::fromLatin1(id), QStringLiteral("cam"), QStringLiteral("giver4"), QString(), true});
+        m_cloud->AddDevice(2, {QStringLiteral("VK-OWN4"), QStringLiteral("own"), QStringLiteral("taker4"), QString(), true});
+        for (const char* id : {"VK-OFF1", "VK-OFF2"}) {
+            DevSimCloud::Share share;
+            share.cloudId = QString::fromLatin1(id);
+            share.giver = QStringLiteral("giver4");
+            share.receiver = QStringLiteral("taker4");
+            m_cloud->AddShare(2, share);
+        }
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("taker4"));
+        account->SetPwd(QStringLiteral("taker-pass4"));
+        account->SetType(2);
+        account->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        const KelRefPtr<VMSCloudConfig> config = KelRefPtr<VMSCloudConfig>::Adopt(
+            static_cast<VMSCloudConfig*>(All(m_store->h, VMSType::CloudConfig)->GetDataByIndex(1)->Duplicate()));
+        VMSCloudAccount* service = account->GetAccount();
+        service->SetConfig(config.Get());
+        service->SetCredentials(account->GetUser(), account->GetPwd());
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        QCOMPARE(service->LoadDevices(devices.Get(), true), 0);
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), devices.Get());
+        auto stateOf = [&](const QString& id) {
+            for (const DevSimCloud::Share& s : m_cloud->Shares(2)) {
+                if (s.cloudId == id)
+                    return s.state;
+            }
+            return -1;
+        };
+        int offered1 = -1, offered2 = -1, own = -1;
+        for (int i = 0; i < devices->GetCount(); ++i) {
+            const QString id = details.RowDevice(i)->GetCloudId();
+            (id == QLatin1String("VK-OFF1") ? offered1 : id == QLatin1String("VK-OFF2") ? offered2 : own) = i;
+        }
+        QVERIFY(offered1 >= 0 && offered2 >= 0 && own >= 0);
+        QCOMPARE(details.RowDevice(offered1)->GetState(), 1);
+        QSignalSpy refresh(&details, &CloudDeviceDetails::SigRefresh);
+        QCOMPARE(details.AuditShare(offered1, 1), 0);
+        QCOMPARE(details.AuditShare(offered2, 0), 0);
+        QCOMPARE(refresh.count(), 2);
+        QCOMPARE(stateOf(QStringLiteral("VK-OFF1")), 1);
+        QCOMPARE(stateOf(QStringLiteral("VK-OFF2")), 2);
+        // An own device is no offered share: nothing is asked.
+        QCOMPARE(details.AuditShare(own, 1), -1);
+
+        auto mine = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        mine->SetName(QStringLiteral("mine"));
+        mine->SetCloudID(QStringLiteral("VK-OWN4"));
+        mine->SetType(IVMSDataDEV::CloudIdDevice);
+        mine->SetCloud(account->GetID());
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, mine.Get()), 0);
+        QTimer::singleShot(50, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        QCOMPARE(details.DeleteDevice(own), 0);
+        DevSimCloud::Device now;
+        QVERIFY(m_cloud->FindDevice(QStringLiteral("VK-OWN4"), &now));
+        QVERIFY(now.owner.isEmpty());
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
+    }
+
+    // Add to manager: a cloud id the device list holds stops the whole add; an offered share is
+    // never added.
+    void addToManager()
+    {
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("adder"));
+        account->SetType(2);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        const std::pair<const char*, int> rows[] = {{"VK-M1", 0}, {"VK-M2", 1}, {"VK-M3", 2}};
+        for (const auto& r : rows) {
+            auto d = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+            d->SetCloudId(QString::fromLatin1(r.first));
+            d->SetState(r.second);
+            devices->Add(d.Get());
+        }
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), devices.Get());
+        auto listed = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        listed->SetName(QStringLiteral("listed"));
+        listed->SetCloudID(QStringLiteral("VK-M3"));
+        listed->SetType(IVMSDataDEV::CloudIdDevice);
+        listed->SetCloud(20000);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, listed.Get()), 0);
+        const int toasts = INFRA::NotifierManager::instance()->NoticeCount();
+        QCOMPARE(details.AddToManager({0, 1, 2}), 1);
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), toasts + 1);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0110_CloudDup"));
+        auto stored = [&] {
+            return KelRefPtr<IVMSDataCloud>::Adopt(
+                static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
+        };
+        QVERIFY(stored()->GetCloudIds().isEmpty());
+        QCOMPARE(details.AddToManager({0, 1}), 0);
+        QCOMPARE(stored()->GetCloudIds(), QStringList{QStringLiteral("VK-M1")});
+        // Again: the account's list holds it already.
+        QCOMPARE(details.AddToManager({0}), -1);
+    }
+
+    // Device-list changes need the device-management right: without it a direct store, an add
+    // to the account's list and the removal after an unbind change nothing.
+    void deviceListChangesNeedTheRight()
+    {
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("norights"));
+        account->SetType(2);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        auto listed = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        listed->SetName(QStringLiteral("listed"));
+        listed->SetCloudID(QStringLiteral("VK-R1"));
+        listed->SetType(IVMSDataDEV::CloudIdDevice);
+        listed->SetCloud(account->GetID());
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, listed.Get()), 0);
+        // An operator holding right 2 only.
+        INFRA::VMSPermWidget::ApplyUserAOL({{2, {}}}, 2);
+
+        AddCloudDevice dialog;
+        dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(QStringLiteral("n"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(QStringLiteral("um-R2"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("userEdt"))->setText(QStringLiteral("admin"));
+        dialog.OnAddDevice();
+        QCOMPARE(dialog.GetResult(), int(DornResult::NoRight));
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4755_ErrNoPri"));
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 1);
+
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        auto d = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        d->SetCloudId(QStringLiteral("VK-R3"));
+        devices->Add(d.Get());
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), devices.Get());
+        QCOMPARE(details.AddToManager({0}), int(DornResult::NoRight));
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
+        QVERIFY(stored->GetCloudIds().isEmpty());
+        QCOMPARE(details.RemoveLocalDevices(QStringLiteral("VK-R1")), int(DornResult::NoRight));
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 1);
+
+        // Right 1 for that device alone is enough to remove it.
+        __AolAct act;
+        act.kind = 1;
+        act.a = listed->GetID();
+        INFRA::VMSPermWidget::ApplyUserAOL({{1, {act}}}, 2);
+        QCOMPARE(details.RemoveLocalDevices(QStringLiteral("VK-R1")), 0);
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
+        // An empty list of ids deletes nothing.
+        QCOMPARE(details.RemoveLocalDevices(QStringLiteral("VK-NONE")), 0);
+    }
+
+    // The picker: add states per row, nothing ticked adds nothing, duplicates one toast each.
+    void devicePicker()
+    {
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("picker"));
+        account->SetType(2);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        const std::pair<const char*, unsigned> listed[] = {{"VK-P1", 0}, {"VK-P2", 20000}};
+        for (const auto& l : listed) {
+            auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            d->SetName(QString::fromLatin1(l.first));
+            d->SetCloudID(QString::fromLatin1(l.first));
+            d->SetType(IVMSDataDEV::CloudIdDevice);
+            d->SetCloud(l.second ? l.second : account->GetID());
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, d.Get()), 0);
+        }
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        for (const char* id : {"VK-P1", "VK-P2", "VK-P3"}) {
+            auto d = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+            d->SetCloudId(QString::fromLatin1(id));
+            devices->Add(d.Get());
+        }
+        CloudDevListDlg dialog;
+        dialog.SetData(nullptr, devices.Get());
+        QCOMPARE(dialog.Widget()->UserText(), QStringLiteral("N/A"));
+        QCOMPARE(dialog.AddCheckedDevices(), -1);
+        dialog.SetData(account.Get(), devices.Get());
+        DeviceListModel* model = dialog.Widget()->Model();
+        QCOMPARE(model->GetColumnData(model->GetRowData(0), 4).toString(), QStringLiteral("K0458_Added"));
+        QCOMPARE(model->GetColumnData(model->GetRowData(1), 4).toString(), QStringLiteral("K0520_Exists"));
+        QCOMPARE(model->GetColumnData(model->GetRowData(2), 4).toString(), QStringLiteral("K0459_NotAdded"));
+        const int toasts = INFRA::NotifierManager::instance()->NoticeCount();
+        QCOMPARE(dialog.AddCheckedDevices(), 0); // nothing ticked
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), toasts);
+        model->SetRowChecked(0, true);
+        model->SetRowChecked(1, true);
+        QCOMPARE(dialog.AddCheckedDevices(), -1);
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), toasts + 2);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0110_CloudDup\nVK-P2"));
+        model->SetRowChecked(0, false);
+        model->SetRowChecked(1, false);
+        model->SetRowChecked(2, true);
+        QCOMPARE(dialog.AddCheckedDevices(), 0);
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
+        QCOMPARE(stored->GetCloudIds(), QStringList{QStringLiteral("VK-P3")});
+    }
+
+private:
+    static QString Cleaned(QString text)
+    {
+        text.remove(QLatin1Char('\n'));
+        return text.trimmed();
+    }
+
+    void Notice(CloudAccountManager& manager, int code, IVMSData* object)
+    {
+        auto stored = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(m_store->h, object->GetObjectID(), object->GetID()));
+        VMSAppEvent event(VMSAppEventType::DataChanged);
+        event.SetIds({VMSCategory::Cloud});
+        event.SetCode(code);
+        event.SetData(stored ? stored.Get() : object);
+        manager.OnDataChangeEvent(&event);
+    }
+
+    // Adds through the dialog and hands the manager the store's report of the new account.
+    IVMSDataCloud* AddThroughDialog(CloudAccountManager& manager, const QString& user, const QString& password,
+                                    bool savePassword)
+    {
+        OnNextDialog(
+            [&](AddCloudDlg* d) {
+                d->findChild<QLineEdit*>(QStringLiteral("edtusr"))->setText(user);
+                d->findChild<QLineEdit*>(QStringLiteral("edtpwd"))->setText(password);
+                d->findChild<QCheckBox*>(QStringLiteral("checkBox_AutoLogin"))->setChecked(savePassword);
+                d->findChild<QCheckBox*>(QStringLiteral("checkBox_Save"))->setChecked(savePassword);
+            },
+            1);
+        manager.OnAddAccount();
+        const KelRefPtr<IVMSList> all = All(m_store->h, VMSType::CloudAccount);
+        for (int i = 0; i < all->GetCount(); ++i) {
+            auto* a = VMSDataCast<IVMSDataCloud>(all->GetDataByIndex(i));
+            if (a && a->GetUser() == user) {
+                Notice(manager, 0, a);
+                return VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowDataByID(a->GetID()));
+            }
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_custom;
+    std::unique_ptr<DevSimCloud> m_cloud;
+    std::unique_ptr<DornTestStore> m_store;
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication application(argc, argv);
+    TestCloudManager test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cloud_manager.moc"
