@@ -77,6 +77,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.fisheyeSize = qBound(0, c.value(QLatin1String("fisheyeSize")).toInt(), 4096);
         ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();
         ch.bodyDetection = c.value(QLatin1String("bodyDetection")).toBool();
+        ch.faceSnapshots = c.value(QLatin1String("faceSnapshots")).toBool();
         ch.audio = c.value(QLatin1String("audio")).toString().toLower();
         if (c.contains(QLatin1String("schedule")))
             ch.schedule = DevSimSchedule::FromWorld(c.value(QLatin1String("schedule")));
@@ -106,6 +107,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
             d.abilities.append(v.toInt());
     }
     d.smartSearch = o.value(QLatin1String("smartSearch")).toInt();
+    d.faces = o.value(QLatin1String("faces")).toObject();
     d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));
     d.audioOutputs = o.value(QLatin1String("audioOutputs")).toInt();
     for (const QJsonValue& v : o.value(QLatin1String("disks")).toArray()) {
