@@ -1,0 +1,37 @@
+#pragma once
+
+#include <KelNetSDK/KelFaceSearch.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QMetaType>
+
+#include <memory>
+
+// A hit of a face search as the client keeps it: the 88-byte record with its snapshot pointing
+// into the hit's own copy of the bytes. Shared by the results list, the views, the selection and
+// an export, so a hit lives until the last of them lets it go.
+struct FaceHit
+{
+    FaceSearchHit record{};
+    QByteArray picture;
+
+    // The fields of the layout of a result mode (2 feature layout, else sample layout).
+    int Channel(int mode) const { return int(mode == 2 ? record.feature.channel : record.sample.channel); }
+    QString Name(int mode) const;
+    QDateTime Time(int mode) const;
+    // "yyyy-MM-dd HH:mm:ss" of the capture time.
+    QString TimeText(int mode) const;
+};
+
+using FaceHitRef = std::shared_ptr<FaceHit>;
+using FaceHitList = QList<FaceHitRef>;
+
+// Makes the list's copy of a delivered record.
+FaceHitRef CopyFaceHit(const FaceSearchHit& delivered);
+
+QDateTime FaceTimeToDateTime(const FaceSearchTime& t);
+FaceSearchTime FaceTimeFromDateTime(const QDateTime& dt);
+Q_DECLARE_METATYPE(FaceHitRef)
