@@ -60,18 +60,48 @@ int AgeBandOf(int age)
     return 12;
 }
 
-QByteArray Frame(const QJsonObject& header, const QByteArray& picture, bool withPicture)
+// A hit of a search answer: u32 LE header length | header | u32 LE picture length | picture.
+// Header: i64 time, u32 channel (0-based), u16 similarity (1/100 %), u16 sample, u8 attributes
+// present, u8 gender, u8 age, u8 glasses, then the name text (UTF-8, the rest of the header).
+struct HitFrame
 {
-    const QByteArray json = QJsonDocument(header).toJson(QJsonDocument::Compact);
+    qint64 time = 0;
+    int channel = 0;
+    int similarity = 0, sample = 0;
+    bool attributes = false;
+    int gender = 0, age = 0, glasses = 0;
+    QByteArray name;
+};
+
+QByteArray Frame(const HitFrame& f, const QByteArray& picture)
+{
     QByteArray out;
-    char word[4];
-    qToLittleEndian<quint32>(quint32(json.size()), word);
-    out.append(word, 4).append(json);
-    if (withPicture) {
-        qToLittleEndian<quint32>(quint32(picture.size()), word);
-        out.append(word, 4).append(picture);
-    }
+    out.reserve(4 + 20 + f.name.size() + 4 + picture.size());
+    char word[8];
+    qToLittleEndian<quint32>(quint32(20 + f.name.size()), word);
+    out.append(word, 4);
+    qToLittleEndian<qint64>(f.time, word);
+    out.append(word, 8);
+    qToLittleEndian<quint32>(quint32(f.channel), word);
+    out.append(word, 4);
+    qToLittleEndian<quint16>(quint16(f.similarity), word);
+    qToLittleEndian<quint16>(quint16(f.sample), word + 2);
+    out.append(word, 4);
+    const char bytes[4] = {char(f.attributes ? 1 : 0), char(f.gender), char(qBound(0, f.age, 255)), char(f.glasses)};
+    out.append(bytes, 4);
+    out.append(f.name);
+    qToLittleEndian<quint32>(quint32(picture.size()), word);
+    out.append(word, 4).append(picture);
     return out;
+}
+
+// The end of an answer: header length 0, then the device's code.
+QByteArray EndFrame(int code)
+{
+    char word[8];
+    qToLittleEndian<quint32>(0, word);
+    qToLittleEndian<qint32>(code, word + 4);
+    return QByteArray(word, 8);
 }
 
 // The device's databases with their faces listed one by one (a "persons" range becomes faces
@@ -203,7 +233,7 @@ QByteArray FaceSearch(KelWorldDevice& d, const QByteArray& body, qint64 nowSecs)
 {
     const QJsonObject q = QJsonDocument::fromJson(body).object();
     if (!d.abilities.contains(20))
-        return Frame(QJsonObject{{QStringLiteral("end"), true}, {QStringLiteral("code"), -10}}, QByteArray(), false);
+        return EndFrame(-10);
     const QString mode = q.value(QLatin1String("mode")).toString();
     const quint64 mask = q.value(QLatin1String("mask")).toString().toULongLong(nullptr, 16);
     const qint64 from = qint64(q.value(QLatin1String("start")).toDouble());
@@ -233,16 +263,17 @@ QByteArray FaceSearch(KelWorldDevice& d, const QByteArray& body, qint64 nowSecs)
         if (max > 0 && sent >= max)
             break;
         const Person p = PersonOf(d, s.person);
-        QJsonObject header{{QStringLiteral("channel"), s.channel},
-                           {QStringLiteral("time"), double(s.time)},
-                           {QStringLiteral("name"), p.name}};
+        HitFrame header;
+        header.channel = s.channel;
+        header.time = s.time;
+        header.name = p.name.toUtf8();
         if (mode == QLatin1String("attr")) {
             if ((gender && p.gender != gender) || (glasses && p.glasses != glasses) || (ageBand && AgeBandOf(p.age) != ageBand))
                 continue;
-            header.insert(QStringLiteral("attributes"), true);
-            header.insert(QStringLiteral("gender"), p.gender);
-            header.insert(QStringLiteral("age"), p.age);
-            header.insert(QStringLiteral("glasses"), p.glasses);
+            header.attributes = true;
+            header.gender = p.gender;
+            header.age = p.age;
+            header.glasses = p.glasses;
         } else if (sampleMode) {
             int best = -1, bestScore = -1;
             for (int i = 0; i < samples.size(); ++i) {
@@ -259,18 +290,18 @@ QByteArray FaceSearch(KelWorldDevice& d, const QByteArray& body, qint64 nowSecs)
             }
             if (best < 0 || bestScore < threshold * 100)
                 continue;
-            header.insert(QStringLiteral("similarity"), bestScore);
-            header.insert(QStringLiteral("sample"), best);
+            header.similarity = bestScore;
+            header.sample = best;
         }
         if (cutAfter > 0 && sent >= cutAfter) {
             cut = true;
             break;
         }
-        out += Frame(header, FaceJpeg(p), true);
+        out += Frame(header, FaceJpeg(p));
         ++sent;
     }
     if (!cut)
-        out += Frame(QJsonObject{{QStringLiteral("end"), true}, {QStringLiteral("code"), 0}}, QByteArray(), false);
+        out += EndFrame(0);
     return out;
 }
 

@@ -66,8 +66,9 @@ QLabel* Caption(const QString& text, QWidget* parent, const char* name)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setFixedWidth(55);
-    label->setWordWrap(true);
+    // At least 55 wide; a longer caption keeps its whole text.
+    label->setMinimumWidth(55);
+    label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     return label;
 }
 
@@ -188,14 +189,14 @@ QWidget* FaceSmartSearch::BuildCriteria()
     m_ui.m_DeviceTree->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(m_ui.m_DeviceTree, 1);
 
+    // Each caption over its field: the column is narrow, and captions keep their whole text.
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
+    grid->setVerticalSpacing(2);
     int row = 0;
     auto addRow = [&](QLabel* label, QWidget* field) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(field, row, 1);
-        ++row;
+        grid->addWidget(label, row++, 0);
+        grid->addWidget(field, row++, 0);
     };
     m_ui.dateTimeEditBegin = new QDateTimeEdit(box);
     m_ui.dateTimeEditBegin->setObjectName(QStringLiteral("dateTimeEditBegin"));
@@ -307,6 +308,13 @@ QWidget* FaceSmartSearch::BuildResults()
     bar->addWidget(m_ui.btnThumbnail);
     bar->addWidget(m_ui.btnList);
     bar->addStretch();
+    m_ui.checkBox_allSelect = new QCheckBox(Ui("K6198_SelectAll"), area);
+    m_ui.checkBox_allSelect->setObjectName(QStringLiteral("checkBox_allSelect"));
+    bar->addWidget(m_ui.checkBox_allSelect);
+    v->addLayout(bar);
+    // The export kinds and buttons on a row of their own, so that their texts stay whole.
+    bar = new QHBoxLayout;
+    bar->addStretch();
     m_ui.checkBox_Rec = new QCheckBox(Ui("K8022_Video"), area);
     m_ui.checkBox_Rec->setObjectName(QStringLiteral("checkBox_Rec"));
     m_ui.comboBox_recType = new ComboBox(area);
@@ -325,9 +333,6 @@ QWidget* FaceSmartSearch::BuildResults()
     bar->addWidget(m_ui.btnExportAll);
     v->addLayout(bar);
 
-    m_ui.checkBox_allSelect = new QCheckBox(Ui("K6198_SelectAll"), area);
-    m_ui.checkBox_allSelect->setObjectName(QStringLiteral("checkBox_allSelect"));
-    v->addWidget(m_ui.checkBox_allSelect);
     m_ui.listWidget = new QListWidget(area);
     m_ui.listWidget->setObjectName(QStringLiteral("listWidget"));
     m_ui.listWidget->setViewMode(QListView::IconMode);
@@ -341,9 +346,12 @@ QWidget* FaceSmartSearch::BuildResults()
     m_ui.listResult->setColumnCount(5);
     m_ui.listResult->setHorizontalHeaderLabels(
         {Ui("K0864_Seq"), Ui("K4735_CloudDevName"), Ui("K0478_Channel"), Ui("K4759_Time"), Ui("K7036_Similarity")});
-    const int widths[] = {90, 180, 180, 180, 60};
+    // Each column as wide as its caption (the first also holds the header's check box), at
+    // least as wide as the page's layout asks.
+    const int widths[] = {90, 100, 100, 100, 60};
     for (int i = 0; i < 5; ++i)
-        m_ui.listResult->setColumnWidth(i, widths[i]);
+        m_ui.listResult->setColumnWidth(
+            i, qMax(widths[i], m_ui.listResult->horizontalHeader()->sectionSizeHint(i) + (i == 0 ? 28 : 12)));
     m_ui.listResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ui.listResult->verticalHeader()->hide();
     m_ui.listResult->horizontalHeader()->setStretchLastSection(true);
@@ -427,7 +435,8 @@ QWidget* FaceSmartSearch::BuildCompare()
     m_ui.widgetSimilarSample->setObjectName(QStringLiteral("widgetSimilarSample"));
     m_ui.widgetSimilarSample->setMinimumSize(110, 130);
     m_ui.widgetSimilarSample->setAlignment(Qt::AlignCenter);
-    const QPixmap def = m_defaultCompare.scaled(110, 130, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap def =
+        m_defaultCompare.isNull() ? QPixmap() : m_defaultCompare.scaled(110, 130, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_ui.widgetSelectFace->setPixmap(def);
     m_ui.widgetSimilarSample->setPixmap(def);
     cmp->addWidget(m_ui.widgetSelectFace);
@@ -571,7 +580,8 @@ void FaceSmartSearch::FreeSamples()
 
 void FaceSmartSearch::RefreshSampleSlots()
 {
-    const QPixmap def = m_defaultSample.scaled(58, 58, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap def =
+        m_defaultSample.isNull() ? QPixmap() : m_defaultSample.scaled(58, 58, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     for (int i = 0; i < m_sampleSlots.size(); ++i) {
         pictureWidget* slot = m_sampleSlots[i];
         if (i < m_samples.size()) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QtConcurrent>
 
 namespace {
 
@@ -37,6 +38,11 @@ QString AgeText(int age)
     if (band == 8)
         return QObject::tr("K8313_MiddleAge") + QStringLiteral("(56-65)");
     return QObject::tr(keys[band - 1]);
+}
+
+QImage TileImage(const FaceHitRef& hit)
+{
+    return FaceThumbnail(hit->picture);
 }
 
 } // namespace
@@ -140,12 +146,20 @@ void FaceSmartSearch::FillThumbnails()
         return;
     const int from = (m_currentPage - 1) * PageSize;
     const int to = qMin(from + PageSize, m_hits.size());
+    // The page's pictures are decoded side by side on the worker pool.
+    // Hits whose tile the search already had decoded take it; the others are decoded here.
+    FaceHitList pending;
+    for (int i = from; i < to; ++i)
+        if (m_hits[i]->thumbnail.isCanceled())
+            pending.append(m_hits[i]);
+    const QList<QImage> decoded = QtConcurrent::blockingMapped<QList<QImage>>(pending, &TileImage);
+    QList<QImage> images;
+    for (int i = from, next = 0; i < to; ++i)
+        images.append(!m_hits[i]->thumbnail.isCanceled() ? m_hits[i]->thumbnail.result() : decoded.value(next++));
     for (int i = from; i < to; ++i) {
         const FaceHitRef& hit = m_hits[i];
         auto* tile = new pictureWidget;
-        QPixmap pixmap;
-        pixmap.loadFromData(hit->picture);
-        tile->setPixmap(pixmap.scaled(135, 160, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        tile->setPixmap(QPixmap::fromImage(images[i - from]));
         tile->setInfo(hit->TimeText(m_resultMode));
         tile->setData(QVariant::fromValue(hit));
         tile->select(true);
@@ -243,7 +257,7 @@ void FaceSmartSearch::ShowDetails(const FaceHitRef& hit)
         m_ui.widgetSelectFace->setPixmap(face.scaled(110, 130, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_ui.similarValue->setText(QStringLiteral("%1%").arg(hit->record.sample.similarity / 100));
         const int index = hit->record.sample.sampleIndex;
-        if (index < m_samples.size())
+        if (index < m_samples.size() && !m_samples[index]->thumbnail.isNull())
             m_ui.widgetSimilarSample->setPixmap(
                 m_samples[index]->thumbnail.scaled(110, 130, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else if (m_resultMode == 2) {

@@ -1,7 +1,9 @@
 // Face search and face databases over the device's HTTP port. Plain calls block on the caller's
 // thread; a search streams its hits on a thread of its own:
-//   POST /cgi-bin/facesearch (JSON query) answers frames "u32 LE json length | json | u32 LE
-//   picture length | picture" until a frame {"end": true} or the end of the connection.
+//   POST /cgi-bin/facesearch (JSON query) answers hit frames "u32 LE header length | header |
+//   u32 LE picture length | picture" (header: i64 time, u32 channel, u16 similarity, u16 sample,
+//   u8 attributes, gender, age, glasses, then the name) until a header length of 0 (then an i32
+//   code) or the end of the connection.
 //   /cgi-bin/facedb?op=list|pictures|picture|create|addface answer JSON with "code".
 #include <KelNetSDK/KelFaceSearch.h>
 
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,7 +37,7 @@ Q_LOGGING_CATEGORY(lcFace, "kel.netsdk.face")
 
 constexpr int MaxHead = 64 * 1024;
 constexpr int MaxJsonAnswer = 16 * 1024 * 1024;
-constexpr int MaxFrameJson = 64 * 1024;
+constexpr int MaxFrameHeader = 20 + 1024; // the fixed part and a name
 
 std::mutex g_settingsMutex;
 KelFaceSearchSettings g_settings;
@@ -45,6 +48,8 @@ struct Account
     int port = 0;
     QByteArray user;
     QByteArray password;
+    // A device that asked for basic authentication gets it with the first request next time.
+    std::shared_ptr<std::atomic<bool>> basic = std::make_shared<std::atomic<bool>>(false);
 };
 
 struct Search
@@ -85,7 +90,7 @@ public:
     int Open(const QByteArray& method, const QByteArray& uri, const QByteArray& body, Head* head)
     {
         QByteArray authorization;
-        if (!m_a.user.isEmpty() && m_lastChallenge.startsWith("Basic"))
+        if (!m_a.user.isEmpty() && m_a.basic->load())
             authorization = "Basic " + (m_a.user + ':' + m_a.password).toBase64();
         for (int attempt = 0; attempt < 2; ++attempt) {
             int rc = Send(method, uri, body, authorization);
@@ -107,7 +112,8 @@ public:
     // Exactly n bytes of the answer (or fewer at its end); false on a time-out or a stop.
     bool Read(QByteArray* out, qint64 n, int timeoutMs)
     {
-        out->clear();
+        out->resize(0);
+        out->reserve(int(n));
         QElapsedTimer clock;
         clock.start();
         while (out->size() < n) {
@@ -118,7 +124,12 @@ public:
                 continue;
             }
             if (m_socket->bytesAvailable() > 0) {
-                m_pending = m_socket->read(qMin<qint64>(n - out->size(), 1024 * 1024));
+                // Straight into the caller's buffer.
+                const int before = out->size();
+                const qint64 want = qMin<qint64>(n - before, m_socket->bytesAvailable());
+                out->resize(before + int(want));
+                const qint64 got = m_socket->read(out->data() + before, want);
+                out->resize(before + int(qMax<qint64>(0, got)));
                 continue;
             }
             if (m_socket->state() != QAbstractSocket::ConnectedState)
@@ -210,14 +221,15 @@ private:
                 head->challenge = value;
             }
         }
-        m_lastChallenge = head->challenge;
         return 0;
     }
 
     QByteArray Authorization(const QByteArray& method, const QByteArray& uri, const QByteArray& challenge) const
     {
-        if (challenge.startsWith("Basic"))
+        if (challenge.startsWith("Basic")) {
+            m_a.basic->store(true);
             return "Basic " + (m_a.user + ':' + m_a.password).toBase64();
+        }
         if (!challenge.startsWith("Digest "))
             return QByteArray();
         const QHash<QByteArray, QByteArray> p = KelHttpAuthParams(challenge.mid(7));
@@ -246,7 +258,6 @@ private:
     int m_headTimeoutMs = 0;
     std::unique_ptr<QTcpSocket> m_socket;
     QByteArray m_pending;
-    QByteArray m_lastChallenge;
 };
 
 // One JSON call; 0 and the answer, or a negative code (the device's own code when it gives one).
@@ -278,14 +289,17 @@ qint64 SecondsOf(const FaceSearchTime& t)
 
 FaceSearchTime TimeOf(qint64 seconds)
 {
-    const QDateTime dt = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+    const time_t at = time_t(seconds);
+    struct tm local;
     FaceSearchTime t{};
-    t.year = uint32_t(dt.date().year());
-    t.month = uint32_t(dt.date().month());
-    t.day = uint32_t(dt.date().day());
-    t.hour = uint32_t(dt.time().hour());
-    t.minute = uint32_t(dt.time().minute());
-    t.second = uint32_t(dt.time().second());
+    if (!localtime_r(&at, &local))
+        return t;
+    t.year = uint32_t(local.tm_year + 1900);
+    t.month = uint32_t(local.tm_mon + 1);
+    t.day = uint32_t(local.tm_mday);
+    t.hour = uint32_t(local.tm_hour);
+    t.minute = uint32_t(local.tm_min);
+    t.second = uint32_t(qMin(local.tm_sec, 59));
     return t;
 }
 
@@ -345,18 +359,15 @@ void RunSearch(Connection* c, Search* s, QByteArray body, int kind)
             qCWarning(lcFace, "face search on %s:%d not answered (%d, HTTP %d)", qPrintable(c->account.host),
                       c->account.port, rc, head.status);
         } else {
-            QByteArray bytes, json, picture;
+            QByteArray bytes, header, picture;
             int hits = 0;
             for (;;) {
                 if (!call.Read(&bytes, 4, settings.readTimeoutMs))
                     break;
-                const quint32 jsonLength = qFromLittleEndian<quint32>(bytes.constData());
-                if (jsonLength > quint32(MaxFrameJson) || !call.Read(&json, jsonLength, settings.readTimeoutMs))
-                    break;
-                const QJsonObject frame = QJsonDocument::fromJson(json).object();
-                if (frame.value(QLatin1String("end")).toBool())
-                    break;
-                if (!call.Read(&bytes, 4, settings.readTimeoutMs))
+                const quint32 headerLength = qFromLittleEndian<quint32>(bytes.constData());
+                if (headerLength < 20 || headerLength > quint32(MaxFrameHeader))
+                    break; // the end (0), or no frame of this protocol
+                if (!call.Read(&header, headerLength, settings.readTimeoutMs) || !call.Read(&bytes, 4, settings.readTimeoutMs))
                     break;
                 const quint32 length = qFromLittleEndian<quint32>(bytes.constData());
                 if (length > settings.maxSnapshotBytes) {
@@ -365,23 +376,24 @@ void RunSearch(Connection* c, Search* s, QByteArray body, int kind)
                 }
                 if (!call.Read(&picture, length, settings.readTimeoutMs))
                     break;
+                const char* h = header.constData();
                 FaceSearchHit hit{};
                 hit.picture = uint64_t(uintptr_t(picture.constData()));
                 hit.length = length;
-                const QByteArray name = frame.value(QLatin1String("name")).toString().toUtf8();
-                const FaceSearchTime time = TimeOf(qint64(frame.value(QLatin1String("time")).toDouble()));
-                const uint32_t channel = uint32_t(frame.value(QLatin1String("channel")).toInt());
+                const FaceSearchTime time = TimeOf(qFromLittleEndian<qint64>(h));
+                const uint32_t channel = qFromLittleEndian<quint32>(h + 8);
+                const QByteArray name = header.mid(20);
                 if (kind == 1) {
                     hit.feature.channel = channel;
                     CopyText(hit.feature.name, sizeof hit.feature.name, name);
                     hit.feature.time = time;
-                    hit.feature.hasAttributes = frame.value(QLatin1String("attributes")).toBool() ? 1 : 0;
-                    hit.feature.gender = uint8_t(frame.value(QLatin1String("gender")).toInt());
-                    hit.feature.age = uint8_t(qBound(0, frame.value(QLatin1String("age")).toInt(), 255));
-                    hit.feature.glasses = uint8_t(frame.value(QLatin1String("glasses")).toInt());
+                    hit.feature.hasAttributes = uchar(h[16]) ? 1 : 0;
+                    hit.feature.gender = uint8_t(h[17]);
+                    hit.feature.age = uint8_t(h[18]);
+                    hit.feature.glasses = uint8_t(h[19]);
                 } else {
-                    hit.sample.similarity = uint16_t(qBound(0, frame.value(QLatin1String("similarity")).toInt(), 10000));
-                    hit.sample.sampleIndex = uint16_t(qBound(0, frame.value(QLatin1String("sample")).toInt(), 4));
+                    hit.sample.similarity = qMin<quint16>(qFromLittleEndian<quint16>(h + 12), 10000);
+                    hit.sample.sampleIndex = qMin<quint16>(qFromLittleEndian<quint16>(h + 14), 4);
                     hit.sample.channel = channel;
                     CopyText(hit.sample.name, sizeof hit.sample.name, name);
                     hit.sample.time = time;

@@ -30,7 +30,9 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QPainter>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -1025,9 +1027,60 @@ void TestFaceSearchPage::screenshots()
     SetMode(*page, 2);
     Tick(*page, {m_nvrItems[0], m_nvrItems[1]});
     Search(*page);
+    page->Form()->m_DeviceTree->expandAll();
     page->on_clickedListWidgetItem(page->Form()->listWidget->item(0));
+    QTest::qWait(300);
+    QCOMPARE(page->width(), 1280);
+    QVERIFY(page->grab().save(out + QStringLiteral("/facesearch-thumbnails.png")));
+    page->Form()->btnList->click();
     QTest::qWait(200);
-    page->grab().save(out + QStringLiteral("/facesearch-thumbnails.png"));
+    QVERIFY(page->grab().save(out + QStringLiteral("/facesearch-table.png")));
+
+    QList<FaceSampleEntry*> picked;
+    {
+        FaceSampleSelectDlg dlg;
+        dlg.SetDeviceUrl(CKelString(NvrUrl().constData()));
+        dlg.SetResultList(&picked);
+        dlg.LoadDatabases();
+        dlg.show();
+        dlg.findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+        auto* list = dlg.findChild<QListWidget*>(QStringLiteral("listWidget"));
+        qobject_cast<pictureWidget*>(list->itemWidget(list->item(1)))->setCheckState(true);
+        QTest::qWait(300);
+        QVERIFY(dlg.grab().save(out + QStringLiteral("/facesearch-picker.png")));
+    }
+    qDeleteAll(picked);
+
+    const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 9));
+    auto face = KelRefPtr<CPacket>::Adopt(new CPacket(jpeg.constData(), jpeg.size()));
+    QImage sceneImage(1280, 720, QImage::Format_RGB32);
+    sceneImage.fill(QColor(60, 70, 80));
+    QPainter painter(&sceneImage);
+    painter.drawImage(QRect(560, 200, 180, 220), QImage::fromData(jpeg));
+    painter.end();
+    QByteArray sceneJpeg;
+    QBuffer buffer(&sceneJpeg);
+    buffer.open(QIODevice::WriteOnly);
+    sceneImage.save(&buffer, "JPG");
+    auto scene = KelRefPtr<CPacket>::Adopt(new CPacket(sceneJpeg.constData(), sceneJpeg.size()));
+    scene->SetVideo(true, true, 1280, 720);
+    FaceSnapshotInfo info;
+    info.face = face.Get();
+    info.scene = scene.Get();
+    info.faceRect = QRect(QPoint(560 * 8192 / 1280, 200 * 8192 / 720), QPoint(740 * 8192 / 1280, 420 * 8192 / 720));
+    info.deviceId = m_nvrId;
+    info.age = 34;
+    info.gender = 1;
+    info.glasses = 0;
+    info.deviceNo = QStringLiteral("NVR-Faces");
+    info.monitoring = QStringLiteral("NVR-Faces cam 1");
+    info.captureTime = Yesterday(8, 30).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    std::strcpy(info.deviceAddress, NvrUrl().constData());
+    FacePictureDisplay dlg;
+    dlg.ShowFace(&info);
+    dlg.show();
+    QTest::qWait(300);
+    QVERIFY(dlg.grab().save(out + QStringLiteral("/facesearch-details.png")));
 }
 
 int main(int argc, char** argv)

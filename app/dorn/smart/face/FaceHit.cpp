@@ -19,6 +19,12 @@ QString FaceHit::TimeText(int mode) const
     return QString::asprintf("%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
+QImage FaceThumbnail(const QByteArray& jpeg)
+{
+    const QImage image = QImage::fromData(jpeg);
+    return image.isNull() ? image : image.scaled(135, 160, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 FaceHitRef CopyFaceHit(const FaceSearchHit& delivered)
 {
     auto hit = std::make_shared<FaceHit>();

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QMetaType>
@@ -17,6 +19,9 @@ struct FaceHit
 {
     FaceSearchHit record{};
     QByteArray picture;
+    // The tile picture (135 x 160), decoded on the worker pool as the first page's hits come in;
+    // a default (cancelled) future for the others.
+    QFuture<QImage> thumbnail;
 
     // The fields of the layout of a result mode (2 feature layout, else sample layout).
     int Channel(int mode) const { return int(mode == 2 ? record.feature.channel : record.sample.channel); }
@@ -28,6 +33,9 @@ struct FaceHit
 
 using FaceHitRef = std::shared_ptr<FaceHit>;
 using FaceHitList = QList<FaceHitRef>;
+
+// The tile picture of a snapshot: decoded and scaled to 135 x 160 (any thread).
+QImage FaceThumbnail(const QByteArray& jpeg);
 
 // Makes the list's copy of a delivered record.
 FaceHitRef CopyFaceHit(const FaceSearchHit& delivered);

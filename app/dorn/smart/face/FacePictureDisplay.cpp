@@ -122,6 +122,9 @@ FacePictureDisplay::FacePictureDisplay(QWidget* parent) : INFRA::FrameLessDialog
     m_databaseSmall->setObjectName(QStringLiteral("widgetFaceDatabaseSmall"));
     m_form = new QFormLayout(m_databaseSmall);
     m_form->setObjectName(QStringLiteral("formLayout1"));
+    // A caption and its field that do not fit side by side share the width one over the other.
+    m_form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto text = [this](const char* name, int limit) {
         auto* e = new LineEditByLimit(m_databaseSmall);
         e->setObjectName(QLatin1String(name));
@@ -138,6 +141,7 @@ FacePictureDisplay::FacePictureDisplay(QWidget* parent) : INFRA::FrameLessDialog
     m_form->addRow(label(tr("K6842_FaceDatabase"), "labelFaceDatabase"), m_comboDatabase);
     m_name = text("lineEditName", 64);
     m_name->setMinimumWidth(150);
+    m_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_form->addRow(label(tr("K6841_Name"), "labelName"), m_name);
     m_gender = new QComboBox(m_databaseSmall);
     m_gender->setObjectName(QStringLiteral("comboBoxGender"));

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QtConcurrent>
 
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +157,9 @@ int VMSFaceSearch::OnFaceSearchCallback(void* context, intptr_t, int message, in
     if (message == 0 && (kind == 0 || kind == 1) && record) {
         FaceHitRef hit = CopyFaceHit(*static_cast<const FaceSearchHit*>(record));
         QMutexLocker lock(&self->m_mutex);
+        // The first page's tiles are decoded while the rest of the hits still comes.
+        if (self->m_results.size() < FirstPageTiles)
+            hit->thumbnail = QtConcurrent::run(&FaceThumbnail, hit->picture);
         self->m_results.append(std::move(hit));
     } else if (message == 1) {
         emit self->m_relay->SearchEnd();

@@ -5,6 +5,7 @@
 #include <KelBase/CKelObject.h>
 
 #include <QMap>
+#include <QAtomicInt>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
@@ -69,4 +70,5 @@ private:
     quint64 m_mask = 0;
     void* m_handle = nullptr;
     SignalObj* m_relay = nullptr;
+    static constexpr int FirstPageTiles = 50;
 };
