@@ -95,8 +95,8 @@ class TestFaceSearchPage : public QObject
 
     std::unique_ptr<DornTestStore> m_store;
     QTemporaryDir m_dir;
-    KelWorldDevice m_nvr, m_ipc, m_plain;
-    unsigned m_nvrId = 0, m_ipcId = 0, m_plainId = 0;
+    KelWorldDevice m_nvr, m_ipc, m_plain, m_wide;
+    unsigned m_nvrId = 0, m_ipcId = 0, m_plainId = 0, m_wideId = 0;
     // Group video item ids of the NVR's channels 1-3 and the IPC's channel.
     QVector<unsigned> m_nvrItems;
     unsigned m_ipcItem = 0;
@@ -262,8 +262,11 @@ private slots:
     void pictureNames();
     void exportPicturesAndClips();
     void exportRefusesForeignChannels();
+    void clipNeedsDownloadRight();
     void pickerPagesAndTicks();
     void pickerWithoutDatabase();
+    void pickerFilterName_data();
+    void pickerFilterName();
     void detailsKinds_data();
     void detailsKinds();
     void detailsAddsFace();
@@ -293,16 +296,20 @@ void TestFaceSearchPage::initTestCase()
     QCOMPARE(DeviceWorldTest::AddDevice(m_nvr), 0);
     QCOMPARE(DeviceWorldTest::AddDevice(m_ipc), 0);
     QCOMPARE(DeviceWorldTest::AddDevice(m_plain), 0);
-    QVector<unsigned> ipcItems, plainItems;
+    m_wide = Device(QStringLiteral("NVR-Wide"), 41, {20});
+    m_wide.type = 1;
+    QCOMPARE(DeviceWorldTest::AddDevice(m_wide), 0);
+    QVector<unsigned> ipcItems, plainItems, wideItems;
     m_nvrId = AddToStore(m_nvr, &m_nvrItems);
     m_ipcId = AddToStore(m_ipc, &ipcItems);
     m_plainId = AddToStore(m_plain, &plainItems);
-    QVERIFY(m_nvrId && m_ipcId && m_plainId);
+    m_wideId = AddToStore(m_wide, &wideItems);
+    QVERIFY(m_nvrId && m_ipcId && m_plainId && m_wideId);
     m_ipcItem = ipcItems.value(0);
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             auto def = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
-            return DornGetGroup(h(), IVMSDataGRP::DefaultGroupId, def.Get()) == 0 && def->GetVideoItemCount() >= 5;
+            return DornGetGroup(h(), IVMSDataGRP::DefaultGroupId, def.Get()) == 0 && def->GetVideoItemCount() >= 46;
         }(),
         10000);
 }
@@ -718,6 +725,23 @@ void TestFaceSearchPage::playWindowOfHit()
     QVERIFY(!page->PlayHit(CopyFaceHit(MakeHit(false, 64, Yesterday(9), picture))));
     QSignalSpy end(page.get(), &FaceSmartSearch::SigMediaSearchEnd);
     QVERIFY(end.wait(20000));
+
+    // Channel index 40 of a wide recorder: bit 40 of the mask.
+    FaceSearchQuery& q = page->Search()->GetQuery();
+    q.Reset();
+    q.mode = 0;
+    q.sample.start = FaceTimeFromDateTime(Yesterday(8));
+    q.sample.end = FaceTimeFromDateTime(Yesterday(8, 5));
+    q.sample.maxResults[0] = q.sample.maxResults[1] = 3;
+    q.channels[1].append({m_wideId, 41});
+    QSignalSpy searched(page->Search()->Relay(), &SignalObj::SearchEnd);
+    QCOMPARE(page->Search()->StartSearch(), 1);
+    QCOMPARE(page->Search()->GetSearchedMask(), quint64(1) << 40);
+    QVERIFY(searched.wait(30000));
+    QVERIFY(page->PlayHit(CopyFaceHit(MakeHit(false, 40, Yesterday(8, 2), picture))));
+    QCOMPARE(page->PlaySearchParam().GetChannelMask(0), quint64(1) << 40);
+    end.clear();
+    QVERIFY(end.wait(20000));
 }
 
 void TestFaceSearchPage::playPauseStopAndEnd()
@@ -846,6 +870,37 @@ void TestFaceSearchPage::exportRefusesForeignChannels()
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
+// Playback right without the download right: the picture is written, the clip fails.
+void TestFaceSearchPage::clipNeedsDownloadRight()
+{
+    auto page = MakePage();
+    SetMode(*page, 2);
+    AolMap rights;
+    rights.insert(2, {__AolAct{1, m_nvrItems[0], IVMSDataGRP::DefaultGroupId, 0}});
+    INFRA::VMSPermWidget::ApplyUserAOL(rights, 0);
+    Tick(*page, {m_nvrItems[0]});
+    Search(*page);
+    FaceHitRef hit;
+    for (const FaceHitRef& h : page->Hits())
+        if (!hit && h->Time(2) > Yesterday(8, 5))
+            hit = h;
+    QVERIFY(hit);
+    const_cast<QCheckBox*>(page->Form()->checkBox_Pic)->setChecked(true);
+    const_cast<QCheckBox*>(page->Form()->checkBox_Rec)->setChecked(true);
+    const QString folder = m_dir.filePath(QStringLiteral("no-download-right"));
+    QDir().mkpath(folder);
+    QTimer::singleShot(0, [&page] {
+        QTRY_VERIFY_WITH_TIMEOUT(page->ExportProgressDialog()->isEnded(), 60000);
+        page->ExportProgressDialog()->reject();
+    });
+    QVERIFY(page->StartExportTo({hit}, folder));
+    INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+    QCOMPARE(page->ExportProgressDialog()->success(), 1);
+    QCOMPARE(page->ExportProgressDialog()->fail(), 1);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 1);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files).size(), 0);
+}
+
 void TestFaceSearchPage::pickerPagesAndTicks()
 {
     QList<FaceSampleEntry*> picked;
@@ -918,6 +973,28 @@ void TestFaceSearchPage::pickerWithoutDatabase()
     dlg.LoadDatabases();
     // The IPC has no face database ability: its answer fails and the picker keeps nothing.
     QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"))->count(), 0);
+}
+
+void TestFaceSearchPage::pickerFilterName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("short") << QStringLiteral("Anna") << 4;
+    QTest::newRow("62 ASCII") << QString(62, QLatin1Char('a')) << 62;
+    QTest::newRow("63 ASCII") << QString(63, QLatin1Char('a')) << 62;
+    // 31 two-byte letters are 62 bytes; 32 would cut the last one in half.
+    QTest::newRow("two-byte letters") << QString(32, QChar(0xE9)) << 62;
+    QTest::newRow("three-byte letters") << QString(21, QChar(0x4E2D)) << 60;
+}
+
+void TestFaceSearchPage::pickerFilterName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, bytes);
+    const QByteArray cut = FaceSampleSelectDlg::FilterName(name);
+    QCOMPARE(cut.size(), bytes);
+    QVERIFY(name.startsWith(QString::fromUtf8(cut)));
+    QCOMPARE(QString::fromUtf8(cut).toUtf8(), cut);
 }
 
 void TestFaceSearchPage::detailsKinds_data()

@@ -24,16 +24,16 @@ Q_DECLARE_LOGGING_CATEGORY(lcFaceSearch)
 namespace {
 constexpr int PageSize = 10;
 
-// The name in the filter's 62 bytes, cut at a character boundary.
-void CopyFilterName(char* field, const QByteArray& utf8)
+} // namespace
+
+QByteArray FaceSampleSelectDlg::FilterName(const QString& name)
 {
+    const QByteArray utf8 = name.toUtf8();
     int n = qMin(utf8.size(), 62);
     while (n > 0 && n < utf8.size() && (uchar(utf8[n]) & 0xC0) == 0x80)
         --n;
-    std::memcpy(field, utf8.constData(), size_t(n));
-    field[n] = 0;
+    return utf8.left(n);
 }
-} // namespace
 
 FaceSampleEntry::~FaceSampleEntry()
 {
@@ -211,7 +211,8 @@ void FaceSampleSelectDlg::OnPictureSearch()
             INFRA::MessageBox::Warning(this, QString(), tr("K8320_MsgNameEmpy"), QMessageBox::Ok);
             return;
         }
-        CopyFilterName(filter.name, name.toUtf8());
+        const QByteArray cut = FilterName(name);
+        std::memcpy(filter.name, cut.constData(), size_t(cut.size()));
     }
     const unsigned id = m_database->currentData().toUInt();
     const uint32_t mask = 1u << (id % 32);

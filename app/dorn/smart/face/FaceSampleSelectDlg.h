@@ -44,6 +44,8 @@ public:
 
     // Pictures fetched from the device so far (tests count fetches).
     int FetchCount() const { return m_fetches; }
+    // A name as the picture filter carries it: at most 62 bytes of UTF-8, cut between characters.
+    static QByteArray FilterName(const QString& name);
 
 public slots:
     void OnComboBoxTypeChange(int index);
