@@ -26,7 +26,9 @@
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/pictureWidget.h>
 #include <SightInfra/progressWidget.h>
+#include <KelCore/KelPlayer.h>
 #include <test/DeviceWorldTest.h>
+#include <test/FrameStamp.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
@@ -763,6 +765,23 @@ void TestFaceSearchPage::playPauseStopAndEnd()
     QVERIFY(page->Player());
     QVERIFY(page->Form()->btnPause->isVisible());
     QCOMPARE(page->Form()->sliderPlay->minimum(), int(hit->Time(0).addSecs(-10).toSecsSinceEpoch()));
+    // The first pictures are of the hit's channel, from 10 s before the hit.
+    FrameStamp::Stamp stamp;
+    const auto stampOf = [&](FrameStamp::Stamp* st) {
+        const QString file = m_dir.filePath(QStringLiteral("hit-stamp.bmp"));
+        CKelString saved;
+        if (!page->Player() || KelPlayerSnapshot(page->Player(), 0, file.toLocal8Bit().constData(), saved, 35) != 0)
+            return false;
+        const QImage img = QImage(saved.ToQString()).convertToFormat(QImage::Format_RGB888);
+        QFile::remove(saved.ToQString());
+        return !img.isNull() && FrameStamp::Decode(img.constBits() + 1, img.width(), img.height(), img.bytesPerLine(), 3, st);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stampOf(&stamp), 20000);
+    QCOMPARE(stamp.devicePort, m_nvr.port);
+    QCOMPARE(stamp.channel, 1);
+    const qint64 from = hit->Time(0).addSecs(-10).toMSecsSinceEpoch();
+    QVERIFY2(stamp.timeMs >= from - 1000 && stamp.timeMs < from + 5000,
+             qPrintable(QStringLiteral("%1 from %2").arg(stamp.timeMs).arg(from)));
     page->Form()->btnPause->click();
     QVERIFY(page->IsPaused());
     void* player = page->Player();
