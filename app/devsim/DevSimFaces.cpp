@@ -159,10 +159,17 @@ QByteArray FaceDb(KelWorldDevice& d, const QByteArray& method, const QUrlQuery& 
     const QString op = q.queryItemValue(QStringLiteral("op"));
     QJsonArray dbs = Databases(d);
     if (op == QLatin1String("list")) {
-        QJsonArray out;
+        // By id, as the device keeps them.
+        QList<QJsonObject> sorted;
         for (const QJsonValue& v : dbs)
-            out.append(QJsonObject{{QStringLiteral("id"), v.toObject().value(QLatin1String("id"))},
-                                   {QStringLiteral("name"), v.toObject().value(QLatin1String("name"))}});
+            sorted.append(v.toObject());
+        std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            return a.value(QLatin1String("id")).toInt() < b.value(QLatin1String("id")).toInt();
+        });
+        QJsonArray out;
+        for (const QJsonObject& db : sorted)
+            out.append(QJsonObject{{QStringLiteral("id"), db.value(QLatin1String("id"))},
+                                   {QStringLiteral("name"), db.value(QLatin1String("name"))}});
         return Json(QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("databases"), out}});
     }
     if (op == QLatin1String("pictures")) {

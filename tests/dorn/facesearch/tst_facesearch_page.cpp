@@ -575,7 +575,7 @@ void TestFaceSearchPage::databaseSampleFindsThePerson()
     TableWidget* table = page->Form()->listResult;
     page->on_clickedTableListItem(table->item(0, 2));
     QCOMPARE(page->Form()->similarValue->text(), QStringLiteral("%1%").arg(page->Hits()[0]->record.sample.similarity / 100));
-    QVERIFY(page->Form()->widgetSimilarSample->pixmap() && !page->Form()->widgetSimilarSample->pixmap()->isNull());
+    QVERIFY(!page->Form()->widgetSimilarSample->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(table->item(0, 4)->text(), QStringLiteral("%1%").arg(page->Hits()[0]->record.sample.similarity / 100));
 }
 
@@ -816,7 +816,8 @@ void TestFaceSearchPage::pictureNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, expected);
-    FaceSearchHit record = MakeHit(true, 2, QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5)), QByteArray("p"));
+    const QByteArray picture("p");
+    FaceSearchHit record = MakeHit(true, 2, QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5)), picture);
     std::memset(record.feature.name, 0, sizeof record.feature.name);
     std::memcpy(record.feature.name, name.toUtf8().constData(), size_t(name.toUtf8().size()));
     const FaceHitRef hit = CopyFaceHit(record);
