@@ -38,7 +38,8 @@ Person CatalogPerson(int id)
     static const char* last[] = {"Berg", "Holm", "Lind", "Falk", "Stein", "Wolf"};
     Person p;
     p.id = id;
-    const int f = (id - 1) % 20, l = ((id - 1) / 20 + id) % 6;
+    // Twenty first names with a last name per score of ids: every catalog name is its own.
+    const int f = (id - 1) % 20, l = ((id - 1) / 20) % 6;
     p.name = QStringLiteral("%1 %2").arg(QLatin1String(first[f]), QLatin1String(last[l]));
     p.gender = f % 2 == 0 ? 2 : 1; // the names alternate female, male
     p.age = 5 + int(Hash("age" + QByteArray::number(id)) % 90);
