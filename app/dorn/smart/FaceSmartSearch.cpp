@@ -33,6 +33,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -187,17 +188,17 @@ QWidget* FaceSmartSearch::BuildCriteria()
     m_ui.m_DeviceTree->setObjectName(QStringLiteral("m_DeviceTree"));
     m_ui.m_DeviceTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ui.m_DeviceTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_ui.m_DeviceTree->setMinimumHeight(80);
     v->addWidget(m_ui.m_DeviceTree, 1);
 
-    // Each caption over its field: the column is narrow, and captions keep their whole text.
-    auto* grid = new QGridLayout;
+    // A caption beside its field where both fit, else over it: the column is narrow, and
+    // captions keep their whole text.
+    auto* grid = new QFormLayout;
+    grid->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    grid->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
-    int row = 0;
-    auto addRow = [&](QLabel* label, QWidget* field) {
-        grid->addWidget(label, row++, 0);
-        grid->addWidget(field, row++, 0);
-    };
+    grid->setVerticalSpacing(4);
+    auto addRow = [&](QLabel* label, QWidget* field) { grid->addRow(label, field); };
     m_ui.dateTimeEditBegin = new QDateTimeEdit(box);
     m_ui.dateTimeEditBegin->setObjectName(QStringLiteral("dateTimeEditBegin"));
     m_ui.dateTimeEditBegin->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -216,6 +217,9 @@ QWidget* FaceSmartSearch::BuildCriteria()
         for (const auto& item : items)
             c->addItem(item.first, item.second);
         c->setCurrentIndex(0);
+        // As wide as its longest text, so that its row goes under the caption when both do not fit.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setMinimumWidth(c->sizeHint().width());
         return c;
     };
     m_ui.comboBoxFilter = combo("comboBoxFilter", {{tr("K8304_Sample"), 1}, {tr("K8305_Feature"), 2}, {tr("K6329_None"), 0}});
@@ -351,7 +355,13 @@ QWidget* FaceSmartSearch::BuildResults()
     const int widths[] = {90, 100, 100, 100, 60};
     for (int i = 0; i < 5; ++i)
         m_ui.listResult->setColumnWidth(
-            i, qMax(widths[i], m_ui.listResult->horizontalHeader()->sectionSizeHint(i) + (i == 0 ? 28 : 12)));
+            i, qMax(widths[i], m_ui.listResult->horizontalHeader()->sectionSizeHint(i) + (i == 0 ? 22 : 0)));
+    // The capture time whole.
+    m_ui.listResult->setColumnWidth(
+        3, qMax(m_ui.listResult->columnWidth(3), m_ui.listResult->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-26 08:00:00")) + 8));
+    // The header's check box sits at the left of the first caption.
+    if (QTableWidgetItem* seq = m_ui.listResult->horizontalHeaderItem(0))
+        seq->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_ui.listResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ui.listResult->verticalHeader()->hide();
     m_ui.listResult->horizontalHeader()->setStretchLastSection(true);

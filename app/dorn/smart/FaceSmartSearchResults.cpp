@@ -134,6 +134,12 @@ void FaceSmartSearch::FillTable()
             table->setItem(row, c, cells[c]);
         }
     }
+    // Device, channel and time whole.
+    for (int c = 1; c <= 3; ++c) {
+        const int before = table->columnWidth(c);
+        table->resizeColumnToContents(c);
+        table->setColumnWidth(c, qMax(before, table->columnWidth(c)));
+    }
     table->selectRow(0);
     table->setHeaderChecked(all);
 }

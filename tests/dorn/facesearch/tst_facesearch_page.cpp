@@ -1132,6 +1132,19 @@ void TestFaceSearchPage::screenshots()
     page->Form()->btnList->click();
     QTest::qWait(200);
     QVERIFY(page->grab().save(out + QStringLiteral("/facesearch-table.png")));
+    // Sample mode with three local samples.
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << m_dir.filePath(QStringLiteral("shot-sample%1.jpg").arg(i));
+        QFile f(files.last());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 10 + i)));
+    }
+    SetMode(*page, 1);
+    page->Form()->comboBoxSrc->setCurrentIndex(page->Form()->comboBoxSrc->findData(2));
+    page->SetLocalSamples(files);
+    QTest::qWait(200);
+    QVERIFY(page->grab().save(out + QStringLiteral("/facesearch-samples.png")));
 
     QList<FaceSampleEntry*> picked;
     {
