@@ -260,6 +260,7 @@ private slots:
     void failedValidationKeepsShownHits();
     void playWindowOfHit();
     void playPauseStopAndEnd();
+    void doubleClickOnTilePlays();
     void pictureNames_data();
     void pictureNames();
     void exportPicturesAndClips();
@@ -799,6 +800,32 @@ void TestFaceSearchPage::playPauseStopAndEnd()
     QTRY_VERIFY_WITH_TIMEOUT(!page->Player(), 60000);
     QCOMPARE(page->Form()->sliderPlay->value(), 0);
     QVERIFY(page->Form()->btnPlay->isEnabled());
+}
+
+// The operator's double click on a thumbnail (the tile covers its list item) plays that hit.
+void TestFaceSearchPage::doubleClickOnTilePlays()
+{
+    auto page = MakePage();
+    SetMode(*page, 2);
+    Tick(*page, {m_nvrItems[0]});
+    Search(*page);
+    QListWidget* list = page->Form()->listWidget;
+    auto* tile = qobject_cast<pictureWidget*>(list->itemWidget(list->item(3)));
+    QVERIFY(tile);
+    QSignalSpy end(page.get(), &FaceSmartSearch::SigMediaSearchEnd);
+    const QPoint middle = tile->rect().center();
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, middle);
+    QCOMPARE(list->currentRow(), 3);
+    QTest::mouseDClick(tile, Qt::LeftButton, Qt::NoModifier, middle);
+    QVERIFY(end.wait(20000));
+    const QDateTime at = page->Hits()[3]->Time(2);
+    QCOMPARE(page->PlaySearchParam().GetTimeS().ToQDateTime(), at.addSecs(-10));
+    page->StopPlayback();
+    // A click on the tile's box ticks it.
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->checkRect().center());
+    QVERIFY(tile->isChecked());
+    QCOMPARE(page->Selection().size(), 1);
+    QCOMPARE(page->Selection().first(), page->Hits()[3]);
 }
 
 void TestFaceSearchPage::pictureNames_data()
