@@ -77,6 +77,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.fisheyeSize = qBound(0, c.value(QLatin1String("fisheyeSize")).toInt(), 4096);
         ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();
         ch.bodyDetection = c.value(QLatin1String("bodyDetection")).toBool();
+        ch.faceSnapshots = c.value(QLatin1String("faceSnapshots")).toBool();
         ch.audio = c.value(QLatin1String("audio")).toString().toLower();
         for (const QJsonValue& a : c.value(QLatin1String("abilities")).toArray()) {
             if (a.toInt(-1) >= 0 && a.toInt() < 64)
@@ -111,6 +112,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
             d.abilities.append(v.toInt());
     }
     d.smartSearch = o.value(QLatin1String("smartSearch")).toInt();
+    d.faces = o.value(QLatin1String("faces")).toObject();
     d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));
     d.audioOutputs = o.value(QLatin1String("audioOutputs")).toInt();
     for (const QJsonValue& v : o.value(QLatin1String("disks")).toArray()) {

@@ -46,6 +46,7 @@
 //                                               the recorder's password: no video, status -120
 //                       "bodyDetection": false,  the camera finds the moving mark as a human body:
 //                                               its smart-metadata streams carry the mark's box
+//                       "faceSnapshots": false,  stores face snapshots (DevSimFaces.h)
 //                       "audio": "",            sound in the live streams: "pcma" or "pcmu"
 //                                               (G.711, 8 kHz) or "aac" (16 kHz), a 1 kHz tone
 //                       "schedule": [ ... ],    the channel's record schedule (DevSimSchedule.h)
@@ -79,6 +80,7 @@
 //       "rebootSeconds": 3,           how long a reboot (IO-control 120) keeps it away
 //       "userRights": { "admin": { "Audio_01": true, "Audio_02": false } },
 //                                     what the CGI's "userinfo" tells of a user's rights
+//       "faces": { ... },             face databases and face search settings (DevSimFaces.h)
 //       "analogChannels": 4,          a recorder's analog channels (coaxial control)
 //       "channelOrder": 5             channels its coaxial control leaves out (bit i: channel i)
 //     }
@@ -145,6 +147,8 @@ struct KelWorldChannel
     QList<int> abilities;
     // People counting of the channel (DevSimCounting.h); read when abilities holds 21.
     QJsonObject counting;
+    // The camera stores face snapshots of the persons it sees in its recorded spans (DevSimFaces.h).
+    bool faceSnapshots = false;
 };
 
 struct KelWorldDisk
@@ -232,6 +236,10 @@ struct KelWorldDevice
     // Rights of the device's users as its CGI tells them: user name -> {"Audio_07": true, ...}.
     // A user not named here: the device's login user may listen to every channel, others to none.
     QJsonObject userRights;
+
+    // Face databases and face search settings of an intelligent device (DevSimFaces.h); the
+    // databases change as clients add to them.
+    QJsonObject faces;
 };
 
 namespace DevSimWorld {

@@ -3,6 +3,7 @@
 #include "DevSimPorts.h"
 
 #include "DevSimEvents.h"
+#include "DevSimFaces.h"
 #include "DevSimServices.h"
 #include "DevSimLive.h"
 #include "DevSimMaintain.h"
@@ -50,6 +51,7 @@ Q_LOGGING_CATEGORY(lcDevSimAccount, "sight.devsim.account", QtWarningMsg)
 namespace {
 
 constexpr int MaxHttpHeader = 16 * 1024;
+constexpr int MaxFaceBody = 1024 * 1024; // five sample pictures of 128 KiB, base64
 constexpr int MaxControlLine = 4096;
 constexpr qint64 DigestNonceMs = 120000;
 
@@ -1429,9 +1431,10 @@ void DeviceSimulator::Core::AcceptHttp(SimDevice* e, QTcpSocket* socket)
                 socket->setProperty("buffer", buffer);
             return;
         }
-        // A request with a body (the XML gateway) waits for all of it.
+        // A request with a body (the XML gateway, face samples) waits for all of it.
         const int length = qMax(0, HttpContentLength(buffer.left(end)));
-        if (length > MaxHttpHeader) {
+        const bool face = buffer.startsWith("POST /cgi-bin/face");
+        if (length > (face ? MaxFaceBody : MaxHttpHeader)) {
             socket->abort();
             return;
         }
@@ -1499,7 +1502,8 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
             return;
         }
     }
-    if (method != "GET" || !uri.startsWith('/')) {
+    const bool facePost = method == "POST" && uri.startsWith("/cgi-bin/face");
+    if ((method != "GET" && !facePost) || !uri.startsWith('/')) {
         reply(400, QJsonObject{{QStringLiteral("code"), -6}}, false);
         return;
     }
@@ -1553,7 +1557,20 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
         return;
     }
     const QByteArray path = uri.left(uri.indexOf('?') >= 0 ? uri.indexOf('?') : uri.size());
-    auto answer = [=] { AnswerCgi(e, uri, path, reply); };
+    auto answer = [=] {
+        // Face search and face databases (DevSimFaces.cpp): a search answers a stream of frames.
+        QByteArray faceAnswer, faceType;
+        if (devices.contains(e) &&
+            DevSimFaces::Answer(e->d, method, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))), requestBody,
+                                NowMs() / 1000, &faceAnswer, &faceType)) {
+            if (socket)
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + faceType + "\r\nConnection: close\r\n\r\n" + faceAnswer);
+            if (socket)
+                socket->disconnectFromHost();
+            return;
+        }
+        AnswerCgi(e, uri, path, reply);
+    };
     if (e->heldCgi.contains(path)) {
         // Held: the connection stays open, unanswered and without its time limit, until released.
         for (QTimer* timer : socket->findChildren<QTimer*>())

@@ -15,9 +15,16 @@ void LineEditByLimit::setRange(int min, int max)
     Clamp(text());
 }
 
+void LineEditByLimit::setTextLimit(int maxLength)
+{
+    setValidator(nullptr);
+    m_text = true;
+    setMaxLength(qMax(1, maxLength));
+}
+
 void LineEditByLimit::Clamp(const QString& text)
 {
-    if (text.isEmpty())
+    if (m_text || text.isEmpty())
         return;
     bool ok = false;
     const qint64 v = text.toLongLong(&ok);

@@ -342,6 +342,9 @@ void VMSUtility::ReplaceSpecialCharacters(QString& text)
     // characters would end or garble the name there and in the file system.
     static const QRegularExpression re(QStringLiteral("[\\\\/:*?\"<>|&=\\x00-\\x1f\\x7f]"));
     text.replace(re, QStringLiteral("_"));
+    // Leading dots: a hidden file, or "." / ".." that name a folder instead of a file.
+    for (int i = 0; i < text.size() && text[i] == QLatin1Char('.'); ++i)
+        text[i] = QLatin1Char('_');
 }
 
 bool VMSUtility::ReadFile(const QString& path, QByteArray& data)

@@ -210,7 +210,10 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("path and URI items") << "../x&a=b" << ".._x_a_b";
+        QTest::newRow("path and URI items") << "../x&a=b" << "___x_a_b";
+        QTest::newRow("parent folder") << ".." << "__";
+        QTest::newRow("hidden file") << ".face" << "_face";
+        QTest::newRow("inner dots stay") << "a..b.jpg" << "a..b.jpg";
         QTest::newRow("reserved characters") << "a\\b:c*d?e\"f<g>h|i" << "a_b_c_d_e_f_g_h_i";
         QTest::newRow("control characters") << QStringLiteral("a\nb\tc") + QChar(0x7f) << "a_b_c_";
         QTest::newRow("plain text and non-ASCII") << "Tür 2 (Nord)" << "Tür 2 (Nord)";

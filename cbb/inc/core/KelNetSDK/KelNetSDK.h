@@ -31,3 +31,6 @@ int KelNETSDKDeleteCloud(void* client);
 int KelNETSDKCreateCloudID(int64_t* tunnel, void* client, const char* cloudId, int type);
 // Closes the tunnel's port and its connections. 0 and unknown handles are accepted.
 int KelNETSDKDeleteCloudID(int64_t tunnel);
+
+// Face search and the face databases of devices.
+#include <KelNetSDK/KelFaceSearch.h>

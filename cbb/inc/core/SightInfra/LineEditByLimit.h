@@ -12,6 +12,8 @@ class LineEditByLimit : public QLineEdit
 public:
     explicit LineEditByLimit(QWidget* parent = nullptr);
     void setRange(int min, int max);
+    // Free text of at most maxLength characters instead of a number (names, filters).
+    void setTextLimit(int maxLength);
     int minimum() const { return m_min; }
     int maximum() const { return m_max; }
 
@@ -19,4 +21,5 @@ private:
     void Clamp(const QString& text);
 
     int m_min = 0, m_max = 2147483647;
+    bool m_text = false;
 };

@@ -95,7 +95,7 @@ public:
     // Strength of a password under the client's password rule (PasswordEdit's levels).
     static int checkPasswordFormat(const QString& password);
     // Replaces the characters that file names cannot hold, path separators, "&", "=" and control
-    // characters by "_".
+    // characters by "_", and so the dots that begin the text (no hidden file, no "." or "..").
     static void ReplaceSpecialCharacters(QString& text);
     // Sub-folder of the picture folder for snapshots: "Live" (kind 1), "Playback" (kind 2) or
     // "Snapshot" (other kinds), then "/<device id>" and "/<channel>" when they are not 0.

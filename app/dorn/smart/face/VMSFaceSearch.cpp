@@ -1,0 +1,168 @@
+#include "smart/face/VMSFaceSearch.h"
+
+#include "smart/face/FaceDeviceUrl.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/Applicatioin.h>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QtConcurrent>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+Q_LOGGING_CATEGORY(lcFaceSearch, "dorn.smart.facesearch")
+
+namespace {
+
+DORN_HANDLE Handle()
+{
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    return app ? app->GetServerHandle() : nullptr;
+}
+
+} // namespace
+
+void FaceSearchQuery::Reset()
+{
+    FreeSamples();
+    channels.clear();
+    std::memset(&attr, 0, sizeof attr);
+    std::memset(&sample, 0, sizeof sample);
+}
+
+bool FaceSearchQuery::SetSample(int i, const QByteArray& bytes)
+{
+    if (i < 0 || i >= 5 || bytes.isEmpty())
+        return false;
+    FaceSampleSlot& slot = sample.samples[i];
+    std::free(reinterpret_cast<void*>(uintptr_t(slot.picture)));
+    void* copy = std::malloc(size_t(bytes.size()));
+    if (!copy) {
+        slot = FaceSampleSlot{};
+        return false;
+    }
+    std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
+    slot.picture = uint64_t(uintptr_t(copy));
+    slot.length = uint32_t(bytes.size());
+    slot.zero = 0;
+    return true;
+}
+
+void FaceSearchQuery::FreeSamples()
+{
+    for (FaceSampleSlot& slot : sample.samples) {
+        std::free(reinterpret_cast<void*>(uintptr_t(slot.picture)));
+        slot.picture = 0;
+    }
+}
+
+VMSFaceSearch::VMSFaceSearch(FaceSmartSearch*) : m_relay(new SignalObj) {}
+
+VMSFaceSearch::~VMSFaceSearch()
+{
+    CloseHandle();
+    delete m_relay;
+    m_query.FreeSamples();
+}
+
+FaceHitList VMSFaceSearch::GetResults() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_results;
+}
+
+void VMSFaceSearch::ClearResults()
+{
+    QMutexLocker lock(&m_mutex);
+    m_results.clear();
+}
+
+void VMSFaceSearch::CloseHandle()
+{
+    if (!m_handle)
+        return;
+    KelFaceSearchDetach(m_handle, this, &VMSFaceSearch::OnFaceSearchCallback);
+    KelFaceSearchDelete(m_handle);
+    m_handle = nullptr;
+}
+
+int VMSFaceSearch::StartSearch()
+{
+    // Devices in ascending id, each with the mask of its selected channels.
+    std::map<unsigned, quint64> devices;
+    for (auto group = m_query.channels.cbegin(); group != m_query.channels.cend(); ++group) {
+        for (const auto& pair : group.value()) {
+            quint64& mask = devices[pair.first];
+            // Channel numbers above 64 have no bit in the mask.
+            if (pair.second >= 1 && pair.second <= 64)
+                mask |= quint64(1) << (pair.second - 1);
+        }
+    }
+    if (devices.size() >= 2) {
+        emit m_relay->SignalNotify(QObject::tr("K8326_SelectedDeferentDevChns"));
+        return -1;
+    }
+    if (devices.empty()) {
+        emit m_relay->SignalNotify(QObject::tr("K4765_ErrMsgSelectChn"));
+        return -1;
+    }
+    m_deviceId = devices.begin()->first;
+    const quint64 mask = devices.begin()->second;
+    ClearResults();
+
+    auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(Handle(), 257, m_deviceId));
+    auto* device = dynamic_cast<IVMSDataDEV*>(dev.Get());
+    if (!device)
+        return 0;
+    if (device->GetCloud() != 0 && device->GetCloudLoginType() != 4 && !device->IsEnabled()) {
+        emit m_relay->SignalNotify(QStringLiteral("%1-[%2]").arg(QObject::tr("K0112_CloudDeviceDisabled"), device->GetName()));
+        return 0;
+    }
+    m_deviceName = device->GetName();
+    const QByteArray url = FaceDeviceCgiUrl(device);
+    m_mask = mask;
+    m_query.attr.channelMask = mask;
+    m_query.sample.channelMask = mask;
+
+    CloseHandle();
+    if (KelFaceSearchCreate(&m_handle, url.constData()) != 0) {
+        qCWarning(lcFaceSearch, "face search: no connection to device %u", m_deviceId);
+        m_handle = nullptr;
+        return 0;
+    }
+    if (KelFaceSearchAttach(m_handle, this, &VMSFaceSearch::OnFaceSearchCallback) != 0) {
+        KelFaceSearchDelete(m_handle);
+        m_handle = nullptr;
+        return 0;
+    }
+    if (m_query.mode == 2) {
+        KelFaceSearchPictureAttr(m_handle, &m_query.attr);
+    } else {
+        KelFaceSearchPictureExt(m_handle, &m_query.sample);
+        m_query.FreeSamples();
+    }
+    return 1;
+}
+
+int VMSFaceSearch::OnFaceSearchCallback(void* context, intptr_t, int message, int kind, const void* record)
+{
+    auto* self = static_cast<VMSFaceSearch*>(context);
+    if (!self)
+        return 0;
+    if (message == 0 && (kind == 0 || kind == 1) && record) {
+        FaceHitRef hit = CopyFaceHit(*static_cast<const FaceSearchHit*>(record));
+        QMutexLocker lock(&self->m_mutex);
+        // The first page's tiles are decoded while the rest of the hits still comes.
+        if (self->m_results.size() < FirstPageTiles)
+            hit->thumbnail = QtConcurrent::run(&FaceThumbnail, hit->picture);
+        self->m_results.append(std::move(hit));
+    } else if (message == 1) {
+        emit self->m_relay->SearchEnd();
+    }
+    return 0;
+}
