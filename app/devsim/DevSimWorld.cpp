@@ -77,6 +77,13 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.fisheyeSize = qBound(0, c.value(QLatin1String("fisheyeSize")).toInt(), 4096);
         ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();
         ch.bodyDetection = c.value(QLatin1String("bodyDetection")).toBool();
+        for (const QJsonValue& k : c.value(QLatin1String("smartResults")).toArray()) {
+            const QString kind = k.toString().toLower();
+            const int type = kind == QLatin1String("face") ? 0 : kind == QLatin1String("body") ? 2 : kind == QLatin1String("vehicle") ? 3 : -1;
+            if (type >= 0)
+                ch.smartResults.append(type);
+        }
+        ch.smartPeriod = qBound(1, c.value(QLatin1String("smartPeriod")).toInt(3), 3600);
         ch.audio = c.value(QLatin1String("audio")).toString().toLower();
         if (c.contains(QLatin1String("schedule")))
             ch.schedule = DevSimSchedule::FromWorld(c.value(QLatin1String("schedule")));
