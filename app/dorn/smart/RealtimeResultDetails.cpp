@@ -5,6 +5,11 @@
 
 #include "preview/InstantPlaybackBar.h"
 
+#include <KelBase/IKelCallback.h>
+#include <KelFSBase/KelFSBase.h>
+#include <SightInfra/BusyLoading.h>
+#include <SightInfra/MessageBox.h>
+
 #include <SightInfra/AutoFitButton.h>
 
 #include <QCoreApplication>
@@ -83,6 +88,7 @@ RealtimeResultDetails::RealtimeResultDetails(QWidget* parent)
     : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
 {
     BuildForm(GetMainWidget());
+    SetupVideoTab();
     SetTitle(tr("K9238_ANPR_Details"));
     m_tabs->widget(0)->setWindowIconText(tr("K9239_ANPR_Picture"));
     m_tabs->widget(1)->setWindowIconText(tr("K9240_ANPR_Video"));
@@ -94,10 +100,41 @@ RealtimeResultDetails::RealtimeResultDetails(QWidget* parent)
     connect(m_prevBtn, &QPushButton::clicked, this, &RealtimeResultDetails::OnShowPrev);
     connect(m_nextBtn, &QPushButton::clicked, this, &RealtimeResultDetails::OnShowNext);
     connect(m_cancelBtn, &QPushButton::clicked, this, &RealtimeResultDetails::OnCancel);
+    warn = [](QWidget* parent, const QString& text) { INFRA::MessageBox::Warning(parent, QString(), text); };
+    QWidget* main = GetMainWidget();
+    auto tool = [main](const char* name) { return main->findChild<QToolButton*>(QString::fromLatin1(name)); };
+    connect(tool("prevBtn2"), &QToolButton::clicked, this, &RealtimeResultDetails::OnPrevFrame);
+    connect(tool("playBtn"), &QToolButton::clicked, this, &RealtimeResultDetails::OnPlayPause);
+    connect(tool("playBtn2"), &QToolButton::clicked, this, &RealtimeResultDetails::OnPlayPause);
+    connect(tool("nextBtn2"), &QToolButton::clicked, this, &RealtimeResultDetails::OnNextFrame);
+    connect(tool("muteBtn"), &QToolButton::clicked, this, &RealtimeResultDetails::OnMuteVideo);
+    connect(tool("snapBtn"), &QToolButton::clicked, this, &RealtimeResultDetails::OnSnapVideo);
+    connect(tool("zoomBtn"), &QToolButton::clicked, this, &RealtimeResultDetails::OnZoomVideo);
+    connect(tool("downBtn2"), &QToolButton::clicked, this, &RealtimeResultDetails::OnDownVideo);
+    connect(tool("fullBtn2"), &QToolButton::clicked, this, &RealtimeResultDetails::OnFullVideo);
+    tool("playBtn")->setToolTip(tr("K9245_ANPR_Play"));
+    tool("playBtn2")->setToolTip(tr("K9245_ANPR_Play"));
+    tool("muteBtn")->setToolTip(tr("K9244_ANPR_Mute"));
+    tool("snapBtn")->setToolTip(tr("K7034_SnapShot"));
+    tool("zoomBtn")->setToolTip(tr("K6918_DigitalZoom"));
+    tool("prevBtn2")->setToolTip(tr("K9252_ANPR_Previous"));
+    tool("nextBtn2")->setToolTip(tr("K9253_ANPR_Next"));
+    m_playBtn = tool("playBtn");
+    m_playBtn2 = tool("playBtn2");
+    m_muteBtn = tool("muteBtn");
+    m_zoomBtn = tool("zoomBtn");
 }
 
 RealtimeResultDetails::~RealtimeResultDetails()
 {
+    // The search worker reads the panel and fills the file list: it ends before they go.
+    if (m_busy)
+        m_busy->wait();
+    if (m_searching)
+        m_searching->Release();
+    OnStopVideo();
+    EndExport();
+    delete m_streamCallback;
     if (m_result)
         m_result->Release();
 }
@@ -284,6 +321,9 @@ void RealtimeResultDetails::SetResult(int index, ISmartInfo* info)
         }
     }
     m_chnVal->setText(m_result->GetChannelLabel());
+    // A new result ends the playback of the one shown before.
+    OnStopVideo();
+    StartSearch(m_result);
 }
 
 void RealtimeResultDetails::OnShowPrev()
