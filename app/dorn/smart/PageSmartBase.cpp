@@ -19,9 +19,12 @@
 #include <SightInfra/VMSUtility.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QMutexLocker>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -35,11 +38,20 @@ DORN_HANDLE Server()
 
 // A device text as one component of a path: no separators or reserved characters, and never
 // "." or "..", so that nothing a device sends leads out of the snapshot folder.
-QString Component(QString text)
+QString Component(const QString& raw)
 {
+    // The same few texts come with every frame of a stream: each thread keeps what it made.
+    thread_local QHash<QString, QString> made;
+    auto it = made.constFind(raw);
+    if (it != made.constEnd())
+        return *it;
+    QString text = raw;
     VMSUtility::ReplaceSpecialCharacters(text);
     if (text == QLatin1String(".") || text == QLatin1String(".."))
         text.fill(QLatin1Char('_'));
+    if (made.size() >= 256)
+        made.clear();
+    made.insert(raw, text);
     return text;
 }
 
@@ -282,7 +294,8 @@ int PageSmartBase::OnSmartMessage(int code, IKelSmartFrame* frame, CKelMsg* mess
     }
     if (type == 1) {
         // The plate pictures go into the base folder itself, which has to exist for them.
-        QDir().mkpath(base);
+        if (!QDir(base).exists())
+            QDir().mkpath(base);
         OnPlateFrame(frame, smartUrl, base);
         return 0;
     }
@@ -302,12 +315,26 @@ QString PageSmartBase::MakeSnapshotFolder(const QString& base, const QString& de
 {
     static const char* const kinds[] = {"face", "licensePlate", "humanBody", "vehicleShape"};
     const QString kind = type >= 0 && type < 4 ? QString::fromLatin1(kinds[type]) : QString();
-    const QDate today = QDate::currentDate();
-    const QString date = QString::asprintf("%d-%02d-%02d", today.year(), today.month(), today.day());
+    // The local date is looked up once a second per thread, not for every frame.
+    thread_local qint64 dateSecond = -1;
+    thread_local QString date;
+    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (second != dateSecond) {
+        const QDate today = QDate::currentDate();
+        date = QString::asprintf("%d-%02d-%02d", today.year(), today.month(), today.day());
+        dateSecond = second;
+    }
     const QString folder = base + kind + QLatin1Char('/') + Component(deviceIp) + QLatin1Char('/') + date +
                            QLatin1Char('/') + Component(channel) + QLatin1Char('/');
-    if (!QDir(folder).exists())
-        QDir().mkpath(folder);
+    // The folder is made once; later frames find it in the list and touch no disk.
+    static QMutex lock;
+    static QSet<QString> made;
+    QMutexLocker guard(&lock);
+    if (!made.contains(folder)) {
+        if (!QDir(folder).exists())
+            QDir().mkpath(folder);
+        made.insert(folder);
+    }
     return folder;
 }
 

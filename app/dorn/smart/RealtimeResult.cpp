@@ -5,7 +5,9 @@
 #include <SightInfra/AutoFitButton.h>
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QGridLayout>
+#include <QImageReader>
 #include <QVariant>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,31 +123,54 @@ bool RealtimeResult::TimeAndScene(const ISmartInfo* info, QString* time, CPacket
     return true;
 }
 
+QImage RealtimeResult::Thumbnail(CPacket* scene)
+{
+    if (!scene || scene->FrameGetLength() <= 0)
+        return QImage();
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(scene->FrameGetData()), scene->FrameGetLength());
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    if (full.isValid())
+        reader.setScaledSize(full.scaled(240, 120, Qt::KeepAspectRatio));
+    QImage img = reader.read();
+    if (img.isNull())
+        return QImage();
+    return img.size() == QSize() ? img : img.scaled(img.size().scaled(240, 120, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 void RealtimeResult::SetResult(int index, ISmartInfo* info)
 {
     if (!info)
         return;
+    QString time, typeText;
+    CPacket* scene = nullptr;
+    QImage picture;
+    const bool shown = TimeAndScene(info, &time, &scene);
+    if (shown) {
+        const int type = info->GetType();
+        typeText = type == 0 ? tr("K8031_Face") : type == 2 ? tr("K10521_Human") : tr("K10522_Vehicle");
+        if (scene)
+            picture = m_thumbnailer ? m_thumbnailer(scene) : Thumbnail(scene);
+    }
+    ISmartInfo* old = nullptr;
     {
         QMutexLocker lock(&m_lock);
-        if (m_result)
-            m_result->Release();
+        old = m_result;
         m_result = info;
         m_index = index;
         m_label = info->GetChannelLabel();
-        QString time;
-        CPacket* scene = nullptr;
-        if (TimeAndScene(info, &time, &scene)) {
-            const int type = info->GetType();
-            m_typeText = type == 0 ? tr("K8031_Face") : type == 2 ? tr("K10521_Human") : tr("K10522_Vehicle");
+        if (shown) {
+            m_typeText = typeText;
             m_timeText = time;
             if (scene) {
-                QImage img;
-                img.loadFromData(scene->FrameGetData(), scene->FrameGetLength());
-                m_picture = img.isNull() ? QImage() : img.scaled(240, 120, Qt::KeepAspectRatio, Qt::FastTransformation);
+                m_picture = picture;
                 m_pictureChanged = true;
             }
         }
     }
+    if (old)
+        old->Release();
     emit signalUpdateView();
 }
 

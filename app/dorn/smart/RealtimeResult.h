@@ -9,6 +9,10 @@
 #include <QMutex>
 #include <QWidget>
 
+#include <atomic>
+#include <functional>
+
+class CPacket;
 class ISmartInfo;
 class QLabel;
 class QPushButton;
@@ -21,8 +25,16 @@ public:
     explicit RealtimeResult(QWidget* parent = nullptr);
     ~RealtimeResult() override;
 
-    // Takes over info (a copy made for the card); null changes nothing.
+    // Takes over info (a copy made for the card); null changes nothing. The picture is decoded
+    // before the card's lock is taken, so the UI thread never waits for a decode.
     void SetResult(int index, ISmartInfo* info);
+    // The scene picture of a packet fitted into 240 x 120, decoded at the reduced size.
+    static QImage Thumbnail(CPacket* scene);
+    // Where the card gets its pictures (the list panel shares decoded pictures between cards).
+    void SetThumbnailer(std::function<QImage(CPacket*)> fn) { m_thumbnailer = std::move(fn); }
+    // The serial of the result the card's copy was made from (0 none).
+    uint64_t SourceSerial() const { return m_source.load(); }
+    void SetSourceSerial(uint64_t s) { m_source = s; }
     // The card's record, owned by the card; valid until the next SetResult. UI thread.
     ISmartInfo* GetInfo() const;
     int GetIndex() const { return m_index; }
@@ -34,7 +46,7 @@ public:
     QPushButton* DetailButton() const { return m_detailBtn; }
 
     // The capture time and scene picture of a face, human or vehicle result; false for others.
-    static bool TimeAndScene(const ISmartInfo* info, QString* time, class CPacket** scene);
+    static bool TimeAndScene(const ISmartInfo* info, QString* time, CPacket** scene);
 
 signals:
     void signalShowDetails(int index);
@@ -51,6 +63,8 @@ private:
     QString m_timeText = QStringLiteral("12:00:00"), m_typeText = QStringLiteral("Vehide"), m_label;
     QImage m_picture;
     bool m_pictureChanged = false;
+    std::function<QImage(CPacket*)> m_thumbnailer;
+    std::atomic<uint64_t> m_source{0};
 
     QLabel* m_imgLbl;
     autoFitLabel *m_addrLbl, *m_timeLbl, *m_objLbl;

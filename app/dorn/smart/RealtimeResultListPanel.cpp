@@ -4,6 +4,8 @@
 #include "smart/RealtimeResultDetails.h"
 #include "smart/SmartInfo.h"
 
+#include <QMutexLocker>
+
 #include <KelBase/CKelGuard.h>
 
 #include <QCoreApplication>
@@ -44,6 +46,25 @@ RealtimeResultListPanel::~RealtimeResultListPanel()
 {
     Clear();
     delete m_details;
+    for (auto& t : m_thumbs)
+        t.first->Release();
+}
+
+QImage RealtimeResultListPanel::Thumbnail(CPacket* scene)
+{
+    {
+        QMutexLocker lock(&m_thumbLock);
+        for (const auto& t : m_thumbs)
+            if (t.first == scene)
+                return t.second;
+    }
+    const QImage img = RealtimeResult::Thumbnail(scene);
+    QMutexLocker lock(&m_thumbLock);
+    scene->AddRef();
+    m_thumbs.append({scene, img});
+    while (m_thumbs.size() > 2 * m_capacity)
+        m_thumbs.takeFirst().first->Release();
+    return img;
 }
 
 void RealtimeResultListPanel::InitDetails()
@@ -58,6 +79,7 @@ void RealtimeResultListPanel::Build()
     CKelGuard guard(m_lock);
     while (m_cards.size() < m_capacity) {
         auto* card = new RealtimeResult(this);
+        card->SetThumbnailer([this](CPacket* scene) { return Thumbnail(scene); });
         connect(card, &RealtimeResult::signalShowDetails, this, &RealtimeResultListPanel::OnShowDetails);
         m_cards.append(card);
         card->hide();
@@ -69,7 +91,12 @@ void RealtimeResultListPanel::SetItem(int index, ISmartInfo* info)
     CKelGuard guard(m_lock);
     if (!info || index < 0 || index >= m_cards.size())
         return;
-    m_cards[index]->SetResult(index, info->Clone());
+    // Each pass gives every card its result again: a card that holds a copy of it already keeps it.
+    RealtimeResult* card = m_cards[index];
+    if (card->SourceSerial() != info->GetSerial()) {
+        card->SetSourceSerial(info->GetSerial());
+        card->SetResult(index, info->Clone());
+    }
     emit signalUpdateIdx(index);
 }
 

@@ -8,8 +8,12 @@
 
 #include <KelBase/CKelMutex.h>
 
+#include <QImage>
 #include <QList>
+#include <QMutex>
+#include <QPair>
 
+class CPacket;
 class QListWidget;
 class RealtimeResult;
 class RealtimeResultDetails;
@@ -42,10 +46,15 @@ public slots:
 
 private:
     void InitDetails();
+    // The decoded scene of a packet, shared by the cards: each picture is decoded once while it
+    // is among the newest shown, however often the cards move it along.
+    QImage Thumbnail(CPacket* scene);
 
     CKelMutex m_lock;
     const int m_capacity = 20;
     QList<RealtimeResult*> m_cards;
     RealtimeResultDetails* m_details = nullptr;
     QListWidget* m_list = nullptr;
+    QMutex m_thumbLock;
+    QList<QPair<CPacket*, QImage>> m_thumbs; // newest last; each packet holds a reference
 };

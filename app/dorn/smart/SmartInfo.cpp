@@ -1,6 +1,13 @@
 #include "smart/SmartInfo.h"
 
+#include <atomic>
 #include <cstring>
+
+ISmartInfo::ISmartInfo()
+{
+    static std::atomic<uint64_t> next{1};
+    m_serial = next++;
+}
 
 void ISmartInfo::Hold(CPacket*& slot, CPacket* p)
 {

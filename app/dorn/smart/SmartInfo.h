@@ -17,10 +17,14 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+
 class ISmartInfo : public IKelRef
 {
 public:
-    ISmartInfo() = default;
+    ISmartInfo();
+    // A number no other record of this process has (copies and clones get their own).
+    uint64_t GetSerial() const { return m_serial; }
 
     // Copies the fields of the kind when source is of the same kind (pictures with a reference
     // of this record), then the base fields whatever the kinds; null changes nothing.
@@ -50,6 +54,7 @@ protected:
     static void Hold(CPacket*& slot, CPacket* p);
 
 private:
+    uint64_t m_serial;
     int m_type = 0;
     QString m_info1, m_info2, m_label;
     int m_devId = 0, m_chnIndex = 0, m_nvr = 0;

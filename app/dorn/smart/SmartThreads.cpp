@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMutexLocker>
+
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcSmartThreads, "dorn.smart.threads")
 
@@ -58,16 +61,25 @@ void IPictureSave::Stop()
 
 void IPictureSave::SaveNext()
 {
-    IPictureInfo* next = nullptr;
+    // Every picture waiting when the step begins is written in this step: several channels of
+    // results bring more pictures than one file per step could keep up with.
+    int waiting = 0;
     {
         CKelGuard guard(m_lock);
-        next = m_queue.RemoveHead();
+        waiting = m_queue.GetCount();
     }
-    if (!next)
-        return;
-    if (WritePacket(next->GetPacket(), next->GetPath()))
-        ++m_written;
-    delete next;
+    while (waiting-- > 0) {
+        IPictureInfo* next = nullptr;
+        {
+            CKelGuard guard(m_lock);
+            next = m_queue.RemoveHead();
+        }
+        if (!next)
+            return;
+        if (WritePacket(next->GetPacket(), next->GetPath()))
+            ++m_written;
+        delete next;
+    }
 }
 
 bool IPictureSave::WritePacket(CPacket* picture, const QString& path)
@@ -106,12 +118,16 @@ IShowBlend::~IShowBlend()
 
 void IShowBlend::SetSnapPanel(ISmartPanelBase* panel)
 {
+    // A feeding pass in progress ends before the panel changes, so a panel let go here is no
+    // longer used by the worker.
+    QMutexLocker feeding(&m_feedLock);
     CKelGuard guard(m_lock);
     m_snapPanel = panel;
 }
 
 void IShowBlend::SetComparePanel(ISmartPanelBase* panel)
 {
+    QMutexLocker feeding(&m_feedLock);
     CKelGuard guard(m_lock);
     m_comparePanel = panel;
 }
@@ -183,6 +199,7 @@ void IShowBlend::Clear()
 void IShowBlend::Stop()
 {
     {
+        QMutexLocker feeding(&m_feedLock);
         CKelGuard guard(m_lock);
         m_snapPanel = nullptr;
         m_comparePanel = nullptr;
@@ -192,18 +209,41 @@ void IShowBlend::Stop()
 
 void IShowBlend::Feed()
 {
-    CKelGuard guard(m_lock);
-    auto feed = [](ISmartPanelBase* panel, CKelListT<ISmartInfo>& queue, bool& dirty) {
-        if (!panel || !dirty)
-            return;
-        int i = 0;
-        for (auto pos = queue.GetHeadPosition(); pos;)
-            panel->SetItem(i++, queue.GetNext(pos));
-        dirty = false;
-        panel->Refresh();
-    };
-    feed(m_snapPanel, m_snapQueue, m_snapDirty);
-    feed(m_comparePanel, m_compareQueue, m_compareDirty);
+    // The queues are copied under the lock (each kept result with a reference of the pass) and
+    // the panels are fed after it is let go: AddResult, on the media engine's thread, never
+    // waits for a panel decoding pictures. The feeding lock keeps the panels from changing
+    // during the pass.
+    QMutexLocker feeding(&m_feedLock);
+    struct Pass
+    {
+        ISmartPanelBase* panel = nullptr;
+        std::vector<ISmartInfo*> items;
+    } passes[2];
+    {
+        CKelGuard guard(m_lock);
+        auto take = [](Pass& p, ISmartPanelBase* panel, CKelListT<ISmartInfo>& queue, bool& dirty) {
+            if (!panel || !dirty)
+                return;
+            p.panel = panel;
+            for (auto pos = queue.GetHeadPosition(); pos;) {
+                ISmartInfo* r = queue.GetNext(pos);
+                r->AddRef();
+                p.items.push_back(r);
+            }
+            dirty = false;
+        };
+        take(passes[0], m_snapPanel, m_snapQueue, m_snapDirty);
+        take(passes[1], m_comparePanel, m_compareQueue, m_compareDirty);
+    }
+    for (Pass& p : passes) {
+        if (!p.panel)
+            continue;
+        for (size_t i = 0; i < p.items.size(); ++i)
+            p.panel->SetItem(int(i), p.items[i]);
+        p.panel->Refresh();
+        for (ISmartInfo* r : p.items)
+            r->Release();
+    }
 }
 
 int IShowBlend::SnapCount() const

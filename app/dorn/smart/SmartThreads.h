@@ -2,17 +2,21 @@
 
 // The worker threads between the media engine's callback thread, on which smart results arrive,
 // and disk and screen:
-//   IPictureSave ("PictureSave") writes queued snapshot pictures, one file per 10 ms step;
+//   IPictureSave ("PictureSave") writes queued snapshot pictures every 10 ms, all that wait;
 //   IShowBlend ("ShowBlend") keeps for up to two result panels the newest results each can show
 //     and feeds them every 20 ms when something changed;
 //   IFaceCompare ("FaceCompare") does the same for face comparisons and the comparison panel.
-// Each guards its queues with its own lock, always taken before a panel's lock.
+// Each guards its queues with its own lock, always taken before a panel's lock. The result
+// thread feeds its panels outside that lock, from a copy of its queues, so that the media
+// engine's thread never waits for a panel.
 
 #include "smart/SmartInfo.h"
 
 #include <KelBase/CKelMutex.h>
 #include <KelBase/CKelThread.h>
 #include <KelBase/KelListT.h>
+
+#include <QMutex>
 
 #include <atomic>
 
@@ -46,8 +50,8 @@ public:
     // Takes ownership; null is ignored. Any thread.
     void Queue(IPictureInfo* picture);
     void Stop();
-    // One step: writes the oldest waiting picture. The file is written after the lock is let go,
-    // so Queue never waits for the disk.
+    // One step: writes the pictures waiting when it begins, oldest first. Files are written
+    // after the lock is let go, so Queue never waits for the disk.
     void SaveNext();
     static bool WritePacket(CPacket* picture, const QString& path);
 
@@ -102,6 +106,8 @@ private:
     ISmartPanelBase* m_comparePanel = nullptr;
     CKelListT<ISmartInfo> m_snapQueue, m_compareQueue;
     mutable CKelMutex m_lock;
+    // Held for a whole feeding pass and by the panel setters (taken before m_lock).
+    QMutex m_feedLock;
     bool m_snapDirty = false, m_compareDirty = false;
 };
 
