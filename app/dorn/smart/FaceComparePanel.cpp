@@ -178,6 +178,9 @@ int FaceComparePanel::EnsureRows(int extent)
             return 0;
         extent = QApplication::desktop()->height();
     }
+    // Before SetPanelWidth (a resize may come first) there is no row size to make rows of.
+    if (m_width <= 0)
+        return 0;
     const unsigned h = unsigned(m_width) / 2;
     m_rowHeight = 40 + int(h / 0.875);
     const int count = extent / m_rowHeight;

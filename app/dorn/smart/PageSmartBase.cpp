@@ -208,6 +208,19 @@ void PageSmartBase::RegisterSmartStream(uint devId, uint chnId, uint chnIndex)
     CKelString streamUrl;
     dev->GetStreamURL(streamUrl, index, 0, true);
     QString url = QString::fromUtf8(streamUrl.GetBuffer());
+    if (url.isEmpty()) {
+        // A device without an access address yet: the channel's own stream address, else the
+        // device's address, as the cells' smart streams take it.
+        url = chn->GetStreamURL(0);
+        if (!url.startsWith(QLatin1String("vesk://"), Qt::CaseInsensitive)) {
+            QString base = dev->GetDeviceURL();
+            if (base.isEmpty() && !dev->GetAddress().isEmpty())
+                base = QStringLiteral("vesk://%1:%2/").arg(dev->GetAddress()).arg(dev->GetIPPort());
+            if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
+                base += QLatin1Char('/');
+            url = base.isEmpty() ? QString() : base + QStringLiteral("mode=real&idc=%1&ids=1").arg(index);
+        }
+    }
     if (url.startsWith(QLatin1String("nimbos"))) {
         const long long idc = IdcOf(url);
         if (idc < 0)

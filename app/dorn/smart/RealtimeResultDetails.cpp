@@ -188,13 +188,15 @@ void RealtimeResultDetails::BuildForm(QWidget* main)
     v4->setContentsMargins(0, 0, 0, 0);
     auto* widget3 = new QWidget(tab2);
     widget3->setObjectName(QStringLiteral("widget3"));
-    widget3->setStyleSheet(QStringLiteral("background: #111111;"));
+    widget3->setStyleSheet(QStringLiteral("#widget3 { background: #111111; }"));
     auto* v6 = new QVBoxLayout(widget3);
     v6->setSpacing(0);
     v6->setContentsMargins(0, 0, 0, 0);
     v6->addItem(new QSpacerItem(20, 327, QSizePolicy::Minimum, QSizePolicy::Expanding));
     auto* controls = new QWidget(widget3);
     controls->setObjectName(QStringLiteral("widget"));
+    // The controls float over the dark video: light texts.
+    controls->setStyleSheet(QStringLiteral("#widget QLabel { color: #e0e0e0; }"));
     auto* v7 = new QVBoxLayout(controls);
     v7->setSpacing(0);
     v7->setContentsMargins(2, 0, 2, 1);

@@ -295,6 +295,8 @@ void RealtimeResultDetails::StartPlay(int result)
         fail();
         return;
     }
+    // The player paints the cell from now on; the view stops filling it.
+    cell->GetPlayView()->SetHaveVideo(true);
     m_direction = 1;
     m_player = player;
     m_task = task;
@@ -428,8 +430,10 @@ void RealtimeResultDetails::OnStopVideo()
     if (m_task)
         KelPlayerTaskDelete(m_task);
     m_task = nullptr;
-    if (INFRA::VideoGrid* cell = m_panel->GetCurrentVideoGrid())
+    if (INFRA::VideoGrid* cell = m_panel->GetCurrentVideoGrid()) {
+        cell->GetPlayView()->SetHaveVideo(false);
         cell->SetStop(true);
+    }
 }
 
 void RealtimeResultDetails::OnMuteVideo()

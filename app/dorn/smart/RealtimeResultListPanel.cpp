@@ -26,6 +26,7 @@ RealtimeResultListPanel::RealtimeResultListPanel(QWidget* parent) : ISmartPanelB
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setLineWidth(0);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* contents = new QWidget;
     contents->setObjectName(QStringLiteral("contents"));
     contents->setGeometry(0, 0, 250, 750);
@@ -36,6 +37,7 @@ RealtimeResultListPanel::RealtimeResultListPanel(QWidget* parent) : ISmartPanelB
     m_list->setObjectName(QStringLiteral("listWidget"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setLineWidth(0);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v2->addWidget(m_list);
     scroll->setWidget(contents);
     v->addWidget(scroll);

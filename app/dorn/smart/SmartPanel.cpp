@@ -415,7 +415,8 @@ int SmartPanel::EnsureViews(int extent)
             m_tileWidth = int(unsigned(qMax(0, m_width - 10)) / 2u);
             m_tileHeight = int(m_tileWidth / m_aspect + band);
         }
-        count = m_tileHeight > 0 ? (extent / m_tileHeight) * m_columns : 0;
+        // Before SetOption (a resize may come first) there is no tile width to make tiles of.
+        count = m_tileWidth > 0 && m_tileHeight > 0 ? (extent / m_tileHeight) * m_columns : 0;
     } else {
         m_tileWidth = int((m_height - band) * m_aspect);
         // A strip no higher than its text band has no room for a tile.

@@ -432,10 +432,12 @@ void SmartPreviewWidget::UpdatePageLabel()
 
 void SmartPreviewWidget::resizeEvent(QResizeEvent* e)
 {
+    // The side column follows the widget's height; a maximum, not a fixed height, so that the
+    // layout's margins around it cannot make the widget grow with every resize.
     m_ui->wLeftCtrlBox->move(0, 0);
-    m_ui->wLeftCtrlBox->setFixedHeight(height());
+    m_ui->wLeftCtrlBox->setMaximumHeight(height());
     if (QWidget* tab = m_ui->wLeftCtrlBox->GetTab(0))
-        tab->setFixedHeight(qMax(0, height() - 10));
+        tab->setMaximumHeight(qMax(0, height() - 10));
     INFRA::PageBase::resizeEvent(e);
 }
 

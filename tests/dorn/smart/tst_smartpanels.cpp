@@ -2,6 +2,7 @@
 // screen, the column and strip arrangements, what tiles show of each result kind, and the
 // detail dialogs' picture placement, box and attribute rows.
 
+#include "smart/FaceComparePanel.h"
 #include "smart/ShapeDisplay.h"
 #include "smart/SmartDetails.h"
 #include "smart/SmartInfo.h"
@@ -48,6 +49,27 @@ private slots:
         QCOMPARE(panel.TileHeight(), 177);
         panel.resize(250, 1770); // high enough for 10, the count stays
         QCOMPARE(panel.Capacity(), 12);
+    }
+
+    // A resize before the options makes no tiles or rows of no size.
+    void resizeBeforeOptions()
+    {
+        SmartPanel panel;
+        panel.resize(250, 900);
+        panel.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(panel.Capacity(), 0);
+        panel.SetOption(0, 250, 0, 0.875);
+        QCOMPARE(panel.EnsureViews(1080), 12);
+        QCOMPARE(panel.View(0)->width() > 0 || panel.TileWidth() == 120, true);
+        FaceComparePanel compare;
+        compare.resize(250, 900);
+        compare.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(compare.RowCount(), 0);
+        compare.SetPanelWidth(250);
+        QCOMPARE(compare.EnsureRows(1080), 5);
+        QCOMPARE(compare.RowCount(), 5);
     }
 
     void columnGaps()
