@@ -227,7 +227,6 @@ void SmartPreviewWidget::OnAddChannelIndex(int start, QString info)
         DornGetVideoChnList(Server(), dev->GetDevId(), list.Get());
         int denied = 0;
         if (source == 0) {
-            emit sigPreviewOpen();
             for (int i = 0; i < list->GetCount(); ++i)
                 if (auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(i)))
                     OpenDeviceChannel(dev->GetDevId(), chn->GetID(), chn->GetChnIndex(), start + i, &denied);
@@ -235,7 +234,6 @@ void SmartPreviewWidget::OnAddChannelIndex(int start, QString info)
             for (int i = 0; i < list->GetCount(); ++i) {
                 auto* chn = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(i));
                 if (chn && unsigned(chn->GetChnIndex()) == dev->GetChnIndex()) {
-                    emit sigPreviewOpen();
                     OpenDeviceChannel(dev->GetDevId(), chn->GetID(), chn->GetChnIndex(), start, &denied);
                     break;
                 }
@@ -273,6 +271,7 @@ void SmartPreviewWidget::OpenDeviceChannel(unsigned devId, unsigned chnId, int c
         return;
     }
     PreviewCellInfo entry(0, devId, chnId, chnIndex, 0, 0, 1, 1, 0);
+    emit sigPreviewOpen();
     emit sigCellPlayInfo(devId, chnId, uint(chnIndex));
     m_panel->OpenChannels(cell, {entry});
     UpdatePageLabel();

@@ -5,6 +5,10 @@
 #include "smart/PageSmartDetect.h"
 #include "smart/SmartDetectTabWidget.h"
 #include "smart/SmartPreviewWidget.h"
+#include "smart/SmartPreviewWidgetForm.h"
+
+#include "cells/PreviewCellPanel.h"
+#include "devices/DeviceChanWidget.h"
 #include "smart/RealtimeResult.h"
 #include "smart/RealtimeResultDetails.h"
 #include "smart/RealtimeResultListPanel.h"
@@ -16,10 +20,16 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelUrl.h>
+#include <KelBase/IKelCallback.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelFSBase/IKelSmartFrame.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/DornConfiguration.h>
+#include <SightCore/VMSDataGRP.h>
+#include <SightInfra/DevTreeDragMsg.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightInfra/PreviewDragDropMSg.h>
+#include <SightInfra/VMSPermWidget.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
@@ -123,6 +133,8 @@ class TestSmartPage : public QObject
 
     std::unique_ptr<DornTestStore> m_store;
     unsigned m_devId = 0, m_chnId = 0;
+    unsigned m_hall = 0, m_group = 0;
+    QList<unsigned> m_items;
     QString m_snapRoot;
     const int m_port = 34567; // only in addresses: nothing listens or connects
 
@@ -425,6 +437,119 @@ private slots:
         d->findChild<QPushButton*>(QStringLiteral("prevBtn"))->click();
         QCOMPARE(d->GetIndex(), 0);
         d->hide();
+    }
+
+    // --- live view -------------------------------------------------------------------------------
+
+    // A device of 16 channels, and a group of four of them; rights are set per test.
+    void liveViewFixture()
+    {
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(QStringLiteral("Hall16"));
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(m_port + 1);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
+        m_hall = dev->GetID();
+        auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        group->SetName(QStringLiteral("Four"));
+        for (int i = 1; i <= 16; ++i) {
+            auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+            chn->SetDeviceId(m_hall);
+            chn->SetChnIndex(i);
+            chn->SetChnName(QStringLiteral("H%1").arg(i));
+            QCOMPARE(DornCreateData(h(), VMSCategory::Channel, chn.Get()), 0);
+            if (i <= 4)
+                QVERIFY(group->InsertItem(dev.Get(), chn.Get()));
+        }
+        QCOMPARE(DornCreateData(h(), VMSCategory::Group, group.Get()), 0);
+        m_group = group->GetID();
+        auto stored = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        QCOMPARE(DornGetGroup(h(), m_group, stored.Get()), 0);
+        QCOMPARE(stored->GetVideoItemCount(), 4);
+        m_items.clear();
+        for (int i = 0; i < 4; ++i)
+            m_items << stored->GetVideoItemByIndex(i)->GetID();
+    }
+
+    void deviceDroppedOnCell2()
+    {
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        SmartPreviewWidget view;
+        view.resize(1000, 700);
+        IKelCallback callback(nullptr, nullptr);
+        view.EnableSmartOverlay(&callback);
+        QSignalSpy opens(&view, &SmartPreviewWidget::sigPreviewOpen);
+        QSignalSpy plays(&view, &SmartPreviewWidget::sigCellPlayInfo);
+        auto msg = KelRefPtr<DevTreeDragMsg>::Adopt(new DevTreeDragMsg(m_hall, 0));
+        msg->SetSourceType(DevTreeDragMsg::SourceDevice);
+        view.OnAddChannelIndex(2, QString::fromStdString(msg->ToJsonString()));
+        QCOMPARE(opens.count(), 16);
+        QCOMPARE(plays.count(), 16);
+        QCOMPARE(plays.at(0).at(2).toUInt(), 1u);
+        QCOMPARE(plays.at(15).at(2).toUInt(), 16u);
+        QCOMPARE(view.GetCellPanel()->GetCellCount(), 4); // only cells 2 and 3 of the page
+        // The cells given a channel: 2 and 3; then the cell after the last one filled is selected
+        // (the last cell of the page).
+        QCOMPARE(view.GetCellPanel()->GetSelectedIndex(), 3);
+        view.OnCloseAll();
+    }
+
+    void groupRights_data()
+    {
+        QTest::addColumn<int>("denied");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("played");
+        QTest::newRow("all allowed") << 0 << "" << 4;
+        QTest::newRow("one denied") << 1 << "K0215_TheresChannelNoAuth" << 3;
+        QTest::newRow("all denied") << 4 << "K4755_ErrNoPri" << 0;
+    }
+
+    void groupRights()
+    {
+        QFETCH(int, denied);
+        QFETCH(QString, toast);
+        QFETCH(int, played);
+        AolMap rights;
+        QList<__AolAct> acts;
+        for (int i = denied; i < 4; ++i)
+            acts << __AolAct{1, m_items[i], m_group, 0};
+        if (acts.isEmpty())
+            acts << __AolAct{1, 999999, m_group, 0};
+        rights.insert(9, acts);
+        INFRA::VMSPermWidget::ApplyUserAOL(rights, 2);
+        INFRA::NotifierManager::instance()->ResetLast();
+        SmartPreviewWidget view;
+        QSignalSpy opens(&view, &SmartPreviewWidget::sigPreviewOpen);
+        QSignalSpy plays(&view, &SmartPreviewWidget::sigCellPlayInfo);
+        auto msg = KelRefPtr<PreviewDragDropMSg>::Adopt(new PreviewDragDropMSg);
+        msg->SetSourceType(0);
+        msg->SetGroupId(m_group);
+        msg->SetIDs({m_group});
+        view.OnAddChannelIndex(0, QString::fromStdString(msg->ToJsonString()));
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, toast);
+        QCOMPARE(opens.count(), played ? 1 : 0);
+        QCOMPARE(plays.count(), played);
+        // The entries keep the group's order.
+        for (int i = 0; i < played; ++i)
+            QCOMPARE(plays.at(i).at(1).toUInt(), m_items[denied + i]);
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        view.OnCloseAll();
+    }
+
+    void faceDeviceTree()
+    {
+        SmartPreviewWidget view(nullptr, 110);
+        QVERIFY(!view.GetDeviceTree());
+        view.InitForPage(118);
+        QVERIFY(view.GetDeviceTree());
+        QVERIFY(view.GetUi()->wLeftCtrlBox->isHidden());
+        QVERIFY(view.IsTreeShown());
+        view.ToggleTree();
+        QVERIFY(view.GetDeviceTree()->isHidden());
+        QVERIFY(!view.IsTreeShown());
+        view.ToggleTree();
+        QVERIFY(!view.GetDeviceTree()->isHidden());
     }
 
     // --- card ------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "smart/SmartPreviewWidget.h"
 #include "smart/SmartThreads.h"
 
+#include "cells/PreviewCellPanel.h"
 #include "core/CVMSApplication.h"
 
 #include <DeviceSimulator.h>
@@ -131,6 +132,21 @@ private slots:
         for (int i = 0; i < list->ListWidget()->count(); ++i)
             QVERIFY(!list->Card(i)->ImageLabel()->pixmap(Qt::ReturnByValue).isNull());
         Shot(&tab, QStringLiteral("smart-page-114.png"));
+
+        // Activating a channel while the selected cell plays stops that cell and opens nothing;
+        // a second activation opens the channel in the now idle cell.
+        PreviewCellPanel* cells = page->GetPreview()->GetCellPanel();
+        cells->SelectCell(0);
+        QTRY_VERIFY_WITH_TIMEOUT(cells->IsCellWorking(0), 20000);
+        const QString text = QString::fromStdString(msg->ToJsonString());
+        played.clear();
+        page->GetPreview()->OnAddChannel(text);
+        QCOMPARE(played.count(), 0);
+        QVERIFY(!cells->IsCellWorking(0));
+        cells->SelectCell(0);
+        page->GetPreview()->OnAddChannel(text);
+        QCOMPARE(played.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(cells->IsCellWorking(0), 20000);
 
         // The details of the newest result: the picture tab, then the video tab playing.
         RealtimeResultDetails* d = list->Details();
