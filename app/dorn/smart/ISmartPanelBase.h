@@ -1,10 +1,10 @@
 #pragma once
 
 // Abstract base of the smart result panels. The result thread drives a panel only through these
-// operations: Capacity to bound its queue, SetItem once per kept result (0 the newest) and Refresh
-// once after each pass, all on the thread's own worker while it holds its lock; a panel hands
-// every widget change to the UI thread and ignores indexes it has no place for. The others run on
-// the UI thread.
+// operations: Capacity to bound its queue (under the thread's lock, on the thread that queues the
+// result), SetItem once per kept result (0 the newest) and Refresh once after each pass, on the
+// thread's own worker; a panel hands every widget change to the UI thread and ignores indexes it
+// has no place for. The others run on the UI thread.
 //
 // The second operation is Relayout; the tile panel calls it Arrange, an inline alias here. Some
 // callers name the panels' face record SmartViewFaceInfo and the hook after face frames
