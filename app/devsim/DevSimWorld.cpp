@@ -78,6 +78,13 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.cameraPasswordWrong = c.value(QLatin1String("cameraPasswordWrong")).toBool();
         ch.bodyDetection = c.value(QLatin1String("bodyDetection")).toBool();
         ch.faceSnapshots = c.value(QLatin1String("faceSnapshots")).toBool();
+        for (const QJsonValue& k : c.value(QLatin1String("smartResults")).toArray()) {
+            const QString kind = k.toString().toLower();
+            const int type = kind == QLatin1String("face") ? 0 : kind == QLatin1String("body") ? 2 : kind == QLatin1String("vehicle") ? 3 : -1;
+            if (type >= 0)
+                ch.smartResults.append(type);
+        }
+        ch.smartPeriod = qBound(1, c.value(QLatin1String("smartPeriod")).toInt(3), 3600);
         ch.audio = c.value(QLatin1String("audio")).toString().toLower();
         for (const QJsonValue& a : c.value(QLatin1String("abilities")).toArray()) {
             if (a.toInt(-1) >= 0 && a.toInt() < 64)

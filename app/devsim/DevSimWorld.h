@@ -47,6 +47,11 @@
 //                       "bodyDetection": false,  the camera finds the moving mark as a human body:
 //                                               its smart-metadata streams carry the mark's box
 //                       "faceSnapshots": false,  stores face snapshots (DevSimFaces.h)
+//                       "smartResults": [],     scripted smart results in turn ("face", "body",
+//                                               "vehicle"): binary frames whose scene is the
+//                                               channel's picture, with the mark cut out as the
+//                                               object, picture information, device time, rising ids
+//                       "smartPeriod": 3,       seconds between two scripted results
 //                       "audio": "",            sound in the live streams: "pcma" or "pcmu"
 //                                               (G.711, 8 kHz) or "aac" (16 kHz), a 1 kHz tone
 //                       "schedule": [ ... ],    the channel's record schedule (DevSimSchedule.h)
@@ -137,6 +142,9 @@ struct KelWorldChannel
     bool cameraPasswordWrong = false;
     // Smart-metadata streams of the channel carry the moving mark as a human body, 5 a second.
     bool bodyDetection = false;
+    // Scripted smart result kinds in turn (0 face, 2 body, 3 vehicle) and the seconds between two.
+    QList<int> smartResults;
+    int smartPeriod = 3;
     // Sound of the live streams: "pcma", "pcmu", "aac"; empty none.
     QString audio;
     // Record schedule (IO-control 99/100) in the form of DevSimSchedule; undefined: the default.

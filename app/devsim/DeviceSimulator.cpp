@@ -4,6 +4,7 @@
 
 #include "DevSimEvents.h"
 #include "DevSimFaces.h"
+#include "DevSimSmart.h"
 #include "DevSimServices.h"
 #include "DevSimLive.h"
 #include "DevSimMaintain.h"
@@ -92,6 +93,8 @@ struct VeskConn
     QByteArray nonce;
     bool subscribed = false;
     int smartChannel = 0; // 1-based channel of a smart-metadata subscription, 0 none
+    qint64 scriptedAt = 0; // when the next scripted smart result is due
+    int scriptedTurn = 0;  // which of the channel's kinds comes next
     bool haveHeader = false;
     quint32 length = 0;
     quint16 kind = 0;
@@ -102,6 +105,7 @@ struct VeskConn
 struct SimDevice
 {
     KelWorldDevice d;
+    int smartIds = 0; // the id of the last scripted smart object
     int failures = 0;
     qint64 lockedUntilMs = 0;
     QByteArray accessKey;
@@ -1097,8 +1101,21 @@ void DeviceSimulator::Core::SendSmartResults()
     const qint64 now = NowMs();
     for (SimDevice* e : devices) {
         for (VeskConn* c : e->conns) {
-            if (c->state != VeskConn::Ready || c->smartChannel <= 0 || c->smartChannel > e->d.channels.size() ||
-                !e->d.channels[c->smartChannel - 1].bodyDetection)
+            if (c->state != VeskConn::Ready || c->smartChannel <= 0 || c->smartChannel > e->d.channels.size())
+                continue;
+            const KelWorldChannel& ch = e->d.channels[c->smartChannel - 1];
+            if (!ch.smartResults.isEmpty() && now >= c->scriptedAt) {
+                c->scriptedAt = now + qint64(ch.smartPeriod) * 1000;
+                const int type = ch.smartResults[c->scriptedTurn++ % ch.smartResults.size()];
+                const QByteArray frame = DevSimSmartFrame(type, e->d.name, ch.name, c->smartChannel, e->d.port, now, ++e->smartIds);
+                const QJsonObject result{{QStringLiteral("frame"), QString::fromLatin1(frame.toBase64())}};
+                Send(c, Vesk::Event, 0, QJsonObject{{QStringLiteral("type"), QStringLiteral("smart")},
+                                                    {QStringLiteral("channel"), c->smartChannel},
+                                                    {QStringLiteral("time"), double(now / 1000)},
+                                                    {QStringLiteral("data"),
+                                                     QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact))}});
+            }
+            if (!ch.bodyDetection)
                 continue;
             const int main = 0;
             const QSize size = streams.PictureSize(e->d.address, e->d.port, c->smartChannel - 1, main);

@@ -11,6 +11,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelSmart.h>
 #include <KelFSBase/IKelSmartFrame.h>
+#include <KelFSBase/KelSmartRecords.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <test/DeviceWorldTest.h>
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
 #include <memory>
 
 namespace {
@@ -130,6 +132,8 @@ private slots:
         m_cam.channels = {KelWorldChannel(QStringLiteral("Hall")), KelWorldChannel(QStringLiteral("Stairs"))};
         m_cam.channels[0].bodyDetection = true;
         m_cam.channels[1].bodyDetection = true;
+        m_cam.channels[1].smartResults = {0, 3};
+        m_cam.channels[1].smartPeriod = 1;
         QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
         m_devId = AddDevice(m_cam.name, [this](IVMSDataDEV* d) {
             d->SetAddress(QStringLiteral("127.0.0.1"));
@@ -301,6 +305,54 @@ private slots:
         const int after = results.bodies.load();
         QTest::qWait(500);
         QCOMPARE(results.bodies.load(), after);
+    }
+
+    // Scripted results come as binary frames: the channel's picture as scene, the object cut from
+    // it with its own picture, picture information, the device time and rising ids, kinds in turn.
+    void scriptedResultsCarryPictures()
+    {
+        struct Scripted
+        {
+            std::mutex lock;
+            QList<int> types, ids;
+            QList<QSize> scenes;
+            QStringList labels;
+            bool crops = true;
+            IKelCallback callback{this, &Scripted::OnSignal};
+            static int OnSignal(void* ctx, unsigned code, void*, void* p2, void*)
+            {
+                auto* self = static_cast<Scripted*>(ctx);
+                auto* f = static_cast<IKelSmartFrame*>(p2);
+                if (code != KelNoticeSmart::SmartFrame || !f || (f->GetFaceNum() == 0 && f->GetVehicleShapeNum() == 0))
+                    return 0;
+                IKelSmartObject* o = f->GetFaceNum() ? static_cast<IKelSmartObject*>(f->GetFace(0)) : f->GetVehicleShape(0);
+                QImage scene;
+                if (f->GetPacket())
+                    scene.loadFromData(f->GetPacket()->FrameGetData(), f->GetPacket()->FrameGetLength());
+                QImage crop;
+                const bool cropOk = o->GetPacket() && crop.loadFromData(o->GetPacket()->FrameGetData(), o->GetPacket()->FrameGetLength());
+                std::lock_guard<std::mutex> g(self->lock);
+                self->types << f->GetType();
+                self->ids << o->GetObjectId();
+                self->scenes << scene.size();
+                self->crops = self->crops && cropOk && o->GetPicInfo() && crop.size() == o->GetRect().size();
+                const QByteArray& info = f->GetPicInfo();
+                self->labels << (info.size() >= 64 ? KelSmartRecord::Text(info.constData() + 32, 32) : QString());
+                return 0;
+            }
+        } got;
+        std::unique_ptr<SmartActionCtrl> ctrl(new SmartActionCtrl);
+        ctrl->SetCallback(&got.callback);
+        QCOMPARE(ctrl->AttachCell(Cell(m_devId, 2, m_chn2)), 0);
+        QTRY_VERIFY_WITH_TIMEOUT([&] { std::lock_guard<std::mutex> g(got.lock); return got.types.size() >= 3; }(), WaitMs);
+        QCOMPARE(ctrl->DetachCell(Cell(m_devId, 2, m_chn2)), 0);
+        std::lock_guard<std::mutex> g(got.lock);
+        QCOMPARE(QSet<int>(got.types.begin(), got.types.begin() + 2), (QSet<int>{0, 3}));
+        QVERIFY(got.types[0] != got.types[1]);
+        QVERIFY(got.ids[1] > got.ids[0] && got.ids[2] > got.ids[1]);
+        QCOMPARE(got.scenes[0], QSize(640, 360));
+        QVERIFY(got.crops);
+        QCOMPARE(got.labels[0], QStringLiteral("Stairs"));
     }
 
     void channelsOfOneDeviceOpenTheirOwnStreams()

@@ -1,0 +1,91 @@
+#include "DevSimSmart.h"
+
+#include "DevSimPicture.h"
+
+#include <KelBase/CKelTime.h>
+#include <KelBase/CPacket.h>
+#include <KelFSBase/IKelSmartFrame.h>
+#include <KelFSBase/KelSmartFrameCodec.h>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+
+namespace {
+
+QByteArray Jpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 80);
+    return bytes;
+}
+
+CPacket* Packet(const QByteArray& jpeg, const CKelTime& t)
+{
+    auto* p = new CPacket;
+    p->SetData(jpeg);
+    p->SetTime(t);
+    return p;
+}
+
+} // namespace
+
+QByteArray DevSimSmartFrame(int type, const QString& deviceName, const QString& channelName, int channel, int port,
+                            qint64 timeMs, int objectId)
+{
+    if (type != 0 && type != 2 && type != 3)
+        return QByteArray();
+    QImage scene(640, 360, QImage::Format_RGB32);
+    DevSimFrame f;
+    f.deviceName = deviceName;
+    f.channelName = channelName;
+    f.timeMs = timeMs;
+    f.devicePort = port;
+    f.channel = channel;
+    DevSimDrawFrame(f, scene.bits(), scene.width(), scene.height(), int(scene.bytesPerLine()));
+    // The object: the moving mark with some room around it.
+    const QRect box = DevSimMarkBox(timeMs, scene.width(), scene.height()).adjusted(-20, -30, 20, 10).intersected(scene.rect());
+    CKelTime t;
+    t.SetTimeMS(timeMs);
+    const QByteArray sceneJpeg = Jpeg(scene);
+    const QByteArray crop = Jpeg(scene.copy(box));
+
+    tag_KelSMART_PICINFO info{};
+    KelSmartRecord::SetText(info.textA, int(sizeof info.textA), deviceName);
+    KelSmartRecord::SetText(info.textB, int(sizeof info.textB), channelName);
+
+    IKelSmartFrame frame;
+    frame.SetHead(type, channel, timeMs);
+    frame.SetScene(Packet(sceneJpeg, t));
+    frame.SetPicInfo(QByteArray(reinterpret_cast<const char*>(&info), sizeof info));
+    IKelSmartObject* o = nullptr;
+    if (type == 0) {
+        auto* face = new IKelSmartFace;
+        face->Head()->faceId = uint32_t(objectId);
+        face->Head()->time = t.ToPacked();
+        face->Head()->ms = uint16_t(t.GetMS());
+        face->FaceObject()->head.presence = 0x02;
+        face->FaceObject()->head.value = objectId % 2 ? 0x02 : 0;
+        frame.AddFace(face);
+        o = face;
+    } else if (type == 2) {
+        auto* body = new IKelSmartHumanShape;
+        body->HumanShapeObj()->head.presence = 0x01;
+        body->HumanShapeAttr()->presence = 0x07;
+        body->HumanShapeAttr()->age = uint8_t(20 + objectId % 40);
+        frame.AddHumanShape(body);
+        o = body;
+    } else {
+        auto* vehicle = new IKelSmartVehicleShape;
+        vehicle->VehicleShapeAttr()->presence = 0x01;
+        vehicle->VehicleShapeAttr()->colour = uint8_t(objectId % 8);
+        frame.AddVehicleShape(vehicle);
+        o = vehicle;
+    }
+    o->Set(objectId, box);
+    o->SetPicInfo(info);
+    o->SetPackets(Packet(crop, t), type == 0 ? Packet(crop, t) : nullptr);
+    return KelSmartFrameCodec::Build(frame);
+}

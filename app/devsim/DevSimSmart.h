@@ -1,0 +1,13 @@
+#pragma once
+
+// Scripted smart results of a simulated camera: one binary smart frame (KelSmartFrameCodec.h)
+// whose scene is the channel's picture at that moment as JPEG, with one object cut from it at
+// the moving mark's box, picture information (device and channel name), the packed device time
+// and the object's id.
+
+#include <QByteArray>
+#include <QString>
+
+// type: 0 face, 2 human body, 3 vehicle. Empty for other types.
+QByteArray DevSimSmartFrame(int type, const QString& deviceName, const QString& channelName, int channel, int port,
+                            qint64 timeMs, int objectId);
