@@ -9654,6 +9654,10 @@
         <source>K3549_FaceSearch</source>
         <translation>Face Search</translation>
     </message>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
 </context>
 <context>
     <name>PagePeopleCounting</name>
@@ -12057,6 +12061,24 @@
     <message>
         <source>K8714_DeviceExistWaitSync</source>
         <translation>The device exists and waits for synchronisation</translation>
+    </message>
+</context>
+<context>
+    <name>faceSmartSearch</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>RealtimeResultDetails</name>
+    <message>
+        <source>K0435_MainStream</source>
+        <translation>Main Stream</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
     </message>
 </context>
 </TS>

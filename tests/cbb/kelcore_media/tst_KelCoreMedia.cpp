@@ -1298,7 +1298,7 @@ private slots:
         QTest::newRow("special characters") << 0 << 1 << 1 << "a/b:c" << "x*y?" << base << 0
             << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/a_b_c/x_y_";
         QTest::newRow("dots cannot leave the folder") << 0 << 1 << 1 << ".." << "." << base << 0
-            << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/_/_";
+            << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/__/_";
         // Names lose "&" and "=" (file-name cleaning); the address escapes what a folder keeps.
         QTest::newRow("ampersand adds no item") << 0 << 1 << 1 << "a&format=avi" << QString() << base << 0
             << "filew://local/type=rec&format=dav&pathname=" + base + "/Download/a_format_avi";

@@ -574,14 +574,15 @@ private slots:
         QVERIFY(a->IsBinded());
         QCOMPARE(a->GetAccount(), QStringLiteral("acc-target"));
         QCOMPARE(a->GetAccountPwd(), QStringLiteral("acc-target-pw"));
-        QCOMPARE(a->GetAccessUrl(), QStringLiteral("http://127.0.0.1:7200/cloudid/CID-ROUND?user=owner"));
+        // The address comes again from the target's cloud configurations (https by default).
+        QCOMPARE(a->GetAccessUrl(), QStringLiteral("https://127.0.0.1:7200/cloudid/CID-ROUND?user=owner"));
         auto* b = VMSDataCast<IVMSDataDEV>(after->GetDataByIndex(1));
         QCOMPARE(b->GetCloudID(), QStringLiteral("um-ROUND"));
         QCOMPARE(b->GetCloud(), 20000u);
         QCOMPARE(b->GetConnMode(), 2);
         QVERIFY(b->GetAccessKey().isEmpty());
         QVERIFY(!b->IsBinded());
-        QCOMPARE(b->GetAccessUrl(), QStringLiteral("http://127.0.0.1:7100/cloudid/um-ROUND?user=owner"));
+        QCOMPARE(b->GetAccessUrl(), QStringLiteral("https://127.0.0.1:7100/cloudid/um-ROUND?user=owner"));
         // Without its access key a device comes back as one reached through the app user.
         auto* c = VMSDataCast<IVMSDataDEV>(after->GetDataByIndex(2));
         QCOMPARE(c->GetCloudID(), QStringLiteral("CID-NOKEY"));

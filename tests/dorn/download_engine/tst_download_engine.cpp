@@ -375,7 +375,7 @@ private slots:
         QTest::newRow("nameless device: its id") << 1 << 0 << 2 << "%1_1" + span + "avi";
         QTest::newRow("picture") << 0 << 0 << 4 << "Lobby_Door" + span + "jpg";
         QTest::newRow("type 5: no extension") << 0 << 0 << 5 << "Lobby_Door" + span;
-        QTest::newRow("name that is a path and URI items") << 2 << 0 << 3 << ".._x_a_b_1" + span + "mp4";
+        QTest::newRow("name that is a path and URI items") << 2 << 0 << 3 << "___x_a_b_1" + span + "mp4";
         QTest::newRow("device not stored") << 3 << 1 << 3 << "0_2" + span + "mp4";
     }
 
