@@ -173,7 +173,8 @@ private:
     bool NextFile();
     void EndOfData();
     void EmitFrame(const AVPacket* pkt);
-    void Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc);
+    // url: the message's URL in place of the source's (2116 names the file it moved to).
+    void Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc, const CKelUrl* url = nullptr);
     // The URL text notices carry, shared by them while the source stays.
     CKelString NoticeUrlText();
     void NotifyStatus(unsigned code, int status);
