@@ -752,4 +752,6 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("QObject", "K0076_ModifyUserFailed"),
     QT_TRANSLATE_NOOP("QObject", "K0073_DeleteUserFailed"),
     QT_TRANSLATE_NOOP("QObject", "K0078_ModifyPasswordFailed"),
+    // Event playback options: the text of a value the lists do not name, shown as it is.
+    QT_TRANSLATE_NOOP("EventOption", "K4747_Unknown"),
 };

@@ -571,8 +571,12 @@ int CDisplayManager::OpenRecord(int window, CKelTime* time, bool localFile, bool
         rc = KelPlayerSeekTime(player, time);
         KelPlayerSetPlayBackMode(player, record->GetDirection());
     }
-    if (grid)
+    if (grid) {
         grid->SetStop(false);
+        // The player paints the cell's view from now on.
+        if (grid->GetPlayView())
+            grid->GetPlayView()->SetHaveVideo(true);
+    }
     if (rc == 0)
         emit signalPlayStatusChanged(uint(record->GetGroupID()), uint(record->GetChanID()), 1);
     return rc;
