@@ -13,6 +13,7 @@
 
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelSearch.h>
+#include <KelNetCGI/KelNetCGI.h>
 #include <KelFSBase/KelFSBase.h>
 #include <PellRecord/PellRecord.h>
 #include <SightCore/IVMSList.h>
@@ -23,7 +24,9 @@
 #include <test/FrameStamp.h>
 
 #include <QDateTime>
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QComboBox>
 #include <QHeaderView>
@@ -133,9 +136,13 @@ private slots:
         m_cam.subWidth = 320;
         m_cam.subHeight = 180;
         m_cam.fps = Fps;
+        m_cam.smartSearch = 1;
         for (int c = 1; c <= 4; ++c) {
             KelWorldChannel ch(QStringLiteral("Gate %1").arg(c));
             ch.recordings = {KelWorldSpan{m_day + 9 * 3600, m_day + 11 * 3600, KelWorldRecordType::Schedule}};
+            // Later on gate 1: a person crosses the picture from left to right in 100 s.
+            if (c == 1)
+                ch.recordings << KelWorldSpan{m_day + 12 * 3600, m_day + 12 * 3600 + 100, KelWorldRecordType::Motion};
             m_cam.channels << ch;
         }
         QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
@@ -265,6 +272,134 @@ private slots:
         VideoPanelPlayback panel;
         QCOMPARE(panel.GridAnimationPix().size(), 1);
         QVERIFY(!panel.GridAnimationPix().first().isNull());
+    }
+
+    // What the operator draws on the selected window comes back as the blocks the smart search
+    // reads: a line, an area of four corners and motion cells, in thousandths of the picture.
+    void drawnGeometryBlocks()
+    {
+        VideoPanelPlayback panel;
+        panel.resize(800, 600);
+        panel.SetGridLayout(1, 1);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        CDisplayManager m(1);
+        m.SetPanel(&panel);
+        m.SetWindowFiles(0, new CKelFileDescList(*m_files[0]));
+        CKelTime t = At(9, 40);
+        QCOMPARE(m.OpenRecord(0, &t, false, false, nullptr), 0);
+        m.SetSelectedWindow(0);
+        panel.SetCurrentGrid(0);
+        QWidget* view = panel.GetPlayerWnd(0);
+        QVERIFY(view);
+        const int w = view->width(), h = view->height();
+        auto word = [](const unsigned char* b, int i) { return int(b[4 * i] | b[4 * i + 1] << 8 | b[4 * i + 2] << 16 | b[4 * i + 3] << 24); };
+        auto near = [](int v, int expected) { return qAbs(v - expected) <= 3; };
+
+        unsigned char line[16], area[32], cells[1024];
+        QCOMPARE(m.GetDrawnGeometry(0, line), 0);
+        QCOMPARE(m.StartDrawGeometry(7, 0), -1);
+        QCOMPARE(m.StartDrawGeometry(0, 0), 0);
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(w / 4, h / 2));
+        QTest::mouseMove(view, QPoint(w / 2, h / 3));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(3 * w / 4, h / 2));
+        QCOMPARE(INFRA::GridView::GeometrySize(0), 16);
+        auto* grid = panel.GetIndexGrid(0, false);
+        QVERIFY(grid && grid->GetPlayView());
+        QCOMPARE(grid->GetPlayView()->getGeometryPos(0, line), 0);
+        QVERIFY(near(word(line, 0), 250) && near(word(line, 1), 500) && near(word(line, 2), 750) && near(word(line, 3), 500));
+
+        QCOMPARE(m.StartDrawGeometry(1, 0), 0);
+        const QPoint corners[4] = {{w / 10, h / 10}, {w / 2, h / 10}, {w / 2, 9 * h / 10}, {w / 10, 9 * h / 10}};
+        for (const QPoint& c : corners)
+            QTest::mouseClick(view, Qt::LeftButton, {}, c);
+        QCOMPARE(grid->GetPlayView()->getGeometryPos(1, area), 0);
+        QVERIFY(near(word(area, 0), 100) && near(word(area, 1), 100) && near(word(area, 2), 500) && near(word(area, 5), 900));
+        QCOMPARE(m.StopDrawGeometry(), 0);
+        // Not drawing any more: a click changes nothing.
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(w - 5, h - 5));
+        unsigned char again[32];
+        QCOMPARE(grid->GetPlayView()->getGeometryPos(1, again), 0);
+        QCOMPARE(QByteArray(reinterpret_cast<char*>(again), 32), QByteArray(reinterpret_cast<char*>(area), 32));
+
+        // Motion: the whole picture, or the cells dragged over.
+        QCOMPARE(m.StartDrawGeometry(2, 1), 0);
+        QCOMPARE(m.GetDrawnGeometry(2, cells), 0);
+        QCOMPARE(int(std::count(cells, cells + 1024, 1)), 1024);
+        QCOMPARE(m.StartDrawGeometry(2, 0), 0);
+        QCOMPARE(grid->GetPlayView()->getGeometryPos(2, cells), -1); // nothing marked yet
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(w / 64, h / 2 + 2));
+        // A drag with the button held (sent as the window system sends it).
+        QMouseEvent drag(QEvent::MouseMove, QPointF(w / 64 + w / 32, h / 2 + 2), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &drag);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(w / 64 + w / 32, h / 2 + 2));
+        QCOMPARE(grid->GetPlayView()->getGeometryPos(2, cells), 0);
+        QCOMPARE(int(std::count(cells, cells + 1024, 1)), 2);
+        QCOMPARE(int(cells[16 * 32 + 0]), 1);
+        QCOMPARE(int(cells[16 * 32 + 1]), 1);
+
+        // Without a player in the selected window nothing is drawn.
+        m.CloseWindow(0, true);
+        QCOMPARE(m.StartDrawGeometry(0, 0), -1);
+    }
+
+    // The device's smart search takes the drawn area's four corners and the motion cells: a
+    // person crossing the picture from left to right is found in the part of the span where it
+    // is inside them.
+    void smartSearchReadsTheBlocks_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<int>("from"); // seconds into the span the hits cover, roughly
+        QTest::addColumn<int>("to");
+        auto words = [](std::initializer_list<int> v) {
+            QByteArray b;
+            for (int x : v)
+                for (int i = 0; i < 4; ++i)
+                    b.append(char(quint32(x) >> (8 * i)));
+            return b;
+        };
+        QTest::newRow("area of four corners, left half") << 3 << words({0, 0, 500, 0, 500, 1000, 0, 1000}) << 0 << 50;
+        QTest::newRow("area of four corners, a slanted strip") << 3 << words({600, 0, 800, 0, 900, 1000, 700, 1000}) << 65 << 85;
+        QByteArray right(1024, 0);
+        for (int c = 16; c < 32; ++c)
+            right[16 * 32 + c] = 1;
+        QTest::newRow("motion cells, right half of the middle row") << 1 << right << 50 << 100;
+        QTest::newRow("rectangle, as before") << 3 << words({250, 400, 750, 600}) << 25 << 75;
+    }
+    void smartSearchReadsTheBlocks()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, block);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        KEL_CGI cgi = nullptr;
+        const QByteArray url = QStringLiteral("http://admin:%1@127.0.0.1:%2/").arg(QString::fromLatin1(CamPassword)).arg(m_cam.httpPort).toUtf8();
+        QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+        KelCGISmartSearchRequest request;
+        request.type = type;
+        const QDate day = QDateTime::fromSecsSinceEpoch(m_day).date();
+        const int32_t start[7] = {day.year(), day.month(), day.day(), 0, 11, 59, 0};
+        const int32_t end[7] = {day.year(), day.month(), day.day(), 0, 12, 5, 0};
+        std::copy(start, start + 7, request.start);
+        std::copy(end, end + 7, request.end);
+        request.area = reinterpret_cast<const unsigned char*>(block.constData());
+        request.areaSize = block.size();
+        std::vector<unsigned char> marks(86400);
+        const int rc = KelCGIConfigSmartSearch(cgi, 0, &request, marks.data());
+        KelCGIConfigDelete(cgi);
+        QCOMPARE(rc, 0);
+        int first = -1, last = -1;
+        for (int s = 0; s < 86400; ++s)
+            if (marks[size_t(s)]) {
+                if (first < 0)
+                    first = s;
+                last = s;
+            }
+        QVERIFY(first >= 0);
+        first -= 12 * 3600;
+        last -= 12 * 3600;
+        QVERIFY2(qAbs(first - from) <= 3 && qAbs(last + 1 - to) <= 3, qPrintable(QStringLiteral("%1 .. %2").arg(first).arg(last)));
     }
 
     // Four windows of four recorded channels, synchronised at 10:00:00, at 1x and 8x and paused,

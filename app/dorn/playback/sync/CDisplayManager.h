@@ -161,8 +161,11 @@ public:
     CKelTime* GetClipStart();
     CKelTime* GetClipEnd();
     int GetSelectedWindowFlag() const;
+    // Drawing on the selected window's picture: kind 0 line, 1 area, 2 motion cells (whole 1:
+    // every cell); the block layouts are INFRA::GridView's.
     int StartDrawGeometry(int kind, int whole);
     int StopDrawGeometry();
+    // out: a block of INFRA::GridView::GeometrySize(kind) bytes.
     int GetDrawnGeometry(int kind, void* out);
     void SetSmartSearchMode(bool) {}
     void CheckFileEnd(int window, int position);

@@ -360,8 +360,7 @@ int CDisplayManager::StartDrawGeometry(int kind, int whole)
     INFRA::VideoGrid* cell = m_panel->GetIndexGrid(m_panel->GetCurrentGrid(), false);
     if (!cell || !cell->GetPlayView())
         return -1;
-    cell->GetPlayView()->startDrawGeometry(kind, whole != 0);
-    return 0;
+    return cell->GetPlayView()->startDrawGeometry(kind, whole);
 }
 
 int CDisplayManager::StopDrawGeometry()
@@ -381,7 +380,7 @@ int CDisplayManager::GetDrawnGeometry(int kind, void* out)
     INFRA::VideoGrid* cell = m_panel->GetIndexGrid(m_panel->GetCurrentGrid(), false);
     if (!cell || !cell->GetPlayView())
         return -1;
-    cell->GetPlayView()->getGeometryPos(kind, static_cast<QVector<QPoint>*>(out));
+    cell->GetPlayView()->getGeometryPos(kind, out);
     return 0;
 }
 
