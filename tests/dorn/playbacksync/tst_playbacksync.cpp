@@ -371,6 +371,47 @@ private slots:
         QCOMPARE(r.m->GetWindowData(1), first);
     }
 
+    // The record searches of the windows move with an exchange, and a window's searched day
+    // bounds the start of its first file; without a search manager both are left alone.
+    void searchManagerLink()
+    {
+        struct Link : PlaybackSearchLink
+        {
+            QList<QPair<int, int>> exchanges;
+            CKelTime day;
+            void ExchangeWindows(int a, int b) override { exchanges << qMakePair(a, b); }
+            bool GetWindowDate(int window, CKelTime* out) override
+            {
+                if (window != 1)
+                    return false;
+                *out = day;
+                return true;
+            }
+        } link;
+        link.day = At(9, 30);
+        Rig r = MakeRig();
+        CKelFileDescList list(*m_files[0]);
+        r.m->ClampFirstFileStart(&list, 1);
+        QCOMPARE(list.GetHead()->GetTimeS(), At(9));
+        r.m->ExchangeWindows(0, 1);
+
+        r.m->SetSearchManager(&link);
+        r.m->ClampFirstFileStart(&list, 0); // no search for window 0
+        QCOMPARE(list.GetHead()->GetTimeS(), At(9));
+        r.m->ClampFirstFileStart(&list, 1);
+        QCOMPARE(list.GetHead()->GetTimeS(), At(9, 30));
+        // A first file without a start takes the day as well; one after it keeps its own.
+        list.GetHead()->SetTimeS(CKelTime());
+        r.m->ClampFirstFileStart(&list, 1);
+        QCOMPARE(list.GetHead()->GetTimeS(), At(9, 30));
+        list.GetHead()->SetTimeS(At(9, 45));
+        r.m->ClampFirstFileStart(&list, 1);
+        QCOMPARE(list.GetHead()->GetTimeS(), At(9, 45));
+        r.m->ExchangeWindows(2, 3);
+        QCOMPARE(link.exchanges, (QList<QPair<int, int>>{qMakePair(3, 2)}));
+        r.m->SetSearchManager(nullptr);
+    }
+
     void findFileAtBothEnds_data()
     {
         QTest::addColumn<int>("direction");
