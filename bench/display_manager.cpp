@@ -7,6 +7,7 @@
 //              1x (40 ms at 25 fps);
 //   shown      pictures the engine presented to the windows against the recorded frames due
 //              (frame rate x speed x seconds x windows); goal >= 95 % on 8 cores;
+//   speed      recorded seconds the slowest window advanced per second (the speed reached);
 //   stall      the longest lateness of a 1 ms UI-thread timer (the 100 ms samples themselves not
 //              counted); goal <= 16 ms.
 // Usage: bench_display_manager [-s SECONDS]   (seconds per speed, 20 by default)
@@ -117,6 +118,8 @@ qint64 Presented(VideoPanelPlayback& panel)
 struct Figures
 {
     double spreadMs = -1, shownRatio = 0, stallMs = 0;
+    // Recorded seconds the slowest window advanced per second (the speed reached).
+    double rate = 0;
     int samples = 0, missed = 0;
 };
 
@@ -158,16 +161,26 @@ Figures Run(const QList<std::shared_ptr<CKelFileDescList>>& files, bool sync, in
     const qint64 presentedFrom = Presented(panel);
     QElapsedTimer clock;
     clock.start();
-    qint64 worst = 0;
+    qint64 worst = 0, firstMin = -1, lastMin = -1;
+    QElapsedTimer firstAt;
+    qint64 lastAtNs = 0;
     QTimer sampler;
     sampler.setInterval(100);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         const QVector<qint64> s = Shown(panel);
         ++f.samples;
-        if (s.isEmpty())
+        if (s.isEmpty()) {
             ++f.missed;
-        else
+        } else {
             worst = std::max(worst, Spread(s));
+            const qint64 low = *std::min_element(s.begin(), s.end());
+            if (firstMin < 0) {
+                firstMin = low;
+                firstAt.start();
+            }
+            lastMin = low;
+            lastAtNs = firstAt.nsecsElapsed();
+        }
         stall.Skip();
     });
     sampler.start();
@@ -178,6 +191,7 @@ Figures Run(const QList<std::shared_ptr<CKelFileDescList>>& files, bool sync, in
     f.shownRatio = due > 0 ? 100.0 * double(Presented(panel) - presentedFrom) / due : 0;
     f.spreadMs = double(worst);
     f.stallMs = stall.WorstMs();
+    f.rate = lastAtNs > 0 ? double(lastMin - firstMin) / (lastAtNs / 1e6) : 0;
     for (int i = 0; i < Windows; ++i)
         m.CloseWindow(i, true);
     return f;
@@ -240,11 +254,11 @@ int main(int argc, char** argv)
         Spin(500);
         const double period = 1000.0 / Fps;
         std::printf("%dx in step: spread %.0f ms = %.2f frame periods (goal <= 1 at 1x), %.2f x the %.0f ms of 16 windows without sync; "
-                    "shown %.1f %% of the frames due (goal >= 95 %%); longest UI stall %.1f ms (goal <= 16); %d of %d samples unread\n",
+                    "shown %.1f %% of the frames due (goal >= 95 %%); speed reached %.2fx; longest UI stall %.1f ms (goal <= 16); %d of %d samples unread\n",
                     1 << level, step.spreadMs, step.spreadMs / period, alone.spreadMs > 0 ? step.spreadMs / alone.spreadMs : 0.0,
-                    alone.spreadMs, step.shownRatio, step.stallMs, step.missed, step.samples);
-        std::printf("%dx without sync: spread %.0f ms, shown %.1f %%, longest UI stall %.1f ms\n", 1 << level, alone.spreadMs,
-                    alone.shownRatio, alone.stallMs);
+                    alone.spreadMs, step.shownRatio, step.rate, step.stallMs, step.missed, step.samples);
+        std::printf("%dx without sync: spread %.0f ms, shown %.1f %%, speed reached by the slowest %.2fx, longest UI stall %.1f ms\n",
+                    1 << level, alone.spreadMs, alone.shownRatio, alone.rate, alone.stallMs);
         std::fflush(stdout);
     }
     DeviceWorldTest::Clear();
