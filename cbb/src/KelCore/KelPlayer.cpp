@@ -282,6 +282,16 @@ int PlayerImpl::OpenList(const CKelFileDescList* list)
     return rc;
 }
 
+int64_t PlayerImpl::RateRequestAt()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (m_seekPending)
+        return INT64_MIN;
+    if (m_hadFrame)
+        return m_lastMs;
+    return m_fileBaseMs != 0 ? m_fileBaseMs : INT64_MIN;
+}
+
 bool PlayerImpl::DescAt(int index, CKelFileDesc* out)
 {
     // The list may change from other threads (add and delete files): copies only.
@@ -1558,13 +1568,11 @@ int KelPlayerSetSpeed(KEL_PLAYER player, int speed)
     const bool faster = speed != p->m_speed.load() && (speed > 1 || p->m_speed.load() > 1);
     p->m_speed = speed;
     p->SetRate(SpeedRate(speed));
-    // A device serves its file at the rate asked for when it was opened: ask again from here.
+    // A device serves its file at the rate asked for when it was opened: ask again from here, or,
+    // before the first picture, from where it was asked last. A seek still to come asks at the
+    // new rate itself.
     if (faster && p->m_remoteFile) {
-        int64_t at;
-        {
-            std::lock_guard<std::mutex> l(p->m_mutex);
-            at = p->m_hadFrame ? p->m_lastMs : INT64_MIN;
-        }
+        const int64_t at = p->RateRequestAt();
         if (at != INT64_MIN)
             p->SeekTime(at);
     }

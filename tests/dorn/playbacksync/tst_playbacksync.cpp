@@ -21,6 +21,7 @@
 #include <test/KelPlayerTest.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -577,6 +578,44 @@ private slots:
         r.m->Slower(0);
         QCOMPARE(r.m->GetSpeedLevel(0), -1);
         QCOMPARE(Named("SetSpeed").last(), QStringLiteral("SetSpeed -2"));
+    }
+
+    // A speed set right after the open, before the first picture, reaches the device's stream:
+    // the window plays faster than real time from the start.
+    void speedSetBeforeTheFirstPicture_data()
+    {
+        QTest::addColumn<bool>("sync");
+        QTest::newRow("one window") << false;
+        QTest::newRow("the task in step") << true;
+    }
+    void speedSetBeforeTheFirstPicture()
+    {
+        QFETCH(bool, sync);
+        Rig r = MakeRig();
+        // Opened where the list starts, without a seek: the device serves it at normal speed.
+        GiveFiles(*r.m, 0, 1);
+        CKelTime opened = At(9, 10);
+        QCOMPARE(r.m->OpenRecord(0, &opened, false, true, nullptr), 0);
+        r.m->SetSelectedWindow(0);
+        if (sync) {
+            CKelTime t = At(9, 10);
+            QCOMPARE(r.m->SetSync(&t, true), 0);
+            r.m->SetSpeed(-1, 3);
+        } else {
+            QCOMPARE(r.m->SetSpeed(0, 3), 0);
+        }
+        CKelTime t;
+        QTRY_VERIFY_WITH_TIMEOUT(r.m->GetPlaybackTime(0, &t) == 0 && !t.IsEmpty(), 20000);
+        QTest::qWait(500);
+        r.m->GetPlaybackTime(0, &t);
+        const qint64 from = t.GetTimeMS();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(2000);
+        r.m->GetPlaybackTime(0, &t);
+        const double rate = double(t.GetTimeMS() - from) / double(clock.elapsed());
+        // 8x asked; well past real time even on a loaded machine.
+        QVERIFY2(rate > 2.5 && rate < 9.0, qPrintable(QString::number(rate)));
     }
 
     void syncSpeedRules()
