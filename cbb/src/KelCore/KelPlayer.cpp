@@ -289,6 +289,10 @@ int64_t PlayerImpl::RateRequestAt()
         return INT64_MIN;
     if (m_hadFrame)
         return m_lastMs;
+    // The seek asked last may be under way (no longer pending, the file not yet asked again):
+    // its place, not the one the file was opened at.
+    if (m_seekTarget != 0 && m_seekTarget != INT64_MIN)
+        return m_seekTarget;
     return m_fileBaseMs != 0 ? m_fileBaseMs : INT64_MIN;
 }
 

@@ -81,8 +81,9 @@ public:
     bool OnOwnThread();
     bool DescAt(int index, CKelFileDesc* out);
     // Where a device's file is to be asked for again at a new rate: the picture shown last, or
-    // before the first picture the place it was asked from; INT64_MIN while a seek is still to
-    // come (it asks at the new rate itself) or nothing was opened.
+    // before the first picture the place of the seek asked last or else the place the file was
+    // asked from; INT64_MIN while a seek is still to come (it asks at the new rate itself) or
+    // nothing was opened.
     int64_t RateRequestAt();
     int SeekTime(int64_t ms);
     int SeekFile(const CKelFileDesc* desc);
