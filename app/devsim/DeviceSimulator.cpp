@@ -24,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QPolygonF>
 #include <QJsonDocument>
 #include <QNetworkDatagram>
 #include <QPointer>
@@ -1652,9 +1653,22 @@ QJsonObject DeviceSimulator::Core::SmartSearch(SimDevice* e, const QUrlQuery& q)
     const int type = int(number("type"));
     const qint64 from = number("start"), to = number("end");
     const QByteArray area = QByteArray::fromHex(q.queryItemValue(QLatin1String("area")).toLatin1());
+    auto word = [&area](int i) {
+        return int(uchar(area[4 * i]) | uchar(area[4 * i + 1]) << 8 | uchar(area[4 * i + 2]) << 16 | uchar(area[4 * i + 3]) << 24);
+    };
     int a[4] = {0, 0, 1000, 1000};
     for (int i = 0; i < 4 && 4 * i + 3 < area.size(); ++i)
-        a[i] = int(uchar(area[4 * i]) | uchar(area[4 * i + 1]) << 8 | uchar(area[4 * i + 2]) << 16 | uchar(area[4 * i + 3]) << 24);
+        a[i] = word(i);
+    // A drawn area of four corners (32 bytes) and motion cells (1024 bytes, 32 x 32).
+    QPolygonF corners;
+    if (area.size() == 32)
+        for (int i = 0; i < 4; ++i)
+            corners << QPointF(word(2 * i), word(2 * i + 1));
+    const bool cells = area.size() == 1024;
+    auto inCell = [&area](double x, double y) {
+        const int col = qBound(0, int(x * 32 / 1000), 31), row = qBound(0, int(y * 32 / 1000), 31);
+        return area[row * 32 + col] != 0;
+    };
     const int wanted = type == 10 ? 2 : type == 11 ? 4 : type == 12 ? 8 : 0;
     if (type != 1 && type != 2 && type != 3 && wanted == 0)
         return QJsonObject{{QStringLiteral("code"), -10}};
@@ -1683,7 +1697,12 @@ QJsonObject DeviceSimulator::Core::SmartSearch(SimDevice* e, const QUrlQuery& q)
                 }
             } else if (type == 3) {
                 const double mid = (x0 + x1) / 2;
-                hit = mid >= qMin(a[0], a[2]) && mid <= qMax(a[0], a[2]) && 500 >= qMin(a[1], a[3]) && 500 <= qMax(a[1], a[3]);
+                if (!corners.isEmpty())
+                    hit = corners.containsPoint(QPointF(mid, 500), Qt::OddEvenFill);
+                else
+                    hit = mid >= qMin(a[0], a[2]) && mid <= qMax(a[0], a[2]) && 500 >= qMin(a[1], a[3]) && 500 <= qMax(a[1], a[3]);
+            } else if (type == 1 && cells) {
+                hit = inCell((x0 + x1) / 2, 500);
             }
             if (hit && runStart < 0)
                 runStart = s;

@@ -940,4 +940,6 @@ static const char* const kIndirectKeys[] = {
     QT_TRANSLATE_NOOP("CloudDevListDlg", "K6274_IPAddress"),
     QT_TRANSLATE_NOOP("CloudDevListDlg", "K6868_IPExist"),
     QT_TRANSLATE_NOOP("CloudDevListDlg", "K8714_DeviceExistWaitSync"),
+    // Event playback options: the text of a value the lists do not name, shown as it is.
+    QT_TRANSLATE_NOOP("EventOption", "K4747_Unknown"),
 };

@@ -12081,4 +12081,168 @@
         <translation>Sub Stream</translation>
     </message>
 </context>
+<context>
+    <name>EventOption</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>K4741_CMotionDetectConfig</source>
+        <translation>Motion Detection</translation>
+    </message>
+    <message>
+        <source>K4743_VideoShelterAlarm</source>
+        <translation>Video Tampering</translation>
+    </message>
+    <message>
+        <source>K4744_SHIPINGDIUSHI</source>
+        <translation>Video Loss</translation>
+    </message>
+    <message>
+        <source>K4745_DWSJ</source>
+        <translation>Disk Event</translation>
+    </message>
+    <message>
+        <source>K4746_IA</source>
+        <translation>Intelligent Analysis</translation>
+    </message>
+    <message>
+        <source>K4742_BAOJINGSHURU</source>
+        <translation>Alarm Input</translation>
+    </message>
+    <message>
+        <source>K4748_CrossLine</source>
+        <translation>Line Crossing</translation>
+    </message>
+    <message>
+        <source>K4749_AreaSmartEvent</source>
+        <translation>Area Intrusion</translation>
+    </message>
+    <message>
+        <source>K4747_Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackResultModel</name>
+    <message>
+        <source>K2210_HvNo</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K4762_Lock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3701_FileSize</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>K4763_CUID</source>
+        <translation>CUID</translation>
+    </message>
+    <message>
+        <source>K3702_Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>K3527_EncodeingFormat</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>K3705_RecordType</source>
+        <translation>Record Type</translation>
+    </message>
+    <message>
+        <source>K3706_FileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>K3732_ScheduleRecord</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>K3733_EventRecord</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>K3731_ManualRecord</source>
+        <translation>Manual</translation>
+    </message>
+</context>
+<context>
+    <name>RecordSearchResult</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K6875_TimeBefore</source>
+        <translation>Before (s)</translation>
+    </message>
+    <message>
+        <source>K6876_TimeDelay</source>
+        <translation>After (s)</translation>
+    </message>
+    <message>
+        <source>strBofang</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K3525_Return</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>smartplaybacksetting</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>CheckBox</source>
+        <translation>CheckBox</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>K3366_SkipNonFocusVideo</source>
+        <translation>Skip Non-focus Video</translation>
+    </message>
+    <message>
+        <source>K3367_NonConcernedVideoSpeed</source>
+        <translation>Non-focus Video Speed</translation>
+    </message>
+    <message>
+        <source>K3368_ConcernedVideoSpeed</source>
+        <translation>Focus Video Speed</translation>
+    </message>
+    <message>
+        <source>K3369_PrePlayInAdvance</source>
+        <translation>Pre-play in Advance (s)</translation>
+    </message>
+    <message>
+        <source>K3370_PrePlayDelay</source>
+        <translation>Pre-play Delay (s)</translation>
+    </message>
+</context>
 </TS>

@@ -1,6 +1,6 @@
 #include <KelBase/CKelTimeout.h>
 
-#include <chrono>
+#include "KelClock.h"
 
 CKelTimeout::CKelTimeout(uint32_t ms) : m_start(nowNs()), m_timeout(ms) {}
 
@@ -8,8 +8,7 @@ CKelTimeout::CKelTimeout(uint32_t ms) : m_start(nowNs()), m_timeout(ms) {}
 // as passed up to a millisecond early.
 int64_t CKelTimeout::nowNs()
 {
-    using namespace std::chrono;
-    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+    return KelClockNowNs();
 }
 
 void CKelTimeout::Setup(uint32_t ms)

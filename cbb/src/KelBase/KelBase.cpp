@@ -2,6 +2,8 @@
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelTime.h>
 
+#include "KelClock.h"
+
 #include <QDebug>
 #include <QLoggingCategory>
 
@@ -16,7 +18,7 @@ Q_LOGGING_CATEGORY(lcKelPrint, "kel.print")
 
 void KelSleepMS(unsigned ms)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    KelClockSleepMs(ms);
 }
 
 void KelPrintf(const char* fmt, ...)

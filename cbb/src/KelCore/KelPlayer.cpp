@@ -32,8 +32,30 @@ extern "C" {
 #include <cstring>
 #include <set>
 #include <thread>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <test/KelPlayerTest.h>
 
 using namespace kelmedia;
+
+
+// Test-only log, failures and holds of the player calls (test/KelPlayerTest.h).
+namespace kelplayertest {
+std::atomic<bool> g_active{false};
+bool Enter(const char* name, const std::string& arg, int* code);
+std::string UrisOf(const CKelFileDescList* list);
+} // namespace kelplayertest
+#define KEL_PLAYER_TEST_CALL(name, arg)                                                            \
+    do {                                                                                           \
+        if (kelplayertest::g_active.load(std::memory_order_relaxed))                               \
+            if (int injected_ = 0; kelplayertest::Enter(name, arg, &injected_))                    \
+                return injected_;                                                                  \
+    } while (0)
 
 namespace {
 
@@ -146,7 +168,7 @@ PlayClock& PlayerImpl::Clock()
     return m_clock;
 }
 
-void PlayerImpl::Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc)
+void PlayerImpl::Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc, const CKelUrl* url)
 {
     std::lock_guard<std::recursive_mutex> l(m_cbMutex);
     if (m_callbacks.empty()) {
@@ -160,7 +182,7 @@ void PlayerImpl::Notify(unsigned code, int status, CPacket* packet, const CKelFi
         m_noticeUrlText = m_currentUrl;
         m_noticeUrl = CKelUrl(m_currentUrl.c_str());
     }
-    msg.SetUrl(m_noticeUrl);
+    msg.SetUrl(url ? *url : m_noticeUrl);
     for (size_t i = 0; i < m_callbacks.size(); ++i) {
         // Every receiver gets its own reference.
         if (packet && i + 1 < m_callbacks.size())
@@ -209,7 +231,10 @@ void PlayerImpl::NotifyFile(int index)
     auto* p = new CPacket;
     p->SetStatus(1);
     p->SetURL(desc.GetUri());
-    Notify(KelNotice::FileChanged, 1, p, &desc);
+    // The message's URL is the file's own address (a device file's ends in "&filename=<name>"),
+    // so that a receiver can tell the file by its name as well as by the descriptor.
+    const CKelUrl fileUrl(desc.GetUri());
+    Notify(KelNotice::FileChanged, 1, p, &desc, &fileUrl);
 }
 
 int PlayerImpl::OpenUrl(const std::string& url, int flags)
@@ -255,6 +280,20 @@ int PlayerImpl::OpenList(const CKelFileDescList* list)
     std::lock_guard<std::mutex> l(m_mutex);
     m_state = rc == 0 ? 0x01 : (0x01 | 0x80);
     return rc;
+}
+
+int64_t PlayerImpl::RateRequestAt()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (m_seekPending)
+        return INT64_MIN;
+    if (m_hadFrame)
+        return m_lastMs;
+    // The seek asked last may be under way (no longer pending, the file not yet asked again):
+    // its place, not the one the file was opened at.
+    if (m_seekTarget != 0 && m_seekTarget != INT64_MIN)
+        return m_seekTarget;
+    return m_fileBaseMs != 0 ? m_fileBaseMs : INT64_MIN;
 }
 
 bool PlayerImpl::DescAt(int index, CKelFileDesc* out)
@@ -753,6 +792,10 @@ void PlayerImpl::Present(const AVFrame* frame, int64_t t)
         dw->ProcessFrame(Convert(frame, QSize(), &m_sws, nullptr));
     else
         ShowFrame(frame);
+    // One draw notice per picture presented: a receiver draws its geometry over it.
+    std::lock_guard<std::recursive_mutex> l(m_cbMutex);
+    if (m_draw.second)
+        m_draw.second(m_draw.first, KelNotice::Draw, this, nullptr, nullptr);
 }
 
 void PlayerImpl::ShowFrame(const AVFrame* frame)
@@ -1242,6 +1285,7 @@ void* KelPlayerWindowFromNative(unsigned long long nativeId)
 
 int KelPlayerCreate(KEL_PLAYER* player, void* window, KEL_TASK task)
 {
+    KEL_PLAYER_TEST_CALL("Create", std::string());
     if (!player)
         return KelMediaError::BadHandle;
     *player = nullptr;
@@ -1270,6 +1314,7 @@ int KelPlayerOpen(KEL_PLAYER player, const char* url, int flags)
 
 int KelPlayerOpenFile(KEL_PLAYER player, const CKelFileDescList* list)
 {
+    KEL_PLAYER_TEST_CALL("OpenFile", kelplayertest::UrisOf(list));
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1320,6 +1365,7 @@ int KelPlayerDeleteFile(KEL_PLAYER player, const CKelFileDescList* list)
 
 int KelPlayerSetKey(KEL_PLAYER player, const char* k1, const char* k2, const char* k3)
 {
+    KEL_PLAYER_TEST_CALL("SetKey", std::string());
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1340,6 +1386,7 @@ int KelPlayerEnableHWDecoder(KEL_PLAYER player, bool enable)
 
 int KelPlayerAttachStream(KEL_PLAYER player, void* context, KelCallbackFn fn)
 {
+    KEL_PLAYER_TEST_CALL("AttachStream", std::string());
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1352,6 +1399,7 @@ int KelPlayerAttachStream(KEL_PLAYER player, void* context, KelCallbackFn fn)
 
 int KelPlayerDetachStream(KEL_PLAYER player, void* context, KelCallbackFn fn)
 {
+    KEL_PLAYER_TEST_CALL("DetachStream", std::string());
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1367,6 +1415,7 @@ int KelPlayerDetachStream(KEL_PLAYER player, void* context, KelCallbackFn fn)
 
 int KelPlayerAttachDraw(KEL_PLAYER player, void* context, KelCallbackFn fn)
 {
+    KEL_PLAYER_TEST_CALL("AttachDraw", std::string());
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1377,6 +1426,7 @@ int KelPlayerAttachDraw(KEL_PLAYER player, void* context, KelCallbackFn fn)
 
 int KelPlayerDetachDraw(KEL_PLAYER player, void*, KelCallbackFn)
 {
+    KEL_PLAYER_TEST_CALL("DetachDraw", std::string());
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1387,24 +1437,28 @@ int KelPlayerDetachDraw(KEL_PLAYER player, void*, KelCallbackFn)
 
 int KelPlayerStart(KEL_PLAYER player)
 {
+    KEL_PLAYER_TEST_CALL("Start", std::string());
     PlayerImpl* p = P(player);
     return p ? p->Start() : KelMediaError::BadHandle;
 }
 
 int KelPlayerStop(KEL_PLAYER player)
 {
+    KEL_PLAYER_TEST_CALL("Stop", std::string());
     PlayerImpl* p = P(player);
     return p ? p->Stop() : KelMediaError::BadHandle;
 }
 
 int KelPlayerClose(KEL_PLAYER player)
 {
+    KEL_PLAYER_TEST_CALL("Close", std::string());
     PlayerImpl* p = P(player);
     return p ? p->Close() : KelMediaError::BadHandle;
 }
 
 int KelPlayerDelete(KEL_PLAYER player)
 {
+    KEL_PLAYER_TEST_CALL("Delete", std::string());
     {
         std::lock_guard<std::mutex> l(g_registryMutex);
         if (!player || !g_players.count(player))
@@ -1419,6 +1473,7 @@ int KelPlayerDelete(KEL_PLAYER player)
 
 int KelPlayerSeekTime(KEL_PLAYER player, const CKelTime* time)
 {
+    KEL_PLAYER_TEST_CALL("SeekTime", std::to_string(time ? time->GetTimeMS() : 0));
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1443,6 +1498,7 @@ int KelPlayerSeekTime(KEL_PLAYER player, const CKelTime& time)
 
 int KelPlayerSeekFile(KEL_PLAYER player, const CKelFileDesc* desc)
 {
+    KEL_PLAYER_TEST_CALL("SeekFile", std::string());
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1453,12 +1509,14 @@ int KelPlayerSeekFile(KEL_PLAYER player, const CKelFileDesc* desc)
 
 int KelPlayerSetPlayBackMode(KEL_PLAYER player, int mode)
 {
+    KEL_PLAYER_TEST_CALL("SetPlayBackMode", std::to_string(mode));
     PlayerImpl* p = P(player);
     return p ? p->SetMode(mode) : KelMediaError::BadHandle;
 }
 
 int KelPlayerPause(KEL_PLAYER player)
 {
+    KEL_PLAYER_TEST_CALL("Pause", std::string());
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1468,6 +1526,7 @@ int KelPlayerPause(KEL_PLAYER player)
 
 int KelPlayerResume(KEL_PLAYER player)
 {
+    KEL_PLAYER_TEST_CALL("Resume", std::string());
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1477,6 +1536,7 @@ int KelPlayerResume(KEL_PLAYER player)
 
 int KelPlayerStep(KEL_PLAYER player)
 {
+    KEL_PLAYER_TEST_CALL("Step", std::string());
     PlayerImpl* p = P(player);
     return p ? p->Step(2) : KelMediaError::BadHandle;
 }
@@ -1503,6 +1563,7 @@ int KelPlayerStepBackI(KEL_PLAYER player)
 
 int KelPlayerSetSpeed(KEL_PLAYER player, int speed)
 {
+    KEL_PLAYER_TEST_CALL("SetSpeed", std::to_string(speed));
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1511,13 +1572,11 @@ int KelPlayerSetSpeed(KEL_PLAYER player, int speed)
     const bool faster = speed != p->m_speed.load() && (speed > 1 || p->m_speed.load() > 1);
     p->m_speed = speed;
     p->SetRate(SpeedRate(speed));
-    // A device serves its file at the rate asked for when it was opened: ask again from here.
+    // A device serves its file at the rate asked for when it was opened: ask again from here, or,
+    // before the first picture, from where it was asked last. A seek still to come asks at the
+    // new rate itself.
     if (faster && p->m_remoteFile) {
-        int64_t at;
-        {
-            std::lock_guard<std::mutex> l(p->m_mutex);
-            at = p->m_hadFrame ? p->m_lastMs : INT64_MIN;
-        }
+        const int64_t at = p->RateRequestAt();
         if (at != INT64_MIN)
             p->SeekTime(at);
     }
@@ -1538,6 +1597,7 @@ int KelPlayerSetFilePlayMode(KEL_PLAYER player, int mode)
 
 int KelPlayerListen(KEL_PLAYER player, int on)
 {
+    KEL_PLAYER_TEST_CALL("Listen", std::to_string(on));
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
@@ -1828,16 +1888,19 @@ int SetTaskPaused(KEL_TASK task, bool paused)
 
 int KelPlayerTaskPause(KEL_TASK task)
 {
+    KEL_PLAYER_TEST_CALL("TaskPause", std::string());
     return SetTaskPaused(task, true);
 }
 
 int KelPlayerTaskResume(KEL_TASK task)
 {
+    KEL_PLAYER_TEST_CALL("TaskResume", std::string());
     return SetTaskPaused(task, false);
 }
 
 int KelPlayerTaskSync(KEL_TASK task, const CKelTime* time, bool on)
 {
+    KEL_PLAYER_TEST_CALL("TaskSync", std::to_string(int(on)));
     const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
@@ -1872,6 +1935,7 @@ int KelPlayerTaskSync(KEL_TASK task, const CKelTime& time, bool on)
 
 int KelPlayerTaskSeekTime(KEL_TASK task, const CKelTime& time)
 {
+    KEL_PLAYER_TEST_CALL("TaskSeekTime", std::to_string(time.GetTimeMS()));
     const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
@@ -1893,11 +1957,22 @@ int KelPlayerTaskSeekTime(KEL_TASK task, const CKelTime& time)
 
 int KelPlayerTaskSetSpeed(KEL_TASK task, int speed)
 {
+    KEL_PLAYER_TEST_CALL("TaskSetSpeed", std::to_string(speed));
     const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
     if (speed > 16 || speed < -16)
         return KelMediaError::BadParameter;
+    // 0 for a task: a player of it closes; the others keep their speed, and the shared clock
+    // goes on from the picture the players show, so that the one leaving holds nobody back.
+    if (speed == 0) {
+        const std::vector<PlayerImpl*> players = t->Players();
+        if (t->Synced() && !players.empty()) {
+            std::lock_guard<std::mutex> l(players.front()->m_mutex);
+            t->SharedClock().Anchor(players.front()->m_lastMs);
+        }
+        return 0;
+    }
     t->m_speed = speed;
     t->SharedClock().SetRate(SpeedRate(speed));
     // Each player as by its own speed call: a device's file is asked for again at the new rate.
@@ -1923,6 +1998,7 @@ int KelPlayerTaskGetSpeed(KEL_TASK task, int* speed)
 
 int KelPlayerTaskSetPlayBackMode(KEL_TASK task, int mode)
 {
+    KEL_PLAYER_TEST_CALL("TaskSetPlayBackMode", std::to_string(mode));
     const std::shared_ptr<PlayTaskImpl> t = LookupTask(task);
     if (!t)
         return KelMediaError::BadHandle;
@@ -1937,3 +2013,155 @@ int KelPlayerTaskSetPlayBackMode(KEL_TASK task, int mode)
     }
     return rc;
 }
+
+namespace kelplayertest {
+namespace {
+struct State
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool logging = false;
+    QStringList calls;
+    std::map<std::string, std::deque<int>> fail;
+    std::set<std::string> hold;
+    int held = 0;
+};
+State& S()
+{
+    static State s;
+    return s;
+}
+void UpdateActive(State& s)
+{
+    g_active = s.logging || !s.fail.empty() || !s.hold.empty();
+}
+} // namespace
+
+std::string UrisOf(const CKelFileDescList* list)
+{
+    std::string out;
+    for (int i = 0; list && i < list->GetCount(); ++i)
+        out += (i ? " " : "") + list->GetAt(i)->GetUri().ToByteArray().toStdString();
+    return out;
+}
+
+bool Enter(const char* name, const std::string& arg, int* code)
+{
+    State& s = S();
+    std::unique_lock<std::mutex> l(s.mutex);
+    if (s.logging)
+        s.calls << (arg.empty() ? QString::fromLatin1(name) : QStringLiteral("%1 %2").arg(QLatin1String(name), QString::fromStdString(arg)));
+    if (s.hold.count(name)) {
+        ++s.held;
+        s.cv.notify_all();
+        s.cv.wait(l, [&] { return !s.hold.count(name); });
+        --s.held;
+    }
+    const auto it = s.fail.find(name);
+    if (it == s.fail.end())
+        return false;
+    *code = it->second.front();
+    it->second.pop_front();
+    if (it->second.empty())
+        s.fail.erase(it);
+    UpdateActive(s);
+    return true;
+}
+} // namespace kelplayertest
+
+namespace KelPlayerTest {
+
+void StartLog()
+{
+    auto& s = kelplayertest::S();
+    std::lock_guard<std::mutex> l(s.mutex);
+    s.calls.clear();
+    s.logging = true;
+    kelplayertest::UpdateActive(s);
+}
+
+void StopLog()
+{
+    auto& s = kelplayertest::S();
+    std::lock_guard<std::mutex> l(s.mutex);
+    s.logging = false;
+    kelplayertest::UpdateActive(s);
+}
+
+QStringList Calls()
+{
+    auto& s = kelplayertest::S();
+    std::lock_guard<std::mutex> l(s.mutex);
+    return s.calls;
+}
+
+void FailNext(const char* call, int code)
+{
+    auto& s = kelplayertest::S();
+    std::lock_guard<std::mutex> l(s.mutex);
+    s.fail[call].push_back(code);
+    kelplayertest::UpdateActive(s);
+}
+
+void Hold(const char* call, bool hold)
+{
+    auto& s = kelplayertest::S();
+    std::lock_guard<std::mutex> l(s.mutex);
+    if (hold)
+        s.hold.insert(call);
+    else
+        s.hold.erase(call);
+    kelplayertest::UpdateActive(s);
+    s.cv.notify_all();
+}
+
+int Held()
+{
+    auto& s = kelplayertest::S();
+    std::lock_guard<std::mutex> l(s.mutex);
+    return s.held;
+}
+
+void Reset()
+{
+    auto& s = kelplayertest::S();
+    std::lock_guard<std::mutex> l(s.mutex);
+    s.logging = false;
+    s.calls.clear();
+    s.fail.clear();
+    s.hold.clear();
+    kelplayertest::UpdateActive(s);
+    s.cv.notify_all();
+}
+
+int Notify(KEL_PLAYER player, unsigned code, const char* url, const CKelFileDesc* desc)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    std::thread t([&] {
+        std::lock_guard<std::recursive_mutex> l(p->m_cbMutex);
+        CKelMsg msg(0, const_cast<CKelFileDesc*>(desc));
+        msg.SetUrl(CKelUrl(url ? url : ""));
+        for (const auto& cb : p->m_callbacks)
+            cb.second(cb.first, code, p, nullptr, &msg);
+    });
+    t.join();
+    return 0;
+}
+
+int NotifyDraw(KEL_PLAYER player, unsigned code)
+{
+    PlayerImpl* p = P(player);
+    if (!p)
+        return KelMediaError::BadHandle;
+    std::thread t([&] {
+        std::lock_guard<std::recursive_mutex> l(p->m_cbMutex);
+        if (p->m_draw.second)
+            p->m_draw.second(p->m_draw.first, code, p, nullptr, nullptr);
+    });
+    t.join();
+    return 0;
+}
+
+} // namespace KelPlayerTest

@@ -80,6 +80,11 @@ public:
     int Close();
     bool OnOwnThread();
     bool DescAt(int index, CKelFileDesc* out);
+    // Where a device's file is to be asked for again at a new rate: the picture shown last, or
+    // before the first picture the place of the seek asked last or else the place the file was
+    // asked from; INT64_MIN while a seek is still to come (it asks at the new rate itself) or
+    // nothing was opened.
+    int64_t RateRequestAt();
     int SeekTime(int64_t ms);
     int SeekFile(const CKelFileDesc* desc);
     void SetPaused(bool paused);
@@ -173,7 +178,8 @@ private:
     bool NextFile();
     void EndOfData();
     void EmitFrame(const AVPacket* pkt);
-    void Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc);
+    // url: the message's URL in place of the source's (2116 names the file it moved to).
+    void Notify(unsigned code, int status, CPacket* packet, const CKelFileDesc* desc, const CKelUrl* url = nullptr);
     // The URL text notices carry, shared by them while the source stays.
     CKelString NoticeUrlText();
     void NotifyStatus(unsigned code, int status);

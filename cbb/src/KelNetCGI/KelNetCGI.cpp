@@ -659,7 +659,7 @@ int KelCGIConfigSmartSearch(KEL_CGI cgi, int channel, const KelCGISmartSearchReq
                       "&start=" + QByteArray::number(from.toSecsSinceEpoch()) +
                       "&end=" + QByteArray::number(to.toSecsSinceEpoch());
     if (request->area && request->areaSize > 0)
-        path += "&area=" + QByteArray(reinterpret_cast<const char*>(request->area), qMin(request->areaSize, 16)).toHex();
+        path += "&area=" + QByteArray(reinterpret_cast<const char*>(request->area), qMin(request->areaSize, 1024)).toHex();
     QJsonObject body;
     const int rc = Call(*Of(cgi), path, &body);
     if (rc != 0)

@@ -4,6 +4,19 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 
+namespace INFRA {
+
+TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+}
+
+} // namespace INFRA
+
 TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent)
 {
     m_header = new QCheckBox(horizontalHeader());

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QAudioRecorder>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QDesktopServices>
 #include <QFile>
@@ -154,6 +155,27 @@ void VMSUtility::setAppStyle(QWidget* widget)
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         widget->setStyleSheet(app->styleSheet());
     reLoadAppStyle(QString(), widget);
+}
+
+QIcon VMSUtility::getLockIcon(int state)
+{
+    const bool locked = state == 0;
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = locked ? QColor(208, 120, 32) : QColor(128, 128, 128);
+    // The shackle: closed into the body, or lifted and swung open.
+    p.setPen(QPen(colour, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(4.5, locked ? 1.5 : 0.0, 7, 8), 0, 180 * 16);
+    p.drawLine(QPointF(4.5, locked ? 5.5 : 4.0), QPointF(4.5, 7.5));
+    if (locked)
+        p.drawLine(QPointF(11.5, 5.5), QPointF(11.5, 7.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(2.5, 7.5, 11, 8), 1.5, 1.5);
+    return QIcon(pixmap);
 }
 
 QIcon VMSUtility::getUserIcon(int userType)

@@ -10,9 +10,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 #include <mutex>
 
@@ -261,31 +264,189 @@ void GridView::SetLostLogo(const QPixmap& logo)
     update();
 }
 
-void GridView::onDraw(void*, unsigned, void*, void*)
+int GridView::GeometrySize(int kind)
 {
+    return kind == GeometryLine ? 16 : kind == GeometryArea ? 32 : kind == GeometryMotion ? MotionCells * MotionCells : 0;
 }
 
-void GridView::startDrawGeometry(int kind, bool)
+int GridView::startDrawGeometry(int kind, int whole)
 {
+    if (GeometrySize(kind) == 0)
+        return -1;
     m_drawKind = kind;
+    m_pressed = false;
+    if (kind == GeometryLine)
+        m_line.clear();
+    else if (kind == GeometryArea)
+        m_area.clear();
+    else
+        m_cells = QByteArray(MotionCells * MotionCells, whole ? 1 : 0);
+    update();
+    return 0;
 }
 
 void GridView::stopDrawGeometry()
 {
     m_drawKind = -1;
+    m_pressed = false;
+    update();
 }
 
-bool GridView::getGeometryPos(int, QVector<QPoint>* out) const
+int GridView::getGeometryPos(int kind, void* out) const
 {
-    if (out)
-        out->clear();
-    return false;
+    const int size = GeometrySize(kind);
+    if (!size || !out)
+        return -1;
+    auto* bytes = static_cast<unsigned char*>(out);
+    std::memset(bytes, 0, size_t(size));
+    auto put = [bytes](int at, int value) {
+        const quint32 v = quint32(value);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = uchar(v >> (8 * i));
+    };
+    if (kind == GeometryLine) {
+        if (m_line.size() != 2)
+            return -1;
+        for (int i = 0; i < 2; ++i) {
+            put(8 * i, m_line[i].x());
+            put(8 * i + 4, m_line[i].y());
+        }
+        return 0;
+    }
+    if (kind == GeometryArea) {
+        if (m_area.size() != 4)
+            return -1;
+        for (int i = 0; i < 4; ++i) {
+            put(8 * i, m_area[i].x());
+            put(8 * i + 4, m_area[i].y());
+        }
+        return 0;
+    }
+    if (m_cells.size() != size || !m_cells.contains(char(1)))
+        return -1;
+    std::memcpy(bytes, m_cells.constData(), size_t(size));
+    return 0;
+}
+
+void GridView::onDraw(void*, unsigned code, void*, void*)
+{
+    if (code == 1101 && (!m_line.isEmpty() || !m_area.isEmpty() || m_cells.contains(char(1))))
+        update();
+}
+
+QPoint GridView::ToPicture(const QPoint& pos) const
+{
+    const int w = qMax(1, width()), h = qMax(1, height());
+    return QPoint(qBound(0, pos.x() * 1000 / w, 1000), qBound(0, pos.y() * 1000 / h, 1000));
+}
+
+QPoint GridView::FromPicture(const QPoint& p) const
+{
+    return QPoint(p.x() * width() / 1000, p.y() * height() / 1000);
+}
+
+void GridView::MarkCell(const QPoint& pos)
+{
+    if (m_cells.size() != MotionCells * MotionCells || !rect().contains(pos))
+        return;
+    const int col = qBound(0, pos.x() * MotionCells / qMax(1, width()), MotionCells - 1);
+    const int row = qBound(0, pos.y() * MotionCells / qMax(1, height()), MotionCells - 1);
+    m_cells[row * MotionCells + col] = 1;
+    update();
+}
+
+void GridView::mousePressEvent(QMouseEvent* event)
+{
+    if (m_drawKind < 0 || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = ToPicture(event->pos());
+    if (m_drawKind == GeometryLine) {
+        m_line = {at, at};
+    } else if (m_drawKind == GeometryArea) {
+        // A fifth click starts a new area.
+        if (m_area.size() >= 4)
+            m_area.clear();
+        m_area.append(at);
+    } else {
+        MarkCell(event->pos());
+    }
+    m_pressed = true;
+    update();
+    event->accept();
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_drawKind < 0 || !m_pressed) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (m_drawKind == GeometryLine && m_line.size() == 2)
+        m_line[1] = ToPicture(event->pos());
+    else if (m_drawKind == GeometryMotion)
+        MarkCell(event->pos());
+    update();
+    event->accept();
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_drawKind < 0 || !m_pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressed = false;
+    if (m_drawKind == GeometryLine && m_line.size() == 2) {
+        m_line[1] = ToPicture(event->pos());
+        // A click without a drag draws no line.
+        if (m_line[0] == m_line[1])
+            m_line.clear();
+    }
+    update();
+    event->accept();
+}
+
+void GridView::PaintGeometry(QPainter& p) const
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_cells.size() == MotionCells * MotionCells && m_cells.contains(char(1))) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 64, 64, 90));
+        for (int i = 0; i < m_cells.size(); ++i)
+            if (m_cells[i]) {
+                const int r = i / MotionCells, c = i % MotionCells;
+                p.drawRect(QRect(QPoint(c * width() / MotionCells, r * height() / MotionCells),
+                                 QPoint((c + 1) * width() / MotionCells - 1, (r + 1) * height() / MotionCells - 1)));
+            }
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 220, 0), 2));
+    if (m_line.size() == 2)
+        p.drawLine(FromPicture(m_line[0]), FromPicture(m_line[1]));
+    if (!m_area.isEmpty()) {
+        QPolygon poly;
+        for (const QPoint& pt : m_area)
+            poly << FromPicture(pt);
+        if (m_area.size() == 4)
+            p.drawPolygon(poly);
+        else
+            p.drawPolyline(poly);
+    }
 }
 
 void GridView::paintEvent(QPaintEvent*)
 {
-    if (m_haveVideo && !m_stop)
+    const bool drawn = !m_line.isEmpty() || !m_area.isEmpty() || m_cells.contains(char(1));
+    if (m_haveVideo && !m_stop) {
+        // Over the player's picture, which it painted first.
+        if (drawn) {
+            QPainter p(this);
+            PaintGeometry(p);
+        }
         return;
+    }
     QPainter p(this);
     p.fillRect(rect(), QColor(0x1e, 0x1e, 0x1e));
     if (!m_logo.isNull()) {
@@ -296,6 +457,8 @@ void GridView::paintEvent(QPaintEvent*)
         p.setPen(QColor(0xd0, 0xd0, 0xd0));
         p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_lostText);
     }
+    if (drawn)
+        PaintGeometry(p);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -51,7 +51,9 @@ namespace KelNotice {
 enum : unsigned {
     StreamStatus = 2104,  // status value in the packet and message: 0 stream gone, < 0 error
     Frame = 2106,         // an encoded video frame (packet: bytes, key flag, size, time)
-    FileChanged = 2116,   // the player moved on to another file of its list (message param0)
+    FileChanged = 2116,   // the player moved on to another file of its list (message param0, and
+                          // the message URL is that file's address, "...&filename=<name>")
+    Draw = 1101,          // draw callback: a picture was presented (p1 the player); one a picture
     PlayEnd = 2118,       // end of data of the whole list (or of a file stream)
     LoginStatus = 4101,   // result of a live open: status 0 ok-with-no-stream, < 0 the error
     Offline = 4102,       // the live source went away after it had played (status < 0)

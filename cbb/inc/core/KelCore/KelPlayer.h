@@ -68,7 +68,8 @@ int KelPlayerEnableHWDecoder(KEL_PLAYER player, bool enable);
 int KelPlayerGetDecoderInfo(KEL_PLAYER player, int* hardware, char* text, int size);
 int KelPlayerAttachStream(KEL_PLAYER player, void* context, KelCallbackFn fn);
 int KelPlayerDetachStream(KEL_PLAYER player, void* context, KelCallbackFn fn);
-// Draw notices (1101) are for drawn geometry; this engine draws none, the callback is kept.
+// Draw notices (1101) come on the player's thread once for every picture presented (p1 the
+// player), for callers that draw geometry over the picture; the engine draws none itself.
 int KelPlayerAttachDraw(KEL_PLAYER player, void* context, KelCallbackFn fn);
 int KelPlayerDetachDraw(KEL_PLAYER player, void* context, KelCallbackFn fn);
 int KelPlayerStart(KEL_PLAYER player);
@@ -155,6 +156,9 @@ int KelPlayerTaskResume(KEL_TASK task);
 int KelPlayerTaskSync(KEL_TASK task, const CKelTime* time, bool on);
 int KelPlayerTaskSync(KEL_TASK task, const CKelTime& time, bool on);
 int KelPlayerTaskSeekTime(KEL_TASK task, const CKelTime& time);
+// Speed codes as for a player, except 0: for a task, 0 tells that one of its players closes; the
+// other players keep their speed (and a synchronised task's clock goes on from the picture its
+// players show). Callers that mean normal speed pass 1.
 int KelPlayerTaskSetSpeed(KEL_TASK task, int speed);
 // The result is the speed code (1 for a null task). The second form answers 0 and fills speed.
 int KelPlayerTaskGetSpeed(KEL_TASK task);

@@ -144,9 +144,11 @@ int KelCGIConfigGetABility(KEL_CGI cgi, char block[128]);
 
 // A search by drawn area over one channel's recordings. type: 2 an object crosses the line,
 // 3 an object is inside the rectangle, 1 any object, 10 / 11 / 12 a human / vehicle / bicycle.
-// start and end: year, month, day, reserved, hour, minute, second (local time). area: x1, y1,
-// x2, y2 in thousandths of the picture as four little-endian 32-bit values (areaSize bytes; the
-// whole picture without one).
+// start and end: year, month, day, reserved, hour, minute, second (local time). area (areaSize
+// bytes, at most 1024; the whole picture without one), little-endian 32-bit values in
+// thousandths of the picture: 16 bytes x1, y1, x2, y2 (the line, or the rectangle of type 3);
+// 32 bytes the four corners x, y of a drawn area (type 3); 1024 bytes 32 x 32 motion cells, one
+// byte each row by row from the top left, non-zero marked (type 1: only objects in marked cells).
 struct KelCGISmartSearchRequest
 {
     int32_t type = 1;

@@ -166,6 +166,9 @@ public:
     void SetFileName(const CKelString& n) { m_fileName = n; }
     const tag_KelFILEAVINFO& GetInfo() const { return m_info; }
     tag_KelFILEAVINFO& GetInfo() { return m_info; }
+    // Locked on its device (kept from deletion by overwriting); a client-side state of the row.
+    bool GetFileLockStatus() const { return m_locked; }
+    void SetFileLockStatus(bool locked) { m_locked = locked; }
     bool HasDataBeyondFields() const override { return true; }
     QJsonObject ToJson() const override;
     int FromJson(const QJsonObject& obj) override;
@@ -173,6 +176,7 @@ public:
 private:
     CKelString m_uri, m_fileName;
     tag_KelFILEAVINFO m_info;
+    bool m_locked = false;
 };
 
 // A format request: id the 1-based position of the disk in the disk list; access 0.

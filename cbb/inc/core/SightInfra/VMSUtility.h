@@ -161,6 +161,8 @@ public:
     static void setAppStyle(QWidget* widget);
     // The list icon of an account of that type (1 super account, 2 administrator, 3 operator).
     static QIcon getUserIcon(int userType);
+    // The lock icon of a record file: state 0 locked (a closed padlock), 4 unlocked (open).
+    static QIcon getLockIcon(int state);
     // An audio input the computer has (Qt Multimedia's list; tests set the answer).
     static bool HasAudioInput();
     // Opens a saved picture with the desktop's program, never through a command interpreter.

@@ -105,18 +105,47 @@ public:
     void SetLostText(const QString& text);
     QString LostText() const { return m_lostText; }
     void SetLostLogo(const QPixmap& logo);
-    // Drawn geometry (notice 1101) is not drawn by this engine; kept for the callers.
-    void onDraw(void* sender, unsigned code, void* a, void* b);
-    void startDrawGeometry(int kind, bool whole);
+    // Geometry the operator draws on the picture for a smart search, read as a block of bytes
+    // in thousandths of the picture (0 ... 1000, x to the right, y down), 32-bit values little
+    // endian:
+    //   kind 0 line    16 bytes: x1, y1, x2, y2 (press, drag, release);
+    //   kind 1 area    32 bytes: the four corners x, y in the order clicked (four clicks);
+    //   kind 2 motion  1024 bytes: 32 x 32 cells row by row from the top left, one byte each,
+    //                  1 marked (press and drag over cells; whole marks them all at once).
+    enum GeometryKind { GeometryLine = 0, GeometryArea = 1, GeometryMotion = 2 };
+    static constexpr int MotionCells = 32;
+    // The block size of a kind: 16, 32 or 1024; 0 for another kind.
+    static int GeometrySize(int kind);
+    // Starts drawing a kind (what was drawn of it before goes); 0, or -1 for an unknown kind.
+    int startDrawGeometry(int kind, int whole);
+    // Ends drawing; what was drawn stays shown and readable.
     void stopDrawGeometry();
-    bool getGeometryPos(int kind, QVector<QPoint>* out) const;
+    bool IsDrawingGeometry() const { return m_drawKind >= 0; }
+    // Fills GeometrySize(kind) bytes of out (zeroes where nothing was drawn); 0, or -1 for an
+    // unknown kind, a null block or a kind with nothing drawn.
+    int getGeometryPos(int kind, void* out) const;
+    // The draw notice of the player that paints the view (1101, once per picture): the drawn
+    // geometry is painted again over the new picture.
+    void onDraw(void* sender, unsigned code, void* a, void* b);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QPoint ToPicture(const QPoint& pos) const;
+    QPoint FromPicture(const QPoint& p) const;
+    void MarkCell(const QPoint& pos);
+    void PaintGeometry(QPainter& p) const;
+
     bool m_haveVideo = false, m_stop = false;
     int m_drawKind = -1;
+    bool m_pressed = false;
+    // In thousandths of the picture.
+    QVector<QPoint> m_line, m_area;
+    QByteArray m_cells;
     QString m_lostText;
     QPixmap m_logo;
 };
