@@ -4170,6 +4170,214 @@
         <source>K8688_NameLength</source>
         <translation>The name may have at most %1 characters</translation>
     </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K0864_Seq</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K3511_Local</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>K3549_FaceSearch</source>
+        <translation>Face Search</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3916_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K4101_PgNext</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>K4102_PgFirst</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>K4103_PgLast</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>K4107_PgPrevious</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K4764_InvalidTimeInfo</source>
+        <translation>Invalid time.</translation>
+    </message>
+    <message>
+        <source>K5015_Pic</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K6198_SelectAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K6329_None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>K6432_Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>K6717_List</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K6830_AgeRange</source>
+        <translation>Age Range</translation>
+    </message>
+    <message>
+        <source>K6831_WearGlasses</source>
+        <translation>Glasses</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6842_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K7036_Similarity</source>
+        <translation>Similarity</translation>
+    </message>
+    <message>
+        <source>K8018_Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>K8020_SampleSource</source>
+        <translation>Sample Source</translation>
+    </message>
+    <message>
+        <source>K8022_Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>K8302_ExportSelect</source>
+        <translation>Export Selected</translation>
+    </message>
+    <message>
+        <source>K8303_ExportAll</source>
+        <translation>Export All</translation>
+    </message>
+    <message>
+        <source>K8304_Sample</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>K8305_Feature</source>
+        <translation>Feature</translation>
+    </message>
+    <message>
+        <source>K8306_Baby</source>
+        <translation>Baby</translation>
+    </message>
+    <message>
+        <source>K8307_Child</source>
+        <translation>Child</translation>
+    </message>
+    <message>
+        <source>K8308_Juvenile</source>
+        <translation>Juvenile</translation>
+    </message>
+    <message>
+        <source>K8309_Youth</source>
+        <translation>Youth</translation>
+    </message>
+    <message>
+        <source>K8310_PrimeOfLife</source>
+        <translation>Prime of Life</translation>
+    </message>
+    <message>
+        <source>K8311_Prime</source>
+        <translation>Prime</translation>
+    </message>
+    <message>
+        <source>K8312_MiddleYoungAge</source>
+        <translation>Middle Young Age</translation>
+    </message>
+    <message>
+        <source>K8313_MiddleAge</source>
+        <translation>Middle Age</translation>
+    </message>
+    <message>
+        <source>K8314_MiddleOldAge</source>
+        <translation>Middle Old Age</translation>
+    </message>
+    <message>
+        <source>K8315_Elderly</source>
+        <translation>Elderly</translation>
+    </message>
+    <message>
+        <source>K8316_DecliningYears</source>
+        <translation>Declining Years</translation>
+    </message>
+    <message>
+        <source>K8317_Longevity</source>
+        <translation>Longevity</translation>
+    </message>
+    <message>
+        <source>K8318_No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>K8321_NoMatchData</source>
+        <translation>No matching data.</translation>
+    </message>
+    <message>
+        <source>K8323_PleaseSelectOneChannel</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K8327_PictureNoMoreThan128KB</source>
+        <translation>The picture must not be larger than 128 KB.</translation>
+    </message>
+    <message>
+        <source>K8329_LocalSample</source>
+        <translation>Local Sample</translation>
+    </message>
 </context>
 <context>
     <name>PageHelpCenter</name>
@@ -9640,6 +9848,10 @@
         <source>K3563_IADetect</source>
         <translation>Intelligent Detection</translation>
     </message>
+    <message>
+        <source>K9225_ANPR_Realtime</source>
+        <translation>Realtime</translation>
+    </message>
 </context>
 <context>
     <name>PageAnpr</name>
@@ -9657,6 +9869,246 @@
     <message>
         <source>K0019_All</source>
         <translation>All</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0649_PleaseSelectChannels</source>
+        <translation>Please select channels</translation>
+    </message>
+    <message>
+        <source>K0864_Seq</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3511_Local</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3723_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K3916_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K4101_PgNext</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>K4102_PgFirst</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>K4103_PgLast</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>K4107_PgPrevious</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K4764_InvalidTimeInfo</source>
+        <translation>Invalid time.</translation>
+    </message>
+    <message>
+        <source>K5015_Pic</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K6198_SelectAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K6329_None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>K6432_Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>K6717_List</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K6830_AgeRange</source>
+        <translation>Age Range</translation>
+    </message>
+    <message>
+        <source>K6831_WearGlasses</source>
+        <translation>Glasses</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6842_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K7036_Similarity</source>
+        <translation>Similarity</translation>
+    </message>
+    <message>
+        <source>K8018_Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>K8020_SampleSource</source>
+        <translation>Sample Source</translation>
+    </message>
+    <message>
+        <source>K8022_Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>K8302_ExportSelect</source>
+        <translation>Export Selected</translation>
+    </message>
+    <message>
+        <source>K8303_ExportAll</source>
+        <translation>Export All</translation>
+    </message>
+    <message>
+        <source>K8304_Sample</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>K8305_Feature</source>
+        <translation>Feature</translation>
+    </message>
+    <message>
+        <source>K8306_Baby</source>
+        <translation>Baby</translation>
+    </message>
+    <message>
+        <source>K8307_Child</source>
+        <translation>Child</translation>
+    </message>
+    <message>
+        <source>K8308_Juvenile</source>
+        <translation>Juvenile</translation>
+    </message>
+    <message>
+        <source>K8309_Youth</source>
+        <translation>Youth</translation>
+    </message>
+    <message>
+        <source>K8310_PrimeOfLife</source>
+        <translation>Prime of Life</translation>
+    </message>
+    <message>
+        <source>K8311_Prime</source>
+        <translation>Prime</translation>
+    </message>
+    <message>
+        <source>K8312_MiddleYoungAge</source>
+        <translation>Middle Young Age</translation>
+    </message>
+    <message>
+        <source>K8313_MiddleAge</source>
+        <translation>Middle Age</translation>
+    </message>
+    <message>
+        <source>K8314_MiddleOldAge</source>
+        <translation>Middle Old Age</translation>
+    </message>
+    <message>
+        <source>K8315_Elderly</source>
+        <translation>Elderly</translation>
+    </message>
+    <message>
+        <source>K8316_DecliningYears</source>
+        <translation>Declining Years</translation>
+    </message>
+    <message>
+        <source>K8317_Longevity</source>
+        <translation>Longevity</translation>
+    </message>
+    <message>
+        <source>K8318_No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>K8321_NoMatchData</source>
+        <translation>No matching data.</translation>
+    </message>
+    <message>
+        <source>K8323_PleaseSelectOneChannel</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K8324_PleaseSelectFileToExport</source>
+        <translation>Please select the files to export.</translation>
+    </message>
+    <message>
+        <source>K8325_SelectExport</source>
+        <translation>Select the items to export.</translation>
+    </message>
+    <message>
+        <source>K8327_PictureNoMoreThan128KB</source>
+        <translation>The picture must not be larger than 128 KB.</translation>
+    </message>
+    <message>
+        <source>K8329_LocalSample</source>
+        <translation>Local Sample</translation>
     </message>
 </context>
 <context>
@@ -11115,6 +11567,14 @@
         <source>K0048_OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K5208_MapName</source>
+        <translation>Map name</translation>
+    </message>
 </context>
 <context>
     <name>EMapAdjustTool</name>
@@ -11148,6 +11608,10 @@
         <source>EMapControl</source>
         <translation>EMapControl</translation>
     </message>
+    <message>
+        <source>K9366_Popup_DeviceSelection</source>
+        <translation>Device Selection</translation>
+    </message>
 </context>
 <context>
     <name>EMapDataModel</name>
@@ -11158,6 +11622,14 @@
     <message>
         <source>K0453_DevGroup</source>
         <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0048_OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -11428,6 +11900,14 @@
         <source>K9833_CloudPassword_Passwordchanged</source>
         <translation>Password changed on the platform</translation>
     </message>
+    <message>
+        <source>K0084_AutoLogin</source>
+        <translation>Automatic login</translation>
+    </message>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud Account</translation>
+    </message>
 </context>
 <context>
     <name>cloudlogin</name>
@@ -11560,6 +12040,110 @@
     <message>
         <source>K0441_CloudAdd</source>
         <translation>Cloud Account</translation>
+    </message>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0051_UsernameIsEmpty</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K0068_strLock</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>K0096_TipDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0105_CloudDeviceErr</source>
+        <translation>The devices of the cloud account cannot be loaded</translation>
+    </message>
+    <message>
+        <source>K0106_CloudDevList</source>
+        <translation>Cloud devices</translation>
+    </message>
+    <message>
+        <source>K0107_CloudLogout</source>
+        <translation>Disable</translation>
+    </message>
+    <message>
+        <source>K0108_CloudLogin</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K0111_DeleteCloud</source>
+        <translation>Delete the selected cloud accounts?</translation>
+    </message>
+    <message>
+        <source>K0115_CloudAccountErr</source>
+        <translation>The cloud account cannot log in</translation>
+    </message>
+    <message>
+        <source>K0433_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4706_ErrPassword</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K6284_Disable</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>K8689_ConnectTimeout</source>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>K9443_CloudSecurityAccess_passwordincorrect</source>
+        <translation>Wrong password for %1: %2 tries left</translation>
+    </message>
+    <message>
+        <source>K9444_CloudSecurityAccess_tryagain</source>
+        <translation>%1 is locked: try again in %2 seconds</translation>
+    </message>
+    <message>
+        <source>K9826_CloudPassword_Loginin</source>
+        <translation>Logged in</translation>
+    </message>
+    <message>
+        <source>K9827_CloudPassword_IncorrectNote</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>K9833_CloudPassword_Passwordchanged</source>
+        <translation>Password changed on the platform</translation>
     </message>
 </context>
 <context>
@@ -12069,6 +12653,234 @@
         <source>K0007_Add</source>
         <translation>Add</translation>
     </message>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K0649_PleaseSelectChannels</source>
+        <translation>Please select channels</translation>
+    </message>
+    <message>
+        <source>K0864_Seq</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3511_Local</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>K3549_FaceSearch</source>
+        <translation>Face Search</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K3916_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K4101_PgNext</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>K4102_PgFirst</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>K4103_PgLast</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>K4107_PgPrevious</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K4764_InvalidTimeInfo</source>
+        <translation>Invalid time.</translation>
+    </message>
+    <message>
+        <source>K5015_Pic</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K6198_SelectAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>K6329_None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>K6432_Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>K6717_List</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K6830_AgeRange</source>
+        <translation>Age Range</translation>
+    </message>
+    <message>
+        <source>K6831_WearGlasses</source>
+        <translation>Glasses</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6842_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K7036_Similarity</source>
+        <translation>Similarity</translation>
+    </message>
+    <message>
+        <source>K8018_Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>K8020_SampleSource</source>
+        <translation>Sample Source</translation>
+    </message>
+    <message>
+        <source>K8022_Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>K8302_ExportSelect</source>
+        <translation>Export Selected</translation>
+    </message>
+    <message>
+        <source>K8303_ExportAll</source>
+        <translation>Export All</translation>
+    </message>
+    <message>
+        <source>K8304_Sample</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>K8305_Feature</source>
+        <translation>Feature</translation>
+    </message>
+    <message>
+        <source>K8306_Baby</source>
+        <translation>Baby</translation>
+    </message>
+    <message>
+        <source>K8307_Child</source>
+        <translation>Child</translation>
+    </message>
+    <message>
+        <source>K8308_Juvenile</source>
+        <translation>Juvenile</translation>
+    </message>
+    <message>
+        <source>K8309_Youth</source>
+        <translation>Youth</translation>
+    </message>
+    <message>
+        <source>K8310_PrimeOfLife</source>
+        <translation>Prime of Life</translation>
+    </message>
+    <message>
+        <source>K8311_Prime</source>
+        <translation>Prime</translation>
+    </message>
+    <message>
+        <source>K8312_MiddleYoungAge</source>
+        <translation>Middle Young Age</translation>
+    </message>
+    <message>
+        <source>K8313_MiddleAge</source>
+        <translation>Middle Age</translation>
+    </message>
+    <message>
+        <source>K8314_MiddleOldAge</source>
+        <translation>Middle Old Age</translation>
+    </message>
+    <message>
+        <source>K8315_Elderly</source>
+        <translation>Elderly</translation>
+    </message>
+    <message>
+        <source>K8316_DecliningYears</source>
+        <translation>Declining Years</translation>
+    </message>
+    <message>
+        <source>K8317_Longevity</source>
+        <translation>Longevity</translation>
+    </message>
+    <message>
+        <source>K8318_No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>K8321_NoMatchData</source>
+        <translation>No matching data.</translation>
+    </message>
+    <message>
+        <source>K8323_PleaseSelectOneChannel</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K8327_PictureNoMoreThan128KB</source>
+        <translation>The picture must not be larger than 128 KB.</translation>
+    </message>
+    <message>
+        <source>K8329_LocalSample</source>
+        <translation>Local Sample</translation>
+    </message>
 </context>
 <context>
     <name>RealtimeResultDetails</name>
@@ -12079,6 +12891,70 @@
     <message>
         <source>K0436_SubStream</source>
         <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0498_UpgDownloding</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>K0805_CaptureFailed</source>
+        <translation>Snapshot failed.</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K6003_Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K6918_DigitalZoom</source>
+        <translation>Digital Zoom</translation>
+    </message>
+    <message>
+        <source>K7034_SnapShot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K9234_ANPR_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K9238_ANPR_Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>K9239_ANPR_Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K9240_ANPR_Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>K9244_ANPR_Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>K9245_ANPR_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K9252_ANPR_Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>K9253_ANPR_Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>K9254_ANPR_Cancle</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K9777_ANPR_capturetime</source>
+        <translation>Capture Time</translation>
     </message>
 </context>
 <context>
@@ -12243,6 +13119,1323 @@
     <message>
         <source>K3370_PrePlayDelay</source>
         <translation>Pre-play Delay (s)</translation>
+    </message>
+</context>
+<context>
+    <name>AddCloudDlg</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0005_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>K0083_LoginSave</source>
+        <translation>Save password</translation>
+    </message>
+    <message>
+        <source>K0084_AutoLogin</source>
+        <translation>Automatic login</translation>
+    </message>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+</context>
+<context>
+    <name>CloudAccoundModel</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0051_UsernameIsEmpty</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K0068_strLock</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>K0084_AutoLogin</source>
+        <translation>Automatic login</translation>
+    </message>
+    <message>
+        <source>K0096_TipDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0105_CloudDeviceErr</source>
+        <translation>The devices of the cloud account cannot be loaded</translation>
+    </message>
+    <message>
+        <source>K0106_CloudDevList</source>
+        <translation>Cloud devices</translation>
+    </message>
+    <message>
+        <source>K0107_CloudLogout</source>
+        <translation>Disable</translation>
+    </message>
+    <message>
+        <source>K0108_CloudLogin</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K0111_DeleteCloud</source>
+        <translation>Delete the selected cloud accounts?</translation>
+    </message>
+    <message>
+        <source>K0115_CloudAccountErr</source>
+        <translation>The cloud account cannot log in</translation>
+    </message>
+    <message>
+        <source>K0433_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud Account</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4706_ErrPassword</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K6284_Disable</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>K8689_ConnectTimeout</source>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>K9443_CloudSecurityAccess_passwordincorrect</source>
+        <translation>Wrong password for %1: %2 tries left</translation>
+    </message>
+    <message>
+        <source>K9444_CloudSecurityAccess_tryagain</source>
+        <translation>%1 is locked: try again in %2 seconds</translation>
+    </message>
+    <message>
+        <source>K9826_CloudPassword_Loginin</source>
+        <translation>Logged in</translation>
+    </message>
+    <message>
+        <source>K9827_CloudPassword_IncorrectNote</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>K9833_CloudPassword_Passwordchanged</source>
+        <translation>Password changed on the platform</translation>
+    </message>
+</context>
+<context>
+    <name>CloudDevListWidget</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0088_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0110_CloudDup</source>
+        <translation>The cloud id is in the list already</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0457_AddStatus</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0458_Added</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0459_NotAdded</source>
+        <translation>Not added</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K0520_Exists</source>
+        <translation>In the device list</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3556_TotalFileSize</source>
+        <translation> total</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K4736_CloudDevId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6274_IPAddress</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>K6868_IPExist</source>
+        <translation>The IP address already exists.</translation>
+    </message>
+    <message>
+        <source>K8714_DeviceExistWaitSync</source>
+        <translation>The device exists and waits for synchronisation</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListModel</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0088_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0110_CloudDup</source>
+        <translation>The cloud id is in the list already</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0457_AddStatus</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0458_Added</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0459_NotAdded</source>
+        <translation>Not added</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K0520_Exists</source>
+        <translation>In the device list</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3556_TotalFileSize</source>
+        <translation> total</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K4736_CloudDevId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6274_IPAddress</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>K6868_IPExist</source>
+        <translation>The IP address already exists.</translation>
+    </message>
+    <message>
+        <source>K8714_DeviceExistWaitSync</source>
+        <translation>The device exists and waits for synchronisation</translation>
+    </message>
+</context>
+<context>
+    <name>EMapPictureLabel</name>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K5207_BacktolastMap</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>K5209_AddMap</source>
+        <translation>Add Map</translation>
+    </message>
+    <message>
+        <source>K5210_NoMap</source>
+        <translation>No map for this group</translation>
+    </message>
+    <message>
+        <source>K5217_ConfirmDelItem</source>
+        <translation>Delete this item?</translation>
+    </message>
+    <message>
+        <source>K9813_Map_CameraHotSpot</source>
+        <translation>Cameras</translation>
+    </message>
+    <message>
+        <source>K9814_Map_AlarmInputHotSpot</source>
+        <translation>Alarm inputs</translation>
+    </message>
+    <message>
+        <source>K9815_Map_HotArea</source>
+        <translation>Hot zones</translation>
+    </message>
+    <message>
+        <source>K9816_Map_CameraFOV</source>
+        <translation>Camera view sectors</translation>
+    </message>
+</context>
+<context>
+    <name>EmGalleryWidget</name>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>FacePictureDisplay</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K3549_FaceSearch</source>
+        <translation>Face Search</translation>
+    </message>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K6403_OperationSuccess</source>
+        <translation>Operation succeeded</translation>
+    </message>
+    <message>
+        <source>K6404_OperationFail</source>
+        <translation>Operation failed</translation>
+    </message>
+    <message>
+        <source>K6827_MonitoInfo</source>
+        <translation>Monitoring Info</translation>
+    </message>
+    <message>
+        <source>K6828_CaptureTime</source>
+        <translation>Capture Time</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K6830_AgeRange</source>
+        <translation>Age Range</translation>
+    </message>
+    <message>
+        <source>K6831_WearGlasses</source>
+        <translation>Glasses</translation>
+    </message>
+    <message>
+        <source>K6832_NoWearGlasses</source>
+        <translation>No Glasses</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6835_Uncertain</source>
+        <translation>Uncertain</translation>
+    </message>
+    <message>
+        <source>K6836_Child</source>
+        <translation>Child</translation>
+    </message>
+    <message>
+        <source>K6837_Juvenile</source>
+        <translation>Juvenile</translation>
+    </message>
+    <message>
+        <source>K6838_Youth</source>
+        <translation>Youth</translation>
+    </message>
+    <message>
+        <source>K6839_MiddleAge</source>
+        <translation>Middle Age</translation>
+    </message>
+    <message>
+        <source>K6840_Elderly</source>
+        <translation>Elderly</translation>
+    </message>
+    <message>
+        <source>K6841_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K6842_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K6843_Birthday</source>
+        <translation>Birthday</translation>
+    </message>
+    <message>
+        <source>K6843_Province</source>
+        <translation>Province</translation>
+    </message>
+    <message>
+        <source>K6844_City</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>K6845_CertificateType</source>
+        <translation>Certificate Type</translation>
+    </message>
+    <message>
+        <source>K6846_OfficerCard</source>
+        <translation>Officer Card</translation>
+    </message>
+    <message>
+        <source>K6847_IDCard</source>
+        <translation>ID Card</translation>
+    </message>
+    <message>
+        <source>K6848_Passport</source>
+        <translation>Passport</translation>
+    </message>
+    <message>
+        <source>K6849_Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>K6850_CertificateNumber</source>
+        <translation>Certificate Number</translation>
+    </message>
+    <message>
+        <source>K6851_ContactWay</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>K6852_DatabaseName</source>
+        <translation>Database Name</translation>
+    </message>
+    <message>
+        <source>K6854_DeviceNO</source>
+        <translation>Device No.</translation>
+    </message>
+    <message>
+        <source>K6855_NameNotEmpty</source>
+        <translation>The name must not be empty.</translation>
+    </message>
+    <message>
+        <source>K8000_FaceSnap</source>
+        <translation>Face Snapshot</translation>
+    </message>
+</context>
+<context>
+    <name>FaceSampleSelectDlg</name>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K2211_HvType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>K3916_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K4101_PgNext</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>K4107_PgPrevious</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>K7018_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K8319_NoFaceDatabase</source>
+        <translation>No face database.</translation>
+    </message>
+    <message>
+        <source>K8320_MsgNameEmpy</source>
+        <translation>The name is empty.</translation>
+    </message>
+    <message>
+        <source>K8321_NoMatchData</source>
+        <translation>No matching data.</translation>
+    </message>
+    <message>
+        <source>K8322_MaxFivePictures</source>
+        <translation>Up to five pictures can be chosen.</translation>
+    </message>
+    <message>
+        <source>K8328_FaceDBSample</source>
+        <translation>Face Database Sample</translation>
+    </message>
+</context>
+<context>
+    <name>FaceSearchQuery</name>
+    <message>
+        <source>K0112_CloudDeviceDisabled</source>
+        <translation>The cloud device is disabled.</translation>
+    </message>
+    <message>
+        <source>K4765_ErrMsgSelectChn</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K8326_SelectedDeferentDevChns</source>
+        <translation>The selected channels belong to different devices.</translation>
+    </message>
+</context>
+<context>
+    <name>HumanBodyDisplay</name>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>K6077_BodyDetection</source>
+        <translation>Body Detection</translation>
+    </message>
+    <message>
+        <source>K6827_MonitoInfo</source>
+        <translation>Monitoring Info</translation>
+    </message>
+    <message>
+        <source>K6828_CaptureTime</source>
+        <translation>Capture Time</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K6830_AgeRange</source>
+        <translation>Age Range</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6835_Uncertain</source>
+        <translation>Uncertain</translation>
+    </message>
+    <message>
+        <source>K6836_Child</source>
+        <translation>Child</translation>
+    </message>
+    <message>
+        <source>K6837_Juvenile</source>
+        <translation>Juvenile</translation>
+    </message>
+    <message>
+        <source>K6838_Youth</source>
+        <translation>Youth</translation>
+    </message>
+    <message>
+        <source>K6839_MiddleAge</source>
+        <translation>Middle Age</translation>
+    </message>
+    <message>
+        <source>K6840_Elderly</source>
+        <translation>Elderly</translation>
+    </message>
+    <message>
+        <source>K6854_DeviceNO</source>
+        <translation>Device No.</translation>
+    </message>
+    <message>
+        <source>K6856_CoatColor</source>
+        <translation>Coat Color</translation>
+    </message>
+    <message>
+        <source>K6857_DressColor</source>
+        <translation>Dress Color</translation>
+    </message>
+    <message>
+        <source>K8034_VehicleShapeDetection</source>
+        <translation>Vehicle Shape Detection</translation>
+    </message>
+</context>
+<context>
+    <name>LoginThread</name>
+    <message>
+        <source>K0001_Username</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0051_UsernameIsEmpty</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>K0068_strLock</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>K0084_AutoLogin</source>
+        <translation>Automatic login</translation>
+    </message>
+    <message>
+        <source>K0096_TipDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0105_CloudDeviceErr</source>
+        <translation>The devices of the cloud account cannot be loaded</translation>
+    </message>
+    <message>
+        <source>K0106_CloudDevList</source>
+        <translation>Cloud devices</translation>
+    </message>
+    <message>
+        <source>K0107_CloudLogout</source>
+        <translation>Disable</translation>
+    </message>
+    <message>
+        <source>K0108_CloudLogin</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K0111_DeleteCloud</source>
+        <translation>Delete the selected cloud accounts?</translation>
+    </message>
+    <message>
+        <source>K0115_CloudAccountErr</source>
+        <translation>The cloud account cannot log in</translation>
+    </message>
+    <message>
+        <source>K0433_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Cloud Account</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4706_ErrPassword</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K6284_Disable</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>K8689_ConnectTimeout</source>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>K9443_CloudSecurityAccess_passwordincorrect</source>
+        <translation>Wrong password for %1: %2 tries left</translation>
+    </message>
+    <message>
+        <source>K9444_CloudSecurityAccess_tryagain</source>
+        <translation>%1 is locked: try again in %2 seconds</translation>
+    </message>
+    <message>
+        <source>K9826_CloudPassword_Loginin</source>
+        <translation>Logged in</translation>
+    </message>
+    <message>
+        <source>K9827_CloudPassword_IncorrectNote</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>K9833_CloudPassword_Passwordchanged</source>
+        <translation>Password changed on the platform</translation>
+    </message>
+</context>
+<context>
+    <name>PageSmartDetect</name>
+    <message>
+        <source>K3563_IADetect</source>
+        <translation>Intelligent Detection</translation>
+    </message>
+    <message>
+        <source>K6077_BodyDetection</source>
+        <translation>Body Detection</translation>
+    </message>
+    <message>
+        <source>K6999_FaceDetection</source>
+        <translation>Face Detection</translation>
+    </message>
+    <message>
+        <source>K8034_VehicleShapeDetection</source>
+        <translation>Vehicle Shape Detection</translation>
+    </message>
+</context>
+<context>
+    <name>PictureViewer</name>
+    <message>
+        <source>K6003_Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K6918_DigitalZoom</source>
+        <translation>Digital Zoom</translation>
+    </message>
+    <message>
+        <source>K7034_SnapShot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K9234_ANPR_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K9238_ANPR_Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>K9239_ANPR_Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K9240_ANPR_Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>K9244_ANPR_Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>K9245_ANPR_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K9252_ANPR_Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>K9253_ANPR_Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>K9254_ANPR_Cancle</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K9777_ANPR_capturetime</source>
+        <translation>Capture Time</translation>
+    </message>
+</context>
+<context>
+    <name>RealtimeResult</name>
+    <message>
+        <source>K8031_Face</source>
+        <translation>Face</translation>
+    </message>
+    <message>
+        <source>K9238_ANPR_Details</source>
+        <translation>Details</translation>
+    </message>
+</context>
+<context>
+    <name>RealtimeResultClass</name>
+    <message>
+        <source>K8031_Face</source>
+        <translation>Face</translation>
+    </message>
+    <message>
+        <source>K9238_ANPR_Details</source>
+        <translation>Details</translation>
+    </message>
+</context>
+<context>
+    <name>RealtimeResultDetailsClass</name>
+    <message>
+        <source>K6003_Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K6918_DigitalZoom</source>
+        <translation>Digital Zoom</translation>
+    </message>
+    <message>
+        <source>K7034_SnapShot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K9234_ANPR_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K9238_ANPR_Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>K9239_ANPR_Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K9240_ANPR_Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>K9244_ANPR_Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>K9245_ANPR_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K9252_ANPR_Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>K9253_ANPR_Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>K9254_ANPR_Cancle</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K9777_ANPR_capturetime</source>
+        <translation>Capture Time</translation>
+    </message>
+</context>
+<context>
+    <name>ShapeDisplayBase</name>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>K6077_BodyDetection</source>
+        <translation>Body Detection</translation>
+    </message>
+    <message>
+        <source>K6827_MonitoInfo</source>
+        <translation>Monitoring Info</translation>
+    </message>
+    <message>
+        <source>K6828_CaptureTime</source>
+        <translation>Capture Time</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K6830_AgeRange</source>
+        <translation>Age Range</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6835_Uncertain</source>
+        <translation>Uncertain</translation>
+    </message>
+    <message>
+        <source>K6836_Child</source>
+        <translation>Child</translation>
+    </message>
+    <message>
+        <source>K6837_Juvenile</source>
+        <translation>Juvenile</translation>
+    </message>
+    <message>
+        <source>K6838_Youth</source>
+        <translation>Youth</translation>
+    </message>
+    <message>
+        <source>K6839_MiddleAge</source>
+        <translation>Middle Age</translation>
+    </message>
+    <message>
+        <source>K6840_Elderly</source>
+        <translation>Elderly</translation>
+    </message>
+    <message>
+        <source>K6854_DeviceNO</source>
+        <translation>Device No.</translation>
+    </message>
+    <message>
+        <source>K6856_CoatColor</source>
+        <translation>Coat Color</translation>
+    </message>
+    <message>
+        <source>K6857_DressColor</source>
+        <translation>Dress Color</translation>
+    </message>
+    <message>
+        <source>K8034_VehicleShapeDetection</source>
+        <translation>Vehicle Shape Detection</translation>
+    </message>
+</context>
+<context>
+    <name>ShareControls</name>
+    <message>
+        <source>K0026_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K0033_RemoteConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K0437_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K0631_Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>K6444_Period</source>
+        <translation>Period</translation>
+    </message>
+</context>
+<context>
+    <name>ShareRecordListModel</name>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0088_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K4528_BtnEditPort</source>
+        <translation>Edit Login</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K4737_CloudDevStatus</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K6585_ValidityPeriod</source>
+        <translation>Validity</translation>
+    </message>
+</context>
+<context>
+    <name>SmartPanel</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K6583_Country</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>K6919_NonSupport</source>
+        <translation>Not supported</translation>
+    </message>
+</context>
+<context>
+    <name>SmartPic</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K6583_Country</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>K6919_NonSupport</source>
+        <translation>Not supported</translation>
+    </message>
+</context>
+<context>
+    <name>SmartPreviewWidget</name>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K0842_CloseAllWindow</source>
+        <translation>Close All Windows</translation>
+    </message>
+    <message>
+        <source>K0869_SelectViews</source>
+        <translation>Select Views</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3543_FullScreen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6872_FaceCompare</source>
+        <translation>Face Compare</translation>
+    </message>
+    <message>
+        <source>K8000_FaceSnap</source>
+        <translation>Face Snapshot</translation>
+    </message>
+    <message>
+        <source>K9233_ANPR_Snapshotall</source>
+        <translation>Snapshot All</translation>
+    </message>
+</context>
+<context>
+    <name>SmartView</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K6583_Country</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>K6919_NonSupport</source>
+        <translation>Not supported</translation>
+    </message>
+</context>
+<context>
+    <name>TransparentWidget</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K6583_Country</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>K6919_NonSupport</source>
+        <translation>Not supported</translation>
+    </message>
+</context>
+<context>
+    <name>VMSFaceSearch</name>
+    <message>
+        <source>K0112_CloudDeviceDisabled</source>
+        <translation>The cloud device is disabled.</translation>
+    </message>
+    <message>
+        <source>K4765_ErrMsgSelectChn</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K8326_SelectedDeferentDevChns</source>
+        <translation>The selected channels belong to different devices.</translation>
+    </message>
+</context>
+<context>
+    <name>VehicleShapeDisplay</name>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>K6077_BodyDetection</source>
+        <translation>Body Detection</translation>
+    </message>
+    <message>
+        <source>K6827_MonitoInfo</source>
+        <translation>Monitoring Info</translation>
+    </message>
+    <message>
+        <source>K6828_CaptureTime</source>
+        <translation>Capture Time</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K6830_AgeRange</source>
+        <translation>Age Range</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6835_Uncertain</source>
+        <translation>Uncertain</translation>
+    </message>
+    <message>
+        <source>K6836_Child</source>
+        <translation>Child</translation>
+    </message>
+    <message>
+        <source>K6837_Juvenile</source>
+        <translation>Juvenile</translation>
+    </message>
+    <message>
+        <source>K6838_Youth</source>
+        <translation>Youth</translation>
+    </message>
+    <message>
+        <source>K6839_MiddleAge</source>
+        <translation>Middle Age</translation>
+    </message>
+    <message>
+        <source>K6840_Elderly</source>
+        <translation>Elderly</translation>
+    </message>
+    <message>
+        <source>K6854_DeviceNO</source>
+        <translation>Device No.</translation>
+    </message>
+    <message>
+        <source>K6856_CoatColor</source>
+        <translation>Coat Color</translation>
+    </message>
+    <message>
+        <source>K6857_DressColor</source>
+        <translation>Dress Color</translation>
+    </message>
+    <message>
+        <source>K8034_VehicleShapeDetection</source>
+        <translation>Vehicle Shape Detection</translation>
+    </message>
+</context>
+<context>
+    <name>facesampleselectdlg</name>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K2211_HvType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>K3916_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K4101_PgNext</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>K4107_PgPrevious</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>K7018_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K8319_NoFaceDatabase</source>
+        <translation>No face database.</translation>
+    </message>
+    <message>
+        <source>K8320_MsgNameEmpy</source>
+        <translation>The name is empty.</translation>
+    </message>
+    <message>
+        <source>K8321_NoMatchData</source>
+        <translation>No matching data.</translation>
+    </message>
+    <message>
+        <source>K8322_MaxFivePictures</source>
+        <translation>Up to five pictures can be chosen.</translation>
+    </message>
+    <message>
+        <source>K8328_FaceDBSample</source>
+        <translation>Face Database Sample</translation>
     </message>
 </context>
 </TS>

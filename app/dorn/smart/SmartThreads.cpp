@@ -73,12 +73,16 @@ void IPictureSave::SaveNext()
         {
             CKelGuard guard(m_lock);
             next = m_queue.RemoveHead();
+            if (next)
+                ++m_writing;
         }
         if (!next)
             return;
         if (WritePacket(next->GetPacket(), next->GetPath()))
             ++m_written;
         delete next;
+        CKelGuard guard(m_lock);
+        --m_writing;
     }
 }
 
@@ -103,7 +107,7 @@ void IPictureSave::SetBound(int bound)
 int IPictureSave::Pending() const
 {
     CKelGuard guard(m_lock);
-    return m_queue.GetCount();
+    return m_queue.GetCount() + m_writing;
 }
 
 // --- results -------------------------------------------------------------------------------------

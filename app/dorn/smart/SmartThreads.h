@@ -56,6 +56,7 @@ public:
     static bool WritePacket(CPacket* picture, const QString& path);
 
     void SetBound(int bound);
+    // Pictures not yet written: those waiting and the one being written.
     int Pending() const;
     // Pictures dropped because the queue was full, and files written, since construction.
     int Dropped() const { return m_dropped.load(); }
@@ -68,6 +69,7 @@ private:
     CKelListP<IPictureInfo> m_queue;
     mutable CKelMutex m_lock;
     int m_bound = kDefaultBound;
+    int m_writing = 0; // taken off the queue, file not yet closed (under m_lock)
     std::atomic<int> m_dropped{0}, m_written{0};
 };
 

@@ -24,6 +24,16 @@ DateEdit2::DateEdit2(QWidget* parent)
     Refresh();
 }
 
+DateEdit2::~DateEdit2()
+{
+    // An open popup goes before this object is half destroyed: its end would otherwise reach
+    // this object's handler from QWidget's destructor.
+    if (m_popup) {
+        disconnect(m_popup, nullptr, this, nullptr);
+        delete m_popup;
+    }
+}
+
 void DateEdit2::SetEditMode(int mode)
 {
     if (mode < Day || mode > Range)

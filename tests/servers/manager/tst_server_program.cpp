@@ -77,6 +77,10 @@ class TestServerProgram : public QObject
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", platform);
+        // The X keyboard library copies names with strndup from buffers without a terminating
+        // NUL, which the sanitizers' strict string checks report; every other check stays.
+        if (platform == QLatin1String("xcb") && env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
         env.insert("DORN_MESSAGEBOX_AUTOCLOSE_MS", "50");
         env.insert("QT_LOGGING_RULES", "*.debug=false");
         p.setProcessEnvironment(env);

@@ -23,6 +23,7 @@ public:
     enum Mode { Day = 0, Week = 1, Month = 2, Year = 3, Range = 4 };
 
     explicit DateEdit2(QWidget* parent = nullptr);
+    ~DateEdit2() override;
 
     // Values outside 0..4 change nothing.
     void SetEditMode(int mode);
