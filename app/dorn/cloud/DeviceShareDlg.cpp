@@ -373,14 +373,23 @@ void DeviceShareDlg::ModifyShare()
     VMSCloudAccountNimbo::CopyText(record.cloudId, sizeof(record.cloudId), cloudId);
     VMSCloudAccountNimbo::CopyText(record.account, sizeof(record.account), m_share->GetAccount().toUtf8());
     record.hsFlag = m_share->GetIshsDevice();
+    const int result = SendShare(&record, cloudId, config.Get());
+    // Edit mode names no receiver problem of its own: every failure is a general one.
+    Report(result, false);
+}
+
+// Sends a filled share record as the dialog's kind says: the whole device under the chosen
+// rights, weekdays and periods, or the ticked channels with their own.
+int DeviceShareDlg::SendShare(tag_NimboCLOUD_SHARE_DEVICE* record, const QByteArray& cloudId, VMSCloudConfig* config)
+{
     const QByteArray user = m_account->GetUser().toUtf8();
     const QByteArray password = m_account->GetPwd().toUtf8();
     int result = -1;
     if (m_byDevice->isChecked()) {
-        VMSCloudAccountNimbo::CopyText(record.rights, sizeof(record.rights), m_controls.Rights());
-        VMSCloudAccountNimbo::CopyText(record.periods, sizeof(record.periods), m_controls.Periods());
-        VMSCloudAccountNimbo::CopyText(record.weekdays, sizeof(record.weekdays), m_controls.Weekdays());
-        result = VMSCloudAccountNimbo::AddFriendShare(user.constData(), password.constData(), config.Get(), &record);
+        VMSCloudAccountNimbo::CopyText(record->rights, sizeof(record->rights), m_controls.Rights());
+        VMSCloudAccountNimbo::CopyText(record->periods, sizeof(record->periods), m_controls.Periods());
+        VMSCloudAccountNimbo::CopyText(record->weekdays, sizeof(record->weekdays), m_controls.Weekdays());
+        result = VMSCloudAccountNimbo::AddFriendShare(user.constData(), password.constData(), config, record);
     }
     if (m_byChannel->isChecked()) {
         std::vector<ShareSubDeviceRecord> channels;
@@ -391,14 +400,13 @@ void DeviceShareDlg::ModifyShare()
             row->FillSubDevice(&r);
             channels.push_back(r);
         }
-        record.channels = channels.data();
-        record.channelCount = int(channels.size());
+        record->channels = channels.data();
+        record->channelCount = int(channels.size());
         result = VMSCloudAccountNimbo::ShareSubdevs(user.constData(), password.constData(), cloudId.constData(),
-                                                    config.Get(), &record);
-        record.channels = nullptr;
+                                                    config, record);
+        record->channels = nullptr;
     }
-    // Edit mode names no receiver problem of its own: every failure is a general one.
-    Report(result, false);
+    return result;
 }
 
 void DeviceShareDlg::Notify(const char* title, const char* text, int kind)
@@ -449,30 +457,7 @@ void DeviceShareDlg::ShareOneDevice()
     memset(&record, 0, sizeof(record));
     VMSCloudAccountNimbo::CopyText(record.account, sizeof(record.account), receiver.toUtf8());
     VMSCloudAccountNimbo::CopyText(record.cloudId, sizeof(record.cloudId), cloudId);
-    const QByteArray user = m_account->GetUser().toUtf8();
-    const QByteArray password = m_account->GetPwd().toUtf8();
-    int result = -1;
-    if (m_byDevice->isChecked()) {
-        VMSCloudAccountNimbo::CopyText(record.rights, sizeof(record.rights), m_controls.Rights());
-        VMSCloudAccountNimbo::CopyText(record.periods, sizeof(record.periods), m_controls.Periods());
-        VMSCloudAccountNimbo::CopyText(record.weekdays, sizeof(record.weekdays), m_controls.Weekdays());
-        result = VMSCloudAccountNimbo::AddFriendShare(user.constData(), password.constData(), config.Get(), &record);
-    }
-    if (m_byChannel->isChecked()) {
-        std::vector<ShareSubDeviceRecord> channels;
-        for (ShareChannelItem* row : m_rows) {
-            if (!row->IsChecked())
-                continue;
-            ShareSubDeviceRecord r;
-            row->FillSubDevice(&r);
-            channels.push_back(r);
-        }
-        record.channels = channels.data();
-        record.channelCount = int(channels.size());
-        result = VMSCloudAccountNimbo::ShareSubdevs(user.constData(), password.constData(), cloudId.constData(),
-                                                    config.Get(), &record);
-        record.channels = nullptr;
-    }
+    const int result = SendShare(&record, cloudId, config.Get());
     Report(result, true);
 }
 

@@ -9,6 +9,8 @@
 #include <QList>
 
 class IVMSDataCloud;
+class VMSCloudConfig;
+struct tag_NimboCLOUD_SHARE_DEVICE;
 class IVMSDataCloudDev;
 class IVMSCloudShareDevice;
 class QCheckBox;
@@ -62,6 +64,7 @@ private:
     void ShareDevices();
     void ModifyShare();
     bool CheckReceiver(const QString& receiver);
+    int SendShare(tag_NimboCLOUD_SHARE_DEVICE* record, const QByteArray& cloudId, VMSCloudConfig* config);
     void Report(int result, bool noAccountText);
     void Notify(const char* title, const char* text, int kind);
 

@@ -485,24 +485,26 @@ struct VehicleAccess
 
 } // namespace
 
-void PageSmartBase::OnHumanFrame(IKelSmartFrame* frame, const QString& smartUrl, const QString& folder)
+// The body and vehicle results of a frame: one scene file named by all their ids, then one
+// record (with its object picture) per shape, handed to the result thread.
+template <typename Info, typename Access, typename Shape>
+void PageSmartBase::ShapeResults(IKelSmartFrame* frame, int count, Shape* (IKelSmartFrame::*shapeAt)(int) const, int type,
+                                 const QString& smartUrl, const QString& folder)
 {
-    if (!(m_typeMask.load() & 4u))
-        return;
     QString ids;
-    for (int i = 0; i < frame->GetHumanShapeNum(); ++i)
-        if (IKelSmartHumanShape* o = frame->GetHumanShape(i))
+    for (int i = 0; i < count; ++i)
+        if (Shape* o = (frame->*shapeAt)(i))
             ids += QStringLiteral("_%1").arg(o->GetObjectId());
     const QString scenePath = SceneFile(frame, folder, ids);
     const SmartStreamInfo stream = StreamOf(smartUrl);
-    for (int i = 0; i < frame->GetHumanShapeNum(); ++i) {
-        IKelSmartHumanShape* o = frame->GetHumanShape(i);
+    for (int i = 0; i < count; ++i) {
+        Shape* o = (frame->*shapeAt)(i);
         if (!o)
             continue;
-        HumanAccess a{o};
+        Access a{o};
         QString objectPath;
-        auto* r = ShapeRecord<IHumanShapeInfo>(&a, frame->GetPacket(), folder, objectPath);
-        r->SetType(2);
+        auto* r = ShapeRecord<Info>(&a, frame->GetPacket(), folder, objectPath);
+        r->SetType(type);
         QueuePicture(o->GetPacket(), objectPath);
         r->SetObjectPath(objectPath);
         r->SetScenePath(scenePath);
@@ -514,33 +516,18 @@ void PageSmartBase::OnHumanFrame(IKelSmartFrame* frame, const QString& smartUrl,
     }
 }
 
+void PageSmartBase::OnHumanFrame(IKelSmartFrame* frame, const QString& smartUrl, const QString& folder)
+{
+    if (m_typeMask.load() & 4u)
+        ShapeResults<IHumanShapeInfo, HumanAccess>(frame, frame->GetHumanShapeNum(), &IKelSmartFrame::GetHumanShape, 2,
+                                                   smartUrl, folder);
+}
+
 void PageSmartBase::OnVehicleFrame(IKelSmartFrame* frame, const QString& smartUrl, const QString& folder)
 {
-    if (!(m_typeMask.load() & 8u))
-        return;
-    QString ids;
-    for (int i = 0; i < frame->GetVehicleShapeNum(); ++i)
-        if (IKelSmartVehicleShape* o = frame->GetVehicleShape(i))
-            ids += QStringLiteral("_%1").arg(o->GetObjectId());
-    const QString scenePath = SceneFile(frame, folder, ids);
-    const SmartStreamInfo stream = StreamOf(smartUrl);
-    for (int i = 0; i < frame->GetVehicleShapeNum(); ++i) {
-        IKelSmartVehicleShape* o = frame->GetVehicleShape(i);
-        if (!o)
-            continue;
-        VehicleAccess a{o};
-        QString objectPath;
-        auto* r = ShapeRecord<IVehicleShapeInfo>(&a, frame->GetPacket(), folder, objectPath);
-        r->SetType(3);
-        QueuePicture(o->GetPacket(), objectPath);
-        r->SetObjectPath(objectPath);
-        r->SetScenePath(scenePath);
-        r->SetChannelLabel(stream.channelLabel);
-        r->SetDevId(stream.devId);
-        r->SetChnIndex(stream.chnIndex);
-        r->SetNvrFlag(stream.nvrFlag);
-        m_showBlend->AddResult(r);
-    }
+    if (m_typeMask.load() & 8u)
+        ShapeResults<IVehicleShapeInfo, VehicleAccess>(frame, frame->GetVehicleShapeNum(), &IKelSmartFrame::GetVehicleShape,
+                                                       3, smartUrl, folder);
 }
 
 void PageSmartBase::OnPlateFrame(IKelSmartFrame* frame, const QString& smartUrl, const QString& folder)

@@ -103,6 +103,9 @@ protected:
     void OnPlateFrame(IKelSmartFrame* frame, const QString& smartUrl, const QString& folder);
     void OnHumanFrame(IKelSmartFrame* frame, const QString& smartUrl, const QString& folder);
     void OnVehicleFrame(IKelSmartFrame* frame, const QString& smartUrl, const QString& folder);
+    template <typename Info, typename Access, typename Shape>
+    void ShapeResults(IKelSmartFrame* frame, int count, Shape* (IKelSmartFrame::*shapeAt)(int) const, int type,
+                      const QString& smartUrl, const QString& folder);
     void QueuePicture(CPacket* picture, const QString& path);
 
     QString m_snapKind;
