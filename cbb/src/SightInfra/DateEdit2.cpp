@@ -26,12 +26,10 @@ DateEdit2::DateEdit2(QWidget* parent)
 
 DateEdit2::~DateEdit2()
 {
-    // An open popup goes before this object is half destroyed: its end would otherwise reach
-    // this object's handler from QWidget's destructor.
-    if (m_popup) {
-        disconnect(m_popup, nullptr, this, nullptr);
-        delete m_popup;
-    }
+    // The popups (an earlier one may still be there, hidden) go with QWidget's destructor, when
+    // this object is half destroyed: their ends must not reach this object's handlers then.
+    for (QObject* child : children())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void DateEdit2::SetEditMode(int mode)
