@@ -139,12 +139,13 @@ PageSmartBase::PageSmartBase(int pageId, QWidget* parent)
 
 PageSmartBase::~PageSmartBase()
 {
+    // The cells' smart streams go with the live view, first: until their threads have ended they
+    // deliver results to the callback, which hands them to the two workers.
+    delete m_form->wgtpanel;
     m_showBlend->Stop();
     delete m_showBlend;
     m_pictureSave->Stop();
     delete m_pictureSave;
-    // The cells' smart streams go with the live view, before the callback they deliver to.
-    delete m_form->wgtpanel;
     delete m_callback;
     delete m_form;
 }
