@@ -7,16 +7,6 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 
-namespace {
-int CopyStored(DornServer* h, int type, unsigned id, IVMSData* out)
-{
-    if (!out || out->GetObjectID() != type)
-        return DornResult::BadArgument;
-    auto stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(type, id));
-    return stored && out->Copy(stored.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::NotFound);
-}
-} // namespace
-
 int DornGetCruiseTaskList(DORN_HANDLE h, IVMSList* list)
 {
     DORN_FAIL_RESULT();
@@ -38,7 +28,7 @@ int DornGetCruiseTask(DORN_HANDLE h, unsigned taskId, IVMSDataCruiseTask* task)
     DORN_FAIL_RESULT();
     DORN_REMOTE(h, DornGetCruiseTask, taskId, task);
     DORN_SESSION(h);
-    return CopyStored(h, VMSType::CruiseTask, taskId, task);
+    return DornCopyStored(h, VMSType::CruiseTask, taskId, task);
 }
 
 int DornGetCruiseSchedule(DORN_HANDLE h, unsigned planId, IVMSDataCruiseSchedule* plan)
@@ -46,7 +36,7 @@ int DornGetCruiseSchedule(DORN_HANDLE h, unsigned planId, IVMSDataCruiseSchedule
     DORN_FAIL_RESULT();
     DORN_REMOTE(h, DornGetCruiseSchedule, planId, plan);
     DORN_SESSION(h);
-    return CopyStored(h, VMSType::CruiseSchedule, planId, plan);
+    return DornCopyStored(h, VMSType::CruiseSchedule, planId, plan);
 }
 
 int DornUpdateCruiseSchedule(DORN_HANDLE h, IVMSDataCruiseSchedule* plan)

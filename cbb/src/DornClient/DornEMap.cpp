@@ -9,13 +9,6 @@
 #include <SightCore/VMSDataTypes.h>
 
 namespace {
-int CopyStored(DornServer* h, int type, unsigned id, IVMSData* out)
-{
-    if (!out || out->GetObjectID() != type)
-        return DornResult::BadArgument;
-    auto stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(type, id));
-    return stored && out->Copy(stored.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::NotFound);
-}
 
 int DeleteStored(DornServer* h, int type, unsigned id)
 {
@@ -62,7 +55,7 @@ int DornGetEMap(DORN_HANDLE h, unsigned mapId, IVMSDataEMAP* out)
     DORN_FAIL_RESULT();
     DORN_REMOTE(h, DornGetEMap, mapId, out);
     DORN_SESSION(h);
-    return CopyStored(h, VMSType::Map, mapId, out);
+    return DornCopyStored(h, VMSType::Map, mapId, out);
 }
 
 int DornGetEMapList(DORN_HANDLE h, IVMSList* list)

@@ -36,3 +36,13 @@ struct DornLogFlush
     std::unique_lock<std::mutex> locker((h)->mutex);     \
     if (!(h)->LoggedIn())                                \
         return DornResult::NotLoggedIn
+
+// Copies the stored object of a type into out (which must be of that type): Ok, BadArgument or
+// NotFound. The typed single-object reads (cruise tasks and plans, maps) share it.
+inline int DornCopyStored(DornServer* h, int type, unsigned id, IVMSData* out)
+{
+    if (!out || out->GetObjectID() != type)
+        return DornResult::BadArgument;
+    auto stored = KelRefPtr<IVMSData>::Adopt(h->GetObject(type, id));
+    return stored && out->Copy(stored.Get()) == 0 ? int(DornResult::Ok) : int(DornResult::NotFound);
+}
