@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -26,6 +27,8 @@
 #include <mutex>
 #include <thread>
 #include <pthread.h>
+
+Q_LOGGING_CATEGORY(lcDevSimStreams, "sight.devsim.streams", QtWarningMsg)
 
 namespace {
 
@@ -172,14 +175,23 @@ private:
     qint64 since = 0;
 };
 
+// Streams of every server of the process whose pipeline is not yet freed: a server going away
+// waits for its own to end, so no streaming thread outlives it.
+std::atomic<int> g_liveStreams{0};
+
 // What one client's stream draws: live (wall clock) or recorded (span times).
 struct Generator
 {
     Generator(std::shared_ptr<ChannelInfo> c, int k) : ch(std::move(c)), kind(k), epoch(ch->stallEpoch.load())
     {
         ++ch->sessions[kind];
+        ++g_liveStreams;
     }
-    ~Generator() { --ch->sessions[kind]; }
+    ~Generator()
+    {
+        --ch->sessions[kind];
+        --g_liveStreams;
+    }
     Generator(const Generator&) = delete;
     Generator& operator=(const Generator&) = delete;
     std::shared_ptr<ChannelInfo> ch;
@@ -373,8 +385,13 @@ struct LoopFeeder
         : clip(std::move(c)), periodNs(period), ch(std::move(channel)), kind(k)
     {
         ++ch->sessions[kind];
+        ++g_liveStreams;
     }
-    ~LoopFeeder() { --ch->sessions[kind]; }
+    ~LoopFeeder()
+    {
+        --ch->sessions[kind];
+        --g_liveStreams;
+    }
     LoopFeeder(const LoopFeeder&) = delete;
     LoopFeeder& operator=(const LoopFeeder&) = delete;
     std::shared_ptr<const ClipCache::Clip> clip;
@@ -689,6 +706,14 @@ public:
         }
         for (const QString& k : keys)
             RemoveEntry(k);
+        // The clients are closed; their media tear down their pipelines on the loop and the
+        // server's thread pool. Left to the program's end, a pipeline's streaming thread would
+        // still draw frames while the process's globals are destroyed.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (g_liveStreams.load() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (g_liveStreams.load() > 0)
+            qCWarning(lcDevSimStreams) << g_liveStreams.load() << "streams still running as the stream servers stop";
         InLoop([this] { g_main_loop_quit(loop); });
         thread.join();
         g_main_loop_unref(loop);

@@ -253,7 +253,12 @@ private slots:
             QCOMPARE(DornCreateData(first.h, VMSCategory::Device, dev.Get()), 0);
             hall = dev->GetID();
             QTRY_VERIFY_WITH_TIMEOUT((raise(hall, 0x3010002, 1), first.feed.Last(0x3010002)), WaitMs);
-            QTRY_VERIFY_WITH_TIMEOUT((before = DornEEventCount(DornEVTGetHandle(first.h))) > 0, WaitMs);
+            // Probes raised while it was coming up may still be on their way and would arrive
+            // after the restart as if kept while it was down. SightEvents hands events over in
+            // its own order: once a last one is seen, none is left on the way.
+            QCOMPARE(raise(hall, 0x3010005, 1), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(first.feed.Last(0x3010005), WaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT((before = DornEEventCount(DornEVTGetHandle(first.h))) > 1, WaitMs);
             QVERIFY(DornTest::WaitIdle(first.h, WaitMs));
             before = DornEEventCount(DornEVTGetHandle(first.h));
         }

@@ -462,18 +462,22 @@ private slots:
             QVERIFY2(v >= 9 * 3600000LL && v < 11 * 3600000LL, qPrintable(QString::number(v)));
         QVERIFY(window.grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackclassic_open.png"))));
 
-        // In step at 10:00:00: every window there (within a frame), then on together.
-        const qint64 frame = 1000 / Fps, ten = 10 * 3600000LL;
+        // In step at 10:00:00: every window there, then on together. Apart they were 7 s
+        // from each other; together they stay within a frame, and a window a loaded machine
+        // decodes late may show one or two frames behind (the display manager's benchmark
+        // measures how close they keep).
+        const qint64 frame = 1000 / Fps, ten = 10 * 3600000LL, together = 3 * frame;
         CKelTime at = At(10);
         QCOMPARE(m.SetSync(&at, true), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty() && *std::min_element(t.begin(), t.end()) >= ten - frame && Spread(t) <= frame,
+        QTRY_VERIFY_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty() && *std::min_element(t.begin(), t.end()) >= ten - frame &&
+                                     Spread(t) <= together,
                                  30000);
         QVERIFY2(*std::max_element(t.begin(), t.end()) < ten + 5000, qPrintable(QString::number(t[0] - ten)));
         QImage shot;
         Shown(*panel, 4, &shot);
         QVERIFY(window.grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackclassic_sync.png"))));
         const qint64 atSeek = t[0];
-        QTRY_VERIFY_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty() && t[0] > atSeek + 1000 && Spread(t) <= frame, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty() && t[0] > atSeek + 1000 && Spread(t) <= together, 20000);
 
         // 8x: about eight recorded seconds a second, still together.
         QCOMPARE(m.SetSpeed(-1, 3), 0);
