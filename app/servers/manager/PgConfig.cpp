@@ -57,9 +57,15 @@ PgConfig::PgConfig(int id, SightServer* window) : SightServerPages(id, window)
 
 PgConfig::~PgConfig()
 {
+    DetachNotices();
+}
+
+void PgConfig::DetachNotices()
+{
     if (m_holder && g_server)
         PellDetachServer(g_server, m_holder, &IKelCallback::OnSignal);
     delete m_holder;
+    m_holder = nullptr;
 }
 
 void PgConfig::InitPage()
@@ -145,11 +151,7 @@ void PgConfig::StartServer()
 
 void PgConfig::StopServer()
 {
-    if (m_holder) {
-        PellDetachServer(g_server, m_holder, &IKelCallback::OnSignal);
-        delete m_holder;
-        m_holder = nullptr;
-    }
+    DetachNotices();
     PellStopServer(g_server);
     PellReleaseServer(g_server);
     // Nothing may reach the released object: export and the client list see no server.

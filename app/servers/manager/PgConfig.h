@@ -32,6 +32,9 @@ public:
 
     void StartServer();
     void StopServer();
+    // Takes the page off the server's notices (the server itself goes on), waiting for a notice
+    // being delivered to it. Before the server is handed to another thread to stop.
+    void DetachNotices();
 
     quint16 Port() const { return m_data.port; }
     quint64 RunSeconds() const { return m_runTime; }

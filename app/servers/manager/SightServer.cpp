@@ -175,6 +175,10 @@ void SightServer::ExitWithoutQuestion()
     hide();
     m_exitNotice = PanelUtils::ShowExitNotice(m_tray, m_guard, 30000);
     m_warden.TearDown(QCoreApplication::applicationPid());
+    // No notice of the stopping server may reach the page: the window can be gone before the
+    // worker below is done with the server.
+    if (auto* config = static_cast<PgConfig*>(m_pages.value(0)))
+        config->DetachNotices();
     // The server stops on a worker so that the notice stays painted meanwhile; the handle and
     // the flag no longer change on the UI thread from here on.
     std::thread([] {

@@ -119,6 +119,17 @@ class TestPlaybackClassic : public QObject
         }
         return out;
     }
+    // The windows' times from a reference, for a failure's message ("-" when a window shows no
+    // picture of its channel).
+    static QString Offsets(const QVector<qint64>& t, qint64 from)
+    {
+        if (t.isEmpty())
+            return QStringLiteral("-");
+        QStringList out;
+        for (qint64 v : t)
+            out << QString::number(v - from);
+        return out.join(QLatin1Char(' '));
+    }
     static qint64 Spread(const QVector<qint64>& t)
     {
         return t.isEmpty() ? -1 : *std::max_element(t.begin(), t.end()) - *std::min_element(t.begin(), t.end());
@@ -469,15 +480,16 @@ private slots:
         const qint64 frame = 1000 / Fps, ten = 10 * 3600000LL, together = 3 * frame;
         CKelTime at = At(10);
         QCOMPARE(m.SetSync(&at, true), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty() && *std::min_element(t.begin(), t.end()) >= ten - frame &&
-                                     Spread(t) <= together,
-                                 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty() && *std::min_element(t.begin(), t.end()) >= ten - frame &&
+                                      Spread(t) <= together,
+                                  qPrintable(Offsets(t, ten)), 30000);
         QVERIFY2(*std::max_element(t.begin(), t.end()) < ten + 5000, qPrintable(QString::number(t[0] - ten)));
         QImage shot;
         Shown(*panel, 4, &shot);
         QVERIFY(window.grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackclassic_sync.png"))));
         const qint64 atSeek = t[0];
-        QTRY_VERIFY_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty() && t[0] > atSeek + 1000 && Spread(t) <= together, 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!(t = Shown(*panel, 4)).isEmpty() && t[0] > atSeek + 1000 && Spread(t) <= together,
+                                  qPrintable(Offsets(t, atSeek)), 20000);
 
         // 8x: about eight recorded seconds a second, still together.
         QCOMPARE(m.SetSpeed(-1, 3), 0);

@@ -620,6 +620,25 @@ private slots:
         ClearBlocks();
     }
 
+    // The window may be gone before the worker is done stopping the server: the server's last
+    // notices then reach nothing of it.
+    void exitWithTheWindowGoneAtOnce()
+    {
+        ClearBlocks();
+        const int first = HeldBlock();
+        StorePort(first);
+        {
+            SightServer w;
+            QVERIFY(g_serverRunning);
+            w.ExitWithoutQuestion();
+            QTRY_VERIFY(!g_serverRunning); // the worker has taken the server
+        }
+        QTRY_COMPARE(int(PgConfig::ProbePort(quint16(first), "127.0.0.1")), first);
+        QTest::qWait(300); // the worker releases the server
+        QVERIFY(!g_server);
+        ClearBlocks();
+    }
+
     void exitQuestionAnsweredNo()
     {
         const int first = HeldBlock();
