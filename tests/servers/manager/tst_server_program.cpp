@@ -169,9 +169,11 @@ private slots:
         tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         tray.setStandardOutputFile(QProcess::nullDevice());
         const auto trayShown = [] { return !Windows({"--onlyvisible", "--class", "^trayer$"}).isEmpty(); };
-        // The panel is mapped once trayer holds the tray; a tray that could not start is started
-        // once more.
-        for (int attempt = 0; attempt < 2 && !trayShown(); ++attempt) {
+        // The panel is mapped once trayer holds the tray; a tray that could not start (on a busy
+        // machine it may not reach a display that has just come up) is started again a moment later.
+        for (int attempt = 0; attempt < 4 && !trayShown(); ++attempt) {
+            if (attempt > 0)
+                QTest::qWait(500);
             tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
                                   "--height", "32", "--transparent", "false"});
             QVERIFY(tray.waitForStarted(10000));
