@@ -96,6 +96,14 @@ private slots:
         QTest::newRow("empty plate -1") << header + " ,Ann,2026-01-01 00:00:00,bad\n" << QStringList{"|Ann|2026-01-01 00:00:00|bad|period|-1"};
         QTest::newRow("month 13 -2") << header + "AB1,Ann,2026-13-01 00:00:00,2026-04-01 00:00:00\n"
                                      << QStringList{"AB1|Ann|2026-13-01 00:00:00|2026-04-01 00:00:00|period|-2"};
+        QTest::newRow("30 February -2") << header + "AB1,Ann,2026-02-30 00:00:00,2026-04-01 00:00:00\n"
+                                        << QStringList{"AB1|Ann|2026-02-30 00:00:00|2026-04-01 00:00:00|period|-2"};
+        QTest::newRow("hour 24 -2") << header + "AB1,Ann,2026-01-01 00:00:00,2026-04-01 24:00:00\n"
+                                    << QStringList{"AB1|Ann|2026-01-01 00:00:00|2026-04-01 24:00:00|period|-2"};
+        QTest::newRow("one-digit month -2") << header + "AB1,Ann,2026-1-01 00:00:00,2026-04-01 00:00:00\n"
+                                            << QStringList{"AB1|Ann|2026-1-01 00:00:00|2026-04-01 00:00:00|period|-2"};
+        QTest::newRow("29 February of a leap year") << header + "AB1,Ann,2028-02-29 23:59:59,2028-03-01 00:00:00\n"
+                                                    << QStringList{"AB1|Ann|2028-02-29 23:59:59|2028-03-01 00:00:00|period|0"};
         QTest::newRow("end no time -2") << header + "AB1,Ann,2026-01-01 00:00:00,2026-04-01\n"
                                         << QStringList{"AB1|Ann|2026-01-01 00:00:00|2026-04-01|period|-2"};
         QTest::newRow("longer line skipped") << header + "AB1,Ann,-,-,extra\nAB2,Bo,-,-\n" << QStringList{"AB2|Bo|-|-|none|0"};

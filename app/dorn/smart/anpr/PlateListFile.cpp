@@ -25,12 +25,21 @@ bool IsBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// A time written "yyyy-MM-dd hh:mm:ss" naming a real date and time of day. Checked field by
+// field: a format parse per cell costs more than the rest of an import of 20,000 rows.
 bool IsTime(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char(' '));
-    // Date and time read apart, so a local clock change cannot make a written time invalid.
-    return parts.size() == 2 && QDate::fromString(parts.at(0), QStringLiteral("yyyy-MM-dd")).isValid()
-        && QTime::fromString(parts.at(1), QStringLiteral("hh:mm:ss")).isValid();
+    static const char Shape[] = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != int(sizeof Shape) - 1)
+        return false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (Shape[i] == 'd' ? !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) : c != QLatin1Char(Shape[i]))
+            return false;
+    }
+    const auto number = [&](int from, int length) { return QStringView(text).mid(from, length).toInt(); };
+    return QDate(number(0, 4), number(5, 2), number(8, 2)).isValid()
+        && QTime(number(11, 2), number(14, 2), number(17, 2)).isValid();
 }
 
 // One leading and one trailing double quote dropped where present, then trimmed.
