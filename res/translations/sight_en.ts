@@ -14481,4 +14481,27 @@
         <translation>Failed</translation>
     </message>
 </context>
+<context>
+    <name>PlateFileActions</name>
+    <message>
+        <source>K3723_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K6485_Filepath</source>
+        <translation>File Path</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+</context>
 </TS>

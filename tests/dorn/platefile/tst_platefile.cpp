@@ -1,4 +1,7 @@
+#include "PlateFileActions.h"
 #include "PlateListFile.h"
+
+#include <SightInfra/NotifierManager.h>
 
 #include <QXlsx/Document.h>
 
@@ -405,7 +408,88 @@ private slots:
         QVERIFY(!PlateListFile::WriteFailures(taken, {PlateImportRecord()}, reason));
         QVERIFY(QFileInfo(taken).isDir());
     }
+
+    // The file operations as the page runs them: the question asked, the file and the notice.
+    void actions_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<int>("kind"); // the notice's kind; -1 none
+        QTest::newRow("export to .xlsx") << "export" << "out.xlsx" << true << 0;
+        QTest::newRow("export to CSV") << "export" << "out.csv" << true << 0;
+        QTest::newRow("export cancelled") << "export" << "" << false << -1;
+        QTest::newRow("unsaved .xlsx export tells the failure") << "export" << "no/such/out.xlsx" << false << 1;
+        QTest::newRow("unopened CSV export ends quietly") << "export" << "no/such/out.csv" << false << -1;
+        QTest::newRow("refused rows to .xlsx") << "failures" << "failed.xlsx" << true << 0;
+        QTest::newRow("unsaved refused rows .xlsx tells the failure") << "failures" << "no/such/failed.xlsx" << false << 1;
+        QTest::newRow("unopened refused rows CSV ends quietly") << "failures" << "no/such/failed.csv" << false << -1;
+        QTest::newRow("refused rows cancelled") << "failures" << "" << false << -1;
+        QTest::newRow("template") << "template" << "." << true << 0;
+        QTest::newRow("template cancelled") << "template" << "" << false << -1;
+        QTest::newRow("template into a missing folder ends quietly") << "template" << "no/such" << false << -1;
+    }
+    void actions()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        QFETCH(int, kind);
+        const QString path = answer.isEmpty() ? QString() : QDir::cleanPath(Path(answer));
+        QStringList asked;
+        const PlateFileActions::AskPath ask = [&](QWidget*, const QString& caption, const QString& start, const QString& filter) {
+            asked << caption << start << filter;
+            return path;
+        };
+        auto* notices = INFRA::NotifierManager::instance();
+        notices->ResetLast();
+        const int before = notices->NoticeCount();
+        QWidget parent;
+        bool ok = false;
+        QString file = path;
+        if (operation == "export") {
+            ok = PlateFileActions::ExportPlates(&parent, ThreePlates(), ask);
+        } else if (operation == "failures") {
+            ok = PlateFileActions::ExportFailures(&parent, {PlateImportRecord()}, [](int c) { return QString::number(c); }, ask);
+        } else {
+            ok = PlateFileActions::SaveTemplate(&parent, ask);
+            file = path + "/Template.csv";
+        }
+        QCOMPARE(ok, written);
+        QCOMPARE(asked.value(0), QString("K3723_Export"));
+        QCOMPARE(asked.mid(1), operation == "template" ? (QStringList{"", ""})
+                                                       : (QStringList{QDir::homePath(), "XLSX Files (*.xlsx);;CSV Files (*.csv)"}));
+        QCOMPARE(QFileInfo::exists(file), written);
+        if (kind < 0) {
+            QCOMPARE(notices->NoticeCount(), before);
+            return;
+        }
+        QCOMPARE(notices->NoticeCount(), before + 1);
+        const INFRA::NotifierManager::Notice notice = notices->LastNotice();
+        QCOMPARE(notice.kind, kind);
+        QCOMPARE(notice.title, QString(kind ? "K4604_LbWarning" : "K4602_LbTitle"));
+        QCOMPARE(notice.text, QString(kind ? "K4711_Fail: %1" : "K6485_Filepath: %1").arg(file));
+        QCOMPARE(notice.link, QString("#"));
+    }
+
+    // A file the import cannot use tells its code; one it can read tells nothing.
+    void importNotice()
+    {
+        auto* notices = INFRA::NotifierManager::instance();
+        const int before = notices->NoticeCount();
+        QVERIFY(WriteAll(Path("three.csv"), "Plate No,Owner Name,Start Time\n"));
+        QVector<PlateImportRecord> records(1);
+        QCOMPARE(PlateFileActions::ReadImportFile(Path("three.csv"), &records), -3);
+        QVERIFY(records.isEmpty());
+        QCOMPARE(notices->NoticeCount(), before + 1);
+        QCOMPARE(notices->LastNotice().title, QString("K4604_LbWarning"));
+        QCOMPARE(notices->LastNotice().text, QString("K4711_Fail, ret = -3"));
+        QCOMPARE(notices->LastNotice().kind, 1);
+        QVERIFY(WriteAll(Path("one.csv"), "Plate No,Owner Name,Start Time,End Time\nAB1,Ann,-,-\n"));
+        QCOMPARE(PlateFileActions::ReadImportFile(Path("one.csv"), &records), 1);
+        QCOMPARE(notices->NoticeCount(), before + 1);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestPlateFile)
+QTEST_MAIN(TestPlateFile)
 #include "tst_platefile.moc"
