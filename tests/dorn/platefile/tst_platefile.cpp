@@ -276,6 +276,20 @@ private slots:
         QCOMPARE(records.size(), qMax(result, 0));
     }
 
+    // A CSV file far bigger than any full library is not read in at all.
+    void oversizedCsv()
+    {
+        const QString path = Path("huge.csv");
+        QVERIFY(WriteAll(path, "Plate No,Owner Name,Start Time,End Time\nAB1,Ann,-,-\n"));
+        QVector<PlateImportRecord> records;
+        QCOMPARE(PlateListFile::ReadImportFile(path, &records), 1);
+        QFile file(path);
+        QVERIFY(file.resize(PlateListFile::MaxCsvBytes + 1));
+        QCOMPARE(PlateListFile::ReadImportFile(path, &records), -4);
+        QVERIFY(records.isEmpty());
+        QVERIFY(file.remove());
+    }
+
     // 3 plates give 4 rows or lines; only a name ending exactly in ".xlsx" makes a workbook.
     void exportPlates_data()
     {

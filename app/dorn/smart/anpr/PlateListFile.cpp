@@ -206,6 +206,9 @@ int PlateListFile::ReadCsv(const QString& path, QVector<PlateImportRecord>* reco
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return OpenFailed;
+    // Far above what a full library's rows take; a bigger file is not read into memory.
+    if (file.size() > MaxCsvBytes)
+        return TooManyRows;
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);

@@ -46,9 +46,10 @@ public:
         OpenFailed = -1,   // the file cannot be opened, or is no workbook to read
         EmptyHeader = -2,  // a CSV file whose first line is empty
         ShortHeader = -3,  // a CSV header of fewer than four fields
-        TooManyRows = -4,  // more rows than a library holds
+        TooManyRows = -4,  // more rows than a library holds, or a CSV file past MaxCsvBytes
     };
     static constexpr int MaxImportRows = 20000;
+    static constexpr qint64 MaxCsvBytes = 64ll * 1024 * 1024;
     static constexpr const char* TimeFormat = "yyyy-MM-dd hh:mm:ss";
 
     // The five column titles of an export: plate, owner, start, end, status.
