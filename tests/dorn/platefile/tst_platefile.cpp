@@ -276,6 +276,53 @@ private slots:
         QCOMPARE(records.size(), qMax(result, 0));
     }
 
+    // The filled template of 1,000 rows with bad ones among them: the counts of each refusal,
+    // and the refused rows saved both ways read back as the same plates.
+    void thousandRows()
+    {
+        const QString path = PlateListFile::WriteTemplate(m_dir.path(), QDate(2026, 1, 1));
+        QVERIFY(!path.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        for (int i = 1; i < 1000; ++i) {
+            QByteArray line;
+            if (i % 10 == 0)
+                line = ",No plate,2026-01-01 00:00:00,2026-02-01 00:00:00";
+            else if (i % 10 == 1)
+                line = "BAD" + QByteArray::number(i) + ",Bad month,2026-13-01 00:00:00,2026-02-01 00:00:00";
+            else if (i % 10 == 2)
+                line = "LONG" + QByteArray::number(i) + ",x,-,-,one field too many";
+            else
+                line = "OK" + QByteArray::number(i) + ",Owner " + QByteArray::number(i) + ",-,-";
+            file.write(line + "\r\n");
+        }
+        file.close();
+        QVector<PlateImportRecord> records;
+        QCOMPARE(PlateListFile::ReadImportFile(path, &records), 1 + 999 - 100);
+        QVector<PlateImportRecord> refused;
+        int noPlate = 0, badTime = 0;
+        for (PlateImportRecord r : qAsConst(records)) {
+            noPlate += r.status == -1;
+            badTime += r.status == -2;
+            if (r.status) {
+                r.resultCode = r.status;
+                refused.append(r);
+            }
+        }
+        QCOMPARE(noPlate, 99);
+        QCOMPARE(badTime, 100);
+        const auto reason = [](int code) { return QString::number(code); };
+        for (const char* name : {"refused.xlsx", "refused.csv"}) {
+            QVERIFY(PlateListFile::WriteFailures(Path(name), refused, reason));
+            QVector<PlateImportRecord> again;
+            QCOMPARE(PlateListFile::ReadImportFile(Path(name), &again), refused.size());
+            for (int i = 0; i < refused.size(); ++i) {
+                QCOMPARE(again.at(i).plate, refused.at(i).plate);
+                QCOMPARE(again.at(i).status, refused.at(i).status);
+            }
+        }
+    }
+
     // A CSV file far bigger than any full library is not read in at all.
     void oversizedCsv()
     {
