@@ -170,7 +170,7 @@ bool WorkbookReader::readWorkbook(ZipPackage& zip, QString* sheetPath)
     if (activeTab < 0 || activeTab >= sheetNames.size())
         activeTab = 0;
 
-    // The sheet's part through the workbook's relations; without them, the usual part name.
+    // The sheet's entry through the workbook's relations; without them, the usual entry name.
     const QString id = relationIds.at(activeTab);
     QByteArray rels;
     const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");

@@ -7,7 +7,7 @@ struct zip;
 
 namespace QXlsx {
 
-// The parts of an .xlsx package read from its zip, all under one budget of unpacked bytes so
+// The entries of an .xlsx package read from its zip, all under one budget of unpacked bytes so
 // that a small file cannot grow past the cap however it is compressed.
 class ZipPackage
 {
@@ -19,7 +19,7 @@ public:
 
     bool isOpen() const { return m_zip != nullptr; }
     bool contains(const QString& name) const;
-    // The unpacked part; false with error() set when it is missing, damaged or over the budget.
+    // The unpacked entry; false with error() set when it is missing, damaged or over the budget.
     bool read(const QString& name, QByteArray* data);
     QString error() const { return m_error; }
 

@@ -66,18 +66,18 @@ QList<Cell> SheetCells(const QString& archive)
     return cells;
 }
 
-using Parts = QList<QPair<QString, QByteArray>>;
+using Entries = QList<QPair<QString, QByteArray>>;
 
-// A zip of the given parts, stored as written.
-bool MakeZip(const QString& path, const Parts& parts)
+// A zip of the given entries, stored as written.
+bool MakeZip(const QString& path, const Entries& entries)
 {
     int error = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!zip)
         return false;
-    for (const auto& part : parts) {
-        zip_source_t* source = zip_source_buffer(zip, part.second.constData(), zip_uint64_t(part.second.size()), 0);
-        if (!source || zip_file_add(zip, part.first.toUtf8().constData(), source, ZIP_FL_OVERWRITE) < 0) {
+    for (const auto& entry : entries) {
+        zip_source_t* source = zip_source_buffer(zip, entry.second.constData(), zip_uint64_t(entry.second.size()), 0);
+        if (!source || zip_file_add(zip, entry.first.toUtf8().constData(), source, ZIP_FL_OVERWRITE) < 0) {
             zip_source_free(source);
             zip_discard(zip);
             return false;
@@ -108,18 +108,18 @@ QByteArray Sheet(const QByteArray& inner)
 }
 
 // A workbook of one sheet "S" with the given sheet data, shared strings and styles.
-Parts OneSheet(const QByteArray& sheetData, const QByteArray& shared = QByteArray(),
+Entries OneSheet(const QByteArray& sheetData, const QByteArray& shared = QByteArray(),
                const QByteArray& styles = QByteArray(), const QByteArray& workbookPr = QByteArray())
 {
-    Parts parts{
+    Entries entries{
         {"xl/workbook.xml", Workbook("<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>", 0, workbookPr)},
         {"xl/_rels/workbook.xml.rels", Rels("<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>")},
         {"xl/worksheets/sheet1.xml", Sheet(sheetData)}};
     if (!shared.isNull())
-        parts.append({"xl/sharedStrings.xml", QByteArray("<sst xmlns=\"") + MainNs + "\">" + shared + "</sst>"});
+        entries.append({"xl/sharedStrings.xml", QByteArray("<sst xmlns=\"") + MainNs + "\">" + shared + "</sst>"});
     if (!styles.isNull())
-        parts.append({"xl/styles.xml", QByteArray("<styleSheet xmlns=\"") + MainNs + "\">" + styles + "</styleSheet>"});
-    return parts;
+        entries.append({"xl/styles.xml", QByteArray("<styleSheet xmlns=\"") + MainNs + "\">" + styles + "</styleSheet>"});
+    return entries;
 }
 
 QByteArray OneCell(const QByteArray& cell)
@@ -256,19 +256,19 @@ private slots:
 
     void refusals_data()
     {
-        QTest::addColumn<Parts>("parts");
+        QTest::addColumn<Entries>("entries");
         const QByteArray ok = OneCell("<c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>");
-        QTest::newRow("no workbook part") << Parts{{"notes.txt", "hello"}};
-        Parts noSheet = OneSheet(ok);
+        QTest::newRow("no workbook entry") << Entries{{"notes.txt", "hello"}};
+        Entries noSheet = OneSheet(ok);
         noSheet.removeLast();
-        QTest::newRow("sheet part missing") << noSheet;
-        Parts noSheets = OneSheet(ok);
+        QTest::newRow("sheet entry missing") << noSheet;
+        Entries noSheets = OneSheet(ok);
         noSheets[0].second = Workbook("");
         QTest::newRow("workbook of no sheet") << noSheets;
-        Parts badBook = OneSheet(ok);
+        Entries badBook = OneSheet(ok);
         badBook[0].second.chop(12);
         QTest::newRow("malformed workbook XML") << badBook;
-        Parts badRels = OneSheet(ok);
+        Entries badRels = OneSheet(ok);
         badRels[1].second.replace("</Relationships>", "<Relationship");
         QTest::newRow("malformed relations XML") << badRels;
         QTest::newRow("malformed sheet XML") << OneSheet("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>");
@@ -294,9 +294,9 @@ private slots:
     // Each refusal leaves the cells held as they were and says why.
     void refusals()
     {
-        QFETCH(Parts, parts);
+        QFETCH(Entries, entries);
         const QString path = m_dir.filePath(QStringLiteral("refused-%1.xlsx").arg(QTest::currentDataTag()));
-        QVERIFY(MakeZip(path, parts));
+        QVERIFY(MakeZip(path, entries));
         QXlsx::Document doc;
         doc.write(3, 3, "kept");
         QVERIFY(!doc.load(path));
@@ -345,16 +345,16 @@ private slots:
         int error = 0;
         zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         QVERIFY(zip);
-        const Parts parts = OneSheet(rows);
-        for (const auto& part : parts) {
-            zip_source_t* source = zip_source_buffer(zip, part.second.constData(), zip_uint64_t(part.second.size()), 0);
-            const zip_int64_t index = zip_file_add(zip, part.first.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
+        const Entries entries = OneSheet(rows);
+        for (const auto& entry : entries) {
+            zip_source_t* source = zip_source_buffer(zip, entry.second.constData(), zip_uint64_t(entry.second.size()), 0);
+            const zip_int64_t index = zip_file_add(zip, entry.first.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
             QVERIFY(index >= 0);
             zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
         }
         QCOMPARE(zip_close(zip), 0);
         QVERIFY(QFileInfo(path).size() < 8000);
-        const qint64 unpacked = parts[0].second.size() + parts[1].second.size() + parts[2].second.size();
+        const qint64 unpacked = entries[0].second.size() + entries[1].second.size() + entries[2].second.size();
 
         QXlsxTest::SetUnpackLimit(unpacked - 1);
         QXlsx::Document over(path);
@@ -382,14 +382,14 @@ private slots:
     {
         QFETCH(int, activeTab);
         QFETCH(QString, expected);
-        const Parts parts{
+        const Entries entries{
             {"xl/workbook.xml", Workbook("<sheet name=\"A\" sheetId=\"1\" r:id=\"rId7\"/><sheet name=\"B\" sheetId=\"2\" r:id=\"rId3\"/>", activeTab)},
             {"xl/_rels/workbook.xml.rels", Rels("<Relationship Id=\"rId3\" Target=\"/xl/worksheets/other.xml\"/>"
                                                 "<Relationship Id=\"rId7\" Target=\"worksheets/first.xml\"/>")},
             {"xl/worksheets/first.xml", Sheet(OneCell("<c r=\"A1\" t=\"inlineStr\"><is><t>one</t></is></c>"))},
             {"xl/worksheets/other.xml", Sheet(OneCell("<c r=\"A1\" t=\"inlineStr\"><is><t>two</t></is></c>"))}};
         const QString path = m_dir.filePath("active.xlsx");
-        QVERIFY(MakeZip(path, parts));
+        QVERIFY(MakeZip(path, entries));
         QXlsx::Document doc(path);
         QVERIFY2(doc.isLoadPackage(), qPrintable(doc.errorString()));
         QCOMPARE(doc.sheetNames(), (QStringList{"A", "B"}));
