@@ -9,7 +9,7 @@ namespace QXlsx {
 ZipPackage::ZipPackage(const QString& path, qint64 budget) : m_budget(budget)
 {
     int code = 0;
-    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!m_zip) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
