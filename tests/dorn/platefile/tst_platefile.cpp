@@ -175,7 +175,15 @@ private slots:
         QVector<PlateImportRecord> records(3);
         QCOMPARE(PlateListFile::ReadImportFile(path, &records), result);
         QVERIFY(records.isEmpty());
-        QCOMPARE(PlateListFile::ReadFailureText(result), QString("K4711_Fail, ret = %1").arg(result));
+        // As the page reads it: the failure notice with the code.
+        records.resize(2);
+        auto* notices = INFRA::NotifierManager::instance();
+        const int before = notices->NoticeCount();
+        QCOMPARE(PlateFileActions::ReadImportFile(path, &records), result);
+        QVERIFY(records.isEmpty());
+        QCOMPARE(notices->NoticeCount(), before + 1);
+        QCOMPARE(notices->LastNotice().text, QString("K4711_Fail, ret = %1").arg(result));
+        QCOMPARE(notices->LastNotice().kind, 1);
     }
 
     // Workbooks that cannot be read whole give -1 and no record.
@@ -212,8 +220,12 @@ private slots:
             QCOMPARE(zip_close(zip), 0);
         }
         QVector<PlateImportRecord> records(2);
-        QCOMPARE(PlateListFile::ReadImportFile(path, &records), -1);
+        auto* notices = INFRA::NotifierManager::instance();
+        const int before = notices->NoticeCount();
+        QCOMPARE(PlateFileActions::ReadImportFile(path, &records), -1);
         QVERIFY(records.isEmpty());
+        QCOMPARE(notices->NoticeCount(), before + 1);
+        QCOMPARE(notices->LastNotice().text, QString("K4711_Fail, ret = -1"));
     }
 
     // Workbooks: rows 2 on, cells 1-4 as texts, not trimmed; numbers and date cells as texts.
