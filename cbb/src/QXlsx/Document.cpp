@@ -17,8 +17,9 @@ Q_LOGGING_CATEGORY(lcXlsx, "sight.xlsx", QtInfoMsg)
 namespace {
 constexpr int MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
-// Well above a full plate library (20,000 rows, a few megabytes unpacked).
-constexpr qint64 DefaultUnpackLimit = 256ll * 1024 * 1024;
+// Well above a full plate library (20,000 rows, a few megabytes unpacked), and low enough that
+// the cells of a sheet that size still fit in memory.
+constexpr qint64 DefaultUnpackLimit = 64ll * 1024 * 1024;
 qint64 g_unpackLimit = DefaultUnpackLimit;
 } // namespace
 

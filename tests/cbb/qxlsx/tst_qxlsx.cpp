@@ -366,7 +366,7 @@ private slots:
         QVERIFY(at.isLoadPackage());
         QCOMPARE(at.dimension().lastRow(), 500);
         QCOMPARE(at.read(500, 1).toDouble(), 500.0);
-        QCOMPARE(QXlsx::Document::unpackLimit(), 256ll * 1024 * 1024);
+        QCOMPARE(QXlsx::Document::unpackLimit(), 64ll * 1024 * 1024);
     }
 
     // The sheet the workbook marks active, found through its relations.
