@@ -112,6 +112,8 @@ private slots:
         QTest::newRow("longer line skipped") << header + "AB1,Ann,-,-,extra\nAB2,Bo,-,-\n" << QStringList{"AB2|Bo|-|-|none|0"};
         QTest::newRow("quoted times") << header + "AB1,Ann,\"2026-01-01 00:00:00\",\"2026-04-01 00:00:00\"\t\n"
                                       << QStringList{"AB1|Ann|2026-01-01 00:00:00|2026-04-01 00:00:00|period|0"};
+        QTest::newRow("closing quote before the tab") << header + "AB1,Ann,2026-01-01 00:00:00\"\t,2026-04-01 00:00:00\"\t\n"
+                                                     << QStringList{"AB1|Ann|2026-01-01 00:00:00|2026-04-01 00:00:00|period|0"};
         QTest::newRow("quoted field keeps its comma") << header + "AB1,Ann,\"2026-01-01 00:00:00,2026-04-01 00:00:00\"\n"
                                                       << QStringList{"AB1|Ann|-|-|none|0"};
         QTest::newRow("quote only at the end of a time") << header + "AB1,Ann,2026-01-01 00:00:00\",2026-04-01 00:00:00\n"

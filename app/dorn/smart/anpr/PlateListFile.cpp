@@ -42,9 +42,11 @@ bool IsTime(const QString& text)
         && QTime(number(11, 2), number(14, 2), number(17, 2)).isValid();
 }
 
-// One leading and one trailing double quote dropped where present, then trimmed.
+// One leading and one trailing double quote dropped where present, then trimmed; blanks
+// outside the quotes (the template's tab after a time) do not hide them.
 QString Unquoted(QString text)
 {
+    text = text.trimmed();
     if (text.startsWith(QLatin1Char('"')))
         text.remove(0, 1);
     if (text.endsWith(QLatin1Char('"')))
