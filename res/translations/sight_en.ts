@@ -14438,4 +14438,70 @@
         <translation>Face Database Sample</translation>
     </message>
 </context>
+<context>
+    <name>PlateListFile</name>
+    <message>
+        <source>K9235_ANPR_Plate</source>
+        <translation>Plate Number</translation>
+    </message>
+    <message>
+        <source>K9600_ANPR_OwenerName</source>
+        <translation>Owner Name</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K6208_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K9602_ANPR_Active</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>K9603_ANPR_Expired</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>K9601_ANPR_ToBeActivated</source>
+        <translation>To Be Activated</translation>
+    </message>
+    <message>
+        <source>K9704_ANPR_ErrorInfo</source>
+        <translation>Error Info</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>PlateFileActions</name>
+    <message>
+        <source>K3723_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K6485_Filepath</source>
+        <translation>File Path</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+</context>
 </TS>

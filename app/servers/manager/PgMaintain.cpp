@@ -6,7 +6,7 @@
 #include "ui_SightServer.h"
 
 #include <KelBase/CKelTime.h>
-#include <SightInfra/XlsxDocument.h>
+#include <QXlsx/Document.h>
 
 #include <QEvent>
 #include <QFileInfo>
@@ -154,10 +154,10 @@ bool PgMaintain::ExportTableToExcel(const QString& path, QStandardItemModel* mod
 {
     if (!model)
         return false;
-    XlsxDocument sheet;
+    QXlsx::Document sheet;
     // An existing workbook is written over from its first cell; cells beyond the table stay.
-    // One that cannot be carried over whole is left alone.
-    if (QFileInfo::exists(path) && !sheet.load(path)) {
+    // One that cannot be carried over whole (not read, or of several sheets) is left alone.
+    if (QFileInfo::exists(path) && (!sheet.load(path) || sheet.sheetNames().size() != 1)) {
         qCWarning(lcPgMaintain) << "not overwriting" << path << "(no workbook of one sheet)";
         return false;
     }

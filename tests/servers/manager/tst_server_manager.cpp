@@ -15,6 +15,8 @@
 #include <PellSetup.h>
 #include <KelBase/CKelString.h>
 #include <Platform/Platform.h>
+#include <QXlsx/Document.h>
+#include <xlsxwriter.h>
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelDevice.h>
@@ -24,7 +26,6 @@
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/ShareMemory.h>
 #include <SightInfra/VMSUtility.h>
-#include <SightInfra/XlsxDocument.h>
 #include <support/KeyTranslator.h>
 
 #include <QAction>
@@ -134,6 +135,12 @@ public:
         return key.startsWith('K') ? QStringLiteral("T:") + key : QString();
     }
 };
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QStringList SharedStrings(const QString& archive)
 {
@@ -886,7 +893,7 @@ private slots:
         QCOMPARE(SharedStrings(headerOnly), (QStringList{"K4552_HvIP", "K4553_HvAccount", "K4554_HvLogTime"}));
 
         // Over a workbook of more rows and columns: the table from its first cell, the rest stays.
-        XlsxDocument old;
+        QXlsx::Document old;
         for (int r = 1; r <= 4; ++r)
             for (int c = 1; c <= 4; ++c)
                 old.write(r, c, QStringLiteral("old %1,%2").arg(r).arg(c));
@@ -895,13 +902,13 @@ private slots:
         page->Clients() = {Client("127.0.0.5", "ops", "")};
         page->OnShowOnlineClients();
         QVERIFY(PgMaintain::ExportTableToExcel(existing, model));
-        XlsxDocument merged;
-        QVERIFY(merged.load(existing));
-        QCOMPARE(merged.read(1, 1), QString("K4552_HvIP"));
-        QCOMPARE(merged.read(2, 2), QString("ops"));
-        QCOMPARE(merged.read(2, 4), QString("old 2,4"));
-        QCOMPARE(merged.read(3, 1), QString("old 3,1"));
-        QCOMPARE(merged.read(4, 4), QString("old 4,4"));
+        QXlsx::Document merged(existing);
+        QVERIFY(merged.isLoadPackage());
+        QCOMPARE(merged.read(1, 1).toString(), QString("K4552_HvIP"));
+        QCOMPARE(merged.read(2, 2).toString(), QString("ops"));
+        QCOMPARE(merged.read(2, 4).toString(), QString("old 2,4"));
+        QCOMPARE(merged.read(3, 1).toString(), QString("old 3,1"));
+        QCOMPARE(merged.read(4, 4).toString(), QString("old 4,4"));
         // Something that is no workbook of ours to carry over stays as it was.
         const QString notes = m_program.filePath("notes.xlsx");
         QFile file(notes);
@@ -911,6 +918,15 @@ private slots:
         QVERIFY(!PgMaintain::ExportTableToExcel(notes, model));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("my notes"));
+        // Nor is a workbook of several sheets: writing it back would lose the others.
+        const QString sheets = m_program.filePath("sheets.xlsx");
+        lxw_workbook* book = workbook_new(QFile::encodeName(sheets).constData());
+        worksheet_write_string(workbook_add_worksheet(book, nullptr), 0, 0, "a", nullptr);
+        worksheet_write_string(workbook_add_worksheet(book, nullptr), 0, 0, "b", nullptr);
+        QCOMPARE(int(workbook_close(book)), int(LXW_NO_ERROR));
+        const QByteArray before = ReadAll(sheets);
+        QVERIFY(!PgMaintain::ExportTableToExcel(sheets, model));
+        QCOMPARE(ReadAll(sheets), before);
         StopIfRunning(w);
     }
 
