@@ -1,6 +1,6 @@
 #pragma once
 
-// A virtual X server of a test's own (Xvfb, which takes a free display number and says which):
+// A virtual X server of a test's own (Xvfb on a display number of its own, said once it is up):
 // Start sets DISPLAY and the xcb platform for this process and what it starts; the server ends
 // with the test, also when that dies.
 
@@ -19,6 +19,20 @@ struct VirtualDisplay
 
     bool Start()
     {
+        // Each try takes a display number of its own, spread by the process id: two test programs
+        // starting their servers at the same moment would otherwise race for the lowest free
+        // number, and the loser of that race can be left half up on the winner's display.
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const int display = 200 + int((unsigned(::getpid()) * 7u + unsigned(attempt) * 131u) % 700u);
+            if (StartOn(display))
+                return true;
+        }
+        if (error.isEmpty())
+            error = QStringLiteral("Xvfb did not start (scripts/install-deps.sh installs it)");
+        return false;
+    }
+    bool StartOn(int display)
+    {
         int fds[2];
         if (::pipe(fds) != 0) {
             error = QStringLiteral("no pipe");
@@ -31,8 +45,9 @@ struct VirtualDisplay
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+            const std::string name = ":" + std::to_string(display);
+            ::execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+                     "tcp", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -41,14 +56,13 @@ struct VirtualDisplay
             error = QStringLiteral("no fork");
             return false;
         }
-        // Xvfb writes the display number it took once it accepts clients.
+        // Xvfb writes the display number once it accepts clients; a number already taken ends it.
         std::string number;
         char c = 0;
         while (::read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         ::close(fds[0]);
-        if (number.empty()) {
-            error = QStringLiteral("Xvfb did not start (scripts/install-deps.sh installs it)");
+        if (number.empty() || number != std::to_string(display) || ::waitpid(pid, nullptr, WNOHANG) != 0) {
             Stop();
             return false;
         }

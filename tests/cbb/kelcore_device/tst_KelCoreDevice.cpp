@@ -297,7 +297,8 @@ private slots:
         QCOMPARE(c.write(half), qint64(half.size()));
         c.close();
         const VideoTrack v = ReadVideo(cut, true);
-        QVERIFY2(v.ok, "the cut file does not open");
+        QVERIFY2(v.ok, qPrintable(QStringLiteral("the cut file does not open (%1 of %2 bytes, starting %3)")
+                                      .arg(half.size()).arg(f.size()).arg(QString::fromLatin1(half.left(32).toHex()))));
         const int wanted = kSpanSeconds * kFps / 2 - 2 * kFps; // all but the group being written
         QVERIFY2(v.decoded >= wanted && !v.times.empty() && v.times.back() - v.times.front() >= kSpanSeconds / 2.0 - 2,
                  qPrintable(QStringLiteral("%1 pictures decoded, %2 read").arg(v.decoded).arg(v.times.size())));

@@ -214,7 +214,9 @@ private slots:
 
         // SightServer's "stop": cleared, no question, exit 0, the service gone.
         WriteBlock("stop");
-        QVERIFY(first.waitForFinished(30000));
+        // First the word is taken, then the program ends (a failure tells which did not happen).
+        QTRY_COMPARE_WITH_TIMEOUT(Block(), QByteArray(), 30000);
+        QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(30000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         QCOMPARE(Block(), QByteArray());
