@@ -21,11 +21,24 @@ int main(int argc, char** argv)
         if (note.open(QIODevice::Append))
             note.write("show\n");
     };
-    receiver.onStop = [] { QCoreApplication::exit(0); };
+    // What it did, for a test that finds it gone: "<name>.log" in its folder.
+    const auto note = [&](const char* line) {
+        QFile log(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name + QStringLiteral(".log"));
+        if (log.open(QIODevice::Append))
+            log.write(QByteArray(line) + '\n');
+    };
+    note("started");
+    receiver.onStop = [&] {
+        note("stop");
+        QCoreApplication::exit(0);
+    };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] { receiver.Poll(); });
     poll.start(100);
     // Never outlives a test that forgot it.
-    QTimer::singleShot(120000, [] { QCoreApplication::exit(3); });
+    QTimer::singleShot(120000, [&] {
+        note("time-out");
+        QCoreApplication::exit(3);
+    });
     return app.exec();
 }

@@ -89,6 +89,14 @@ QVariant StoredPort()
     return settings.value("PgConfigData/port");
 }
 
+// What a stub of the panels noted of its life, one line a step.
+QString StubLog(const QString& path)
+{
+    QFile log(path);
+    return log.open(QIODevice::ReadOnly) ? QStringLiteral("stub: ") + QString::fromUtf8(log.readAll()).simplified()
+                                         : QStringLiteral("no stub log");
+}
+
 void ClearBlocks()
 {
     for (int type : {0, 1}) {
@@ -835,6 +843,7 @@ private slots:
         QVERIFY(!QFile::exists(folder.filePath("SightEvents.shown")));
 
         // Stop the recorder: its switch waits, the other row is untouched.
+        QVERIFY2(Platform::IsProcessRunning("SightRecorder"), qPrintable(StubLog(folder.filePath("SightRecorder.log"))));
         QTest::mousePress(list->Operation(1)->Button(), Qt::LeftButton);
         QCOMPARE(list->Operation(1)->State(), 2);
         QVERIFY(!list->Operation(1)->Button()->isEnabled());
