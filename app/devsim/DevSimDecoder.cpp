@@ -36,6 +36,7 @@ DevSimDecoder::Wall& DevSimDecoder::WallOf(const KelWorldDevice& d)
 void DevSimDecoder::Forget(const KelWorldDevice& d)
 {
     m_walls.remove(Key(d));
+    m_calls.remove(Key(d));
 }
 
 int DevSimDecoder::State(const Source& s, const Lookup& lookup) const
@@ -67,6 +68,7 @@ QJsonObject DevSimDecoder::Cgi(const KelWorldDevice& d, const QByteArray& path, 
         return nullptr;
     };
     const QByteArray name = path.mid(int(sizeof "/cgi-bin/") - 1);
+    ++m_calls[Key(d)][name];
     if (name == "walldisplay")
         return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("display"), QStringLiteral("1920x1080@60")}};
     if (name == "wallconfig") {

@@ -43,6 +43,8 @@ public:
     // Handles the wall paths of a decoder; empty for any other path or device.
     QJsonObject Cgi(const KelWorldDevice& d, const QByteArray& path, const QUrlQuery& query, const Lookup& lookup,
                     qint64 nowMs);
+    // Requests of one path ("wallmodify") a decoder answered since it joined.
+    int Calls(const KelWorldDevice& d, const QByteArray& name) const { return m_calls.value(Key(d)).value(name); }
     // The device goes away: its wall goes too.
     void Forget(const KelWorldDevice& d);
 
@@ -74,4 +76,5 @@ private:
     Wall& WallOf(const KelWorldDevice& d);
     int State(const Source& s, const Lookup& lookup) const;
     QHash<QString, Wall> m_walls;
+    QHash<QString, QHash<QByteArray, int>> m_calls;
 };

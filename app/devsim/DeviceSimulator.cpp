@@ -2387,3 +2387,11 @@ QJsonArray DeviceSimulator::DecoderWindows(const QString& address, int port) con
         return answer.value(QLatin1String("windows")).toArray();
     });
 }
+
+int DeviceSimulator::DecoderCalls(const QString& address, int port, const QByteArray& name) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        return e ? m_core->decoders.Calls(e->d, name) : -1;
+    });
+}
