@@ -1,5 +1,7 @@
 #include "DevSimDecoder.h"
 
+#include "DevSimDecodeReader.h"
+
 #include <QJsonArray>
 
 namespace {
@@ -39,14 +41,14 @@ void DevSimDecoder::Forget(const KelWorldDevice& d)
     m_calls.remove(Key(d));
 }
 
-int DevSimDecoder::State(const Source& s, const Lookup& lookup) const
+int DevSimDecoder::State(const Source& s, const Lookup& lookup, qint64 nowMs) const
 {
     const KelWorldDevice* camera = lookup ? lookup(s.address, s.port) : nullptr;
     if (!camera || !camera->online || s.channel < 1 || s.channel > camera->channels.size())
         return 2;
     if (camera->user != s.user || camera->password != s.password)
         return 2;
-    return 3;
+    return s.reader ? s.reader->State(nowMs) : 2;
 }
 
 QJsonObject DevSimDecoder::Cgi(const KelWorldDevice& d, const QByteArray& path, const QUrlQuery& q,
@@ -127,7 +129,10 @@ QJsonObject DevSimDecoder::Cgi(const KelWorldDevice& d, const QByteArray& path, 
         if (name == "walldecoding") {
             if (!w->sources.contains(index))
                 return Code(-6);
-            w->sources[index].decoding = number("on", 0) != 0;
+            Source& s = w->sources[index];
+            s.decoding = number("on", 0) != 0;
+            if (s.reader)
+                s.reader->SetDecoding(s.decoding);
             return Code(0);
         }
         Source s;
@@ -142,6 +147,8 @@ QJsonObject DevSimDecoder::Cgi(const KelWorldDevice& d, const QByteArray& path, 
             const KelWorldChannel& c = camera->channels[s.channel - 1];
             s.name = c.name;
             s.stream = c.streams.value(0);
+            if (!s.stream.isEmpty())
+                s.reader = std::make_shared<DevSimDecodeReader>(s.stream, s.user, s.password);
         } else {
             s.name = s.address + QLatin1Char(':') + QString::number(s.channel);
         }
@@ -164,7 +171,7 @@ QJsonObject DevSimDecoder::Cgi(const KelWorldDevice& d, const QByteArray& path, 
                 }
                 states.append(QJsonObject{{QStringLiteral("source"), it->name},
                                           {QStringLiteral("decoding"), it->decoding},
-                                          {QStringLiteral("state"), State(*it, lookup)}});
+                                          {QStringLiteral("state"), State(*it, lookup, nowMs)}});
             }
             windows.append(QJsonObject{{QStringLiteral("windowId"), w.id}, {QStringLiteral("splitMode"), w.split},
                                        {QStringLiteral("states"), states}});
@@ -175,14 +182,16 @@ QJsonObject DevSimDecoder::Cgi(const KelWorldDevice& d, const QByteArray& path, 
         QJsonArray list;
         for (const Window& w : wall.windows)
             for (auto it = w.sources.constBegin(); it != w.sources.constEnd(); ++it) {
-                const int state = State(*it, lookup);
+                const int state = State(*it, lookup, nowMs);
                 list.append(QJsonObject{{QStringLiteral("windowId"), w.id},
                                         {QStringLiteral("index"), it.key()},
                                         {QStringLiteral("stream"), it->stream},
                                         {QStringLiteral("state"), state},
                                         {QStringLiteral("decoding"), it->decoding},
                                         {QStringLiteral("binds"), it->binds},
-                                        {QStringLiteral("lastFrameMs"), state == 3 && it->decoding ? double(nowMs) : 0.0}});
+                                        {QStringLiteral("lastFrameMs"), double(it->reader ? it->reader->LastFrameMs() : 0)},
+                                        {QStringLiteral("lastStampMs"), double(it->reader ? it->reader->LastStampMs() : 0)},
+                                        {QStringLiteral("frames"), double(it->reader ? it->reader->Frames() : 0)}});
             }
         return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("windows"), list}};
     }

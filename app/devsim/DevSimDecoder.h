@@ -3,9 +3,10 @@
 // Decoders of the simulated world (device type 5). A decoder keeps its wall: rows x columns wall
 // windows (at most 100, ids from 101 row by row), each showing at most one of the decoder's
 // outputs (its channels, 1-based), split into 1, 4, 9, 16 or 1 + 7 windows (modes 0..4). A camera
-// source bound to a window is looked up in the world by address and service port; the window is
-// connected (state 3) while that device is online, knows the credentials sent and has the
-// channel, else not connected (state 2). What it decodes is the channel's main stream.
+// source bound to a window is looked up in the world by address and service port; the window
+// then plays that channel's main stream over RTSP with the credentials sent, decodes it and reads
+// the frame stamps (DevSimDecodeReader). It is connected (state 3) while pictures arrive and the
+// device knows the credentials, waiting (1) before the first picture, not connected (2) on failure.
 //
 // CGI (all answer {"code": 0, ...} or {"code": -6} for a bad request):
 //   walldisplay                          {"display": "1920x1080@60"}
@@ -21,8 +22,8 @@
 //                                        "states": [16 x {"source", "decoding", "state"}]}
 //   walldecode                           the simulator's own listing: per bound window
 //                                        {"windowId", "index", "stream", "state", "decoding",
-//                                        "lastFrameMs", "binds": sources bound there since the
-//                                        split}
+//                                        "lastFrameMs", "lastStampMs", "frames", "binds": sources
+//                                        bound there since the split}
 
 #include "DevSimWorld.h"
 
@@ -33,6 +34,9 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <memory>
+
+class DevSimDecodeReader;
 
 class DevSimDecoder
 {
@@ -58,6 +62,7 @@ private:
         int port = 0, protocol = 0, channel = 0;
         bool decoding = true;
         int binds = 1; // bindings this window took since its split
+        std::shared_ptr<DevSimDecodeReader> reader; // plays the stream while bound
     };
     struct Window
     {
@@ -74,7 +79,7 @@ private:
     static QString Key(const KelWorldDevice& d);
     static int Windows(int split);
     Wall& WallOf(const KelWorldDevice& d);
-    int State(const Source& s, const Lookup& lookup) const;
+    int State(const Source& s, const Lookup& lookup, qint64 nowMs) const;
     QHash<QString, Wall> m_walls;
     QHash<QString, QHash<QByteArray, int>> m_calls;
 };

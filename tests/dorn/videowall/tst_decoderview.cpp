@@ -62,6 +62,23 @@ bool WaitPolls()
     return DecoderView::PollsRunning() == 0;
 }
 
+// Polls the screen until the window shows lines (the decoder needs its first pictures).
+bool PollUntil(DecoderView* screen, DecoderView* window, const QStringList& lines)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        if (window->Lines() == lines)
+            return true;
+        screen->StartPoll();
+        if (!WaitPolls())
+            return false;
+        if (window->Lines() != lines)
+            QTest::qWait(100);
+    }
+    return window->Lines() == lines;
+}
+
 } // namespace
 
 class TestDecoderView : public QObject
@@ -327,8 +344,9 @@ private slots:
         QVERIFY(dropped);
         window->DropObject(dropped.Get());
         QVERIFY(window->SourceBound());
-        QCOMPARE(window->Lines(), (QStringList{source, "connected", "decoding"}));
         QVERIFY(window->BarShown());
+        QCOMPARE(window->Lines().value(0), source);
+        QVERIFY(PollUntil(screen, window, {source, "connected", "decoding"}));
         const QJsonArray listed = decoding();
         QCOMPARE(listed.size(), 1);
         const QJsonObject w = listed[0].toObject();
@@ -339,18 +357,38 @@ private slots:
         QCOMPARE(w.value("stream").toString(), QStringLiteral("rtsp://127.0.0.1:%1/ch%2/main").arg(m_camera.rtspPort).arg(ch));
         QCOMPARE(w.value("binds").toInt(), bindings);
         QVERIFY(w.value("lastFrameMs").toDouble() > 0);
+        // The decoder reads the camera's own pictures: their stamps are recent.
+        const double stamp = w.value("lastStampMs").toDouble();
+        QVERIFY2(stamp > QDateTime::currentMSecsSinceEpoch() - 60000, qPrintable(QString::number(stamp)));
 
         // Stop decoding from the menu's action; a poll shows it on the window.
         window->OnStopDecodeTrigger(false);
-        screen->StartPoll();
-        QVERIFY(WaitPolls());
-        QCOMPARE(window->Lines(), (QStringList{source, "connected", "not decoding"}));
+        QVERIFY(PollUntil(screen, window, {source, "connected", "not decoding"}));
         // Unbinding the window clears it on the decoder and on the view; the flag stays.
         window->OnUnbindTrigger(false);
         QCOMPARE(window->Lines(), QStringList{DecoderView::NotBoundText()});
         QVERIFY(!window->BarShown());
         QVERIFY(window->SourceBound());
         QCOMPARE(decoding().size(), 0);
+    }
+
+    // The camera goes away: the window is no longer connected.
+    void cameraLost()
+    {
+        WallCellPtr cell = screenCell(0);
+        QVERIFY(cell);
+        DecoderView wall;
+        wall.LayoutGrid(1, 1);
+        DecoderView* screen = wall.ChildAt(0);
+        screen->SetCell(cell);
+        QVERIFY(screen->SetSplitMode(0));
+        DecoderView* window = screen->ChildAt(0);
+        window->DropObject(channel(m_cams[0]).Get());
+        QVERIFY(PollUntil(screen, window, {"Gate", "connected", "decoding"}));
+        QVERIFY(DeviceWorldTest::SetOnline(m_camera.address, m_camera.port, false));
+        QVERIFY(PollUntil(screen, window, {"Gate", "not connected", "decoding"}));
+        QVERIFY(DeviceWorldTest::SetOnline(m_camera.address, m_camera.port, true));
+        QVERIFY(DornTest::WaitDeviceState(h(), m_camId, 28, 0, 20000));
     }
 
     void dropWithoutCellBindsNothing()

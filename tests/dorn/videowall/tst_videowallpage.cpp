@@ -346,9 +346,16 @@ private slots:
             page->findChild<QPushButton*>("btn2")->click();
             QCOMPARE(screen->Children().size(), 4);
             screen->ChildAt(0)->DropObject(channel(m_cams[1]).Get());
-            page->PollScreens();
-            QVERIFY(WaitPolls());
-            QCOMPARE(screen->ChildAt(0)->Lines(), (QStringList{"Yard", "connected", "decoding"}));
+            // Within two polls of the decoder's first pictures the window tells what it decodes.
+            const QStringList expected{"Yard", "connected", "decoding"};
+            QElapsedTimer t;
+            t.start();
+            while (screen->ChildAt(0)->Lines() != expected && t.elapsed() < 20000) {
+                page->PollScreens();
+                QVERIFY(WaitPolls());
+                QTest::qWait(100);
+            }
+            QCOMPARE(screen->ChildAt(0)->Lines(), expected);
             QCOMPARE(screen->ChildAt(1)->Lines(), QStringList{DecoderView::NotBoundText()});
             const QJsonArray listed = decoding();
             QCOMPARE(listed.size(), 1);
