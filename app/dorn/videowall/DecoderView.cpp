@@ -81,6 +81,10 @@ DecoderView::DecoderView(QWidget* parent) : QWidget(parent)
     m_unbindBtn->setFixedSize(16, 16);
     m_unbindBtn->setIconSize(QSize(16, 16));
     m_unbindBtn->setFlat(true);
+    // The shared button style would widen it beyond the bar's corner.
+    m_unbindBtn->setStyleSheet(QStringLiteral(
+        "QPushButton{min-width:16px;max-width:16px;min-height:16px;max-height:16px;padding:0px;border:none;"
+        "background:transparent;}"));
     m_picture = QPixmap(QStringLiteral(":res/default/image/videowall/unbind.png"));
     m_unbindBtn->setIcon(QIcon(m_picture));
     layout->addWidget(m_unbindBtn);

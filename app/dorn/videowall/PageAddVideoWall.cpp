@@ -3,6 +3,7 @@
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
 #include "videowall/DecoderView.h"
+#include "videowall/WallDecoderTree.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -82,6 +83,7 @@ PageAddVideoWall::PageAddVideoWall(int id, QWidget* parent)
     multiply->setObjectName(QStringLiteral("multiplyLbl"));
     auto* editBtn = Button("editBtn", QStringLiteral("\u2713"), main);
     editBtn->setFixedSize(30, 30);
+    editBtn->setStyleSheet(QStringLiteral("QPushButton{min-width:30px;max-width:30px;padding:0px;}"));
     m_autoChk = new QCheckBox(tr("K9312_Wall_AutoBindChannel"), main);
     m_autoChk->setObjectName(QStringLiteral("autoChk"));
     top->addWidget(nameLbl);
@@ -102,7 +104,7 @@ PageAddVideoWall::PageAddVideoWall(int id, QWidget* parent)
     m_filterEdt->setObjectName(QStringLiteral("filterEdt"));
     m_filterEdt->setMinimumHeight(32);
     m_filterEdt->setPlaceholderText(tr("K9228_ANPR_Filter"));
-    m_tree = new INFRA::DeviceTreeView(main);
+    m_tree = new WallDecoderTree(main);
     m_tree->setObjectName(QStringLiteral("devTreeView"));
     m_tree->setFixedWidth(270);
     left->addWidget(m_filterEdt);

@@ -119,6 +119,7 @@ void PageVideoWall::BuildForm()
     m_addVideoWallBtn = new QPushButton(QStringLiteral("+"), this);
     m_addVideoWallBtn->setObjectName(QStringLiteral("addVideoWallBtn"));
     m_addVideoWallBtn->setFixedSize(30, 30);
+    m_addVideoWallBtn->setStyleSheet(QStringLiteral("QPushButton{min-width:30px;max-width:30px;padding:0px;}"));
     top->addWidget(label);
     top->addWidget(m_selectWallBtn);
     top->addStretch();
@@ -160,6 +161,7 @@ void PageVideoWall::BuildForm()
         auto* b = new QPushButton(this);
         b->setObjectName(QStringLiteral("btn%1").arg(i + 1));
         b->setFixedSize(40, 40);
+        b->setStyleSheet(QStringLiteral("QPushButton{min-width:40px;max-width:40px;padding:0px;}"));
         b->setIcon(QIcon(icons[i]));
         b->setIconSize(QSize(30, 30));
         splits->addWidget(b);

@@ -29,8 +29,14 @@ WallListItem::WallListItem(QWidget* parent) : QWidget(parent)
     m_remBtn = new QPushButton(this);
     m_remBtn->setObjectName(QStringLiteral("remBtn"));
     m_remBtn->setMaximumSize(20, 20);
-    layout1->addWidget(m_nameEdit);
-    layout1->addStretch();
+    // Small corner buttons: the shared button style would widen them over the name.
+    const QString corner = QStringLiteral("QPushButton{min-width:20px;max-width:20px;min-height:20px;max-height:20px;"
+                                          "padding:0px;}");
+    m_aplBtn->setStyleSheet(corner);
+    m_remBtn->setStyleSheet(corner);
+    m_aplBtn->setText(QStringLiteral("\u2713"));
+    m_remBtn->setText(QStringLiteral("\u2715"));
+    layout1->addWidget(m_nameEdit, 1);
     layout1->addWidget(m_aplBtn);
     layout1->addWidget(m_remBtn);
     vertical->addLayout(layout1);
