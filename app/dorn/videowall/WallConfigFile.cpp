@@ -57,7 +57,14 @@ bool Save(const QString& path, const QList<VideoWallPtr>& walls)
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+    // Unbuffered, so a write cut short (a full disk, a size limit) is seen here and the old file
+    // stays; through a buffer the commit would keep the shortened file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(out) != out.size()) {
+        qCDebug(lcWallFile) << "wall file not written:" << path << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         qCDebug(lcWallFile) << "wall file not written:" << path << file.errorString();
         return false;
     }

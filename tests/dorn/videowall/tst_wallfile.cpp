@@ -4,6 +4,10 @@
 #include "videowall/WallConfigFile.h"
 
 #include <QTemporaryDir>
+#include <cstring>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <QtTest>
 
 namespace {
@@ -155,6 +159,35 @@ private slots:
                 QVERIFY(c); // no empty entry after reading
     }
 
+    // Fixed fields (wall cells, the bind record's address, user and password) never overflow
+    // and never end in half a character.
+    void fixedFields_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("fits") << QByteArray("admin") << QByteArray("admin");
+        QTest::newRow("31 bytes") << QByteArray(31, 'a') << QByteArray(31, 'a');
+        QTest::newRow("32 bytes") << QByteArray(32, 'a') << QByteArray(31, 'a');
+        QTest::newRow("two-byte character across the end")
+            << QByteArray(30, 'a') + "\xc3\xa4" << QByteArray(30, 'a');
+        QTest::newRow("three-byte character across the end")
+            << QByteArray(29, 'a') + "\xe2\x82\xac" << QByteArray(29, 'a');
+        QTest::newRow("character ending at the field") << QByteArray(29, 'a') + "\xc3\xa4" << QByteArray(29, 'a') + "\xc3\xa4";
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void fixedFields()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, kept);
+        char field[34];
+        std::memset(field, 'x', sizeof field);
+        CopyUtf8Field(field + 1, 32, text);
+        QCOMPARE(field[0], 'x');
+        QCOMPARE(field[33], 'x');
+        QCOMPARE(field[32], '\0');
+        QCOMPARE(ReadField(field + 1, 32), kept);
+    }
+
     void separatorsInTextsWrittenAsBlanks()
     {
         const QString p = path("sep.cfg");
@@ -168,13 +201,20 @@ private slots:
     {
         const QString p = path("keep.cfg");
         QVERIFY(WallConfigFile::Save(p, {Wall(1, QStringLiteral("Old"), 1, 1, {})}));
-        // A folder where the save file would be made: the write cannot happen.
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool saved = WallConfigFile::Save(p, {Wall(2, QStringLiteral("New"), 1, 1, {})});
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (saved)
-            QSKIP("the folder stays writable (running as root)");
+        // Files of this process may not grow past 64 bytes for a moment: the write fails midway
+        // (also for an administrator, whom folder rights would not stop).
+        struct rlimit old;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previous = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = WallConfigFile::Save(p, {Wall(2, QString(200, QLatin1Char('N')), 1, 1, {})});
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, previous);
+        QVERIFY2(!saved, read(p).constData());
         QCOMPARE(read(p), QByteArray("Old,1,1,1,0\r\n\r\n"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep.cfg*")}, QDir::Files), QStringList{"keep.cfg"});
     }
 };
 
