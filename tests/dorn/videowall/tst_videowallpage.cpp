@@ -379,6 +379,28 @@ private slots:
         QCOMPARE(config.records[1].source, 2);
     }
 
+    // A name typed in the list renames the wall at once; the file follows with the next add.
+    void renameInTheList()
+    {
+        auto page = newPage();
+        page->LoadWallConfig();
+        for (int i = 0; i < 2; ++i) {
+            page->SetDialogRunner(placing(1, 1, {{i + 1, 0}}));
+            page->OnAddVideoWallClick();
+        }
+        auto* item = qobject_cast<WallListItem*>(page->WallList()->List()->itemWidget(page->WallList()->List()->item(1)));
+        item->findChild<QLineEdit*>("nameEdit")->setText("Control room");
+        QCOMPARE(page->Walls()[1]->name, QStringLiteral("Control room"));
+        QCOMPARE(WallConfigFile::Load(wallFile())[1]->name, QStringLiteral("Video Wall 2"));
+        item->findChild<QPushButton*>("aplBtn")->click();
+        QCOMPARE(page->CurrentWall(), 2);
+        QCOMPARE(page->findChild<autoFitPushButton*>("selectWallBtn")->fullText(), QStringLiteral("Control room"));
+        QVERIFY(item->findChild<QPushButton*>("aplBtn")->isChecked());
+        page->SetDialogRunner(placing(1, 1, {{3, 0}}));
+        page->OnAddVideoWallClick();
+        QCOMPARE(WallConfigFile::Load(wallFile())[1]->name, QStringLiteral("Control room"));
+    }
+
     void deletingWalls()
     {
         auto page = newPage();
@@ -428,6 +450,11 @@ private slots:
         QCOMPARE(d.Preview()->Columns(), 3);
         height->setText("");
         d.OnEditClick();
+        QCOMPARE(d.Preview()->Rows(), 2);
+        width->setText("0");
+        height->setText("4");
+        d.OnEditClick();
+        QCOMPARE(d.Preview()->Columns(), 3);
         QCOMPARE(d.Preview()->Rows(), 2);
         // A 3 x 3 layout with outputs on screens 1, 5, 8 and 9, then 2 x 2: all four go to the wall.
         width->setText("3");
