@@ -142,7 +142,6 @@ void DecoderView::EnsureChildren(int i)
         auto* child = new DecoderView(this);
         child->m_mode = m_mode;
         child->m_placeholder = m_placeholder;
-        child->m_selectable = m_selectable;
         m_children.append(child);
         child->installEventFilter(this);
         child->show();

@@ -31,7 +31,7 @@ WallListItem::WallListItem(QWidget* parent) : QWidget(parent)
     m_remBtn->setMaximumSize(20, 20);
     // Small corner buttons: the shared button style would widen them over the name.
     const QString corner = QStringLiteral("QPushButton{min-width:20px;max-width:20px;min-height:20px;max-height:20px;"
-                                          "padding:0px;}");
+                                          "padding:0px;} QPushButton:checked{background:#1d6dc3;}");
     m_aplBtn->setStyleSheet(corner);
     m_remBtn->setStyleSheet(corner);
     m_aplBtn->setText(QStringLiteral("\u2713"));
