@@ -1,6 +1,8 @@
 // The video wall page: walls added, applied, deleted and read again from the wall file, the
 // decoders configured on apply, the group filter; the layout dialog and the wall list.
+#include "../ShippedStyleSheet.h"
 #include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
 #include "groups/DornGroupTreeView.h"
 #include "videowall/DecoderView.h"
 #include "videowall/EditOutputDecoder.h"
@@ -25,10 +27,12 @@
 #include <test/DornTestStore.h>
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -258,6 +262,60 @@ private slots:
         QCOMPARE(seen.join(", "), shown.join(", "));
     }
 
+    // A group added while the page runs comes into the tree without its decoder channels; a
+    // removed one goes.
+    void groupNotices()
+    {
+        auto page = newPage();
+        DornGroupTreeView* tree = page->GroupTree();
+        auto names = [&] {
+            QStringList out;
+            QAbstractItemModel* model = tree->model();
+            for (int g = 0; g < model->rowCount(tree->RootIndex()); ++g) {
+                const QModelIndex group = model->index(g, 0, tree->RootIndex());
+                QStringList chans;
+                for (int c = 0; c < model->rowCount(group); ++c)
+                    chans << model->index(c, 0, group).data().toString();
+                out << group.data().toString() + QLatin1Char(':') + chans.join(QLatin1Char('+'));
+            }
+            return out;
+        };
+        const unsigned id = addGroup(QStringLiteral("Mixed"), {m_cams[2], m_outputs[1]});
+        auto stored = [&] {
+            auto list = Make<IVMSList>();
+            DornGetGroupList(h(), list.Get(), 0);
+            for (IVMSData* d : list->GetTable())
+                if (d->GetID() == id)
+                    return KelRefPtr<IVMSDataGRP>::Retain(VMSDataCast<IVMSDataGRP>(d));
+            return KelRefPtr<IVMSDataGRP>();
+        };
+        KelRefPtr<IVMSDataGRP> group = stored();
+        QVERIFY(group);
+        QCOMPARE(group->GetVideoItemCount(), 2);
+        auto tell = [&](int code, IVMSData* object, IKelRef* second) {
+            VMSAppEvent event(VMSAppEventType::DataChanged);
+            event.SetId(VMSCategory::Group);
+            event.SetCode(code);
+            event.SetData(object, second);
+            return page->OnDataChangeEvent(&event);
+        };
+        QCOMPARE(tell(0, group.Get(), nullptr), 0);
+        QVERIFY(names().contains(QStringLiteral("Mixed:Cam (3)")));
+        // Changed: the camera's other channel comes in, the decoder stays out.
+        KelRefPtr<IVMSDataGRP> changed = KelRefPtr<IVMSDataGRP>::Adopt(static_cast<IVMSDataGRP*>(group->Duplicate()));
+        auto dev = Make<IVMSDataDEV>();
+        DornGetDev(h(), m_camId, dev.Get());
+        changed->InsertItem(dev.Get(), channel(m_cams[1]).Get());
+        QCOMPARE(tell(2, changed.Get(), group.Get()), 0);
+        QVERIFY(names().contains(QStringLiteral("Mixed:Cam (3)+Yard")));
+        QCOMPARE(tell(2, changed.Get(), nullptr), -1);
+        QCOMPARE(tell(1, changed.Get(), nullptr), 0);
+        QVERIFY(!names().join(' ').contains(QStringLiteral("Mixed")));
+        QCOMPARE(tell(0, nullptr, nullptr), -1);
+        QCOMPARE(DornDeleteGroup(h(), id), 0);
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+    }
+
     void idsAndNamesOfNewWalls()
     {
         {
@@ -399,6 +457,56 @@ private slots:
         page->SetDialogRunner(placing(1, 1, {{3, 0}}));
         page->OnAddVideoWallClick();
         QCOMPARE(WallConfigFile::Load(wallFile())[1]->name, QStringLiteral("Control room"));
+    }
+
+    // At 1280 x 720 every text of the page, of its wall's windows and of the dialog shows whole.
+    void textsWholeAt1280x720()
+    {
+        // With the style sheet the program applies.
+        qputenv("DORN_TEST_PROGRAM_DIR", DORN_PROGRAM_DIR);
+        const QString sheet = ShippedStyleSheet();
+        QVERIFY(!sheet.isEmpty());
+        qApp->setStyleSheet(sheet);
+        auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        auto page = newPage();
+        page->LoadWallConfig();
+        page->SetDialogRunner(placing(2, 2, {{1, 0}, {2, 3}}));
+        page->OnAddVideoWallClick();
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        DecoderView* screen = page->WallView()->ChildAt(0);
+        QVERIFY(screen->SetSplitMode(1));
+        screen->ChildAt(0)->DropObject(channel(m_cams[0]).Get());
+        QCoreApplication::processEvents();
+        auto whole = [](QWidget* root, QStringList* cut) {
+            for (QLabel* l : root->findChildren<QLabel*>())
+                if (l->isVisible() && !l->wordWrap() && l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+                    *cut << l->objectName() + QStringLiteral(": ") + l->text();
+            for (autoFitPushButton* b : root->findChildren<autoFitPushButton*>())
+                if (b->isVisible() && b->text() != b->fullText())
+                    *cut << b->objectName() + QStringLiteral(": ") + b->fullText();
+            for (QPushButton* b : root->findChildren<QPushButton*>())
+                if (b->isVisible() && !qobject_cast<autoFitPushButton*>(b) &&
+                    b->fontMetrics().horizontalAdvance(b->text()) > b->width())
+                    *cut << b->objectName() + QStringLiteral(": ") + b->text();
+            for (DecoderView* v : root->findChildren<DecoderView*>())
+                if (v->isVisible() && v->Children().isEmpty())
+                    for (const QString& line : v->Lines())
+                        if (v->fontMetrics().elidedText(line, Qt::ElideRight, v->width()) != line)
+                            *cut << QStringLiteral("window %1: %2").arg(v->Index()).arg(line);
+        };
+        QStringList cut;
+        whole(page.get(), &cut);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        PageAddVideoWall dialog(2, page.get());
+        dialog.resize(1200, 720);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.Preview()->ChildAt(0)->DropObject(channel(m_outputs[3]).Get());
+        QCoreApplication::processEvents();
+        whole(&dialog, &cut);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        dialog.OnCancelClick();
     }
 
     void deletingWalls()
