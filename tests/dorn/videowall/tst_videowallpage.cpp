@@ -180,6 +180,12 @@ private slots:
             m_decoder.channels << KelWorldChannel(QStringLiteral("HDMI%1").arg(i));
         m_camera.name = QStringLiteral("Camera in the world");
         m_camera.password = QStringLiteral("camera-secret1");
+        // Small pictures at a low rate: the simulated decoder decodes every one of them.
+        m_camera.mainWidth = 320;
+        m_camera.mainHeight = 180;
+        m_camera.subWidth = 160;
+        m_camera.subHeight = 96;
+        m_camera.fps = 10;
         m_camera.channels = {KelWorldChannel(QStringLiteral("Hall east")), KelWorldChannel(QStringLiteral("Yard")),
                              KelWorldChannel(QStringLiteral("Cam (3)"))};
         QCOMPARE(DeviceWorldTest::AddDevice(m_decoder), 0);

@@ -90,6 +90,12 @@ int main(int argc, char** argv)
         decoder.channels << KelWorldChannel(QStringLiteral("HDMI%1").arg(i));
     camera.name = QStringLiteral("IPC-Hall");
     camera.password = QStringLiteral("harness-cam-1");
+    // Small pictures at a low rate: the simulated decoder decodes every one of them.
+    camera.mainWidth = 320;
+    camera.mainHeight = 180;
+    camera.subWidth = 160;
+    camera.subHeight = 96;
+    camera.fps = 10;
     camera.channels = {KelWorldChannel(QStringLiteral("Hall east")), KelWorldChannel(QStringLiteral("Hall west")),
                        KelWorldChannel(QStringLiteral("Stairs"))};
     if (DeviceWorldTest::AddDevice(decoder) != 0 || DeviceWorldTest::AddDevice(camera) != 0)
