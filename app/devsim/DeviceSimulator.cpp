@@ -1567,7 +1567,8 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
     int triesLeft = 0, lockSeconds = 0;
     QByteArray secret;
     const int code = CheckAccount(e, user, key, matches, &triesLeft, &lockSeconds, &secret,
-                                  (digest ? "http digest " : "http basic ") + uri);
+                                  // The path alone: a query may carry a camera's credentials.
+                                  (digest ? "http digest " : "http basic ") + uri.left(uri.indexOf('?')));
     if (code != 0) {
         QJsonObject body{{QStringLiteral("code"), code}};
         if (code == -29)

@@ -15,7 +15,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QtTest>
+
+#include <cstring>
 
 #include <memory>
 
@@ -395,6 +398,36 @@ private slots:
         QVERIFY(PollUntil(screen, window, {"Gate", "not connected", "decoding"}));
         QVERIFY(DeviceWorldTest::SetOnline(m_camera.address, m_camera.port, true));
         QVERIFY(DornTest::WaitDeviceState(h(), m_camId, 28, 0, 20000));
+    }
+
+    // A bind the decoder refuses leaves the camera's password out of the device's log.
+    void refusedBindLogsNoCredential()
+    {
+        static QStringList logged;
+        logged.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("sight.devsim.account.info=true"));
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            logged << m;
+        });
+        const QByteArray url = DecoderView::GetDecoderCgiUrl(m_decId);
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+        QVERIFY(DeviceWorldTest::SetPassword(m_decoder.address, m_decoder.port, QStringLiteral("changed-pass1")));
+        WallBindInfo info{};
+        std::strcpy(info.address, "127.0.0.1");
+        std::strcpy(info.user, "admin");
+        std::strcpy(info.password, "camera-secret1");
+        info.channelIndex = 1;
+        const int rc = KelCGIBindDeviceWall(cgi, 101, 1, &info);
+        KelCGIConfigDelete(cgi);
+        QVERIFY(DeviceWorldTest::SetPassword(m_decoder.address, m_decoder.port, m_decoder.password));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(rc != 0);
+        const QString all = logged.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("/cgi-bin/wallbind")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("camera-secret1")), qPrintable(all));
+        QVERIFY(DornTest::WaitDeviceState(h(), m_decId, 28, 0, 20000));
     }
 
     void dropWithoutCellBindsNothing()
