@@ -9,6 +9,7 @@
 #include "DevSimLive.h"
 #include "DevSimMaintain.h"
 #include "DevSimPtz.h"
+#include "DevSimDecoder.h"
 #include "DevSimCounting.h"
 #include "DevSimRecorders.h"
 
@@ -244,6 +245,7 @@ public:
     DevSimAudio audio;
     DevSimMaintain maintain;
     DevSimPtz ptzConfig;
+    DevSimDecoder decoders;
     std::atomic<int> probePort{0}, relayPort{0}, controlPort{0};
 };
 
@@ -550,6 +552,7 @@ void DeviceSimulator::Core::Remove(SimDevice* e)
 {
     Unlisten(e);
     audio.Forget(e->d.address, e->d.port);
+    decoders.Forget(e->d);
     devices.removeAll(e);
     delete e;
 }
@@ -1564,7 +1567,8 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
     int triesLeft = 0, lockSeconds = 0;
     QByteArray secret;
     const int code = CheckAccount(e, user, key, matches, &triesLeft, &lockSeconds, &secret,
-                                  (digest ? "http digest " : "http basic ") + uri);
+                                  // The path alone: a query may carry a camera's credentials.
+                                  (digest ? "http digest " : "http basic ") + uri.left(uri.indexOf('?')));
     if (code != 0) {
         QJsonObject body{{QStringLiteral("code"), code}};
         if (code == -29)
@@ -1627,6 +1631,15 @@ void DeviceSimulator::Core::AnswerCgi(SimDevice* e, const QByteArray& uri, const
     } else if (const QJsonObject live = DevSimLive::Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
                !live.isEmpty()) {
         reply(200, live, false);
+    } else if (const QJsonObject wall = decoders.Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))),
+                                                     [this](const QString& address, int port) -> const KelWorldDevice* {
+                                                         SimDevice* s = Find(address, port);
+                                                         return s ? &s->d : nullptr;
+                                                     },
+                                                     NowMs());
+               !wall.isEmpty()) {
+        // Decoder walls (DevSimDecoder.cpp).
+        reply(200, wall, false);
     } else if (path == "/cgi-bin/mediasearch") {
         reply(200, MediaSearchCgi(e, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1)))), false);
     } else if (path == "/cgi-bin/specialinfo") {
@@ -2356,5 +2369,30 @@ int DeviceSimulator::PeopleFlowRequests(const QString& address, int port) const
     return m_core->Exec([&] {
         SimDevice* e = m_core->Find(address, port);
         return e ? e->peopleFlowRequests : -1;
+    });
+}
+
+QJsonArray DeviceSimulator::DecoderWindows(const QString& address, int port) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        if (!e)
+            return QJsonArray();
+        const QJsonObject answer = m_core->decoders.Cgi(
+            e->d, "/cgi-bin/walldecode", QUrlQuery(),
+            [this](const QString& a, int p) -> const KelWorldDevice* {
+                SimDevice* s = m_core->Find(a, p);
+                return s ? &s->d : nullptr;
+            },
+            NowMs());
+        return answer.value(QLatin1String("windows")).toArray();
+    });
+}
+
+int DeviceSimulator::DecoderCalls(const QString& address, int port, const QByteArray& name) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->Find(address, port);
+        return e ? m_core->decoders.Calls(e->d, name) : -1;
     });
 }

@@ -11,6 +11,7 @@
 #include "DevSimStreams.h"
 #include "DevSimWorld.h"
 
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 
@@ -117,6 +118,11 @@ public:
     int PeopleFlowRequests(const QString& address, int port) const;
     // Requests that wait so, their clients still connected; -1 no such device.
     int HeldCgi(const QString& address, int port) const;
+    // What a decoder's windows decode (its CGI "walldecode": per bound window "windowId",
+    // "index", "stream", "state", "decoding", "lastFrameMs"); empty for no such decoder.
+    QJsonArray DecoderWindows(const QString& address, int port) const;
+    // Requests of a wall path ("wallmodify") a decoder answered; -1 no such device.
+    int DecoderCalls(const QString& address, int port, const QByteArray& name) const;
 
     // A control command; the answer text ("ok ..." or "error: ..."). Commands:
     //   list | offline <port> | online <port> | password <port> <new> | lock <port> |

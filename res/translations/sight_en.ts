@@ -14504,4 +14504,128 @@
         <translation>Failed</translation>
     </message>
 </context>
+<context>
+    <name>PageVideoWall</name>
+    <message>
+        <source>K9228_ANPR_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K9304_Wall_VideoWall</source>
+        <translation>Video Wall</translation>
+    </message>
+    <message>
+        <source>K9307_Wall_SelectVideoWall</source>
+        <translation>Select Video Wall</translation>
+    </message>
+    <message>
+        <source>K9308_Wall_VideoWallNote</source>
+        <translation>No video wall yet. Add one to lay out the screens of your decoders.</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+</context>
+<context>
+    <name>PageAddVideoWall</name>
+    <message>
+        <source>K9310_Wall_VideoWallName</source>
+        <translation>Video Wall Name</translation>
+    </message>
+    <message>
+        <source>K9304_Wall_VideoWall</source>
+        <translation>Video Wall</translation>
+    </message>
+    <message>
+        <source>K9311_Wall_VideoWallLayout</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>K9312_Wall_AutoBindChannel</source>
+        <translation>Bind channels automatically</translation>
+    </message>
+    <message>
+        <source>K9228_ANPR_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K9313_Wall_OnekeyBingding</source>
+        <translation>One-Key Binding</translation>
+    </message>
+    <message>
+        <source>K9314_Wall_UnbindAll</source>
+        <translation>Unbind All</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K9426_Wall_Decorder</source>
+        <translation>Place at least one decoder output on the wall.</translation>
+    </message>
+</context>
+<context>
+    <name>DecoderView</name>
+    <message>
+        <source>Video Source Not bind</source>
+        <translation>Video Source Not bind</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>decoding</source>
+        <translation>decoding</translation>
+    </message>
+    <message>
+        <source>not decoding</source>
+        <translation>not decoding</translation>
+    </message>
+    <message>
+        <source>Unbind Device</source>
+        <translation>Unbind Device</translation>
+    </message>
+    <message>
+        <source>Start Decoding</source>
+        <translation>Start Decoding</translation>
+    </message>
+    <message>
+        <source>Stop Decoding</source>
+        <translation>Stop Decoding</translation>
+    </message>
+</context>
+<context>
+    <name>EditOutputDecoder</name>
+    <message>
+        <source>Decoder Output Name</source>
+        <translation>Decoder Output Name</translation>
+    </message>
+    <message>
+        <source>Resolution Settings</source>
+        <translation>Resolution Settings</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

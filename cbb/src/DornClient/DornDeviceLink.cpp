@@ -564,6 +564,9 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
                     chn->SetChnName(w.channels[i].name);
                     chn->SetStreamURLs(w.channels[i].streams);
                     chn->SetAbilities(w.channels[i].abilities);
+                    // A decoder's channels are its outputs, numbered as the channels.
+                    if (w.type == 5)
+                        chn->SetOutputId(unsigned(i + 1));
                     chn->SetChnStatus(2);
                     created->Add(chn.Get());
                 }

@@ -1,0 +1,527 @@
+// The decoder view: its layouts and text lines, and its requests to a simulated decoder that
+// reads simulated cameras (all in this process, on loopback).
+#include "core/CVMSApplication.h"
+#include "videowall/DecoderView.h"
+
+#include <DeviceSimulator.h>
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataTypes.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QtTest>
+
+#include <cstring>
+
+#include <memory>
+
+namespace {
+
+CVMSApplication* app()
+{
+    return CVMSApplication::GetInstance();
+}
+
+struct Store : DornTestStore
+{
+    Store() : DornTestStore("Decoder-View-Phrase1")
+    {
+        app()->SetServerHandle(h);
+        if (user)
+            app()->SetCurrentUser(user.Get());
+    }
+    ~Store()
+    {
+        if (h) {
+            DornTest::WaitIdle(h, 5000);
+            DornAttachServer(h, nullptr);
+        }
+        QTest::qWait(20);
+        app()->SetServerHandle(nullptr);
+        app()->SetCurrentUser(nullptr);
+    }
+};
+
+template <class T>
+KelRefPtr<T> Make()
+{
+    return KelRefPtr<T>::Adopt(T::CreateObject());
+}
+
+bool WaitPolls()
+{
+    QElapsedTimer t;
+    t.start();
+    while (DecoderView::PollsRunning() > 0 && t.elapsed() < 20000)
+        QTest::qWait(10);
+    QCoreApplication::sendPostedEvents();
+    return DecoderView::PollsRunning() == 0;
+}
+
+// Polls the screen until the window shows lines (the decoder needs its first pictures).
+bool PollUntil(DecoderView* screen, DecoderView* window, const QStringList& lines)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        if (window->Lines() == lines)
+            return true;
+        screen->StartPoll();
+        if (!WaitPolls())
+            return false;
+        if (window->Lines() != lines)
+            QTest::qWait(100);
+    }
+    return window->Lines() == lines;
+}
+
+} // namespace
+
+class TestDecoderView : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Store> m_store;
+    KelWorldDevice m_decoder, m_camera;
+    unsigned m_decId = 0, m_camId = 0;
+    QVector<unsigned> m_outputs, m_cams; // channel ids in index order
+
+    DORN_HANDLE h() { return m_store->h; }
+    unsigned store(const QString& name, const KelWorldDevice& w)
+    {
+        auto dev = Make<IVMSDataDEV>();
+        dev->SetName(name);
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(w.port);
+        dev->SetUser(w.user);
+        dev->SetPwd(w.password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(true);
+        dev->SetAddressMode(1);
+        DornCreateData(h(), VMSCategory::Device, dev.Get());
+        return dev->GetID();
+    }
+    QVector<unsigned> channelsOf(unsigned dev)
+    {
+        auto list = Make<IVMSList>();
+        DornGetVideoChnList(h(), dev, list.Get());
+        QMap<int, unsigned> byIndex;
+        for (IVMSData* d : list->GetTable())
+            byIndex.insert(static_cast<IVMSDataCHN*>(d)->GetChnIndex(), d->GetID());
+        return byIndex.values().toVector();
+    }
+    KelRefPtr<IVMSDataCHN> channel(unsigned id)
+    {
+        auto c = Make<IVMSDataCHN>();
+        DornGetChn(h(), id, c.Get());
+        return c;
+    }
+    QJsonArray decoding() { return DeviceWorldTest::Simulator()->DecoderWindows(m_decoder.address, m_decoder.port); }
+    // A wall of one screen on the decoder: output 1 in wall window 101 split as given.
+    WallCellPtr screenCell(int split)
+    {
+        DecoderView probe;
+        auto cell = std::make_shared<WallCell>();
+        cell->decoderId = m_decId;
+        cell->outputId = 1;
+        cell->channelIndex = 1;
+        probe.SetCell(cell);
+        if (!probe.ModifyWallConfig(1, 1))
+            return nullptr;
+        cell->windowId = DevSimDecoderFirstWindow;
+        if (!probe.BindOutputToWindow())
+            return nullptr;
+        cell->splitMode = uint32_t(split);
+        return cell;
+    }
+    static constexpr uint32_t DevSimDecoderFirstWindow = 101;
+
+private slots:
+    void initTestCase()
+    {
+        DornTest::SetDeviceRecheckInterval(50);
+        DeviceWorldTest::Clear();
+        m_decoder.name = QStringLiteral("Decoder in the world");
+        m_decoder.password = QStringLiteral("decoder-secret1");
+        m_decoder.type = 5;
+        for (int i = 1; i <= 4; ++i)
+            m_decoder.channels << KelWorldChannel(QStringLiteral("HDMI%1").arg(i));
+        m_camera.name = QStringLiteral("Camera in the world");
+        m_camera.password = QStringLiteral("camera-secret1");
+        // Small pictures at a low rate: the simulated decoder decodes every one of them.
+        m_camera.mainWidth = 320;
+        m_camera.mainHeight = 180;
+        m_camera.subWidth = 160;
+        m_camera.subHeight = 96;
+        m_camera.fps = 10;
+        m_camera.channels = {KelWorldChannel(QStringLiteral("Gate")), KelWorldChannel(QStringLiteral("Yard")),
+                             KelWorldChannel(QStringLiteral("Dock"))};
+        QCOMPARE(DeviceWorldTest::AddDevice(m_decoder), 0);
+        QCOMPARE(DeviceWorldTest::AddDevice(m_camera), 0);
+        m_store.reset(new Store);
+        QCOMPARE(m_store->rc, int(DornResult::Ok));
+        m_decId = store(QStringLiteral("Decoder"), m_decoder);
+        m_camId = store(QStringLiteral("Camera"), m_camera);
+        for (unsigned d : {m_decId, m_camId})
+            QVERIFY(DornTest::WaitDeviceState(h(), d, 28, 0, 20000));
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+        m_outputs = channelsOf(m_decId);
+        m_cams = channelsOf(m_camId);
+        QCOMPARE(m_outputs.size(), 4);
+        QCOMPARE(m_cams.size(), 3);
+        QCOMPARE(channel(m_outputs[2])->GetOutputId(), 3u);
+    }
+    void cleanupTestCase()
+    {
+        QVERIFY(WaitPolls());
+        m_store.reset();
+        DeviceWorldTest::Clear();
+    }
+
+    void gridLayouts()
+    {
+        DecoderView v;
+        v.resize(600, 400);
+        v.LayoutGrid(3, 2);
+        QCOMPARE(v.Children().size(), 6);
+        for (int j = 0; j < 6; ++j) {
+            QCOMPARE(v.ChildAt(j)->Index(), j + 1);
+            QCOMPARE(v.ChildAt(j)->geometry(), QRect(200 * (j % 3), 200 * (j / 3), 200, 200));
+            QCOMPARE(v.ChildAt(j)->Bar()->geometry(), QRect(1, 1, 198, 18));
+        }
+        v.LayoutGrid(1, 1);
+        QCOMPARE(v.Children().size(), 6);
+        QCOMPARE(v.ChildAt(0)->geometry(), QRect(0, 0, 600, 400));
+        for (int j = 1; j < 6; ++j)
+            QCOMPARE(v.ChildAt(j)->geometry().size(), QSize(0, 0));
+        v.LayoutGrid(0, 3); // nothing
+        QCOMPARE(v.Columns(), 1);
+        QVERIFY(!v.ChildAt(6));
+    }
+
+    void onePlusSeven()
+    {
+        DecoderView v;
+        v.resize(800, 800);
+        v.ApplySplit(4);
+        QCOMPARE(v.Children().size(), 8);
+        const QRect expected[8] = {{0, 0, 600, 600},   {600, 0, 200, 200},   {600, 200, 200, 200},
+                                   {600, 400, 200, 200}, {0, 600, 200, 200}, {200, 600, 200, 200},
+                                   {400, 600, 200, 200}, {600, 600, 200, 200}};
+        for (int j = 0; j < 8; ++j)
+            QCOMPARE(v.ChildAt(j)->geometry(), expected[j]);
+        QCOMPARE(v.ChildAt(0)->Lines(), QStringList{DecoderView::NotBoundText()});
+        // A resize keeps the large window.
+        v.show();
+        v.resize(400, 400);
+        QCOMPARE(v.ChildAt(0)->geometry(), QRect(0, 0, 300, 300));
+        QCOMPARE(v.ChildAt(7)->geometry(), QRect(300, 300, 100, 100));
+    }
+
+    void baselines_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("bar");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QVector<int>>("offsets"); // in line heights from H/2 + y
+        QTest::addColumn<int>("y");
+        QTest::newRow("one line") << 1 << false << 1 << QVector<int>{0} << 4;
+        QTest::newRow("one line, bar shown") << 1 << true << 1 << QVector<int>{0} << 16;
+        QTest::newRow("one line, bar shown in mode 2") << 2 << true << 1 << QVector<int>{0} << 4;
+        QTest::newRow("two lines") << 1 << false << 2 << QVector<int>{0, 1} << 4;
+        QTest::newRow("three lines") << 1 << true << 3 << QVector<int>{-1, 0, 1} << 16;
+    }
+    void baselines()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, bar);
+        QFETCH(int, lines);
+        QFETCH(QVector<int>, offsets);
+        QFETCH(int, y);
+        DecoderView v;
+        v.SetMode(mode);
+        v.resize(300, 200);
+        v.ShowBar(bar);
+        QStringList texts;
+        for (int i = 0; i < lines; ++i)
+            texts << QStringLiteral("line %1").arg(i);
+        v.SetLines(texts);
+        QVector<int> expected;
+        for (int o : offsets)
+            expected << 100 + y + v.fontMetrics().height() * o;
+        QCOMPARE(v.LineBaselines(), expected);
+    }
+
+    void protocols_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("ONVIF in capitals") << "ONVIF" << 1;
+        QTest::newRow("onvif and rtsp") << "onvif-rtsp" << 2;
+        QTest::newRow("tarsk") << "Tarsk" << 0;
+        QTest::newRow("another") << "vesk" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void protocols()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, protocol);
+        QCOMPARE(DecoderView::ProtocolOf(name), protocol);
+    }
+
+    // Mode 2: an output is placed once on the screens of a preview.
+    void placeOutputs()
+    {
+        DecoderView preview;
+        preview.SetMode(2);
+        preview.resize(600, 400);
+        preview.LayoutGrid(3, 2);
+        DecoderView* first = preview.ChildAt(0);
+        DecoderView* fifth = preview.ChildAt(4);
+        first->DropObject(channel(m_outputs[1]).Get());
+        QVERIFY(first->Cell());
+        QCOMPARE(first->Cell()->decoderId, m_decId);
+        QCOMPARE(first->Cell()->channelIndex, 2u);
+        QCOMPARE(first->Cell()->outputId, 2u);
+        QCOMPARE(first->Cell()->position, 1u);
+        QCOMPARE(first->Cell()->Name(), QByteArray("HDMI2"));
+        QCOMPARE(first->Cell()->Display(), QByteArray("1920x1080@60"));
+        QCOMPARE(first->Lines(), (QStringList{"HDMI2", "1920x1080@60"}));
+        QVERIFY(first->BarShown());
+        // The same output on another screen is refused; another output is placed.
+        fifth->DropObject(channel(m_outputs[1]).Get());
+        QVERIFY(!fifth->Cell());
+        fifth->DropObject(channel(m_outputs[3]).Get());
+        QVERIFY(fifth->Cell());
+        QCOMPARE(fifth->Cell()->position, 5u);
+        // The bar's button releases the output again.
+        fifth->OnUnBindClick();
+        QVERIFY(!fifth->Cell());
+        QVERIFY(fifth->Lines().isEmpty());
+        QVERIFY(!fifth->BarShown());
+    }
+
+    // Mode 1: what is dropped on a window is bound there and read by the decoder.
+    void drops_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("bindings");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("257 device: its first channel") << 257 << 1 << "Gate";
+        QTest::newRow("1281 channel") << 1281 << 1 << "Yard";
+        QTest::newRow("769 group of three: the last stays") << 769 << 3 << "Dock";
+        QTest::newRow("770 group item") << 770 << 1 << "Yard";
+    }
+    void drops()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, bindings);
+        QFETCH(QString, source);
+        WallCellPtr cell = screenCell(1);
+        QVERIFY(cell);
+        DecoderView wall;
+        wall.resize(800, 400);
+        wall.LayoutGrid(1, 1);
+        DecoderView* screen = wall.ChildAt(0);
+        screen->SetCell(cell);
+        QVERIFY(screen->SetSplitMode(1));
+        QCOMPARE(screen->Children().size(), 4);
+        DecoderView* window = screen->ChildAt(0);
+        QCOMPARE(window->Cell(), cell);
+
+        auto group = Make<IVMSDataGRP>();
+        group->SetName(QStringLiteral("Three"));
+        auto dev = Make<IVMSDataDEV>();
+        DornGetDev(h(), m_camId, dev.Get());
+        for (unsigned id : m_cams)
+            group->InsertItem(dev.Get(), channel(id).Get());
+        KelRefPtr<IVMSData> dropped;
+        if (kind == 257)
+            dropped = KelRefPtr<IVMSData>::Retain(dev.Get());
+        else if (kind == 1281)
+            dropped = KelRefPtr<IVMSData>::Retain(channel(m_cams[1]).Get());
+        else if (kind == 769)
+            dropped = KelRefPtr<IVMSData>::Retain(group.Get());
+        else
+            dropped = KelRefPtr<IVMSData>::Retain(group->GetVideoItem(m_cams[1]));
+        QVERIFY(dropped);
+        window->DropObject(dropped.Get());
+        QVERIFY(window->SourceBound());
+        QVERIFY(window->BarShown());
+        QCOMPARE(window->Lines().value(0), source);
+        QVERIFY(PollUntil(screen, window, {source, "connected", "decoding"}));
+        const QJsonArray listed = decoding();
+        QCOMPARE(listed.size(), 1);
+        const QJsonObject w = listed[0].toObject();
+        QCOMPARE(w.value("windowId").toInt(), 101);
+        QCOMPARE(w.value("index").toInt(), 1);
+        QCOMPARE(w.value("state").toInt(), 3);
+        const int ch = source == "Gate" ? 1 : source == "Yard" ? 2 : 3;
+        QCOMPARE(w.value("stream").toString(), QStringLiteral("rtsp://127.0.0.1:%1/ch%2/main").arg(m_camera.rtspPort).arg(ch));
+        QCOMPARE(w.value("binds").toInt(), bindings);
+        QVERIFY(w.value("lastFrameMs").toDouble() > 0);
+        // The decoder reads the camera's own pictures: their stamps are recent.
+        const double stamp = w.value("lastStampMs").toDouble();
+        QVERIFY2(stamp > QDateTime::currentMSecsSinceEpoch() - 60000, qPrintable(QString::number(stamp)));
+
+        // Stop decoding from the menu's action; a poll shows it on the window.
+        window->OnStopDecodeTrigger(false);
+        QVERIFY(PollUntil(screen, window, {source, "connected", "not decoding"}));
+        // Unbinding the window clears it on the decoder and on the view; the flag stays.
+        window->OnUnbindTrigger(false);
+        QCOMPARE(window->Lines(), QStringList{DecoderView::NotBoundText()});
+        QVERIFY(!window->BarShown());
+        QVERIFY(window->SourceBound());
+        QCOMPARE(decoding().size(), 0);
+    }
+
+    // The camera goes away: the window is no longer connected.
+    void cameraLost()
+    {
+        WallCellPtr cell = screenCell(0);
+        QVERIFY(cell);
+        DecoderView wall;
+        wall.LayoutGrid(1, 1);
+        DecoderView* screen = wall.ChildAt(0);
+        screen->SetCell(cell);
+        QVERIFY(screen->SetSplitMode(0));
+        DecoderView* window = screen->ChildAt(0);
+        window->DropObject(channel(m_cams[0]).Get());
+        QVERIFY(PollUntil(screen, window, {"Gate", "connected", "decoding"}));
+        QVERIFY(DeviceWorldTest::SetOnline(m_camera.address, m_camera.port, false));
+        QVERIFY(PollUntil(screen, window, {"Gate", "not connected", "decoding"}));
+        QVERIFY(DeviceWorldTest::SetOnline(m_camera.address, m_camera.port, true));
+        QVERIFY(DornTest::WaitDeviceState(h(), m_camId, 28, 0, 20000));
+    }
+
+    // A bind the decoder refuses leaves the camera's password out of the device's log.
+    void refusedBindLogsNoCredential()
+    {
+        static QStringList logged;
+        logged.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("sight.devsim.account.info=true"));
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            logged << m;
+        });
+        const QByteArray url = DecoderView::GetDecoderCgiUrl(m_decId);
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+        QVERIFY(DeviceWorldTest::SetPassword(m_decoder.address, m_decoder.port, QStringLiteral("changed-pass1")));
+        WallBindInfo info{};
+        std::strcpy(info.address, "127.0.0.1");
+        std::strcpy(info.user, "admin");
+        std::strcpy(info.password, "camera-secret1");
+        info.channelIndex = 1;
+        const int rc = KelCGIBindDeviceWall(cgi, 101, 1, &info);
+        KelCGIConfigDelete(cgi);
+        QVERIFY(DeviceWorldTest::SetPassword(m_decoder.address, m_decoder.port, m_decoder.password));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(rc != 0);
+        const QString all = logged.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("/cgi-bin/wallbind")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("camera-secret1")), qPrintable(all));
+        QVERIFY(DornTest::WaitDeviceState(h(), m_decId, 28, 0, 20000));
+    }
+
+    void dropWithoutCellBindsNothing()
+    {
+        DecoderView wall;
+        wall.LayoutGrid(2, 1);
+        wall.ChildAt(1)->DropObject(channel(m_cams[0]).Get());
+        QVERIFY(!wall.ChildAt(1)->SourceBound());
+        QVERIFY(!wall.ChildAt(1)->Cell());
+    }
+
+    // Two screens of one wall on one decoder: each takes its own wall window's entry.
+    void windowStateOfItsOwnScreen()
+    {
+        DecoderView probe;
+        auto a = std::make_shared<WallCell>();
+        a->decoderId = m_decId;
+        a->outputId = 1;
+        auto b = std::make_shared<WallCell>();
+        b->decoderId = m_decId;
+        b->outputId = 2;
+        probe.SetCell(a);
+        QVERIFY(probe.ModifyWallConfig(1, 2));
+        KelCGIWallConfig config{};
+        QVERIFY(probe.QueryWallConfig(&config));
+        QCOMPARE(config.count0 * config.count1, 2);
+        a->windowId = uint32_t(config.records[0].windowId);
+        b->windowId = uint32_t(config.records[1].windowId);
+        QVERIFY(probe.BindOutputToWindow());
+        probe.SetCell(b);
+        QVERIFY(probe.BindOutputToWindow());
+        // Screen b split in four on the decoder, screen a left whole.
+        DecoderView wall;
+        wall.LayoutGrid(2, 1);
+        wall.ChildAt(1)->SetCell(b);
+        QVERIFY(wall.ChildAt(1)->SetSplitMode(1));
+        b->splitMode = 0;
+        QVERIFY(wall.ChildAt(1)->QueryWindowState());
+        QCOMPARE(b->windowId, uint32_t(config.records[1].windowId));
+        QCOMPARE(b->splitMode, 1u);
+        QVERIFY(WaitPolls());
+    }
+
+    // A poll for a view gone meanwhile delivers nothing; one for a living view shows the split.
+    void pollsOnlyReachLivingViews()
+    {
+        WallCellPtr cell = screenCell(0);
+        QVERIFY(cell);
+        {
+            auto* gone = new DecoderView;
+            gone->SetCell(cell);
+            gone->StartPoll();
+            delete gone;
+        }
+        QVERIFY(WaitPolls());
+        DecoderView screen;
+        screen.SetCell(cell);
+        // The decoder splits the window in nine behind the view's back; the poll follows.
+        {
+            DecoderView other;
+            other.SetCell(std::make_shared<WallCell>(*cell));
+            QVERIFY(other.SetSplitMode(2));
+        }
+        screen.StartPoll();
+        QVERIFY(WaitPolls());
+        QVERIFY(WaitPolls()); // the split starts the next poll
+        QCOMPARE(cell->splitMode, 2u);
+        QCOMPARE(screen.Children().size(), 9);
+    }
+
+    // The decoder's counts are bounded by the 100 records of the configuration.
+    void unbindAllIsBounded()
+    {
+        WallCellPtr cell = screenCell(0);
+        QVERIFY(cell);
+        DecoderView probe;
+        probe.SetCell(cell);
+        KelCGIWallConfig config{};
+        QVERIFY(probe.QueryWallConfig(&config));
+        QCOMPARE(config.records[0].source, 1);
+        config.count0 = 1 << 20;
+        config.count1 = 1 << 20;
+        QVERIFY(probe.UnbindAllWindows(m_decId, config));
+        KelCGIWallConfig after{};
+        QVERIFY(probe.QueryWallConfig(&after));
+        QCOMPARE(after.records[0].source, -1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication application(argc, argv);
+    TestDecoderView test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_decoderview.moc"

@@ -1,0 +1,659 @@
+// The video wall page: walls added, applied, deleted and read again from the wall file, the
+// decoders configured on apply, the group filter; the layout dialog and the wall list.
+#include "../ShippedStyleSheet.h"
+#include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
+#include "groups/DornGroupTreeView.h"
+#include "videowall/DecoderView.h"
+#include "videowall/EditOutputDecoder.h"
+#include "videowall/PageAddVideoWall.h"
+#include "videowall/PageVideoWall.h"
+#include "videowall/WallConfigFile.h"
+#include "videowall/WallListItem.h"
+#include "videowall/WallListView.h"
+
+#include <DeviceSimulator.h>
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/AutoFitButton.h>
+#include <SightInfra/DeviceTreeView.h>
+#include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSTreeModel.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+CVMSApplication* app()
+{
+    return CVMSApplication::GetInstance();
+}
+
+struct Store : DornTestStore
+{
+    Store() : DornTestStore("Video-Wall-Phrase1")
+    {
+        app()->SetServerHandle(h);
+        if (user)
+            app()->SetCurrentUser(user.Get());
+    }
+    ~Store()
+    {
+        if (h) {
+            DornTest::WaitIdle(h, 5000);
+            DornAttachServer(h, nullptr);
+        }
+        QTest::qWait(20);
+        app()->SetServerHandle(nullptr);
+        app()->SetCurrentUser(nullptr);
+    }
+};
+
+template <class T>
+KelRefPtr<T> Make()
+{
+    return KelRefPtr<T>::Adopt(T::CreateObject());
+}
+
+bool WaitPolls()
+{
+    QElapsedTimer t;
+    t.start();
+    while (DecoderView::PollsRunning() > 0 && t.elapsed() < 20000)
+        QTest::qWait(10);
+    QCoreApplication::sendPostedEvents();
+    return DecoderView::PollsRunning() == 0;
+}
+
+VideoWallPtr Wall(int id, int columns = 1, int rows = 1)
+{
+    auto w = std::make_shared<VideoWall>();
+    w->id = id;
+    w->name = QStringLiteral("Wall %1").arg(id);
+    w->columns = columns;
+    w->rows = rows;
+    return w;
+}
+
+} // namespace
+
+class TestVideoWallPage : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Store> m_store;
+    QTemporaryDir m_dir;
+    KelWorldDevice m_decoder, m_camera;
+    unsigned m_decId = 0, m_camId = 0;
+    QVector<unsigned> m_outputs, m_cams;
+
+    DORN_HANDLE h() { return m_store->h; }
+    QString wallFile() { return m_dir.filePath(QStringLiteral("videowall.cfg")); }
+    unsigned store(const QString& name, const KelWorldDevice& w)
+    {
+        auto dev = Make<IVMSDataDEV>();
+        dev->SetName(name);
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(w.port);
+        dev->SetUser(w.user);
+        dev->SetPwd(w.password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(true);
+        dev->SetAddressMode(1);
+        DornCreateData(h(), VMSCategory::Device, dev.Get());
+        return dev->GetID();
+    }
+    QVector<unsigned> channelsOf(unsigned dev)
+    {
+        auto list = Make<IVMSList>();
+        DornGetVideoChnList(h(), dev, list.Get());
+        QMap<int, unsigned> byIndex;
+        for (IVMSData* d : list->GetTable())
+            byIndex.insert(static_cast<IVMSDataCHN*>(d)->GetChnIndex(), d->GetID());
+        return byIndex.values().toVector();
+    }
+    KelRefPtr<IVMSDataCHN> channel(unsigned id)
+    {
+        auto c = Make<IVMSDataCHN>();
+        DornGetChn(h(), id, c.Get());
+        return c;
+    }
+    unsigned addGroup(const QString& name, const QVector<unsigned>& channels)
+    {
+        auto g = Make<IVMSDataGRP>();
+        g->SetName(name);
+        for (unsigned id : channels) {
+            auto chn = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Channel, id));
+            auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, chn->GetRelateDataID(257)));
+            g->InsertItem(VMSDataCast<IVMSDataDEV>(dev.Get()), chn.Get());
+        }
+        DornAddGroup(h(), g.Get());
+        return g->GetID();
+    }
+    int calls(const char* name) { return DeviceWorldTest::Simulator()->DecoderCalls(m_decoder.address, m_decoder.port, name); }
+    QJsonArray decoding() { return DeviceWorldTest::Simulator()->DecoderWindows(m_decoder.address, m_decoder.port); }
+    std::unique_ptr<PageVideoWall> newPage()
+    {
+        auto page = std::make_unique<PageVideoWall>(116);
+        page->SetWallFile(wallFile());
+        page->resize(1280, 720);
+        return page;
+    }
+    // A dialog answer that lays out columns x rows and places outputs (1-based) on screens (0-based).
+    PageVideoWall::DialogRunner placing(int columns, int rows, QVector<QPair<int, int>> placed)
+    {
+        return [=](PageAddVideoWall& d) {
+            d.findChild<QLineEdit*>("videoWallWidthEdt")->setText(QString::number(columns));
+            d.findChild<QLineEdit*>("videoWallHeightEdt")->setText(QString::number(rows));
+            d.OnEditClick();
+            for (const auto& p : placed)
+                d.Preview()->ChildAt(p.second)->DropObject(channel(m_outputs[p.first - 1]).Get());
+            d.OnConfirClick();
+        };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        INFRA::NotifierManager::instance()->SetShowMs(200);
+        DornTest::SetDeviceRecheckInterval(50);
+        DeviceWorldTest::Clear();
+        m_decoder.name = QStringLiteral("Decoder in the world");
+        m_decoder.password = QStringLiteral("decoder-secret1");
+        m_decoder.type = 5;
+        for (int i = 1; i <= 4; ++i)
+            m_decoder.channels << KelWorldChannel(QStringLiteral("HDMI%1").arg(i));
+        m_camera.name = QStringLiteral("Camera in the world");
+        m_camera.password = QStringLiteral("camera-secret1");
+        // Small pictures at a low rate: the simulated decoder decodes every one of them.
+        m_camera.mainWidth = 320;
+        m_camera.mainHeight = 180;
+        m_camera.subWidth = 160;
+        m_camera.subHeight = 96;
+        m_camera.fps = 10;
+        m_camera.channels = {KelWorldChannel(QStringLiteral("Hall east")), KelWorldChannel(QStringLiteral("Yard")),
+                             KelWorldChannel(QStringLiteral("Cam (3)"))};
+        QCOMPARE(DeviceWorldTest::AddDevice(m_decoder), 0);
+        QCOMPARE(DeviceWorldTest::AddDevice(m_camera), 0);
+        m_store.reset(new Store);
+        QCOMPARE(m_store->rc, int(DornResult::Ok));
+        m_decId = store(QStringLiteral("Decoder"), m_decoder);
+        m_camId = store(QStringLiteral("Camera"), m_camera);
+        for (unsigned d : {m_decId, m_camId})
+            QVERIFY(DornTest::WaitDeviceState(h(), d, 28, 0, 20000));
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+        m_outputs = channelsOf(m_decId);
+        m_cams = channelsOf(m_camId);
+        QCOMPARE(m_outputs.size(), 4);
+        addGroup(QStringLiteral("Hall"), {m_cams[0], m_cams[1]});
+        addGroup(QStringLiteral("Lobby"), {m_cams[1]});
+        addGroup(QStringLiteral("Gate"), {m_cams[0], m_cams[2]});
+        addGroup(QStringLiteral("Decoders only"), {m_outputs[0]});
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+    }
+    void cleanupTestCase()
+    {
+        QVERIFY(WaitPolls());
+        m_store.reset();
+        DeviceWorldTest::Clear();
+    }
+    void init()
+    {
+        QFile::remove(wallFile());
+    }
+    void cleanup()
+    {
+        QVERIFY(WaitPolls());
+    }
+
+    void firstStartWithoutWalls()
+    {
+        auto page = newPage();
+        page->LoadWallConfig();
+        QVERIFY(page->Walls().isEmpty());
+        QVERIFY(!page->findChild<QWidget*>("infoWidget")->isHidden());
+        QVERIFY(page->findChild<QPushButton*>("addVideoWallBtn")->isHidden());
+        QCOMPARE(page->findChild<autoFitPushButton*>("selectWallBtn")->fullText(), QStringLiteral("K9307_Wall_SelectVideoWall"));
+        QCOMPARE(page->CurrentWall(), 0);
+    }
+
+    // Decoders are left out of the tree; the filter is literal and keeps groups with a match.
+    void groupTreeAndFilter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown"); // "group" or "group/channel"
+        QTest::newRow("empty") << "" << QStringList{"Default Group", "Hall", "Hall/Hall east", "Hall/Yard", "Lobby", "Lobby/Yard", "Gate",
+                                                     "Gate/Hall east", "Gate/Cam (3)"};
+        QTest::newRow("Hall") << "Hall" << QStringList{"Hall", "Hall/Hall east", "Gate", "Gate/Hall east"};
+        QTest::newRow("group names without case") << "lobby" << QStringList{"Lobby"};
+        QTest::newRow("a bracket is a character") << "(" << QStringList{"Gate", "Gate/Cam (3)"};
+        QTest::newRow("a dot is a character") << "." << QStringList{};
+    }
+    void groupTreeAndFilter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        auto page = newPage();
+        DornGroupTreeView* tree = page->GroupTree();
+        page->findChild<QLineEdit*>("grpEdt")->setText(text);
+        QStringList seen;
+        QAbstractItemModel* model = tree->model();
+        for (int g = 0; g < model->rowCount(tree->RootIndex()); ++g) {
+            const QModelIndex group = model->index(g, 0, tree->RootIndex());
+            const QString name = group.data().toString();
+            if (name == QStringLiteral("Decoders only"))
+                QFAIL("a group of decoder channels only is shown");
+            if (tree->isRowHidden(g, tree->RootIndex()))
+                continue;
+            seen << name;
+            for (int c = 0; c < model->rowCount(group); ++c)
+                if (!tree->isRowHidden(c, group))
+                    seen << name + QLatin1Char('/') + model->index(c, 0, group).data().toString();
+        }
+        QCOMPARE(seen.join(", "), shown.join(", "));
+    }
+
+    // A group added while the page runs comes into the tree without its decoder channels; a
+    // removed one goes.
+    void groupNotices()
+    {
+        auto page = newPage();
+        DornGroupTreeView* tree = page->GroupTree();
+        auto names = [&] {
+            QStringList out;
+            QAbstractItemModel* model = tree->model();
+            for (int g = 0; g < model->rowCount(tree->RootIndex()); ++g) {
+                const QModelIndex group = model->index(g, 0, tree->RootIndex());
+                QStringList chans;
+                for (int c = 0; c < model->rowCount(group); ++c)
+                    chans << model->index(c, 0, group).data().toString();
+                out << group.data().toString() + QLatin1Char(':') + chans.join(QLatin1Char('+'));
+            }
+            return out;
+        };
+        const unsigned id = addGroup(QStringLiteral("Mixed"), {m_cams[2], m_outputs[1]});
+        auto stored = [&] {
+            auto list = Make<IVMSList>();
+            DornGetGroupList(h(), list.Get(), 0);
+            for (IVMSData* d : list->GetTable())
+                if (d->GetID() == id)
+                    return KelRefPtr<IVMSDataGRP>::Retain(VMSDataCast<IVMSDataGRP>(d));
+            return KelRefPtr<IVMSDataGRP>();
+        };
+        KelRefPtr<IVMSDataGRP> group = stored();
+        QVERIFY(group);
+        QCOMPARE(group->GetVideoItemCount(), 2);
+        auto tell = [&](int code, IVMSData* object, IKelRef* second) {
+            VMSAppEvent event(VMSAppEventType::DataChanged);
+            event.SetId(VMSCategory::Group);
+            event.SetCode(code);
+            event.SetData(object, second);
+            return page->OnDataChangeEvent(&event);
+        };
+        QCOMPARE(tell(0, group.Get(), nullptr), 0);
+        QVERIFY(names().contains(QStringLiteral("Mixed:Cam (3)")));
+        // Changed: the camera's other channel comes in, the decoder stays out.
+        KelRefPtr<IVMSDataGRP> changed = KelRefPtr<IVMSDataGRP>::Adopt(static_cast<IVMSDataGRP*>(group->Duplicate()));
+        auto dev = Make<IVMSDataDEV>();
+        DornGetDev(h(), m_camId, dev.Get());
+        changed->InsertItem(dev.Get(), channel(m_cams[1]).Get());
+        QCOMPARE(tell(2, changed.Get(), group.Get()), 0);
+        QVERIFY(names().contains(QStringLiteral("Mixed:Cam (3)+Yard")));
+        QCOMPARE(tell(2, changed.Get(), nullptr), -1);
+        QCOMPARE(tell(1, changed.Get(), nullptr), 0);
+        QVERIFY(!names().join(' ').contains(QStringLiteral("Mixed")));
+        QCOMPARE(tell(0, nullptr, nullptr), -1);
+        QCOMPARE(DornDeleteGroup(h(), id), 0);
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
+    }
+
+    void idsAndNamesOfNewWalls()
+    {
+        {
+            QList<VideoWallPtr> walls{Wall(1), Wall(2), Wall(5)};
+            for (const VideoWallPtr& w : walls) {
+                auto c = std::make_shared<WallCell>();
+                c->decoderId = m_decId;
+                c->channelIndex = 1;
+                c->outputId = 1;
+                c->position = 1;
+                w->cells = {c};
+            }
+            QVERIFY(WallConfigFile::Save(wallFile(), walls));
+        }
+        auto page = newPage();
+        page->LoadWallConfig();
+        QCOMPARE(page->Walls().size(), 3);
+        QCOMPARE(page->CurrentWall(), 1);
+        QCOMPARE(page->WallList()->List()->count(), 3);
+        QString seenName;
+        page->SetDialogRunner([&](PageAddVideoWall& d) {
+            seenName = d.findChild<QLineEdit*>("videoWallNameEdt")->text();
+            placing(1, 1, {{2, 0}})(d);
+        });
+        page->OnAddVideoWallClick();
+        QCOMPARE(seenName, QStringLiteral("Video Wall 6"));
+        QCOMPARE(page->Walls().size(), 4);
+        QCOMPARE(page->Walls().last()->id, 6);
+        QCOMPARE(page->Walls().last()->name, QStringLiteral("Video Wall 6"));
+        QCOMPARE(WallConfigFile::Load(wallFile()).size(), 4);
+        page->OnWallDelete(6);
+        page->OnAddVideoWallClick();
+        QCOMPARE(page->Walls().last()->id, 6);
+        // A dialog closed without a placed output adds nothing.
+        page->SetDialogRunner([](PageAddVideoWall& d) { d.OnCancelClick(); });
+        page->OnAddVideoWallClick();
+        QCOMPARE(page->Walls().size(), 4);
+    }
+
+    // Applying a wall lays the decoder's wall out once per decoder and places each output.
+    void applyConfiguresTheDecoder()
+    {
+        auto page = newPage();
+        page->LoadWallConfig();
+        const int modifies = calls("wallmodify"), configs = calls("wallconfig");
+        page->SetDialogRunner(placing(2, 2, {{1, 0}, {3, 3}}));
+        page->OnAddVideoWallClick();
+        QCOMPARE(page->Walls().size(), 1);
+        QCOMPARE(page->CurrentWall(), 1);
+        QCOMPARE(calls("wallmodify") - modifies, 1);
+        QCOMPARE(calls("wallconfig") - configs, 1);
+        QVERIFY(!page->findChild<QPushButton*>("addVideoWallBtn")->isHidden());
+        QCOMPARE(page->findChild<autoFitPushButton*>("selectWallBtn")->fullText(), QStringLiteral("Video Wall 1"));
+        DecoderView* wall = page->WallView();
+        QCOMPARE(wall->Children().size(), 4);
+        QVERIFY(wall->ChildAt(0)->Cell());
+        QVERIFY(!wall->ChildAt(1)->Cell());
+        QVERIFY(!wall->ChildAt(2)->Cell());
+        QCOMPARE(wall->ChildAt(0)->Cell()->windowId, 101u);
+        QCOMPARE(wall->ChildAt(3)->Cell()->windowId, 104u);
+        QCOMPARE(wall->ChildAt(3)->Cell()->outputId, 3u);
+        KelCGIWallConfig config{};
+        QVERIFY(wall->ChildAt(0)->QueryWallConfig(&config));
+        QCOMPARE(config.count0, 2);
+        QCOMPARE(config.count1, 2);
+        QCOMPARE(config.records[0].source, 1);
+        QCOMPARE(config.records[3].source, 3);
+        QCOMPARE(config.records[1].source, -1);
+        // Applying the applied wall does nothing.
+        page->OnWallApply(1);
+        QCOMPARE(calls("wallmodify") - modifies, 1);
+    }
+
+    // A 2 x 2 wall, a screen split in four, a camera dropped on window 1: the poll shows what the
+    // decoder reads, and a new page (a restart) applies the wall again.
+    void splitDropPollAndRestart()
+    {
+        {
+            auto page = newPage();
+            page->LoadWallConfig();
+            page->SetDialogRunner(placing(2, 2, {{1, 0}, {2, 1}}));
+            page->OnAddVideoWallClick();
+            DecoderView* screen = page->WallView()->ChildAt(0);
+            QTest::mouseClick(screen, Qt::LeftButton);
+            QCOMPARE(page->WallView()->SelectedChild(), screen);
+            page->findChild<QPushButton*>("btn2")->click();
+            QCOMPARE(screen->Children().size(), 4);
+            screen->ChildAt(0)->DropObject(channel(m_cams[1]).Get());
+            // Within two polls of the decoder's first pictures the window tells what it decodes.
+            const QStringList expected{"Yard", "connected", "decoding"};
+            QElapsedTimer t;
+            t.start();
+            while (screen->ChildAt(0)->Lines() != expected && t.elapsed() < 20000) {
+                page->PollScreens();
+                QVERIFY(WaitPolls());
+                QTest::qWait(100);
+            }
+            QCOMPARE(screen->ChildAt(0)->Lines(), expected);
+            QCOMPARE(screen->ChildAt(1)->Lines(), QStringList{DecoderView::NotBoundText()});
+            const QJsonArray listed = decoding();
+            QCOMPARE(listed.size(), 1);
+            QCOMPARE(listed[0].toObject().value("stream").toString(),
+                     QStringLiteral("rtsp://127.0.0.1:%1/ch2/main").arg(m_camera.rtspPort));
+            QCOMPARE(WallConfigFile::Load(wallFile()).size(), 1);
+        }
+        // The decoder forgets its wall; the next start lays it out again from the file.
+        DecoderView probe;
+        auto cell = std::make_shared<WallCell>();
+        cell->decoderId = m_decId;
+        probe.SetCell(cell);
+        QVERIFY(probe.ModifyWallConfig(1, 1));
+        auto page = newPage();
+        page->LoadWallConfig();
+        QCOMPARE(page->CurrentWall(), 1);
+        KelCGIWallConfig config{};
+        QVERIFY(probe.QueryWallConfig(&config));
+        QCOMPARE(config.count0 * config.count1, 4);
+        QCOMPARE(config.records[0].source, 1);
+        QCOMPARE(config.records[1].source, 2);
+    }
+
+    // A name typed in the list renames the wall at once; the file follows with the next add.
+    void renameInTheList()
+    {
+        auto page = newPage();
+        page->LoadWallConfig();
+        for (int i = 0; i < 2; ++i) {
+            page->SetDialogRunner(placing(1, 1, {{i + 1, 0}}));
+            page->OnAddVideoWallClick();
+        }
+        auto* item = qobject_cast<WallListItem*>(page->WallList()->List()->itemWidget(page->WallList()->List()->item(1)));
+        item->findChild<QLineEdit*>("nameEdit")->setText("Control room");
+        QCOMPARE(page->Walls()[1]->name, QStringLiteral("Control room"));
+        QCOMPARE(WallConfigFile::Load(wallFile())[1]->name, QStringLiteral("Video Wall 2"));
+        item->findChild<QPushButton*>("aplBtn")->click();
+        QCOMPARE(page->CurrentWall(), 2);
+        QCOMPARE(page->findChild<autoFitPushButton*>("selectWallBtn")->fullText(), QStringLiteral("Control room"));
+        QVERIFY(item->findChild<QPushButton*>("aplBtn")->isChecked());
+        page->SetDialogRunner(placing(1, 1, {{3, 0}}));
+        page->OnAddVideoWallClick();
+        QCOMPARE(WallConfigFile::Load(wallFile())[1]->name, QStringLiteral("Control room"));
+    }
+
+    // At 1280 x 720 every text of the page, of its wall's windows and of the dialog shows whole.
+    void textsWholeAt1280x720()
+    {
+        // With the style sheet the program applies.
+        qputenv("DORN_TEST_PROGRAM_DIR", DORN_PROGRAM_DIR);
+        const QString sheet = ShippedStyleSheet();
+        QVERIFY(!sheet.isEmpty());
+        qApp->setStyleSheet(sheet);
+        auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        auto page = newPage();
+        page->LoadWallConfig();
+        page->SetDialogRunner(placing(2, 2, {{1, 0}, {2, 3}}));
+        page->OnAddVideoWallClick();
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        DecoderView* screen = page->WallView()->ChildAt(0);
+        QVERIFY(screen->SetSplitMode(1));
+        screen->ChildAt(0)->DropObject(channel(m_cams[0]).Get());
+        QCoreApplication::processEvents();
+        auto whole = [](QWidget* root, QStringList* cut) {
+            for (QLabel* l : root->findChildren<QLabel*>())
+                if (l->isVisible() && !l->wordWrap() && l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+                    *cut << l->objectName() + QStringLiteral(": ") + l->text();
+            for (autoFitPushButton* b : root->findChildren<autoFitPushButton*>())
+                if (b->isVisible() && b->text() != b->fullText())
+                    *cut << b->objectName() + QStringLiteral(": ") + b->fullText();
+            for (QPushButton* b : root->findChildren<QPushButton*>())
+                if (b->isVisible() && !qobject_cast<autoFitPushButton*>(b) &&
+                    b->fontMetrics().horizontalAdvance(b->text()) > b->width())
+                    *cut << b->objectName() + QStringLiteral(": ") + b->text();
+            for (DecoderView* v : root->findChildren<DecoderView*>())
+                if (v->isVisible() && v->Children().isEmpty())
+                    for (const QString& line : v->Lines())
+                        if (v->fontMetrics().elidedText(line, Qt::ElideRight, v->width()) != line)
+                            *cut << QStringLiteral("window %1: %2").arg(v->Index()).arg(line);
+        };
+        QStringList cut;
+        whole(page.get(), &cut);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        PageAddVideoWall dialog(2, page.get());
+        dialog.resize(1200, 720);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.Preview()->ChildAt(0)->DropObject(channel(m_outputs[3]).Get());
+        QCoreApplication::processEvents();
+        whole(&dialog, &cut);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        dialog.OnCancelClick();
+    }
+
+    void deletingWalls()
+    {
+        auto page = newPage();
+        page->LoadWallConfig();
+        for (int i = 0; i < 3; ++i) {
+            page->SetDialogRunner(placing(1, 1, {{i + 1, 0}}));
+            page->OnAddVideoWallClick();
+        }
+        QCOMPARE(page->CurrentWall(), 1);
+        page->OnWallApply(2);
+        QCOMPARE(page->CurrentWall(), 2);
+        // A poll on its way while the applied wall goes.
+        page->PollScreens();
+        page->OnWallDelete(2);
+        QCOMPARE(page->CurrentWall(), 3);
+        QVERIFY(WaitPolls());
+        page->OnWallDelete(1);
+        QCOMPARE(page->CurrentWall(), 3);
+        QCOMPARE(page->WallList()->List()->count(), 1);
+        page->OnWallDelete(42); // not in the list
+        QCOMPARE(page->Walls().size(), 1);
+        page->OnWallDelete(3);
+        QVERIFY(page->Walls().isEmpty());
+        QCOMPARE(page->CurrentWall(), 0);
+        QVERIFY(!page->PollTimerRunning());
+        QVERIFY(!page->findChild<QWidget*>("infoWidget")->isHidden());
+        QCOMPARE(page->findChild<autoFitPushButton*>("selectWallBtn")->fullText(), QStringLiteral("K9307_Wall_SelectVideoWall"));
+        QCOMPARE(WallConfigFile::Load(wallFile()).size(), 0);
+    }
+
+    void dialogCases()
+    {
+        auto wall = Wall(1);
+        PageAddVideoWall d(1);
+        d.SetWall(wall);
+        auto* width = d.findChild<QLineEdit*>("videoWallWidthEdt");
+        auto* height = d.findChild<QLineEdit*>("videoWallHeightEdt");
+        // Nothing placed: the toast, the dialog stays open.
+        d.OnConfirClick();
+        QCOMPARE(d.Result(), 0);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K9426_Wall_Decorder"));
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().title, QStringLiteral("K2356_Fail"));
+        width->setText("3");
+        height->setText("2");
+        d.OnEditClick();
+        QCOMPARE(d.Preview()->Children().size(), 6);
+        QCOMPARE(d.Preview()->Columns(), 3);
+        height->setText("");
+        d.OnEditClick();
+        QCOMPARE(d.Preview()->Rows(), 2);
+        width->setText("0");
+        height->setText("4");
+        d.OnEditClick();
+        QCOMPARE(d.Preview()->Columns(), 3);
+        QCOMPARE(d.Preview()->Rows(), 2);
+        // A 3 x 3 layout with outputs on screens 1, 5, 8 and 9, then 2 x 2: all four go to the wall.
+        width->setText("3");
+        height->setText("3");
+        d.OnEditClick();
+        const int screens[4] = {0, 4, 7, 8};
+        for (int i = 0; i < 4; ++i)
+            d.Preview()->ChildAt(screens[i])->DropObject(channel(m_outputs[i]).Get());
+        width->setText("2");
+        height->setText("2");
+        d.OnEditClick();
+        d.OnConfirClick();
+        QCOMPARE(d.Result(), 1);
+        QCOMPARE(wall->columns, 2);
+        QCOMPARE(wall->rows, 2);
+        QCOMPARE(wall->cells.size(), 4);
+        QVector<uint32_t> positions;
+        for (const WallCellPtr& c : wall->cells)
+            positions << c->position;
+        QCOMPARE(positions, (QVector<uint32_t>{1, 5, 8, 9}));
+        // The decoder tree lists the decoder alone.
+        QCOMPARE(d.DecoderTree()->model()->rowCount(), 1);
+    }
+
+    void dialogCancelForgetsANewWall()
+    {
+        auto wall = Wall(7);
+        PageAddVideoWall d(7);
+        d.SetWall(wall);
+        d.findChild<QLineEdit*>("videoWallNameEdt")->setText("Typed");
+        QCOMPARE(wall->name, QStringLiteral("Typed"));
+        d.OnCancelClick();
+        QVERIFY(!d.Wall());
+        QCOMPARE(d.Result(), 0);
+    }
+
+    void wallList()
+    {
+        WallListView list;
+        QSignalSpy applied(&list, &WallListView::onApply);
+        QSignalSpy deleted(&list, &WallListView::onDelete);
+        auto a = Wall(1, 3, 2), b = Wall(2), c = Wall(3);
+        for (const VideoWallPtr& w : {a, b, c})
+            list.AddWall(w);
+        QCOMPARE(list.List()->count(), 3);
+        auto item = [&](int i) { return qobject_cast<WallListItem*>(list.List()->itemWidget(list.List()->item(i))); };
+        QCOMPARE(list.List()->item(0)->sizeHint(), QSize(210, 210));
+        QCOMPARE(item(0)->size(), QSize(160, 160));
+        QCOMPARE(item(2)->Wall(), c);
+        auto* thumbnail = item(0)->findChild<DecoderView*>("thumbnail");
+        QCOMPARE(thumbnail->Children().size(), 6);
+        QVERIFY(!thumbnail->Selectable());
+        item(1)->findChild<QPushButton*>("aplBtn")->click();
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(applied[0][0].toInt(), 2);
+        list.MarkApplied(2);
+        QVERIFY(!item(0)->findChild<QPushButton*>("aplBtn")->isChecked());
+        QVERIFY(item(1)->findChild<QPushButton*>("aplBtn")->isChecked());
+        item(0)->findChild<QLineEdit*>("nameEdit")->setText("Renamed");
+        QCOMPARE(a->name, QStringLiteral("Renamed"));
+        item(2)->findChild<QPushButton*>("remBtn")->click();
+        QCOMPARE(deleted[0][0].toInt(), 3);
+        list.RemoveAt(7);
+        QCOMPARE(list.List()->count(), 3);
+        list.RemoveAt(2);
+        QCOMPARE(list.List()->count(), 2);
+    }
+
+    void outputEditorDoesNothing()
+    {
+        EditOutputDecoder editor;
+        editor.show();
+        editor.findChild<QPushButton*>("confirBtn")->click();
+        editor.findChild<QPushButton*>("cancelBtn")->click();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.windowTitle(), QStringLiteral("EditOutputDecoder"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication application(argc, argv);
+    TestVideoWallPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_videowallpage.moc"
