@@ -11935,6 +11935,118 @@
 <context>
     <name>CloudDeviceDetails</name>
     <message>
+        <source>K0088_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0425_DevMode</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>K0429_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0457_AddStatus</source>
+        <translation>Add Status</translation>
+    </message>
+    <message>
+        <source>K0458_Added</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0459_NotAdded</source>
+        <translation>Not added</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K1006_OprNotSupport</source>
+        <translation>The device does not support this operation.</translation>
+    </message>
+    <message>
+        <source>K10088_StopSharingDevice</source>
+        <translation>Stop using the selected shared devices?</translation>
+    </message>
+    <message>
+        <source>K10089_DeleteDevice</source>
+        <translation>Unbind the selected devices from the account?</translation>
+    </message>
+    <message>
+        <source>K190_Remind</source>
+        <translation>Accept this shared device?</translation>
+    </message>
+    <message>
+        <source>K275_deviceOwner</source>
+        <translation>Device Owner</translation>
+    </message>
+    <message>
+        <source>K286_Rejection</source>
+        <translation>Reject this shared device?</translation>
+    </message>
+    <message>
+        <source>K351_MyCloudDevice</source>
+        <translation>My Cloud Devices</translation>
+    </message>
+    <message>
+        <source>K352_SharedCloudDevice</source>
+        <translation>Shared Cloud Devices</translation>
+    </message>
+    <message>
+        <source>K361_Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>K363_CancleShare</source>
+        <translation>Stop Sharing</translation>
+    </message>
+    <message>
+        <source>K4528_BtnEditPort</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K4736_CloudDevId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K6208_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K6338_ALL</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K6868_IPExist</source>
+        <translation>The IP address already exists.</translation>
+    </message>
+    <message>
+        <source>K8736_DeviceDetail</source>
+        <translation>Device Details</translation>
+    </message>
+    <message>
+        <source>K9228_ANPR_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
         <source>K4755_ErrNoPri</source>
         <translation>You have no right to do this</translation>
     </message>
