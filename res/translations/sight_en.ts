@@ -12052,7 +12052,7 @@
     </message>
     <message>
         <source>K353_AddManage</source>
-        <translation>Add to the device list</translation>
+        <translation>Add to List</translation>
     </message>
     <message>
         <source>K2356_Fail</source>

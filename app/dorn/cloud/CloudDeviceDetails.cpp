@@ -172,7 +172,8 @@ CloudDeviceDetails::CloudDeviceDetails(QWidget* parent)
     setObjectName(QStringLiteral("CloudDeviceDetails"));
     InitUi();
     Retranslate();
-    resize(900, 600);
+    // 900 pixels wide, or as wide as the bars need to show their whole texts.
+    resize(qMax(900, sizeHint().width()), 600);
 }
 
 void CloudDeviceDetails::InitUi()
