@@ -4,6 +4,7 @@
 #include "cloud/AddCloudDlg.h"
 #include "cloud/CloudDevListDlg.h"
 #include "cloud/CloudDeviceDetails.h"
+#include "cloud/CloudDeviceManager.h"
 #include "cloud/CloudShareRight.h"
 #include "cloud/DeviceShareDlg.h"
 #include "cloud/ShareChannelItem.h"
@@ -20,7 +21,9 @@
 #include <SightCore/VMSDataCloud.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/TableHeaderView.h>
 #include <SightInfra/TableView.h>
+#include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DornTestStore.h>
 #include <test/SightInfraTest.h>
@@ -117,6 +120,17 @@ QString Shown(const INFRA::TableView* table)
             ids << VMSDataCast<IVMSDataCloudDev>(model->GetRowData(row))->GetCloudId();
     }
     return ids.join(QLatin1Char(','));
+}
+
+QStringList ShownNames(CloudDeviceManager& page)
+{
+    QStringList names;
+    for (int row = 0; row < page.Filter()->rowCount(); ++row) {
+        if (!page.Table()->isRowHidden(row))
+            names << page.Filter()->index(row, CloudDeviceDataModel::ColName).data().toString();
+    }
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -1530,6 +1544,164 @@ private slots:
         QVERIFY(details.SharedTable()->isVisible());
     }
 
+    // --- The cloud device page -----------------------------------------------------------
+
+    void cloudPagePattern_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("blanks only") << "   " << QString();
+        QTest::newRow("two words, a point") << " cam.1  door " << ".*cam\\.1.*|.*door.*";
+        QTest::newRow("tab between") << "a\tb" << ".*a.*|.*b.*";
+    }
+
+    void cloudPagePattern()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QCOMPARE(CloudDeviceManager::FilterPattern(text), pattern);
+    }
+
+    void cloudPageFilters_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("all") << 0 << QString() << QStringList{"cam.1", "camx1", "door"};
+        QTest::newRow("point literal") << 0 << "cam.1" << QStringList{"cam.1"};
+        QTest::newRow("two words") << 0 << "camx1  door" << QStringList{"camx1", "door"};
+        QTest::newRow("online") << 1 << QString() << QStringList{"door"};
+        QTest::newRow("offline") << 2 << QString() << QStringList{"cam.1", "camx1"};
+    }
+
+    // Only devices bound to an account and not reached by domain are listed; the state and
+    // text filters and the count follow.
+    void cloudPageFilters()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("Guest-page"));
+        account->SetType(2);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        QVERIFY(AddListed(QStringLiteral("cam.1"), account->GetID()));
+        QVERIFY(AddListed(QStringLiteral("camx1"), account->GetID()));
+        QVERIFY(AddListed(QStringLiteral("door"), 20000));
+        QVERIFY(AddListed(QStringLiteral("plain"), 0));
+        QVERIFY(AddListed(QStringLiteral("bydomain"), account->GetID(), 4));
+        CloudDeviceManager page;
+        page.OnRefresh();
+        QCOMPARE(page.Model()->GetRowCount(), 3);
+        // The device link reports "door" online.
+        for (int r = 0; r < page.Model()->GetRowCount(); ++r) {
+            auto* dev = VMSDataCast<IVMSDataDEV>(page.Model()->GetRowData(r));
+            dev->SetOnline(dev->GetName() == QLatin1String("door") ? 1 : 0);
+        }
+        page.StatusBox()->setCurrentIndex(state);
+        page.findChild<QLineEdit*>(QStringLiteral("filterEdt"))->setText(text);
+        QCOMPARE(ShownNames(page), shown);
+        if (state == 0)
+            QCOMPARE(page.findChild<QLabel*>(QStringLiteral("countLbl"))->text(),
+                     QStringLiteral("K0446_TotalSelection").arg(shown.size()).arg(3));
+        // The owner of a Guest account's device, the adding account, "--" without one.
+        const int row = page.Model()->FindDataByID(
+            VMSDataCast<IVMSDataDEV>(page.Model()->GetRowData(0))->GetID());
+        QVERIFY(row >= 0);
+        for (int r = 0; r < 3; ++r) {
+            const auto* dev = VMSDataCast<IVMSDataDEV>(page.Model()->GetRowData(r));
+            const QModelIndex owner = page.Model()->index(r, CloudDeviceDataModel::ColOwner);
+            const QModelIndex adder = page.Model()->index(r, CloudDeviceDataModel::ColAccount);
+            if (dev->GetCloud() == account->GetID()) {
+                QCOMPARE(owner.data().toString(), QStringLiteral("K351_MyCloudDevice"));
+                QCOMPARE(adder.data().toString(), QStringLiteral("Guest-page"));
+            } else {
+                QCOMPARE(owner.data().toString(), QStringLiteral("--"));
+            }
+        }
+        // A device reached by domain that comes in by a change event stays off the page.
+        auto late = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        late->SetName(QStringLiteral("late"));
+        late->SetCloud(account->GetID());
+        late->SetCloudLoginType(4);
+        page.OnDataDevChanged(0, late.Get(), nullptr);
+        QCOMPARE(page.Model()->GetRowCount(), 3);
+    }
+
+    // The check-all box and the buttons follow the ticks; with manual disconnection switched
+    // off the state box has three items and connect / disconnect are hidden.
+    void cloudPageTicks_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("manual disconnection on") << true;
+        QTest::newRow("manual disconnection off") << false;
+    }
+
+    void cloudPageTicks()
+    {
+        QFETCH(bool, manual);
+        QFile file(m_custom);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("[Feature]\nUseManaulDisc=%1\n").arg(manual ? 1 : 0).toUtf8());
+        file.close();
+        for (const char* name : {"t1", "t2"})
+            QVERIFY(AddListed(QString::fromLatin1(name), 20000));
+        CloudDeviceManager page;
+        page.OnRefresh();
+        QCOMPARE(page.StatusBox()->count(), manual ? 4 : 3);
+        QCOMPARE(!page.findChild<QPushButton*>(QStringLiteral("recBtn"))->isHidden(), manual);
+        QCOMPARE(!page.findChild<QPushButton*>(QStringLiteral("decBtn"))->isHidden(), manual);
+        auto* del = page.findChild<QPushButton*>(QStringLiteral("delBtn"));
+        QVERIFY(!del->isEnabled());
+        page.OnCheckStausChange(true);
+        QCOMPARE(page.Header()->checkState(), int(Qt::Checked));
+        QVERIFY(del->isEnabled());
+        page.Model()->SetRowChecked(0, false);
+        QCOMPARE(page.Header()->checkState(), int(Qt::PartiallyChecked));
+        page.Model()->SetRowChecked(1, false);
+        QCOMPARE(page.Header()->checkState(), int(Qt::Unchecked));
+        QVERIFY(!del->isEnabled());
+        QVERIFY(!page.findChild<QPushButton*>(QStringLiteral("decBtn"))->isEnabled());
+    }
+
+    // Deleting ticked devices is all or nothing under right 1; connecting and disconnecting
+    // need it too.
+    void cloudPageDeleteAndConnect()
+    {
+        const unsigned a = AddListed(QStringLiteral("d1"), 20000);
+        const unsigned b = AddListed(QStringLiteral("d2"), 20000);
+        const unsigned c = AddListed(QStringLiteral("d3"), 20000);
+        QVERIFY(a && b && c);
+        CloudDeviceManager::SetConfirm([](QWidget*) { return true; });
+        CloudDeviceManager page;
+        page.OnRefresh();
+        page.OnCheckStausChange(true);
+        auto act = [](unsigned id) {
+            __AolAct x;
+            x.kind = 1;
+            x.a = id;
+            return x;
+        };
+        INFRA::VMSPermWidget::ApplyUserAOL({{1, {act(a), act(b)}}}, 2);
+        page.OnDelete();
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 3);
+        page.OnDeviceDisconnect();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!VMSDataCast<IVMSDataDEV>(All(m_store->h, VMSType::Device)->GetDataByIndex(i))->GetManaulDisc());
+        INFRA::VMSPermWidget::ApplyUserAOL({{1, {act(a), act(b), act(c)}}}, 2);
+        page.OnDeviceDisconnect();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(VMSDataCast<IVMSDataDEV>(All(m_store->h, VMSType::Device)->GetDataByIndex(i))->GetManaulDisc());
+        // A ticked row hidden by the filter is left out of the delete.
+        page.findChild<QLineEdit*>(QStringLiteral("filterEdt"))->setText(QStringLiteral("d1 d2"));
+        page.OnDelete();
+        CloudDeviceManager::SetConfirm({});
+        const KelRefPtr<IVMSList> left = All(m_store->h, VMSType::Device);
+        QCOMPARE(left->GetCount(), 1);
+        QCOMPARE(VMSDataCast<IVMSDataDEV>(left->GetDataByIndex(0))->GetName(), QStringLiteral("d3"));
+    }
+
     // The picker: add states per row, nothing ticked adds nothing, duplicates one toast each.
     void devicePicker()
     {
@@ -1583,6 +1755,20 @@ private:
     {
         text.remove(QLatin1Char('\n'));
         return text.trimmed();
+    }
+
+    // Creates a device of the client's data: name, cloud binding, cloud login type.
+    unsigned AddListed(const QString& name, unsigned cloud, int loginType = 0)
+    {
+        auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        d->SetName(name);
+        d->SetCloudID(QStringLiteral("VK-") + name);
+        d->SetType(IVMSDataDEV::CloudIdDevice);
+        d->SetCloud(cloud);
+        d->SetCloudLoginType(loginType);
+        if (DornCreateData(m_store->h, VMSCategory::Device, d.Get()) != 0)
+            return 0;
+        return d->GetID();
     }
 
     void Notice(CloudAccountManager& manager, int code, IVMSData* object)
