@@ -197,10 +197,10 @@ void CloudDevTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (spriteY < 0)
         return;
     const QRect target(option.rect.left(), option.rect.center().y() - 11, option.rect.width(), 22);
-    const QPixmap piece =
+    const QPixmap cut =
         VMSUtility::clip(0, spriteY, 70, 22, QStringLiteral(":res/%1/image/icons/dev/table/OnlineStatus.png").arg(QStringLiteral("default")));
-    if (!piece.isNull())
-        painter->drawPixmap(QRect(target.topLeft(), piece.size()), piece);
+    if (!cut.isNull())
+        painter->drawPixmap(QRect(target.topLeft(), cut.size()), cut);
     const QString text = option.fontMetrics.elidedText(state == 1 ? Tr("K0475_Online")
                                                        : IsManualDisconnected(index) ? Tr("K6557_Disconnect")
                                                                                      : Tr("K0429_Offline"),
