@@ -11933,14 +11933,313 @@
     </message>
 </context>
 <context>
+    <name>CloudDeviceManager</name>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0086_ConfirmDelDevice</source>
+        <translation>Delete the selected devices?</translation>
+    </message>
+    <message>
+        <source>K0503_DevTypeIPC</source>
+        <translation>IPC</translation>
+    </message>
+    <message>
+        <source>K0504_DevTypeNVR</source>
+        <translation>NVR</translation>
+    </message>
+    <message>
+        <source>K0505_DevTypeUVR</source>
+        <translation>UVR</translation>
+    </message>
+    <message>
+        <source>K8741_DeviceTypeIOT</source>
+        <translation>IoT</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeOrvo</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K0506_DevTypeBrisk</source>
+        <translation>Event Server</translation>
+    </message>
+    <message>
+        <source>K0508_DevTypeUNK</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>K0400_DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0425_DevMode</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>K0426_DevID</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>K0441_CloudAdd</source>
+        <translation>Added by Account</translation>
+    </message>
+    <message>
+        <source>K275_deviceOwner</source>
+        <translation>Device Owner</translation>
+    </message>
+    <message>
+        <source>K0407_OnlineStat</source>
+        <translation>Online Status</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K351_MyCloudDevice</source>
+        <translation>My Cloud Devices</translation>
+    </message>
+    <message>
+        <source>K0092_TipPreview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>K0094_TipConfig</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>K0450_WebBroswer</source>
+        <translation>Web Page</translation>
+    </message>
+    <message>
+        <source>K0451_DevStatus</source>
+        <translation>Device Status</translation>
+    </message>
+    <message>
+        <source>K0096_TipDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K6557_Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>K0429_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K354_CloudDevice</source>
+        <translation>Cloud Accounts</translation>
+    </message>
+    <message>
+        <source>K9834_Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>K0446_TotalSelection</source>
+        <translation>Shown %1 of %2</translation>
+    </message>
+    <message>
+        <source>K9228_ANPR_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K6338_ALL</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K1005_DevOffline</source>
+        <translation>The device is offline</translation>
+    </message>
+    <message>
+        <source>K1006_OprNotSupport</source>
+        <translation>The device does not support this operation.</translation>
+    </message>
+    <message>
+        <source>K1009_OprDeniedForUpgrading</source>
+        <translation>The device is upgrading. Try again later.</translation>
+    </message>
+    <message>
+        <source>K8682_SharedDeviceNoSupport</source>
+        <translation>Shared devices do not support this operation.</translation>
+    </message>
+    <message>
+        <source>K8742_IOTDeviceNoSupport</source>
+        <translation>IoT devices do not support this operation.</translation>
+    </message>
+    <message>
+        <source>K9835_Disconnect</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2504_Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>K0032_MainView</source>
+        <translation>Main View</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>IPS</source>
+        <translation>IPS</translation>
+    </message>
+    <message>
+        <source>Decoder</source>
+        <translation>Decoder</translation>
+    </message>
+</context>
+<context>
     <name>CloudDeviceDetails</name>
+    <message>
+        <source>K0088_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0402_DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K0425_DevMode</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>K0429_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0457_AddStatus</source>
+        <translation>Add Status</translation>
+    </message>
+    <message>
+        <source>K0458_Added</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>K0459_NotAdded</source>
+        <translation>Not added</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K1006_OprNotSupport</source>
+        <translation>The device does not support this operation.</translation>
+    </message>
+    <message>
+        <source>K10088_StopSharingDevice</source>
+        <translation>Stop using the selected shared devices?</translation>
+    </message>
+    <message>
+        <source>K10089_DeleteDevice</source>
+        <translation>Unbind the selected devices from the account?</translation>
+    </message>
+    <message>
+        <source>K190_Remind</source>
+        <translation>Accept this shared device?</translation>
+    </message>
+    <message>
+        <source>K275_deviceOwner</source>
+        <translation>Device Owner</translation>
+    </message>
+    <message>
+        <source>K286_Rejection</source>
+        <translation>Reject this shared device?</translation>
+    </message>
+    <message>
+        <source>K351_MyCloudDevice</source>
+        <translation>My Cloud Devices</translation>
+    </message>
+    <message>
+        <source>K352_SharedCloudDevice</source>
+        <translation>Shared Cloud Devices</translation>
+    </message>
+    <message>
+        <source>K361_Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>K363_CancleShare</source>
+        <translation>Stop Sharing</translation>
+    </message>
+    <message>
+        <source>K4528_BtnEditPort</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>K4735_CloudDevName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K4736_CloudDevId</source>
+        <translation>Cloud ID</translation>
+    </message>
+    <message>
+        <source>K6208_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>K6338_ALL</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K6868_IPExist</source>
+        <translation>The IP address already exists.</translation>
+    </message>
+    <message>
+        <source>K8736_DeviceDetail</source>
+        <translation>Device Details</translation>
+    </message>
+    <message>
+        <source>K9228_ANPR_Filter</source>
+        <translation>Filter</translation>
+    </message>
     <message>
         <source>K4755_ErrNoPri</source>
         <translation>You have no right to do this</translation>
     </message>
     <message>
         <source>K353_AddManage</source>
-        <translation>Add to the device list</translation>
+        <translation>Add to List</translation>
     </message>
     <message>
         <source>K2356_Fail</source>

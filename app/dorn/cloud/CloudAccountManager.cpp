@@ -22,6 +22,7 @@
 #include <SightInfra/TableView.h>
 #include <SightInfra/VMSDelegate.h>
 
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -204,6 +205,8 @@ CloudAccountManager::~CloudAccountManager()
     // cloud time-out); they are waited for, never terminated, and their results reach no one.
     if (m_busy)
         m_busy->wait();
+    // Threads not started yet never start.
+    m_toStart.clear();
     for (LoginThread* thread : m_threads) {
         disconnect(thread, nullptr, this, nullptr);
         thread->requestInterruption();
@@ -329,7 +332,20 @@ void CloudAccountManager::StartLoginThread(IVMSDataCloud* account)
         CKelGuard guard(m_runningLock);
         ++m_running;
     }
-    thread->start(QThread::InheritPriority);
+    // Starting a thread takes the UI thread a while on a loaded machine: a start-up with many
+    // accounts starts them a few per turn of the event loop, so that no turn stalls the UI.
+    m_toStart.append(thread);
+    if (m_toStart.size() == 1)
+        QTimer::singleShot(0, this, &CloudAccountManager::StartQueuedLogins);
+}
+
+void CloudAccountManager::StartQueuedLogins()
+{
+    constexpr int PerTurn = 8;
+    for (int n = 0; n < PerTurn && !m_toStart.isEmpty(); ++n)
+        m_toStart.takeFirst()->start(QThread::InheritPriority);
+    if (!m_toStart.isEmpty())
+        QTimer::singleShot(0, this, &CloudAccountManager::StartQueuedLogins);
 }
 
 int CloudAccountManager::LoginAccount(IVMSDataCloud* account, int* out)

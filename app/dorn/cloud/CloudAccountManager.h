@@ -126,6 +126,7 @@ public slots:
 private:
     void StartAutoLogins(IVMSList* accounts);
     void StartLoginThread(IVMSDataCloud* account);
+    void StartQueuedLogins();
     void StartVerification(QWidget* overlay);
     void OnAccountCreated(IVMSCloudChange* change);
     void ApplyCloudChange(IVMSCloudChange* change);
@@ -146,6 +147,7 @@ private:
     KelRefPtr<IVMSDataCloud> m_current;
     KelRefPtr<IVMSCloudChange> m_pending;
     QList<LoginThread*> m_threads;
+    QList<LoginThread*> m_toStart; // made, not started yet (a few start per event-loop turn)
     int m_running = 0;
     CKelMutex m_runningLock;
     bool m_autoLoginSwitch = true;

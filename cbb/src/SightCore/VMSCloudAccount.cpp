@@ -344,6 +344,10 @@ int VMSCloudAccount::LoadDevices(IVMSArray* list, bool /*all*/)
         dev->SetOnline(d.value(QStringLiteral("online")).toBool() ? 1 : 0);
         dev->SetState(d.value(QStringLiteral("state")).toInt());
         dev->SetFromShare(dev->GetState() != 0);
+        dev->SetType(d.value(QStringLiteral("type")).toString());
+        dev->SetModel(d.value(QStringLiteral("model")).toString());
+        dev->SetDomain(d.value(QStringLiteral("domain")).toString());
+        dev->SetHSDevice(d.value(QStringLiteral("hsdevice")).toInt());
         list->Add(dev);
         dev->Release();
     }

@@ -4,6 +4,7 @@
 #include "cloud/AddCloudDlg.h"
 #include "cloud/CloudDevListDlg.h"
 #include "cloud/CloudDeviceDetails.h"
+#include "cloud/CloudDeviceManager.h"
 #include "cloud/CloudShareRight.h"
 #include "cloud/DeviceShareDlg.h"
 #include "cloud/ShareChannelItem.h"
@@ -20,7 +21,9 @@
 #include <SightCore/VMSDataCloud.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/TableHeaderView.h>
 #include <SightInfra/TableView.h>
+#include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DornTestStore.h>
 #include <test/SightInfraTest.h>
@@ -28,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +83,54 @@ KelRefPtr<IVMSList> All(DORN_HANDLE h, int type)
     auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     DornGetVMSObjectAll(h, type, list.Get());
     return list;
+}
+
+// Own: VK-A1 online, VK-A2 offline, VK-A3 online and reached by domain; shared: VK-S1
+// accepted and offline with a memo, VK-S2 offered and online.
+KelRefPtr<IVMSArray> DetailRows()
+{
+    struct R { const char* id; const char* name; bool online; int state; int kind; const char* domain; const char* memo; };
+    const R rows[] = {{"VK-A1", "front door", true, 0, 0, "", ""},
+                      {"VK-S1", "lobby", false, 2, 0, "", "from bob"},
+                      {"VK-A2", "Back yard", false, 0, 0, "", ""},
+                      {"VK-S2", "hall", true, 1, 0, "", ""},
+                      {"VK-A3", "garage", true, 0, 4, "cam.local", ""}};
+    auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+    for (const R& r : rows) {
+        auto d = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        d->SetCloudId(QString::fromLatin1(r.id));
+        d->SetName(QString::fromLatin1(r.name));
+        d->SetOnline(r.online ? 1 : 0);
+        d->SetState(r.state);
+        d->SetFromShare(r.state != 0);
+        d->SetHSDevice(r.kind);
+        d->SetDomain(QString::fromLatin1(r.domain));
+        d->SetMemo(QString::fromLatin1(r.memo));
+        devices->Add(d.Get());
+    }
+    return devices;
+}
+
+QString Shown(const INFRA::TableView* table)
+{
+    QStringList ids;
+    const auto* model = static_cast<const VMSDataModel*>(table->model());
+    for (int row = 0; row < model->GetRowCount(); ++row) {
+        if (!table->isRowHidden(row))
+            ids << VMSDataCast<IVMSDataCloudDev>(model->GetRowData(row))->GetCloudId();
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+QStringList ShownNames(CloudDeviceManager& page)
+{
+    QStringList names;
+    for (int row = 0; row < page.Filter()->rowCount(); ++row) {
+        if (!page.Table()->isRowHidden(row))
+            names << page.Filter()->index(row, CloudDeviceDataModel::ColName).data().toString();
+    }
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -1184,6 +1236,472 @@ private slots:
         QCOMPARE(details.RemoveLocalDevices(QStringLiteral("VK-NONE")), 0);
     }
 
+    // --- The device details window -------------------------------------------------------
+
+    void detailsFilters_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("all") << false << 0 << QString() << "VK-A1,VK-A2,VK-A3";
+        QTest::newRow("blanks trimmed") << false << 0 << "  door " << "VK-A1";
+        QTest::newRow("case kept") << false << 0 << "BACK" << "";
+        QTest::newRow("case kept, match") << false << 0 << "Back" << "VK-A2";
+        QTest::newRow("offline") << false << 2 << QString() << "VK-A2";
+        QTest::newRow("online and text") << false << 1 << "r" << "VK-A1,VK-A3";
+        QTest::newRow("domain") << false << 0 << "cam.local" << "VK-A3";
+        QTest::newRow("cloud id") << false << 0 << "VK-A2" << "VK-A2";
+        QTest::newRow("memo of a shared row") << true << 0 << "bob" << "VK-S1";
+        QTest::newRow("shared online") << true << 1 << QString() << "VK-S2";
+        QTest::newRow("shared offline, no match") << true << 2 << "hall" << "";
+    }
+
+    // Filters by trimmed, case-sensitive text and online state; the counts stay whole; a load
+    // keeps the filters and applies them again.
+    void detailsFilters()
+    {
+        QFETCH(bool, shared);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("filters"));
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), DetailRows().Get());
+        const QString suffix = shared ? QStringLiteral("2") : QString();
+        // The status first: a new text keeps the status choice.
+        details.findChild<QComboBox*>(QStringLiteral("statusCbx") + suffix)->setCurrentIndex(status);
+        details.findChild<QLineEdit*>(QStringLiteral("filterEdt") + suffix)->setText(text);
+        INFRA::TableView* table = shared ? details.SharedTable() : details.OwnTable();
+        QCOMPARE(Shown(table), shown);
+        QVERIFY(details.findChild<QLabel*>(QStringLiteral("devLbl"))->text().endsWith(QStringLiteral("(3)")));
+        QVERIFY(details.findChild<QLabel*>(QStringLiteral("shareLbl"))->text().endsWith(QStringLiteral("(2)")));
+        details.SetCloudDevices(account.Get(), DetailRows().Get());
+        QCOMPARE(Shown(table), shown);
+        // The other table is not filtered.
+        QCOMPARE((shared ? details.OwnTable() : details.SharedTable())->model()->rowCount(), shared ? 3 : 2);
+        QCOMPARE(Shown(shared ? details.OwnTable() : details.SharedTable()),
+                 shared ? QStringLiteral("VK-A1,VK-A2,VK-A3") : QStringLiteral("VK-S1,VK-S2"));
+    }
+
+    void detailsAddState_data()
+    {
+        QTest::addColumn<unsigned>("cloud");
+        QTest::addColumn<int>("loginType");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("bound") << 20000u << 0 << "K0458_Added" << "--";
+        QTest::newRow("no binding") << 0u << 0 << "K0459_NotAdded" << "--";
+        QTest::newRow("by domain") << 20000u << 4 << "K0459_NotAdded" << "--";
+    }
+
+    // The cells of both tables: add state, the domain of a domain device, the memo, "--" and
+    // accept / reject for an offer, and the row buttons.
+    void detailsAddState()
+    {
+        QFETCH(unsigned, cloud);
+        QFETCH(int, loginType);
+        QFETCH(QString, own);
+        QFETCH(QString, offered);
+        for (const char* id : {"VK-A1", "VK-S2"}) {
+            auto listed = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            listed->SetName(QString::fromLatin1(id));
+            listed->SetCloudID(QString::fromLatin1(id));
+            listed->SetType(IVMSDataDEV::CloudIdDevice);
+            listed->SetCloud(cloud);
+            listed->SetCloudLoginType(loginType);
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, listed.Get()), 0);
+        }
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("cells"));
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), DetailRows().Get());
+        CloudDeviceListModel* ownModel = details.OwnModel();
+        CloudDeviceShareListModel* sharedModel = details.SharedModel();
+        QCOMPARE(ownModel->columnCount(), 8);
+        QCOMPARE(sharedModel->columnCount(), 9);
+        QCOMPARE(ownModel->index(0, 1).data().toString(), own);
+        QCOMPARE(sharedModel->index(1, 1).data().toString(), offered);
+        QCOMPARE(ownModel->index(1, 1).data().toString(), QStringLiteral("K0459_NotAdded"));
+        QCOMPARE(ownModel->index(0, 4).data().toString(), QStringLiteral("VK-A1"));
+        QCOMPARE(ownModel->index(2, 4).data().toString(), QStringLiteral("cam.local"));
+        QCOMPARE(ownModel->index(1, 6).data().toString(), QStringLiteral("K0088_Offline"));
+        QCOMPARE(sharedModel->index(0, 6).data().toString(), QStringLiteral("from bob"));
+        QCOMPARE(sharedModel->index(1, 7).data().toString(), QStringLiteral("K0475_Online"));
+        QCOMPARE(ownModel->headerData(4, Qt::Horizontal).toString(), QStringLiteral("K4736_CloudDevId/IP"));
+
+        auto tips = [&](INFRA::TableView* view, int row, int column) {
+            QStringList out;
+            if (QList<ActionInfo>* list = details.ActionButtons(view, view->model()->index(row, column))) {
+                for (const ActionInfo& a : *list)
+                    out << a.tooltip;
+            }
+            return out;
+        };
+        QCOMPARE(tips(details.OwnTable(), 0, 7),
+                 (QStringList{QStringLiteral("K4528_BtnEditPort"), QStringLiteral("K361_Share"), QStringLiteral("K0008_Delete")}));
+        QCOMPARE(tips(details.SharedTable(), 0, 8), (QStringList{QStringLiteral("K4528_BtnEditPort"), QStringLiteral("K0008_Delete")}));
+        QCOMPARE(tips(details.SharedTable(), 1, 8), (QStringList{QStringLiteral("K277_accept"), QStringLiteral("K278_rejection")}));
+        QVERIFY(tips(details.OwnTable(), 0, 6).isEmpty());
+        QVERIFY(tips(details.SharedTable(), 0, 7).isEmpty());
+    }
+
+    void detailsSelectionButtons_data()
+    {
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<bool>("hideSelected");
+        QTest::addColumn<bool>("manage");
+        QTest::addColumn<bool>("share");
+        QTest::newRow("none") << QList<int>{} << false << false << false;
+        QTest::newRow("one kind 3, one other") << QList<int>{3, 0} << false << true << true;
+        QTest::newRow("only kind 3") << QList<int>{3, 3} << false << true << false;
+        QTest::newRow("ticked but filtered away") << QList<int>{0} << true << false << false;
+    }
+
+    // The selection buttons follow the ticked rows that are shown; a device reached with its
+    // own login cannot be shared, and sharing only such rows is refused with a toast.
+    void detailsSelectionButtons()
+    {
+        QFETCH(QList<int>, kinds);
+        QFETCH(bool, hideSelected);
+        QFETCH(bool, manage);
+        QFETCH(bool, share);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("buttons"));
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        for (int i = 0; i < 3; ++i) {
+            auto d = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+            d->SetCloudId(QStringLiteral("VK-B%1").arg(i));
+            d->SetName(i < kinds.size() ? QStringLiteral("picked") : QStringLiteral("other"));
+            d->SetHSDevice(i < kinds.size() ? kinds[i] : 0);
+            devices->Add(d.Get());
+        }
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), devices.Get());
+        for (int i = 0; i < kinds.size(); ++i)
+            details.OwnModel()->SetRowChecked(i, true);
+        if (hideSelected)
+            details.findChild<QLineEdit*>(QStringLiteral("filterEdt"))->setText(QStringLiteral("other"));
+        auto enabled = [&](const char* name) { return details.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled(); };
+        QCOMPARE(enabled("addMgrBtn"), manage);
+        QCOMPARE(enabled("delDevBtn"), manage);
+        QCOMPARE(enabled("shareBtn"), share);
+        QVERIFY(!enabled("addMgrBtn2"));
+        if (manage && !share) {
+            const int toasts = INFRA::NotifierManager::instance()->NoticeCount();
+            details.OnShareTo();
+            QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), toasts + 1);
+            QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K1006_OprNotSupport"));
+        }
+        // A load clears the selection buttons.
+        details.SetCloudDevices(account.Get(), devices.Get());
+        QVERIFY(!enabled("addMgrBtn") && !enabled("delDevBtn") && !enabled("shareBtn"));
+    }
+
+    void detailsDuplicates_data()
+    {
+        QTest::addColumn<int>("loginType");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("cloud id listed") << 0 << QString() << 1 << "K0110_CloudDup";
+        QTest::newRow("by domain, same address") << 4 << "cam.local" << 1 << "K6868_IPExist";
+        QTest::newRow("by domain, other address") << 4 << "cam2.local" << 0 << "K4712_Success";
+    }
+
+    // Add to the device list checks cloud ids, and for devices reached by domain their
+    // address; a duplicate stops the whole add.
+    void detailsDuplicates()
+    {
+        QFETCH(int, loginType);
+        QFETCH(QString, address);
+        QFETCH(int, result);
+        QFETCH(QString, toast);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("dups"));
+        account->SetType(2);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        auto listed = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        listed->SetName(QStringLiteral("listed"));
+        listed->SetCloudID(QStringLiteral("VK-A3"));
+        listed->SetAddress(address);
+        listed->SetType(IVMSDataDEV::CloudIdDevice);
+        listed->SetCloud(20000);
+        listed->SetCloudLoginType(loginType);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, listed.Get()), 0);
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), DetailRows().Get());
+        details.OwnModel()->SetRowChecked(0, true);
+        details.OwnModel()->SetRowChecked(2, true);
+        const int toasts = INFRA::NotifierManager::instance()->NoticeCount();
+        QCOMPARE(details.AddDevices({VMSDataCast<IVMSDataCloudDev>(details.OwnModel()->GetRowData(0)),
+                                     VMSDataCast<IVMSDataCloudDev>(details.OwnModel()->GetRowData(2))}),
+                 result);
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), toasts + 1);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, toast);
+        auto stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
+        QCOMPARE(stored->GetCloudIds().size(), result == 0 ? 2 : 0);
+        // An offer still open is never added, even when ticked.
+        details.SharedModel()->SetRowChecked(1, true);
+        QCOMPARE(details.AddDevices({VMSDataCast<IVMSDataCloudDev>(details.SharedModel()->GetRowData(1))}), 0);
+        stored = KelRefPtr<IVMSDataCloud>::Adopt(
+            static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
+        QCOMPARE(stored->GetCloudIds().size(), result == 0 ? 2 : 0);
+    }
+
+    // Unbinding three ticked rows of which one fails on the platform removes the device-list
+    // entries of the two others (one matched by its address) and reloads once.
+    void detailsPartialUnbind()
+    {
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("unbind5"), QStringLiteral("unbind-pass5")));
+        m_cloud->AddDevice(2, {QStringLiteral("VK-U1"), QStringLiteral("u1"), QStringLiteral("unbind5"), QString(), true});
+        m_cloud->AddDevice(2, {QStringLiteral("VK-U2"), QStringLiteral("u2"), QStringLiteral("unbind5"), QString(), true});
+        m_cloud->AddDevice(2, {QStringLiteral("VK-U3"), QStringLiteral("u3"), QStringLiteral("someone"), QString(), true});
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("unbind5"));
+        account->SetPwd(QStringLiteral("unbind-pass5"));
+        account->SetType(2);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        struct L { const char* cloudId; const char* address; };
+        const L listed[] = {{"VK-U1", ""}, {"", "192.0.2.7"}, {"VK-U3", ""}};
+        for (const L& l : listed) {
+            auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            d->SetName(QStringLiteral("listed"));
+            d->SetCloudID(QString::fromLatin1(l.cloudId));
+            d->SetAddress(QString::fromLatin1(l.address));
+            d->SetType(IVMSDataDEV::CloudIdDevice);
+            d->SetCloud(account->GetID());
+            QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, d.Get()), 0);
+        }
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        for (const char* id : {"VK-U1", "VK-U2", "VK-U3"}) {
+            auto d = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+            d->SetCloudId(QString::fromLatin1(id));
+            if (QByteArray(id) == "VK-U2") {
+                d->SetHSDevice(4);
+                d->SetDomain(QStringLiteral("192.0.2.7"));
+            }
+            devices->Add(d.Get());
+        }
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), devices.Get());
+        details.OwnModel()->SetAllItemCheckState(true);
+        QSignalSpy refresh(&details, &CloudDeviceDetails::SigRefresh);
+        QTimer::singleShot(50, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        details.findChild<QPushButton*>(QStringLiteral("delDevBtn"))->click();
+        QCOMPARE(refresh.count(), 1);
+        DevSimCloud::Device now;
+        for (const char* id : {"VK-U1", "VK-U2"}) {
+            QVERIFY(m_cloud->FindDevice(QString::fromLatin1(id), &now));
+            QVERIFY(now.owner.isEmpty());
+        }
+        QVERIFY(m_cloud->FindDevice(QStringLiteral("VK-U3"), &now));
+        QCOMPARE(now.owner, QStringLiteral("someone"));
+        const KelRefPtr<IVMSList> left = All(m_store->h, VMSType::Device);
+        QCOMPARE(left->GetCount(), 1);
+        QCOMPARE(VMSDataCast<IVMSDataDEV>(left->GetDataByIndex(0))->GetCloudID(), QStringLiteral("VK-U3"));
+
+        // Nothing succeeds: nothing is removed and nothing reloaded.
+        details.SetCloudDevices(account.Get(), devices.Get());
+        details.OwnModel()->SetRowChecked(2, true);
+        QTimer::singleShot(50, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        details.OnDelDevice();
+        QCOMPARE(refresh.count(), 1);
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 1);
+    }
+
+    // The online state of a cloud id is looked up in both tables, hidden rows too; the drawer
+    // hides only the shared table.
+    void detailsOnlineAndDrawer()
+    {
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("drawer"));
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), DetailRows().Get());
+        details.findChild<QLineEdit*>(QStringLiteral("filterEdt2"))->setText(QStringLiteral("lobby"));
+        QVERIFY(details.IsCloudDevOnline(QStringLiteral("VK-S2")));
+        QVERIFY(!details.IsCloudDevOnline(QStringLiteral("VK-S1")));
+        QVERIFY(details.IsCloudDevOnline(QStringLiteral("VK-A3")));
+        QVERIFY(!details.IsCloudDevOnline(QStringLiteral("vk-a3")));
+        QVERIFY(!details.IsCloudDevOnline(QStringLiteral("VK-NONE")));
+        details.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&details));
+        QVERIFY(details.SharedTable()->isVisible());
+        details.findChild<QPushButton*>(QStringLiteral("drawerBtn"))->click();
+        QVERIFY(!details.SharedTable()->isVisible());
+        QVERIFY(details.OwnTable()->isVisible());
+        QVERIFY(details.findChild<QLineEdit*>(QStringLiteral("filterEdt2"))->isVisible());
+        QVERIFY(details.findChild<QPushButton*>(QStringLiteral("delDevBtn2"))->isVisible());
+        details.findChild<QPushButton*>(QStringLiteral("drawerBtn"))->click();
+        QVERIFY(details.SharedTable()->isVisible());
+    }
+
+    // --- The cloud device page -----------------------------------------------------------
+
+    void cloudPagePattern_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("blanks only") << "   " << QString();
+        QTest::newRow("two words, a point") << " cam.1  door " << ".*cam\\.1.*|.*door.*";
+        QTest::newRow("tab between") << "a\tb" << ".*a.*|.*b.*";
+    }
+
+    void cloudPagePattern()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QCOMPARE(CloudDeviceManager::FilterPattern(text), pattern);
+    }
+
+    void cloudPageFilters_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("all") << 0 << QString() << QStringList{"cam.1", "camx1", "door"};
+        QTest::newRow("point literal") << 0 << "cam.1" << QStringList{"cam.1"};
+        QTest::newRow("two words") << 0 << "camx1  door" << QStringList{"camx1", "door"};
+        QTest::newRow("online") << 1 << QString() << QStringList{"door"};
+        QTest::newRow("offline") << 2 << QString() << QStringList{"cam.1", "camx1"};
+    }
+
+    // Only devices bound to an account and not reached by domain are listed; the state and
+    // text filters and the count follow.
+    void cloudPageFilters()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("Guest-page"));
+        account->SetType(2);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        QVERIFY(AddListed(QStringLiteral("cam.1"), account->GetID()));
+        QVERIFY(AddListed(QStringLiteral("camx1"), account->GetID()));
+        QVERIFY(AddListed(QStringLiteral("door"), 20000));
+        QVERIFY(AddListed(QStringLiteral("plain"), 0));
+        QVERIFY(AddListed(QStringLiteral("bydomain"), account->GetID(), 4));
+        CloudDeviceManager page;
+        page.OnRefresh();
+        QCOMPARE(page.Model()->GetRowCount(), 3);
+        // The device link reports "door" online.
+        for (int r = 0; r < page.Model()->GetRowCount(); ++r) {
+            auto* dev = VMSDataCast<IVMSDataDEV>(page.Model()->GetRowData(r));
+            dev->SetOnline(dev->GetName() == QLatin1String("door") ? 1 : 0);
+        }
+        page.StatusBox()->setCurrentIndex(state);
+        page.findChild<QLineEdit*>(QStringLiteral("filterEdt"))->setText(text);
+        QCOMPARE(ShownNames(page), shown);
+        if (state == 0)
+            QCOMPARE(page.findChild<QLabel*>(QStringLiteral("countLbl"))->text(),
+                     QStringLiteral("K0446_TotalSelection").arg(shown.size()).arg(3));
+        // The owner of a Guest account's device, the adding account, "--" without one.
+        const int row = page.Model()->FindDataByID(
+            VMSDataCast<IVMSDataDEV>(page.Model()->GetRowData(0))->GetID());
+        QVERIFY(row >= 0);
+        for (int r = 0; r < 3; ++r) {
+            const auto* dev = VMSDataCast<IVMSDataDEV>(page.Model()->GetRowData(r));
+            const QModelIndex owner = page.Model()->index(r, CloudDeviceDataModel::ColOwner);
+            const QModelIndex adder = page.Model()->index(r, CloudDeviceDataModel::ColAccount);
+            if (dev->GetCloud() == account->GetID()) {
+                QCOMPARE(owner.data().toString(), QStringLiteral("K351_MyCloudDevice"));
+                QCOMPARE(adder.data().toString(), QStringLiteral("Guest-page"));
+            } else {
+                QCOMPARE(owner.data().toString(), QStringLiteral("--"));
+            }
+        }
+        // A device reached by domain that comes in by a change event stays off the page.
+        auto late = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        late->SetName(QStringLiteral("late"));
+        late->SetCloud(account->GetID());
+        late->SetCloudLoginType(4);
+        page.OnDataDevChanged(0, late.Get(), nullptr);
+        QCOMPARE(page.Model()->GetRowCount(), 3);
+    }
+
+    // The check-all box and the buttons follow the ticks; with manual disconnection switched
+    // off the state box has three items and connect / disconnect are hidden.
+    void cloudPageTicks_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("manual disconnection on") << true;
+        QTest::newRow("manual disconnection off") << false;
+    }
+
+    void cloudPageTicks()
+    {
+        QFETCH(bool, manual);
+        QFile file(m_custom);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("[Feature]\nUseManaulDisc=%1\n").arg(manual ? 1 : 0).toUtf8());
+        file.close();
+        for (const char* name : {"t1", "t2"})
+            QVERIFY(AddListed(QString::fromLatin1(name), 20000));
+        CloudDeviceManager page;
+        page.OnRefresh();
+        QCOMPARE(page.StatusBox()->count(), manual ? 4 : 3);
+        QCOMPARE(!page.findChild<QPushButton*>(QStringLiteral("recBtn"))->isHidden(), manual);
+        QCOMPARE(!page.findChild<QPushButton*>(QStringLiteral("decBtn"))->isHidden(), manual);
+        auto* del = page.findChild<QPushButton*>(QStringLiteral("delBtn"));
+        QVERIFY(!del->isEnabled());
+        page.OnCheckStausChange(true);
+        QCOMPARE(page.Header()->checkState(), int(Qt::Checked));
+        QVERIFY(del->isEnabled());
+        page.Model()->SetRowChecked(0, false);
+        QCOMPARE(page.Header()->checkState(), int(Qt::PartiallyChecked));
+        page.Model()->SetRowChecked(1, false);
+        QCOMPARE(page.Header()->checkState(), int(Qt::Unchecked));
+        QVERIFY(!del->isEnabled());
+        QVERIFY(!page.findChild<QPushButton*>(QStringLiteral("decBtn"))->isEnabled());
+    }
+
+    // Deleting ticked devices is all or nothing under right 1; connecting and disconnecting
+    // need it too.
+    void cloudPageDeleteAndConnect()
+    {
+        const unsigned a = AddListed(QStringLiteral("d1"), 20000);
+        const unsigned b = AddListed(QStringLiteral("d2"), 20000);
+        const unsigned c = AddListed(QStringLiteral("d3"), 20000);
+        QVERIFY(a && b && c);
+        CloudDeviceManager::SetConfirm([](QWidget*) { return true; });
+        CloudDeviceManager page;
+        page.OnRefresh();
+        page.OnCheckStausChange(true);
+        auto act = [](unsigned id) {
+            __AolAct x;
+            x.kind = 1;
+            x.a = id;
+            return x;
+        };
+        INFRA::VMSPermWidget::ApplyUserAOL({{1, {act(a), act(b)}}}, 2);
+        page.OnDelete();
+        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 3);
+        page.OnDeviceDisconnect();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!VMSDataCast<IVMSDataDEV>(All(m_store->h, VMSType::Device)->GetDataByIndex(i))->GetManaulDisc());
+        INFRA::VMSPermWidget::ApplyUserAOL({{1, {act(a), act(b), act(c)}}}, 2);
+        page.OnDeviceDisconnect();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(VMSDataCast<IVMSDataDEV>(All(m_store->h, VMSType::Device)->GetDataByIndex(i))->GetManaulDisc());
+        // A ticked row hidden by the filter is left out of the delete.
+        page.findChild<QLineEdit*>(QStringLiteral("filterEdt"))->setText(QStringLiteral("d1 d2"));
+        page.OnDelete();
+        CloudDeviceManager::SetConfirm({});
+        const KelRefPtr<IVMSList> left = All(m_store->h, VMSType::Device);
+        QCOMPARE(left->GetCount(), 1);
+        QCOMPARE(VMSDataCast<IVMSDataDEV>(left->GetDataByIndex(0))->GetName(), QStringLiteral("d3"));
+    }
+
     // The picker: add states per row, nothing ticked adds nothing, duplicates one toast each.
     void devicePicker()
     {
@@ -1237,6 +1755,20 @@ private:
     {
         text.remove(QLatin1Char('\n'));
         return text.trimmed();
+    }
+
+    // Creates a device of the client's data: name, cloud binding, cloud login type.
+    unsigned AddListed(const QString& name, unsigned cloud, int loginType = 0)
+    {
+        auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        d->SetName(name);
+        d->SetCloudID(QStringLiteral("VK-") + name);
+        d->SetType(IVMSDataDEV::CloudIdDevice);
+        d->SetCloud(cloud);
+        d->SetCloudLoginType(loginType);
+        if (DornCreateData(m_store->h, VMSCategory::Device, d.Get()) != 0)
+            return 0;
+        return d->GetID();
     }
 
     void Notice(CloudAccountManager& manager, int code, IVMSData* object)

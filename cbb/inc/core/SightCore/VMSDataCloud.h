@@ -68,7 +68,8 @@ public:
 };
 
 // One device of a cloud account as the platform lists it. State: 0 bound to the account,
-// 1 offered by another account (to accept or reject), 2 shared and accepted.
+// 1 offered by another account (to accept or reject), 2 shared and accepted. HSDevice: 3 a
+// device reached with its own user name and password, 4 one reached by domain or address.
 #define IVMSDataCloudDev_FIELDS(F)      \
     F(QString, CloudId, "cloudid")      \
     F(QString, Name, "name")            \
@@ -84,7 +85,9 @@ public:
     F(int, HSDevice, "hsdevice")        \
     F(int, ShareSwitch, "shareswitch")  \
     F(bool, FromShare, "fromshare")     \
-    F(QString, Domain, "domain")
+    F(QString, Domain, "domain")        \
+    F(QString, Type, "type")            \
+    F(QString, Model, "model")
 
 class IVMSDataCloudDev : public IVMSData
 {

@@ -1,0 +1,171 @@
+// Automatic logins of 100 cloud accounts at start-up against the loopback stand-in of the cloud
+// platform: the longest stall of the UI thread while the account manager logs them in, and the
+// time until all are in against the same 100 logins made by the account service alone (one
+// thread per account, as the manager runs them), measured in the same run.
+//
+//   bench_cloud_logins [accounts] [runs]
+#include "cloud/CloudAccountDialog.h"
+#include "cloud/CloudServers.h"
+#include "cloud/DevSimCloud.h"
+#include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
+
+#include "BenchSpin.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSDataCloud.h>
+#include <SightCore/VMSDataTypes.h>
+#include <test/DornTestStore.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QString User(int run, int i)
+{
+    return QStringLiteral("bench%1-%2@sight.test").arg(run).arg(i);
+}
+
+QString Password(int i)
+{
+    return QStringLiteral("Bench-pass%1").arg(i);
+}
+
+// The manager's automatic logins: ms until the last ended; *stall the longest gap between two
+// turns of the UI thread's 1 ms timer meanwhile.
+qint64 ManagerLogins(int accounts, qint64* stall, qint64* initMs, int* failed)
+{
+    CloudAccountDialog dialog;
+    CloudAccountManager& manager = *dialog.Manager();
+    QElapsedTimer gap;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, gap.restart());
+    });
+    QElapsedTimer clock;
+    clock.start();
+    gap.start();
+    tick.start();
+    VMSAppEvent init(VMSAppEventType::CategoryReady);
+    init.SetIds({VMSCategory::Cloud});
+    manager.OnDataInitEvent(&init);
+    *initMs = clock.elapsed();
+    longest = std::max(longest, gap.restart());
+    BenchSpin::SpinUntil([&] { return manager.RunningLogins() == 0; }, 300000);
+    const qint64 all = clock.elapsed();
+    tick.stop();
+    *stall = longest;
+    *failed = 0;
+    for (int i = 0; i < manager.Model()->GetRowCount(); ++i) {
+        const auto* a = VMSDataCast<IVMSDataCloud>(manager.Model()->GetRowData(i));
+        if (a && a->GetStatus() != 1)
+            ++*failed;
+    }
+    (void)accounts;
+    return all;
+}
+
+// The same logins by the account service alone, one thread per account.
+qint64 LayerLogins(int run, int accounts, int* failed)
+{
+    const auto config = KelRefPtr<VMSCloudConfig>::Adopt(GetCloudConfig(CloudPlatformAccount));
+    std::vector<int> results(size_t(accounts), -1);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(accounts));
+    for (int i = 0; i < accounts; ++i) {
+        threads.emplace_back([&, i] {
+            VMSCloudAccount service;
+            service.SetConfig(config.Get());
+            service.SetCredentials(User(run, i), Password(i));
+            int out[2] = {0, 0};
+            results[size_t(i)] = service.Login(0, out);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    const qint64 all = clock.elapsed();
+    *failed = int(std::count_if(results.begin(), results.end(), [](int rc) { return rc != 0; }));
+    return all;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    CVMSApplication app(argc, argv);
+    const int accounts = argc > 1 ? qMax(1, atoi(argv[1])) : 100;
+    const int runs = argc > 2 ? qMax(1, atoi(argv[2])) : 2;
+
+    QTemporaryDir dir;
+    DevSimCloud cloud{DevSimCloudOptions()};
+    if (!dir.isValid() || !cloud.Start(0, 0)) {
+        std::fprintf(stderr, "no cloud stand-in\n");
+        return 1;
+    }
+    const QString ca = dir.filePath(QStringLiteral("ca.pem"));
+    QFile file(ca);
+    if (!file.open(QIODevice::WriteOnly) || file.write(cloud.CertificatePem()) <= 0)
+        return 1;
+    file.close();
+    VMSCloudAccount::SetCaFile(ca);
+    VMSCloudAccount::SetTimeoutMs(60000);
+
+    std::printf("cloud automatic logins: %d accounts, %d runs\n", accounts, runs);
+    for (int run = 0; run < runs; ++run) {
+        DornTestStore store("cloud-bench-only1");
+        if (!store.ok()) {
+            std::fprintf(stderr, "no store\n");
+            return 1;
+        }
+        CVMSApplication::GetInstance()->SetServerHandle(store.h);
+        auto configs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornGetVMSObjectAll(store.h, VMSType::CloudConfig, configs.Get());
+        for (int i = 0; i < configs->GetCount(); ++i) {
+            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+            config->SetScheme(QStringLiteral("https"));
+            config->SetPort(cloud.Port(config->GetType()));
+            DornUpdateData(store.h, VMSCategory::Cloud, config);
+        }
+        for (int i = 0; i < accounts; ++i) {
+            cloud.AddAccount(2, User(run, i), Password(i));
+            auto a = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            a->SetUser(User(run, i));
+            a->SetPwd(Password(i));
+            a->SetType(2);
+            a->SetEnabled(true);
+            a->SetAutoLogin(true);
+            a->SetSavePassword(true);
+            if (DornCreateData(store.h, VMSCategory::Cloud, a.Get()) != 0) {
+                std::fprintf(stderr, "account not stored\n");
+                return 1;
+            }
+        }
+        qint64 stall = 0, initMs = 0;
+        int managerFailed = 0, layerFailed = 0;
+        const qint64 manager = ManagerLogins(accounts, &stall, &initMs, &managerFailed);
+        const qint64 layer = LayerLogins(run, accounts, &layerFailed);
+        std::printf("run %d: all in %lld ms (manager), %lld ms (service alone), ratio %.2f; longest UI stall %lld ms"
+                    " (start of the logins %lld ms); failed %d / %d\n",
+                    run + 1, static_cast<long long>(manager), static_cast<long long>(layer),
+                    layer > 0 ? double(manager) / double(layer) : 0.0, static_cast<long long>(stall), static_cast<long long>(initMs), managerFailed,
+                    layerFailed);
+        CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+    }
+    return 0;
+}
