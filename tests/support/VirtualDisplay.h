@@ -46,8 +46,10 @@ struct VirtualDisplay
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             const std::string name = ":" + std::to_string(display);
+            // -noreset: by default the server starts over whenever its last client leaves, and a
+            // client coming at that moment (the next xdotool call of a test) finds no display.
             ::execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
+                     "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
