@@ -1,0 +1,214 @@
+// Plate cards: what a plate result or a record shows on a card, the list verdict's colour and
+// elision, the pictures a result leaves alone, the mediator's calls and the feeder's updates
+// from another thread.
+#include "smart/SmartInfo.h"
+#include "smart/anpr/ILprPanelMediator.h"
+#include "smart/anpr/LprInfoSnapshot.h"
+#include "smart/anpr/LprView.h"
+
+#include <KelBase/KelRefPtr.h>
+#include <SightInfra/AutoFitButton.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QThread>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+QByteArray Jpeg(const QColor& colour, int w = 64, int h = 32)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return out;
+}
+
+struct Packet
+{
+    explicit Packet(const QByteArray& bytes) : p(bytes.isEmpty() ? nullptr : new CPacket(bytes.constData(), bytes.size())) {}
+    ~Packet()
+    {
+        if (p)
+            p->Release();
+    }
+    CPacket* p;
+};
+
+// A plate result as the feeder makes it.
+KelRefPtr<ILicencePlateInfo> Result(const char* plate, int listType, const QStringList& names, const QByteArray& first,
+                                    const QByteArray& second, const QByteArray& third = QByteArray())
+{
+    tag_KelSMART_FRAME_LPROBJ record{};
+    std::memcpy(record.number, plate, qMin(std::strlen(plate), sizeof record.number - 1));
+    for (int i = 0; i < names.size() && i < 8; ++i)
+        std::strncpy(record.listNames[i], names[i].toUtf8().constData(), 31);
+    Packet a(first), b(second), c(third);
+    auto info = KelRefPtr<ILicencePlateInfo>::Adopt(new ILicencePlateInfo(a.p, b.p, c.p, &record));
+    info->SetListMatch(listType);
+    info->SetChannelLabel(QStringLiteral("Gate_IPC"));
+    info->SetDevId(7);
+    info->SetChnIndex(2);
+    return info;
+}
+
+struct Mediator : ILprPanelMediator
+{
+    QList<LprView*> details, pressed;
+    QList<QPair<LprView*, bool>> toggled;
+    void ShowRecordAt(int) override {}
+    void ShowDetails(LprView* card) override { details.append(card); }
+    void OnCardPressed(LprView* card) override { pressed.append(card); }
+    void OnExportToggled(LprView* card, bool ticked) override { toggled.append({card, ticked}); }
+};
+
+template <class T>
+T* Child(QWidget& w, const char* name)
+{
+    return w.findChild<T*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestAnprCards : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listVerdict_data()
+    {
+        QTest::addColumn<int>("listType");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("stranger") << 4 << QStringList{"Main"} << "Stranglist" << "#ff9600";
+        QTest::newRow("allow") << 1 << QStringList{"Main"} << "Main" << "#00f160";
+        QTest::newRow("block") << 2 << QStringList{"Thieves"} << "Thieves" << "#ff0000";
+        QTest::newRow("none 0") << 0 << QStringList{"Main"} << "Main" << "#ffffff";
+        QTest::newRow("none 3") << 3 << QStringList{"Main"} << "Main" << "#ffffff";
+        // Only the filled names, one comma between them.
+        QTest::newRow("names 1 and 3") << 1 << QStringList{"First", "", "Third"} << "First,Third" << "#00f160";
+        QTest::newRow("markup is text") << 2 << QStringList{"<b>x</b>"} << "&lt;b&gt;x&lt;/b&gt;" << "#ff0000";
+    }
+    void listVerdict()
+    {
+        QFETCH(int, listType);
+        QFETCH(QStringList, names);
+        QFETCH(QString, text);
+        QFETCH(QString, colour);
+        LprView card;
+        card.resize(343, 214);
+        card.SetListLabelVisible(true);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        card.UpdateFromInfo(Result("AB123", listType, names, Jpeg(Qt::red), Jpeg(Qt::blue)).Get());
+        QVERIFY(card.HasData());
+        QCOMPARE(Child<QLabel>(card, "labAlarm")->text(), QStringLiteral("<font color = %1>%2</font>").arg(colour, text));
+        QCOMPARE(Child<QLabel>(card, "labAlarm")->toolTip(), QString());
+        QCOMPARE(Child<QLabel>(card, "labPlate")->text(), QStringLiteral("AB123"));
+        QCOMPARE(Child<QLabel>(card, "labChan")->text(), QStringLiteral("Gate_IPC"));
+        LprInfoSnapshot* s = card.GetSnapshot();
+        QCOMPARE(s->listType, listType);
+        QCOMPARE(s->devId, 7);
+        QCOMPARE(s->chnIndex, 2);
+        s->Release();
+    }
+
+    // A list text wider than its label is elided, the whole text in the tool tip.
+    void longListElided()
+    {
+        LprView card;
+        card.resize(343, 214);
+        card.SetListLabelVisible(true);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const QStringList names{"Residents of the north building", "Delivery vans of the week", "Visitors", "Staff"};
+        card.UpdateFromInfo(Result("AB123", 1, names, Jpeg(Qt::red), Jpeg(Qt::blue)).Get());
+        QLabel* alarm = Child<QLabel>(card, "labAlarm");
+        QCOMPARE(alarm->toolTip(), names.join(QLatin1Char(',')));
+        QVERIFY(alarm->text().contains(QChar(0x2026)));
+    }
+
+    void emptyPlateAndMissingPicture()
+    {
+        LprView card;
+        card.resize(343, 214);
+        card.UpdateFromInfo(Result("AB123", 0, {}, Jpeg(Qt::red), Jpeg(Qt::blue), Jpeg(Qt::green, 320, 180)).Get());
+        // The next result has no second picture and no plate text.
+        card.UpdateFromInfo(Result("", 0, {}, Jpeg(Qt::yellow), QByteArray()).Get());
+        QCOMPARE(Child<QLabel>(card, "labPlate")->text(), QStringLiteral("Unknown"));
+        LprInfoSnapshot* s = card.GetSnapshot();
+        QVERIFY(qBlue(s->largePicture.pixel(10, 10)) > 200);
+        QVERIFY(qRed(s->smallPicture.pixel(10, 10)) > 200 && qGreen(s->smallPicture.pixel(10, 10)) > 200);
+        QCOMPARE(s->scenePicture.size(), QSize(320, 180));
+        QCOMPARE(s->timeText.size(), 19);
+        s->Release();
+        // A reset blanks the card only; its snapshot still holds the last result.
+        card.Reset();
+        QVERIFY(!card.HasData());
+        QCOMPARE(Child<QStackedWidget>(card, "stackedWidget")->currentIndex(), 1);
+        QCOMPARE(Child<QLabel>(card, "labPlate")->text(), QStringLiteral("--"));
+        s = card.GetSnapshot();
+        QVERIFY(s->plateText.isEmpty());
+        QCOMPARE(s->scenePicture.size(), QSize(320, 180));
+        s->Release();
+    }
+
+    // Double-click opens the details only on a filled card; a press always reaches the panel.
+    void mediatorCalls()
+    {
+        Mediator m;
+        LprView card(&m, nullptr);
+        card.resize(270, 180);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTest::mouseDClick(&card, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(m.details.isEmpty());
+        QCOMPARE(m.pressed.size(), 1);
+        auto* snapshot = new LprInfoSnapshot();
+        snapshot->plateText = QStringLiteral("XY987");
+        card.SetSnapshot(snapshot);
+        snapshot->Release();
+        QTest::mouseDClick(&card, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(m.details.size(), 1);
+        QCOMPARE(m.details[0], &card);
+        // The export box: shown at the top right, unticked when hidden.
+        card.ShowExportBox(true);
+        QCOMPARE(card.ExportBox()->pos(), QPoint(250, 0));
+        card.ExportBox()->setChecked(true);
+        card.ShowExportBox(false);
+        QCOMPARE(m.toggled, (QList<QPair<LprView*, bool>>{{&card, true}, {&card, false}}));
+        QVERIFY(!card.ExportBox()->isVisible());
+        // Real-time cards have no export box.
+        LprView live;
+        live.ShowExportBox(true);
+        QVERIFY(!live.ExportBox());
+    }
+
+    // The feeder fills the snapshot on its own thread; the widgets change on the UI thread.
+    void updateFromFeederThread()
+    {
+        LprView card;
+        auto info = Result("FD321", 2, {"Thieves"}, Jpeg(Qt::red), Jpeg(Qt::blue));
+        QThread* feeder = QThread::create([&] { card.UpdateFromInfo(info.Get()); });
+        feeder->start();
+        QVERIFY(feeder->wait(10000));
+        delete feeder;
+        LprInfoSnapshot* s = card.GetSnapshot();
+        QCOMPARE(s->plateText, QStringLiteral("FD321"));
+        s->Release();
+        QCOMPARE(Child<QLabel>(card, "labPlate")->text(), QStringLiteral("--"));
+        QTRY_COMPARE(Child<QLabel>(card, "labPlate")->text(), QStringLiteral("FD321"));
+        QVERIFY(card.HasData());
+    }
+};
+
+QTEST_MAIN(TestAnprCards)
+#include "tst_anpr_cards.moc"
