@@ -4,14 +4,20 @@
 #include "smart/SmartInfo.h"
 #include "smart/anpr/ILprPanelMediator.h"
 #include "smart/anpr/LprInfoSnapshot.h"
+#include "smart/anpr/LprData.h"
+#include "smart/anpr/LprQuickAddPlate.h"
+#include "smart/anpr/LprTreeViews.h"
 #include "smart/anpr/LprView.h"
 
 #include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
 #include <SightInfra/AutoFitButton.h>
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
 #include <QStackedWidget>
 #include <QThread>
 #include <QtTest>
@@ -74,6 +80,36 @@ T* Child(QWidget& w, const char* name)
 {
     return w.findChild<T*>(QString::fromLatin1(name));
 }
+
+// A quick-add tree: device D with libraries lib1 and main (library nodes carry action mask 1).
+KelRefPtr<IVMSDataPLIB> QuickAddTree(const QStringList& libraries = {"lib1", "main"})
+{
+    auto root = KelRefPtr<IVMSDataPLIB>::Adopt(IVMSDataPLIB::CreateObject());
+    IVMSDataPLIB* dev = IVMSDataPLIB::CreateObject();
+    dev->SetName("D");
+    root->AddChild(dev);
+    dev->Release();
+    int id = 3;
+    for (const QString& name : libraries) {
+        IVMSDataPLIB* lib = IVMSDataPLIB::CreateObject();
+        lib->SetName(name.toUtf8().constData());
+        lib->SetLibraryId(id++);
+        lib->SetActionMask(1);
+        dev->AddChild(lib);
+        lib->Release();
+    }
+    return root;
+}
+
+struct Choice : CKelObject
+{
+    QList<QVector<int>> commits;
+    int OnChoice(CKelObject*, unsigned, void* ids, void*)
+    {
+        commits.append(*static_cast<QVector<int>*>(ids));
+        return 0;
+    }
+};
 
 } // namespace
 
@@ -207,6 +243,101 @@ private slots:
         QCOMPARE(Child<QLabel>(card, "labPlate")->text(), QStringLiteral("--"));
         QTRY_COMPARE(Child<QLabel>(card, "labPlate")->text(), QStringLiteral("FD321"));
         QVERIFY(card.HasData());
+    }
+
+    void quickAddFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("device");
+        QTest::addColumn<bool>("lib1");
+        QTest::addColumn<bool>("main");
+        QTest::newRow("empty") << "" << true << true << true;
+        QTest::newRow("lib") << "lib" << true << true << false;
+        // The device test ignores case, the library test does not.
+        QTest::newRow("LIB") << "LIB" << false << false << false;
+        QTest::newRow("D") << "D" << true << false << false;
+        QTest::newRow("blanks around") << "  ma " << true << false << true;
+        // Pattern characters are text.
+        QTest::newRow("open bracket") << "(" << false << false << false;
+        QTest::newRow("dot") << "." << false << false << false;
+    }
+    void quickAddFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, device);
+        QFETCH(bool, lib1);
+        QFETCH(bool, main);
+        LprQuickAddPlate dialog;
+        dialog.SetTree(QuickAddTree().Get());
+        LprPLibModelView* tree = dialog.Tree();
+        dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(filter);
+        const QModelIndex d = tree->Model()->index(0, 0);
+        QCOMPARE(!tree->isRowHidden(0, QModelIndex()), device);
+        QCOMPARE(!tree->isRowHidden(0, d), lib1);
+        QCOMPARE(!tree->isRowHidden(1, d), main);
+    }
+
+    // The confirmed choice: ticked libraries that the filter shows, in row order.
+    void quickAddConfirm()
+    {
+        Choice choice;
+        LprQuickAddPlate dialog;
+        QCOMPARE(dialog.ChoiceSignal().Attach(&choice, &Choice::OnChoice), 0);
+        dialog.SetTree(QuickAddTree({"lib1", "main", "lib2"}).Get());
+        dialog.OnConfirm();
+        QCOMPARE(choice.commits, (QList<QVector<int>>{{}}));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QStandardItem* d = dialog.Tree()->Model()->item(0);
+        d->child(0)->setCheckState(Qt::Checked);
+        d->child(1)->setCheckState(Qt::Checked);
+        d->child(2)->setCheckState(Qt::Checked);
+        dialog.ApplyFilter(QStringLiteral("lib"));
+        dialog.OnConfirm();
+        QCOMPARE(choice.commits.last(), (QVector<int>{3, 5}));
+        dialog.ChoiceSignal().Detach(&choice);
+    }
+
+    // Ticks pass down from a grouping node and up from a library.
+    void libraryTicks()
+    {
+        LprPLibModelView view;
+        auto root = QuickAddTree({"lib1"});
+        IVMSDataPLIB* second = IVMSDataPLIB::CreateObject();
+        second->SetName("E");
+        root->AddChild(second);
+        second->Release();
+        for (const char* name : {"x", "y"}) {
+            IVMSDataPLIB* lib = IVMSDataPLIB::CreateObject();
+            lib->SetName(name);
+            lib->SetActionMask(1);
+            second->AddChild(lib);
+            lib->Release();
+        }
+        view.SetLibraries(root.Get());
+        QStandardItemModel* m = view.Model();
+        QCOMPARE(m->rowCount(), 2);
+        // The only library of D ticks D.
+        m->item(0)->child(0)->setCheckState(Qt::Checked);
+        QCOMPARE(m->item(0)->checkState(), Qt::Checked);
+        // Ticking E ticks both of its libraries; unticking one leaves E partly ticked.
+        m->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(m->item(1)->child(0)->checkState(), Qt::Checked);
+        QCOMPARE(m->item(1)->child(1)->checkState(), Qt::Checked);
+        m->item(1)->child(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(m->item(1)->checkState(), Qt::PartiallyChecked);
+        auto ticked = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QCOMPARE(view.GetSelectedLibraries(false, ticked.Get()), 0);
+        QCOMPARE(ticked->GetCount(), 1); // D only: E is partly ticked
+        QCOMPARE(view.LibraryAt(m->item(1)->index()), second);
+        // By names, below the first top item; the others keep their state.
+        m->item(1)->child(0)->setCheckState(Qt::Unchecked);
+        view.CheckByNames(false, {"E"});
+        QCOMPARE(m->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(m->item(0)->checkState(), Qt::Checked);
+        // The view holds the root while it shows it.
+        const int refs = root->GetRef();
+        view.SetLibraries(nullptr);
+        QCOMPARE(root->GetRef(), refs - 1);
     }
 };
 

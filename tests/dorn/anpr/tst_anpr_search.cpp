@@ -3,6 +3,7 @@
 // plate part narrowing the answer, and the pictures fetched page by page.
 #include "core/CVMSApplication.h"
 #include "smart/anpr/LprData.h"
+#include "smart/anpr/LprTreeViews.h"
 #include "smart/anpr/PlateSearchContext.h"
 
 #include <DevSimPlates.h>
@@ -15,6 +16,7 @@
 #include <test/DornTestStore.h>
 
 #include <QImage>
+#include <QStandardItemModel>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -160,6 +162,46 @@ private slots:
         for (unsigned d : {m_nvrId, m_ipcId})
             QVERIFY(DornTest::WaitDeviceState(h(), d, 28, 0, 20000));
         QVERIFY(DornTest::WaitIdle(h(), 5000));
+    }
+
+    // The channels of a device to search: ticks pass up and down, the selection in row order.
+    void deviceTree()
+    {
+        LprDevModelView view;
+        int dev = 5;
+        QList<int> channels{9};
+        QCOMPARE(view.GetSelection(&dev, &channels), -1);
+        QCOMPARE(dev, -1);
+        QVERIFY(channels.isEmpty());
+        auto device = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(h(), m_nvrId, device.Get()), 0);
+        view.SetDevice(device.Get());
+        QStandardItemModel* m = view.Model();
+        QStandardItem* top = m->item(0);
+        QCOMPARE(top->text(), m_nvr.name);
+        QCOMPARE(top->rowCount(), 4);
+        QCOMPARE(top->child(2)->text(), QStringLiteral("Parking"));
+        for (int r = 0; r < 4; ++r)
+            top->child(r)->setCheckState(Qt::Checked);
+        QCOMPARE(top->checkState(), Qt::Checked);
+        top->child(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(top->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(view.GetSelection(&dev, &channels), 0);
+        QCOMPARE(dev, int(m_nvrId));
+        QCOMPARE(channels, (QList<int>{1, 3, 4}));
+        top->setCheckState(Qt::Unchecked);
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(top->child(r)->checkState(), Qt::Unchecked);
+        // Channel icons follow the channel state of the shown device only.
+        top->child(2)->setIcon(QIcon());
+        view.UpdateChannelState(int(m_ipcId), 3, 2);
+        QVERIFY(top->child(2)->icon().isNull());
+        view.UpdateChannelState(int(m_nvrId), 3, 2);
+        QVERIFY(!top->child(2)->icon().isNull());
+        // A null device leaves the tree empty and the device as it was.
+        view.SetDevice(nullptr);
+        QCOMPARE(m->rowCount(), 0);
+        QCOMPARE(view.CurrentDevice(), int(m_nvrId));
     }
 
     void cleanupTestCase()
