@@ -189,6 +189,72 @@ QByteArray PictureAnswer(const KelWorldDevice& d, const QUrlQuery& q, qint64 now
     return Json(answer);
 }
 
+QByteArray Libraries(const KelWorldDevice& d)
+{
+    QList<QJsonObject> sorted;
+    for (const QJsonValue& l : d.plates.value(QLatin1String("libraries")).toArray())
+        sorted.append(l.toObject());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value(QLatin1String("id")).toInt() < b.value(QLatin1String("id")).toInt();
+    });
+    QJsonArray out;
+    for (const QJsonObject& o : sorted)
+        out.append(QJsonObject{{QStringLiteral("id"), o.value(QLatin1String("id")).toInt()},
+                               {QStringLiteral("name"), o.value(QLatin1String("name")).toString()},
+                               {QStringLiteral("count"), o.value(QLatin1String("plates")).toArray().size()}});
+    QJsonObject answer = Code(0);
+    answer.insert(QStringLiteral("libraries"), out);
+    return Json(answer);
+}
+
+QByteArray AddPlates(KelWorldDevice& d, const QUrlQuery& q)
+{
+    const int id = Field(q, "library").toInt();
+    QJsonArray libraries = d.plates.value(QLatin1String("libraries")).toArray();
+    int at = -1;
+    for (int i = 0; i < libraries.size(); ++i) {
+        if (libraries[i].toObject().value(QLatin1String("id")).toInt() == id)
+            at = i;
+    }
+    if (at < 0)
+        return Json(Code(-7));
+    QJsonObject library = libraries[at].toObject();
+    QJsonArray plates = library.value(QLatin1String("plates")).toArray();
+    const int max = library.value(QLatin1String("max")).toInt(10000);
+    QJsonArray refused;
+    for (const QString& entry : Field(q, "plates").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList f = entry.split(QLatin1Char(','));
+        auto text = [&](int i) {
+            return i < f.size() ? QString::fromUtf8(QByteArray::fromBase64(f[i].toLatin1(), QByteArray::Base64UrlEncoding)) : QString();
+        };
+        const int position = text(0).toInt();
+        const QString plate = text(5);
+        const bool plain = std::all_of(plate.begin(), plate.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        const bool there = std::any_of(plates.begin(), plates.end(), [&](const QJsonValue& p) {
+            return p.toString().compare(plate, Qt::CaseInsensitive) == 0;
+        });
+        int code = 0;
+        if (plate.isEmpty())
+            code = -1;
+        else if (!plain)
+            code = -11;
+        else if (there)
+            code = -10;
+        else if (plates.size() >= max)
+            code = -14;
+        if (code != 0)
+            refused.append(QJsonArray{position, code});
+        else
+            plates.append(plate);
+    }
+    library.insert(QStringLiteral("plates"), plates);
+    libraries[at] = library;
+    d.plates.insert(QStringLiteral("libraries"), libraries);
+    QJsonObject answer = Code(0);
+    answer.insert(QStringLiteral("refused"), refused);
+    return Json(answer);
+}
+
 QByteArray Jpeg(const QImage& image)
 {
     QByteArray out;
@@ -328,6 +394,10 @@ bool Answer(KelWorldDevice& d, const QByteArray& path, const QUrlQuery& query, q
     const QString op = Field(query, "op");
     if (op == QLatin1String("search"))
         *answer = Search(d, query, nowSecs);
+    else if (op == QLatin1String("libraries"))
+        *answer = Libraries(d);
+    else if (op == QLatin1String("add"))
+        *answer = AddPlates(d, query);
     else if (op == QLatin1String("pictures"))
         *answer = PictureAnswer(d, query, nowSecs);
     else

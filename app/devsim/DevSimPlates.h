@@ -23,6 +23,13 @@
 //     "Blocklist", "Successful Recognition", "Strange Plate"; kind: "all", "detect",
 //     "success_rec", "strange". Answer {"code", "entries": [{"id", "channel", "secs", "time",
 //     "plate", "extra", "list"}]} in time order, at most max (1..1040).
+//   op=libraries
+//     {"code", "libraries": [{"id", "name", "count"}]} by id
+//   op=add&library=<id>&plates=<entry>;<entry>...  an entry: position, key, validity, start,
+//     end, plate, owner, each Base64url, joined by ","; {"code", "refused": [[position, code]]}:
+//     -1 an empty plate, -10 already in the library, -11 not letters and digits only, -14 the
+//     library is full ("max" of the library, default 10000). Plates taken stay for the run.
+//     -7 no such library.
 //   op=pictures&records=<channel>:<secs>,...
 //     {"code", "pictures": [[plate, vehicle, scene] as Base64, ...]} per record asked, empty
 //     texts for a record the device does not hold.

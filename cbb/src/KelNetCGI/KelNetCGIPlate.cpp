@@ -129,3 +129,65 @@ int KelCGIGetPlatePic(KEL_CGI cgi, const PlateSearchResult* result, PlatePicture
     }
     return 0;
 }
+
+// --- Plate libraries ---------------------------------------------------------------------
+
+int KelCGIOptPlateLib(KEL_CGI cgi, const PlateLibraryQuery* query, PlateLibraryList* list)
+{
+    if (!query || !list)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    if (query->operation != 0)
+        return KelDeviceError::BadArgument;
+    QJsonObject body;
+    const int rc = KelCGIRequest(cgi, "/cgi-bin/plate?op=libraries", &body);
+    if (rc != 0)
+        return rc;
+    std::memset(static_cast<void*>(list), 0, sizeof *list);
+    const QJsonArray libraries = body.value(QLatin1String("libraries")).toArray();
+    list->count = qMin(libraries.size(), int(PlateLibraryList::MaxLibraries));
+    for (int i = 0; i < list->count; ++i) {
+        const QJsonObject l = libraries[i].toObject();
+        list->entries[i].number = l.value(QLatin1String("id")).toInt();
+        PutText(list->entries[i].name, sizeof list->entries[i].name, l.value(QLatin1String("name")).toString());
+    }
+    return 0;
+}
+
+int KelCGIAddPlate(KEL_CGI cgi, const PlateAddRecord* record, PlateAddResult* result, int timeoutMs)
+{
+    Q_UNUSED(timeoutMs)
+    if (!record || !result || record->count < 1 || record->count > PlateAddRecord::MaxEntries)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    // One plate a line of the query: position, validity, start, end, plate, owner.
+    QByteArray plates;
+    for (int i = 0; i < record->count; ++i) {
+        const PlateAddEntry& e = record->entries[i];
+        if (e.inUse != 1)
+            continue;
+        const QList<QByteArray> fields{QByteArray::number(i + 1), QByteArray::number(e.plateKey),
+                                       FieldText(e.validity, sizeof e.validity), FieldText(e.start, sizeof e.start),
+                                       FieldText(e.end, sizeof e.end), FieldText(e.plate, sizeof e.plate),
+                                       FieldText(e.owner, sizeof e.owner)};
+        QByteArray line;
+        for (const QByteArray& f : fields)
+            line += (line.isEmpty() ? QByteArray() : QByteArray(",")) + f.toBase64(QByteArray::Base64UrlEncoding);
+        plates += (plates.isEmpty() ? QByteArray() : QByteArray(";")) + line;
+    }
+    QJsonObject body;
+    const int rc = KelCGIRequest(cgi, "/cgi-bin/plate?op=add&library=" + QByteArray::number(record->library) + "&plates=" + plates, &body);
+    if (rc != 0)
+        return rc;
+    std::memset(static_cast<void*>(result), 0, sizeof *result);
+    const QJsonArray refused = body.value(QLatin1String("refused")).toArray();
+    result->refused = qMin(refused.size(), int(PlateAddResult::MaxRefusals));
+    for (int i = 0; i < result->refused; ++i) {
+        const QJsonArray r = refused[i].toArray();
+        result->refusals[i].position = r.at(0).toInt();
+        result->refusals[i].code = r.at(1).toInt();
+    }
+    return 0;
+}

@@ -1,6 +1,8 @@
 // The record clip control of the plate details: the clip's span and channel, the speed steps,
 // the volume, the saved picture's name and place, full screen, and the modes, with a player
 // engine of the test's own.
+#include "smart/anpr/ILprPanelMediator.h"
+#include "smart/anpr/LprDetailDialog.h"
 #include "smart/anpr/LprInfoSnapshot.h"
 #include "smart/anpr/LprPlayControl.h"
 
@@ -13,6 +15,9 @@
 #include <SightInfra/NotifierManager.h>
 
 #include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -63,6 +68,13 @@ KelRefPtr<LprInfoSnapshot> Record(const QString& channel, const QString& time, c
     r->scenePicture.fill(Qt::darkCyan);
     return r;
 }
+
+struct Steps : ILprPanelMediator
+{
+    QList<int> asked;
+    void ShowRecordAt(int index) override { asked.append(index); }
+    void ShowDetails(LprView*) override {}
+};
 
 } // namespace
 
@@ -227,6 +239,112 @@ private slots:
         QCOMPARE(control.Speed(), 1);
         QCOMPARE(control.PlayState(), 0);
         QVERIFY(!control.ClipLoaded());
+    }
+
+    // Previous and Next by the panel's order: search order on the record panel, newest first
+    // on the real-time panels (where records arrive ahead of the shown one).
+    void navigation_data()
+    {
+        QTest::addColumn<int>("ascending");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("insertions");
+        QTest::addColumn<bool>("previous");
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<int>("previousTo");
+        QTest::newRow("record panel, first of 3") << 1 << 3 << 0 << 0 << false << true << -1;
+        QTest::newRow("record panel, middle of 3") << 1 << 3 << 1 << 0 << true << true << 0;
+        QTest::newRow("record panel, last of 3") << 1 << 3 << 2 << 0 << true << false << 1;
+        QTest::newRow("record panel, one record") << 1 << 1 << 0 << 0 << false << false << -1;
+        QTest::newRow("real-time, newest of 4") << 0 << 4 << 0 << 0 << true << false << 1;
+        QTest::newRow("real-time, one insertion") << 0 << 4 << 0 << 1 << true << true << 2;
+        QTest::newRow("real-time, five insertions") << 0 << 4 << 0 << 5 << false << false << 6;
+        // Pushed one beyond the last card: Next still reaches the last card.
+        QTest::newRow("real-time, four insertions") << 0 << 4 << 0 << 4 << false << true << 5;
+    }
+    void navigation()
+    {
+        QFETCH(int, ascending);
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QFETCH(int, insertions);
+        QFETCH(bool, previous);
+        QFETCH(bool, next);
+        QFETCH(int, previousTo);
+        Steps steps;
+        LprDetailDialog dialog(ascending, count, &steps, nullptr, new QuietEngine);
+        dialog.SetRecord(Record(QStringLiteral("Gate"), QStringLiteral("2024-05-06 12:00:00"), QStringLiteral("AB123")).Get(), index);
+        for (int i = 0; i < insertions; ++i)
+            dialog.UpdateNavigation(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("btnprv"))->isEnabled(), previous);
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("btnnxt"))->isEnabled(), next);
+        dialog.OnPrevious();
+        QCOMPARE(steps.asked, QList<int>{previousTo});
+    }
+
+    void detailTexts()
+    {
+        LprDetailDialog dialog(1, 2, nullptr, nullptr, new QuietEngine);
+        dialog.SetListLineVisible(true);
+        dialog.show();
+        auto r = Record(QStringLiteral("Gate"), QStringLiteral("2024-05-06 12:00:00"), QString());
+        r->listType = 4;
+        r->listText = QStringLiteral("Stranglist");
+        r->resultText = QStringLiteral("Strange Plate");
+        dialog.SetRecord(r.Get(), 1);
+        QCoreApplication::processEvents();
+        auto label = [&](const char* name) { return dialog.findChild<QLabel*>(QString::fromLatin1(name)); };
+        QCOMPARE(label("labpalte")->text(), QStringLiteral("Unknown"));
+        QCOMPARE(label("labchn")->text(), QStringLiteral("Gate"));
+        QCOMPARE(label("labtime")->text(), QStringLiteral("2024-05-06 12:00:00"));
+        QCOMPARE(label("labtypem")->text(), QStringLiteral("Strange Plate"));
+        QCOMPARE(label("labAlarm")->text(), QStringLiteral("<font color = #ff9600>Stranglist</font>"));
+        QCOMPARE(label("labAlarm")->toolTip(), QString());
+        // The same record again changes nothing, not even the index.
+        dialog.SetRecord(r.Get(), 0);
+        QCOMPARE(dialog.CurrentIndex(), 1);
+        // A list too wide for its label: elided, whole in the tool tip.
+        auto wide = Record(QStringLiteral("Gate"), QStringLiteral("2024-05-06 12:00:01"), QStringLiteral("AB123"));
+        wide->listType = 1;
+        wide->listText = QStringLiteral("Residents of the north building,Delivery vans of the week,Visitors,Staff");
+        dialog.SetRecord(wide.Get(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(label("labAlarm")->toolTip(), wide->listText);
+        QVERIFY(label("labAlarm")->text().contains(QChar(0x2026)));
+        QCOMPARE(label("labpalte")->text(), QStringLiteral("AB123"));
+    }
+
+    // The video tab is the control's video mode; closing the dialog stops the clip.
+    void tabsAndClose()
+    {
+        auto* engine = new QuietEngine;
+        LprDetailDialog dialog(1, 2, nullptr, nullptr, engine);
+        dialog.SetRecord(Record(QStringLiteral("Gate"), QStringLiteral("2024-05-06 12:00:00"), QStringLiteral("AB123")).Get(), 0);
+        dialog.show();
+        auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        auto* stack = dialog.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+        tabs->setCurrentIndex(1);
+        QVERIFY(dialog.PlayControl()->IsVideoMode());
+        QCOMPARE(stack->currentIndex(), 1); // the cover until a clip plays
+        CKelFileDescList files(true);
+        auto* desc = new CKelFileDesc();
+        desc->SetTimeS(CKelTime(QDateTime(QDate(2024, 5, 6), QTime(11, 59, 55))));
+        desc->SetTimeE(CKelTime(QDateTime(QDate(2024, 5, 6), QTime(12, 0, 5))));
+        files.Add(desc);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dialog.PlayControl()->OnSearchResult(dev.Get(), &files);
+        QCOMPARE(dialog.PlayControl()->PlayState(), 1);
+        QCOMPARE(stack->currentIndex(), 0);
+        dialog.SelectTab(0);
+        QVERIFY(!dialog.PlayControl()->IsVideoMode());
+        QCOMPARE(dialog.PlayControl()->PlayState(), 2);
+        dialog.SelectTab(7);
+        QCOMPARE(tabs->currentIndex(), 0);
+        dialog.findChild<QPushButton*>(QStringLiteral("btncancel"))->click();
+        QCOMPARE(dialog.PlayControl()->PlayState(), 0);
+        QVERIFY(!dialog.PlayControl()->ClipLoaded());
+        QCOMPARE(stack->currentIndex(), 1);
     }
 };
 

@@ -3,6 +3,9 @@
 // plate part narrowing the answer, and the pictures fetched page by page.
 #include "core/CVMSApplication.h"
 #include "smart/anpr/LprData.h"
+#include "smart/anpr/LprDetailDialog.h"
+#include "smart/anpr/LprInfoSnapshot.h"
+#include "smart/anpr/LprQuickAddPlate.h"
 #include "smart/anpr/LprTreeViews.h"
 #include "smart/anpr/PlateSearchContext.h"
 
@@ -11,6 +14,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/NotifierManager.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -202,6 +206,67 @@ private slots:
         view.SetDevice(nullptr);
         QCOMPARE(m->rowCount(), 0);
         QCOMPARE(view.CurrentDevice(), int(m_nvrId));
+    }
+
+    // Quick add from the details: the plate into every chosen library in the chosen order; the
+    // first refusal is told even when a later library takes the plate.
+    void quickAdd_data()
+    {
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QList<int>>("chosen");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::addColumn<QString>("toast"); // empty: none
+        QTest::newRow("new plate, two libraries") << "Q1234Z" << QList<int>{2, 1} << QList<int>{2, 1} << QString();
+        QTest::newRow("the same plate again") << "Q1234Z" << QList<int>{1} << QList<int>{1}
+                                              << "K4711_Fail, K9611_ANPR_alreadyexistnote";
+        QTest::newRow("first refuses, second takes") << "K9257A" << QList<int>{1, 2} << QList<int>{1, 2}
+                                                     << "K4711_Fail, K9611_ANPR_alreadyexistnote";
+        QTest::newRow("not letters and digits") << "AB-12" << QList<int>{2} << QList<int>{2}
+                                                << "K4711_Fail, K9613_ANPR_SpecialCharactersnote";
+        QTest::newRow("longer than its field") << "ABCDEFGHIJKLMNOPQRSTUVWXY" << QList<int>{2} << QList<int>{}
+                                               << "K4711_Fail, ret = -1";
+        QTest::newRow("nothing chosen") << "Z9999Z" << QList<int>{} << QList<int>{} << QString();
+    }
+    void quickAdd()
+    {
+        QFETCH(QString, plate);
+        QFETCH(QList<int>, chosen);
+        QFETCH(QList<int>, sent);
+        QFETCH(QString, toast);
+        LprDetailDialog dialog(1, 1, nullptr);
+        auto record = KelRefPtr<LprInfoSnapshot>::Adopt(new LprInfoSnapshot());
+        record->devId = int(m_nvrId);
+        record->chnIndex = 1;
+        record->plateText = plate;
+        record->timeText = QStringLiteral("2024-05-06 12:00:00");
+        dialog.SetRecord(record.Get(), 0);
+        QStringList shownLibraries;
+        QString deviceNode;
+        dialog.SetChoiceRunner([&](LprQuickAddPlate* choice) {
+            QStandardItem* dev = choice->Tree()->Model()->item(0);
+            deviceNode = dev ? dev->text() : QString();
+            for (int r = 0; dev && r < dev->rowCount(); ++r) {
+                IVMSDataPLIB* lib = choice->Tree()->LibraryAt(dev->child(r)->index());
+                shownLibraries << dev->child(r)->text();
+                if (chosen.contains(lib->GetLibraryId()))
+                    dev->child(r)->setCheckState(Qt::Checked);
+            }
+            choice->OnConfirm();
+            return 1;
+        });
+        // The order of the choice is the order of the tree: set it by the rows.
+        INFRA::NotifierManager::instance()->notify(QStringLiteral("-"), QStringLiteral("-"), 0, QStringLiteral("#"));
+        dialog.OnQuickAdd();
+        QTRY_VERIFY_WITH_TIMEOUT(!deviceNode.isEmpty(), 20000);
+        QCOMPARE(deviceNode, m_nvr.name);
+        QCOMPARE(shownLibraries, (QStringList{"Residents", "Staff"}));
+        QList<int> inTreeOrder = sent;
+        std::sort(inTreeOrder.begin(), inTreeOrder.end());
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.LibraryContext().sentTo, inTreeOrder, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 20000);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, toast.isEmpty() ? QStringLiteral("-") : toast);
+        if (!toast.isEmpty())
+            QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().title, QStringLiteral("K4604_LbWarning"));
     }
 
     void cleanupTestCase()

@@ -158,9 +158,9 @@ LprPlayControl::~LprPlayControl()
     if (m_record)
         m_record->Release();
     // Widgets not placed in a host are this control's.
-    if (!m_player->parent())
+    if (m_player && !m_player->parent())
         delete m_player;
-    if (!m_picture->parent())
+    if (m_picture && !m_picture->parent())
         delete m_picture;
 }
 
@@ -279,9 +279,10 @@ void LprPlayControl::SearchClip()
     m_search->Run(nullptr);
 }
 
-int LprPlayControl::SearchCallback(void* context, unsigned, void* p1, void* p2, void*)
+// Called as (code, sender, device, file list) of the search's commit.
+int LprPlayControl::SearchCallback(void* context, unsigned, void*, void* device, void* files)
 {
-    static_cast<LprPlayControl*>(context)->OnSearchResult(static_cast<IVMSDataDEV*>(p1), static_cast<CKelFileDescList*>(p2));
+    static_cast<LprPlayControl*>(context)->OnSearchResult(static_cast<IVMSDataDEV*>(device), static_cast<CKelFileDescList*>(files));
     return 0;
 }
 
@@ -457,4 +458,9 @@ void LprPlayControl::ExitFullScreen()
         m_picture->showNormal();
     }
     emit sigShowOrHideWnd(true);
+}
+
+PlayerWidget* LprPlayControl::Player() const
+{
+    return m_player;
 }

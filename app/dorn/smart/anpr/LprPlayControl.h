@@ -8,6 +8,7 @@
 #include <KelBase/KelRefPtr.h>
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -75,7 +76,7 @@ public:
     int Volume() const { return m_volume; }
     int PlayState() const { return m_playState; }
     bool ClipLoaded() const { return m_clipLoaded; }
-    PlayerWidget* Player() const { return m_player; }
+    PlayerWidget* Player() const;
     PictureWidget* Picture() const { return m_picture; }
 
     // The event whose recording is the record's clip: its channel, capture time -5 s to +5 s.
@@ -104,8 +105,9 @@ private:
     static int SearchCallback(void* context, unsigned code, void* p1, void* p2, void* p3);
 
     LprInfoSnapshot* m_record = nullptr;
-    PlayerWidget* m_player = nullptr;
-    PictureWidget* m_picture = nullptr;
+    // Placed in hosts that may go first.
+    QPointer<PlayerWidget> m_player;
+    QPointer<PictureWidget> m_picture;
     IKelCallback m_searchCallback;
     KelRefPtr<EventVideoSearch> m_search;
     int m_speed = 1;

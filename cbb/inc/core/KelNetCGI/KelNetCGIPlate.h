@@ -84,3 +84,84 @@ int KelCGIGetPlateInfo(KEL_CGI cgi, const PlateSearchRequest* request, PlateSear
 // result's entries is cut to them). Slots already holding a picture are freed before they are
 // filled again. On failure the slots asked for are freed and null.
 int KelCGIGetPlatePic(KEL_CGI cgi, const PlateSearchResult* result, PlatePictureSet* pictures);
+
+// --- Plate libraries and quick add.
+#pragma pack(push, 1)
+// What to do with the libraries: operation 0 lists them.
+struct PlateLibraryQuery
+{
+    int32_t operation;    // @0
+    uint8_t reserved[48]; // @4
+};
+struct PlateLibraryEntry
+{
+    uint8_t reserved[4];  // @0
+    int32_t number;       // @4  the library's number on the device
+    uint8_t reserved2[12]; // @8
+    char name[32];        // @20 UTF-8
+};
+struct PlateLibraryList
+{
+    enum : int { MaxLibraries = 16 };
+    int32_t count;        // @0  0..MaxLibraries
+    PlateLibraryEntry entries[MaxLibraries]; // @4
+};
+// One plate to add.
+struct PlateAddEntry
+{
+    int32_t plateKey;     // @0   0 a new plate
+    int32_t inUse;        // @4   1 the entry is sent
+    char validity[24];    // @8   "true" with a validity period, "false" valid without limit
+    char start[24];       // @32  start of validity "yyyy-MM-dd HH:mm:ss", empty without one
+    char end[24];         // @56
+    char plate[24];       // @80  plate number, UTF-8
+    char owner[176];      // @104 owner name, UTF-8
+};
+struct PlateAddRecord
+{
+    enum : int { MaxEntries = 10000 };
+    uint32_t library;     // @0  the library the plates go into
+    int32_t count;        // @4  entries sent, 1..MaxEntries
+    uint8_t reserved[4];  // @8
+    PlateAddEntry entries[MaxEntries]; // @12
+};
+// A plate the device refused.
+struct PlateAddRefusal
+{
+    int32_t position;     // @0  1-based entry of the request
+    int32_t code;         // @4  -1 no plate, -10 already there, -11 not letters and digits,
+                          //     -14 the library is full, -2 / -13 validity period
+    uint8_t reserved[36]; // @8
+};
+struct PlateAddResult
+{
+    enum : int { MaxRefusals = 20000 };
+    uint8_t reserved[4];  // @0
+    int32_t refused;      // @4  refusals filled, 0..MaxRefusals
+    PlateAddRefusal refusals[MaxRefusals]; // @8
+};
+#pragma pack(pop)
+
+static_assert(sizeof(PlateLibraryQuery) == 52, "a plate library query is 52 bytes");
+static_assert(sizeof(PlateLibraryEntry) == 52 && offsetof(PlateLibraryEntry, number) == 4 &&
+                  offsetof(PlateLibraryEntry, name) == 20,
+              "plate library entries");
+static_assert(sizeof(PlateLibraryList) == 836, "a plate library list is 4 + 16 x 52 bytes");
+static_assert(sizeof(PlateAddEntry) == 280 && offsetof(PlateAddEntry, validity) == 8 && offsetof(PlateAddEntry, start) == 32 &&
+                  offsetof(PlateAddEntry, end) == 56 && offsetof(PlateAddEntry, plate) == 80 &&
+                  offsetof(PlateAddEntry, owner) == 104,
+              "plate add entries");
+static_assert(sizeof(PlateAddRecord) == 2800012 && offsetof(PlateAddRecord, entries) == 12, "a plate add record");
+static_assert(sizeof(PlateAddRefusal) == 44, "plate refusals are 44 bytes");
+static_assert(sizeof(PlateAddResult) == 880008 && offsetof(PlateAddResult, refused) == 4 &&
+                  offsetof(PlateAddResult, refusals) == 8,
+              "a plate add result");
+
+// Operation 0 of query: the device's libraries into list (zeroed first; count clamped to
+// MaxLibraries, names cut to their field). Other operations: -6. On failure list is left as it was.
+int KelCGIOptPlateLib(KEL_CGI cgi, const PlateLibraryQuery* query, PlateLibraryList* list);
+// Adds the entries in use of record to its library; result is zeroed, then holds the refused
+// entries (count clamped to MaxRefusals). Plates the device took stay in the library. -6 a bad
+// record (count outside 1..MaxEntries), -10 a device without plate libraries, -7 no such library.
+// timeoutMs as for KelCGIGetPlateInfo.
+int KelCGIAddPlate(KEL_CGI cgi, const PlateAddRecord* record, PlateAddResult* result, int timeoutMs);
