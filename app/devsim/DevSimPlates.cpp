@@ -34,6 +34,17 @@ QByteArray Json(const QJsonObject& o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+// The plates of a library: those of the world, then those clients added in this run (kept
+// apart so that the captures, made from the world's plates, stay as they were).
+QJsonArray LibraryPlates(const KelWorldDevice& d, const QJsonObject& library)
+{
+    QJsonArray plates = library.value(QLatin1String("plates")).toArray();
+    const QString id = QString::number(library.value(QLatin1String("id")).toInt());
+    for (const QJsonValue& p : d.plates.value(QLatin1String("added")).toObject().value(id).toArray())
+        plates.append(p);
+    return plates;
+}
+
 int PerDay(const KelWorldDevice& d)
 {
     return qBound(1, d.plates.value(QLatin1String("perDay")).toInt(200), 2000);
@@ -201,7 +212,7 @@ QByteArray Libraries(const KelWorldDevice& d)
     for (const QJsonObject& o : sorted)
         out.append(QJsonObject{{QStringLiteral("id"), o.value(QLatin1String("id")).toInt()},
                                {QStringLiteral("name"), o.value(QLatin1String("name")).toString()},
-                               {QStringLiteral("count"), o.value(QLatin1String("plates")).toArray().size()}});
+                               {QStringLiteral("count"), LibraryPlates(d, o).size()}});
     QJsonObject answer = Code(0);
     answer.insert(QStringLiteral("libraries"), out);
     return Json(answer);
@@ -218,8 +229,10 @@ QByteArray AddPlates(KelWorldDevice& d, const QUrlQuery& q)
     }
     if (at < 0)
         return Json(Code(-7));
-    QJsonObject library = libraries[at].toObject();
-    QJsonArray plates = library.value(QLatin1String("plates")).toArray();
+    const QJsonObject library = libraries[at].toObject();
+    QJsonArray plates = LibraryPlates(d, library);
+    QJsonObject added = d.plates.value(QLatin1String("added")).toObject();
+    QJsonArray mine = added.value(QString::number(id)).toArray();
     const int max = library.value(QLatin1String("max")).toInt(10000);
     QJsonArray refused;
     for (const QString& entry : Field(q, "plates").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -244,12 +257,13 @@ QByteArray AddPlates(KelWorldDevice& d, const QUrlQuery& q)
             code = -14;
         if (code != 0)
             refused.append(QJsonArray{position, code});
-        else
+        else {
             plates.append(plate);
+            mine.append(plate);
+        }
     }
-    library.insert(QStringLiteral("plates"), plates);
-    libraries[at] = library;
-    d.plates.insert(QStringLiteral("libraries"), libraries);
+    added.insert(QString::number(id), mine);
+    d.plates.insert(QStringLiteral("added"), added);
     QJsonObject answer = Code(0);
     answer.insert(QStringLiteral("refused"), refused);
     return Json(answer);
@@ -308,7 +322,7 @@ QList<int> LibrariesOf(const KelWorldDevice& d, const QString& plate)
     QList<int> out;
     for (const QJsonValue& l : d.plates.value(QLatin1String("libraries")).toArray()) {
         const QJsonObject o = l.toObject();
-        for (const QJsonValue& p : o.value(QLatin1String("plates")).toArray()) {
+        for (const QJsonValue& p : LibraryPlates(d, o)) {
             if (p.toString().compare(plate, Qt::CaseInsensitive) == 0) {
                 out.append(o.value(QLatin1String("id")).toInt());
                 break;

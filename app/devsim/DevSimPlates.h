@@ -28,7 +28,9 @@
 //   op=add&library=<id>&plates=<entry>;<entry>...  an entry: position, key, validity, start,
 //     end, plate, owner, each Base64url, joined by ","; {"code", "refused": [[position, code]]}:
 //     -1 an empty plate, -10 already in the library, -11 not letters and digits only, -14 the
-//     library is full ("max" of the library, default 10000). Plates taken stay for the run.
+//     library is full ("max" of the library, default 10000). Plates taken stay for the run
+//     (under "added" of the device's "plates", by library id); captures keep coming from the
+//     world's own plates, verdicts see both.
 //     -7 no such library.
 //   op=pictures&records=<channel>:<secs>,...
 //     {"code", "pictures": [[plate, vehicle, scene] as Base64, ...]} per record asked, empty
