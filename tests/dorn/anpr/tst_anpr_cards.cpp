@@ -5,6 +5,9 @@
 #include "smart/anpr/ILprPanelMediator.h"
 #include "smart/anpr/LprInfoSnapshot.h"
 #include "smart/anpr/LprData.h"
+#include "smart/anpr/LprDetailDialog.h"
+#include "smart/anpr/LprExportWidget.h"
+#include "smart/anpr/LprPassRecdPanel.h"
 #include "smart/anpr/LprQuickAddPlate.h"
 #include "smart/anpr/LprTreeViews.h"
 #include "smart/anpr/LprView.h"
@@ -16,6 +19,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStackedWidget>
@@ -99,6 +103,36 @@ KelRefPtr<IVMSDataPLIB> QuickAddTree(const QStringList& libraries = {"lib1", "ma
         lib->Release();
     }
     return root;
+}
+
+// Records 1..n, record i with plate "P<i>", channel 1 + i % 2 and pictures on every fifth.
+KelRefPtr<IVMSList> Records(int n)
+{
+    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    for (int i = 0; i < n; ++i) {
+        IVMSDataPTR* r = IVMSDataPTR::CreateObject();
+        r->SetID(unsigned(i + 1));
+        r->SetPlate(QByteArray("P" + QByteArray::number(i)).constData());
+        r->SetChannel(1 + i % 2);
+        r->SetChannelName(i % 2 ? "Parking" : "Entrance");
+        r->SetCaptureTime("2024-05-06 12:00:00");
+        r->SetListType(i % 3 == 0 ? "SUCCESS_block" : "strange");
+        if (i % 5 == 0) {
+            const QByteArray b64 = Jpeg(Qt::green).toBase64();
+            auto copy = [&] { return qstrdup(b64.constData()); };
+            // Base64 buffers of the C allocator, as the search hands them over.
+            auto own = [&](const char* s) {
+                char* p = static_cast<char*>(std::malloc(std::strlen(s) + 1));
+                std::strcpy(p, s);
+                delete[] s;
+                return p;
+            };
+            r->SetPictures(own(copy()), own(copy()), own(copy()));
+        }
+        list->Add(r);
+        r->Release();
+    }
+    return list;
 }
 
 struct Choice : CKelObject
@@ -338,6 +372,135 @@ private slots:
         const int refs = root->GetRef();
         view.SetLibraries(nullptr);
         QCOMPARE(root->GetRef(), refs - 1);
+    }
+
+    void cardPanelSelection()
+    {
+        LprPassRecdPanel panel;
+        QSignalSpy detail(&panel, &LprPassRecdPanel::sigDetailEnable);
+        QSignalSpy exported(&panel, &LprPassRecdPanel::sigExportItem);
+        panel.SetCardCount(4);
+        QCOMPARE(panel.Cards().size(), 4);
+        QCOMPARE(panel.Cards()[0]->size(), QSize(270, 180));
+        const auto records = Records(4);
+        panel.FillCards(7, 1, 0, records.Get());
+        detail.clear();
+        panel.OnCardPressed(panel.Cards()[1]);
+        QCOMPARE(detail.count(), 1);
+        QCOMPARE(detail.takeFirst().at(0).toBool(), true);
+        QVERIFY(panel.Cards()[1]->IsSelected());
+        // The selected card again: nothing.
+        panel.OnCardPressed(panel.Cards()[1]);
+        QCOMPARE(detail.count(), 0);
+        panel.OnCardPressed(panel.Cards()[2]);
+        QVERIFY(!panel.Cards()[1]->IsSelected());
+        QVERIFY(panel.Cards()[2]->IsSelected());
+        // The export tick of the third card.
+        panel.ShowExportBoxes(true);
+        panel.Cards()[2]->ExportBox()->setChecked(true);
+        QCOMPARE(exported.count(), 1);
+        QCOMPARE(exported[0].at(0).toBool(), true);
+        QCOMPARE(exported[0].at(1).toInt(), 2);
+        // The same count keeps cards, selection and ticks.
+        LprView* kept = panel.Cards()[2];
+        detail.clear();
+        panel.SetCardCount(4);
+        QCOMPARE(panel.Cards()[2], kept);
+        QCOMPARE(panel.SelectedIndex(), 2);
+        QVERIFY(kept->ExportBox()->isChecked());
+        QCOMPARE(detail.count(), 0);
+        panel.SelectAt(-1);
+        QCOMPARE(panel.SelectedIndex(), -1);
+        QCOMPARE(detail.takeFirst().at(0).toBool(), false);
+        panel.SelectAt(3);
+        detail.clear();
+        panel.SetCardCount(0);
+        QVERIFY(panel.Cards().isEmpty());
+        QCOMPARE(detail.count(), 1);
+        QCOMPARE(detail[0].at(0).toBool(), false);
+    }
+
+    // 25 records from record 20 on five cards: records 20 to 24, each with its own channel.
+    void cardPanelFill()
+    {
+        LprPassRecdPanel panel;
+        panel.SetCardCount(5);
+        const auto records = Records(25);
+        panel.FillCards(7, 1, 20, records.Get());
+        for (int i = 0; i < 5; ++i) {
+            KelRefPtr<LprInfoSnapshot> s = KelRefPtr<LprInfoSnapshot>::Adopt(panel.Cards()[i]->GetSnapshot());
+            QCOMPARE(s->plateText, QStringLiteral("P%1").arg(20 + i));
+            QCOMPARE(s->chnIndex, 1 + (20 + i) % 2);
+            QCOMPARE(s->devId, 7);
+            QCOMPARE(s->resultText, (20 + i) % 3 == 0 ? QStringLiteral("Successful Recognition") : QStringLiteral("Strange Plate"));
+            QCOMPARE(s->scenePicture.isNull(), (20 + i) % 5 != 0);
+        }
+        // A shorter list leaves the other cards as they were.
+        const auto two = Records(2);
+        panel.FillCards(7, 1, 0, two.Get());
+        KelRefPtr<LprInfoSnapshot> s = KelRefPtr<LprInfoSnapshot>::Adopt(panel.Cards()[4]->GetSnapshot());
+        QCOMPARE(s->plateText, QStringLiteral("P24"));
+    }
+
+    // Details from a card; Previous and Next step through the cards of the page.
+    void cardPanelDetails()
+    {
+        LprPassRecdPanel panel;
+        panel.SetShowType(1);
+        panel.SetCardCount(3);
+        const auto records = Records(3);
+        panel.FillCards(7, 1, 0, records.Get());
+        int runs = 0;
+        panel.SetDialogRunner([&](LprDetailDialog*) { return ++runs; });
+        panel.ShowDetails(panel.Cards()[0]);
+        LprDetailDialog* dialog = panel.DetailDialog();
+        QVERIFY(dialog);
+        QCOMPARE(runs, 1);
+        QCOMPARE(dialog->CurrentIndex(), 0);
+        QCOMPARE(dialog->RecordCount(), 3);
+        dialog->OnNext();
+        QCOMPARE(dialog->CurrentIndex(), 1);
+        QCOMPARE(panel.SelectedIndex(), 1);
+        dialog->OnNext();
+        dialog->OnNext(); // past the last card: ignored
+        QCOMPARE(dialog->CurrentIndex(), 2);
+        dialog->OnPrevious();
+        QCOMPARE(dialog->CurrentIndex(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("labpalte"))->text(), QStringLiteral("P1"));
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("labtypem"))->isVisibleTo(dialog));
+        // Cards without records of their own open nothing.
+        LprView stranger(&panel, nullptr);
+        panel.ShowDetails(&stranger);
+        QCOMPARE(runs, 1);
+    }
+
+    void exportOptions()
+    {
+        QWidget page;
+        LprExportWidget pop(&page);
+        QSignalSpy mode(&pop, &LprExportWidget::sigExportMode);
+        pop.show();
+        pop.PictureBox()->setChecked(false);
+        pop.findChild<QPushButton*>(QStringLiteral("btnok"))->click();
+        QCOMPARE(mode.count(), 1);
+        QCOMPARE(mode[0].at(0).toBool(), false);
+        QCOMPARE(mode[0].at(1).toBool(), true);
+        QVERIFY(!pop.isVisible());
+        pop.show();
+        QVERIFY(!pop.PictureBox()->isChecked());
+        pop.DetailBox()->setChecked(false);
+        pop.findChild<QPushButton*>(QStringLiteral("btnok"))->click();
+        QCOMPARE(mode[1].at(0).toBool(), false);
+        QCOMPARE(mode[1].at(1).toBool(), false);
+        pop.show();
+        pop.findChild<QPushButton*>(QStringLiteral("btncancel"))->click();
+        QCOMPARE(mode.count(), 2);
+        // Closed, not only hidden: both ticked again.
+        pop.show();
+        pop.close();
+        QVERIFY(pop.PictureBox()->isChecked());
+        QVERIFY(pop.DetailBox()->isChecked());
     }
 };
 
