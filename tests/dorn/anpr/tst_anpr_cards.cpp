@@ -7,6 +7,7 @@
 #include "smart/anpr/LprData.h"
 #include "smart/anpr/LprDetailDialog.h"
 #include "smart/anpr/LprExportWidget.h"
+#include "smart/anpr/LprPanelBase.h"
 #include "smart/anpr/LprPassRecdPanel.h"
 #include "smart/anpr/LprQuickAddPlate.h"
 #include "smart/anpr/LprTreeViews.h"
@@ -24,6 +25,9 @@
 #include <QStandardItemModel>
 #include <QStackedWidget>
 #include <QThread>
+#include <QToolButton>
+
+#include <memory>
 #include <QtTest>
 
 #include <cstring>
@@ -501,6 +505,116 @@ private slots:
         pop.close();
         QVERIFY(pop.PictureBox()->isChecked());
         QVERIFY(pop.DetailBox()->isChecked());
+    }
+
+    // The feeder's path: SetItem per result, then Refresh; the count stops at four.
+    void panelFilledCount()
+    {
+        LprSnapshotPanel panel;
+        panel.SetItem(4, Result("X", 0, {}, Jpeg(Qt::red), Jpeg(Qt::blue)).Get());
+        panel.SetItem(-1, Result("X", 0, {}, Jpeg(Qt::red), Jpeg(Qt::blue)).Get());
+        for (LprView* card : panel.Cards())
+            QVERIFY(!card->HasData());
+        for (int i = 0; i < 5; ++i) {
+            panel.SetItem(0, Result(QByteArray("P" + QByteArray::number(i)).constData(), 0, {}, Jpeg(Qt::red), Jpeg(Qt::blue)).Get());
+            panel.Refresh();
+        }
+        QCOMPARE(panel.FilledCount(), 4);
+        QCOMPARE(Child<QLabel>(*panel.Cards()[0], "labPlate")->text(), QStringLiteral("P4"));
+        panel.Clear();
+        QCOMPARE(panel.FilledCount(), 0);
+        for (LprView* card : panel.Cards())
+            QVERIFY(!card->HasData());
+        // Feeder threads refresh at once: still no more than four.
+        QList<QThread*> feeders;
+        for (int t = 0; t < 4; ++t)
+            feeders << QThread::create([&] {
+                for (int i = 0; i < 50; ++i)
+                    panel.Refresh();
+            });
+        for (QThread* t : feeders)
+            t->start();
+        for (QThread* t : feeders) {
+            QVERIFY(t->wait(10000));
+            delete t;
+        }
+        QCOMPARE(panel.FilledCount(), 4);
+    }
+
+    // Details from a real-time card: the newest at 0; records arriving ahead of the shown one.
+    void panelDetails_data()
+    {
+        QTest::addColumn<bool>("compare");
+        QTest::newRow("compare") << true;
+        QTest::newRow("snapshot") << false;
+    }
+    void panelDetails()
+    {
+        QFETCH(bool, compare);
+        std::unique_ptr<LprPanelBase> panel(compare ? static_cast<LprPanelBase*>(new LprComparePanel)
+                                                    : static_cast<LprPanelBase*>(new LprSnapshotPanel));
+        for (int i = 0; i < 4; ++i) {
+            panel->SetItem(i, Result(QByteArray("P" + QByteArray::number(i)).constData(), 1, {"Main"}, Jpeg(Qt::red), Jpeg(Qt::blue)).Get());
+            panel->Refresh();
+        }
+        QCoreApplication::processEvents();
+        int runs = 0;
+        panel->SetDialogRunner([&](LprDetailDialog* d) {
+            d->show();
+            return ++runs;
+        });
+        // A placeholder card opens nothing.
+        panel->Clear();
+        QTest::mouseDClick(panel->Cards()[0], Qt::LeftButton);
+        QCOMPARE(runs, 0);
+        for (int i = 0; i < 4; ++i) {
+            panel->SetItem(i, Result(QByteArray("P" + QByteArray::number(i)).constData(), 1, {"Main"}, Jpeg(Qt::red), Jpeg(Qt::blue)).Get());
+            panel->Refresh();
+        }
+        QCoreApplication::processEvents();
+        panel->ShowDetails(panel->Cards()[0]);
+        LprDetailDialog* dialog = panel->DetailDialog();
+        QCOMPARE(runs, 1);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("labAlarm"))->isVisibleTo(dialog), compare);
+        QVERIFY(!dialog->findChild<QLabel*>(QStringLiteral("labtypem"))->isVisibleTo(dialog));
+        QCOMPARE(dialog->CurrentIndex(), 0);
+        panel->ShowRecordAt(4);
+        QCOMPARE(dialog->CurrentIndex(), 0);
+        // One record arrives while the dialog shows: same record, one further from the newest.
+        panel->Refresh();
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->CurrentIndex(), 1);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("labpalte"))->text(), QStringLiteral("P0"));
+        dialog->OnPrevious(); // older
+        QCOMPARE(dialog->CurrentIndex(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("labpalte"))->text(), QStringLiteral("P2"));
+        dialog->hide();
+    }
+
+    void snapshotPanelSize()
+    {
+        LprSnapshotPanel panel;
+        QSignalSpy more(&panel, &LprSnapshotPanel::sigMoreClicked);
+        panel.resize(800, 300);
+        QCOMPARE(panel.sizeHint(), QSize(800, 176));
+        panel.SetItem(0, Result("AB123", 0, {}, Jpeg(Qt::red), Jpeg(Qt::blue)).Get());
+        panel.findChild<QToolButton*>(QStringLiteral("btnHideOrShow"))->click();
+        QVERIFY(!panel.IsExpanded());
+        QCOMPARE(panel.sizeHint().height(), panel.findChild<QWidget*>(QStringLiteral("wgtbtn"))->height());
+        panel.findChild<QToolButton*>(QStringLiteral("btnHideOrShow"))->click();
+        QCOMPARE(panel.sizeHint(), QSize(800, 176));
+        QVERIFY(panel.Cards()[0]->HasData());
+        panel.findChild<QPushButton*>(QStringLiteral("btnMore"))->click();
+        QCOMPARE(more.takeFirst().at(0).toInt(), 1);
+        // The snapshot cards keep their list label hidden, the compare cards show it.
+        QVERIFY(Child<QLabel>(*panel.Cards()[0], "labAlarm")->isHidden());
+        LprComparePanel compare;
+        QSignalSpy compareMore(&compare, &LprComparePanel::sigMoreClicked);
+        QVERIFY(!Child<QLabel>(*compare.Cards()[0], "labAlarm")->isHidden());
+        compare.findChild<QPushButton*>(QStringLiteral("btnMore"))->click();
+        QCOMPARE(compareMore.takeFirst().at(0).toInt(), 2);
+        QCOMPARE(compare.findChild<QPushButton*>(QStringLiteral("btnMore"))->text(), QStringLiteral("K9237_ANPR_More>"));
     }
 };
 

@@ -2,6 +2,7 @@
 // type choices, pages of cards with their pictures, the table, details from a card, and the
 // export of pictures and the CSV list.
 #include "core/CVMSApplication.h"
+#include "smart/PageAnpr.h"
 #include "smart/anpr/LprData.h"
 #include "smart/anpr/LprExportWidget.h"
 #include "smart/anpr/LprInfoSnapshot.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -470,6 +472,32 @@ private slots:
         page().findChild<QPushButton*>(name)->click();
         QCOMPARE(child<QDateTimeEdit>("timeS")->dateTime(), QDateTime(QDate::currentDate().addDays(-back), QTime(0, 0)));
         QCOMPARE(child<QDateTimeEdit>("timeE")->dateTime(), QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    }
+
+    // Five tabs, each with its text as tool tip; "More" switches to pass records (1) or alarm
+    // records (2).
+    void licencePlatePage()
+    {
+        PageAnpr anpr(113);
+        QCOMPARE(anpr.GetId(), 113);
+        QCOMPARE(anpr.GetLabelText(), QStringLiteral("K9224_ANPR_ANPR"));
+        QTabWidget* tabs = anpr.Tabs();
+        const QStringList texts{"K9225_ANPR_Realtime", "K10769_LicensePlateDatabase", "K10772_LPC", "K9226_ANPR_Pass",
+                                "K10771_AlarmRecords"};
+        QCOMPARE(tabs->count(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(tabs->tabText(i), texts[i]);
+            QCOMPARE(tabs->tabToolTip(i), texts[i]);
+        }
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(anpr.AlarmRecords());
+        QCOMPARE(anpr.AlarmRecords()->parentWidget(), tabs->widget(4));
+        anpr.OnMoreClicked(2);
+        QCOMPARE(tabs->currentIndex(), 4);
+        anpr.OnMoreClicked(1);
+        QCOMPARE(tabs->currentIndex(), 3);
+        anpr.OnMoreClicked(7);
+        QCOMPARE(tabs->currentIndex(), 3);
     }
 };
 
