@@ -169,7 +169,7 @@ QToolButton* LprPlayControl::Button(const char* name, const char* icon, const QS
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedSize(30, 30);
-    b->setIcon(QIcon(QStringLiteral(":/res/default/image/anpr/%1.png").arg(QLatin1String(icon))));
+    b->setIcon(QIcon(QStringLiteral(":/res/default/image/anpr/") + QLatin1String(icon) + QStringLiteral(".png")));
     b->setToolTip(tip);
     b->setAutoRaise(true);
     return b;

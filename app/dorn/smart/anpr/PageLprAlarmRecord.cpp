@@ -82,7 +82,7 @@ QLabel* Caption(const char* name, const QString& text, QWidget* parent)
 
 QIcon AnprIcon(const char* name)
 {
-    return QIcon(QStringLiteral(":res/default/image/anpr/%1").arg(QLatin1String(name)));
+    return QIcon(QStringLiteral(":res/default/image/anpr/") + QLatin1String(name));
 }
 
 } // namespace
