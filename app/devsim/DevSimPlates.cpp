@@ -394,7 +394,7 @@ QList<QByteArray> Pictures(const KelWorldDevice& d, const Capture& c)
     DevSimDrawText(scene.bits(), scene.width(), scene.height(), int(scene.bytesPerLine()), 10, 10, 2,
                    channelName + QLatin1Char(' ') + QDateTime::fromSecsSinceEpoch(c.time).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                    255, 255, 255);
-    return {Jpeg(crop), Jpeg(vehicle), Jpeg(scene)};
+    return {Jpeg(scene), Jpeg(vehicle), Jpeg(crop)};
 }
 
 bool Answer(KelWorldDevice& d, const QByteArray& path, const QUrlQuery& query, qint64 nowSecs, QByteArray* answer)

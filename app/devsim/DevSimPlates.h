@@ -14,7 +14,7 @@
 // for a plate of a library and "strange" otherwise; a camera writes "allowlist" or "blocklist"
 // after the library names "Allowlist" / "Blocklist" that hold the plate, else "strange".
 // The plate colour ("blue", "yellow", "green") is the text after the plate. Each capture has
-// three JPEGs with its plate drawn: the plate crop, the vehicle and the scene.
+// three JPEGs with its plate drawn, in this order: the scene, the vehicle and the plate crop.
 //
 // CGI "/cgi-bin/plate":
 //   op=search&max=&channels=3,1&start=&end=&plate=&list=&kind=
@@ -33,7 +33,7 @@
 //     world's own plates, verdicts see both.
 //     -7 no such library.
 //   op=pictures&records=<channel>:<secs>,...
-//     {"code", "pictures": [[plate, vehicle, scene] as Base64, ...]} per record asked, empty
+//     {"code", "pictures": [[scene, vehicle, plate] as Base64, ...]} per record asked, empty
 //     texts for a record the device does not hold.
 // -10 for a device without plate channels, -6 for a bad request.
 
@@ -64,7 +64,7 @@ QList<int> LibrariesOf(const KelWorldDevice& d, const QString& plate);
 QList<Capture> Captures(const KelWorldDevice& d, const QList<int>& channels, qint64 from, qint64 to, qint64 nowSecs);
 // The capture of a channel at that second; id 0 when there is none.
 Capture CaptureAt(const KelWorldDevice& d, int channel, qint64 secs, qint64 nowSecs);
-// The three JPEGs of a capture.
+// The three JPEGs of a capture: scene, vehicle, plate crop.
 QList<QByteArray> Pictures(const KelWorldDevice& d, const Capture& c);
 
 // A "/cgi-bin/plate" call; false for any other path.

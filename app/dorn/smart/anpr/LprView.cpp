@@ -130,7 +130,13 @@ void LprView::BuildForm()
     m_labStrChan = IconLabel("labStrChan", content);
     m_labChan = ValueLabel("labChan", content);
     m_labStrTime = IconLabel("labStrTime", content);
-    m_labTime = ValueLabel("labTime", content);
+    // The capture time is shown whole: on a narrow card the time goes below the date.
+    m_labTime = new QLabel(content);
+    m_labTime->setObjectName(QStringLiteral("labTime"));
+    m_labTime->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_labTime->setMinimumHeight(20);
+    m_labTime->setFont(m_labChan->font());
+    m_labTime->setWordWrap(true);
     m_labStrPlate = IconLabel("labStrPlate", content);
     m_labPlate = ValueLabel("labPlate", content);
     m_labAlarm = new QLabel(content);

@@ -67,7 +67,7 @@ private:
     QLabel* m_labStrTime = nullptr;
     QLabel* m_labStrPlate = nullptr;
     autoFitLabel* m_labChan = nullptr;
-    autoFitLabel* m_labTime = nullptr;
+    QLabel* m_labTime = nullptr;
     autoFitLabel* m_labPlate = nullptr;
     QLabel* m_labAlarm = nullptr;
     QLabel* m_labCar = nullptr;

@@ -50,7 +50,7 @@ struct PlateSearchResult
 
 // The pictures of a run of entries of a result. The caller sets number and first; the library
 // fills the slots of entries first .. first + number - 1 with zero-terminated Base64 texts of
-// JPEGs allocated with malloc (plate crop, vehicle, scene); slots it does not fill stay null.
+// JPEGs allocated with malloc (scene, vehicle, plate crop); slots it does not fill stay null.
 // Whoever takes a pointer out of a slot owns it and frees it with free.
 struct PlatePictureSet
 {
