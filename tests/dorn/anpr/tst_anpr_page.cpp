@@ -11,13 +11,17 @@
 #include "smart/anpr/LprTreeViews.h"
 #include "smart/anpr/LprView.h"
 #include "smart/anpr/PageLprAlarmRecord.h"
+#include "smart/anpr/LprDetailDialog.h"
+#include "smart/anpr/LprPlayControl.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/PageNavigator.h>
+#include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -199,6 +203,15 @@ private slots:
         const unsigned plainId = storeDevice(m_plain);
         for (unsigned d : {m_nvrId, m_ipcId, plainId})
             QVERIFY(DornTest::WaitDeviceState(h(), d, 28, 0, 20000));
+        // The recordings of a channel are the operator's through the channel's group.
+        auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        group->SetName(QStringLiteral("Plates"));
+        auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornGetVideoChnList(h(), m_nvrId, channels.Get());
+        auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, m_nvrId));
+        for (IVMSData* c : channels->GetTable())
+            group->InsertItem(VMSDataCast<IVMSDataDEV>(dev.Get()), c);
+        QCOMPARE(DornAddGroup(h(), group.Get()), 0);
         QVERIFY(DornTest::WaitIdle(h(), 5000));
         m_page.reset(new PageLprAlarmRecord(-1, nullptr));
         page().resize(1280, 720);
@@ -472,6 +485,41 @@ private slots:
         page().findChild<QPushButton*>(name)->click();
         QCOMPARE(child<QDateTimeEdit>("timeS")->dateTime(), QDateTime(QDate::currentDate().addDays(-back), QTime(0, 0)));
         QCOMPARE(child<QDateTimeEdit>("timeE")->dateTime(), QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    }
+
+    // The video tab of a record's details plays the recording of the record's own channel.
+    void detailsPlayOwnChannel()
+    {
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        chooseDevice(m_nvr.name, {1, 3});
+        search(23);
+        // A card of the second chosen channel.
+        int at = -1;
+        for (int i = 0; i < page().CardPanel()->CardCount() && at < 0; ++i) {
+            auto s = KelRefPtr<LprInfoSnapshot>::Adopt(page().CardPanel()->Cards()[i]->GetSnapshot());
+            if (s->chnIndex == 3)
+                at = i;
+        }
+        QVERIFY(at >= 0);
+        LprDetailDialog* shown = nullptr;
+        page().CardPanel()->SetDialogRunner([&](LprDetailDialog* d) {
+            d->show();
+            shown = d;
+            return 0;
+        });
+        page().CardPanel()->OnCardPressed(page().CardPanel()->Cards()[at]);
+        button("btnDetail")->click();
+        QVERIFY(shown);
+        shown->SelectTab(1);
+        QVERIFY(shown->PlayControl()->IsVideoMode());
+        shown->PlayControl()->findChild<QToolButton*>(QStringLiteral("btnplay"))->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(shown->PlayControl()->PlayState() == 1, qPrintable(LastToast()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(m_nvr.address, m_nvr.port, 3, 2) >= 1, 30000);
+        QCOMPARE(DeviceWorldTest::StreamSessions(m_nvr.address, m_nvr.port, 1, 2), 0);
+        // Closing stops it.
+        shown->findChild<QPushButton*>(QStringLiteral("btncancel"))->click();
+        QCOMPARE(shown->PlayControl()->PlayState(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(m_nvr.address, m_nvr.port, 3, 2), 0, 30000);
     }
 
     // Five tabs, each with its text as tool tip; "More" switches to pass records (1) or alarm
