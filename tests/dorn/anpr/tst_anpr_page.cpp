@@ -2,6 +2,7 @@
 // type choices, pages of cards with their pictures, the table, details from a card, and the
 // export of pictures and the CSV list.
 #include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
 #include "smart/PageAnpr.h"
 #include "smart/anpr/LprData.h"
 #include "smart/anpr/LprExportWidget.h"
@@ -520,6 +521,45 @@ private slots:
         shown->findChild<QPushButton*>(QStringLiteral("btncancel"))->click();
         QCOMPARE(shown->PlayControl()->PlayState(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(DeviceWorldTest::StreamSessions(m_nvr.address, m_nvr.port, 3, 2), 0, 30000);
+    }
+
+    // Devices added, removed or changed: the choice is rebuilt and keeps the chosen name.
+    void deviceChanges()
+    {
+        QComboBox* combo = child<QComboBox>("comboBox");
+        combo->setCurrentIndex(combo->findText(m_ipc.name));
+        auto names = [&] {
+            QStringList n;
+            for (int i = 0; i < combo->count(); ++i)
+                n << combo->itemText(i);
+            return n;
+        };
+        auto event = [&](int code, IVMSData* data, IKelRef* second = nullptr) {
+            VMSAppEvent e(2006);
+            e.SetId(1);
+            e.SetCode(code);
+            e.SetData(data, second);
+            return page().OnDataChangeEvent(&e);
+        };
+        auto added = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        added->SetID(9001);
+        added->SetName(QStringLiteral("IPC-Added"));
+        added->SetType(0);
+        added->SetAblity(quint64(1) << 22);
+        QCOMPARE(event(0, added.Get()), 0);
+        QCOMPARE(names(), (QStringList{QString(), m_nvr.name, m_ipc.name, "IPC-Added"}));
+        QCOMPARE(combo->currentText(), m_ipc.name);
+        // A device without plate recognition is not offered.
+        auto changed = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        changed->SetID(9001);
+        changed->SetName(QStringLiteral("IPC-Added"));
+        changed->SetType(0);
+        QCOMPARE(event(2, changed.Get(), added.Get()), 0);
+        QCOMPARE(names(), (QStringList{QString(), m_nvr.name, m_ipc.name}));
+        QCOMPARE(event(1, changed.Get()), 0);
+        QCOMPARE(names(), (QStringList{QString(), m_nvr.name, m_ipc.name}));
+        QCOMPARE(combo->currentText(), m_ipc.name);
+        QCOMPARE(page().OnDataChangeEvent(nullptr), -1);
     }
 
     // Five tabs, each with its text as tool tip; "More" switches to pass records (1) or alarm

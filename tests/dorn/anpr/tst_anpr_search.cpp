@@ -148,7 +148,8 @@ private slots:
         m_nvr.abilities = {17, 22};
         m_nvr.plates = QJsonObject{{"channels", QJsonArray{1, 3}},
                                    {"libraries", QJsonArray{Library(1, "Residents", {"K9257A", "B4711X", "M1234Q"}),
-                                                            Library(2, "Staff", {"S7001T", "S7002T"})}}};
+                                                            Library(2, "Staff", {"S7001T", "S7002T"}),
+                                                            QJsonObject{{"id", 3}, {"name", "Full"}, {"max", 0}}}}};
         m_ipc.name = QStringLiteral("IPC-Plates");
         m_ipc.password = QStringLiteral("ipc-plates-1");
         m_ipc.type = 0;
@@ -225,6 +226,7 @@ private slots:
                                                 << "K4711_Fail, K9613_ANPR_SpecialCharactersnote";
         QTest::newRow("longer than its field") << "ABCDEFGHIJKLMNOPQRSTUVWXY" << QList<int>{2} << QList<int>{}
                                                << "K4711_Fail, ret = -1";
+        QTest::newRow("library full") << "F1234F" << QList<int>{3} << QList<int>{3} << "K4711_Fail, K9746_ANPR_exceedslimit";
         QTest::newRow("nothing chosen") << "Z9999Z" << QList<int>{} << QList<int>{} << QString();
     }
     void quickAdd()
@@ -259,7 +261,7 @@ private slots:
         dialog.OnQuickAdd();
         QTRY_VERIFY_WITH_TIMEOUT(!deviceNode.isEmpty(), 20000);
         QCOMPARE(deviceNode, m_nvr.name);
-        QCOMPARE(shownLibraries, (QStringList{"Residents", "Staff"}));
+        QCOMPARE(shownLibraries, (QStringList{"Residents", "Staff", "Full"}));
         QList<int> inTreeOrder = sent;
         std::sort(inTreeOrder.begin(), inTreeOrder.end());
         QTRY_COMPARE_WITH_TIMEOUT(dialog.LibraryContext().sentTo, inTreeOrder, 20000);

@@ -385,11 +385,20 @@ int PageLprAlarmRecord::OnDataChangeEvent(VMSAppEvent* event)
                 }
             }
         } else if (event->GetCode() == 2 && dev) {
-            const int at = m_devices->GetTable().indexOf(static_cast<IVMSData*>(dynamic_cast<IVMSData*>(event->GetSecond())));
-            const int byId = at >= 0 ? at : m_devices->GetTable().indexOf(m_devices->GetData(dev->GetID(), dev->GetObjectID()));
-            if (byId >= 0) {
-                m_devices->DelAt(byId);
-                m_devices->Add(dev);
+            // The entry that is the previous object (else the one of the same id) gives way to
+            // the new object, in its place.
+            const QVector<IVMSData*> table = m_devices->GetTable();
+            int at = table.indexOf(dynamic_cast<IVMSData*>(event->GetSecond()));
+            if (at < 0)
+                at = table.indexOf(m_devices->GetData(dev->GetID(), dev->GetObjectID()));
+            if (at >= 0) {
+                QList<KelRefPtr<IVMSData>> kept;
+                for (IVMSData* d : table)
+                    kept.append(KelRefPtr<IVMSData>::Retain(d));
+                kept[at] = KelRefPtr<IVMSData>::Retain(dev);
+                m_devices->Clear();
+                for (const KelRefPtr<IVMSData>& d : kept)
+                    m_devices->Add(d.Get());
             }
         }
         FillDeviceCombo();
