@@ -528,7 +528,8 @@ void PageLprAlarmRecord::OnPageChanged()
     m_state.pageCount = page >= pages ? total - m_state.pageOffset : size;
     if (m_busy && m_busy->IsRunning()) {
         // One worker at a time: the page is fetched when the running step has ended.
-        connect(m_busy, &INFRA::BusyLoading::returned, this, &PageLprAlarmRecord::OnPageChanged, Qt::QueuedConnection);
+        connect(m_busy, &INFRA::BusyLoading::returned, this, &PageLprAlarmRecord::OnPageChanged,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         return;
     }
     RunBusy(&PageLprAlarmRecord::FetchPagePictures, &PageLprAlarmRecord::OnPicturesReturned);
