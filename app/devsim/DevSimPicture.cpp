@@ -146,3 +146,9 @@ QRect DevSimMarkBox(qint64 timeMs, int width, int height)
     const int mx = int((timeMs % 4000) * (width - m) / 4000);
     return QRect(mx, height - 2 * m, m, m);
 }
+
+void DevSimDrawText(uchar* data, int width, int height, int stride, int x, int y, int scale, const QString& text,
+                    uchar r, uchar g, uchar b)
+{
+    Canvas{data, width, height, stride}.Text(x, y, scale, text, r, g, b);
+}

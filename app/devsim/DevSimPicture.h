@@ -32,3 +32,8 @@ void DevSimDrawFrame(const DevSimFrame& f, uchar* data, int width, int height, i
 // Where the moving mark stands at a time in a picture of that size (the white square; it crosses
 // the picture every four seconds along the bottom).
 QRect DevSimMarkBox(qint64 timeMs, int width, int height);
+
+// Text in the simulator's 5x7 font (letters, digits, ": - . / _"), each dot scale pixels, into
+// 32-bit pixels in B, G, R, x byte order.
+void DevSimDrawText(uchar* data, int width, int height, int stride, int x, int y, int scale, const QString& text,
+                    uchar r, uchar g, uchar b);

@@ -120,6 +120,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     }
     d.smartSearch = o.value(QLatin1String("smartSearch")).toInt();
     d.faces = o.value(QLatin1String("faces")).toObject();
+    d.plates = o.value(QLatin1String("plates")).toObject();
     d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));
     d.audioOutputs = o.value(QLatin1String("audioOutputs")).toInt();
     for (const QJsonValue& v : o.value(QLatin1String("disks")).toArray()) {

@@ -86,6 +86,7 @@
 //       "userRights": { "admin": { "Audio_01": true, "Audio_02": false } },
 //                                     what the CGI's "userinfo" tells of a user's rights
 //       "faces": { ... },             face databases and face search settings (DevSimFaces.h)
+//       "plates": { ... },            plate channels, libraries and captures (DevSimPlates.h)
 //       "analogChannels": 4,          a recorder's analog channels (coaxial control)
 //       "channelOrder": 5             channels its coaxial control leaves out (bit i: channel i)
 //     }
@@ -248,6 +249,9 @@ struct KelWorldDevice
     // Face databases and face search settings of an intelligent device (DevSimFaces.h); the
     // databases change as clients add to them.
     QJsonObject faces;
+    // Plate channels, plate libraries and captures of a plate-recognition device (DevSimPlates.h);
+    // the libraries change as clients add plates.
+    QJsonObject plates;
 };
 
 namespace DevSimWorld {

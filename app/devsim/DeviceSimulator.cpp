@@ -11,6 +11,7 @@
 #include "DevSimPtz.h"
 #include "DevSimDecoder.h"
 #include "DevSimCounting.h"
+#include "DevSimPlates.h"
 #include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
@@ -1580,6 +1581,17 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
     }
     const QByteArray path = uri.left(uri.indexOf('?') >= 0 ? uri.indexOf('?') : uri.size());
     auto answer = [=] {
+        // Plate records and their pictures (DevSimPlates.cpp).
+        QByteArray plateAnswer;
+        if (devices.contains(e) &&
+            DevSimPlates::Answer(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))), NowMs() / 1000, &plateAnswer)) {
+            if (socket)
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                              QByteArray::number(plateAnswer.size()) + "\r\nConnection: close\r\n\r\n" + plateAnswer);
+            if (socket)
+                socket->disconnectFromHost();
+            return;
+        }
         // Face search and face databases (DevSimFaces.cpp): a search answers a stream of frames.
         QByteArray faceAnswer, faceType;
         if (devices.contains(e) &&

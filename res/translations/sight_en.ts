@@ -7576,6 +7576,102 @@
         <source>K7019_Open</source>
         <translation>Start</translation>
     </message>
+    <message>
+        <source>Allowlist</source>
+        <translation>Allowlist</translation>
+    </message>
+    <message>
+        <source>Blocklist</source>
+        <translation>Blocklist</translation>
+    </message>
+    <message>
+        <source>K10770_LPDLinkage</source>
+        <translation>Linked Libraries</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K4738_No</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K5302_ModifyMonitorMission</source>
+        <translation>Edit cruise task</translation>
+    </message>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K9234_ANPR_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K9235_ANPR_Plate</source>
+        <translation>Plate Number</translation>
+    </message>
+    <message>
+        <source>K9236_ANPR_CapturedTime</source>
+        <translation>Capture Time</translation>
+    </message>
+    <message>
+        <source>K9600_ANPR_OwenerName</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>K9601_ANPR_ToBeActivated</source>
+        <translation>Not yet active</translation>
+    </message>
+    <message>
+        <source>K9602_ANPR_Active</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>K9603_ANPR_Expired</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>K9611_ANPR_alreadyexistnote</source>
+        <translation>The plate is already in the library.</translation>
+    </message>
+    <message>
+        <source>K9612_ANPR_NoPlateNo.note</source>
+        <translation>No plate number.</translation>
+    </message>
+    <message>
+        <source>K9613_ANPR_SpecialCharactersnote</source>
+        <translation>Only letters and digits are allowed.</translation>
+    </message>
+    <message>
+        <source>K9704_ANPR_ErrorInfo</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>K9745_ANPR_validityperiod</source>
+        <translation>The validity period is not valid.</translation>
+    </message>
+    <message>
+        <source>K9746_ANPR_exceedslimit</source>
+        <translation>The library is full.</translation>
+    </message>
+    <message>
+        <source>K9810_ANPR_TaskID</source>
+        <translation>Task ID</translation>
+    </message>
+    <message>
+        <source>Strange Plate</source>
+        <translation>Strange Plate</translation>
+    </message>
+    <message>
+        <source>Successful Recognition</source>
+        <translation>Successful Recognition</translation>
+    </message>
 </context>
 <context>
     <name>RecordClipDialog</name>
@@ -9858,6 +9954,26 @@
     <message>
         <source>K9224_ANPR_ANPR</source>
         <translation>ANPR</translation>
+    </message>
+    <message>
+        <source>K10769_LicensePlateDatabase</source>
+        <translation>Plate Libraries</translation>
+    </message>
+    <message>
+        <source>K10771_AlarmRecords</source>
+        <translation>Alarm Records</translation>
+    </message>
+    <message>
+        <source>K10772_LPC</source>
+        <translation>Plate Monitoring</translation>
+    </message>
+    <message>
+        <source>K9225_ANPR_Realtime</source>
+        <translation>Realtime</translation>
+    </message>
+    <message>
+        <source>K9226_ANPR_Pass</source>
+        <translation>Pass Records</translation>
     </message>
 </context>
 <context>
@@ -14925,6 +15041,338 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>LprComparePanel</name>
+    <message>
+        <source>Comparsion</source>
+        <translation>Comparison</translation>
+    </message>
+    <message>
+        <source>K9237_ANPR_More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>LprCompare</source>
+        <translation>Plate Comparison</translation>
+    </message>
+</context>
+<context>
+    <name>LprDetailDialog</name>
+    <message>
+        <source>+ Quick Add</source>
+        <translation>+ Quick Add</translation>
+    </message>
+    <message>
+        <source>Alarm Type</source>
+        <translation>Alarm Type</translation>
+    </message>
+    <message>
+        <source>Informations</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K9234_ANPR_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K9235_ANPR_Plate</source>
+        <translation>Plate Number</translation>
+    </message>
+    <message>
+        <source>K9236_ANPR_CapturedTime</source>
+        <translation>Capture Time</translation>
+    </message>
+    <message>
+        <source>K9238_ANPR_Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>K9252_ANPR_Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>K9253_ANPR_Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>K9254_ANPR_Cancle</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+</context>
+<context>
+    <name>LprExportWidget</name>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K9272_ANPR_ExportPicture</source>
+        <translation>Export pictures</translation>
+    </message>
+    <message>
+        <source>K9273_ANPR_ExportDetails</source>
+        <translation>Export details</translation>
+    </message>
+</context>
+<context>
+    <name>LprPlayControl</name>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K0414_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>K2056_SelectFilePath</source>
+        <translation>Select File Path</translation>
+    </message>
+    <message>
+        <source>K3530_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>K3531_Slow</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>K3532_Fast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K3534_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>K3543_FullScreen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K6485_Filepath</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>K9244_ANPR_Mute</source>
+        <translation>Mute</translation>
+    </message>
+</context>
+<context>
+    <name>LprQuickAddPlate</name>
+    <message>
+        <source>K8039_LPSelect</source>
+        <translation>Select Plate Libraries</translation>
+    </message>
+    <message>
+        <source>K9228_ANPR_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K9577_ANPR_PlateList</source>
+        <translation>Plate Libraries</translation>
+    </message>
+</context>
+<context>
+    <name>LprSnapshotPanel</name>
+    <message>
+        <source>K9229_ANPR_Snapshots</source>
+        <translation>Snapshots</translation>
+    </message>
+    <message>
+        <source>K9237_ANPR_More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>LprPanel</source>
+        <translation>Plate Snapshots</translation>
+    </message>
+</context>
+<context>
+    <name>LprView</name>
+    <message>
+        <source>K9234_ANPR_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K9235_ANPR_Plate</source>
+        <translation>Plate Number</translation>
+    </message>
+    <message>
+        <source>K9236_ANPR_CapturedTime</source>
+        <translation>Capture Time</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>PageLprAlarmRecord</name>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>error code</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K10699_SuccesfulRecognition</source>
+        <translation>Successful Recognition</translation>
+    </message>
+    <message>
+        <source>K10700_StrangePlate</source>
+        <translation>Strange Plate</translation>
+    </message>
+    <message>
+        <source>K2056_SelectFilePath</source>
+        <translation>Select File Path</translation>
+    </message>
+    <message>
+        <source>K2211_HvType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>K3526_SerialNumber</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K3568_FailedToSearch</source>
+        <translation>Search failed</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K6485_Filepath</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>K8015_Starttime</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>K8016_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K8018_Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>K8323_PleaseSelectOneChannel</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K9234_ANPR_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K9235_ANPR_Plate</source>
+        <translation>Plate Number</translation>
+    </message>
+    <message>
+        <source>K9236_ANPR_CapturedTime</source>
+        <translation>Capture Time</translation>
+    </message>
+    <message>
+        <source>K9238_ANPR_Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>K9254_ANPR_Cancle</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K9255_ANPR_Today</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>K9256_ANPR_Last3</source>
+        <translation>Last 3 Days</translation>
+    </message>
+    <message>
+        <source>K9257_ANPR_Last7</source>
+        <translation>Last 7 Days</translation>
+    </message>
+    <message>
+        <source>K9260_ANPR_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K9261_ANPR_Export Selected</source>
+        <translation>Export Selected</translation>
+    </message>
+    <message>
+        <source>K9262_ANPR_Export All</source>
+        <translation>Export All</translation>
+    </message>
+    <message>
+        <source>K9263_ANPR_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K9264_ANPR_Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>K9265_ANPR_Thumbnail</source>
+        <translation>Cards</translation>
+    </message>
+    <message>
+        <source>K9266_ANPR_List</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>K9597_ANPR_Allowlist</source>
+        <translation>Allowlist</translation>
+    </message>
+    <message>
+        <source>K9598_ANPR_Blocklist</source>
+        <translation>Blocklist</translation>
     </message>
 </context>
 </TS>

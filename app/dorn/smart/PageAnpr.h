@@ -2,11 +2,34 @@
 
 #include "SightInfra/PageBase.h"
 
-// Licence-plate page with its tabs (page id 113).
+class PageLprAlarmRecord;
+class QTabWidget;
+
+// Licence-plate page (page id 113): the real-time, plate-library, monitoring-task, pass-record
+// and alarm-record tabs; a build that hides the plate features keeps the real-time and
+// pass-record tabs only.
 class PageAnpr : public INFRA::PageBase
 {
     Q_OBJECT
 public:
     PageAnpr(int pageId, QWidget* parent = nullptr);
     ~PageAnpr() override;
+
+    QTabWidget* Tabs() const { return m_tabs; }
+    PageLprAlarmRecord* AlarmRecords() const { return m_alarm; }
+    // The widget of a tab's content (the tab's page), null for a tab the page does not have.
+    QWidget* TabContent(int index) const;
+
+public slots:
+    // 1: the pass-record tab; 2: the alarm-record tab when the page has it.
+    void OnMoreClicked(int which);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTabWidget* m_tabs = nullptr;
+    QWidget* m_passTab = nullptr;
+    QWidget* m_alarmTab = nullptr;
+    PageLprAlarmRecord* m_alarm = nullptr;
 };

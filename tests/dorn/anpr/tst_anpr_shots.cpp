@@ -1,0 +1,208 @@
+// The licence-plate page at 1280 x 720 against the in-process device simulator: the alarm
+// records of a recorder as cards with their pictures, as a table, and a record's details. Every
+// text on screen is shown whole. The pictures go to DORN_SHOT_DIR (or the temporary folder).
+#include "core/CVMSApplication.h"
+#include "smart/PageAnpr.h"
+#include "smart/anpr/LprDetailDialog.h"
+#include "smart/anpr/LprPassRecdPanel.h"
+#include "smart/anpr/LprTreeViews.h"
+#include "smart/anpr/LprView.h"
+#include "smart/anpr/PageLprAlarmRecord.h"
+
+#include "../ShippedStyleSheet.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include <QAbstractButton>
+#include <QTextDocument>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTranslator>
+#include <QResource>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QJsonObject Library(int id, const char* name, const QStringList& plates)
+{
+    return QJsonObject{{"id", id}, {"name", name}, {"plates", QJsonArray::fromStringList(plates)}};
+}
+
+// Texts of visible labels and buttons that do not fit their widget (plain texts only).
+QStringList CutTexts(QWidget* root)
+{
+    QStringList cut;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->width() <= 0)
+            continue;
+        QString text;
+        int room = 0;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()) || l->wordWrap() || !l->pixmap(Qt::ReturnByValue).isNull())
+                continue;
+            text = l->text();
+            room = l->contentsRect().width() - 2 * l->margin();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            text = b->text();
+            if (text.isEmpty())
+                continue;
+            const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+            room = b->width() - icon - 8;
+        }
+        if (text.isEmpty())
+            continue;
+        if (w->fontMetrics().horizontalAdvance(text) > room)
+            cut << QStringLiteral("%1 \"%2\" (%3 > %4)").arg(w->objectName(), text).arg(w->fontMetrics().horizontalAdvance(text)).arg(room);
+    }
+    return cut;
+}
+
+} // namespace
+
+class TestAnprShots : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DornTestStore> m_store;
+    KelWorldDevice m_nvr;
+    unsigned m_nvrId = 0;
+    QString m_dir;
+    QTranslator m_english;
+
+    DORN_HANDLE h() const { return m_store->h; }
+
+    void Shot(QWidget* w, const QString& name)
+    {
+        QCoreApplication::processEvents();
+        QTest::qWait(300);
+        QImage img = w->grab().toImage();
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QVERIFY(img.save(QDir(m_dir).filePath(name)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
+        QVERIFY(QResource::registerResource(program.filePath(QStringLiteral("vmsres.xdll"))));
+        QVERIFY(m_english.load(program.filePath(QStringLiteral("res/translations/sight_en.qm"))));
+        QCoreApplication::installTranslator(&m_english);
+        qApp->setStyleSheet(ShippedStyleSheet());
+        m_dir = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : QDir::temp().filePath(QStringLiteral("shots"));
+        QDir().mkpath(m_dir);
+        m_store.reset(new DornTestStore("Plate-Shot-Phrase1"));
+        QVERIFY(m_store->ok());
+        CVMSApplication::GetInstance()->SetServerHandle(h());
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        DeviceWorldTest::Clear();
+        m_nvr.name = QStringLiteral("NVR-Lobby");
+        m_nvr.password = QStringLiteral("lobby-secret-19");
+        m_nvr.type = 1;
+        m_nvr.mainWidth = 640;
+        m_nvr.mainHeight = 360;
+        m_nvr.subWidth = 320;
+        m_nvr.subHeight = 180;
+        m_nvr.channels = {KelWorldChannel(QStringLiteral("Lobby")), KelWorldChannel(QStringLiteral("Entrance")),
+                          KelWorldChannel(QStringLiteral("Stairs")), KelWorldChannel(QStringLiteral("Parking"))};
+        m_nvr.abilities = {17, 22};
+        m_nvr.plates = QJsonObject{{"channels", QJsonArray{2, 4}},
+                                   {"libraries", QJsonArray{Library(1, "Residents", {"K9257A", "B4711X", "M1234Q", "H5520K"}),
+                                                            Library(2, "Suppliers", {"S7001T", "W4410D"})}}};
+        QCOMPARE(DeviceWorldTest::AddDevice(m_nvr), 0);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(m_nvr.name);
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(m_nvr.port);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(m_nvr.password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(true);
+        dev->SetAddressMode(1);
+        QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
+        m_nvrId = dev->GetID();
+        QVERIFY(DornTest::WaitDeviceState(h(), m_nvrId, 28, 0, 20000));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_store) {
+            DornTest::WaitIdle(h(), 5000);
+            CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+            m_store.reset();
+        }
+        DeviceWorldTest::Clear();
+    }
+
+    void alarmRecordsAndDetails()
+    {
+        PageAnpr anpr(113);
+        anpr.resize(1280, 720);
+        anpr.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anpr));
+        anpr.OnMoreClicked(2);
+        PageLprAlarmRecord* page = anpr.AlarmRecords();
+        page->LoadDevices();
+        auto* combo = page->findChild<QComboBox*>(QStringLiteral("comboBox"));
+        combo->setCurrentIndex(combo->findText(m_nvr.name));
+        QStandardItem* top = page->findChild<LprDevModelView*>(QStringLiteral("treeView"))->Model()->item(0);
+        top->child(1)->setCheckState(Qt::Checked);
+        top->child(3)->setCheckState(Qt::Checked);
+        page->findChild<QPushButton*>(QStringLiteral("btnLast7d"))->click();
+        page->findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->Busy(), 30000);
+        QVERIFY(page->Results()->GetCount() > 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->Busy(), 30000);
+        QCOMPARE(page->CardPanel()->CardCount(), 10);
+        Shot(&anpr, QStringLiteral("anpr-alarm-cards.png"));
+        QVERIFY2(CutTexts(&anpr).isEmpty(), qPrintable(CutTexts(&anpr).join(QStringLiteral("; "))));
+        page->findChild<QToolButton*>(QStringLiteral("btnL"))->click();
+        Shot(&anpr, QStringLiteral("anpr-alarm-table.png"));
+        QVERIFY2(CutTexts(&anpr).isEmpty(), qPrintable(CutTexts(&anpr).join(QStringLiteral("; "))));
+        page->findChild<QToolButton*>(QStringLiteral("btnP"))->click();
+
+        // The details of the second card, the way the operator opens them.
+        LprPassRecdPanel* panel = page->CardPanel();
+        LprDetailDialog* shown = nullptr;
+        panel->SetDialogRunner([&](LprDetailDialog* d) {
+            d->show();
+            shown = d;
+            return 0;
+        });
+        panel->OnCardPressed(panel->Cards()[1]);
+        page->findChild<QPushButton*>(QStringLiteral("btnDetail"))->click();
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QTest::qWait(200);
+        Shot(shown, QStringLiteral("anpr-details.png"));
+        QVERIFY2(CutTexts(shown).isEmpty(), qPrintable(CutTexts(shown).join(QStringLiteral("; "))));
+        shown->findChild<QPushButton*>(QStringLiteral("btncancel"))->click();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication application(argc, argv);
+    TestAnprShots test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_anpr_shots.moc"
