@@ -53,7 +53,9 @@ Q_LOGGING_CATEGORY(lcDevSimAccount, "sight.devsim.account", QtWarningMsg)
 namespace {
 
 constexpr int MaxHttpHeader = 16 * 1024;
-constexpr int MaxFaceBody = 1024 * 1024; // five sample pictures of 128 KiB, base64
+// Five sample pictures of 128 KiB in Base64, or a face picture as large as a device refuses
+// (4 MiB) with its person, so that the device answers it with its code.
+constexpr int MaxFaceBody = 5 * 1024 * 1024;
 constexpr int MaxControlLine = 4096;
 constexpr qint64 DigestNonceMs = 120000;
 
