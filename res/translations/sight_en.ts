@@ -386,6 +386,56 @@
     </message>
 </context>
 <context>
+    <name>AddFaceList</name>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K9661_Face_NumberofImage</source>
+        <translation>Number of pictures</translation>
+    </message>
+    <message>
+        <source>K9662_Face_Storagefull</source>
+        <translation>When full</translation>
+    </message>
+    <message>
+        <source>K6107_Overwrite</source>
+        <translation>Overwrite the oldest</translation>
+    </message>
+    <message>
+        <source>K9663_Face_Stop</source>
+        <translation>Stop adding</translation>
+    </message>
+    <message>
+        <source>K9971_SetasDynamicLibrary</source>
+        <translation>Set as dynamic library</translation>
+    </message>
+    <message>
+        <source>K10190_AutoImport</source>
+        <translation>Auto import</translation>
+    </message>
+    <message>
+        <source>K10138_OneDynamicLibrary</source>
+        <translation>A device keeps one dynamic library at most.</translation>
+    </message>
+    <message>
+        <source>K6970_ModifyFaceDB</source>
+        <translation>Modify face library</translation>
+    </message>
+    <message>
+        <source>K6972_AddFaceDB</source>
+        <translation>Add face library</translation>
+    </message>
+</context>
+<context>
+    <name>FaceCopyto</name>
+    <message>
+        <source>K4717_WeekCopyTo</source>
+        <translation>Copy to</translation>
+    </message>
+</context>
+<context>
     <name>AddPresetDlg</name>
     <message>
         <source>AddPresetDlg</source>
