@@ -429,6 +429,203 @@
     </message>
 </context>
 <context>
+    <name>FaceListWidget</name>
+    <message>
+        <source>K6842_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K6965_Unmodeled</source>
+        <translation>Not modelled</translation>
+    </message>
+    <message>
+        <source>K6964_ModelingSuccess</source>
+        <translation>Modelled</translation>
+    </message>
+    <message>
+        <source>K6966_ModelingFail</source>
+        <translation>Modelling failed</translation>
+    </message>
+    <message>
+        <source>K8025_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0827_PanelRestore</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>K6841_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K6850_CertificateNumber</source>
+        <translation>Certificate Number</translation>
+    </message>
+    <message>
+        <source>K6956_ModelingState</source>
+        <translation>Modelling state</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0640_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+    <message>
+        <source>K6959_Modeling</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>K9698_ANPR_DownloadTemplate</source>
+        <translation>Download template</translation>
+    </message>
+    <message>
+        <source>K1981_ButtonGoJump</source>
+        <translation>Go to</translation>
+    </message>
+    <message>
+        <source>K6961_Page</source>
+        <translation>page</translation>
+    </message>
+    <message>
+        <source>K4104_PgTotal</source>
+        <translation>%1 pages</translation>
+    </message>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K4705_Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>add face list failed</source>
+        <translation>Adding the face library failed.</translation>
+    </message>
+    <message>
+        <source>K10191_DeletePicNote</source>
+        <translation>Delete the chosen pictures?</translation>
+    </message>
+    <message>
+        <source>K0515_DeleteFail</source>
+        <translation>Failed to delete</translation>
+    </message>
+    <message>
+        <source>K10192_DeleteSuccessfully</source>
+        <translation>Deleted.</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K2355_SaveSuccessfully</source>
+        <translation>Saved.</translation>
+    </message>
+</context>
+<context>
+    <name>FaceListModel</name>
+    <message>
+        <source>K6841_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K6843_Birthday</source>
+        <translation>Birthday</translation>
+    </message>
+    <message>
+        <source>K6843_Province</source>
+        <translation>Province</translation>
+    </message>
+    <message>
+        <source>K6844_City</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>K6845_CertificateType</source>
+        <translation>Certificate Type</translation>
+    </message>
+    <message>
+        <source>K6850_CertificateNumber</source>
+        <translation>Certificate Number</translation>
+    </message>
+    <message>
+        <source>K6956_ModelingState</source>
+        <translation>Modelling state</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6847_IDCard</source>
+        <translation>ID Card</translation>
+    </message>
+    <message>
+        <source>K9650_Face_Driverslicense</source>
+        <translation>Driver&apos;s licence</translation>
+    </message>
+    <message>
+        <source>K6848_Passport</source>
+        <translation>Passport</translation>
+    </message>
+    <message>
+        <source>K6849_Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>K6965_Unmodeled</source>
+        <translation>Not modelled</translation>
+    </message>
+    <message>
+        <source>K6964_ModelingSuccess</source>
+        <translation>Modelled</translation>
+    </message>
+    <message>
+        <source>K6966_ModelingFail</source>
+        <translation>Modelling failed</translation>
+    </message>
+</context>
+<context>
+    <name>FaceListDelegate</name>
+    <message>
+        <source>K6936_Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
     <name>FaceCopyto</name>
     <message>
         <source>K4717_WeekCopyTo</source>

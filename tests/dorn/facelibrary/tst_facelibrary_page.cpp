@@ -1,0 +1,427 @@
+// The face library page against the in-process device simulator: the devices it offers, the
+// lists of a device, paging through a list's pictures, the list and picture operations, the
+// device the picture operations reach, and the template.
+#include "smart/face/FaceListTree.h"
+#include "smart/face/FaceListWidget.h"
+#include "smart/face/FacePictureViews.h"
+
+#include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelNetCGI/KelNetCGIFace.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/MessageBox.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+const char* StorePassword = "face-library-5120";
+
+} // namespace
+
+class TestFaceLibraryPage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DornTestStore> m_store;
+    QTemporaryDir m_dir;
+    KelWorldDevice m_nvr, m_gate, m_yard;
+    unsigned m_nvrId = 0, m_gateId = 0, m_yardId = 0;
+
+    DORN_HANDLE h() const { return m_store->h; }
+
+    unsigned AddToStore(const KelWorldDevice& w)
+    {
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(w.name);
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(w.port);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(w.password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(true);
+        dev->SetAddressMode(1);
+        if (DornCreateData(h(), VMSCategory::Device, dev.Get()) != 0)
+            return 0;
+        const unsigned id = dev->GetID();
+        return DornTest::WaitDeviceState(h(), id, 28, 0, 20000) ? id : 0;
+    }
+
+    KelWorldDevice Device(const QString& name, const QList<int>& abilities, const char* faces)
+    {
+        KelWorldDevice d;
+        d.name = name;
+        d.port = DeviceWorldTest::FreePort();
+        d.password = QStringLiteral("lib-secret-%1").arg(name.size());
+        d.abilities = abilities;
+        d.channels << KelWorldChannel(name + QStringLiteral(" cam"));
+        d.faces = QJsonDocument::fromJson(faces).object();
+        return d;
+    }
+
+    QByteArray Url(const KelWorldDevice& d) const
+    {
+        return QStringLiteral("http://admin:%1@127.0.0.1:%2/").arg(d.password).arg(d.httpPort).toUtf8();
+    }
+
+    // The lists of a device as the device tells them.
+    std::vector<FACE_LIST_INFO> DeviceLists(const KelWorldDevice& d)
+    {
+        std::vector<FACE_LIST_INFO> lists;
+        KEL_CGI cgi = nullptr;
+        if (KelCGIConfigCreate(&cgi, Url(d).constData()) == 0)
+            KelCGIGetFaceList(cgi, &lists);
+        KelCGIConfigDelete(cgi);
+        return lists;
+    }
+
+    int CountOf(const KelWorldDevice& d, const char* name)
+    {
+        for (const FACE_LIST_INFO& l : DeviceLists(d))
+            if (l.name == name)
+                return int(l.count);
+        return -1;
+    }
+
+    std::unique_ptr<FaceListWidget> MakePage()
+    {
+        auto page = std::make_unique<FaceListWidget>();
+        page->resize(1280, 720);
+        QSignalSpy loaded(page.get(), &FaceListWidget::DeviceLoaded);
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetId(VMSCategory::Device);
+        page->OnDataInitEvent(&init);
+        page->show();
+        if (!loaded.wait(20000))
+            qWarning("no device loaded");
+        return page;
+    }
+
+    static void Choose(FaceListWidget& page, unsigned deviceId)
+    {
+        QSignalSpy loaded(&page, &FaceListWidget::DeviceLoaded);
+        const int row = page.DeviceCombo()->findData(deviceId);
+        if (page.DeviceCombo()->currentIndex() == row)
+            return;
+        page.DeviceCombo()->setCurrentIndex(row);
+        QVERIFY(loaded.wait(20000));
+    }
+
+    static QModelIndex ListRow(FaceListWidget& page, const QString& prefix)
+    {
+        QStandardItem* device = page.TreeModel()->DeviceNode();
+        for (int r = 0; device && r < device->rowCount(); ++r)
+            if (device->child(r)->text().startsWith(prefix + QLatin1Char('(')))
+                return device->child(r)->index();
+        return QModelIndex();
+    }
+
+    static bool Wait(FaceListWidget& page, const std::function<void()>& action)
+    {
+        QSignalSpy done(&page, &FaceListWidget::QueryDone);
+        action();
+        // A message box's own event loop may already have delivered the end.
+        return !done.isEmpty() || done.wait(20000);
+    }
+
+    static bool Open(FaceListWidget& page, const QString& list)
+    {
+        const QModelIndex row = ListRow(page, list);
+        return row.isValid() && Wait(page, [&] { page.OnTreeItemDoubleClicked(row); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+        INFRA::MessageBox::SetAutoCloseMs(50);
+        m_store.reset(new DornTestStore(StorePassword));
+        QVERIFY(m_store->ok());
+        CVMSApplication::GetInstance()->SetServerHandle(h());
+        DornTest::SetDeviceRecheckInterval(200);
+        DeviceWorldTest::Clear();
+        m_nvr = Device(QStringLiteral("NVR-Lobby"), {0, 1, 20, 25, 26, 27},
+                       R"({"databases": [{"id": 0, "name": "Staff", "persons": [1, 45]},
+                                         {"id": 1, "name": "Visitors", "persons": [46, 48], "dynamic": true},
+                                         {"id": 2, "name": "Empty", "persons": []}]})");
+        m_nvr.type = 1;
+        m_gate = Device(QStringLiteral("IPC-Gate"), {0, 20, 26, 27}, R"({"databases": [{"id": 0, "name": "Blocklist", "persons": [47, 48]}]})");
+        m_yard = Device(QStringLiteral("IPC-Yard"), {20}, "{}");
+        for (KelWorldDevice* d : {&m_nvr, &m_gate, &m_yard})
+            QCOMPARE(DeviceWorldTest::AddDevice(*d), 0);
+        m_nvrId = AddToStore(m_nvr);
+        m_gateId = AddToStore(m_gate);
+        m_yardId = AddToStore(m_yard);
+        QVERIFY(m_nvrId && m_gateId && m_yardId);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_store) {
+            DornTest::WaitIdle(h(), 5000);
+            CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+            m_store.reset();
+        }
+        DeviceWorldTest::Clear();
+    }
+
+    // Every test starts from the world's lists.
+    void init()
+    {
+        DeviceWorldTest::Clear();
+        for (KelWorldDevice* d : {&m_nvr, &m_gate, &m_yard})
+            QCOMPARE(DeviceWorldTest::AddDevice(*d), 0);
+        INFRA::MessageBox::SetAutoCloseMs(50);
+    }
+
+    // Devices with face libraries are offered in id order; the first one's lists load.
+    void devicesOffered()
+    {
+        auto page = MakePage();
+        QCOMPARE(page->DeviceCombo()->count(), 2);
+        QCOMPARE(page->DeviceCombo()->itemText(0), QStringLiteral("NVR-Lobby"));
+        QCOMPARE(page->DeviceCombo()->itemText(1), QStringLiteral("IPC-Gate"));
+        QCOMPARE(page->DeviceCombo()->findData(m_yardId), -1);
+        QVERIFY(ListRow(*page, QStringLiteral("Staff")).isValid());
+        QCOMPARE(ListRow(*page, QStringLiteral("Staff")).data().toString(), QStringLiteral("Staff(45)"));
+        QCOMPARE(ListRow(*page, QStringLiteral("Visitors")).data(258).toInt(), 1);
+        Choose(*page, m_gateId);
+        QCOMPARE(page->TreeModel()->DeviceNode()->text(), QStringLiteral("IPC-Gate"));
+        QCOMPARE(ListRow(*page, QStringLiteral("Blocklist")).data().toString(), QStringLiteral("Blocklist(2)"));
+    }
+
+    // 45 pictures in 3 pages: previous and next stop at the ends; a typed page is held to the
+    // pages there are; an empty entry does nothing.
+    void paging()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QCOMPARE(page->Total(), 45);
+        QCOMPARE(page->CurrentPage(), 1);
+        QCOMPARE(page->TableModel()->GetRowCount(), 20);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("label_currentPage"))->text(), QStringLiteral("1"));
+        page->on_btnPrePage_clicked();
+        QVERIFY(!page->IsBusy()); // on page 1: nothing
+        auto* entry = page->findChild<QLineEdit*>(QStringLiteral("lineEdit_PageNum"));
+        entry->setText(QStringLiteral("99"));
+        QVERIFY(Wait(*page, [&] { page->on_lineEdit_PageNum_returnPressed(); }));
+        QCOMPARE(entry->text(), QStringLiteral("3"));
+        QCOMPARE(page->CurrentPage(), 3);
+        QCOMPARE(page->TableModel()->GetRowCount(), 5);
+        page->on_btnNextPage_clicked();
+        QVERIFY(!page->IsBusy()); // on the last page: nothing
+        entry->setText(QStringLiteral("0"));
+        QVERIFY(Wait(*page, [&] { page->on_lineEdit_PageNum_returnPressed(); }));
+        QCOMPARE(entry->text(), QStringLiteral("1"));
+        QCOMPARE(page->CurrentPage(), 1);
+        entry->clear();
+        page->on_lineEdit_PageNum_returnPressed();
+        QVERIFY(!page->IsBusy());
+        QVERIFY(Wait(*page, [&] { page->on_btnNextPage_clicked(); }));
+        QCOMPARE(page->CurrentPage(), 2);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("label_currentPage"))->text(), QStringLiteral("2"));
+    }
+
+    // A search asks the current page of the filtered pictures; opening a list drops the filter.
+    void searchAndOpen()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Anna"));
+        QVERIFY(Wait(*page, [&] { page->on_btnSearch_clicked(); }));
+        QCOMPARE(page->Total(), 3);
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QCOMPARE(page->Total(), 45);
+        QCOMPARE(page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->text(), QStringLiteral("Anna"));
+    }
+
+    // A list without pictures: the buttons come on, the page texts stay, next page stays at 1.
+    void emptyList()
+    {
+        auto page = MakePage();
+        QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("btnSearch"))->isEnabled());
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QVERIFY(Wait(*page, [&] { page->on_btnNextPage_clicked(); }));
+        auto* current = page->findChild<QLabel*>(QStringLiteral("label_currentPage"));
+        auto* total = page->findChild<QLabel*>(QStringLiteral("label_TotalCount"));
+        const QString totalText = total->text();
+        QCOMPARE(current->text(), QStringLiteral("2"));
+        QVERIFY(Open(*page, QStringLiteral("Empty")));
+        QCOMPARE(page->Total(), 0);
+        QCOMPARE(page->TableModel()->GetRowCount(), 0);
+        QCOMPARE(current->text(), QStringLiteral("2"));
+        QCOMPARE(total->text(), totalText);
+        QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnSearch"))->isEnabled());
+        QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnDownTemplate"))->isEnabled());
+        QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
+        page->on_btnNextPage_clicked();
+        QVERIFY(!page->IsBusy());
+        QCOMPARE(page->CurrentPage(), 1);
+    }
+
+    // Add, rename, switch auto import and delete a list: the tree and the device agree.
+    void listOperations()
+    {
+        auto page = MakePage();
+        FACE_LIST_INFO added;
+        added.name = "Guests";
+        QCOMPARE(page->AddList(added), 0);
+        QCOMPARE(ListRow(*page, QStringLiteral("Guests")).data().toString(), QStringLiteral("Guests(0)"));
+        const uint32_t id = ListRow(*page, QStringLiteral("Guests")).data(257).toUInt();
+        FACE_LIST_INFO second;
+        second.name = "Second dynamic";
+        second.dynamic = true;
+        QCOMPARE(page->AddList(second), -9);
+        QVERIFY(!ListRow(*page, QStringLiteral("Second dynamic")).isValid());
+
+        FACE_LIST_INFO renamed;
+        page->TreeModel()->GetList(id, &renamed);
+        renamed.name = "Guests B";
+        QCOMPARE(page->ModifyList(renamed), 0);
+        QVERIFY(ListRow(*page, QStringLiteral("Guests B")).isValid());
+        QCOMPARE(CountOf(m_nvr, "Guests B"), 0);
+
+        const uint32_t visitors = ListRow(*page, QStringLiteral("Visitors")).data(257).toUInt();
+        QCOMPARE(page->ToggleAutoImport(visitors), 0);
+        QCOMPARE(ListRow(*page, QStringLiteral("Visitors")).data(259).toBool(), true);
+        bool on = false;
+        for (const FACE_LIST_INFO& l : DeviceLists(m_nvr))
+            if (l.name == "Visitors")
+                on = l.autoImport;
+        QVERIFY(on);
+
+        QCOMPARE(page->DeleteList(id), 0);
+        QVERIFY(!ListRow(*page, QStringLiteral("Guests B")).isValid());
+        QCOMPARE(CountOf(m_nvr, "Guests B"), -1);
+        QCOMPARE(int(page->Lists().size()), 3);
+    }
+
+    // Ticked pictures are modelled, copied into another list (whose count grows) and deleted.
+    void pictureOperations()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        page->TableModel()->SetRowChecked(0, true);
+        page->TableModel()->SetRowChecked(2, true);
+        page->OnsigItemCheckStateChange();
+        QCOMPARE(page->GetSelectedPics().size(), 2);
+        QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
+        const uint32_t first = page->GetSelectedPics().at(0)->id;
+
+        QVERIFY(Wait(*page, [&] { page->on_btnModeling_clicked(); }));
+        QCOMPARE(page->TableModel()->GetColumnData(page->TableModel()->GetRowData(0), 8).toString(),
+                 QStringLiteral("K6964_ModelingSuccess"));
+        QCOMPARE(page->TableModel()->GetColumnData(page->TableModel()->GetRowData(1), 8).toString(),
+                 QStringLiteral("K6965_Unmodeled"));
+
+        page->TableModel()->SetRowChecked(0, true);
+        page->TableModel()->SetRowChecked(2, true);
+        QSignalSpy reloaded(page.get(), &FaceListWidget::DeviceLoaded);
+        const uint32_t visitors = ListRow(*page, QStringLiteral("Visitors")).data(257).toUInt();
+        QCOMPARE(page->CopySelectedTo({visitors}), 0);
+        QVERIFY(reloaded.wait(20000));
+        QCOMPARE(ListRow(*page, QStringLiteral("Visitors")).data().toString(), QStringLiteral("Visitors(5)"));
+        QCOMPARE(CountOf(m_nvr, "Visitors"), 5);
+
+        page->TableModel()->SetRowChecked(0, true);
+        page->TableModel()->SetRowChecked(2, true);
+        QVERIFY(Wait(*page, [&] { QCOMPARE(page->DeleteSelectedPictures(), 0); }));
+        QCOMPARE(page->Total(), 43);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 43);
+        QVERIFY(page->TableModel()->FindDataByID(first) < 0);
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K10192_DeleteSuccessfully"));
+
+        // A row's own delete takes the row without a new query.
+        const uint32_t row0 = page->TableModel()->GetRowData(0)->GetID();
+        QCOMPARE(page->DeletePictureRow(0), 0);
+        QCOMPARE(page->TableModel()->GetRowCount(), 19);
+        QVERIFY(page->TableModel()->FindDataByID(row0) < 0);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 42);
+    }
+
+    // The pictures on show belong to the device of their list: choosing another device for the
+    // tree leaves them, and deleting them reaches their own device only.
+    void picturesReachTheirDevice()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        Choose(*page, m_gateId);
+        QCOMPARE(page->TableModel()->GetRowCount(), 20);
+        page->TableModel()->SetRowChecked(0, true);
+        QVERIFY(Wait(*page, [&] { QCOMPARE(page->DeleteSelectedPictures(), 0); }));
+        QCOMPARE(CountOf(m_nvr, "Staff"), 44);
+        QCOMPARE(CountOf(m_gate, "Blocklist"), 2);
+        QCOMPARE(page->Total(), 44);
+        QCOMPARE(page->TreeModel()->DeviceNode()->text(), QStringLiteral("IPC-Gate"));
+    }
+
+    // The template is saved once; onto an existing file it fails.
+    void templateSavesOnce()
+    {
+        QTemporaryDir program;
+        QFile zip(program.filePath(QStringLiteral("Template.zip")));
+        QVERIFY(zip.open(QIODevice::WriteOnly));
+        zip.write("PK-template");
+        zip.close();
+        FaceListWidget::SetProgramFolder(program.path());
+        const QString target = m_dir.filePath(QStringLiteral("saved.zip"));
+        FaceListWidget::SetSaveChooser([&](QWidget*, const QString& proposed) {
+            return proposed == QLatin1String("Template.zip") ? target : QString();
+        });
+        auto page = MakePage();
+        page->on_btnDownTemplate_clicked();
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K2355_SaveSuccessfully"));
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("PK-template"));
+        page->on_btnDownTemplate_clicked();
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K0645_SaveFailed"));
+        FaceListWidget::SetSaveChooser(nullptr);
+        FaceListWidget::SetProgramFolder(QString());
+    }
+
+    void escapeCsv_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("plain") << QStringLiteral("Anna Berg") << QStringLiteral("Anna Berg");
+        QTest::newRow("comma") << QStringLiteral("North, ") << QStringLiteral("\"North, \"");
+        QTest::newRow("quote") << QStringLiteral("a\"b") << QStringLiteral("\"a\"\"b\"");
+        QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
+        QTest::newRow("carriage return alone") << QStringLiteral("a\rb") << QStringLiteral("a\rb");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void escapeCsv()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, escaped);
+        QCOMPARE(FaceListWidget::escapeCsvField(value), escaped);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication application(argc, argv);
+    TestFaceLibraryPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_facelibrary_page.moc"
