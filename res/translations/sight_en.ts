@@ -429,6 +429,145 @@
     </message>
 </context>
 <context>
+    <name>AddFaceTask</name>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K9591_ANPR_TaskName</source>
+        <translation>Task name</translation>
+    </message>
+    <message>
+        <source>K9595_ANPR_Match</source>
+        <translation>Match</translation>
+    </message>
+    <message>
+        <source>K9596_ANPR_NotMatch</source>
+        <translation>No match</translation>
+    </message>
+    <message>
+        <source>K9717_ANPR_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K10129_MonitoringType</source>
+        <translation>Monitoring type</translation>
+    </message>
+    <message>
+        <source>K10128_AlarmThreshold</source>
+        <translation>Alarm threshold</translation>
+    </message>
+    <message>
+        <source>K6166_Memo</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>K9593_ANPR_TaskConfig</source>
+        <translation>Task settings</translation>
+    </message>
+    <message>
+        <source>K5302_ModifyMonitorMission</source>
+        <translation>Edit cruise task</translation>
+    </message>
+    <message>
+        <source>K10194_AtleastOneFaceLibrary</source>
+        <translation>Choose at least one face library.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskCopyTo</name>
+    <message>
+        <source>K4717_WeekCopyTo</source>
+        <translation>Copy to</translation>
+    </message>
+</context>
+<context>
+    <name>MonitoringTaskModel</name>
+    <message>
+        <source>K9591_ANPR_TaskName</source>
+        <translation>Task name</translation>
+    </message>
+    <message>
+        <source>K9654_Face_AlarmThreshold</source>
+        <translation>Alarm threshold</translation>
+    </message>
+    <message>
+        <source>K6842_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K10129_MonitoringType</source>
+        <translation>Monitoring type</translation>
+    </message>
+    <message>
+        <source>K6166_Memo</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>K10130_MonitoringStatus</source>
+        <translation>Monitoring</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K9595_ANPR_Match</source>
+        <translation>Match</translation>
+    </message>
+    <message>
+        <source>K9596_ANPR_NotMatch</source>
+        <translation>No match</translation>
+    </message>
+    <message>
+        <source>K9717_ANPR_All</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
+    <name>MonitoringTaskDelegate</name>
+    <message>
+        <source>K6936_Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>FaceMonitoringTask</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0640_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+    <message>
+        <source>K9993_ComparisonTaskSupperLimit</source>
+        <translation>The channel holds as many comparison tasks as it can.</translation>
+    </message>
+    <message>
+        <source>K9709_ANPR_Failed</source>
+        <translation>Failed.</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+</context>
+<context>
     <name>FaceListWidget</name>
     <message>
         <source>K6842_FaceDatabase</source>
