@@ -568,6 +568,36 @@
     </message>
 </context>
 <context>
+    <name>FaceSnapPanel</name>
+    <message>
+        <source>K9229_ANPR_Snapshots</source>
+        <translation>Snapshots</translation>
+    </message>
+    <message>
+        <source>K9237_ANPR_More</source>
+        <translation>More</translation>
+    </message>
+</context>
+<context>
+    <name>PageFaceSmart</name>
+    <message>
+        <source>K8033_FaceSmart</source>
+        <translation>Face Recognition</translation>
+    </message>
+    <message>
+        <source>K9233_ANPR_Snapshotall</source>
+        <translation>Snapshot All</translation>
+    </message>
+    <message>
+        <source>K8000_FaceSnap</source>
+        <translation>Face Snapshot</translation>
+    </message>
+    <message>
+        <source>K6872_FaceCompare</source>
+        <translation>Face Compare</translation>
+    </message>
+</context>
+<context>
     <name>FaceListWidget</name>
     <message>
         <source>K6842_FaceDatabase</source>
@@ -10226,6 +10256,18 @@
     <message>
         <source>K8033_FaceSmart</source>
         <translation>Face Recognition</translation>
+    </message>
+    <message>
+        <source>K9225_ANPR_Realtime</source>
+        <translation>Realtime</translation>
+    </message>
+    <message>
+        <source>K6842_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K9968_MonitoringTask</source>
+        <translation>Monitoring task</translation>
     </message>
 </context>
 <context>

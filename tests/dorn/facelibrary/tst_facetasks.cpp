@@ -1,6 +1,10 @@
 // Face monitoring tasks: the task dialog and its list ticks, the linked-lists text, and the task
 // page against the in-process device simulator (load, add, modify, switch, delete, copy).
+#include "smart/FaceTabWidget.h"
+#include "smart/SmartPreviewWidget.h"
+#include "smart/SmartPreviewWidgetForm.h"
 #include "smart/face/FaceListTree.h"
+#include "smart/face/PageFaceSmart.h"
 #include "smart/face/FaceMonitoringTask.h"
 #include "smart/face/FaceTaskDialogs.h"
 
@@ -26,6 +30,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -364,6 +370,46 @@ private slots:
         page->OnEnableStatusChanged(cell);
         QCOMPARE(page->Model()->index(0, 6).data().toBool(), false);
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K9709_ANPR_Failed"));
+    }
+
+    // Page 110 opens on the real-time tab; the real-time tab runs in the compare layout with
+    // its mode buttons hidden, and its strip folds and unfolds.
+    void facePage()
+    {
+        FaceTabWidget page(110);
+        QCOMPARE(page.GetId(), 110);
+        QCOMPARE(page.Tabs()->count(), 3);
+        QCOMPARE(page.Tabs()->currentIndex(), 0);
+        QCOMPARE(page.Tabs()->tabText(0), QStringLiteral("K9225_ANPR_Realtime"));
+        QCOMPARE(page.Tabs()->tabText(1), QStringLiteral("K6842_FaceDatabase"));
+        QCOMPARE(page.Tabs()->tabText(2), QStringLiteral("K9968_MonitoringTask"));
+        PageFaceSmart* realtime = page.Realtime();
+        QCOMPARE(realtime->LayoutMode(), 1);
+        QVERIFY(realtime->CompareEnabled());
+        QVERIFY(realtime->ComparePanel());
+        QCOMPARE(realtime->GetTypeMask() & 1u, 1u);
+        page.resize(1280, 720);
+        page.show();
+        Ui_SmartPreviewWidget* ui = realtime->GetPreview()->GetUi();
+        QVERIFY(!ui->btnFaceSnapshot->isVisible());
+        QVERIFY(!ui->btnFaceCompare->isVisible());
+        QVERIFY(ui->btnSnapshotAll->isVisible());
+        FaceSnapPanel* strip = realtime->SnapPanel();
+        QVERIFY(strip->GetSnapArea()->isVisible());
+        strip->OnBtnHideOrShowClick();
+        QVERIFY(strip->IsCollapsed());
+        QVERIFY(!strip->GetSnapArea()->isVisible());
+        QVERIFY(strip->HideOrShowButton()->isVisible());
+        strip->OnBtnHideOrShowClick();
+        QVERIFY(strip->GetSnapArea()->isVisible());
+
+        // The snapshot layout has no compare column and takes no comparison.
+        realtime->ShowSnapshotLayout();
+        QCOMPARE(realtime->LayoutMode(), 0);
+        QVERIFY(!realtime->CompareEnabled());
+        QVERIFY(!realtime->ComparePanel());
+        realtime->ShowCompareLayout();
+        QVERIFY(realtime->CompareEnabled());
     }
 
     // Copy sends the ticked tasks to the ticked channels; the row delete takes one task.

@@ -194,9 +194,8 @@ void MonitoringTaskDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     QStyleOptionViewItem plain = option;
     plain.text.clear();
     QStyledItemDelegate::paint(painter, plain, QModelIndex());
-    const QString picture = QStringLiteral(":res/%1/image/common/%2.png")
-                                .arg(QStringLiteral("default"),
-                                     index.data().toBool() ? QStringLiteral("switch_open_normal") : QStringLiteral("switch_close_normal"));
+    const QString picture = index.data().toBool() ? QStringLiteral(":res/default/image/common/switch_open_normal.png")
+                                                   : QStringLiteral(":res/default/image/common/switch_close_normal.png");
     const QRect r(option.rect.left(), option.rect.top() + 4, 42, option.rect.height() - 8);
     painter->drawPixmap(r, QPixmap(picture));
 }
