@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace DevSimFaceStore {
 
 namespace {
@@ -657,6 +659,77 @@ void Wipe()
         g_handles.clear();
     }
     QDir(Base()).removeRecursively();
+}
+
+bool Compare(KelWorldDevice& d, int channel, int person, quint32 key, QByteArray* libraryJpeg, QByteArray* faceInfo)
+{
+    if (person <= 0 || !d.abilities.contains(26))
+        return false;
+    const QJsonArray dbs = DevSimFaces::ExpandedDatabases(d);
+    const QJsonArray range = d.faces.value(QLatin1String("score")).toArray();
+    const int low = range.size() == 2 ? qBound(0, range.at(0).toInt(), 100) : 85;
+    const int high = range.size() == 2 ? qBound(low, range.at(1).toInt(), 100) : 99;
+    const int similarity = low * 10 + int(key % quint32((high - low) * 10 + 1)); // tenths of a percent
+    // The first face of the person in each list.
+    auto faceIn = [&](const QJsonObject& db) {
+        for (const QJsonValue& f : db.value(QLatin1String("faces")).toArray())
+            if (IntOf(f.toObject(), "person") == person)
+                return f.toObject();
+        return QJsonObject();
+    };
+    bool anyList = false;
+    for (const QJsonValue& v : dbs)
+        anyList = anyList || !faceIn(v.toObject()).isEmpty();
+    if (!anyList) {
+        for (int i = 0; i < dbs.size(); ++i) {
+            QJsonObject db = dbs[i].toObject();
+            if (!db.value(QLatin1String("dynamic")).toBool() || !db.value(QLatin1String("autoImport")).toBool())
+                continue;
+            const DevSimFaces::Person p = DevSimFaces::PersonOf(d, person);
+            QJsonObject face{{QStringLiteral("id"), d.faces.value(QLatin1String("nextPictureId")).toInt(1)},
+                             {QStringLiteral("person"), person},
+                             {QStringLiteral("state"), 1},
+                             {QStringLiteral("name"), p.name},
+                             {QStringLiteral("gender"), p.gender}};
+            if (Place(db, face) == Ok) {
+                NextPictureId(d);
+                QJsonArray all = dbs;
+                all[i] = db;
+                d.faces.insert(QStringLiteral("databases"), all);
+                Save(d);
+            }
+            break;
+        }
+    }
+    const QJsonArray tasks = d.faces.value(QLatin1String("tasks")).toObject().value(QString::number(channel)).toArray();
+    for (const QJsonValue& t : tasks) {
+        const QJsonObject task = t.toObject();
+        if (!task.value(QLatin1String("enable")).toBool())
+            continue;
+        const quint32 mask = quint32(task.value(QLatin1String("mask")).toDouble());
+        const int type = IntOf(task, "type");
+        const int threshold = IntOf(task, "threshold");
+        for (const QJsonValue& v : dbs) {
+            const QJsonObject db = v.toObject();
+            const int id = IntOf(db, "id", -1);
+            if (id < 0 || id > 15 || !(mask & (1u << id)))
+                continue;
+            const QJsonObject face = faceIn(db);
+            if (face.isEmpty() || type == 1 || similarity < threshold * 10)
+                continue;
+            *libraryJpeg = DevSimFaces::PictureOf(d, face);
+            char block[512] = {};
+            const QByteArray name = PersonOf(d, face).value(QLatin1String("name")).toString().toUtf8().left(63);
+            const QByteArray list = db.value(QLatin1String("name")).toString().toUtf8().left(63);
+            std::memcpy(block + 60, name.constData(), size_t(name.size()));
+            const quint32 tenths = qToLittleEndian(quint32(similarity));
+            std::memcpy(block + 188, &tenths, sizeof tenths);
+            std::memcpy(block + 256, list.constData(), size_t(list.size()));
+            *faceInfo = QByteArray(block, int(sizeof block));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Answer(KelWorldDevice& d, const QByteArray& method, const QByteArray& path, const QUrlQuery& query,

@@ -41,4 +41,12 @@ void Wipe();
 bool Answer(KelWorldDevice& d, const QByteArray& method, const QByteArray& path, const QUrlQuery& query,
             const QByteArray& body, qint64 nowSecs, QByteArray* answer, QByteArray* contentType);
 
+// What a scripted live face of a person on a channel (1-based) meets: the channel's enabled
+// tasks compare it with their lists. A task of type 0 (match) or 2 (all) selects a face of one of
+// its lists at its threshold or above; type 1 (not match) has no library face to show and gives
+// no comparison. A selected match gives the library picture and the 512-byte face block: the picture's name at 60, the
+// similarity in tenths of a percent at 188 (u32 LE) and the list's name at 256. With the dynamic
+// list's auto import on, a face that matches no list joins it. false: no comparison to report.
+bool Compare(KelWorldDevice& d, int channel, int person, quint32 key, QByteArray* libraryJpeg, QByteArray* faceInfo);
+
 } // namespace DevSimFaceStore

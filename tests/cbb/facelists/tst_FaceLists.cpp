@@ -1,6 +1,7 @@
 // Face lists, face pictures and face monitoring tasks of the CGI client against the simulated
 // devices: the records, the device's rules and codes, query results that outlive changes, and a
 // store that lasts over a restart.
+#include <DevSimFaceStore.h>
 #include <DevSimFaces.h>
 #include <KelNetCGI/KelNetCGIFace.h>
 #include <KelNetSDK/KelNetSDK.h>
@@ -520,6 +521,53 @@ private slots:
         FaceTaskList tasks;
         QCOMPARE(KelCGIGetFaceTask(cgi, 1, &tasks), -10);
         KelCGIConfigDelete(cgi);
+    }
+
+    // A live face meets the channel's enabled tasks: a face of a linked list at the threshold or
+    // above comes with its library picture and the face block; a task switched off, a list not
+    // linked, type "not match" or a threshold above the similarity give nothing. A face in no
+    // list joins the dynamic list while its auto import is on.
+    void liveComparison_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<int>("person");
+        QTest::addColumn<bool>("compared");
+        QTest::newRow("match") << R"({"enable": true, "type": 0, "threshold": 80, "mask": 1})" << 7 << true;
+        QTest::newRow("all") << R"({"enable": true, "type": 2, "threshold": 80, "mask": 1})" << 7 << true;
+        QTest::newRow("switched off") << R"({"enable": false, "type": 0, "threshold": 80, "mask": 1})" << 7 << false;
+        QTest::newRow("list not linked") << R"({"enable": true, "type": 0, "threshold": 80, "mask": 2})" << 7 << false;
+        QTest::newRow("not match") << R"({"enable": true, "type": 1, "threshold": 80, "mask": 1})" << 7 << false;
+        QTest::newRow("threshold above") << R"({"enable": true, "type": 0, "threshold": 100, "mask": 1})" << 7 << false;
+        QTest::newRow("person in no list") << R"({"enable": true, "type": 0, "threshold": 80, "mask": 3})" << 55 << false;
+    }
+    void liveComparison()
+    {
+        QFETCH(QString, task);
+        QFETCH(int, person);
+        QFETCH(bool, compared);
+        KelWorldDevice d = m_nvr;
+        d.port = 1; // a device of its own: no store of the simulated one
+        d.faces = QJsonDocument::fromJson(R"({"databases": [{"id": 0, "name": "Staff", "persons": [1, 45]},
+                {"id": 1, "name": "Visitors", "persons": [46, 48], "dynamic": true, "autoImport": true}], "score": [85, 99]})")
+                      .object();
+        d.faces.insert(QStringLiteral("tasks"), QJsonObject{{QStringLiteral("1"), QJsonArray{QJsonDocument::fromJson(task.toUtf8()).object()}}});
+        QByteArray library, block;
+        QCOMPARE(DevSimFaceStore::Compare(d, 1, person, 12345, &library, &block), compared);
+        if (compared) {
+            QCOMPARE(DevSimFaces::MarkOf(library), person);
+            QCOMPARE(block.size(), 512);
+            QCOMPARE(QByteArray(block.constData() + 60), DevSimFaces::PersonOf(d, person).name.toUtf8());
+            const quint32 tenths = qFromLittleEndian<quint32>(block.constData() + 188);
+            QVERIFY(tenths >= 850 && tenths <= 990);
+            QCOMPARE(QByteArray(block.constData() + 256), QByteArray("Staff"));
+        }
+        // Auto import takes the face that is in no list.
+        int visitors = 0;
+        for (const QJsonValue& v : d.faces.value(QLatin1String("databases")).toArray())
+            if (v.toObject().value(QLatin1String("name")).toString() == QLatin1String("Visitors"))
+                visitors = v.toObject().value(QLatin1String("faces")).toArray().size();
+        QCOMPARE(visitors, person == 55 ? 4 : 3);
+        DevSimFaceStore::Wipe();
     }
 
     // Lists, pictures and tasks are where the device left them after it comes back, and the

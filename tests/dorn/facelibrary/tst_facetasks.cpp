@@ -3,6 +3,7 @@
 #include "smart/FaceTabWidget.h"
 #include "smart/SmartPreviewWidget.h"
 #include "smart/SmartPreviewWidgetForm.h"
+#include "smart/SmartThreads.h"
 #include "smart/face/FaceListTree.h"
 #include "smart/face/PageFaceSmart.h"
 #include "smart/face/FaceMonitoringTask.h"
@@ -14,7 +15,9 @@
 #include "devices/DornDeviceTreeView.h"
 
 #include <DornClient/DornClient.h>
+#include <KelBase/CPacket.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelFSBase/IKelSmartFrame.h>
 #include <KelNetCGI/KelNetCGIFace.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/DeviceTreeView.h>
@@ -410,6 +413,52 @@ private slots:
         QVERIFY(!realtime->ComparePanel());
         realtime->ShowCompareLayout();
         QVERIFY(realtime->CompareEnabled());
+    }
+
+    // A face frame becomes a compare record only with its snapshot, its library picture and its
+    // face block, and only while the compare column is attached.
+    void compareRecords_data()
+    {
+        QTest::addColumn<bool>("scene");
+        QTest::addColumn<bool>("library");
+        QTest::addColumn<bool>("block");
+        QTest::addColumn<bool>("compareLayout");
+        QTest::addColumn<int>("records");
+        QTest::newRow("whole") << true << true << true << true << 1;
+        QTest::newRow("no library picture") << true << false << true << true << 0;
+        QTest::newRow("no snapshot") << false << true << true << true << 0;
+        QTest::newRow("no face block") << true << true << false << true << 0;
+        QTest::newRow("snapshot layout") << true << true << true << false << 0;
+    }
+    void compareRecords()
+    {
+        QFETCH(bool, scene);
+        QFETCH(bool, library);
+        QFETCH(bool, block);
+        QFETCH(bool, compareLayout);
+        QFETCH(int, records);
+        PageFaceSmart page(118);
+        if (!compareLayout)
+            page.ShowSnapshotLayout();
+        auto packet = [] {
+            auto* p = new CPacket;
+            p->SetData(QByteArray("\xFF\xD8jpeg", 6));
+            return p;
+        };
+        IKelSmartFrame frame;
+        if (scene)
+            frame.SetScene(packet());
+        if (library)
+            frame.SetCompare(packet());
+        if (block) {
+            QByteArray info(512, '\0');
+            info.replace(60, 4, "Anna");
+            frame.SetFrameFaceInfo(info);
+        }
+        SmartStreamInfo stream;
+        stream.channelLabel = QStringLiteral("Lobby_NVR-Lobby");
+        page.OnFaceFrameDone(&frame, &stream);
+        QCOMPARE(page.CompareThread() ? page.CompareThread()->Count() : 0, records);
     }
 
     // Copy sends the ticked tasks to the ticked channels; the row delete takes one task.

@@ -53,8 +53,8 @@ public:
     FaceSnapPanel* SnapPanel() const { return m_strip; }
     IFaceCompare* CompareThread() const { return m_compareThread.load(std::memory_order_acquire); }
 
-protected:
-    // Media engine thread: a face frame with a comparison becomes a compare record.
+    // Media engine thread (the base calls it after a face frame's tiles): a frame with a
+    // snapshot, a library picture and a face block becomes a compare record.
     void OnFaceFrameDone(const IKelSmartFrame* frame, const SmartStreamInfo* info) override;
 
 private:
