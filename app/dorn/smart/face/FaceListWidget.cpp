@@ -15,7 +15,6 @@
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/TableHeaderView.h>
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -179,14 +178,6 @@ void FaceListWidget::BuildForm()
     for (QPushButton* b : {m_delete, m_copyTo, m_modeling, m_template})
         operations->addWidget(b);
     operations->addStretch(1);
-    auto* views = new QButtonGroup(this);
-    views->setExclusive(true);
-    auto* listButton = new QToolButton(right);
-    listButton->setObjectName(QStringLiteral("toolButton_list"));
-    listButton->setCheckable(true);
-    listButton->setChecked(true);
-    views->addButton(listButton);
-    operations->addWidget(listButton);
     rightLayout->addLayout(operations);
 
     m_table = new QTableView(right);
@@ -208,8 +199,9 @@ void FaceListWidget::BuildForm()
     header->setStretchLastSection(true);
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->resizeSection(0, 50);
-    for (int c = 1; c < 10; ++c)
-        header->resizeSection(c, 120);
+    // The columns take their texts whole (the operations column stretches).
+    for (int c = 1; c < 9; ++c)
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     m_tableDelegate = new FaceListDelegate(m_table, m_table);
     m_table->setItemDelegate(m_tableDelegate);
     rightLayout->addWidget(m_table, 1);
