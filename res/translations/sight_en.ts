@@ -598,6 +598,129 @@
     </message>
 </context>
 <context>
+    <name>AddFaceWidget</name>
+    <message>
+        <source>K6973_AddFacePicture</source>
+        <translation>Add face picture</translation>
+    </message>
+    <message>
+        <source>K9652_Face_SelectImage</source>
+        <translation>Choose picture</translation>
+    </message>
+    <message>
+        <source>K6841_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6843_Birthday</source>
+        <translation>Birthday</translation>
+    </message>
+    <message>
+        <source>K9642_Face_Nationality</source>
+        <translation>Nationality</translation>
+    </message>
+    <message>
+        <source>K6843_Province</source>
+        <translation>Province</translation>
+    </message>
+    <message>
+        <source>K6844_City</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>K9644_Face_IDType</source>
+        <translation>ID type</translation>
+    </message>
+    <message>
+        <source>K6847_IDCard</source>
+        <translation>ID Card</translation>
+    </message>
+    <message>
+        <source>K9650_Face_Driverslicense</source>
+        <translation>Driver&apos;s licence</translation>
+    </message>
+    <message>
+        <source>K6848_Passport</source>
+        <translation>Passport</translation>
+    </message>
+    <message>
+        <source>K6849_Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>K9645_Face_IDNo.</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>K9271_ANPR_NextPage</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>K4714_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K4713_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K9270_ANPR_PrevPage</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>K6842_Select_Picture</source>
+        <translation>Choose a picture</translation>
+    </message>
+    <message>
+        <source>Image Files (*.jpg)</source>
+        <translation>Image files (*.jpg)</translation>
+    </message>
+    <message>
+        <source>K4705_Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>K8327_PictureNoMoreThan128KB</source>
+        <translation>The picture must not be larger than 128 KB.</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K6403_OperationSuccess</source>
+        <translation>Operation succeeded</translation>
+    </message>
+    <message>
+        <source>K7035_FaceDatabaseChoose</source>
+        <translation>Choose face libraries</translation>
+    </message>
+</context>
+<context>
     <name>FaceListWidget</name>
     <message>
         <source>K6842_FaceDatabase</source>
@@ -702,6 +825,14 @@
     <message>
         <source>K2355_SaveSuccessfully</source>
         <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Please select a face list</source>
+        <translation>Open a face library first.</translation>
     </message>
 </context>
 <context>

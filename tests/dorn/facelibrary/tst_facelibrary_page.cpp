@@ -1,6 +1,8 @@
 // The face library page against the in-process device simulator: the devices it offers, the
 // lists of a device, paging through a list's pictures, the list and picture operations, the
 // device the picture operations reach, and the template.
+#include "smart/SmartDetails.h"
+#include "smart/face/AddFaceWidget.h"
 #include "smart/face/FaceListTree.h"
 #include "smart/face/FaceListWidget.h"
 #include "smart/face/FacePictureViews.h"
@@ -18,7 +20,9 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +36,32 @@
 namespace {
 
 const char* StorePassword = "face-library-5120";
+
+// A JPEG file of exactly size bytes (comment segments pad it) in folder; its path.
+QString JpegFile(const QString& folder, int size, const QString& name)
+{
+    QImage image(120, 150, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    int need = size - jpeg.size();
+    QByteArray padding;
+    while (need > 0) {
+        int chunk = qMin(need, 65537);
+        if (need - chunk > 0 && need - chunk < 4)
+            chunk -= 4;
+        padding += QByteArray("\xFF\xFE", 2) + char((chunk - 2) >> 8) + char((chunk - 2) & 0xFF) + QByteArray(chunk - 4, 'x');
+        need -= chunk;
+    }
+    jpeg.insert(2, padding);
+    const QString path = QDir(folder).filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(jpeg);
+    return path;
+}
 
 } // namespace
 
@@ -395,6 +425,111 @@ private slots:
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K0645_SaveFailed"));
         FaceListWidget::SetSaveChooser(nullptr);
         FaceListWidget::SetProgramFolder(QString());
+    }
+
+    // Mode 1 takes a picture of 131072 bytes and refuses one of 131073 (keeping the previous);
+    // the page's Add stores it in the opened list and queries again.
+    void addPicture()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        const QString taken = JpegFile(m_dir.path(), 131072, QStringLiteral("taken.jpg"));
+        const QString refused = JpegFile(m_dir.path(), 131073, QStringLiteral("refused.jpg"));
+        FaceListWidget::SetPictureDialogRunner([&](AddFaceWidget& d) {
+            AddFaceWidget::SetFileChooser([&](QWidget*) { return taken; });
+            d.OnbtnSelectImgClicked();
+            AddFaceWidget::SetFileChooser([&](QWidget*) { return refused; });
+            d.OnbtnSelectImgClicked();
+            AddFaceWidget::SetFileChooser(nullptr);
+            if (INFRA::MessageBox::LastText() != QLatin1String("K8327_PictureNoMoreThan128KB") || d.PictureBytes().size() != 131072)
+                return false;
+            d.findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Zoe Neu"));
+            d.OnbtnOkClick();
+            return d.result() == 1;
+        });
+        QVERIFY(Wait(*page, [&] { page->on_btnAdd_clicked(); }));
+        FaceListWidget::SetPictureDialogRunner(nullptr);
+        QCOMPARE(page->Total(), 46);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 46);
+    }
+
+    // Mode 1 without a picture sends no picture (null, 0, "0x0") and the device refuses it.
+    void addWithoutPicture()
+    {
+        AddFaceWidget dialog(nullptr, 1);
+        PIC_INFO info{};
+        dialog.GetPicInfo(&info);
+        QVERIFY(!info.picture);
+        QCOMPARE(info.pictureSize, 0u);
+        QCOMPARE(QByteArray(info.resolution), QByteArray("0x0"));
+        QCOMPARE(QByteArray(info.gender), QByteArray("U"));
+        QCOMPARE(QByteArray(info.certificateType), QByteArray("IDENT"));
+        dialog.SetDeviceId(m_nvrId);
+        dialog.SetFaceListId(0);
+        dialog.OnbtnOkClick();
+        QCOMPARE(dialog.result(), 0);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 45);
+    }
+
+    // Modify shows the row's person, sends "U" for "UN", cuts a long name at a character within
+    // 63 bytes and leaves the picture on the device as it was.
+    void modifyPicture()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        auto* row = static_cast<IVMSDataFacePic*>(page->TableModel()->GetRowData(0));
+        const QByteArray before(reinterpret_cast<const char*>(row->Info().picture), int(row->Info().pictureSize));
+        KelCGIFaceText(row->InfoPtr()->gender, "UN");
+        const QString longName(32, QChar(0x20AC)); // three bytes each
+        FaceListWidget::SetPictureDialogRunner([&](AddFaceWidget& d) {
+            if (d.findChild<QComboBox*>(QStringLiteral("comboBox_gender"))->currentIndex() != 0 ||
+                d.findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->text() != QLatin1String("Anna Berg"))
+                return false;
+            d.findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(longName);
+            d.OnbtnOkClick();
+            return d.result() == 1;
+        });
+        QVERIFY(Wait(*page, [&] { page->OnTableAction(page->Table(), page->TableModel()->index(0, 9), 0); }));
+        FaceListWidget::SetPictureDialogRunner(nullptr);
+        const PIC_INFO& after = static_cast<IVMSDataFacePic*>(page->TableModel()->GetRowData(0))->Info();
+        QCOMPARE(QByteArray(after.name), longName.left(21).toUtf8());
+        QCOMPARE(QByteArray(after.gender), QByteArray("U"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.picture), int(after.pictureSize)), before);
+    }
+
+    // Mode 0 offers the lists of devices with ability 25 only; with nothing ticked it sends
+    // nothing and reports success; a ticked list gets the face.
+    void addFromSmartFace()
+    {
+        QTemporaryDir dir;
+        const QString path = JpegFile(dir.path(), 4000, QStringLiteral("face.jpg"));
+        SmartFaceDetail face;
+        face.name = QStringLiteral("Live Face");
+        face.gender = 2;
+        face.idType = 2;
+        face.facePicturePath = path;
+        {
+            AddFaceWidget dialog(nullptr, 0);
+            QSignalSpy loaded(&dialog, &AddFaceWidget::FaceListsLoaded);
+            QVERIFY(loaded.wait(20000));
+            QCOMPARE(dialog.Tree()->topLevelItemCount(), 1);
+            QCOMPARE(dialog.Tree()->topLevelItem(0)->text(0), QStringLiteral("NVR-Lobby"));
+            dialog.ShowFaceRecord(&face);
+            dialog.OnbtnNextClick();
+            QCOMPARE(dialog.GetTitle(), QStringLiteral("K7035_FaceDatabaseChoose"));
+            dialog.OnbtnOk2Click();
+            QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K6403_OperationSuccess"));
+            QCOMPARE(dialog.result(), 1);
+        }
+        AddFaceWidget dialog(nullptr, 0);
+        QSignalSpy loaded(&dialog, &AddFaceWidget::FaceListsLoaded);
+        QVERIFY(loaded.wait(20000));
+        dialog.ShowFaceRecord(&face);
+        QTreeWidgetItem* device = dialog.Tree()->topLevelItem(0);
+        device->child(1)->setCheckState(0, Qt::Checked); // Visitors
+        dialog.OnbtnOk2Click();
+        QCOMPARE(dialog.result(), 1);
+        QCOMPARE(CountOf(m_nvr, "Visitors"), 4);
     }
 
     void escapeCsv_data()

@@ -1,5 +1,6 @@
 #include "smart/face/FaceListWidget.h"
 
+#include "smart/face/AddFaceWidget.h"
 #include "smart/face/FaceDeviceUrl.h"
 #include "smart/face/FaceListDialogs.h"
 #include "smart/face/FaceListTree.h"
@@ -53,6 +54,12 @@ std::string Std(const QString& s)
 }
 
 constexpr uint64_t FaceLibraryAbility = 0x8000000; // ability 27
+
+FaceListWidget::PictureDialogRunner& PictureRunner()
+{
+    static FaceListWidget::PictureDialogRunner runner;
+    return runner;
+}
 
 QString& ProgramFolder()
 {
@@ -171,11 +178,12 @@ void FaceListWidget::BuildForm()
     rightLayout->addLayout(filters);
 
     auto* operations = new QHBoxLayout;
+    m_add = button("btnAdd", "K0007_Add");
     m_delete = button("btnDelete", "K0008_Delete");
     m_copyTo = button("btnCopyTo", "K0640_CopyTo");
     m_modeling = button("btnModeling", "K6959_Modeling");
     m_template = button("btnDownTemplate", "K9698_ANPR_DownloadTemplate");
-    for (QPushButton* b : {m_delete, m_copyTo, m_modeling, m_template})
+    for (QPushButton* b : {m_add, m_delete, m_copyTo, m_modeling, m_template})
         operations->addWidget(b);
     operations->addStretch(1);
     rightLayout->addLayout(operations);
@@ -260,6 +268,7 @@ void FaceListWidget::BuildForm()
     connect(previous, &QToolButton::clicked, this, &FaceListWidget::on_btnPrePage_clicked);
     connect(next, &QToolButton::clicked, this, &FaceListWidget::on_btnNextPage_clicked);
     connect(m_pageNum, &QLineEdit::returnPressed, this, &FaceListWidget::on_lineEdit_PageNum_returnPressed);
+    connect(m_add, &QPushButton::clicked, this, &FaceListWidget::on_btnAdd_clicked);
     connect(m_delete, &QPushButton::clicked, this, &FaceListWidget::on_btnDelete_clicked);
     connect(m_modeling, &QPushButton::clicked, this, &FaceListWidget::on_btnModeling_clicked);
     connect(m_copyTo, &QPushButton::clicked, this, &FaceListWidget::on_btnCopyTo_clicked);
@@ -268,7 +277,7 @@ void FaceListWidget::BuildForm()
 
 void FaceListWidget::SetButtonsEnabled(bool on)
 {
-    for (QPushButton* b : {m_delete, m_copyTo, m_modeling, m_template, m_search, m_reset})
+    for (QPushButton* b : {m_add, m_delete, m_copyTo, m_modeling, m_template, m_search, m_reset})
         b->setEnabled(on);
 }
 
@@ -684,9 +693,51 @@ int FaceListWidget::ToggleAutoImport(uint32_t id)
     return ModifyList(list);
 }
 
+void FaceListWidget::on_btnAdd_clicked()
+{
+    if (m_treeModel->CurrentDeviceId() == -1) {
+        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("Please select a face list"));
+        return;
+    }
+    AddFaceWidget dialog(this, 1);
+    dialog.SetDeviceId(unsigned(m_treeModel->CurrentDeviceId()));
+    dialog.SetFaceListId(uint32_t(m_treeModel->CurrentListId()));
+    if (RunPictureDialog(dialog))
+        Refresh();
+}
+
+void FaceListWidget::ModifyPictureRow(int row)
+{
+    auto* pic = dynamic_cast<IVMSDataFacePic*>(m_tableModel->GetRowData(row));
+    if (!pic)
+        return;
+    AddFaceWidget dialog(this, 2);
+    dialog.ShowPicInfo(pic->Info());
+    dialog.SetDeviceId(unsigned(m_treeModel->CurrentDeviceId()));
+    dialog.SetFaceListId(uint32_t(m_treeModel->CurrentListId()));
+    if (RunPictureDialog(dialog))
+        Refresh();
+}
+
+bool FaceListWidget::RunPictureDialog(AddFaceWidget& dialog)
+{
+    return PictureRunner() ? PictureRunner()(dialog) : dialog.exec(INFRA::ShowAppModal) == 1;
+}
+
+void FaceListWidget::SetPictureDialogRunner(PictureDialogRunner runner)
+{
+    PictureRunner() = std::move(runner);
+}
+
 void FaceListWidget::OnTableAction(QAbstractItemView*, const QModelIndex& index, int action)
 {
-    if (action != 1 || !index.isValid())
+    if (!index.isValid())
+        return;
+    if (action == 0) {
+        ModifyPictureRow(index.row());
+        return;
+    }
+    if (action != 1)
         return;
     if (INFRA::MessageBox::Question(this, tr("K4705_Message"), tr("K10191_DeletePicNote"),
                                     QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)

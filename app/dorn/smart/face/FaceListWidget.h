@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class AddFaceWidget;
 class FaceListDelegate;
 class FaceListModel;
 class FaceListTreeModel;
@@ -53,6 +54,9 @@ public:
     static void SetSaveChooser(SaveChooser chooser);
     // The folder that holds "Template.zip"; the program's folder when empty.
     static void SetProgramFolder(const QString& folder);
+    // Runs the face picture dialog (tests fill it in); true when it stored the picture.
+    using PictureDialogRunner = std::function<bool(AddFaceWidget& dialog)>;
+    static void SetPictureDialogRunner(PictureDialogRunner runner);
 
     // "a,b" -> "\"a,b\"": a value with a comma, a double quote or a line feed is quoted, its
     // quotes doubled; any other value stays as it is.
@@ -84,6 +88,8 @@ public slots:
     void on_btnPrePage_clicked();
     void on_btnNextPage_clicked();
     void on_lineEdit_PageNum_returnPressed();
+    void on_btnAdd_clicked();
+    void ModifyPictureRow(int row);
     void on_btnDelete_clicked();
     void on_btnModeling_clicked();
     void on_btnCopyTo_clicked();
@@ -125,6 +131,7 @@ private:
     void LoadDevice(unsigned deviceId);
     void RebuildTree(const QString& deviceName, int currentRow);
     void QueryPictures(const Query& query);
+    bool RunPictureDialog(AddFaceWidget& dialog);
     // Runs work on the worker queue and done with its result on the UI thread.
     void RunSerial(std::function<int()> work, std::function<void(int)> done);
 
@@ -137,6 +144,7 @@ private:
     QComboBox* m_state = nullptr;
     QPushButton* m_search = nullptr;
     QPushButton* m_reset = nullptr;
+    QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_copyTo = nullptr;
     QPushButton* m_modeling = nullptr;
