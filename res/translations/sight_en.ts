@@ -721,6 +721,89 @@
     </message>
 </context>
 <context>
+    <name>ImportFaceWidget</name>
+    <message>
+        <source>K0604_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K10136_PhotoSizeNote</source>
+        <translation>Each picture: a JPEG file under 4 MB in the Image folder beside the CSV file.</translation>
+    </message>
+    <message>
+        <source>K10003_ImportFileFrom</source>
+        <translation>Import from</translation>
+    </message>
+    <message>
+        <source>K10137_SelectFile</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>K9706_ANPR_OpenFolder</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>K7012_Progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K10002_FailtureItems</source>
+        <translation>Failed lines</translation>
+    </message>
+    <message>
+        <source>K0864_Seq</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K6841_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K9704_ANPR_ErrorInfo</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>K3723_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0431_Selmport</source>
+        <translation>Import File</translation>
+    </message>
+    <message>
+        <source>K2050_FileSave</source>
+        <translation>File Saving</translation>
+    </message>
+    <message>
+        <source>K4757_OpenFileFailed</source>
+        <translation>The file could not be opened.</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K9709_ANPR_Failed</source>
+        <translation>Failed.</translation>
+    </message>
+    <message>
+        <source>K4715_ExportComplete</source>
+        <translation>Export complete.</translation>
+    </message>
+</context>
+<context>
     <name>FaceListWidget</name>
     <message>
         <source>K6842_FaceDatabase</source>
@@ -833,6 +916,26 @@
     <message>
         <source>Please select a face list</source>
         <translation>Open a face library first.</translation>
+    </message>
+    <message>
+        <source>K0604_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K3723_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K8302_ExportSelect</source>
+        <translation>Export Selected</translation>
+    </message>
+    <message>
+        <source>K9709_ANPR_Failed</source>
+        <translation>Failed.</translation>
+    </message>
+    <message>
+        <source>K4715_ExportComplete</source>
+        <translation>Export complete.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 // device the picture operations reach, and the template.
 #include "smart/SmartDetails.h"
 #include "smart/face/AddFaceWidget.h"
+#include "smart/face/FaceRecordFiles.h"
 #include "smart/face/FaceListTree.h"
 #include "smart/face/FaceListWidget.h"
 #include "smart/face/FacePictureViews.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTextCodec>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -530,6 +533,171 @@ private slots:
         dialog.OnbtnOk2Click();
         QCOMPARE(dialog.result(), 1);
         QCOMPARE(CountOf(m_nvr, "Visitors"), 4);
+    }
+
+    // Two ticked pictures go out as "FacePicutre.csv" with its header and "Image/"; imported
+    // into another list they give the same persons, a name with a comma too.
+    void exportAndImport()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        {
+            // A name with a comma and one with a path in it.
+            KEL_CGI cgi = nullptr;
+            QCOMPARE(KelCGIConfigCreate(&cgi, Url(m_nvr).constData()), 0);
+            for (int r : {0, 1}) {
+                PIC_INFO p = static_cast<IVMSDataFacePic*>(page->TableModel()->GetRowData(r))->Info();
+                KelCGIFaceText(p.name, r == 0 ? "Berg, Anna" : "../../evil/Ben");
+                QCOMPARE(ModifyFacePictureInfo(cgi, 0, &p), 0);
+            }
+            KelCGIConfigDelete(cgi);
+        }
+        QVERIFY(Wait(*page, [&] { page->Refresh(); }));
+        page->TableModel()->SetRowChecked(0, true);
+        page->TableModel()->SetRowChecked(1, true);
+        QTemporaryDir out;
+        QCOMPARE(page->ExportPictures(out.path()), 0);
+        QFile csv(out.filePath(QStringLiteral("FacePicutre.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.value(0), QByteArray("Name,Gender (Unidentified  Male  Female),Date of Birth,Nationality,Province,City,"
+                                            "ID Type (ID Card  Passport  Driver's License  Other),ID No.,Image Path"));
+        QVERIFY(lines.value(1).startsWith("\"Berg, Anna\",Female,2019/02/02,"));
+        QVERIFY(lines.value(1).endsWith(",\"./Image/Berg, Anna.jpg\""));
+        QVERIFY(lines.value(2).endsWith(",./Image/___.._evil_Ben.jpg"));
+        QStringList files = QDir(out.filePath(QStringLiteral("Image"))).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{QStringLiteral("Berg, Anna.jpg"), QStringLiteral("___.._evil_Ben.jpg")}));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+
+        FACE_LIST_INFO copy;
+        copy.name = "Copy";
+        QCOMPARE(page->AddList(copy), 0);
+        QVERIFY(Open(*page, QStringLiteral("Copy")));
+        FaceListWidget::SetImportRunner([&](ImportFaceWidget& d) {
+            QSignalSpy finished(&d, &ImportFaceWidget::ImportFinished);
+            d.SetPath(csv.fileName());
+            d.on_btnImport_clicked();
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(d.Succeeded(), 2);
+            QCOMPARE(d.Failed(), 0);
+        });
+        QVERIFY(Wait(*page, [&] { page->on_btnImport_clicked(); }));
+        FaceListWidget::SetImportRunner(nullptr);
+        QCOMPARE(page->Total(), 2);
+        QStringList names;
+        for (int r = 0; r < page->TableModel()->GetRowCount(); ++r)
+            names << page->TableModel()->GetColumnData(page->TableModel()->GetRowData(r), 1).toString();
+        QCOMPARE(names, (QStringList{QStringLiteral("Berg, Anna"), QStringLiteral("../../evil/Ben")}));
+        const PIC_INFO& first = static_cast<IVMSDataFacePic*>(page->TableModel()->GetRowData(0))->Info();
+        QCOMPARE(QByteArray(first.birthday), QByteArray("2019/02/02"));
+        QCOMPARE(QByteArray(first.gender), QByteArray("F"));
+    }
+
+    // A picture of 4194304 bytes, a ".png" and a missing file give three failure rows, kept in
+    // the report "FailureRecords.csv" under the file's header; a header alone fails.
+    void importFailures()
+    {
+        QTemporaryDir in;
+        QDir(in.path()).mkpath(QStringLiteral("Image"));
+        JpegFile(in.filePath(QStringLiteral("Image")), 4194304, QStringLiteral("big.jpg"));
+        JpegFile(in.filePath(QStringLiteral("Image")), 3000, QStringLiteral("pic.png"));
+        const QByteArray header = FaceRecordFile::Header().join(QLatin1Char(',')).toUtf8();
+        QFile csv(in.filePath(QStringLiteral("bad.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(header + "\nBig,Male,1990/01/01,,,,ID Card,1,./Image/big.jpg\nPng,Female,,,,,Passport,2,./Image/pic.png\n"
+                           "Gone,Unknown,,,,,Other,3,./Image/gone.jpg\n");
+        csv.close();
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, Url(m_nvr).constData()), 0);
+        ImportFaceWidget dialog(cgi, 0);
+        QSignalSpy finished(&dialog, &ImportFaceWidget::ImportFinished);
+        dialog.SetPath(csv.fileName());
+        dialog.on_btnImport_clicked();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(dialog.Failed(), 3);
+        QCOMPARE(dialog.Succeeded(), 0);
+        QCOMPARE(dialog.FailureTable()->rowCount(), 3);
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(dialog.FailureTable()->item(r, 0)->text(), QString::number(r + 1));
+            QCOMPARE(dialog.FailureTable()->item(r, 2)->text(), QStringLiteral("K4757_OpenFileFailed"));
+        }
+        const QString report = in.filePath(QStringLiteral("FailureRecords.csv"));
+        QCOMPARE(dialog.SaveFailures(report), 0);
+        QFile saved(report);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = saved.readAll().split('\n');
+        QCOMPARE(lines.size(), 5); // header, three rows, the end of the last line
+        QCOMPARE(lines.value(0), header);
+        QVERIFY(lines.value(3).startsWith("Gone,Unknown,"));
+        QCOMPARE(CountOf(m_nvr, "Staff"), 45);
+
+        QFile alone(in.filePath(QStringLiteral("alone.csv")));
+        QVERIFY(alone.open(QIODevice::WriteOnly));
+        alone.write(header + "\n\n");
+        alone.close();
+        ImportFaceWidget second(cgi, 0);
+        QSignalSpy ended(&second, &ImportFaceWidget::ImportFinished);
+        second.SetPath(alone.fileName());
+        second.on_btnImport_clicked();
+        QVERIFY(ended.wait(20000));
+        QTRY_COMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K4505_Fail"));
+        KelCGIConfigDelete(cgi);
+    }
+
+    // While an import runs the dialog neither closes nor starts another import.
+    void importHoldsTheDialog()
+    {
+        QTemporaryDir in;
+        QDir(in.path()).mkpath(QStringLiteral("Image"));
+        JpegFile(in.filePath(QStringLiteral("Image")), 3000, QStringLiteral("a.jpg"));
+        QFile csv(in.filePath(QStringLiteral("one.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(FaceRecordFile::Header().join(QLatin1Char(',')).toUtf8() + "\nA,Male,,,,,ID Card,1,./Image/a.jpg\n");
+        csv.close();
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, Url(m_nvr).constData()), 0);
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, "/cgi-bin/facepicture", true));
+        {
+            ImportFaceWidget dialog(cgi, 0);
+            dialog.show();
+            QSignalSpy finished(&dialog, &ImportFaceWidget::ImportFinished);
+            dialog.SetPath(csv.fileName());
+            dialog.on_btnImport_clicked();
+            QVERIFY(dialog.IsRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(m_nvr.address, m_nvr.port) > 0, 20000);
+            dialog.on_btnCancel_clicked();
+            QVERIFY(dialog.isVisible());
+            dialog.on_btnImport_clicked(); // refused: one import at a time
+            QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, "/cgi-bin/facepicture", false));
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(dialog.Succeeded(), 1);
+            dialog.on_btnCancel_clicked();
+            QVERIFY(!dialog.isVisible());
+        }
+        KelCGIConfigDelete(cgi);
+    }
+
+    // The three byte-order marks and none give the same rows; quoted fields come back whole,
+    // lines without quotes split at every comma.
+    void recordText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("Name,City\nJos\u00e9,\"North, \"\n");
+        QTest::newRow("UTF-8") << text.toUtf8();
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFE") + QTextCodec::codecForName("UTF-16LE")->fromUnicode(text);
+        QTest::newRow("UTF-16 BE mark") << QByteArray("\xFE\xFF") + QTextCodec::codecForName("UTF-16BE")->fromUnicode(text);
+    }
+    void recordText()
+    {
+        QFETCH(QByteArray, bytes);
+        const QStringList lines = FaceRecordFile::Decode(bytes).split(QLatin1Char('\n'));
+        QCOMPARE(FaceRecordFile::SplitLine(lines.value(0)), (QStringList{QStringLiteral("Name"), QStringLiteral("City")}));
+        QCOMPARE(FaceRecordFile::SplitLine(lines.value(1)), (QStringList{QStringLiteral("Jos\u00e9"), QStringLiteral("North, ")}));
+        QCOMPARE(FaceRecordFile::SplitLine(QStringLiteral("a,,b,")), (QStringList{"a", "", "b", ""}));
+        QCOMPARE(FaceRecordFile::SplitLine(QStringLiteral("\"a\"\"b\",c")), (QStringList{"a\"b", "c"}));
     }
 
     void escapeCsv_data()

@@ -5,6 +5,7 @@
 #include "smart/face/FaceListDialogs.h"
 #include "smart/face/FaceListTree.h"
 #include "smart/face/FacePictureViews.h"
+#include "smart/face/FaceRecordFiles.h"
 
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
@@ -19,7 +20,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QTextStream>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -54,6 +57,21 @@ std::string Std(const QString& s)
 }
 
 constexpr uint64_t FaceLibraryAbility = 0x8000000; // ability 27
+
+FaceListWidget::FolderChooser& FolderChooserHook()
+{
+    static FaceListWidget::FolderChooser chooser = [](QWidget* parent) {
+        return QFileDialog::getExistingDirectory(parent, FaceListWidget::tr("K8302_ExportSelect"), QDir::currentPath(),
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    };
+    return chooser;
+}
+
+FaceListWidget::ImportRunner& ImportRunnerHook()
+{
+    static FaceListWidget::ImportRunner runner;
+    return runner;
+}
 
 FaceListWidget::PictureDialogRunner& PictureRunner()
 {
@@ -182,8 +200,10 @@ void FaceListWidget::BuildForm()
     m_delete = button("btnDelete", "K0008_Delete");
     m_copyTo = button("btnCopyTo", "K0640_CopyTo");
     m_modeling = button("btnModeling", "K6959_Modeling");
+    m_import = button("btnImport", "K0604_Import");
+    m_export = button("btnExport", "K3723_Export");
     m_template = button("btnDownTemplate", "K9698_ANPR_DownloadTemplate");
-    for (QPushButton* b : {m_add, m_delete, m_copyTo, m_modeling, m_template})
+    for (QPushButton* b : {m_add, m_delete, m_copyTo, m_modeling, m_import, m_export, m_template})
         operations->addWidget(b);
     operations->addStretch(1);
     rightLayout->addLayout(operations);
@@ -273,11 +293,13 @@ void FaceListWidget::BuildForm()
     connect(m_modeling, &QPushButton::clicked, this, &FaceListWidget::on_btnModeling_clicked);
     connect(m_copyTo, &QPushButton::clicked, this, &FaceListWidget::on_btnCopyTo_clicked);
     connect(m_template, &QPushButton::clicked, this, &FaceListWidget::on_btnDownTemplate_clicked);
+    connect(m_import, &QPushButton::clicked, this, &FaceListWidget::on_btnImport_clicked);
+    connect(m_export, &QPushButton::clicked, this, &FaceListWidget::on_btnExport_clicked);
 }
 
 void FaceListWidget::SetButtonsEnabled(bool on)
 {
-    for (QPushButton* b : {m_add, m_delete, m_copyTo, m_modeling, m_template, m_search, m_reset})
+    for (QPushButton* b : {m_add, m_delete, m_copyTo, m_modeling, m_import, m_export, m_template, m_search, m_reset})
         b->setEnabled(on);
 }
 
@@ -602,7 +624,7 @@ void FaceListWidget::OnsigItemCheckStateChange()
 void FaceListWidget::SetSelectionButtons()
 {
     const bool any = !GetSelectedPics().isEmpty();
-    for (QPushButton* b : {m_delete, m_copyTo, m_modeling})
+    for (QPushButton* b : {m_delete, m_copyTo, m_modeling, m_export})
         b->setEnabled(any);
 }
 
@@ -847,6 +869,64 @@ void FaceListWidget::on_btnDownTemplate_clicked()
         INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K2355_SaveSuccessfully"));
     else
         INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0645_SaveFailed"));
+}
+
+void FaceListWidget::SetFolderChooser(FolderChooser chooser)
+{
+    FolderChooserHook() = std::move(chooser);
+}
+
+void FaceListWidget::SetImportRunner(ImportRunner runner)
+{
+    ImportRunnerHook() = std::move(runner);
+}
+
+void FaceListWidget::on_btnExport_clicked()
+{
+    const QString folder = FolderChooserHook()(this);
+    if (folder.isEmpty())
+        return;
+    const int rc = ExportPictures(folder);
+    if (rc == -2)
+        INFRA::MessageBox::Information(this, QString(), tr("K9709_ANPR_Failed"));
+    else if (rc == 0)
+        INFRA::MessageBox::Information(this, QString(), tr("K4715_ExportComplete"));
+}
+
+int FaceListWidget::ExportPictures(const QString& folder)
+{
+    const QString images = folder + QStringLiteral("/Image");
+    if (!QDir().mkpath(images))
+        return -1;
+    QFile csv(folder + QStringLiteral("/FacePicutre.csv"));
+    if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return -2;
+    QTextStream out(&csv);
+    out.setCodec("UTF-8");
+    out << FaceRecordFile::Header().join(QLatin1Char(',')) << '\n';
+    for (const PIC_INFO* p : GetSelectedPics()) {
+        // The picture's file name comes from the person's name, made safe so that it stays
+        // in the picture folder; the line names the file written.
+        const QString name = FaceRecordFile::PictureFileName(QString::fromUtf8(p->name, int(strnlen(p->name, sizeof p->name))));
+        QStringList fields;
+        for (const QString& f : FaceRecordFile::Fields(*p, name))
+            fields << escapeCsvField(f);
+        out << fields.join(QLatin1Char(',')) << '\n';
+        QFile picture(images + QLatin1Char('/') + name);
+        if (picture.open(QIODevice::WriteOnly | QIODevice::Truncate) && p->picture)
+            picture.write(reinterpret_cast<const char*>(p->picture), p->pictureSize);
+    }
+    return 0;
+}
+
+void FaceListWidget::on_btnImport_clicked()
+{
+    ImportFaceWidget dialog(m_picCgi, uint32_t(qMax(0, m_treeModel->CurrentListId())), this);
+    if (ImportRunnerHook())
+        ImportRunnerHook()(dialog);
+    else
+        dialog.exec(INFRA::ShowAppModal);
+    Refresh();
 }
 
 QString FaceListWidget::escapeCsvField(QString value)

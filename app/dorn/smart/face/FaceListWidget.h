@@ -55,6 +55,12 @@ public:
     // The folder that holds "Template.zip"; the program's folder when empty.
     static void SetProgramFolder(const QString& folder);
     // Runs the face picture dialog (tests fill it in); true when it stored the picture.
+    // The export's folder choice (tests answer it); empty: none chosen.
+    using FolderChooser = std::function<QString(QWidget* parent)>;
+    static void SetFolderChooser(FolderChooser chooser);
+    // Runs the import dialog (tests drive it); null runs it modally.
+    using ImportRunner = std::function<void(class ImportFaceWidget& dialog)>;
+    static void SetImportRunner(ImportRunner runner);
     using PictureDialogRunner = std::function<bool(AddFaceWidget& dialog)>;
     static void SetPictureDialogRunner(PictureDialogRunner runner);
 
@@ -94,6 +100,11 @@ public slots:
     void on_btnModeling_clicked();
     void on_btnCopyTo_clicked();
     void on_btnDownTemplate_clicked();
+    void on_btnExport_clicked();
+    void on_btnImport_clicked();
+    // Writes the ticked pictures to folder: "FacePicutre.csv" and "Image/"; 0, -1 no picture
+    // folder, -2 the CSV file cannot be written.
+    int ExportPictures(const QString& folder);
     void OnHeaderCheckChange(bool checked);
     void OnsigItemCheckStateChange();
     void on_btnShowOrHide();
@@ -145,6 +156,8 @@ private:
     QPushButton* m_search = nullptr;
     QPushButton* m_reset = nullptr;
     QPushButton* m_add = nullptr;
+    QPushButton* m_import = nullptr;
+    QPushButton* m_export = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_copyTo = nullptr;
     QPushButton* m_modeling = nullptr;
