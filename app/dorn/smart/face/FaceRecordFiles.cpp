@@ -383,7 +383,7 @@ void ImportFaceWidget::ImportCsv(const QStringList& files)
                 QBuffer buffer;
                 buffer.setData(bytes);
                 buffer.open(QIODevice::ReadOnly);
-                const QSize size = QImageReader(&buffer).size();
+                const QSize size = QImageReader(&buffer, "jpg").size(); // only JPEG files come here
                 KelCGIFaceText(p.resolution, Std(QStringLiteral("%1x%2").arg(qMax(0, size.width())).arg(qMax(0, size.height()))));
                 p.picture = reinterpret_cast<const unsigned char*>(bytes.constData());
                 p.pictureSize = uint32_t(bytes.size());
