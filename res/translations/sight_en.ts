@@ -468,7 +468,7 @@
     </message>
     <message>
         <source>K5302_ModifyMonitorMission</source>
-        <translation>Edit cruise task</translation>
+        <translation>Modify monitoring task</translation>
     </message>
     <message>
         <source>K10194_AtleastOneFaceLibrary</source>
@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>K3564_Unknown</source>
-        <translation>Unknown error</translation>
+        <translation>Unknown</translation>
     </message>
     <message>
         <source>K6833_Male</source>
@@ -927,7 +927,7 @@
     </message>
     <message>
         <source>K8302_ExportSelect</source>
-        <translation>Export Selected</translation>
+        <translation>Choose the export folder</translation>
     </message>
     <message>
         <source>K9709_ANPR_Failed</source>
@@ -978,7 +978,7 @@
     </message>
     <message>
         <source>K3564_Unknown</source>
-        <translation>Unknown error</translation>
+        <translation>Unknown</translation>
     </message>
     <message>
         <source>K6833_Male</source>

@@ -524,6 +524,19 @@ private slots:
             QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K6403_OperationSuccess"));
             QCOMPARE(dialog.result(), 1);
         }
+        // A picture file over 128 KiB, or one that is gone, sends nothing to the ticked list.
+        for (const QString& picture : {JpegFile(dir.path(), 131073, QStringLiteral("big.jpg")), dir.filePath(QStringLiteral("gone.jpg"))}) {
+            face.facePicturePath = picture;
+            AddFaceWidget dialog(nullptr, 0);
+            QSignalSpy loaded(&dialog, &AddFaceWidget::FaceListsLoaded);
+            QVERIFY(loaded.wait(20000));
+            dialog.ShowFaceRecord(&face);
+            dialog.Tree()->topLevelItem(0)->child(1)->setCheckState(0, Qt::Checked); // Visitors
+            dialog.OnbtnOk2Click();
+            QCOMPARE(dialog.result(), 0);
+            QCOMPARE(CountOf(m_nvr, "Visitors"), 3);
+        }
+        face.facePicturePath = path;
         AddFaceWidget dialog(nullptr, 0);
         QSignalSpy loaded(&dialog, &AddFaceWidget::FaceListsLoaded);
         QVERIFY(loaded.wait(20000));

@@ -2,7 +2,9 @@
 // device simulator: the library with a list open, the tasks of a channel, the real-time tab and
 // the dialogs. The pictures go to DORN_SHOT_DIR (or the test's temporary folder).
 #include "smart/FaceTabWidget.h"
+#include "smart/face/AddFaceWidget.h"
 #include "smart/face/FaceListDialogs.h"
+#include "smart/face/FaceRecordFiles.h"
 #include "smart/face/FaceListTree.h"
 #include "smart/face/FaceListWidget.h"
 #include "smart/face/FacePictureViews.h"
@@ -15,6 +17,7 @@
 #include "devices/DornDeviceTreeView.h"
 #include "dorn/ShippedStyleSheet.h"
 
+#include <DevSimFaces.h>
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/VMSDataTypes.h>
@@ -180,6 +183,33 @@ private slots:
         listDialog.findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Guests"));
         Shot(&listDialog, QStringLiteral("face-list-dialog.png"));
         listDialog.hide();
+
+        QTemporaryDir files;
+        const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::Person{12, QStringLiteral("P"), 1, 30, 2});
+        QFile pictureFile(files.filePath(QStringLiteral("Lukas.jpg")));
+        QVERIFY(pictureFile.open(QIODevice::WriteOnly));
+        pictureFile.write(jpeg);
+        pictureFile.close();
+        AddFaceWidget pictureDialog(&page, 1);
+        QVERIFY(pictureDialog.TakePictureFile(pictureFile.fileName()));
+        pictureDialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Lukas Berg"));
+        pictureDialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("North"));
+        Shot(&pictureDialog, QStringLiteral("face-picture-dialog.png"));
+        pictureDialog.hide();
+
+        QDir(files.path()).mkpath(QStringLiteral("Image"));
+        QFile csv(files.filePath(QStringLiteral("FacePicutre.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(FaceRecordFile::Header().join(QLatin1Char(',')).toUtf8() +
+                  "\nMissing,Male,,,,,ID Card,1,./Image/missing.jpg\nPng,Female,,,,,Passport,2,./Image/p.png\n");
+        csv.close();
+        ImportFaceWidget importDialog(nullptr, 0, &page);
+        QSignalSpy imported(&importDialog, &ImportFaceWidget::ImportFinished);
+        importDialog.SetPath(csv.fileName());
+        importDialog.on_btnImport_clicked();
+        QVERIFY(imported.wait(20000));
+        Shot(&importDialog, QStringLiteral("face-import-dialog.png"));
+        importDialog.hide();
 
         FaceCopyto copyDialog(&page);
         copyDialog.AddDevice(QStringLiteral("NVR-Lobby"), 1, library->Lists());

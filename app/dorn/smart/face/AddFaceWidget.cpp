@@ -304,6 +304,11 @@ void AddFaceWidget::OnbtnOk2Click()
 {
     PIC_INFO info{};
     GetPicInfo(&info);
+    // A face result whose picture is refused (too large) or cannot be read sends nothing.
+    if (!info.picture) {
+        done(0);
+        return;
+    }
     std::map<int, std::vector<uint32_t>> checked;
     m_tree->GetCheckedLists(&checked);
     for (const auto& device : checked) {

@@ -2,7 +2,8 @@
 
 // The face picture dialog: a person's attributes with a face picture, stored as one picture of
 // face lists on devices. Mode 0 takes a face result of the smart views and adds it to the lists
-// ticked on its second page (lists of every device with ability 25); mode 1 adds a chosen JPEG
+// ticked on its second page (lists of every device with ability 25), and sends nothing when its
+// picture file is too large or cannot be read; mode 1 adds a chosen JPEG
 // to the preset list; mode 2 changes the person of a stored picture (the picture is not sent).
 
 #include "SightInfra/FrameLessDialog.h"
