@@ -532,9 +532,12 @@ private slots:
             QVERIFY(loaded.wait(20000));
             dialog.ShowFaceRecord(&face);
             dialog.Tree()->topLevelItem(0)->child(1)->setCheckState(0, Qt::Checked); // Visitors
+            const int shown = INFRA::MessageBox::ShownCount();
             dialog.OnbtnOk2Click();
             QCOMPARE(dialog.result(), 0);
             QCOMPARE(CountOf(m_nvr, "Visitors"), 3);
+            // Only the size warning of the large file: no add went out to be refused.
+            QCOMPARE(INFRA::MessageBox::ShownCount(), shown + (picture.endsWith(QLatin1String("big.jpg")) ? 1 : 0));
         }
         face.facePicturePath = path;
         AddFaceWidget dialog(nullptr, 0);
