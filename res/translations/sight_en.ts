@@ -937,6 +937,14 @@
         <source>K4715_ExportComplete</source>
         <translation>Export complete.</translation>
     </message>
+    <message>
+        <source>K6717_List</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>K5015_Pic</source>
+        <translation>Picture</translation>
+    </message>
 </context>
 <context>
     <name>FaceListModel</name>

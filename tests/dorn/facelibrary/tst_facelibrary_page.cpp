@@ -7,6 +7,7 @@
 #include "smart/face/FaceListTree.h"
 #include "smart/face/FaceListWidget.h"
 #include "smart/face/FacePictureViews.h"
+#include <QListWidget>
 
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
@@ -387,6 +388,36 @@ private slots:
         QCOMPARE(page->TableModel()->GetRowCount(), 19);
         QVERIFY(page->TableModel()->FindDataByID(row0) < 0);
         QCOMPARE(CountOf(m_nvr, "Staff"), 42);
+    }
+
+    // Table and tiles hold the same pictures; with the tiles shown the selection is read from
+    // them, last tile first; a tile's delete takes its picture off the device, the tile and the row.
+    void tilesAndTable()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QCOMPARE(page->Tiles()->Count(), 20);
+        QVERIFY(!page->Grid()->isVisible());
+        page->TableModel()->SetRowChecked(0, true);
+        page->on_toolButton_pic_clicked();
+        QVERIFY(page->Grid()->isVisible());
+        QVERIFY(!page->Table()->isVisible());
+        QVERIFY(page->GetSelectedPics().isEmpty()); // the table's tick is not the tiles'
+        page->Tiles()->TileAt(2)->SetChecked(true);
+        page->Tiles()->TileAt(5)->SetChecked(true);
+        const QList<const PIC_INFO*> picked = page->GetSelectedPics();
+        QCOMPARE(picked.size(), 2);
+        QCOMPARE(picked.at(0)->id, page->Tiles()->TileAt(5)->Info().id);
+        QCOMPARE(picked.at(1)->id, page->Tiles()->TileAt(2)->Info().id);
+        QCOMPARE(page->Tiles()->TileAt(0)->NameLabel()->text(), QStringLiteral("Anna Berg"));
+        const uint32_t id = page->Tiles()->TileAt(5)->Info().id;
+        QCOMPARE(page->DeletePictureById(id), 0);
+        QCOMPARE(page->Tiles()->Count(), 19);
+        QCOMPARE(page->TableModel()->GetRowCount(), 19);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 44);
+        page->on_toolButton_list_clicked();
+        QVERIFY(page->Table()->isVisible());
+        QCOMPARE(page->GetSelectedPics().size(), 1);
     }
 
     // The pictures on show belong to the device of their list: choosing another device for the

@@ -159,6 +159,9 @@ private slots:
         library->TableModel()->SetRowChecked(3, true);
         library->OnsigItemCheckStateChange();
         Shot(&page, QStringLiteral("face-library.png"));
+        library->on_toolButton_pic_clicked();
+        Shot(&page, QStringLiteral("face-library-tiles.png"));
+        library->on_toolButton_list_clicked();
 
         page.Tabs()->setCurrentIndex(2);
         FaceMonitoringTask* tasks = page.Tasks();

@@ -17,7 +17,9 @@
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/TableHeaderView.h>
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QListWidget>
 #include <QCoreApplication>
 #include <QFile>
 #include <QDir>
@@ -206,6 +208,20 @@ void FaceListWidget::BuildForm()
     for (QPushButton* b : {m_add, m_delete, m_copyTo, m_modeling, m_import, m_export, m_template})
         operations->addWidget(b);
     operations->addStretch(1);
+    auto* views = new QButtonGroup(this);
+    views->setExclusive(true);
+    m_listButton = new QToolButton(right);
+    m_listButton->setObjectName(QStringLiteral("toolButton_list"));
+    m_listButton->setText(tr("K6717_List"));
+    m_picButton = new QToolButton(right);
+    m_picButton->setObjectName(QStringLiteral("toolButton_pic"));
+    m_picButton->setText(tr("K5015_Pic"));
+    for (QToolButton* b : {m_listButton, m_picButton}) {
+        b->setCheckable(true);
+        views->addButton(b);
+        operations->addWidget(b);
+    }
+    m_listButton->setChecked(true);
     rightLayout->addLayout(operations);
 
     m_table = new QTableView(right);
@@ -233,6 +249,16 @@ void FaceListWidget::BuildForm()
     m_tableDelegate = new FaceListDelegate(m_table, m_table);
     m_table->setItemDelegate(m_tableDelegate);
     rightLayout->addWidget(m_table, 1);
+    m_grid = new QListWidget(right);
+    m_grid->setObjectName(QStringLiteral("listWidget"));
+    m_grid->setIconSize(QSize(135, 260));
+    m_grid->setResizeMode(QListView::Adjust);
+    m_grid->setViewMode(QListView::IconMode);
+    m_grid->setMovement(QListView::Static);
+    m_grid->setSpacing(6);
+    m_grid->hide();
+    rightLayout->addWidget(m_grid, 1);
+    m_tiles = new FacePictureListManager(m_grid, this);
 
     auto* paging = new QWidget(right);
     paging->setObjectName(QStringLiteral("widget"));
@@ -283,6 +309,10 @@ void FaceListWidget::BuildForm()
     connect(m_tableModel, &VMSDataModel::SignalItemCheckStateChange, this, &FaceListWidget::OnsigItemCheckStateChange);
     connect(header, &INFRA::TableHeaderView::checkStausChange, this, &FaceListWidget::OnHeaderCheckChange);
     connect(m_showOrHide, &QToolButton::clicked, this, &FaceListWidget::on_btnShowOrHide);
+    connect(m_listButton, &QToolButton::clicked, this, &FaceListWidget::on_toolButton_list_clicked);
+    connect(m_picButton, &QToolButton::clicked, this, &FaceListWidget::on_toolButton_pic_clicked);
+    connect(m_tiles, &FacePictureListManager::editPicture, this, &FaceListWidget::OnTileEdit);
+    connect(m_tiles, &FacePictureListManager::deletePicture, this, &FaceListWidget::OnTileDelete);
     connect(m_search, &QPushButton::clicked, this, &FaceListWidget::on_btnSearch_clicked);
     connect(m_reset, &QPushButton::clicked, this, &FaceListWidget::on_btnReset_clicked);
     connect(previous, &QToolButton::clicked, this, &FaceListWidget::on_btnPrePage_clicked);
@@ -468,6 +498,7 @@ void FaceListWidget::Refresh()
 
 void FaceListWidget::QueryPictures(const Query& query)
 {
+    m_tiles->Clear();
     m_tableModel->Clear(true);
     // The query goes to the device of the opened list; its connection follows that device.
     const unsigned device = unsigned(m_treeModel->CurrentDeviceId());
@@ -538,6 +569,7 @@ void FaceListWidget::QueryPictures(const Query& query)
             for (const PIC_INFO& p : m_result->pictures) {
                 auto row = KelRefPtr<IVMSDataFacePic>::Adopt(new IVMSDataFacePic(p));
                 rows->Add(row.Get());
+                m_tiles->AddPicture(p);
             }
             m_tableModel->SetupModelData(rows.Get());
             m_totalLabel->setText(PageTotalText(PageCount(m_total)));
@@ -599,7 +631,11 @@ void FaceListWidget::on_lineEdit_PageNum_returnPressed()
 
 QList<const PIC_INFO*> FaceListWidget::GetSelectedPics() const
 {
+    if (m_grid->isVisible())
+        return m_tiles->CheckedPictures();
     QList<const PIC_INFO*> out;
+    if (!m_table->isVisible())
+        return out;
     for (int r = 0; r < m_tableModel->GetRowCount(); ++r)
         if (m_tableModel->IsRowChecked(r))
             if (auto* pic = dynamic_cast<IVMSDataFacePic*>(m_tableModel->GetRowData(r)))
@@ -778,8 +814,53 @@ int FaceListWidget::DeletePictureRow(int row)
         return rc;
     }
     m_tableModel->RemoveRow(row);
+    m_tiles->RemovePicture(pic->GetID());
     INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
     return 0;
+}
+
+int FaceListWidget::DeletePictureById(uint32_t picId)
+{
+    const int row = m_tableModel->FindDataByID(picId);
+    if (row >= 0)
+        return DeletePictureRow(row);
+    const int rc = KelCGIDelFacePicture(m_picCgi, {int(picId)});
+    if (rc != 0) {
+        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
+        return rc;
+    }
+    m_tiles->RemovePicture(picId);
+    INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
+    return 0;
+}
+
+void FaceListWidget::OnTileEdit(int picId)
+{
+    const int row = m_tableModel->FindDataByID(uint32_t(picId));
+    if (row >= 0)
+        ModifyPictureRow(row);
+}
+
+void FaceListWidget::OnTileDelete(int picId)
+{
+    if (INFRA::MessageBox::Question(this, tr("K4705_Message"), tr("K10191_DeletePicNote"),
+                                    QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    DeletePictureById(uint32_t(picId));
+}
+
+void FaceListWidget::on_toolButton_list_clicked()
+{
+    m_listButton->setChecked(true);
+    m_grid->hide();
+    m_table->show();
+}
+
+void FaceListWidget::on_toolButton_pic_clicked()
+{
+    m_picButton->setChecked(true);
+    m_table->hide();
+    m_grid->show();
 }
 
 void FaceListWidget::on_btnDelete_clicked()

@@ -25,6 +25,8 @@
 class AddFaceWidget;
 class FaceListDelegate;
 class FaceListModel;
+class FacePictureListManager;
+class QListWidget;
 class FaceListTreeModel;
 class QComboBox;
 class QLabel;
@@ -76,12 +78,15 @@ public:
     FaceListTreeModel* TreeModel() const { return m_treeModel; }
     QTableView* Table() const { return m_table; }
     FaceListModel* TableModel() const { return m_tableModel; }
+    QListWidget* Grid() const { return m_grid; }
+    FacePictureListManager* Tiles() const { return m_tiles; }
     int CurrentPage() const { return m_page; }
     int Total() const { return m_total; }
     // True while the device load or a query runs.
     bool IsBusy() const { return m_pending > 0; }
     const std::vector<FACE_LIST_INFO>& Lists() const { return m_lists; }
-    // The ticked pictures of the table, in row order; valid until the next query.
+    // The ticked pictures of the view on show: tiles from the last to the first, table rows in
+    // row order; valid until the next query.
     QList<const PIC_INFO*> GetSelectedPics() const;
 
 public slots:
@@ -106,6 +111,12 @@ public slots:
     // folder, -2 the CSV file cannot be written.
     int ExportPictures(const QString& folder);
     void OnHeaderCheckChange(bool checked);
+    void on_toolButton_list_clicked();
+    void on_toolButton_pic_clicked();
+    // A tile's own buttons.
+    void OnTileEdit(int picId);
+    void OnTileDelete(int picId);
+    int DeletePictureById(uint32_t picId);
     void OnsigItemCheckStateChange();
     void on_btnShowOrHide();
     // A query of the opened list at the current page without filters.
@@ -163,6 +174,10 @@ private:
     QPushButton* m_modeling = nullptr;
     QPushButton* m_template = nullptr;
     QTableView* m_table = nullptr;
+    QListWidget* m_grid = nullptr;
+    FacePictureListManager* m_tiles = nullptr;
+    QToolButton* m_listButton = nullptr;
+    QToolButton* m_picButton = nullptr;
     QLabel* m_totalLabel = nullptr;
     QLabel* m_currentPage = nullptr;
     QLineEdit* m_pageNum = nullptr;

@@ -1,6 +1,13 @@
 #include "smart/face/FacePictureViews.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QTableView>
 
 #include <cstring>
@@ -144,3 +151,121 @@ FaceListDelegate::FaceListDelegate(QTableView* table, QObject* parent)
 }
 
 FaceListDelegate::~FaceListDelegate() = default;
+
+FacePictureWidget::FacePictureWidget(const PIC_INFO& info, QWidget* parent)
+    : QWidget(parent)
+    , m_info(info)
+{
+    setObjectName(QStringLiteral("FacePictureWidgetClass"));
+    resize(280, 340);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("widget"));
+    frame->setStyleSheet(QStringLiteral("#widget{border: 1px solid #434343;} #widget:hover{background-color: #434343;}"));
+    outer->addWidget(frame);
+    auto* column = new QVBoxLayout(frame);
+    column->setSpacing(0);
+    column->setContentsMargins(6, 3, 6, 3);
+    m_check = new QCheckBox(frame);
+    m_check->setObjectName(QStringLiteral("checkBox"));
+    column->addWidget(m_check);
+    auto* picture = new QLabel(frame);
+    picture->setObjectName(QStringLiteral("pictureLabel"));
+    picture->setAlignment(Qt::AlignCenter);
+    QPixmap pixmap;
+    if (info.picture && info.pictureSize)
+        pixmap.loadFromData(info.picture, info.pictureSize);
+    if (!pixmap.isNull())
+        picture->setPixmap(pixmap.scaled(120, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    column->addWidget(picture, 1);
+    auto text = [&](const char* name, const QString& value) {
+        auto* l = new QLabel(value, frame);
+        l->setObjectName(QLatin1String(name));
+        l->setToolTip(value);
+        column->addWidget(l);
+        return l;
+    };
+    text("modelResultLabel", FaceListModel::StateText(info.state));
+    m_name = text("nameLabel", Field(info.name, sizeof info.name));
+    text("idNoLabel", Field(info.certificateNumber, sizeof info.certificateNumber));
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(3, 3, 3, 3);
+    auto* edit = new QToolButton(frame);
+    edit->setObjectName(QStringLiteral("toolButton_Edit"));
+    edit->setIcon(QIcon(QStringLiteral(":res/default/image/anpr/edit.png")));
+    auto* del = new QToolButton(frame);
+    del->setObjectName(QStringLiteral("toolButton_Delete"));
+    del->setIcon(QIcon(QStringLiteral(":res/default/image/anpr/delete.png")));
+    buttons->addWidget(edit);
+    buttons->addWidget(del);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    const int id = int(info.id);
+    connect(edit, &QToolButton::clicked, this, [this, id] { emit EditPicture(id); });
+    connect(del, &QToolButton::clicked, this, [this, id] { emit DeletePicture(id); });
+}
+
+FacePictureWidget::~FacePictureWidget() = default;
+
+bool FacePictureWidget::IsChecked() const
+{
+    return m_check->isChecked();
+}
+
+void FacePictureWidget::SetChecked(bool on)
+{
+    m_check->setChecked(on);
+}
+
+FacePictureListManager::FacePictureListManager(QListWidget* grid, QObject* parent)
+    : QObject(parent)
+    , m_grid(grid)
+{
+}
+
+FacePictureListManager::~FacePictureListManager() = default;
+
+void FacePictureListManager::AddPicture(const PIC_INFO& info)
+{
+    auto* item = new QListWidgetItem(m_grid);
+    item->setSizeHint(QSize(147, 260));
+    auto* tile = new FacePictureWidget(info);
+    m_grid->setItemWidget(item, tile);
+    connect(tile, &FacePictureWidget::EditPicture, this, &FacePictureListManager::editPicture);
+    connect(tile, &FacePictureWidget::DeletePicture, this, &FacePictureListManager::deletePicture);
+}
+
+void FacePictureListManager::Clear()
+{
+    m_grid->clear();
+}
+
+void FacePictureListManager::RemovePicture(uint32_t picId)
+{
+    for (int r = 0; r < m_grid->count(); ++r)
+        if (TileAt(r) && TileAt(r)->Info().id == picId) {
+            delete m_grid->takeItem(r);
+            return;
+        }
+}
+
+int FacePictureListManager::Count() const
+{
+    return m_grid->count();
+}
+
+FacePictureWidget* FacePictureListManager::TileAt(int row) const
+{
+    return qobject_cast<FacePictureWidget*>(m_grid->itemWidget(m_grid->item(row)));
+}
+
+QList<const PIC_INFO*> FacePictureListManager::CheckedPictures() const
+{
+    QList<const PIC_INFO*> out;
+    for (int r = m_grid->count() - 1; r >= 0; --r)
+        if (FacePictureWidget* tile = TileAt(r))
+            if (tile->IsChecked())
+                out.append(&tile->Info());
+    return out;
+}

@@ -9,6 +9,8 @@
 #include <SightInfra/VMSTableDataModel.h>
 #include <SightInfra/VMSTableDelegate.h>
 
+#include <QWidget>
+
 class QTableView;
 
 // One picture of a query (object type id -1: never stored).
@@ -58,4 +60,55 @@ class FaceListDelegate : public VMSTableDelegate
 public:
     FaceListDelegate(QTableView* table, QObject* parent);
     ~FaceListDelegate() override;
+};
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+
+// One picture as a tile (280 x 340): tick, picture, modelling state, name, certificate number,
+// edit and delete. It keeps a copy of the record, whose picture pointer is valid until the next
+// query of the page.
+class FacePictureWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FacePictureWidget(const PIC_INFO& info, QWidget* parent = nullptr);
+    ~FacePictureWidget() override;
+    const PIC_INFO& Info() const { return m_info; }
+    bool IsChecked() const;
+    void SetChecked(bool on);
+    QLabel* NameLabel() const { return m_name; }
+
+signals:
+    void EditPicture(int picId);
+    void DeletePicture(int picId);
+
+private:
+    PIC_INFO m_info;
+    QCheckBox* m_check = nullptr;
+    QLabel* m_name = nullptr;
+};
+
+// The grid of tiles of the page's pictures.
+class FacePictureListManager : public QObject
+{
+    Q_OBJECT
+public:
+    FacePictureListManager(QListWidget* grid, QObject* parent = nullptr);
+    ~FacePictureListManager() override;
+    void AddPicture(const PIC_INFO& info);
+    void Clear();
+    void RemovePicture(uint32_t picId);
+    int Count() const;
+    FacePictureWidget* TileAt(int row) const;
+    // The ticked tiles from the last to the first.
+    QList<const PIC_INFO*> CheckedPictures() const;
+
+signals:
+    void editPicture(int picId);
+    void deletePicture(int picId);
+
+private:
+    QListWidget* m_grid = nullptr;
 };
