@@ -3,6 +3,9 @@
 // store that lasts over a restart.
 #include <DevSimFaceStore.h>
 #include <DevSimFaces.h>
+#include <DevSimSmart.h>
+#include <KelFSBase/IKelSmartFrame.h>
+#include <KelFSBase/KelSmartFrameCodec.h>
 #include <KelNetCGI/KelNetCGIFace.h>
 #include <KelNetSDK/KelNetSDK.h>
 #include <test/DeviceWorldTest.h>
@@ -567,6 +570,29 @@ private slots:
             if (v.toObject().value(QLatin1String("name")).toString() == QLatin1String("Visitors"))
                 visitors = v.toObject().value(QLatin1String("faces")).toArray().size();
         QCOMPARE(visitors, person == 55 ? 4 : 3);
+        DevSimFaceStore::Wipe();
+    }
+
+    // A scripted face frame carries the comparison as the client library reads it: the library
+    // picture and the 512-byte face block; a frame without one carries neither.
+    void comparisonInFrame()
+    {
+        KelWorldDevice d = m_nvr;
+        d.port = 2;
+        d.faces = QJsonDocument::fromJson(R"({"databases": [{"id": 0, "name": "Staff", "persons": [1, 60]}],
+                "tasks": {"1": [{"enable": true, "type": 0, "threshold": 50, "mask": 1}]}})").object();
+        const int person = DevSimSmartFacePerson(d.port, 1, 7);
+        QByteArray library, block;
+        QVERIFY(DevSimFaceStore::Compare(d, 1, person, 7, &library, &block));
+        IKelSmartFrame frame;
+        QCOMPARE(KelSmartFrameCodec::Parse(DevSimSmartFrame(0, d.name, QStringLiteral("Lobby"), 1, d.port, 1000, 7, library, block), &frame), 0);
+        QVERIFY(frame.GetComparePicture());
+        QCOMPARE(frame.GetFrameFaceInfo().size(), 512);
+        QCOMPARE(QByteArray(frame.GetFrameFaceInfo().constData() + 256), QByteArray("Staff"));
+        IKelSmartFrame plain;
+        QCOMPARE(KelSmartFrameCodec::Parse(DevSimSmartFrame(0, d.name, QStringLiteral("Lobby"), 1, d.port, 1000, 8), &plain), 0);
+        QVERIFY(!plain.GetComparePicture());
+        QVERIFY(plain.GetFrameFaceInfo().isEmpty());
         DevSimFaceStore::Wipe();
     }
 
