@@ -1,4 +1,5 @@
 #include "DevSimFaces.h"
+#include "DevSimFaceStore.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -109,6 +110,7 @@ QByteArray EndFrame(int code)
 // on first use); picture ids run on over all databases.
 QJsonArray Databases(KelWorldDevice& d)
 {
+    DevSimFaceStore::Open(d);
     QJsonArray dbs = d.faces.value(QLatin1String("databases")).toArray();
     if (d.faces.value(QLatin1String("expanded")).toBool())
         return dbs;
@@ -209,6 +211,7 @@ QByteArray FaceDb(KelWorldDevice& d, const QByteArray& method, const QUrlQuery& 
             id = qMax(id, v.toObject().value(QLatin1String("id")).toInt() + 1);
         dbs.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("faces"), QJsonArray()}});
         d.faces.insert(QStringLiteral("databases"), dbs);
+        DevSimFaceStore::Save(d);
         return Json(QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("id"), id}});
     }
     if (op == QLatin1String("addface") && method == "POST") {
@@ -230,6 +233,7 @@ QByteArray FaceDb(KelWorldDevice& d, const QByteArray& method, const QUrlQuery& 
             db.insert(QStringLiteral("faces"), faces);
             dbs[i] = db;
             d.faces.insert(QStringLiteral("databases"), dbs);
+            DevSimFaceStore::Save(d);
             return Json(QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("id"), id}});
         }
         return Json(Code(-6));
@@ -452,7 +456,17 @@ bool Answer(KelWorldDevice& d, const QByteArray& method, const QByteArray& path,
         *contentType = "application/json";
         return true;
     }
-    return false;
+    return DevSimFaceStore::Answer(d, method, path, query, body, nowSecs, answer, contentType);
+}
+
+QJsonArray ExpandedDatabases(KelWorldDevice& d)
+{
+    return Databases(d);
+}
+
+QByteArray PictureOf(const KelWorldDevice& d, const QJsonObject& face)
+{
+    return FacePicture(d, face);
 }
 
 QString PicInfoGender(int gender)

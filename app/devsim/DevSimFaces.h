@@ -24,6 +24,7 @@
 #include "DevSimWorld.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QUrlQuery>
@@ -59,6 +60,10 @@ QList<Snapshot> Snapshots(const KelWorldDevice& d, quint64 mask, qint64 from, qi
 // other path. The whole answer body and its content type.
 bool Answer(KelWorldDevice& d, const QByteArray& method, const QByteArray& path, const QUrlQuery& query,
             const QByteArray& body, qint64 nowSecs, QByteArray* answer, QByteArray* contentType);
+
+// The databases with every face listed (the lasting state taken in first), and the JPEG of one.
+QJsonArray ExpandedDatabases(KelWorldDevice& d);
+QByteArray PictureOf(const KelWorldDevice& d, const QJsonObject& face);
 
 QString PicInfoGender(int gender);
 QString PicInfoCertificate(int type);

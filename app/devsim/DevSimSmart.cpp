@@ -32,8 +32,13 @@ CPacket* Packet(const QByteArray& jpeg, const CKelTime& t)
 
 } // namespace
 
+int DevSimSmartFacePerson(int port, int channel, int objectId)
+{
+    return 1 + int((quint32(port) * 7919u + quint32(channel) * 104729u + quint32(objectId) * 31u) % 60u);
+}
+
 QByteArray DevSimSmartFrame(int type, const QString& deviceName, const QString& channelName, int channel, int port,
-                            qint64 timeMs, int objectId)
+                            qint64 timeMs, int objectId, const QByteArray& compareJpeg, const QByteArray& faceInfo)
 {
     if (type != 0 && type != 2 && type != 3)
         return QByteArray();
@@ -83,6 +88,10 @@ QByteArray DevSimSmartFrame(int type, const QString& deviceName, const QString& 
         vehicle->VehicleShapeAttr()->colour = uint8_t(objectId % 8);
         frame.AddVehicleShape(vehicle);
         o = vehicle;
+    }
+    if (type == 0 && !compareJpeg.isEmpty() && !faceInfo.isEmpty()) {
+        frame.SetCompare(Packet(compareJpeg, t));
+        frame.SetFrameFaceInfo(faceInfo);
     }
     o->Set(objectId, box);
     o->SetPicInfo(info);

@@ -8,6 +8,10 @@
 #include <QByteArray>
 #include <QString>
 
-// type: 0 face, 2 human body, 3 vehicle. Empty for other types.
+// type: 0 face, 2 human body, 3 vehicle. Empty for other types. A face frame may carry a
+// comparison: the matched library picture and the device's 512-byte face block.
 QByteArray DevSimSmartFrame(int type, const QString& deviceName, const QString& channelName, int channel, int port,
-                            qint64 timeMs, int objectId);
+                            qint64 timeMs, int objectId, const QByteArray& compareJpeg = QByteArray(),
+                            const QByteArray& faceInfo = QByteArray());
+// The catalog person a scripted face shows (1-60).
+int DevSimSmartFacePerson(int port, int channel, int objectId);

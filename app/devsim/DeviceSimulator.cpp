@@ -3,6 +3,7 @@
 #include "DevSimPorts.h"
 
 #include "DevSimEvents.h"
+#include "DevSimFaceStore.h"
 #include "DevSimFaces.h"
 #include "DevSimSmart.h"
 #include "DevSimServices.h"
@@ -55,7 +56,9 @@ Q_LOGGING_CATEGORY(lcDevSimAccount, "sight.devsim.account", QtWarningMsg)
 namespace {
 
 constexpr int MaxHttpHeader = 16 * 1024;
-constexpr int MaxFaceBody = 1024 * 1024; // five sample pictures of 128 KiB, base64
+// Five sample pictures of 128 KiB in Base64, or a face picture as large as a device refuses
+// (4 MiB) with its person, so that the device answers it with its code.
+constexpr int MaxFaceBody = 5 * 1024 * 1024;
 constexpr int MaxControlLine = 4096;
 constexpr qint64 DigestNonceMs = 120000;
 
@@ -1112,7 +1115,14 @@ void DeviceSimulator::Core::SendSmartResults()
             if (!ch.smartResults.isEmpty() && now >= c->scriptedAt) {
                 c->scriptedAt = now + qint64(ch.smartPeriod) * 1000;
                 const int type = ch.smartResults[c->scriptedTurn++ % ch.smartResults.size()];
-                const QByteArray frame = DevSimSmartFrame(type, e->d.name, ch.name, c->smartChannel, e->d.port, now, ++e->smartIds);
+                const int objectId = ++e->smartIds;
+                // A face meets the channel's face monitoring tasks (DevSimFaceStore.h).
+                QByteArray library, faceInfo;
+                if (type == 0)
+                    DevSimFaceStore::Compare(e->d, c->smartChannel, DevSimSmartFacePerson(e->d.port, c->smartChannel, objectId),
+                                             quint32(objectId) * 2654435761u, &library, &faceInfo);
+                const QByteArray frame =
+                    DevSimSmartFrame(type, e->d.name, ch.name, c->smartChannel, e->d.port, now, objectId, library, faceInfo);
                 const QJsonObject result{{QStringLiteral("frame"), QString::fromLatin1(frame.toBase64())}};
                 Send(c, Vesk::Event, 0, QJsonObject{{QStringLiteral("type"), QStringLiteral("smart")},
                                                     {QStringLiteral("channel"), c->smartChannel},

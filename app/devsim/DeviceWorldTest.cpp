@@ -4,6 +4,7 @@
 #include <test/DeviceWorldTest.h>
 
 #include "DevSimClock.h"
+#include "DevSimFaceStore.h"
 #include "DevSimPorts.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,8 @@ int LoadJson(const QByteArray& json)
 void Clear()
 {
     Simulator()->Clear();
+    // An empty world keeps no face lists, pictures or tasks from before.
+    DevSimFaceStore::Wipe();
 }
 
 int AddDevice(KelWorldDevice& device)

@@ -386,6 +386,664 @@
     </message>
 </context>
 <context>
+    <name>AddFaceList</name>
+    <message>
+        <source>K0623_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K9661_Face_NumberofImage</source>
+        <translation>Number of pictures</translation>
+    </message>
+    <message>
+        <source>K9662_Face_Storagefull</source>
+        <translation>When full</translation>
+    </message>
+    <message>
+        <source>K6107_Overwrite</source>
+        <translation>Overwrite the oldest</translation>
+    </message>
+    <message>
+        <source>K9663_Face_Stop</source>
+        <translation>Stop adding</translation>
+    </message>
+    <message>
+        <source>K9971_SetasDynamicLibrary</source>
+        <translation>Set as dynamic library</translation>
+    </message>
+    <message>
+        <source>K10190_AutoImport</source>
+        <translation>Auto import</translation>
+    </message>
+    <message>
+        <source>K10138_OneDynamicLibrary</source>
+        <translation>A device keeps one dynamic library at most.</translation>
+    </message>
+    <message>
+        <source>K6970_ModifyFaceDB</source>
+        <translation>Modify face library</translation>
+    </message>
+    <message>
+        <source>K6972_AddFaceDB</source>
+        <translation>Add face library</translation>
+    </message>
+</context>
+<context>
+    <name>AddFaceTask</name>
+    <message>
+        <source>K6235_Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K9591_ANPR_TaskName</source>
+        <translation>Task name</translation>
+    </message>
+    <message>
+        <source>K9595_ANPR_Match</source>
+        <translation>Match</translation>
+    </message>
+    <message>
+        <source>K9596_ANPR_NotMatch</source>
+        <translation>No match</translation>
+    </message>
+    <message>
+        <source>K9717_ANPR_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K10129_MonitoringType</source>
+        <translation>Monitoring type</translation>
+    </message>
+    <message>
+        <source>K10128_AlarmThreshold</source>
+        <translation>Alarm threshold</translation>
+    </message>
+    <message>
+        <source>K6166_Memo</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>K9593_ANPR_TaskConfig</source>
+        <translation>Task settings</translation>
+    </message>
+    <message>
+        <source>K5302_ModifyMonitorMission</source>
+        <translation>Modify monitoring task</translation>
+    </message>
+    <message>
+        <source>K10194_AtleastOneFaceLibrary</source>
+        <translation>Choose at least one face library.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskCopyTo</name>
+    <message>
+        <source>K4717_WeekCopyTo</source>
+        <translation>Copy to</translation>
+    </message>
+</context>
+<context>
+    <name>MonitoringTaskModel</name>
+    <message>
+        <source>K9591_ANPR_TaskName</source>
+        <translation>Task name</translation>
+    </message>
+    <message>
+        <source>K9654_Face_AlarmThreshold</source>
+        <translation>Alarm threshold</translation>
+    </message>
+    <message>
+        <source>K6842_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K10129_MonitoringType</source>
+        <translation>Monitoring type</translation>
+    </message>
+    <message>
+        <source>K6166_Memo</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>K10130_MonitoringStatus</source>
+        <translation>Monitoring</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K9595_ANPR_Match</source>
+        <translation>Match</translation>
+    </message>
+    <message>
+        <source>K9596_ANPR_NotMatch</source>
+        <translation>No match</translation>
+    </message>
+    <message>
+        <source>K9717_ANPR_All</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
+    <name>MonitoringTaskDelegate</name>
+    <message>
+        <source>K6936_Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>FaceMonitoringTask</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0640_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+    <message>
+        <source>K9993_ComparisonTaskSupperLimit</source>
+        <translation>The channel holds as many comparison tasks as it can.</translation>
+    </message>
+    <message>
+        <source>K9709_ANPR_Failed</source>
+        <translation>Failed.</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+</context>
+<context>
+    <name>FaceSnapPanel</name>
+    <message>
+        <source>K9229_ANPR_Snapshots</source>
+        <translation>Snapshots</translation>
+    </message>
+    <message>
+        <source>K9237_ANPR_More</source>
+        <translation>More</translation>
+    </message>
+</context>
+<context>
+    <name>PageFaceSmart</name>
+    <message>
+        <source>K8033_FaceSmart</source>
+        <translation>Face Recognition</translation>
+    </message>
+    <message>
+        <source>K9233_ANPR_Snapshotall</source>
+        <translation>Snapshot All</translation>
+    </message>
+    <message>
+        <source>K8000_FaceSnap</source>
+        <translation>Face Snapshot</translation>
+    </message>
+    <message>
+        <source>K6872_FaceCompare</source>
+        <translation>Face Compare</translation>
+    </message>
+</context>
+<context>
+    <name>AddFaceWidget</name>
+    <message>
+        <source>K6973_AddFacePicture</source>
+        <translation>Add face picture</translation>
+    </message>
+    <message>
+        <source>K9652_Face_SelectImage</source>
+        <translation>Choose picture</translation>
+    </message>
+    <message>
+        <source>K6841_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6843_Birthday</source>
+        <translation>Birthday</translation>
+    </message>
+    <message>
+        <source>K9642_Face_Nationality</source>
+        <translation>Nationality</translation>
+    </message>
+    <message>
+        <source>K6843_Province</source>
+        <translation>Province</translation>
+    </message>
+    <message>
+        <source>K6844_City</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>K9644_Face_IDType</source>
+        <translation>ID type</translation>
+    </message>
+    <message>
+        <source>K6847_IDCard</source>
+        <translation>ID Card</translation>
+    </message>
+    <message>
+        <source>K9650_Face_Driverslicense</source>
+        <translation>Driver&apos;s licence</translation>
+    </message>
+    <message>
+        <source>K6848_Passport</source>
+        <translation>Passport</translation>
+    </message>
+    <message>
+        <source>K6849_Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>K9645_Face_IDNo.</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>K9271_ANPR_NextPage</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>K4714_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K4713_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K9270_ANPR_PrevPage</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>K6842_Select_Picture</source>
+        <translation>Choose a picture</translation>
+    </message>
+    <message>
+        <source>Image Files (*.jpg)</source>
+        <translation>Image files (*.jpg)</translation>
+    </message>
+    <message>
+        <source>K4705_Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>K8327_PictureNoMoreThan128KB</source>
+        <translation>The picture must not be larger than 128 KB.</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K0517_AddFail</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>K6403_OperationSuccess</source>
+        <translation>Operation succeeded</translation>
+    </message>
+    <message>
+        <source>K7035_FaceDatabaseChoose</source>
+        <translation>Choose face libraries</translation>
+    </message>
+</context>
+<context>
+    <name>ImportFaceWidget</name>
+    <message>
+        <source>K0604_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K10136_PhotoSizeNote</source>
+        <translation>Each picture: a JPEG file under 4 MB in the Image folder beside the CSV file.</translation>
+    </message>
+    <message>
+        <source>K10003_ImportFileFrom</source>
+        <translation>Import from</translation>
+    </message>
+    <message>
+        <source>K10137_SelectFile</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>K9706_ANPR_OpenFolder</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>K7012_Progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>K2354_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K10002_FailtureItems</source>
+        <translation>Failed lines</translation>
+    </message>
+    <message>
+        <source>K0864_Seq</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K6841_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K9704_ANPR_ErrorInfo</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>K3723_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K0431_Selmport</source>
+        <translation>Import File</translation>
+    </message>
+    <message>
+        <source>K2050_FileSave</source>
+        <translation>File Saving</translation>
+    </message>
+    <message>
+        <source>K4757_OpenFileFailed</source>
+        <translation>The file could not be opened.</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K9709_ANPR_Failed</source>
+        <translation>Failed.</translation>
+    </message>
+    <message>
+        <source>K4715_ExportComplete</source>
+        <translation>Export complete.</translation>
+    </message>
+</context>
+<context>
+    <name>FaceListWidget</name>
+    <message>
+        <source>K6842_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K6965_Unmodeled</source>
+        <translation>Not modelled</translation>
+    </message>
+    <message>
+        <source>K6964_ModelingSuccess</source>
+        <translation>Modelled</translation>
+    </message>
+    <message>
+        <source>K6966_ModelingFail</source>
+        <translation>Modelling failed</translation>
+    </message>
+    <message>
+        <source>K8025_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0827_PanelRestore</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>K6841_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K6850_CertificateNumber</source>
+        <translation>Certificate Number</translation>
+    </message>
+    <message>
+        <source>K6956_ModelingState</source>
+        <translation>Modelling state</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0640_CopyTo</source>
+        <translation>Copy To</translation>
+    </message>
+    <message>
+        <source>K6959_Modeling</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>K9698_ANPR_DownloadTemplate</source>
+        <translation>Download template</translation>
+    </message>
+    <message>
+        <source>K1981_ButtonGoJump</source>
+        <translation>Go to</translation>
+    </message>
+    <message>
+        <source>K6961_Page</source>
+        <translation>page</translation>
+    </message>
+    <message>
+        <source>K4104_PgTotal</source>
+        <translation>%1 pages</translation>
+    </message>
+    <message>
+        <source>K0009_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>K4705_Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>add face list failed</source>
+        <translation>Adding the face library failed.</translation>
+    </message>
+    <message>
+        <source>K10191_DeletePicNote</source>
+        <translation>Delete the chosen pictures?</translation>
+    </message>
+    <message>
+        <source>K0515_DeleteFail</source>
+        <translation>Failed to delete</translation>
+    </message>
+    <message>
+        <source>K10192_DeleteSuccessfully</source>
+        <translation>Deleted.</translation>
+    </message>
+    <message>
+        <source>K0645_SaveFailed</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>K0646_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>K2355_SaveSuccessfully</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Please select a face list</source>
+        <translation>Open a face library first.</translation>
+    </message>
+    <message>
+        <source>K0604_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K3723_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K8302_ExportSelect</source>
+        <translation>Choose the export folder</translation>
+    </message>
+    <message>
+        <source>K9709_ANPR_Failed</source>
+        <translation>Failed.</translation>
+    </message>
+    <message>
+        <source>K4715_ExportComplete</source>
+        <translation>Export complete.</translation>
+    </message>
+    <message>
+        <source>K6717_List</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>K5015_Pic</source>
+        <translation>Picture</translation>
+    </message>
+</context>
+<context>
+    <name>FaceListModel</name>
+    <message>
+        <source>K6841_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>K6829_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>K6843_Birthday</source>
+        <translation>Birthday</translation>
+    </message>
+    <message>
+        <source>K6843_Province</source>
+        <translation>Province</translation>
+    </message>
+    <message>
+        <source>K6844_City</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>K6845_CertificateType</source>
+        <translation>Certificate Type</translation>
+    </message>
+    <message>
+        <source>K6850_CertificateNumber</source>
+        <translation>Certificate Number</translation>
+    </message>
+    <message>
+        <source>K6956_ModelingState</source>
+        <translation>Modelling state</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K3564_Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>K6833_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>K6834_Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>K6847_IDCard</source>
+        <translation>ID Card</translation>
+    </message>
+    <message>
+        <source>K9650_Face_Driverslicense</source>
+        <translation>Driver&apos;s licence</translation>
+    </message>
+    <message>
+        <source>K6848_Passport</source>
+        <translation>Passport</translation>
+    </message>
+    <message>
+        <source>K6849_Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>K6965_Unmodeled</source>
+        <translation>Not modelled</translation>
+    </message>
+    <message>
+        <source>K6964_ModelingSuccess</source>
+        <translation>Modelled</translation>
+    </message>
+    <message>
+        <source>K6966_ModelingFail</source>
+        <translation>Modelling failed</translation>
+    </message>
+</context>
+<context>
+    <name>FaceListDelegate</name>
+    <message>
+        <source>K6936_Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>FaceCopyto</name>
+    <message>
+        <source>K4717_WeekCopyTo</source>
+        <translation>Copy to</translation>
+    </message>
+</context>
+<context>
     <name>AddPresetDlg</name>
     <message>
         <source>AddPresetDlg</source>
@@ -9936,6 +10594,18 @@
     <message>
         <source>K8033_FaceSmart</source>
         <translation>Face Recognition</translation>
+    </message>
+    <message>
+        <source>K9225_ANPR_Realtime</source>
+        <translation>Realtime</translation>
+    </message>
+    <message>
+        <source>K6842_FaceDatabase</source>
+        <translation>Face Database</translation>
+    </message>
+    <message>
+        <source>K9968_MonitoringTask</source>
+        <translation>Monitoring task</translation>
     </message>
 </context>
 <context>

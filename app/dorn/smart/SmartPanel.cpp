@@ -1,5 +1,7 @@
 #include "smart/SmartPanel.h"
 
+#include "smart/face/AddFaceWidget.h"
+
 #include "smart/ShapeDisplay.h"
 #include "smart/SmartInfo.h"
 
@@ -322,10 +324,16 @@ void SmartView::OnDoubleClicked()
     if (!m_hasItem)
         return;
     switch (m_type.load()) {
-    case 0:
-        // The add-face form belongs to the face pages, which are not built yet.
-        INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"), tr("K6919_NonSupport"), 1);
+    case 0: {
+        // The face goes into face lists of the devices.
+        AddFaceWidget dlg(this, 0);
+        {
+            QMutexLocker lock(&m_lock);
+            dlg.ShowFaceRecord(m_face.get());
+        }
+        dlg.exec(1);
         break;
+    }
     case 2: {
         HumanBodyDisplay dlg(this);
         {

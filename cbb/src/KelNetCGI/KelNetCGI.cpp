@@ -250,8 +250,9 @@ private:
     const char* m_error = nullptr;
 };
 
-// One GET on a connection of its own; 0 or Unreachable / TimedOut.
-int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& authorization, HttpAnswer* answer)
+// One request (GET, or POST with a body) on a connection of its own; 0 or Unreachable / TimedOut.
+int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& authorization, HttpAnswer* answer,
+        const QByteArray& method = "GET", const QByteArray& requestBody = QByteArray())
 {
     const KelDeviceNetSettings s = KelDeviceGetNetSettings();
     QSslSocket socket;
@@ -268,11 +269,15 @@ int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& author
         if (!socket.waitForConnected(s.connectTimeoutMs))
             return socket.error() == QAbstractSocket::SocketTimeoutError ? KelDeviceError::TimedOut : KelDeviceError::Unreachable;
     }
-    QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: " + c.host.toUtf8() + ':' + QByteArray::number(c.port) +
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: " + c.host.toUtf8() + ':' + QByteArray::number(c.port) +
                          "\r\nConnection: close\r\n";
     if (!authorization.isEmpty())
         request += "Authorization: " + authorization + "\r\n";
+    if (method != "GET")
+        request += "Content-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(requestBody.size()) + "\r\n";
     socket.write(request + "\r\n");
+    if (method != "GET")
+        socket.write(requestBody);
     AnswerReader reader;
     AnswerReader::State state = AnswerReader::More;
     QElapsedTimer clock;
@@ -364,7 +369,8 @@ QList<Challenge> Challenges(const QList<QByteArray>& headers)
 
 // The Authorization header for a 401: Digest when the device offers it, Basic only when Basic is
 // all it offers, else nothing (empty).
-QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const QList<QByteArray>& headers)
+QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const QList<QByteArray>& headers,
+                         const QByteArray& method = "GET")
 {
     const QList<Challenge> challenges = Challenges(headers);
     for (const Challenge& ch : challenges) {
@@ -376,7 +382,7 @@ QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const Q
         const QByteArray cnonce = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
         const QByteArray nc = "00000001";
         const QByteArray ha1 = KelHttpMd5Hex(c.user + ':' + realm + ':' + c.password);
-        const QByteArray ha2 = KelHttpMd5Hex("GET:" + path);
+        const QByteArray ha2 = KelHttpMd5Hex(method + ':' + path);
         const QByteArray response = KelHttpMd5Hex(ha1 + ':' + nonce + ':' + nc + ':' + cnonce + ":auth:" + ha2);
         return "Digest username=\"" + c.user + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" + path +
                "\", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\", response=\"" + response + "\", algorithm=MD5";
@@ -386,6 +392,28 @@ QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const Q
     if (basicOnly && !c.digestOnly)
         return "Basic " + (c.user + ':' + c.password).toBase64();
     return QByteArray();
+}
+
+// An authenticated request; the answer as it came, or a KelDeviceError code. A body goes only
+// with the authenticated request (the first one is answered with the challenge).
+int Exchange(const CgiConnection& c, const QByteArray& method, const QByteArray& path, const QByteArray& requestBody,
+             HttpAnswer* out)
+{
+    HttpAnswer first;
+    int rc = Get(c, path, QByteArray(), &first, method);
+    if (rc != 0 || first.status != 401) {
+        *out = first;
+        return rc;
+    }
+    const QByteArray authorization = Authorization(c, path, first.challenges, method);
+    if (authorization.isEmpty()) {
+        qCWarning(lcCgi, "device %s:%d: refused to log in: the device asks for no authentication this client "
+                         "answers (%d challenges)",
+                  qPrintable(c.host), c.port, int(first.challenges.size()));
+        return KelDeviceError::NotSupported;
+    }
+    *out = HttpAnswer();
+    return Get(c, path, authorization, out, method, requestBody);
 }
 
 // An authenticated GET; the answer's JSON body, or a KelDeviceError code.
@@ -635,6 +663,23 @@ int KelCGIRequest(KEL_CGI cgi, const QByteArray& path, QJsonObject* body)
     if (!cgi)
         return KelDeviceError::NoHandle;
     return Call(*Of(cgi), path, body);
+}
+
+int KelCGIExchange(KEL_CGI cgi, const QByteArray& method, const QByteArray& path, const QByteArray& requestBody,
+                   QByteArray* answer)
+{
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    HttpAnswer a;
+    const int rc = Exchange(*Of(cgi), method, path, requestBody, &a);
+    if (rc != 0)
+        return rc;
+    *answer = a.body;
+    if (a.status != 200) {
+        const int code = QJsonDocument::fromJson(a.body).object().value(QLatin1String("code")).toInt(0);
+        return code != 0 ? code : KelDeviceError::Unreachable;
+    }
+    return 0;
 }
 
 QByteArray* KelCGIOwnedBuffer(KEL_CGI cgi)

@@ -10,3 +10,8 @@
 int KelCGIRequest(KEL_CGI cgi, const QByteArray& path, QJsonObject* body);
 // The connection's buffer for answers handed out by pointer; null for a null connection.
 QByteArray* KelCGIOwnedBuffer(KEL_CGI cgi);
+// One authenticated request with a method ("GET", "POST") and a body (sent with POST only);
+// the answer's body as it came. 0 for an answer 200, else the device's code or a KelDeviceError
+// code.
+int KelCGIExchange(KEL_CGI cgi, const QByteArray& method, const QByteArray& path, const QByteArray& requestBody,
+                   QByteArray* answer);

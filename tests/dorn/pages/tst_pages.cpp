@@ -68,7 +68,8 @@ QList<PageCase> Cases()
         {"PageEMapCtrlView", [] { return new PageEMapCtrlView(106); }, 106, "PageEMapCtrlView", {3, 5, 12}, {}, {}},
         {"PagePeopleCounting", [] { return new PagePeopleCounting(117); }, 117, "PagePeopleCounting", {1, 3, 5}, {}, {}},
         {"SmartDetectTabWidget", [] { return new SmartDetectTabWidget(114); }, 114, QString(), {}, {}, {}},
-        {"FaceTabWidget", [] { return new FaceTabWidget(110); }, 110, "FaceTabWidget", {1, 3, 5, 10}, {}, {}},
+        // The real-time tab (a smart page with its live view), the face library and the task page.
+        {"FaceTabWidget", [] { return new FaceTabWidget(110); }, 110, "FaceTabWidget", {1, 3, 5, 10}, {}, {}, 8},
         {"FaceSmartSearch", [] { return new FaceSmartSearch(112); }, 112, "PageFaceSearch", {1, 3, 5}, {}, {}},
         {"PageAnpr", [] { return new PageAnpr(113); }, 113, QString(), {}, {}, {}},
         {"PageBroadcast", [] { return new PageBroadcast(115); }, 115, "PageBroadcast", {}, {}, {}},

@@ -1,12 +1,14 @@
 #pragma once
 
-// HTTP-CGI client of a device: create a connection, make one or several calls in a row on it,
-// delete it. Calls block and answer 0 on success; one connection serves one thread at a time. HTTP on the device's HTTP port, digest or basic authentication;
+// HTTP-CGI client of a device: create a connection, make any number of calls on it until it is
+// deleted (each call is a request of its own, so a connection may be kept open for long), delete
+// it. Calls block and answer 0 on success; one connection serves one thread at a time. HTTP on
+// the device's HTTP port, digest or basic authentication;
 // time-outs are those of KelDeviceGetNetSettings (-2 on expiry). Credentials go only as the
 // device's challenge asks: Digest when it offers Digest, Basic only when Basic is all it offers;
 // a 401 with neither is answered with nothing and the call fails with -10. An answer ends where
 // its Content-Length or its last chunk says; one that is malformed or larger than the client
-// takes fails with -1.
+// takes fails with -1. Face lists, face pictures and face monitoring tasks: KelNetCGIFace.h.
 
 #include <cstdint>
 #include <map>

@@ -1,0 +1,1019 @@
+#include "smart/face/FaceListWidget.h"
+
+#include "smart/face/AddFaceWidget.h"
+#include "smart/face/FaceDeviceUrl.h"
+#include "smart/face/FaceListDialogs.h"
+#include "smart/face/FaceListTree.h"
+#include "smart/face/FacePictureViews.h"
+#include "smart/face/FaceRecordFiles.h"
+
+#include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/MessageBox.h>
+#include <SightInfra/TableHeaderView.h>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QListWidget>
+#include <QCoreApplication>
+#include <QFile>
+#include <QDir>
+#include <QFileDialog>
+#include <QTextStream>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcFaceLib, "dorn.face.library")
+
+FaceListWidget::SaveChooser& Chooser()
+{
+    static FaceListWidget::SaveChooser chooser = [](QWidget* parent, const QString& proposed) {
+        return QFileDialog::getSaveFileName(parent, FaceListWidget::tr("K0009_Save"), proposed);
+    };
+    return chooser;
+}
+
+
+std::string Std(const QString& s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    return std::string(utf8.constData(), size_t(utf8.size()));
+}
+
+constexpr uint64_t FaceLibraryAbility = 0x8000000; // ability 27
+
+FaceListWidget::FolderChooser& FolderChooserHook()
+{
+    static FaceListWidget::FolderChooser chooser = [](QWidget* parent) {
+        return QFileDialog::getExistingDirectory(parent, FaceListWidget::tr("K8302_ExportSelect"), QDir::currentPath(),
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    };
+    return chooser;
+}
+
+FaceListWidget::ImportRunner& ImportRunnerHook()
+{
+    static FaceListWidget::ImportRunner runner;
+    return runner;
+}
+
+FaceListWidget::PictureDialogRunner& PictureRunner()
+{
+    static FaceListWidget::PictureDialogRunner runner;
+    return runner;
+}
+
+QString& ProgramFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// "K4104_PgTotal" names the page count with its placeholder.
+QString PageTotalText(int pages)
+{
+    const QString text = FaceListWidget::tr("K4104_PgTotal");
+    return text.contains(QLatin1String("%1")) ? text.arg(pages) : text;
+}
+
+} // namespace
+
+FaceListWidget::FaceListWidget(QWidget* parent)
+    : INFRA::VMSPermWidget(parent)
+    , DornDispatcher(QStringLiteral("FaceListWidget"), QSet<int>{1}, true)
+    , m_result(new PIC_QUERY_RESULT)
+{
+    m_worker.setMaxThreadCount(1);
+    BuildForm();
+    SetButtonsEnabled(false);
+}
+
+FaceListWidget::~FaceListWidget()
+{
+    // No worker may outlive the connections and the result it writes.
+    m_worker.waitForDone();
+    KelCGIReleasePictureQuery(m_result.get());
+    KelCGIConfigDelete(m_treeCgi);
+    KelCGIConfigDelete(m_picCgi);
+}
+
+void FaceListWidget::SetSaveChooser(SaveChooser chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+void FaceListWidget::SetProgramFolder(const QString& folder)
+{
+    ProgramFolder() = folder;
+}
+
+void FaceListWidget::BuildForm()
+{
+    setObjectName(QStringLiteral("FaceListWidgetClass"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+
+    m_left = new QWidget(this);
+    m_left->setObjectName(QStringLiteral("widget_left"));
+    m_left->setFixedWidth(276);
+    auto* leftLayout = new QVBoxLayout(m_left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(tr("K6842_FaceDatabase"), m_left);
+    title->setObjectName(QStringLiteral("label_leftTitle"));
+    title->setMinimumHeight(40);
+    title->setMargin(6);
+    m_devices = new QComboBox(m_left);
+    m_devices->setObjectName(QStringLiteral("comboBox_dev"));
+    m_devices->setMinimumHeight(30);
+    m_tree = new QTreeView(m_left);
+    m_tree->setObjectName(QStringLiteral("treeView"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setMouseTracking(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    leftLayout->addWidget(title);
+    leftLayout->addWidget(m_devices);
+    leftLayout->addWidget(m_tree, 10);
+    outer->addWidget(m_left);
+
+    m_showOrHide = new QToolButton(this);
+    m_showOrHide->setObjectName(QStringLiteral("btnShowOrHide"));
+    m_showOrHide->setFixedSize(10, 40);
+    m_showOrHide->setIconSize(QSize(6, 40));
+    m_showOrHide->setIcon(QIcon(QStringLiteral(":res/default/image/preview/btn_gud_retract.png")));
+    outer->addWidget(m_showOrHide);
+
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 3);
+    auto* filters = new QHBoxLayout;
+    auto label = [&](const char* name, const char* text) {
+        auto* l = new QLabel(tr(text), right);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    auto button = [&](const char* name, const char* text) {
+        auto* b = new QPushButton(tr(text), right);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    m_name = new QLineEdit(right);
+    m_name->setObjectName(QStringLiteral("lineEdit_name"));
+    m_idNo = new QLineEdit(right);
+    m_idNo->setObjectName(QStringLiteral("lineEdit_IDNo"));
+    m_state = new QComboBox(right);
+    m_state->setObjectName(QStringLiteral("comboBoxModeStatus"));
+    m_state->addItem(tr("K0019_All"), -1);
+    m_state->addItem(tr("K6965_Unmodeled"), 0);
+    m_state->addItem(tr("K6964_ModelingSuccess"), 1);
+    m_state->addItem(tr("K6966_ModelingFail"), 2);
+    m_search = button("btnSearch", "K8025_Search");
+    m_reset = button("btnReset", "K0827_PanelRestore");
+    filters->addWidget(label("label_name", "K6841_Name"));
+    filters->addWidget(m_name);
+    filters->addWidget(label("label_IDNo", "K6850_CertificateNumber"));
+    filters->addWidget(m_idNo);
+    filters->addWidget(label("label_status", "K6956_ModelingState"));
+    filters->addWidget(m_state);
+    filters->addWidget(m_search);
+    filters->addWidget(m_reset);
+    filters->addStretch(1);
+    rightLayout->addLayout(filters);
+
+    auto* operations = new QHBoxLayout;
+    m_add = button("btnAdd", "K0007_Add");
+    m_delete = button("btnDelete", "K0008_Delete");
+    m_copyTo = button("btnCopyTo", "K0640_CopyTo");
+    m_modeling = button("btnModeling", "K6959_Modeling");
+    m_import = button("btnImport", "K0604_Import");
+    m_export = button("btnExport", "K3723_Export");
+    m_template = button("btnDownTemplate", "K9698_ANPR_DownloadTemplate");
+    for (QPushButton* b : {m_add, m_delete, m_copyTo, m_modeling, m_import, m_export, m_template})
+        operations->addWidget(b);
+    operations->addStretch(1);
+    auto* views = new QButtonGroup(this);
+    views->setExclusive(true);
+    m_listButton = new QToolButton(right);
+    m_listButton->setObjectName(QStringLiteral("toolButton_list"));
+    m_listButton->setText(tr("K6717_List"));
+    m_picButton = new QToolButton(right);
+    m_picButton->setObjectName(QStringLiteral("toolButton_pic"));
+    m_picButton->setText(tr("K5015_Pic"));
+    for (QToolButton* b : {m_listButton, m_picButton}) {
+        b->setCheckable(true);
+        views->addButton(b);
+        operations->addWidget(b);
+    }
+    m_listButton->setChecked(true);
+    rightLayout->addLayout(operations);
+
+    m_table = new QTableView(right);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_tableModel = new FaceListModel(this);
+    m_table->setModel(m_tableModel);
+    auto* header = new INFRA::TableHeaderView(0, Qt::Horizontal, m_table);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setFixedHeight(45);
+    m_table->setHorizontalHeader(header);
+    m_table->setShowGrid(false);
+    m_table->setSortingEnabled(false);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(20);
+    m_table->setAlternatingRowColors(true);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header->setStretchLastSection(true);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->resizeSection(0, 50);
+    // The columns take their texts whole (the operations column stretches).
+    for (int c = 1; c < 9; ++c)
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    m_tableDelegate = new FaceListDelegate(m_table, m_table);
+    m_table->setItemDelegate(m_tableDelegate);
+    rightLayout->addWidget(m_table, 1);
+    m_grid = new QListWidget(right);
+    m_grid->setObjectName(QStringLiteral("listWidget"));
+    m_grid->setIconSize(QSize(135, 260));
+    m_grid->setResizeMode(QListView::Adjust);
+    m_grid->setViewMode(QListView::IconMode);
+    m_grid->setMovement(QListView::Static);
+    m_grid->setSpacing(6);
+    m_grid->hide();
+    rightLayout->addWidget(m_grid, 1);
+    m_tiles = new FacePictureListManager(m_grid, this);
+
+    auto* paging = new QWidget(right);
+    paging->setObjectName(QStringLiteral("widget"));
+    auto* pagingLayout = new QHBoxLayout(paging);
+    pagingLayout->addStretch(1);
+    m_totalLabel = new QLabel(paging);
+    m_totalLabel->setObjectName(QStringLiteral("label_TotalCount"));
+    m_totalLabel->setMaximumSize(100, 30);
+    auto* previous = new QToolButton(paging);
+    previous->setObjectName(QStringLiteral("btnPrePage"));
+    previous->setText(QStringLiteral("<"));
+    auto* next = new QToolButton(paging);
+    next->setObjectName(QStringLiteral("btnNextPage"));
+    next->setText(QStringLiteral(">"));
+    m_currentPage = new QLabel(QStringLiteral("1"), paging);
+    m_currentPage->setObjectName(QStringLiteral("label_currentPage"));
+    m_currentPage->setMinimumWidth(30);
+    m_currentPage->setMaximumSize(100, 30);
+    m_currentPage->setAlignment(Qt::AlignCenter);
+    auto* gotoLabel = new QLabel(tr("K1981_ButtonGoJump"), paging);
+    gotoLabel->setObjectName(QStringLiteral("label_goto"));
+    m_pageNum = new QLineEdit(paging);
+    m_pageNum->setObjectName(QStringLiteral("lineEdit_PageNum"));
+    m_pageNum->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pageNum));
+    m_pageNum->setPlaceholderText(QStringLiteral("1"));
+    m_pageNum->setMaximumSize(50, 30);
+    m_pageNum->setAlignment(Qt::AlignCenter);
+    auto* pageLabel = new QLabel(tr("K6961_Page"), paging);
+    pageLabel->setObjectName(QStringLiteral("label_page"));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_totalLabel, previous, m_currentPage, next, gotoLabel, m_pageNum, pageLabel})
+        pagingLayout->addWidget(w);
+    pagingLayout->addStretch(1);
+    rightLayout->addWidget(paging);
+    outer->addWidget(right, 1);
+    m_totalLabel->setText(PageTotalText(0));
+
+    m_treeModel = new FaceListTreeModel(this);
+    m_tree->setModel(m_treeModel);
+    m_treeDelegate = new TreeItemDelegate(m_tree);
+    m_treeDelegate->SetView(m_tree);
+    m_treeDelegate->SetActionAlign(Qt::AlignRight);
+    m_tree->setItemDelegate(m_treeDelegate);
+
+    connect(m_devices, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FaceListWidget::on_comboBox_dev_currentIndexChanged);
+    connect(m_treeDelegate, &VMSDelegate::SignalActionTriggered, this, &FaceListWidget::OnTreeAction);
+    connect(m_treeDelegate, &TreeItemDelegate::itemDoubleClicked, this, &FaceListWidget::OnTreeItemDoubleClicked);
+    connect(m_tableDelegate, &VMSDelegate::SignalActionTriggered, this, &FaceListWidget::OnTableAction);
+    connect(m_tableModel, &VMSDataModel::SignalItemCheckStateChange, this, &FaceListWidget::OnsigItemCheckStateChange);
+    connect(header, &INFRA::TableHeaderView::checkStausChange, this, &FaceListWidget::OnHeaderCheckChange);
+    connect(m_showOrHide, &QToolButton::clicked, this, &FaceListWidget::on_btnShowOrHide);
+    connect(m_listButton, &QToolButton::clicked, this, &FaceListWidget::on_toolButton_list_clicked);
+    connect(m_picButton, &QToolButton::clicked, this, &FaceListWidget::on_toolButton_pic_clicked);
+    connect(m_tiles, &FacePictureListManager::editPicture, this, &FaceListWidget::OnTileEdit);
+    connect(m_tiles, &FacePictureListManager::deletePicture, this, &FaceListWidget::OnTileDelete);
+    connect(m_search, &QPushButton::clicked, this, &FaceListWidget::on_btnSearch_clicked);
+    connect(m_reset, &QPushButton::clicked, this, &FaceListWidget::on_btnReset_clicked);
+    connect(previous, &QToolButton::clicked, this, &FaceListWidget::on_btnPrePage_clicked);
+    connect(next, &QToolButton::clicked, this, &FaceListWidget::on_btnNextPage_clicked);
+    connect(m_pageNum, &QLineEdit::returnPressed, this, &FaceListWidget::on_lineEdit_PageNum_returnPressed);
+    connect(m_add, &QPushButton::clicked, this, &FaceListWidget::on_btnAdd_clicked);
+    connect(m_delete, &QPushButton::clicked, this, &FaceListWidget::on_btnDelete_clicked);
+    connect(m_modeling, &QPushButton::clicked, this, &FaceListWidget::on_btnModeling_clicked);
+    connect(m_copyTo, &QPushButton::clicked, this, &FaceListWidget::on_btnCopyTo_clicked);
+    connect(m_template, &QPushButton::clicked, this, &FaceListWidget::on_btnDownTemplate_clicked);
+    connect(m_import, &QPushButton::clicked, this, &FaceListWidget::on_btnImport_clicked);
+    connect(m_export, &QPushButton::clicked, this, &FaceListWidget::on_btnExport_clicked);
+}
+
+void FaceListWidget::SetButtonsEnabled(bool on)
+{
+    for (QPushButton* b : {m_add, m_delete, m_copyTo, m_modeling, m_import, m_export, m_template, m_search, m_reset})
+        b->setEnabled(on);
+}
+
+void FaceListWidget::RunSerial(std::function<int()> work, std::function<void(int)> done)
+{
+    ++m_pending;
+    setEnabled(false);
+    QPointer<FaceListWidget> self(this);
+    m_worker.start([self, work = std::move(work), done = std::move(done)] {
+        const int ret = work();
+        // The page waits for its worker when it goes, so self is alive here; the call is
+        // delivered to the UI thread only while the page exists.
+        QMetaObject::invokeMethod(self.data(), [self, done, ret] {
+            if (!self)
+                return;
+            if (--self->m_pending == 0)
+                self->setEnabled(true);
+            done(ret);
+        }, Qt::QueuedConnection);
+    });
+}
+
+int FaceListWidget::OnDataInitEvent(VMSAppEvent* event)
+{
+    QPointer<FaceListWidget> self(this);
+    DORN_HANDLE server = CVMSApplication::GetInstance()->GetServerHandle();
+    QtConcurrent::run([self, server] {
+        QMap<unsigned, QString> devices;
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornBatchGetDev(server, list.Get());
+        for (int i = 0; i < list->GetCount(); ++i) {
+            auto* dev = dynamic_cast<IVMSDataDEV*>(list->GetDataByIndex(i));
+            if (!dev || dev->GetType() == 50 || dev->GetType() == 51 || !(uint64_t(dev->GetAblity()) & FaceLibraryAbility))
+                continue;
+            devices.insert(dev->GetID(), dev->GetName());
+        }
+        if (self)
+            QMetaObject::invokeMethod(self.data(), [self, devices] {
+                if (self)
+                    self->FillDevices(devices);
+            }, Qt::QueuedConnection);
+    });
+    return DornDispatcher::OnDataInitEvent(event);
+}
+
+void FaceListWidget::FillDevices(const QMap<unsigned, QString>& devices)
+{
+    m_devices->clear();
+    for (auto it = devices.constBegin(); it != devices.constEnd(); ++it)
+        m_devices->addItem(it.value(), it.key());
+}
+
+int FaceListWidget::OnDataChangeEvent(VMSAppEvent* event)
+{
+    if (!event)
+        return -1;
+    if (event->GetSingleId() != 1)
+        return 0;
+    auto* dev = dynamic_cast<IVMSDataDEV*>(event->GetData());
+    if (!dev)
+        return -1;
+    const int row = m_devices->findData(dev->GetID());
+    switch (event->GetCode()) {
+    case 1:
+        if (row >= 0)
+            m_devices->removeItem(row);
+        break;
+    case 2: {
+        auto* changed = dynamic_cast<IVMSDataDEV*>(event->GetSecond());
+        if (!event->GetSecond())
+            return -1;
+        IVMSDataDEV* now = changed ? changed : dev;
+        if (now->IsSupport(27)) {
+            if (row >= 0)
+                m_devices->setItemText(row, now->GetName());
+            else
+                m_devices->addItem(now->GetName(), now->GetID());
+        }
+        break;
+    }
+    case 0:
+        if (dev->IsSupport(27))
+            m_devices->addItem(dev->GetName(), dev->GetID());
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int FaceListWidget::OnDataResetEvent(VMSAppEvent* event)
+{
+    if (event)
+        m_treeModel->clear();
+    return DornDispatcher::OnDataResetEvent(event);
+}
+
+void FaceListWidget::on_comboBox_dev_currentIndexChanged(int index)
+{
+    if (index < 0)
+        return;
+    LoadDevice(m_devices->itemData(index).toUInt());
+}
+
+void FaceListWidget::LoadDevice(unsigned deviceId)
+{
+    auto lists = std::make_shared<std::vector<FACE_LIST_INFO>>();
+    auto cgi = std::make_shared<KEL_CGI>(nullptr);
+    const KEL_CGI old = m_treeCgi;
+    m_treeCgi = nullptr;
+    DORN_HANDLE server = CVMSApplication::GetInstance()->GetServerHandle();
+    RunSerial(
+        [=] {
+            KelCGIConfigDelete(old);
+            auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            if (DornGetDev(server, deviceId, dev.Get()) != 0)
+                return 0;
+            const QByteArray url = FaceDeviceCgiUrl(dev.Get());
+            const int rc = KelCGIConfigCreate(cgi.get(), url.constData());
+            if (rc == 0)
+                KelCGIGetFaceList(*cgi, lists.get());
+            else
+                qCDebug(lcFaceLib, "device %u: no CGI connection (%d)", deviceId, rc);
+            return 0;
+        },
+        [=](int ret) {
+            KelCGIConfigDelete(m_treeCgi);
+            m_treeCgi = *cgi;
+            m_treeDevice = deviceId;
+            m_lists = *lists;
+            m_treeModel->clear();
+            if (ret == 0)
+                RebuildTree(m_devices->currentText(), -1);
+            emit DeviceLoaded();
+        });
+}
+
+void FaceListWidget::RebuildTree(const QString& deviceName, int currentRow)
+{
+    m_treeModel->clear();
+    m_treeModel->SetDevice(deviceName, m_lists);
+    m_tree->expandAll();
+    if (currentRow >= 0 && m_treeModel->DeviceNode() && currentRow < m_treeModel->DeviceNode()->rowCount())
+        m_tree->setCurrentIndex(m_treeModel->DeviceNode()->child(currentRow)->index());
+}
+
+void FaceListWidget::OnTreeItemDoubleClicked(const QModelIndex& index)
+{
+    if (!index.isValid() || !index.parent().isValid())
+        return;
+    m_page = 1;
+    m_treeModel->SetCurrentDeviceId(int(m_treeDevice));
+    m_treeModel->SetCurrentListId(int(index.data(FaceListTreeModel::IdRole).toUInt()));
+    m_tree->setCurrentIndex(index);
+    Refresh();
+}
+
+void FaceListWidget::Refresh()
+{
+    if (m_treeModel->CurrentListId() < 0)
+        return;
+    Query q;
+    q.list = uint32_t(m_treeModel->CurrentListId());
+    QueryPictures(q);
+}
+
+void FaceListWidget::QueryPictures(const Query& query)
+{
+    m_tiles->Clear();
+    m_tableModel->Clear(true);
+    // The query goes to the device of the opened list; its connection follows that device.
+    const unsigned device = unsigned(m_treeModel->CurrentDeviceId());
+    const bool sameAsTree = device == m_treeDevice;
+    KEL_CGI old = m_picDevice == int(device) ? nullptr : m_picCgi;
+    if (old)
+        m_picCgi = nullptr;
+    auto cgi = std::make_shared<KEL_CGI>(m_picDevice == int(device) ? m_picCgi : nullptr);
+    auto result = std::make_shared<std::unique_ptr<PIC_QUERY_RESULT>>(new PIC_QUERY_RESULT);
+    auto lists = std::make_shared<std::vector<FACE_LIST_INFO>>();
+    auto ok = std::make_shared<bool>(false);
+    const int page = m_page;
+    DORN_HANDLE server = CVMSApplication::GetInstance()->GetServerHandle();
+    RunSerial(
+        [=] {
+            KelCGIConfigDelete(old);
+            if (!*cgi) {
+                auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+                if (DornGetDev(server, device, dev.Get()) == 0)
+                    KelCGIConfigCreate(cgi.get(), FaceDeviceCgiUrl(dev.Get()).constData());
+            }
+            PIC_QUERY_COND cond;
+            cond.listId = query.list;
+            cond.name = query.name;
+            cond.state = query.state;
+            cond.certificateNumber = query.certificateNumber;
+            if (!*cgi || KelCGIGetHandleForPictureQuery(*cgi, &cond) != 0)
+                return 0;
+            PIC_QUERY_PAGE request;
+            request.handle = cond.handle;
+            request.offset = (page - 1) * 20;
+            request.count = 20;
+            request.flag = 1;
+            if (KelCGIQueryPictureByHandle(*cgi, &request, result->get()) != 0)
+                return 0;
+            *ok = true;
+            KelCGIGetFaceList(*cgi, lists.get());
+            return 0;
+        },
+        [=](int ret) {
+            m_picCgi = *cgi;
+            m_picDevice = int(device);
+            if (ret != 0 || !*ok) {
+                // A failed query leaves the pictures shown before (none after the clear).
+                KelCGIReleasePictureQuery(result->get());
+                emit QueryDone(-1);
+                return;
+            }
+            m_picLists = *lists;
+            if (sameAsTree) {
+                m_picDeviceName = m_devices->currentText();
+                m_lists = *lists;
+                const int row = m_tree->currentIndex().isValid() && m_tree->currentIndex().parent().isValid()
+                                    ? m_tree->currentIndex().row()
+                                    : -1;
+                RebuildTree(m_devices->currentText(), row);
+            }
+            SetButtonsEnabled(true);
+            KelCGIReleasePictureQuery(m_result.get());
+            m_result = std::move(*result);
+            m_total = m_result->total;
+            if (m_result->pictures.empty()) {
+                SetSelectionButtons();
+                emit QueryDone(-1);
+                return;
+            }
+            auto rows = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            for (const PIC_INFO& p : m_result->pictures) {
+                auto row = KelRefPtr<IVMSDataFacePic>::Adopt(new IVMSDataFacePic(p));
+                rows->Add(row.Get());
+                m_tiles->AddPicture(p);
+            }
+            m_tableModel->SetupModelData(rows.Get());
+            m_totalLabel->setText(PageTotalText(PageCount(m_total)));
+            m_currentPage->setText(QString::number(m_page));
+            m_pageNum->setText(QString::number(m_page));
+            SetSelectionButtons();
+            emit QueryDone(0);
+        });
+}
+
+void FaceListWidget::on_btnSearch_clicked()
+{
+    if (m_treeModel->CurrentListId() < 0)
+        return;
+    Query q;
+    q.list = uint32_t(m_treeModel->CurrentListId());
+    q.name = Std(m_name->text());
+    q.state = m_state->currentData().toInt();
+    q.certificateNumber = Std(m_idNo->text());
+    QueryPictures(q);
+}
+
+void FaceListWidget::on_btnReset_clicked()
+{
+    m_name->clear();
+    m_idNo->clear();
+    m_state->setCurrentIndex(0);
+    Refresh();
+}
+
+void FaceListWidget::on_btnPrePage_clicked()
+{
+    if (m_page <= 1)
+        return;
+    --m_page;
+    Refresh();
+}
+
+void FaceListWidget::on_btnNextPage_clicked()
+{
+    // A list without pictures has one page to stand on.
+    if (m_page >= qMax(1, PageCount(m_total)))
+        return;
+    ++m_page;
+    Refresh();
+}
+
+void FaceListWidget::on_lineEdit_PageNum_returnPressed()
+{
+    bool ok = false;
+    const int typed = m_pageNum->text().toInt(&ok, 10);
+    if (!ok)
+        return;
+    const int page = qBound(1, typed, qMax(1, PageCount(m_total)));
+    m_pageNum->setText(QString::number(page));
+    m_page = page;
+    Refresh();
+}
+
+QList<const PIC_INFO*> FaceListWidget::GetSelectedPics() const
+{
+    if (m_grid->isVisible())
+        return m_tiles->CheckedPictures();
+    QList<const PIC_INFO*> out;
+    if (!m_table->isVisible())
+        return out;
+    for (int r = 0; r < m_tableModel->GetRowCount(); ++r)
+        if (m_tableModel->IsRowChecked(r))
+            if (auto* pic = dynamic_cast<IVMSDataFacePic*>(m_tableModel->GetRowData(r)))
+                out.append(&pic->Info());
+    return out;
+}
+
+void FaceListWidget::OnHeaderCheckChange(bool checked)
+{
+    m_tableModel->SetAllItemCheckState(checked);
+    SetSelectionButtons();
+}
+
+void FaceListWidget::OnsigItemCheckStateChange()
+{
+    const int n = m_tableModel->GetDetailCheckedCount(), rows = m_tableModel->GetRowCount();
+    if (auto* header = qobject_cast<INFRA::TableHeaderView*>(m_table->horizontalHeader()))
+        header->setChecked(n > 0 && n == rows ? 2 : n > 0 ? 1 : 0);
+    SetSelectionButtons();
+}
+
+void FaceListWidget::SetSelectionButtons()
+{
+    const bool any = !GetSelectedPics().isEmpty();
+    for (QPushButton* b : {m_delete, m_copyTo, m_modeling, m_export})
+        b->setEnabled(any);
+}
+
+void FaceListWidget::on_btnShowOrHide()
+{
+    const bool hide = m_left->isVisible();
+    m_left->setVisible(!hide);
+    m_showOrHide->setIcon(QIcon(hide ? QStringLiteral(":res/default/image/preview/btn_gud_expand.png")
+                                     : QStringLiteral(":res/default/image/preview/btn_gud_retract.png")));
+}
+
+void FaceListWidget::OnTreeAction(QAbstractItemView*, const QModelIndex& index, int action)
+{
+    if (!index.isValid())
+        return;
+    if (!index.parent().isValid()) {
+        if (action != 0)
+            return;
+        const bool hasDynamic = std::any_of(m_lists.begin(), m_lists.end(), [](const FACE_LIST_INFO& l) { return l.dynamic; });
+        AddFaceList dialog(hasDynamic ? 1 : 0, this);
+        if (dialog.exec(INFRA::ShowAppModal) != 1)
+            return;
+        FACE_LIST_INFO list;
+        dialog.GetFaceListInfo(&list);
+        if (AddList(list) != 0)
+            INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("add face list failed"));
+        return;
+    }
+    const uint32_t id = index.data(FaceListTreeModel::IdRole).toUInt();
+    if (action == 0) {
+        DeleteList(id);
+    } else if (action == 1) {
+        FACE_LIST_INFO list;
+        m_treeModel->GetList(id, &list);
+        AddFaceList dialog(2, this);
+        dialog.SetFaceListInfo(list);
+        if (dialog.exec(INFRA::ShowAppModal) != 1)
+            return;
+        dialog.GetFaceListInfo(&list);
+        ModifyList(list);
+    } else if (action == 2) {
+        ToggleAutoImport(id);
+    }
+}
+
+int FaceListWidget::AddList(const FACE_LIST_INFO& list)
+{
+    FACE_LIST_INFO l = list;
+    const int rc = KelCGIAddFaceList(m_treeCgi, &l);
+    if (rc != 0)
+        return rc;
+    m_treeModel->AddList(l);
+    m_lists.push_back(l);
+    return 0;
+}
+
+int FaceListWidget::DeleteList(uint32_t id)
+{
+    const int rc = KelCGIDelFaceList(m_treeCgi, {int(id)});
+    if (rc != 0)
+        return rc;
+    m_treeModel->RemoveList(id);
+    const auto it = std::find_if(m_lists.begin(), m_lists.end(), [id](const FACE_LIST_INFO& l) { return l.id == id; });
+    if (it != m_lists.end())
+        m_lists.erase(it);
+    return 0;
+}
+
+int FaceListWidget::ModifyList(const FACE_LIST_INFO& list)
+{
+    FACE_LIST_INFO l = list;
+    const int rc = KelCGIModifyFaceList(m_treeCgi, &l);
+    if (rc != 0)
+        return rc;
+    m_treeModel->UpdateList(l.id, l);
+    for (FACE_LIST_INFO& stored : m_lists)
+        if (stored.id == l.id)
+            stored = l;
+    return 0;
+}
+
+int FaceListWidget::ToggleAutoImport(uint32_t id)
+{
+    FACE_LIST_INFO list;
+    list.id = id;
+    m_treeModel->GetList(id, &list);
+    list.autoImport = !list.autoImport;
+    return ModifyList(list);
+}
+
+void FaceListWidget::on_btnAdd_clicked()
+{
+    if (m_treeModel->CurrentDeviceId() == -1) {
+        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("Please select a face list"));
+        return;
+    }
+    AddFaceWidget dialog(this, 1);
+    dialog.SetDeviceId(unsigned(m_treeModel->CurrentDeviceId()));
+    dialog.SetFaceListId(uint32_t(m_treeModel->CurrentListId()));
+    if (RunPictureDialog(dialog))
+        Refresh();
+}
+
+void FaceListWidget::ModifyPictureRow(int row)
+{
+    auto* pic = dynamic_cast<IVMSDataFacePic*>(m_tableModel->GetRowData(row));
+    if (!pic)
+        return;
+    AddFaceWidget dialog(this, 2);
+    dialog.ShowPicInfo(pic->Info());
+    dialog.SetDeviceId(unsigned(m_treeModel->CurrentDeviceId()));
+    dialog.SetFaceListId(uint32_t(m_treeModel->CurrentListId()));
+    if (RunPictureDialog(dialog))
+        Refresh();
+}
+
+bool FaceListWidget::RunPictureDialog(AddFaceWidget& dialog)
+{
+    return PictureRunner() ? PictureRunner()(dialog) : dialog.exec(INFRA::ShowAppModal) == 1;
+}
+
+void FaceListWidget::SetPictureDialogRunner(PictureDialogRunner runner)
+{
+    PictureRunner() = std::move(runner);
+}
+
+void FaceListWidget::OnTableAction(QAbstractItemView*, const QModelIndex& index, int action)
+{
+    if (!index.isValid())
+        return;
+    if (action == 0) {
+        ModifyPictureRow(index.row());
+        return;
+    }
+    if (action != 1)
+        return;
+    if (INFRA::MessageBox::Question(this, tr("K4705_Message"), tr("K10191_DeletePicNote"),
+                                    QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    DeletePictureRow(index.row());
+}
+
+int FaceListWidget::DeletePictureRow(int row)
+{
+    auto* pic = dynamic_cast<IVMSDataFacePic*>(m_tableModel->GetRowData(row));
+    if (!pic)
+        return -1;
+    const int rc = KelCGIDelFacePicture(m_picCgi, {int(pic->Info().id)});
+    if (rc != 0) {
+        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
+        return rc;
+    }
+    m_tableModel->RemoveRow(row);
+    m_tiles->RemovePicture(pic->GetID());
+    INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
+    return 0;
+}
+
+int FaceListWidget::DeletePictureById(uint32_t picId)
+{
+    const int row = m_tableModel->FindDataByID(picId);
+    if (row >= 0)
+        return DeletePictureRow(row);
+    const int rc = KelCGIDelFacePicture(m_picCgi, {int(picId)});
+    if (rc != 0) {
+        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
+        return rc;
+    }
+    m_tiles->RemovePicture(picId);
+    INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
+    return 0;
+}
+
+void FaceListWidget::OnTileEdit(int picId)
+{
+    const int row = m_tableModel->FindDataByID(uint32_t(picId));
+    if (row >= 0)
+        ModifyPictureRow(row);
+}
+
+void FaceListWidget::OnTileDelete(int picId)
+{
+    if (INFRA::MessageBox::Question(this, tr("K4705_Message"), tr("K10191_DeletePicNote"),
+                                    QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    DeletePictureById(uint32_t(picId));
+}
+
+void FaceListWidget::on_toolButton_list_clicked()
+{
+    m_listButton->setChecked(true);
+    m_grid->hide();
+    m_table->show();
+}
+
+void FaceListWidget::on_toolButton_pic_clicked()
+{
+    m_picButton->setChecked(true);
+    m_table->hide();
+    m_grid->show();
+}
+
+void FaceListWidget::on_btnDelete_clicked()
+{
+    if (INFRA::MessageBox::Question(this, tr("K4705_Message"), tr("K10191_DeletePicNote"),
+                                    QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    DeleteSelectedPictures();
+}
+
+int FaceListWidget::DeleteSelectedPictures()
+{
+    std::vector<int> ids;
+    for (const PIC_INFO* p : GetSelectedPics())
+        ids.push_back(int(p->id));
+    const int rc = KelCGIDelFacePicture(m_picCgi, ids);
+    if (rc != 0) {
+        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
+        return rc;
+    }
+    Refresh();
+    INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
+    return 0;
+}
+
+void FaceListWidget::on_btnModeling_clicked()
+{
+    std::vector<int> ids;
+    for (const PIC_INFO* p : GetSelectedPics())
+        ids.push_back(int(p->id));
+    if (ids.empty())
+        return;
+    if (KelCGIManualModel(m_picCgi, ids) != 0) {
+        INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K6966_ModelingFail"));
+        return;
+    }
+    Refresh();
+}
+
+void FaceListWidget::on_btnCopyTo_clicked()
+{
+    if (GetSelectedPics().isEmpty())
+        return;
+    FaceCopyto dialog(this);
+    dialog.AddDevice(m_picDeviceName, m_picDevice, m_picLists);
+    if (dialog.exec(INFRA::ShowAppModal) != 1)
+        return;
+    std::map<int, std::vector<uint32_t>> checked;
+    dialog.GetCheckedFaceLists(&checked);
+    if (checked.empty())
+        return;
+    if (CopySelectedTo(checked[m_picDevice]) != 0)
+        INFRA::MessageBox::Warning(this, QString(), tr("K0645_SaveFailed"));
+    else
+        INFRA::MessageBox::Information(this, QString(), tr("K0646_SaveSuccess"));
+}
+
+int FaceListWidget::CopySelectedTo(const std::vector<uint32_t>& targets)
+{
+    std::vector<int> ids, lists;
+    for (const PIC_INFO* p : GetSelectedPics())
+        ids.push_back(int(p->id));
+    for (uint32_t t : targets)
+        lists.push_back(int(t));
+    PIC_QUERY_COND cond;
+    cond.listId = uint32_t(m_treeModel->CurrentListId());
+    int rc = KelCGIGetHandleForPictureQuery(m_picCgi, &cond);
+    if (rc == 0)
+        rc = KelCGICopytToForPicture(m_picCgi, cond.handle, cond.listId, lists, ids);
+    if (rc != 0)
+        return rc;
+    // The counts of the tree follow the copy.
+    if (m_devices->currentIndex() >= 0)
+        LoadDevice(m_devices->currentData().toUInt());
+    return 0;
+}
+
+void FaceListWidget::on_btnDownTemplate_clicked()
+{
+    const QString folder = ProgramFolder().isEmpty() ? QCoreApplication::applicationDirPath() : ProgramFolder();
+    const QString source = folder + QStringLiteral("/Template.zip");
+    const QString target = Chooser()(this, QStringLiteral("Template.zip"));
+    if (target.isEmpty() || !QFile::exists(source))
+        return;
+    // QFile::copy never replaces a file: saving onto one counts as a failure.
+    if (QFile::copy(source, target))
+        INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K2355_SaveSuccessfully"));
+    else
+        INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0645_SaveFailed"));
+}
+
+void FaceListWidget::SetFolderChooser(FolderChooser chooser)
+{
+    FolderChooserHook() = std::move(chooser);
+}
+
+void FaceListWidget::SetImportRunner(ImportRunner runner)
+{
+    ImportRunnerHook() = std::move(runner);
+}
+
+void FaceListWidget::on_btnExport_clicked()
+{
+    const QString folder = FolderChooserHook()(this);
+    if (folder.isEmpty())
+        return;
+    const int rc = ExportPictures(folder);
+    if (rc == -2)
+        INFRA::MessageBox::Information(this, QString(), tr("K9709_ANPR_Failed"));
+    else if (rc == 0)
+        INFRA::MessageBox::Information(this, QString(), tr("K4715_ExportComplete"));
+}
+
+int FaceListWidget::ExportPictures(const QString& folder)
+{
+    const QString images = folder + QStringLiteral("/Image");
+    if (!QDir().mkpath(images))
+        return -1;
+    QFile csv(folder + QStringLiteral("/FacePicutre.csv"));
+    if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return -2;
+    QTextStream out(&csv);
+    out.setCodec("UTF-8");
+    out << FaceRecordFile::Header().join(QLatin1Char(',')) << '\n';
+    for (const PIC_INFO* p : GetSelectedPics()) {
+        // The picture's file name comes from the person's name, made safe so that it stays
+        // in the picture folder; the line names the file written.
+        const QString name = FaceRecordFile::PictureFileName(QString::fromUtf8(p->name, int(strnlen(p->name, sizeof p->name))));
+        QStringList fields;
+        for (const QString& f : FaceRecordFile::Fields(*p, name))
+            fields << escapeCsvField(f);
+        out << fields.join(QLatin1Char(',')) << '\n';
+        QFile picture(images + QLatin1Char('/') + name);
+        if (picture.open(QIODevice::WriteOnly | QIODevice::Truncate) && p->picture)
+            picture.write(reinterpret_cast<const char*>(p->picture), p->pictureSize);
+    }
+    return 0;
+}
+
+void FaceListWidget::on_btnImport_clicked()
+{
+    ImportFaceWidget dialog(m_picCgi, uint32_t(qMax(0, m_treeModel->CurrentListId())), this);
+    if (ImportRunnerHook())
+        ImportRunnerHook()(dialog);
+    else
+        dialog.exec(INFRA::ShowAppModal);
+    Refresh();
+}
+
+QString FaceListWidget::escapeCsvField(QString value)
+{
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')))
+        return value;
+    value.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}

@@ -1,0 +1,538 @@
+#include "smart/face/FaceMonitoringTask.h"
+
+#include "smart/face/FaceDeviceUrl.h"
+#include "smart/face/FaceTaskDialogs.h"
+
+#include "devices/DeviceChanWidget.h"
+#include "devices/DeviceTreeModel.h"
+#include "devices/DornDeviceTreeView.h"
+#include "devices/FaceSmartV2DevCreator.h"
+#include "devices/IVMSDataDevNode.h"
+
+#include "core/VMSAppEvent.h"
+
+#include <SightCore/IVMSList.h>
+#include <SightInfra/MessageBox.h>
+#include <SightInfra/TableHeaderView.h>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcFaceTask, "dorn.face.tasks")
+
+FaceMonitoringTask::TaskEditor& Editor()
+{
+    static FaceMonitoringTask::TaskEditor editor;
+    return editor;
+}
+
+FaceMonitoringTask::CopyChooser& CopyChooserHook()
+{
+    static FaceMonitoringTask::CopyChooser chooser;
+    return chooser;
+}
+
+bool Run(AddFaceTask& dialog)
+{
+    return Editor() ? Editor()(dialog) : dialog.exec(INFRA::ShowAppModal) == 1;
+}
+
+bool Run(TaskCopyTo& dialog)
+{
+    return CopyChooserHook() ? CopyChooserHook()(dialog) : dialog.exec(INFRA::ShowAppModal) == 1;
+}
+
+QString Text(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), int(s.size()));
+}
+
+} // namespace
+
+IVMSDataMonitoringTask::IVMSDataMonitoringTask()
+    : IVMSData(int(0xFFFFFFFF))
+{
+}
+
+IVMSDataMonitoringTask::~IVMSDataMonitoringTask() = default;
+
+void IVMSDataMonitoringTask::SetRecord(const FaceTaskRecord& record)
+{
+    m_record = record;
+    SetID(record.id);
+}
+
+QString IVMSDataMonitoringTask::Name() const
+{
+    return Text(m_record.name);
+}
+
+QString IVMSDataMonitoringTask::Memo() const
+{
+    return Text(m_record.memo);
+}
+
+QString IVMSDataMonitoringTask::ListsText(uint32_t mask, const QMap<uint32_t, QString>& lists)
+{
+    QString text;
+    for (uint32_t i = 0; i < 16; ++i) {
+        if (!(mask & (1u << i)))
+            continue;
+        const QString name = lists.value(i);
+        if (text.isEmpty())
+            text = name;
+        else
+            text += QStringLiteral(", ") + name;
+    }
+    return text;
+}
+
+void IVMSDataMonitoringTask::BuildListsText(const QMap<uint32_t, QString>& lists)
+{
+    m_listsText = ListsText(m_record.listMask, lists);
+}
+
+MonitoringTaskModel::MonitoringTaskModel(QObject* parent)
+    : VMSTableDataModel(nullptr, parent)
+{
+    SetHeaderLabels({{0, QString()},
+                     {1, tr("K9591_ANPR_TaskName")},
+                     {2, tr("K9654_Face_AlarmThreshold")},
+                     {3, tr("K6842_FaceDatabase")},
+                     {4, tr("K10129_MonitoringType")},
+                     {5, tr("K6166_Memo")},
+                     {6, tr("K10130_MonitoringStatus")},
+                     {7, tr("K0474_Operation")}});
+}
+
+MonitoringTaskModel::~MonitoringTaskModel() = default;
+
+int MonitoringTaskModel::columnCount(const QModelIndex&) const
+{
+    return 8;
+}
+
+QVariant MonitoringTaskModel::GetColumnData(IVMSData* row, int column) const
+{
+    auto* task = dynamic_cast<IVMSDataMonitoringTask*>(row);
+    if (!task)
+        return QVariant();
+    switch (column) {
+    case 1:
+        return task->Name();
+    case 2:
+        return task->Threshold();
+    case 3:
+        return task->ListsText();
+    case 4:
+        switch (task->Type()) {
+        case 0:
+            return tr("K9595_ANPR_Match");
+        case 1:
+            return tr("K9596_ANPR_NotMatch");
+        case 2:
+            return tr("K9717_ANPR_All");
+        default:
+            return QVariant();
+        }
+    case 5:
+        return task->Memo();
+    case 6:
+        return task->Enabled();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant MonitoringTaskModel::GetUserData(const QModelIndex&) const
+{
+    return QVariant();
+}
+
+bool MonitoringTaskModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (index.column() != 6) {
+        VMSDataModel::setData(index, value, role);
+        return true;
+    }
+    if (auto* task = dynamic_cast<IVMSDataMonitoringTask*>(GetRowData(index.row()))) {
+        task->SetEnabled(value.toBool());
+        emit dataChanged(index, index, {});
+    }
+    return true;
+}
+
+MonitoringTaskDelegate::MonitoringTaskDelegate(QTableView* table, QObject* parent)
+    : VMSTableDelegate(table, parent)
+{
+    static QList<ActionInfo> buttons{
+        ActionInfo(20, QStringLiteral(":res/default/image/anpr/edit.png"), tr("K6936_Modify")),
+        ActionInfo(20, QStringLiteral(":res/default/image/anpr/delete.png"), tr("K0008_Delete"))};
+    SetActionButtonRepo([](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) -> QList<ActionInfo>* {
+        return index.column() == 7 ? &buttons : nullptr;
+    });
+}
+
+MonitoringTaskDelegate::~MonitoringTaskDelegate() = default;
+
+void MonitoringTaskDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.column() != 6) {
+        VMSTableDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem plain = option;
+    plain.text.clear();
+    QStyledItemDelegate::paint(painter, plain, QModelIndex());
+    const QString picture = index.data().toBool() ? QStringLiteral(":res/default/image/common/switch_open_normal.png")
+                                                   : QStringLiteral(":res/default/image/common/switch_close_normal.png");
+    const QRect r(option.rect.left(), option.rect.top() + 4, 42, option.rect.height() - 8);
+    painter->drawPixmap(r, QPixmap(picture));
+}
+
+bool MonitoringTaskDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index)
+{
+    if (index.column() != 6)
+        return VMSTableDelegate::editorEvent(event, model, option, index);
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && option.rect.contains(mouse->pos())) {
+            model->setData(index, !index.data().toBool(), Qt::DisplayRole);
+            emit SignalEnabledStatusChanged(index);
+        }
+    }
+    return false;
+}
+
+void FaceMonitoringTask::SetTaskEditor(TaskEditor editor)
+{
+    Editor() = std::move(editor);
+}
+
+void FaceMonitoringTask::SetCopyChooser(CopyChooser chooser)
+{
+    CopyChooserHook() = std::move(chooser);
+}
+
+FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
+    : INFRA::VMSPermWidget(parent)
+    , DornDispatcher(QStringLiteral("FaceMonitoringTask"), QSet<int>{3}, true)
+{
+    m_worker.setMaxThreadCount(1);
+    setObjectName(QStringLiteral("FaceMonitoringTaskClass"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setSpacing(6);
+    outer->setContentsMargins(2, 2, 2, 2);
+    m_left = new QWidget(this);
+    m_left->setObjectName(QStringLiteral("widget_left"));
+    m_left->setFixedWidth(276);
+    auto* leftLayout = new QVBoxLayout(m_left);
+    leftLayout->setContentsMargins(1, 0, 1, 0);
+    m_devices = new DeviceChanWidget(m_left);
+    m_devices->SetNodeCreator(new FaceSmartV2DevCreator);
+    leftLayout->addWidget(m_devices);
+    outer->addWidget(m_left);
+    m_showOrHide = new QToolButton(this);
+    m_showOrHide->setObjectName(QStringLiteral("btnShowOrHide"));
+    m_showOrHide->setFixedSize(10, 40);
+    m_showOrHide->setIconSize(QSize(6, 40));
+    m_showOrHide->setIcon(QIcon(QStringLiteral(":res/default/image/preview/btn_gud_retract.png")));
+    outer->addWidget(m_showOrHide);
+
+    auto* right = new QWidget(this);
+    right->setObjectName(QStringLiteral("widget_right"));
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 0, 6, 0);
+    auto button = [&](const char* name, const char* text) {
+        auto* b = new QPushButton(tr(text), right);
+        b->setObjectName(QLatin1String(name));
+        b->setEnabled(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_add = button("btnAdd", "K0007_Add");
+    m_delete = button("btnDelete", "K0008_Delete");
+    m_copyTo = button("btnCopyTo", "K0640_CopyTo");
+    buttons->addStretch(1);
+    rightLayout->addLayout(buttons);
+    m_table = new QTableView(right);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_model = new MonitoringTaskModel(this);
+    m_table->setModel(m_model);
+    auto* header = new INFRA::TableHeaderView(0, Qt::Horizontal, m_table);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setFixedHeight(45);
+    m_table->setHorizontalHeader(header);
+    m_table->setShowGrid(false);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(20);
+    m_table->setAlternatingRowColors(true);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header->setStretchLastSection(true);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->resizeSection(0, 50);
+    for (int c = 1; c < 8; ++c)
+        header->resizeSection(c, 120);
+    m_delegate = new MonitoringTaskDelegate(m_table, m_table);
+    m_table->setItemDelegate(m_delegate);
+    rightLayout->addWidget(m_table, 1);
+    outer->addWidget(right, 1);
+
+    connect(m_devices, &DeviceChanWidget::sigDoubleClicked, this, &FaceMonitoringTask::on_treeViewDoubleClicked);
+    connect(m_showOrHide, &QToolButton::clicked, this, &FaceMonitoringTask::on_btnShowOrHide);
+    connect(m_add, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnAdd_clicked);
+    connect(m_delete, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnDelete_clicked);
+    connect(m_copyTo, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnCopyTo_clicked);
+    connect(m_delegate, &VMSDelegate::SignalActionTriggered, this, &FaceMonitoringTask::OnTableAction);
+    connect(m_delegate, &MonitoringTaskDelegate::SignalEnabledStatusChanged, this, &FaceMonitoringTask::OnEnableStatusChanged);
+    connect(m_model, &VMSDataModel::SignalItemCheckStateChange, this, &FaceMonitoringTask::OnsigItemCheckStateChange);
+    connect(header, &INFRA::TableHeaderView::checkStausChange, this, &FaceMonitoringTask::OnHeaderCheckChange);
+}
+
+FaceMonitoringTask::~FaceMonitoringTask()
+{
+    m_worker.waitForDone();
+    KelCGIConfigDelete(m_cgi);
+}
+
+int FaceMonitoringTask::OnDataResetEvent(VMSAppEvent* event)
+{
+    if (event)
+        m_model->Clear(true);
+    return DornDispatcher::OnDataResetEvent(event);
+}
+
+void FaceMonitoringTask::on_treeViewDoubleClicked(const QModelIndex& index)
+{
+    Load(index, true);
+}
+
+void FaceMonitoringTask::Load(const QModelIndex& index, bool clear)
+{
+    if (clear) {
+        m_model->Clear(true);
+        m_lists.clear();
+    }
+    // The tree is read here, on the UI thread; the worker gets the channel and a reference on
+    // the device, never the tree's nodes.
+    IVMSDataDevNode* node = index.isValid() ? m_devices->GetTreeView()->GetModel()->NodeFromIndex(index) : nullptr;
+    IVMSData* data = node ? node->GetData() : nullptr;
+    auto* channel = dynamic_cast<IVMSDataCHN*>(data);
+    IVMSDataDevNode* parentNode = node ? node->GetParent() : nullptr;
+    auto* device = parentNode ? dynamic_cast<IVMSDataDEV*>(parentNode->GetData()) : nullptr;
+    if (!node || IVMSDataDevNode::GetVMSDataStatus(data) != 2 || !channel || !device) {
+        qCDebug(lcFaceTask, "no online channel of a device at that row");
+        emit LoadFinished(-1);
+        return;
+    }
+    m_channel = uint32_t(channel->GetChnIndex());
+    m_device = KelRefPtr<IVMSDataDEV>::Retain(device);
+    m_deviceName = device->GetName();
+    const QByteArray url = FaceDeviceCgiUrl(device);
+    const KEL_CGI old = m_cgi;
+    m_cgi = nullptr;
+    const uint32_t chn = m_channel;
+    struct Loaded
+    {
+        KEL_CGI cgi = nullptr;
+        QMap<uint32_t, QString> lists;
+        std::vector<FaceTaskRecord> tasks;
+    };
+    auto loaded = std::make_shared<Loaded>();
+    ++m_pending;
+    setEnabled(false);
+    QPointer<FaceMonitoringTask> self(this);
+    m_worker.start([self, loaded, old, url, chn] {
+        KelCGIConfigDelete(old);
+        KelCGIConfigCreate(&loaded->cgi, url.constData());
+        int ret = -1;
+        std::vector<FACE_LIST_INFO> lists;
+        if (KelCGIGetFaceList(loaded->cgi, &lists) == 0) {
+            for (const FACE_LIST_INFO& l : lists)
+                loaded->lists.insert(l.id, Text(l.name));
+            // A channel without tasks is loaded too: its first task can then be added.
+            FaceTaskList list;
+            if (KelCGIGetFaceTask(loaded->cgi, chn, &list) == 0) {
+                loaded->tasks = std::move(list.tasks);
+                ret = 0;
+            }
+        }
+        QMetaObject::invokeMethod(self.data(), [self, loaded, ret] {
+            if (!self)
+                return;
+            if (--self->m_pending == 0)
+                self->setEnabled(true);
+            self->m_cgi = loaded->cgi;
+            self->OnLoadFinished(ret, loaded->lists, loaded->tasks);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void FaceMonitoringTask::OnLoadFinished(int ret, const QMap<uint32_t, QString>& lists, const std::vector<FaceTaskRecord>& tasks)
+{
+    m_lists = lists;
+    if (ret != 0) {
+        emit LoadFinished(ret);
+        return;
+    }
+    m_add->setEnabled(true);
+    auto rows = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    for (const FaceTaskRecord& t : tasks) {
+        auto row = KelRefPtr<IVMSDataMonitoringTask>::Adopt(new IVMSDataMonitoringTask);
+        row->SetRecord(t);
+        row->BuildListsText(m_lists);
+        rows->Add(row.Get());
+    }
+    m_model->SetupModelData(rows.Get());
+    OnsigItemCheckStateChange();
+    emit LoadFinished(0);
+}
+
+void FaceMonitoringTask::on_btnShowOrHide()
+{
+    const bool hide = m_left->isVisible();
+    m_left->setVisible(!hide);
+    m_showOrHide->setIcon(QIcon(hide ? QStringLiteral(":res/default/image/preview/btn_gud_expand.png")
+                                     : QStringLiteral(":res/default/image/preview/btn_gud_retract.png")));
+}
+
+void FaceMonitoringTask::on_btnAdd_clicked()
+{
+    AddFaceTask dialog(0);
+    dialog.SetFaceLists(m_deviceName, m_lists, 0);
+    if (!Run(dialog))
+        return;
+    FaceTaskRecord task;
+    dialog.GetTask(&task);
+    const int rc = KelCGIAddFaceTask(m_cgi, m_channel, &task);
+    if (rc == -8) {
+        INFRA::MessageBox::Warning(this, QString(), tr("K9993_ComparisonTaskSupperLimit"));
+        return;
+    }
+    if (rc != 0) {
+        INFRA::MessageBox::Warning(this, QString(), tr("K9709_ANPR_Failed"));
+        return;
+    }
+    auto row = KelRefPtr<IVMSDataMonitoringTask>::Adopt(new IVMSDataMonitoringTask);
+    row->SetRecord(task);
+    row->BuildListsText(m_lists);
+    m_model->OnInsert(row.Get());
+    const QModelIndex current = m_devices->CurrentIndex();
+    if (current.isValid())
+        Load(current, false);
+}
+
+void FaceMonitoringTask::OnTableAction(QAbstractItemView*, const QModelIndex& index, int action)
+{
+    if (!index.isValid())
+        return;
+    if (action == 0) {
+        ModifyRow(index.row());
+    } else if (action == 1) {
+        auto* task = dynamic_cast<IVMSDataMonitoringTask*>(m_model->GetRowData(index.row()));
+        if (task && KelCGIDeleteFaceTask(m_cgi, m_channel, {task->TaskId()}) == 0)
+            m_model->RemoveRow(index.row());
+    }
+}
+
+void FaceMonitoringTask::ModifyRow(int row)
+{
+    auto* task = dynamic_cast<IVMSDataMonitoringTask*>(m_model->GetRowData(row));
+    if (!m_cgi || !task)
+        return;
+    FaceTaskRecord record = task->Record();
+    AddFaceTask dialog(1);
+    dialog.SetTask(record);
+    dialog.SetFaceLists(m_deviceName, m_lists, record.listMask);
+    if (!Run(dialog))
+        return;
+    dialog.GetTask(&record);
+    if (KelCGIModifyFaceTask(m_cgi, m_channel, &record) != 0)
+        return;
+    auto updated = KelRefPtr<IVMSDataMonitoringTask>::Adopt(new IVMSDataMonitoringTask);
+    updated->SetRecord(record);
+    updated->BuildListsText(m_lists);
+    m_model->OnUpdate(task, updated.Get(), false);
+}
+
+void FaceMonitoringTask::OnEnableStatusChanged(const QModelIndex& index)
+{
+    auto* task = dynamic_cast<IVMSDataMonitoringTask*>(m_model->GetRowData(index.row()));
+    if (!m_cgi || !task)
+        return;
+    const bool on = index.data().toBool();
+    task->SetEnabled(on);
+    FaceTaskRecord record = task->Record();
+    if (KelCGIModifyFaceTask(m_cgi, m_channel, &record) != 0) {
+        // The device kept the old state: the switch goes back, and the operator is told.
+        task->SetEnabled(!on);
+        emit m_model->dataChanged(index, index, {});
+        INFRA::MessageBox::Warning(this, QString(), tr("K9709_ANPR_Failed"));
+    }
+}
+
+void FaceMonitoringTask::on_btnDelete_clicked()
+{
+    std::vector<uint32_t> ids;
+    QList<int> rows;
+    for (int r = m_model->GetRowCount() - 1; r >= 0; --r)
+        if (m_model->IsRowChecked(r))
+            if (auto* task = dynamic_cast<IVMSDataMonitoringTask*>(m_model->GetRowData(r))) {
+                ids.push_back(task->TaskId());
+                rows.append(r);
+            }
+    if (KelCGIDeleteFaceTask(m_cgi, m_channel, ids) != 0)
+        return;
+    for (int r : rows)
+        m_model->RemoveRow(r);
+    OnsigItemCheckStateChange();
+}
+
+void FaceMonitoringTask::on_btnCopyTo_clicked()
+{
+    std::vector<uint32_t> ids;
+    for (int r = 0; r < m_model->GetRowCount(); ++r)
+        if (m_model->IsRowChecked(r))
+            if (auto* task = dynamic_cast<IVMSDataMonitoringTask*>(m_model->GetRowData(r)))
+                ids.push_back(task->TaskId());
+    TaskCopyTo dialog;
+    dialog.SetDevice(m_device.Get());
+    if (!Run(dialog))
+        return;
+    QList<int> channels;
+    dialog.GetCheckedChannels(&channels);
+    if (KelCGICopyToForTask(m_cgi, m_channel, std::vector<int>(channels.begin(), channels.end()), ids) == 0)
+        INFRA::MessageBox::Information(this, QString(), tr("K0646_SaveSuccess"));
+    else
+        INFRA::MessageBox::Warning(this, QString(), tr("K0645_SaveFailed"));
+}
+
+void FaceMonitoringTask::OnHeaderCheckChange(bool checked)
+{
+    m_model->SetAllItemCheckState(checked);
+    OnsigItemCheckStateChange();
+}
+
+void FaceMonitoringTask::OnsigItemCheckStateChange()
+{
+    const int n = m_model->GetDetailCheckedCount(), rows = m_model->GetRowCount();
+    if (auto* header = qobject_cast<INFRA::TableHeaderView*>(m_table->horizontalHeader()))
+        header->setChecked(n > 0 && n == rows ? 2 : n > 0 ? 1 : 0);
+    m_delete->setEnabled(n > 0);
+    m_copyTo->setEnabled(n > 0);
+}

@@ -1,0 +1,777 @@
+// The face library page against the in-process device simulator: the devices it offers, the
+// lists of a device, paging through a list's pictures, the list and picture operations, the
+// device the picture operations reach, and the template.
+#include "smart/SmartDetails.h"
+#include "smart/face/AddFaceWidget.h"
+#include "smart/face/FaceRecordFiles.h"
+#include "smart/face/FaceListTree.h"
+#include "smart/face/FaceListWidget.h"
+#include "smart/face/FacePictureViews.h"
+#include <QListWidget>
+
+#include "core/CVMSApplication.h"
+#include "core/VMSAppEvent.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelNetCGI/KelNetCGIFace.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/MessageBox.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextCodec>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+const char* StorePassword = "face-library-5120";
+
+// A JPEG file of exactly size bytes (comment segments pad it) in folder; its path.
+QString JpegFile(const QString& folder, int size, const QString& name)
+{
+    QImage image(120, 150, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    int need = size - jpeg.size();
+    QByteArray padding;
+    while (need > 0) {
+        int chunk = qMin(need, 65537);
+        if (need - chunk > 0 && need - chunk < 4)
+            chunk -= 4;
+        padding += QByteArray("\xFF\xFE", 2) + char((chunk - 2) >> 8) + char((chunk - 2) & 0xFF) + QByteArray(chunk - 4, 'x');
+        need -= chunk;
+    }
+    jpeg.insert(2, padding);
+    const QString path = QDir(folder).filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(jpeg);
+    return path;
+}
+
+} // namespace
+
+class TestFaceLibraryPage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DornTestStore> m_store;
+    QTemporaryDir m_dir;
+    KelWorldDevice m_nvr, m_gate, m_yard;
+    unsigned m_nvrId = 0, m_gateId = 0, m_yardId = 0;
+
+    DORN_HANDLE h() const { return m_store->h; }
+
+    unsigned AddToStore(const KelWorldDevice& w)
+    {
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(w.name);
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(w.port);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(w.password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(true);
+        dev->SetAddressMode(1);
+        if (DornCreateData(h(), VMSCategory::Device, dev.Get()) != 0)
+            return 0;
+        const unsigned id = dev->GetID();
+        return DornTest::WaitDeviceState(h(), id, 28, 0, 20000) ? id : 0;
+    }
+
+    KelWorldDevice Device(const QString& name, const QList<int>& abilities, const char* faces)
+    {
+        KelWorldDevice d;
+        d.name = name;
+        d.port = DeviceWorldTest::FreePort();
+        d.password = QStringLiteral("lib-secret-%1").arg(name.size());
+        d.abilities = abilities;
+        d.channels << KelWorldChannel(name + QStringLiteral(" cam"));
+        d.faces = QJsonDocument::fromJson(faces).object();
+        return d;
+    }
+
+    QByteArray Url(const KelWorldDevice& d) const
+    {
+        return QStringLiteral("http://admin:%1@127.0.0.1:%2/").arg(d.password).arg(d.httpPort).toUtf8();
+    }
+
+    // The lists of a device as the device tells them.
+    std::vector<FACE_LIST_INFO> DeviceLists(const KelWorldDevice& d)
+    {
+        std::vector<FACE_LIST_INFO> lists;
+        KEL_CGI cgi = nullptr;
+        if (KelCGIConfigCreate(&cgi, Url(d).constData()) == 0)
+            KelCGIGetFaceList(cgi, &lists);
+        KelCGIConfigDelete(cgi);
+        return lists;
+    }
+
+    int CountOf(const KelWorldDevice& d, const char* name)
+    {
+        for (const FACE_LIST_INFO& l : DeviceLists(d))
+            if (l.name == name)
+                return int(l.count);
+        return -1;
+    }
+
+    std::unique_ptr<FaceListWidget> MakePage()
+    {
+        auto page = std::make_unique<FaceListWidget>();
+        page->resize(1280, 720);
+        QSignalSpy loaded(page.get(), &FaceListWidget::DeviceLoaded);
+        VMSAppEvent init(VMSAppEventType::CategoryReady);
+        init.SetId(VMSCategory::Device);
+        page->OnDataInitEvent(&init);
+        page->show();
+        if (!loaded.wait(20000))
+            qWarning("no device loaded");
+        return page;
+    }
+
+    static void Choose(FaceListWidget& page, unsigned deviceId)
+    {
+        QSignalSpy loaded(&page, &FaceListWidget::DeviceLoaded);
+        const int row = page.DeviceCombo()->findData(deviceId);
+        if (page.DeviceCombo()->currentIndex() == row)
+            return;
+        page.DeviceCombo()->setCurrentIndex(row);
+        QVERIFY(loaded.wait(20000));
+    }
+
+    static QModelIndex ListRow(FaceListWidget& page, const QString& prefix)
+    {
+        QStandardItem* device = page.TreeModel()->DeviceNode();
+        for (int r = 0; device && r < device->rowCount(); ++r)
+            if (device->child(r)->text().startsWith(prefix + QLatin1Char('(')))
+                return device->child(r)->index();
+        return QModelIndex();
+    }
+
+    static bool Wait(FaceListWidget& page, const std::function<void()>& action)
+    {
+        QSignalSpy done(&page, &FaceListWidget::QueryDone);
+        action();
+        // A message box's own event loop may already have delivered the end.
+        return !done.isEmpty() || done.wait(20000);
+    }
+
+    static bool Open(FaceListWidget& page, const QString& list)
+    {
+        const QModelIndex row = ListRow(page, list);
+        return row.isValid() && Wait(page, [&] { page.OnTreeItemDoubleClicked(row); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+        INFRA::MessageBox::SetAutoCloseMs(50);
+        m_store.reset(new DornTestStore(StorePassword));
+        QVERIFY(m_store->ok());
+        CVMSApplication::GetInstance()->SetServerHandle(h());
+        DornTest::SetDeviceRecheckInterval(200);
+        DeviceWorldTest::Clear();
+        m_nvr = Device(QStringLiteral("NVR-Lobby"), {0, 1, 20, 25, 26, 27},
+                       R"({"databases": [{"id": 0, "name": "Staff", "persons": [1, 45]},
+                                         {"id": 1, "name": "Visitors", "persons": [46, 48], "dynamic": true},
+                                         {"id": 2, "name": "Empty", "persons": []}]})");
+        m_nvr.type = 1;
+        m_gate = Device(QStringLiteral("IPC-Gate"), {0, 20, 26, 27}, R"({"databases": [{"id": 0, "name": "Blocklist", "persons": [47, 48]}]})");
+        m_yard = Device(QStringLiteral("IPC-Yard"), {20}, "{}");
+        for (KelWorldDevice* d : {&m_nvr, &m_gate, &m_yard})
+            QCOMPARE(DeviceWorldTest::AddDevice(*d), 0);
+        m_nvrId = AddToStore(m_nvr);
+        m_gateId = AddToStore(m_gate);
+        m_yardId = AddToStore(m_yard);
+        QVERIFY(m_nvrId && m_gateId && m_yardId);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_store) {
+            DornTest::WaitIdle(h(), 5000);
+            CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+            m_store.reset();
+        }
+        DeviceWorldTest::Clear();
+    }
+
+    // Every test starts from the world's lists.
+    void init()
+    {
+        DeviceWorldTest::Clear();
+        for (KelWorldDevice* d : {&m_nvr, &m_gate, &m_yard})
+            QCOMPARE(DeviceWorldTest::AddDevice(*d), 0);
+        INFRA::MessageBox::SetAutoCloseMs(50);
+    }
+
+    // Devices with face libraries are offered in id order; the first one's lists load.
+    void devicesOffered()
+    {
+        auto page = MakePage();
+        QCOMPARE(page->DeviceCombo()->count(), 2);
+        QCOMPARE(page->DeviceCombo()->itemText(0), QStringLiteral("NVR-Lobby"));
+        QCOMPARE(page->DeviceCombo()->itemText(1), QStringLiteral("IPC-Gate"));
+        QCOMPARE(page->DeviceCombo()->findData(m_yardId), -1);
+        QVERIFY(ListRow(*page, QStringLiteral("Staff")).isValid());
+        QCOMPARE(ListRow(*page, QStringLiteral("Staff")).data().toString(), QStringLiteral("Staff(45)"));
+        QCOMPARE(ListRow(*page, QStringLiteral("Visitors")).data(258).toInt(), 1);
+        Choose(*page, m_gateId);
+        QCOMPARE(page->TreeModel()->DeviceNode()->text(), QStringLiteral("IPC-Gate"));
+        QCOMPARE(ListRow(*page, QStringLiteral("Blocklist")).data().toString(), QStringLiteral("Blocklist(2)"));
+    }
+
+    // 45 pictures in 3 pages: previous and next stop at the ends; a typed page is held to the
+    // pages there are; an empty entry does nothing.
+    void paging()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QCOMPARE(page->Total(), 45);
+        QCOMPARE(page->CurrentPage(), 1);
+        QCOMPARE(page->TableModel()->GetRowCount(), 20);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("label_currentPage"))->text(), QStringLiteral("1"));
+        page->on_btnPrePage_clicked();
+        QVERIFY(!page->IsBusy()); // on page 1: nothing
+        auto* entry = page->findChild<QLineEdit*>(QStringLiteral("lineEdit_PageNum"));
+        entry->setText(QStringLiteral("99"));
+        QVERIFY(Wait(*page, [&] { page->on_lineEdit_PageNum_returnPressed(); }));
+        QCOMPARE(entry->text(), QStringLiteral("3"));
+        QCOMPARE(page->CurrentPage(), 3);
+        QCOMPARE(page->TableModel()->GetRowCount(), 5);
+        page->on_btnNextPage_clicked();
+        QVERIFY(!page->IsBusy()); // on the last page: nothing
+        entry->setText(QStringLiteral("0"));
+        QVERIFY(Wait(*page, [&] { page->on_lineEdit_PageNum_returnPressed(); }));
+        QCOMPARE(entry->text(), QStringLiteral("1"));
+        QCOMPARE(page->CurrentPage(), 1);
+        entry->clear();
+        page->on_lineEdit_PageNum_returnPressed();
+        QVERIFY(!page->IsBusy());
+        QVERIFY(Wait(*page, [&] { page->on_btnNextPage_clicked(); }));
+        QCOMPARE(page->CurrentPage(), 2);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("label_currentPage"))->text(), QStringLiteral("2"));
+    }
+
+    // A search asks the current page of the filtered pictures; opening a list drops the filter.
+    void searchAndOpen()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Anna"));
+        QVERIFY(Wait(*page, [&] { page->on_btnSearch_clicked(); }));
+        QCOMPARE(page->Total(), 3);
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QCOMPARE(page->Total(), 45);
+        QCOMPARE(page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->text(), QStringLiteral("Anna"));
+    }
+
+    // A list without pictures: the buttons come on, the page texts stay, next page stays at 1.
+    void emptyList()
+    {
+        auto page = MakePage();
+        QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("btnSearch"))->isEnabled());
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QVERIFY(Wait(*page, [&] { page->on_btnNextPage_clicked(); }));
+        auto* current = page->findChild<QLabel*>(QStringLiteral("label_currentPage"));
+        auto* total = page->findChild<QLabel*>(QStringLiteral("label_TotalCount"));
+        const QString totalText = total->text();
+        QCOMPARE(current->text(), QStringLiteral("2"));
+        QVERIFY(Open(*page, QStringLiteral("Empty")));
+        QCOMPARE(page->Total(), 0);
+        QCOMPARE(page->TableModel()->GetRowCount(), 0);
+        QCOMPARE(current->text(), QStringLiteral("2"));
+        QCOMPARE(total->text(), totalText);
+        QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnSearch"))->isEnabled());
+        QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnDownTemplate"))->isEnabled());
+        QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
+        page->on_btnNextPage_clicked();
+        QVERIFY(!page->IsBusy());
+        QCOMPARE(page->CurrentPage(), 1);
+    }
+
+    // Add, rename, switch auto import and delete a list: the tree and the device agree.
+    void listOperations()
+    {
+        auto page = MakePage();
+        FACE_LIST_INFO added;
+        added.name = "Guests";
+        QCOMPARE(page->AddList(added), 0);
+        QCOMPARE(ListRow(*page, QStringLiteral("Guests")).data().toString(), QStringLiteral("Guests(0)"));
+        const uint32_t id = ListRow(*page, QStringLiteral("Guests")).data(257).toUInt();
+        FACE_LIST_INFO second;
+        second.name = "Second dynamic";
+        second.dynamic = true;
+        QCOMPARE(page->AddList(second), -9);
+        QVERIFY(!ListRow(*page, QStringLiteral("Second dynamic")).isValid());
+
+        FACE_LIST_INFO renamed;
+        page->TreeModel()->GetList(id, &renamed);
+        renamed.name = "Guests B";
+        QCOMPARE(page->ModifyList(renamed), 0);
+        QVERIFY(ListRow(*page, QStringLiteral("Guests B")).isValid());
+        QCOMPARE(CountOf(m_nvr, "Guests B"), 0);
+
+        const uint32_t visitors = ListRow(*page, QStringLiteral("Visitors")).data(257).toUInt();
+        QCOMPARE(page->ToggleAutoImport(visitors), 0);
+        QCOMPARE(ListRow(*page, QStringLiteral("Visitors")).data(259).toBool(), true);
+        bool on = false;
+        for (const FACE_LIST_INFO& l : DeviceLists(m_nvr))
+            if (l.name == "Visitors")
+                on = l.autoImport;
+        QVERIFY(on);
+
+        QCOMPARE(page->DeleteList(id), 0);
+        QVERIFY(!ListRow(*page, QStringLiteral("Guests B")).isValid());
+        QCOMPARE(CountOf(m_nvr, "Guests B"), -1);
+        QCOMPARE(int(page->Lists().size()), 3);
+    }
+
+    // Ticked pictures are modelled, copied into another list (whose count grows) and deleted.
+    void pictureOperations()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        page->TableModel()->SetRowChecked(0, true);
+        page->TableModel()->SetRowChecked(2, true);
+        page->OnsigItemCheckStateChange();
+        QCOMPARE(page->GetSelectedPics().size(), 2);
+        QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
+        const uint32_t first = page->GetSelectedPics().at(0)->id;
+
+        QVERIFY(Wait(*page, [&] { page->on_btnModeling_clicked(); }));
+        QCOMPARE(page->TableModel()->GetColumnData(page->TableModel()->GetRowData(0), 8).toString(),
+                 QStringLiteral("K6964_ModelingSuccess"));
+        QCOMPARE(page->TableModel()->GetColumnData(page->TableModel()->GetRowData(1), 8).toString(),
+                 QStringLiteral("K6965_Unmodeled"));
+
+        page->TableModel()->SetRowChecked(0, true);
+        page->TableModel()->SetRowChecked(2, true);
+        QSignalSpy reloaded(page.get(), &FaceListWidget::DeviceLoaded);
+        const uint32_t visitors = ListRow(*page, QStringLiteral("Visitors")).data(257).toUInt();
+        QCOMPARE(page->CopySelectedTo({visitors}), 0);
+        QVERIFY(reloaded.wait(20000));
+        QCOMPARE(ListRow(*page, QStringLiteral("Visitors")).data().toString(), QStringLiteral("Visitors(5)"));
+        QCOMPARE(CountOf(m_nvr, "Visitors"), 5);
+
+        page->TableModel()->SetRowChecked(0, true);
+        page->TableModel()->SetRowChecked(2, true);
+        QVERIFY(Wait(*page, [&] { QCOMPARE(page->DeleteSelectedPictures(), 0); }));
+        QCOMPARE(page->Total(), 43);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 43);
+        QVERIFY(page->TableModel()->FindDataByID(first) < 0);
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K10192_DeleteSuccessfully"));
+
+        // A row's own delete takes the row without a new query.
+        const uint32_t row0 = page->TableModel()->GetRowData(0)->GetID();
+        QCOMPARE(page->DeletePictureRow(0), 0);
+        QCOMPARE(page->TableModel()->GetRowCount(), 19);
+        QVERIFY(page->TableModel()->FindDataByID(row0) < 0);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 42);
+    }
+
+    // Table and tiles hold the same pictures; with the tiles shown the selection is read from
+    // them, last tile first; a tile's delete takes its picture off the device, the tile and the row.
+    void tilesAndTable()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QCOMPARE(page->Tiles()->Count(), 20);
+        QVERIFY(!page->Grid()->isVisible());
+        page->TableModel()->SetRowChecked(0, true);
+        page->on_toolButton_pic_clicked();
+        QVERIFY(page->Grid()->isVisible());
+        QVERIFY(!page->Table()->isVisible());
+        QVERIFY(page->GetSelectedPics().isEmpty()); // the table's tick is not the tiles'
+        page->Tiles()->TileAt(2)->SetChecked(true);
+        page->Tiles()->TileAt(5)->SetChecked(true);
+        const QList<const PIC_INFO*> picked = page->GetSelectedPics();
+        QCOMPARE(picked.size(), 2);
+        QCOMPARE(picked.at(0)->id, page->Tiles()->TileAt(5)->Info().id);
+        QCOMPARE(picked.at(1)->id, page->Tiles()->TileAt(2)->Info().id);
+        QCOMPARE(page->Tiles()->TileAt(0)->NameLabel()->text(), QStringLiteral("Anna Berg"));
+        const uint32_t id = page->Tiles()->TileAt(5)->Info().id;
+        QCOMPARE(page->DeletePictureById(id), 0);
+        QCOMPARE(page->Tiles()->Count(), 19);
+        QCOMPARE(page->TableModel()->GetRowCount(), 19);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 44);
+        page->on_toolButton_list_clicked();
+        QVERIFY(page->Table()->isVisible());
+        QCOMPARE(page->GetSelectedPics().size(), 1);
+    }
+
+    // The pictures on show belong to the device of their list: choosing another device for the
+    // tree leaves them, and deleting them reaches their own device only.
+    void picturesReachTheirDevice()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        Choose(*page, m_gateId);
+        QCOMPARE(page->TableModel()->GetRowCount(), 20);
+        page->TableModel()->SetRowChecked(0, true);
+        QVERIFY(Wait(*page, [&] { QCOMPARE(page->DeleteSelectedPictures(), 0); }));
+        QCOMPARE(CountOf(m_nvr, "Staff"), 44);
+        QCOMPARE(CountOf(m_gate, "Blocklist"), 2);
+        QCOMPARE(page->Total(), 44);
+        QCOMPARE(page->TreeModel()->DeviceNode()->text(), QStringLiteral("IPC-Gate"));
+    }
+
+    // The template is saved once; onto an existing file it fails.
+    void templateSavesOnce()
+    {
+        QTemporaryDir program;
+        QFile zip(program.filePath(QStringLiteral("Template.zip")));
+        QVERIFY(zip.open(QIODevice::WriteOnly));
+        zip.write("PK-template");
+        zip.close();
+        FaceListWidget::SetProgramFolder(program.path());
+        const QString target = m_dir.filePath(QStringLiteral("saved.zip"));
+        FaceListWidget::SetSaveChooser([&](QWidget*, const QString& proposed) {
+            return proposed == QLatin1String("Template.zip") ? target : QString();
+        });
+        auto page = MakePage();
+        page->on_btnDownTemplate_clicked();
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K2355_SaveSuccessfully"));
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("PK-template"));
+        page->on_btnDownTemplate_clicked();
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K0645_SaveFailed"));
+        FaceListWidget::SetSaveChooser(nullptr);
+        FaceListWidget::SetProgramFolder(QString());
+    }
+
+    // Mode 1 takes a picture of 131072 bytes and refuses one of 131073 (keeping the previous);
+    // the page's Add stores it in the opened list and queries again.
+    void addPicture()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        const QString taken = JpegFile(m_dir.path(), 131072, QStringLiteral("taken.jpg"));
+        const QString refused = JpegFile(m_dir.path(), 131073, QStringLiteral("refused.jpg"));
+        FaceListWidget::SetPictureDialogRunner([&](AddFaceWidget& d) {
+            AddFaceWidget::SetFileChooser([&](QWidget*) { return taken; });
+            d.OnbtnSelectImgClicked();
+            AddFaceWidget::SetFileChooser([&](QWidget*) { return refused; });
+            d.OnbtnSelectImgClicked();
+            AddFaceWidget::SetFileChooser(nullptr);
+            if (INFRA::MessageBox::LastText() != QLatin1String("K8327_PictureNoMoreThan128KB") || d.PictureBytes().size() != 131072)
+                return false;
+            d.findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Zoe Neu"));
+            d.OnbtnOkClick();
+            return d.result() == 1;
+        });
+        QVERIFY(Wait(*page, [&] { page->on_btnAdd_clicked(); }));
+        FaceListWidget::SetPictureDialogRunner(nullptr);
+        QCOMPARE(page->Total(), 46);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 46);
+    }
+
+    // Mode 1 without a picture sends no picture (null, 0, "0x0") and the device refuses it.
+    void addWithoutPicture()
+    {
+        AddFaceWidget dialog(nullptr, 1);
+        PIC_INFO info{};
+        dialog.GetPicInfo(&info);
+        QVERIFY(!info.picture);
+        QCOMPARE(info.pictureSize, 0u);
+        QCOMPARE(QByteArray(info.resolution), QByteArray("0x0"));
+        QCOMPARE(QByteArray(info.gender), QByteArray("U"));
+        QCOMPARE(QByteArray(info.certificateType), QByteArray("IDENT"));
+        dialog.SetDeviceId(m_nvrId);
+        dialog.SetFaceListId(0);
+        dialog.OnbtnOkClick();
+        QCOMPARE(dialog.result(), 0);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 45);
+    }
+
+    // Modify shows the row's person, sends "U" for "UN", cuts a long name at a character within
+    // 63 bytes and leaves the picture on the device as it was.
+    void modifyPicture()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        auto* row = static_cast<IVMSDataFacePic*>(page->TableModel()->GetRowData(0));
+        const QByteArray before(reinterpret_cast<const char*>(row->Info().picture), int(row->Info().pictureSize));
+        KelCGIFaceText(row->InfoPtr()->gender, "UN");
+        const QString longName(32, QChar(0x20AC)); // three bytes each
+        FaceListWidget::SetPictureDialogRunner([&](AddFaceWidget& d) {
+            if (d.findChild<QComboBox*>(QStringLiteral("comboBox_gender"))->currentIndex() != 0 ||
+                d.findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->text() != QLatin1String("Anna Berg"))
+                return false;
+            d.findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(longName);
+            d.OnbtnOkClick();
+            return d.result() == 1;
+        });
+        QVERIFY(Wait(*page, [&] { page->OnTableAction(page->Table(), page->TableModel()->index(0, 9), 0); }));
+        FaceListWidget::SetPictureDialogRunner(nullptr);
+        const PIC_INFO& after = static_cast<IVMSDataFacePic*>(page->TableModel()->GetRowData(0))->Info();
+        QCOMPARE(QByteArray(after.name), longName.left(21).toUtf8());
+        QCOMPARE(QByteArray(after.gender), QByteArray("U"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.picture), int(after.pictureSize)), before);
+    }
+
+    // Mode 0 offers the lists of devices with ability 25 only; with nothing ticked it sends
+    // nothing and reports success; a ticked list gets the face.
+    void addFromSmartFace()
+    {
+        QTemporaryDir dir;
+        const QString path = JpegFile(dir.path(), 4000, QStringLiteral("face.jpg"));
+        SmartFaceDetail face;
+        face.name = QStringLiteral("Live Face");
+        face.gender = 2;
+        face.idType = 2;
+        face.facePicturePath = path;
+        {
+            AddFaceWidget dialog(nullptr, 0);
+            QSignalSpy loaded(&dialog, &AddFaceWidget::FaceListsLoaded);
+            QVERIFY(loaded.wait(20000));
+            QCOMPARE(dialog.Tree()->topLevelItemCount(), 1);
+            QCOMPARE(dialog.Tree()->topLevelItem(0)->text(0), QStringLiteral("NVR-Lobby"));
+            dialog.ShowFaceRecord(&face);
+            dialog.OnbtnNextClick();
+            QCOMPARE(dialog.GetTitle(), QStringLiteral("K7035_FaceDatabaseChoose"));
+            dialog.OnbtnOk2Click();
+            QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K6403_OperationSuccess"));
+            QCOMPARE(dialog.result(), 1);
+        }
+        // A picture file over 128 KiB, or one that is gone, sends nothing to the ticked list.
+        for (const QString& picture : {JpegFile(dir.path(), 131073, QStringLiteral("big.jpg")), dir.filePath(QStringLiteral("gone.jpg"))}) {
+            face.facePicturePath = picture;
+            AddFaceWidget dialog(nullptr, 0);
+            QSignalSpy loaded(&dialog, &AddFaceWidget::FaceListsLoaded);
+            QVERIFY(loaded.wait(20000));
+            dialog.ShowFaceRecord(&face);
+            dialog.Tree()->topLevelItem(0)->child(1)->setCheckState(0, Qt::Checked); // Visitors
+            const int shown = INFRA::MessageBox::ShownCount();
+            dialog.OnbtnOk2Click();
+            QCOMPARE(dialog.result(), 0);
+            QCOMPARE(CountOf(m_nvr, "Visitors"), 3);
+            // Only the size warning of the large file: no add went out to be refused.
+            QCOMPARE(INFRA::MessageBox::ShownCount(), shown + (picture.endsWith(QLatin1String("big.jpg")) ? 1 : 0));
+        }
+        face.facePicturePath = path;
+        AddFaceWidget dialog(nullptr, 0);
+        QSignalSpy loaded(&dialog, &AddFaceWidget::FaceListsLoaded);
+        QVERIFY(loaded.wait(20000));
+        dialog.ShowFaceRecord(&face);
+        QTreeWidgetItem* device = dialog.Tree()->topLevelItem(0);
+        device->child(1)->setCheckState(0, Qt::Checked); // Visitors
+        dialog.OnbtnOk2Click();
+        QCOMPARE(dialog.result(), 1);
+        QCOMPARE(CountOf(m_nvr, "Visitors"), 4);
+    }
+
+    // Two ticked pictures go out as "FacePicutre.csv" with its header and "Image/"; imported
+    // into another list they give the same persons, a name with a comma too.
+    void exportAndImport()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        {
+            // A name with a comma and one with a path in it.
+            KEL_CGI cgi = nullptr;
+            QCOMPARE(KelCGIConfigCreate(&cgi, Url(m_nvr).constData()), 0);
+            for (int r : {0, 1}) {
+                PIC_INFO p = static_cast<IVMSDataFacePic*>(page->TableModel()->GetRowData(r))->Info();
+                KelCGIFaceText(p.name, r == 0 ? "Berg, Anna" : "../../evil/Ben");
+                QCOMPARE(ModifyFacePictureInfo(cgi, 0, &p), 0);
+            }
+            KelCGIConfigDelete(cgi);
+        }
+        QVERIFY(Wait(*page, [&] { page->Refresh(); }));
+        page->TableModel()->SetRowChecked(0, true);
+        page->TableModel()->SetRowChecked(1, true);
+        QTemporaryDir out;
+        QCOMPARE(page->ExportPictures(out.path()), 0);
+        QFile csv(out.filePath(QStringLiteral("FacePicutre.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.value(0), QByteArray("Name,Gender (Unidentified  Male  Female),Date of Birth,Nationality,Province,City,"
+                                            "ID Type (ID Card  Passport  Driver's License  Other),ID No.,Image Path"));
+        QVERIFY(lines.value(1).startsWith("\"Berg, Anna\",Female,2019/02/02,"));
+        QVERIFY(lines.value(1).endsWith(",\"./Image/Berg, Anna.jpg\""));
+        QVERIFY(lines.value(2).endsWith(",./Image/___.._evil_Ben.jpg"));
+        QStringList files = QDir(out.filePath(QStringLiteral("Image"))).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{QStringLiteral("Berg, Anna.jpg"), QStringLiteral("___.._evil_Ben.jpg")}));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+
+        FACE_LIST_INFO copy;
+        copy.name = "Copy";
+        QCOMPARE(page->AddList(copy), 0);
+        QVERIFY(Open(*page, QStringLiteral("Copy")));
+        FaceListWidget::SetImportRunner([&](ImportFaceWidget& d) {
+            QSignalSpy finished(&d, &ImportFaceWidget::ImportFinished);
+            d.SetPath(csv.fileName());
+            d.on_btnImport_clicked();
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(d.Succeeded(), 2);
+            QCOMPARE(d.Failed(), 0);
+        });
+        QVERIFY(Wait(*page, [&] { page->on_btnImport_clicked(); }));
+        FaceListWidget::SetImportRunner(nullptr);
+        QCOMPARE(page->Total(), 2);
+        QStringList names;
+        for (int r = 0; r < page->TableModel()->GetRowCount(); ++r)
+            names << page->TableModel()->GetColumnData(page->TableModel()->GetRowData(r), 1).toString();
+        QCOMPARE(names, (QStringList{QStringLiteral("Berg, Anna"), QStringLiteral("../../evil/Ben")}));
+        const PIC_INFO& first = static_cast<IVMSDataFacePic*>(page->TableModel()->GetRowData(0))->Info();
+        QCOMPARE(QByteArray(first.birthday), QByteArray("2019/02/02"));
+        QCOMPARE(QByteArray(first.gender), QByteArray("F"));
+    }
+
+    // A picture of 4194304 bytes, a ".png" and a missing file give three failure rows, kept in
+    // the report "FailureRecords.csv" under the file's header; a header alone fails.
+    void importFailures()
+    {
+        QTemporaryDir in;
+        QDir(in.path()).mkpath(QStringLiteral("Image"));
+        JpegFile(in.filePath(QStringLiteral("Image")), 4194304, QStringLiteral("big.jpg"));
+        JpegFile(in.filePath(QStringLiteral("Image")), 3000, QStringLiteral("pic.png"));
+        const QByteArray header = FaceRecordFile::Header().join(QLatin1Char(',')).toUtf8();
+        QFile csv(in.filePath(QStringLiteral("bad.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(header + "\nBig,Male,1990/01/01,,,,ID Card,1,./Image/big.jpg\nPng,Female,,,,,Passport,2,./Image/pic.png\n"
+                           "Gone,Unknown,,,,,Other,3,./Image/gone.jpg\n");
+        csv.close();
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, Url(m_nvr).constData()), 0);
+        ImportFaceWidget dialog(cgi, 0);
+        QSignalSpy finished(&dialog, &ImportFaceWidget::ImportFinished);
+        dialog.SetPath(csv.fileName());
+        dialog.on_btnImport_clicked();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(dialog.Failed(), 3);
+        QCOMPARE(dialog.Succeeded(), 0);
+        QCOMPARE(dialog.FailureTable()->rowCount(), 3);
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(dialog.FailureTable()->item(r, 0)->text(), QString::number(r + 1));
+            QCOMPARE(dialog.FailureTable()->item(r, 2)->text(), QStringLiteral("K4757_OpenFileFailed"));
+        }
+        const QString report = in.filePath(QStringLiteral("FailureRecords.csv"));
+        QCOMPARE(dialog.SaveFailures(report), 0);
+        QFile saved(report);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = saved.readAll().split('\n');
+        QCOMPARE(lines.size(), 5); // header, three rows, the end of the last line
+        QCOMPARE(lines.value(0), header);
+        QVERIFY(lines.value(3).startsWith("Gone,Unknown,"));
+        QCOMPARE(CountOf(m_nvr, "Staff"), 45);
+
+        QFile alone(in.filePath(QStringLiteral("alone.csv")));
+        QVERIFY(alone.open(QIODevice::WriteOnly));
+        alone.write(header + "\n\n");
+        alone.close();
+        ImportFaceWidget second(cgi, 0);
+        QSignalSpy ended(&second, &ImportFaceWidget::ImportFinished);
+        second.SetPath(alone.fileName());
+        second.on_btnImport_clicked();
+        QVERIFY(ended.wait(20000));
+        QTRY_COMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K4505_Fail"));
+        KelCGIConfigDelete(cgi);
+    }
+
+    // While an import runs the dialog neither closes nor starts another import.
+    void importHoldsTheDialog()
+    {
+        QTemporaryDir in;
+        QDir(in.path()).mkpath(QStringLiteral("Image"));
+        JpegFile(in.filePath(QStringLiteral("Image")), 3000, QStringLiteral("a.jpg"));
+        QFile csv(in.filePath(QStringLiteral("one.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(FaceRecordFile::Header().join(QLatin1Char(',')).toUtf8() + "\nA,Male,,,,,ID Card,1,./Image/a.jpg\n");
+        csv.close();
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, Url(m_nvr).constData()), 0);
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, "/cgi-bin/facepicture", true));
+        {
+            ImportFaceWidget dialog(cgi, 0);
+            dialog.show();
+            QSignalSpy finished(&dialog, &ImportFaceWidget::ImportFinished);
+            dialog.SetPath(csv.fileName());
+            dialog.on_btnImport_clicked();
+            QVERIFY(dialog.IsRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::HeldCgi(m_nvr.address, m_nvr.port) > 0, 20000);
+            dialog.on_btnCancel_clicked();
+            QVERIFY(dialog.isVisible());
+            dialog.on_btnImport_clicked(); // refused: one import at a time
+            QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, "/cgi-bin/facepicture", false));
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(dialog.Succeeded(), 1);
+            dialog.on_btnCancel_clicked();
+            QVERIFY(!dialog.isVisible());
+        }
+        KelCGIConfigDelete(cgi);
+    }
+
+    // The three byte-order marks and none give the same rows; quoted fields come back whole,
+    // lines without quotes split at every comma.
+    void recordText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("Name,City\nJos\u00e9,\"North, \"\n");
+        QTest::newRow("UTF-8") << text.toUtf8();
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFE") + QTextCodec::codecForName("UTF-16LE")->fromUnicode(text);
+        QTest::newRow("UTF-16 BE mark") << QByteArray("\xFE\xFF") + QTextCodec::codecForName("UTF-16BE")->fromUnicode(text);
+    }
+    void recordText()
+    {
+        QFETCH(QByteArray, bytes);
+        const QStringList lines = FaceRecordFile::Decode(bytes).split(QLatin1Char('\n'));
+        QCOMPARE(FaceRecordFile::SplitLine(lines.value(0)), (QStringList{QStringLiteral("Name"), QStringLiteral("City")}));
+        QCOMPARE(FaceRecordFile::SplitLine(lines.value(1)), (QStringList{QStringLiteral("Jos\u00e9"), QStringLiteral("North, ")}));
+        QCOMPARE(FaceRecordFile::SplitLine(QStringLiteral("a,,b,")), (QStringList{"a", "", "b", ""}));
+        QCOMPARE(FaceRecordFile::SplitLine(QStringLiteral("\"a\"\"b\",c")), (QStringList{"a\"b", "c"}));
+    }
+
+    void escapeCsv_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("plain") << QStringLiteral("Anna Berg") << QStringLiteral("Anna Berg");
+        QTest::newRow("comma") << QStringLiteral("North, ") << QStringLiteral("\"North, \"");
+        QTest::newRow("quote") << QStringLiteral("a\"b") << QStringLiteral("\"a\"\"b\"");
+        QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
+        QTest::newRow("carriage return alone") << QStringLiteral("a\rb") << QStringLiteral("a\rb");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void escapeCsv()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, escaped);
+        QCOMPARE(FaceListWidget::escapeCsvField(value), escaped);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication application(argc, argv);
+    TestFaceLibraryPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_facelibrary_page.moc"
