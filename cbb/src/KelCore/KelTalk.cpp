@@ -9,6 +9,7 @@
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelUrl.h>
 #include <KelCore/VeskProtocol.h>
+#include <Platform/PlatformAudio.h>
 
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -34,6 +36,21 @@
 namespace {
 
 std::mutex g_settingsMutex;
+
+// Scales s16le samples by gain (0..1); 1 leaves them as they are.
+void ApplyGain(QByteArray* pcm, float gain)
+{
+    if (gain >= 1.0f)
+        return;
+    auto* s = reinterpret_cast<int16_t*>(pcm->data());
+    const int n = pcm->size() / 2;
+    if (gain <= 0.0f) {
+        std::fill(s, s + n, int16_t(0));
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        s[i] = int16_t(std::lround(s[i] * gain));
+}
 KelAudioSettings g_settings;
 
 // ---------------------------------------------------------------------------------------------
@@ -111,8 +128,10 @@ public:
     }
 
 private:
-    void Deliver(const QByteArray& chunk)
+    void Deliver(QByteArray chunk)
     {
+        // The recording device's level and mute apply to everything captured.
+        ApplyGain(&chunk, Platform::AudioGain(Platform::AudioCapture));
         std::lock_guard<std::mutex> l(m_mutex);
         for (const auto& q : m_queues)
             q->Push(chunk);
