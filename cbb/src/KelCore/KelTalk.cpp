@@ -8,6 +8,7 @@
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelUrl.h>
+#include <KelCore/KelSoundOutput.h>
 #include <KelCore/VeskProtocol.h>
 #include <Platform/PlatformAudio.h>
 
@@ -36,6 +37,20 @@
 namespace {
 
 std::mutex g_settingsMutex;
+
+std::mutex g_tapMutex;
+KelTalkSoundTap g_tap;
+
+void TapSound(const std::string& url, const QByteArray& pcm)
+{
+    KelTalkSoundTap tap;
+    {
+        std::lock_guard<std::mutex> l(g_tapMutex);
+        tap = g_tap;
+    }
+    if (tap)
+        tap(url, pcm);
+}
 
 // Scales s16le samples by gain (0..1); 1 leaves them as they are.
 void ApplyGain(QByteArray* pcm, float gain)
@@ -321,6 +336,7 @@ public:
         m_channel = at == std::string::npos ? 0 : std::max(0, std::atoi(url.c_str() + at + 4));
         m_ipc = Numbers(url, "ipc");
         m_ips = Numbers(url, "ips");
+        m_ipsTalk = !broadcast && url.size() >= 4 && url.compare(url.size() - 4, 4, "/ips") == 0;
     }
 
     ~Session() { Stop(); }
@@ -354,6 +370,9 @@ public:
             open.insert(QStringLiteral("ips"), ips);
         } else {
             open.insert(QStringLiteral("channel"), m_channel);
+            // "/ips" after the address: the channel is one of the device's audio channels.
+            if (m_ipsTalk)
+                open.insert(QStringLiteral("ips"), true);
         }
         QJsonObject answer;
         rc = m_client.Request(m_broadcast ? KelAudioProtocol::BroadcastOpen : KelAudioProtocol::TalkOpen, open,
@@ -365,6 +384,9 @@ public:
             return rc;
         }
         m_report = answer;
+        // What the device says in a talk comes out of the computer's speakers.
+        if (!m_broadcast)
+            m_sink = std::make_unique<KelAudioSink>(KelAudioProtocol::SampleRate, 1);
         m_queue = AudioHub::Instance().Subscribe();
         m_thread = std::thread([this] { Run(); });
         return 0;
@@ -431,8 +453,14 @@ private:
                                       answerMs, &answer);
             if (rc == 0)
                 rc = answer.value(QLatin1String("code")).toInt(KelMediaError::StreamLost);
-            if (rc == 0)
-                m_heard += QByteArray::fromBase64(answer.value(QLatin1String("pcm")).toString().toLatin1()).size();
+            if (rc == 0) {
+                const QByteArray heard = QByteArray::fromBase64(answer.value(QLatin1String("pcm")).toString().toLatin1());
+                m_heard += heard.size();
+                if (!heard.isEmpty() && m_sink) {
+                    m_sink->Write(heard.constData(), heard.size() & ~qint64(1));
+                    TapSound(m_url, heard);
+                }
+            }
             if (rc != 0) {
                 m_ended = true;
                 if (!m_abort)
@@ -454,6 +482,8 @@ private:
     std::shared_ptr<AudioQueue> m_queue;
     std::atomic<bool> m_abort{false}, m_ended{false};
     std::atomic<qint64> m_heard{0};
+    bool m_ipsTalk = false;
+    std::unique_ptr<KelAudioSink> m_sink;
     std::thread m_thread;
 };
 
@@ -590,4 +620,12 @@ int KelBroadcastStopAll()
     for (auto& s : all)
         s.second->Stop();
     return 0;
+}
+
+KelTalkSoundTap KelTalkSetSoundTap(KelTalkSoundTap tap)
+{
+    std::lock_guard<std::mutex> l(g_tapMutex);
+    KelTalkSoundTap previous = std::move(g_tap);
+    g_tap = std::move(tap);
+    return previous;
 }

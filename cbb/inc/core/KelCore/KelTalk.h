@@ -30,6 +30,9 @@
 
 #include <QByteArray>
 
+#include <functional>
+#include <string>
+
 // The first data of a failed talk. Its operations in order: the talk URL, the channel, the code
 // (the third one: the failure code, < 0).
 class IKelTalkResult
@@ -43,6 +46,8 @@ protected:
     ~IKelTalkResult() = default;
 };
 
+// A talk URL ending in "/ips" talks with one of the device's audio channels (idc) and not a
+// video channel. What the device sends back in a talk plays on the engine's sound output.
 // Starts a talk to the URL (one talk per URL; a second start of the same URL answers 0). The
 // connection is made before the call returns: 0, or the device's code (-1 unreachable, -29 wrong
 // password, -10 the device cannot talk ...).
@@ -52,6 +57,10 @@ int KelTalkStop(const char* talkUrl);
 // Bytes of the device's own audio that came back on the talk so far; -9 for null or an unknown
 // URL.
 long long KelTalkReceivedBytes(const char* talkUrl);
+// Test-only: sees the device's sound of every talk as it goes to the speakers (s16le, 8000 Hz,
+// mono), on the session's thread. Returns the previous tap; an empty function removes it.
+using KelTalkSoundTap = std::function<void(const std::string& talkUrl, const QByteArray& pcm)>;
+KelTalkSoundTap KelTalkSetSoundTap(KelTalkSoundTap tap);
 int KelTalkAttach(void* context, KelCallbackFn fn);
 int KelTalkDetach(void* context, KelCallbackFn fn);
 
