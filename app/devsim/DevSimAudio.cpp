@@ -107,7 +107,10 @@ QJsonObject DevSimAudio::Open(const void* session, const KelWorldDevice& d, bool
         if (!d.abilities.contains(15))
             return QJsonObject{{QStringLiteral("code"), NotSupported}};
         const bool ips = body.value(QLatin1String("ips")).toBool();
-        const int channel = body.value(QLatin1String("channel")).toInt(-1);
+        int channel = body.value(QLatin1String("channel")).toInt(-1);
+        // Audio channel 0 is the device's own: its first audio channel.
+        if (ips && channel == 0)
+            channel = 1;
         if (ips ? (channel < 1 || channel > d.audioChannels.size()) : (channel < 0 || channel > d.channels.size()))
             return QJsonObject{{QStringLiteral("code"), NoSuchChannel}};
         (ips ? s.ipsChannels : s.channels) << channel;

@@ -104,7 +104,7 @@ PageBroadcastCtrl::PageBroadcastCtrl(int pageId, QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setModel(m_proxy);
     m_table->setItemDelegate(m_delegate);
-    const int widths[] = {40, 120, 240, 120, 240, 160, 120};
+    const int widths[] = {40, 120, 240, 130, 240, 160, 120};
     for (int c = 0; c < BroadcastModel::ColumnCount; ++c)
         m_table->setColumnWidth(c, widths[c]);
     m_header->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -218,6 +218,10 @@ void PageBroadcastCtrl::BuildForm()
     m_btnMicrophone->setCheckable(true);
     m_btnMicrophone->setAutoRaise(true);
     m_btnMicrophone->setChecked(false);
+    QIcon mic;
+    mic.addFile(QStringLiteral(":/res/default/image/cell/talk2dev.png"), QSize(), QIcon::Normal, QIcon::Off);
+    mic.addFile(QStringLiteral(":/res/default/image/cell/talk2dev_on.png"), QSize(), QIcon::Normal, QIcon::On);
+    m_btnMicrophone->setIcon(mic);
     m_sliderVolume = new KelSliderWithTooltip(Qt::Horizontal, ctrl);
     m_sliderVolume->setObjectName(QStringLiteral("sliderVolume"));
     m_sliderVolume->setMinimumWidth(160);

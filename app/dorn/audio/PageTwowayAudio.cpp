@@ -260,6 +260,7 @@ void PageTwowayAudio::BuildForm()
     ctrl->setObjectName(QStringLiteral("wgtctrl"));
     ctrl->setFixedHeight(40);
     auto* ctrlLayout = new QHBoxLayout(ctrl);
+    ctrlLayout->setContentsMargins(0, 0, 0, 0);
     ctrlLayout->addStretch(1);
     m_btnSpeaker = MuteButton(ctrl, "tbtnEphone", QStringLiteral(":/res/default/image/cell/audio.png"),
                               QStringLiteral(":/res/default/image/cell/audio_on.png"));

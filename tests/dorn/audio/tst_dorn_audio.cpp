@@ -2,7 +2,14 @@
 #include "AllModules.h"
 #include "audio/AudioVolumeCtrl.h"
 #include "audio/BroadcastModel.h"
+#include "audio/PageBroadcast.h"
 #include "audio/PageBroadcastCtrl.h"
+#include "audio/PageTwowayAudio.h"
+#include "cells/VideoPanelEngine.h"
+#include "devices/DeviceChanWidget.h"
+#include "devices/DeviceTreeModel.h"
+#include "devices/DornDeviceTreeView.h"
+#include "devices/IVMSDataDevNode.h"
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
 #include "../../support/KeyTranslator.h"
@@ -19,10 +26,17 @@
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSUtility.h>
+#include <SightInfra/VideoPanel.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTestStore.h>
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMovie>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
@@ -51,9 +65,12 @@ struct AudioStore : DornTestStore
     unsigned AddDevice(const KelWorldDevice& w, quint64 abilities)
     {
         auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-        QVariantMap f{{"name", w.name}, {"addr", w.address}, {"port", w.port}, {"user", w.user},
+        // A device nobody serves still needs an endpoint of its own.
+        const int port = w.port ? w.port : DeviceWorldTest::FreePort();
+        QVariantMap f{{"name", w.name}, {"addr", w.address}, {"port", port}, {"user", w.user},
                       {"pwd", w.password}, {"type", w.type}, {"protocol", "vesk"}, {"enabled", true},
-                      {"manualdisc", true}, {"addrmode", 1}, {"ability", abilities}};
+                      {"manualdisc", true}, {"addrmode", 1}, {"ability", abilities},
+                      {"chans", w.channels.size()}};
         dev->FromJson(QJsonObject::fromVariantMap(f));
         dev->UpdateDeviceURL();
         return DornCreateData(h, VMSCategory::Device, dev.Get()) == 0 ? dev->GetID() : 0;
@@ -110,6 +127,28 @@ QString StateTipOf(PageBroadcastCtrl& tab, IVMSDataBC* row)
     return tab.Model()->data(tab.Model()->index(r, BroadcastModel::ColState), Qt::ToolTipRole).toString();
 }
 
+// Presses Ok on the next message box of the toolkit.
+void AnswerOk()
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible() && box->button(QMessageBox::Ok)) {
+                box->button(QMessageBox::Ok)->click();
+                timer->deleteLater();
+                return;
+            }
+        }
+    });
+    timer->start(20);
+}
+
+QString LastNoticeText()
+{
+    return INFRA::NotifierManager::instance()->LastNotice().text;
+}
+
 quint64 Abilities(std::initializer_list<int> bits)
 {
     quint64 v = 0;
@@ -151,10 +190,32 @@ private slots:
     void broadcastNeedsTalkRight();
     void talkExclusionCancel();
     void mutedMicrophoneAtStart();
+
+    void talkUrl_data();
+    void talkUrl();
+    void talkTree();
+    void talkPicks();
+    void talkNeedsRight();
+    void talkEndsBroadcast_data();
+    void talkEndsBroadcast();
+    void talkEndsListening();
+    void talkWithDevice();
+    void talkReplacesRunningTalk_data();
+    void talkReplacesRunningTalk();
+    void talkBusy_data();
+    void talkBusy();
+    void talkFailureAndDeletion();
+    void talkStartsUnmuted();
+    void audioPage();
 };
 
 void TestAudio::initTestCase()
 {
+    // The pictures of the program's resource pack.
+    QString dir = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR");
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin");
+    QVERIFY2(QResource::registerResource(dir + QStringLiteral("/vmsres.xdll")), qPrintable(dir));
     static KeyTranslator keys{{"K9849_TwoWayaudiouseStopNow", 1}, {"K9850_Broadcaststopnow", 0}, {"K9851_Audioplaystopnow", 1},
                               {"K9870_Broadcastdoes", 1}, {"K10836_TalkFail", 1}};
     QCoreApplication::installTranslator(&keys);
@@ -658,10 +719,426 @@ void TestAudio::mutedMicrophoneAtStart()
     QVERIFY(!mute);
 }
 
+// --- Talk tab -------------------------------------------------------------------------------
+
+void TestAudio::talkUrl_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("ips");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("one channel talks to the device") << 1 << 3 << false << "/mode=talk&idc=0";
+    QTest::newRow("several: the chosen one") << 4 << 3 << false << "/mode=talk&idc=3";
+    QTest::newRow("IPS channel") << 4 << 2 << true << "/mode=talk&idc=2/ips";
+    QTest::newRow("IPS of a one-channel device") << 1 << 2 << true << "/mode=talk&idc=0/ips";
+}
+
+void TestAudio::talkUrl()
+{
+    QFETCH(int, channels);
+    QFETCH(int, chosen);
+    QFETCH(bool, ips);
+    QFETCH(QString, tail);
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    dev->FromJson(QJsonObject::fromVariantMap({{"addr", "127.0.0.1"}, {"port", 4321}, {"protocol", "vesk"}, {"user", "admin"},
+                                               {"pwd", "pw"}, {"chans", channels}}));
+    dev->UpdateDeviceURL();
+    const QString url = QString::fromLatin1(PageTwowayAudio::TalkUrlOf(*dev, chosen, ips));
+    QVERIFY2(url.endsWith(tail), qPrintable(url));
+    QVERIFY(url.startsWith(QStringLiteral("vesk://admin:pw@127.0.0.1:4321/")));
+}
+
+// Only NVRs and IPS devices with talk, and of them the IPS channels that talk.
+void TestAudio::talkTree()
+{
+    AudioStore store;
+    KelWorldDevice w = WorldIpc("N", 0);
+    const unsigned nvr = store.AddDevice(w, Abilities({15}));
+    w.name = "Q";
+    w.type = 0;
+    const unsigned ipc = store.AddDevice(w, Abilities({15}));
+    w.name = "S";
+    w.type = 4;
+    const unsigned ips = store.AddDevice(w, Abilities({15}));
+    w.name = "X";
+    w.type = 1;
+    const unsigned mute = store.AddDevice(w, Abilities({28}));
+    store.AddIps(nvr, 1, 1);
+    store.AddIps(nvr, 2, 2); // broadcast only
+    store.AddIps(ips, 1, 0);
+    store.AddIps(mute, 1, 3);
+    store.AddChannel(nvr, 1);
+    PageTwowayAudio tab(-1);
+    VMSAppEvent init(VMSAppEventType::AllInitialised);
+    tab.Picker()->OnDataInitEvent(&init);
+    DeviceTreeModel* model = tab.Picker()->GetTreeView()->GetModel();
+    QMap<unsigned, QList<int>> shown;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex d = model->index(r, 0);
+        IVMSDataDevNode* node = model->NodeFromIndex(d);
+        QList<int>& kids = shown[node->GetDeviceId()];
+        for (int c = 0; c < model->rowCount(d); ++c) {
+            IVMSDataDevNode* child = model->NodeFromIndex(model->index(c, 0, d));
+            QCOMPARE(child->GetData()->GetObjectID(), int(VMSType::IpsChannel));
+            kids.append(child->GetChannelIndex());
+        }
+    }
+    QCOMPARE(shown.keys(), (QList<unsigned>{nvr, ips}));
+    QCOMPARE(shown.value(nvr), QList<int>{1});
+    QCOMPARE(shown.value(ips), QList<int>{1});
+    Q_UNUSED(ipc)
+}
+
+// Double clicks and the talk button: only an online channel starts a talk.
+void TestAudio::talkPicks()
+{
+    AudioStore store;
+    KelWorldDevice w = WorldIpc("PK", 0);
+    w.port = DeviceWorldTest::FreePort();
+    const unsigned dev = store.AddDevice(w, Abilities({15}));
+    store.AddIps(dev, 1, 1);
+    auto offline = store.AddIps(dev, 2, 1);
+    static_cast<IVMSDataIPS*>(offline.Get())->SetChnStatus(1);
+    DornUpdateData(store.h, VMSCategory::Channel, offline.Get());
+    PageTwowayAudio tab(-1);
+    VMSAppEvent init(VMSAppEventType::AllInitialised);
+    tab.Picker()->OnDataInitEvent(&init);
+    DeviceTreeModel* model = tab.Picker()->GetTreeView()->GetModel();
+    QCOMPARE(model->rowCount(), 1);
+    const QModelIndex device = model->index(0, 0);
+    const QModelIndex online = model->index(0, 0, device);
+    const QModelIndex off = model->index(1, 0, device);
+    INFRA::NotifierManager::instance()->ResetLast();
+    const int notices = INFRA::NotifierManager::instance()->NoticeCount();
+    for (const QModelIndex& i : {QModelIndex(), device, off})
+        tab.OnChannelDoubleClicked(i);
+    QVERIFY(!tab.IsTalking());
+    QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), notices);
+    // The talk button: nothing selected asks for a channel; the (offline) device says nothing.
+    tab.Picker()->GetTreeView()->selectionModel()->clearSelection();
+    tab.OnTalkClicked();
+    QCOMPARE(LastNoticeText(), QStringLiteral("K0649_PleaseSelectChannels"));
+    INFRA::NotifierManager::instance()->ResetLast();
+    tab.Picker()->GetTreeView()->selectionModel()->select(device, QItemSelectionModel::ClearAndSelect);
+    tab.OnTalkClicked();
+    QCOMPARE(LastNoticeText(), QString());
+    QVERIFY(!tab.IsTalking());
+    // An online channel talks (the talk itself fails later: nothing listens there).
+    tab.OnChannelDoubleClicked(online);
+    QVERIFY(tab.IsTalking());
+    QCOMPARE(tab.TalkDeviceId(), dev);
+    QVERIFY(VMSUtility::GetTalkUrl().first.endsWith("/mode=talk&idc=0/ips"));
+    QCOMPARE(VMSUtility::GetTalkUrl().second, QStringLiteral("IPS1 of %1").arg(dev));
+    QTRY_VERIFY_WITH_TIMEOUT(!tab.IsTalking(), 10000);
+    QVERIFY(LastNoticeText().startsWith(QStringLiteral("K10836_TalkFail")));
+    QVERIFY(VMSUtility::GetTalkUrl().first.isEmpty());
+}
+
+void TestAudio::talkNeedsRight()
+{
+    AudioStore store;
+    const unsigned dev = store.AddDevice(WorldIpc("NR", 0), Abilities({15}));
+    PageTwowayAudio tab(-1);
+    INFRA::VMSPermWidget::ApplyUserAOL(AolMap{{20, {__AolAct{1, dev + 1, 0, 0}}}}, IVMSDataUSR::Operator);
+    tab.SetChannelName(QStringLiteral("kept"));
+    tab.StartTalk(dev, 1, true);
+    QCOMPARE(LastNoticeText(), QStringLiteral("K4755_ErrNoPri"));
+    QVERIFY(!tab.IsTalking());
+    QCOMPARE(tab.ChannelName(), QStringLiteral("kept")); // the display is not touched
+    QVERIFY(VMSUtility::GetTalkUrl().first.isEmpty());
+}
+
+void TestAudio::talkEndsBroadcast_data()
+{
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("Ok ends the broadcast, then talks") << true;
+    QTest::newRow("Cancel leaves the broadcast") << false;
+}
+
+void TestAudio::talkEndsBroadcast()
+{
+    QFETCH(bool, agree);
+    AudioStore store;
+    KelWorldDevice w = WorldIpc("EB", 0);
+    w.port = DeviceWorldTest::FreePort();
+    const unsigned dev = store.AddDevice(w, Abilities({15, 28}));
+    PageBroadcast page(115);
+    page.BroadcastTab()->AddChannel(store.AddChannel(dev, 1).Get());
+    page.BroadcastTab()->Model()->SetupModelData(page.BroadcastTab()->Rows());
+    page.BroadcastTab()->OnBtnBcClicked();
+    QVERIFY(VMSUtility::GetBroadcast());
+    const int shown = INFRA::MessageBox::ShownCount();
+    if (agree)
+        AnswerOk();
+    else
+        INFRA::MessageBox::SetAutoCloseMs(50);
+    page.TalkTab()->StartTalk(dev, 1, true);
+    QCOMPARE(INFRA::MessageBox::ShownCount(), shown + 1);
+    QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K9850_Broadcaststopnow"));
+    QCOMPARE(INFRA::MessageBox::LastTitle(), QStringLiteral("K4602_LbTitle"));
+    QCOMPARE(page.BroadcastTab()->IsBroadcasting(), !agree);
+    QCOMPARE(VMSUtility::GetBroadcast(), !agree);
+    QCOMPARE(page.BroadcastTab()->findChild<QPushButton*>("btnBroadcast")->text(),
+             agree ? QStringLiteral("K9859_StartBroadcast") : QStringLiteral("K9860_StopBroadcast"));
+    QCOMPARE(page.TalkTab()->IsTalking(), agree);
+    page.TalkTab()->StopTalk();
+    page.BroadcastTab()->StopBroadcast();
+}
+
+void TestAudio::talkEndsListening()
+{
+    AudioStore store;
+    const unsigned dev = store.AddDevice(WorldIpc("LS", 0), Abilities({15}));
+    store.AddChannel(dev, 2);
+    PageTwowayAudio tab(-1);
+    // A listening text that does not name a device and channel ends the attempt.
+    QWidget cell;
+    VMSUtility::SetListen(qMakePair(QStringLiteral("7"), &cell));
+    tab.StartTalk(dev, 1, true);
+    QVERIFY(!tab.IsTalking());
+    // A cell listening to channel 2: the box names it; Cancel leaves it listening.
+    VMSUtility::SetListen(qMakePair(QStringLiteral("%1-2").arg(dev), &cell));
+    INFRA::MessageBox::SetAutoCloseMs(50);
+    tab.StartTalk(dev, 1, true);
+    QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K9851_Audioplaystopnow[CH2 of %1]").arg(dev));
+    QVERIFY(!tab.IsTalking());
+    QCOMPARE(VMSUtility::GetListen().first, QStringLiteral("%1-2").arg(dev));
+    VMSUtility::SetListen(qMakePair(QString(), static_cast<QWidget*>(nullptr)));
+}
+
+// End to end: a talk with an IPS channel of a simulated recorder; the device hears the computer
+// and the tab shows the moving picture.
+void TestAudio::talkWithDevice()
+{
+    AudioStore store;
+    KelAudioSettings s = KelAudioGetSettings();
+    s.source = 1;
+    KelAudioSetSettings(s);
+    KelWorldDevice w = WorldIpc("TW", 2);
+    w.audioChannels = QStringList{QStringLiteral("TW mic")};
+    QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+    const unsigned dev = store.AddDevice(w, Abilities({15, 28}));
+    PageTwowayAudio tab(-1);
+    tab.SetChannelName(QStringLiteral("TW mic"));
+    tab.StartTalk(dev, 1, true);
+    QVERIFY(tab.IsTalking());
+    QVERIFY(tab.Image()->Movie());
+    QCOMPARE(tab.Image()->Movie()->state(), QMovie::Running);
+    QCOMPARE(tab.findChild<QLabel*>("labTip")->text(), QStringLiteral("K9871_Twowayuse"));
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::Simulator()->AudioHeard(w.address, w.port, 1, true).value("frames").toInt() > 2, 10000);
+    QCOMPARE(DeviceWorldTest::OpenTalks(w.address, w.port, 1), 0); // not the video channel
+    tab.OnTalkClicked(); // stops
+    QVERIFY(!tab.IsTalking());
+    QVERIFY(!tab.Image()->Movie());
+    QVERIFY(VMSUtility::GetTalkUrl().first.isEmpty());
+    DeviceWorldTest::RemoveDevice(w.address, w.port);
+}
+
+// A talk that runs (here a live cell's) is stopped first; the wait for its end runs on a timer,
+// at most five polls 300 ms apart, so the window goes on meanwhile.
+void TestAudio::talkReplacesRunningTalk_data()
+{
+    QTest::addColumn<bool>("endsInTime");
+    QTest::newRow("the old talk ends: the new one opens") << true;
+    QTest::newRow("still stopping after the wait") << false;
+}
+
+void TestAudio::talkReplacesRunningTalk()
+{
+    QFETCH(bool, endsInTime);
+    AudioStore store;
+    const unsigned dev = store.AddDevice(WorldIpc("RT", 2), Abilities({15}));
+    // A talk engine whose stop holds until released.
+    QMutex mutex;
+    QWaitCondition released;
+    bool go = false;
+    QList<QByteArray> started;
+    INFRA::TalkEngine held;
+    held.start = [&](const QByteArray& url, const QByteArray&) {
+        QMutexLocker l(&mutex);
+        started.append(url);
+        return 0;
+    };
+    held.stop = [&](const QByteArray&) {
+        QMutexLocker l(&mutex);
+        while (!go)
+            released.wait(&mutex);
+        return 0;
+    };
+    auto release = [&] {
+        {
+            QMutexLocker l(&mutex);
+            go = true;
+        }
+        released.wakeAll();
+    };
+    const INFRA::TalkEngine previous = INFRA::GetTalkEngine();
+    INFRA::SetTalkEngine(held);
+    // Whatever happens, the held stop goes on and the engine comes back.
+    auto restore = qScopeGuard([&] {
+        release();
+        QTRY_COMPARE_WITH_TIMEOUT(INFRA::VideoGrid::GetTalkThread()->State(), 0, 10000);
+        INFRA::SetTalkEngine(previous);
+    });
+    INFRA::TalkThread* thread = INFRA::VideoGrid::GetTalkThread();
+    const QByteArray other("vesk://127.0.0.1:1/mode=talk&idc=2");
+    thread->StartTalk(other, QByteArray());
+    QTRY_COMPARE_WITH_TIMEOUT(thread->TalkUrl(), other, 10000);
+    VMSUtility::SetTalkUrl(qMakePair(other, QStringLiteral("cell")));
+
+    PageTwowayAudio tab(-1);
+    QElapsedTimer clock;
+    clock.start();
+    tab.StartTalk(dev, 1, true);
+    // Returned at once, waiting.
+    QVERIFY(tab.IsWaitingForStop());
+    QVERIFY(!tab.IsTalking());
+    QVERIFY(VMSUtility::GetTalkUrl().first.isEmpty());
+    if (endsInTime) {
+        QTest::qWait(400);
+        release();
+        QTRY_VERIFY_WITH_TIMEOUT(tab.IsTalking(), 10000);
+        QVERIFY(VMSUtility::GetTalkUrl().first.endsWith("idc=1/ips"));
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 10000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.IsWaitingForStop(), 10000);
+        QVERIFY(clock.elapsed() >= 1400); // five pauses of 300 ms
+        QCOMPARE(LastNoticeText(), QStringLiteral("K6932_TalkStopping"));
+        QVERIFY(!tab.IsTalking());
+        release();
+    }
+    tab.StopTalk();
+}
+
+// While the shared talk is opening or stopping, a start is refused with the reason.
+void TestAudio::talkBusy_data()
+{
+    QTest::addColumn<bool>("opening");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("opening") << true << "K6931_TalkOpening";
+    QTest::newRow("stopping") << false << "K6932_TalkStopping";
+}
+
+void TestAudio::talkBusy()
+{
+    QFETCH(bool, opening);
+    QFETCH(QString, text);
+    AudioStore store;
+    const unsigned dev = store.AddDevice(WorldIpc("BZ", 0), Abilities({15}));
+    // A talk engine that holds its calls until released.
+    QMutex mutex;
+    QWaitCondition released;
+    bool go = false;
+    INFRA::TalkEngine held;
+    auto wait = [&] {
+        QMutexLocker l(&mutex);
+        while (!go)
+            released.wait(&mutex);
+    };
+    held.start = [&](const QByteArray&, const QByteArray&) { wait(); return 0; };
+    held.stop = [&](const QByteArray&) { wait(); return 0; };
+    const INFRA::TalkEngine previous = INFRA::GetTalkEngine();
+    INFRA::SetTalkEngine(held);
+    INFRA::TalkThread* thread = INFRA::VideoGrid::GetTalkThread();
+    if (opening)
+        thread->StartTalk("vesk://127.0.0.1:1/mode=talk&idc=0", QByteArray());
+    else
+        thread->StopTalk("vesk://127.0.0.1:1/mode=talk&idc=0");
+    PageTwowayAudio tab(-1);
+    tab.StartTalk(dev, 1, true);
+    QCOMPARE(LastNoticeText(), text);
+    QVERIFY(!tab.IsTalking());
+    {
+        QMutexLocker l(&mutex);
+        go = true;
+    }
+    released.wakeAll();
+    QTRY_COMPARE_WITH_TIMEOUT(thread->State(), 0, 10000);
+    if (opening)
+        thread->StopTalk("vesk://127.0.0.1:1/mode=talk&idc=0");
+    QTRY_COMPARE_WITH_TIMEOUT(thread->State(), 0, 10000);
+    INFRA::SetTalkEngine(previous);
+}
+
+void TestAudio::talkFailureAndDeletion()
+{
+    AudioStore store;
+    const unsigned dev = store.AddDevice(WorldIpc("FD", 0), Abilities({15}));
+    PageTwowayAudio tab(-1);
+    tab.StartTalk(dev, 1, true);
+    QVERIFY(tab.IsTalking());
+    tab.OnDeviceDeleted(dev + 100);
+    QVERIFY(tab.IsTalking());
+    tab.OnDeviceDeleted(dev);
+    QVERIFY(!tab.IsTalking());
+    QVERIFY(VMSUtility::GetTalkUrl().first.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(INFRA::VideoGrid::GetTalkThread()->State(), 0, 10000);
+    // A failure the engine reports: its code is shown and the talk ends.
+    tab.StartTalk(dev, 1, true);
+    QTRY_COMPARE_WITH_TIMEOUT(INFRA::VideoGrid::GetTalkThread()->State(), 0, 10000);
+    tab.OnTalkFailed(-29);
+    QCOMPARE(LastNoticeText(), QStringLiteral("K10836_TalkFail[-29]"));
+    QVERIFY(!tab.IsTalking());
+    // A device without talk ability.
+    const unsigned mute = store.AddDevice(WorldIpc("FX", 0), Abilities({28}));
+    tab.StartTalk(mute, 1, true);
+    QCOMPARE(LastNoticeText(), QStringLiteral("K9870_Broadcastdoes[FX]"));
+    QVERIFY(!tab.IsTalking());
+    // Shown after the talk was ended elsewhere, the tab is idle.
+    tab.StartTalk(dev, 1, true);
+    QVERIFY(tab.IsTalking());
+    VMSUtility::SetTalkUrl(qMakePair(QByteArray(), QString()));
+    tab.show();
+    QVERIFY(!tab.IsTalking());
+    QTRY_COMPARE_WITH_TIMEOUT(INFRA::VideoGrid::GetTalkThread()->State(), 0, 10000);
+}
+
+void TestAudio::talkStartsUnmuted()
+{
+    AudioStore store;
+    const unsigned dev = store.AddDevice(WorldIpc("UM", 0), Abilities({15}));
+    Platform::AudioSetMute(Platform::AudioCapture, true);
+    Platform::AudioSetMute(Platform::AudioRender, true);
+    PageTwowayAudio tab(-1);
+    tab.StartTalk(dev, 1, true);
+    QVERIFY(tab.IsTalking());
+    bool mic = true, speaker = true;
+    Platform::AudioGetMute(Platform::AudioCapture, &mic);
+    Platform::AudioGetMute(Platform::AudioRender, &speaker);
+    QVERIFY(!mic && !speaker);
+    auto* btnMic = tab.findChild<QToolButton*>("tbtnMphone");
+    QVERIFY(btnMic->isChecked());
+    QCOMPARE(btnMic->toolTip(), QStringLiteral("K9855_TurnMicOff"));
+    btnMic->click();
+    QVERIFY(tab.IsMicMuted());
+    QCOMPARE(btnMic->toolTip(), QStringLiteral("K9854_TurnMicOn"));
+    QVERIFY(!tab.findChild<QSlider*>("sliderMphone")->isEnabled());
+    tab.StopTalk();
+    // Stopping leaves the devices' mute states as they were.
+    Platform::AudioGetMute(Platform::AudioCapture, &mic);
+    QVERIFY(mic);
+    QVERIFY(!tab.findChild<QToolButton*>("tbtnEphone")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(INFRA::VideoGrid::GetTalkThread()->State(), 0, 10000);
+}
+
+void TestAudio::audioPage()
+{
+    AudioStore store;
+    PageBroadcast page(115);
+    QCOMPARE(page.Tabs()->count(), 2);
+    QCOMPARE(page.Tabs()->tabText(0), QStringLiteral("K9856_TwoWayAudio"));
+    QCOMPARE(page.Tabs()->tabToolTip(0), QStringLiteral("K9856_TwoWayAudio"));
+    QCOMPARE(page.Tabs()->tabText(1), QStringLiteral("K9290_Broadcast_Broadcast"));
+    QCOMPARE(page.Tabs()->tabToolTip(1), QStringLiteral("K9290_Broadcast_Broadcast"));
+    QVERIFY(page.Tabs()->widget(0)->isAncestorOf(page.TalkTab()));
+    QVERIFY(page.Tabs()->widget(1)->isAncestorOf(page.BroadcastTab()));
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     RegisterAllModules();
+    MediaHelper::InstallVideoPanelEngine();
     CVMSApplication application(argc, argv);
     TestAudio t;
     return QTest::qExec(&t, argc, argv);
