@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QMap>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -160,12 +162,32 @@ QJsonObject DevSimAudio::Data(const void* session, const QJsonObject& body)
     {
         int level = 0, hz = 0;
         Listen(pcm, &level, &hz);
+        // Lost and late audio, by the capture's own numbers and times (same machine, same clock).
+        qint64 gap = 0;
+        int latency = -1;
+        if (body.contains(QLatin1String("n"))) {
+            const qint64 n = qint64(body.value(QLatin1String("n")).toDouble());
+            if (it->lastNumber >= 0 && n > it->lastNumber + 1)
+                gap = n - it->lastNumber - 1;
+            it->lastNumber = std::max(it->lastNumber, n);
+        }
+        if (body.contains(QLatin1String("t"))) {
+            const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch()).count();
+            latency = int(std::max<qint64>(0, now - qint64(body.value(QLatin1String("t")).toDouble())));
+        }
         QMutexLocker l(&m_mutex);
         auto hear = [&](const QString& key) {
             Hearing& h = m_heard[key];
             ++h.frames;
             h.level = level;
             h.hz = hz;
+            h.lost += gap;
+            if (latency >= 0) {
+                if (h.latencyMs.size() >= 100000)
+                    h.latencyMs.remove(0, h.latencyMs.size() / 2);
+                h.latencyMs.append(latency);
+            }
         };
         for (int c : it->channels) {
             m_received[Key(it->address, it->port, c)] += pcm.size();
@@ -198,8 +220,12 @@ QJsonObject DevSimAudio::Heard(const QString& address, int port, int channelInde
     const QString key = ips ? IpsKey(address, port, channelIndex1) : Key(address, port, channelIndex1);
     QMutexLocker l(&m_mutex);
     const Hearing h = m_heard.value(key);
+    QJsonArray latencies;
+    for (int ms : h.latencyMs)
+        latencies.append(ms);
     return QJsonObject{{QStringLiteral("frames"), double(h.frames)}, {QStringLiteral("bytes"), double(m_received.value(key))},
-                       {QStringLiteral("level"), h.level}, {QStringLiteral("hz"), h.hz}};
+                       {QStringLiteral("level"), h.level}, {QStringLiteral("hz"), h.hz},
+                       {QStringLiteral("lost"), double(h.lost)}, {QStringLiteral("latencyMs"), latencies}};
 }
 
 void DevSimAudio::Forget(const QString& address, int port)

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPair>
+#include <QVector>
 
 class DevSimAudio
 {
@@ -36,7 +37,9 @@ public:
     // Talk sessions open now with a channel (1-based; 0 the device itself).
     int OpenTalks(const QString& address, int port, int channelIndex1) const;
     // What a channel (1-based; ips: an audio channel) heard last: "frames" taken, "bytes",
-    // "level" (RMS of the last chunk, 0..32767) and "hz" (its main frequency, by zero crossings).
+    // "level" (RMS of the last chunk, 0..32767), "hz" (its main frequency, by zero crossings),
+    // "lost" (chunks missing between those that came) and "latencyMs" (capture to arrival, each
+    // chunk, at most the last 100000).
     QJsonObject Heard(const QString& address, int port, int channelIndex1, bool ips) const;
     // The device left the world: its counts go.
     void Forget(const QString& address, int port);
@@ -51,6 +54,7 @@ private:
         QList<int> ipsChannels; // 1-based audio channels
         int toneHz = 1000;
         qint64 tonePhase = 0;
+        qint64 lastNumber = -1; // capture number of the last chunk, -1 before the first
     };
     QJsonObject Open(const void* session, const KelWorldDevice& d, bool broadcast, const QJsonObject& body);
     QJsonObject Data(const void* session, const QJsonObject& body);
@@ -63,6 +67,8 @@ private:
         qint64 frames = 0;
         int level = 0;
         int hz = 0;
+        qint64 lost = 0; // chunks of the capture that never came (gaps in their numbers)
+        QVector<int> latencyMs; // capture to arrival, of the chunks that said when they were captured
     };
     QHash<QString, Hearing> m_heard; // "address:port:channel" or "address:port:ips<n>"
     bool InUse(const QString& address, int port, int channel, bool ips) const;

@@ -71,10 +71,24 @@ KelAudioSettings g_settings;
 // ---------------------------------------------------------------------------------------------
 // The audio every session sends: chunks of KelAudioProtocol::ChunkBytes.
 
+// One chunk of the shared capture: its number in the capture and when it was captured (steady
+// clock, ms), so that a device can tell lost and late audio.
+struct AudioChunk
+{
+    QByteArray pcm;
+    qint64 number = 0;
+    qint64 capturedMs = 0;
+};
+
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 class AudioQueue
 {
 public:
-    void Push(const QByteArray& chunk)
+    void Push(const AudioChunk& chunk)
     {
         {
             std::lock_guard<std::mutex> l(m_mutex);
@@ -85,7 +99,7 @@ public:
         }
         m_cv.notify_all();
     }
-    bool Pop(int waitMs, QByteArray* chunk)
+    bool Pop(int waitMs, AudioChunk* chunk)
     {
         std::unique_lock<std::mutex> l(m_mutex);
         if (!m_cv.wait_for(l, std::chrono::milliseconds(waitMs), [this] { return !m_chunks.empty(); }))
@@ -98,7 +112,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    std::deque<QByteArray> m_chunks;
+    std::deque<AudioChunk> m_chunks;
 };
 
 class AudioHub
@@ -148,8 +162,9 @@ private:
         // The recording device's level and mute apply to everything captured.
         ApplyGain(&chunk, Platform::AudioGain(Platform::AudioCapture));
         std::lock_guard<std::mutex> l(m_mutex);
+        const AudioChunk stamped{chunk, m_number++, SteadyMs()};
         for (const auto& q : m_queues)
-            q->Push(chunk);
+            q->Push(stamped);
     }
 
     // The input device when there is one and it takes the format; false to fall back.
@@ -216,6 +231,7 @@ private:
 
     std::mutex m_mutex;
     std::set<std::shared_ptr<AudioQueue>> m_queues;
+    qint64 m_number = 0; // chunks captured since the process started
     QThread* m_thread = nullptr;
     std::atomic<bool> m_abort{false};
 };
@@ -443,13 +459,15 @@ private:
         const int answerMs = KelAudioGetSettings().answerTimeoutMs;
         int seq = 0;
         while (!m_abort) {
-            QByteArray chunk;
+            AudioChunk chunk;
             if (!m_queue->Pop(100, &chunk))
                 continue;
             QJsonObject answer;
             int rc = m_client.Request(KelAudioProtocol::AudioData,
                                       QJsonObject{{QStringLiteral("seq"), seq++},
-                                                  {QStringLiteral("pcm"), QString::fromLatin1(chunk.toBase64())}},
+                                                  {QStringLiteral("pcm"), QString::fromLatin1(chunk.pcm.toBase64())},
+                                                  {QStringLiteral("n"), double(chunk.number)},
+                                                  {QStringLiteral("t"), double(chunk.capturedMs)}},
                                       answerMs, &answer);
             if (rc == 0)
                 rc = answer.value(QLatin1String("code")).toInt(KelMediaError::StreamLost);

@@ -11,6 +11,7 @@
 #include <test/DeviceWorldTest.h>
 
 #include <QAudioDeviceInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
 #include <QtTest>
@@ -174,6 +175,9 @@ private slots:
             QVERIFY2(h.value("level").toInt() >= minLevel && h.value("level").toInt() <= maxLevel, qPrintable(QString::number(h.value("level").toInt())));
         }
         QCOMPARE(heard(1, false).value("frames").toInt(), 0);
+        // Every chunk of the capture came, each saying when it was captured.
+        QCOMPARE(heard(2, false).value("lost").toInt(), 0);
+        QVERIFY(!heard(2, false).value("latencyMs").toArray().isEmpty());
     }
 
     // A talk plays the device's own tone (set by the world), through the engine's sound output.

@@ -78,7 +78,8 @@ enum : quint16 {
     TalkOpen = 0x0101,      // {"channel", "format":"s16le", "rate":8000, "channels":1} -> {"code"}
     BroadcastOpen = 0x0102, // {"ipc":[...], "ips":[...], format as above}
                             //   -> {"code", "ipc":[{"code","channels":[...]}], "ips":[...]}
-    AudioData = 0x0103,     // {"seq": n, "pcm": base64} -> {"code"[, "pcm"]}; code != 0 ends the
+    AudioData = 0x0103,     // {"seq": n, "pcm": base64, "n": capture number, "t": captured at
+                            //   (steady clock, ms)} -> {"code"[, "pcm"]}; code != 0 ends the
                             //   session; in a talk the answer may carry the device's audio
     AudioClose = 0x0104,    // {} -> {"code"}
 };
