@@ -31,6 +31,7 @@
 #include <test/DornTestStore.h>
 
 #include <QApplication>
+#include <QStandardItemModel>
 #include <QScopeGuard>
 #include <QJsonObject>
 #include <QLabel>
@@ -182,6 +183,7 @@ private slots:
     void tableFilterKeepsRows();
     void stateTexts_data();
     void stateTexts();
+    void broadcastTree();
     void addAndRemoveRows();
     void startWithoutShownRows();
     void broadcastToTwoDevices();
@@ -500,6 +502,55 @@ void TestAudio::stateTexts()
     QFETCH(QString, tip);
     QCOMPARE(BroadcastModel::StateText(state), text);
     QCOMPARE(BroadcastModel::StateTip(state, code), tip);
+}
+
+// The broadcast tree: IPCs, NVRs and IPS devices with broadcast; of an NVR the channels that take
+// a broadcast; video channels and IPS channels both; recording and event servers never.
+void TestAudio::broadcastTree()
+{
+    AudioStore store;
+    struct Dev
+    {
+        const char* name;
+        int type;
+        quint64 abilities;
+    };
+    const Dev devs[] = {{"ipc", 0, Abilities({28})},      {"ipc-mute", 0, Abilities({15})}, {"nvr", 1, Abilities({28})},
+                        {"nvr-mute", 1, Abilities({15})}, {"ips", 4, Abilities({28})},      {"uvr", 2, Abilities({28})},
+                        {"recorder", 50, Abilities({28})}};
+    QMap<QString, unsigned> ids;
+    for (const Dev& d : devs) {
+        KelWorldDevice w = WorldIpc(QString::fromLatin1(d.name), 0);
+        w.type = d.type;
+        ids[d.name] = store.AddDevice(w, d.abilities);
+        QVERIFY(ids[d.name]);
+    }
+    store.AddChannel(ids["ipc"], 1, 0); // an IPC's channel: the device decides
+    store.AddChannel(ids["nvr"], 1, 2);
+    store.AddChannel(ids["nvr"], 2, 0); // no broadcast on this one
+    store.AddIps(ids["nvr"], 1, 2);
+    store.AddIps(ids["nvr"], 2, 1); // talk only
+    store.AddIps(ids["ips"], 1, 0);  // an IPS device's channel: the device decides
+    store.AddChannel(ids["nvr-mute"], 1, 2);
+    PageBroadcastCtrl tab(-1);
+    VMSAppEvent init(VMSAppEventType::AllInitialised);
+    tab.OnDataInitEvent(&init);
+    QStandardItemModel* model = tab.Tree()->itemModel();
+    QMap<QString, QStringList> shown;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* dev = model->item(r);
+        QStringList& kids = shown[tab.Tree()->getItemText(dev)];
+        for (int c = 0; c < dev->rowCount(); ++c) {
+            IVMSData* obj = tab.Tree()->getItemData(dev->child(c));
+            kids << QStringLiteral("%1:%2").arg(obj->GetObjectID() == VMSType::IpsChannel ? "ips" : "chn")
+                        .arg(obj->GetObjectID() == VMSType::IpsChannel ? static_cast<IVMSDataIPS*>(obj)->GetChnIndex()
+                                                                        : static_cast<IVMSDataCHN*>(obj)->GetChnIndex());
+        }
+    }
+    QCOMPARE(shown.keys(), (QStringList{"ipc", "ips", "nvr"}));
+    QCOMPARE(shown.value("ipc"), QStringList{"chn:1"});
+    QCOMPARE(shown.value("nvr"), (QStringList{"chn:1", "ips:1"}));
+    QCOMPARE(shown.value("ips"), QStringList{"ips:1"});
 }
 
 void TestAudio::addAndRemoveRows()
