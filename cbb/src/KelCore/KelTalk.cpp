@@ -172,7 +172,16 @@ private:
     {
         if (!QCoreApplication::instance())
             return false;
-        const QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
+        const QString wanted = KelAudioGetSettings().inputDevice;
+        QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
+        if (!wanted.isEmpty()) {
+            for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
+                if (d.deviceName() == wanted) {
+                    info = d;
+                    break;
+                }
+            }
+        }
         if (info.isNull())
             return false;
         QAudioFormat f;

@@ -21,6 +21,7 @@
 #include <Platform/PlatformAudio.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/DornConfiguration.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSPermWidget.h>
@@ -173,6 +174,7 @@ private slots:
     void volumeWithoutDevice_data();
     void volumeWithoutDevice();
     void captureLevelAppliesToSound();
+    void inputDeviceSetting();
 
     void parseResult_data();
     void parseResult();
@@ -318,6 +320,23 @@ void TestAudio::captureLevelAppliesToSound()
     mic.SetMute(true);
     QCOMPARE(Platform::AudioGain(Platform::AudioCapture), 0.0f);
     QCOMPARE(Platform::AudioGain(Platform::AudioRender), 1.0f);
+}
+
+// The input device of talk and broadcast is a video option the engine gets with the output.
+void TestAudio::inputDeviceSetting()
+{
+    Dorn::VideoOption& options = DornConfiguration::GetDornConfig()->GetVideoOption();
+    options.audioInput = QStringLiteral("Desk microphone");
+    QCOMPARE(options.save(), 0);
+    options.audioInput.clear();
+    options.load();
+    QCOMPARE(options.audioInput, QStringLiteral("Desk microphone"));
+    VMSUtility::SetAudioOutput();
+    QCOMPARE(KelAudioGetSettings().inputDevice, QStringLiteral("Desk microphone"));
+    options.reset(true);
+    QVERIFY(options.audioInput.isEmpty());
+    VMSUtility::SetAudioOutput();
+    QVERIFY(KelAudioGetSettings().inputDevice.isEmpty());
 }
 
 // --- Device reports -------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <KelCore/KelMedia.h>
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -91,6 +92,7 @@ constexpr int ChunkBytes = SampleRate * 2 * ChunkMs / 1000;
 struct KelAudioSettings
 {
     int source = 0;       // 0 input device when there is one, else the tone; 1 tone; 2 silence
+    QString inputDevice;  // the input device by name ("" or a name no device has: the default)
     int toneHz = 440;
     int connectTimeoutMs = 3000;
     int answerTimeoutMs = 3000; // a device that does not answer an audio chunk in time: -2
