@@ -104,7 +104,8 @@ PageBroadcastCtrl::PageBroadcastCtrl(int pageId, QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setModel(m_proxy);
     m_table->setItemDelegate(m_delegate);
-    const int widths[] = {40, 120, 240, 130, 240, 160, 120};
+    // The last column stretches over what is left; together they fit the tab at 1280 pixels.
+    const int widths[] = {40, 120, 200, 130, 200, 160, 120};
     for (int c = 0; c < BroadcastModel::ColumnCount; ++c)
         m_table->setColumnWidth(c, widths[c]);
     m_header->setSectionResizeMode(0, QHeaderView::Fixed);

@@ -107,7 +107,11 @@ QStringList CutTexts(QWidget* root)
             continue;
         for (int s = 0; s < h->count(); ++s) {
             const QString t = h->model()->headerData(s, h->orientation()).toString();
-            if (!t.isEmpty() && !h->isSectionHidden(s) && h->sectionSize(s) < h->fontMetrics().horizontalAdvance(t) + 8)
+            if (t.isEmpty() || h->isSectionHidden(s))
+                continue;
+            // Wide enough, and inside the view (not behind its right edge).
+            if (h->sectionSize(s) < h->fontMetrics().horizontalAdvance(t) + 8
+                || h->sectionViewportPosition(s) + h->sectionSize(s) > h->viewport()->width())
                 cut << t;
         }
     }
