@@ -3,7 +3,10 @@
 #include <KelCore/KelTalk.h>
 
 #include <QJsonArray>
+#include <QMap>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -11,13 +14,35 @@ namespace {
 constexpr int NotSupported = -10;
 constexpr int BadParameter = -9;
 constexpr int NoSuchChannel = -6;
-constexpr int ToneHz = 1000; // apart from the client's usual 440 Hz, so that a test can tell them apart
+constexpr int NotSupportedCode = 110; // device codes of a broadcast report
+constexpr int BusyCode = 11;
 // Many chunks in one request would be a fault of the client; a whole second is already generous.
 constexpr int MaxChunkBytes = KelAudioProtocol::SampleRate * 2;
 
 QString Key(const QString& address, int port, int channel)
 {
     return QStringLiteral("%1:%2:%3").arg(address).arg(port).arg(channel);
+}
+
+QString IpsKey(const QString& address, int port, int channel)
+{
+    return QStringLiteral("%1:%2:ips%3").arg(address).arg(port).arg(channel);
+}
+
+// RMS level and main frequency (by zero crossings) of s16le mono at 8000 Hz.
+void Listen(const QByteArray& pcm, int* level, int* hz)
+{
+    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+    const int n = pcm.size() / 2;
+    double sum = 0;
+    int crossings = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += double(s[i]) * s[i];
+        if (i > 0 && ((s[i - 1] < 0) != (s[i] < 0)))
+            ++crossings;
+    }
+    *level = n ? int(std::lround(std::sqrt(sum / n))) : 0;
+    *hz = n && *level > 0 ? int(std::lround(crossings / 2.0 * KelAudioProtocol::SampleRate / n)) : 0;
 }
 
 bool FormatSupported(const QJsonObject& body)
@@ -27,13 +52,13 @@ bool FormatSupported(const QJsonObject& body)
            body.value(QLatin1String("channels")).toInt(1) == 1;
 }
 
-QByteArray Tone(qint64* phase)
+QByteArray Tone(int toneHz, qint64* phase)
 {
     QByteArray pcm(KelAudioProtocol::ChunkBytes, '\0');
     auto* s = reinterpret_cast<qint16*>(pcm.data());
     const int n = pcm.size() / 2;
     for (int i = 0; i < n; ++i, ++*phase)
-        s[i] = qint16(8000 * std::sin(2 * M_PI * ToneHz * double(*phase) / KelAudioProtocol::SampleRate));
+        s[i] = qint16(8000 * std::sin(2 * M_PI * toneHz * double(*phase) / KelAudioProtocol::SampleRate));
     *phase %= KelAudioProtocol::SampleRate;
     return pcm;
 }
@@ -62,6 +87,15 @@ QJsonObject DevSimAudio::Handle(const void* session, const KelWorldDevice& d, qu
     }
 }
 
+bool DevSimAudio::InUse(const QString& address, int port, int channel, bool ips) const
+{
+    for (const Session& o : m_sessions) {
+        if (o.address == address && o.port == port && (ips ? o.ipsChannels : o.channels).contains(channel))
+            return true;
+    }
+    return false;
+}
+
 QJsonObject DevSimAudio::Open(const void* session, const KelWorldDevice& d, bool broadcast, const QJsonObject& body)
 {
     if (m_sessions.contains(session) || !FormatSupported(body))
@@ -70,36 +104,48 @@ QJsonObject DevSimAudio::Open(const void* session, const KelWorldDevice& d, bool
     s.address = d.address;
     s.port = d.port;
     s.broadcast = broadcast;
+    s.toneHz = d.toneHz;
     if (!broadcast) {
-        const int channel = body.value(QLatin1String("channel")).toInt(-1);
-        if (channel < 0 || channel > d.channels.size())
+        if (!d.abilities.contains(15))
+            return QJsonObject{{QStringLiteral("code"), NotSupported}};
+        const bool ips = body.value(QLatin1String("ips")).toBool();
+        int channel = body.value(QLatin1String("channel")).toInt(-1);
+        // Audio channel 0 is the device's own: its first audio channel.
+        if (ips && channel == 0)
+            channel = 1;
+        if (ips ? (channel < 1 || channel > d.audioChannels.size()) : (channel < 0 || channel > d.channels.size()))
             return QJsonObject{{QStringLiteral("code"), NoSuchChannel}};
-        s.channels << channel;
+        (ips ? s.ipsChannels : s.channels) << channel;
         m_sessions.insert(session, s);
         return QJsonObject{{QStringLiteral("code"), 0}};
     }
-    // Broadcast: every named channel the device has takes the audio; the others are reported.
-    QJsonArray good, bad;
-    for (const QJsonValue& v : body.value(QLatin1String("ipc")).toArray()) {
-        const int c = v.toInt(-1);
-        if (c >= 1 && c <= d.channels.size() && !s.channels.contains(c)) {
-            s.channels << c;
-            good.append(c);
-        } else {
-            bad.append(v);
+    // Broadcast: each named channel gets its code; the session carries the channels that took it.
+    const bool able = d.abilities.contains(28);
+    auto answer = [&](const QJsonArray& asked, bool ips) {
+        QMap<int, QJsonArray> byCode;
+        QList<int>& taken = ips ? s.ipsChannels : s.channels;
+        for (const QJsonValue& v : asked) {
+            const int c = v.toInt(-1);
+            const int count = ips ? d.audioChannels.size() : d.channels.size();
+            int code = 0;
+            if (!able || c < 1 || c > count)
+                code = NotSupportedCode;
+            else if (taken.contains(c) || InUse(d.address, d.port, c, ips))
+                code = BusyCode;
+            else if (!ips)
+                code = d.channels[c - 1].broadcastCode;
+            if (code == 0)
+                taken << c;
+            byCode[code].append(c);
         }
-    }
-    QJsonArray ipc;
-    if (!good.isEmpty())
-        ipc.append(QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), good}});
-    if (!bad.isEmpty())
-        ipc.append(QJsonObject{{QStringLiteral("code"), NoSuchChannel}, {QStringLiteral("channels"), bad}});
-    // A simulated device has no IPS channels.
-    const QJsonArray ipsAsked = body.value(QLatin1String("ips")).toArray();
-    QJsonArray ips;
-    if (!ipsAsked.isEmpty())
-        ips.append(QJsonObject{{QStringLiteral("code"), NotSupported}, {QStringLiteral("channels"), ipsAsked}});
-    if (s.channels.isEmpty())
+        QJsonArray groups;
+        for (auto it = byCode.begin(); it != byCode.end(); ++it)
+            groups.append(QJsonObject{{QStringLiteral("code"), it.key()}, {QStringLiteral("channels"), it.value()}});
+        return groups;
+    };
+    const QJsonArray ipc = answer(body.value(QLatin1String("ipc")).toArray(), false);
+    const QJsonArray ips = answer(body.value(QLatin1String("ips")).toArray(), true);
+    if (s.channels.isEmpty() && s.ipsChannels.isEmpty())
         return QJsonObject{{QStringLiteral("code"), NoSuchChannel}, {QStringLiteral("ipc"), ipc}, {QStringLiteral("ips"), ips}};
     m_sessions.insert(session, s);
     return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("ipc"), ipc}, {QStringLiteral("ips"), ips}};
@@ -114,13 +160,47 @@ QJsonObject DevSimAudio::Data(const void* session, const QJsonObject& body)
     if (pcm.isEmpty() || pcm.size() % 2 != 0 || pcm.size() > MaxChunkBytes)
         return QJsonObject{{QStringLiteral("code"), BadParameter}};
     {
+        int level = 0, hz = 0;
+        Listen(pcm, &level, &hz);
+        // Lost and late audio, by the capture's own numbers and times (same machine, same clock).
+        qint64 gap = 0;
+        int latency = -1;
+        if (body.contains(QLatin1String("n"))) {
+            const qint64 n = qint64(body.value(QLatin1String("n")).toDouble());
+            if (it->lastNumber >= 0 && n > it->lastNumber + 1)
+                gap = n - it->lastNumber - 1;
+            it->lastNumber = std::max(it->lastNumber, n);
+        }
+        if (body.contains(QLatin1String("t"))) {
+            const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch()).count();
+            latency = int(std::max<qint64>(0, now - qint64(body.value(QLatin1String("t")).toDouble())));
+        }
         QMutexLocker l(&m_mutex);
-        for (int c : it->channels)
+        auto hear = [&](const QString& key) {
+            Hearing& h = m_heard[key];
+            ++h.frames;
+            h.level = level;
+            h.hz = hz;
+            h.lost += gap;
+            if (latency >= 0) {
+                if (h.latencyMs.size() >= 100000)
+                    h.latencyMs.remove(0, h.latencyMs.size() / 2);
+                h.latencyMs.append(latency);
+            }
+        };
+        for (int c : it->channels) {
             m_received[Key(it->address, it->port, c)] += pcm.size();
+            hear(Key(it->address, it->port, c));
+        }
+        for (int c : it->ipsChannels) {
+            m_received[IpsKey(it->address, it->port, c)] += pcm.size();
+            hear(IpsKey(it->address, it->port, c));
+        }
     }
     QJsonObject answer{{QStringLiteral("code"), 0}};
     if (!it->broadcast)
-        answer.insert(QStringLiteral("pcm"), QString::fromLatin1(Tone(&it->tonePhase).toBase64()));
+        answer.insert(QStringLiteral("pcm"), QString::fromLatin1(Tone(it->toneHz, &it->tonePhase).toBase64()));
     return answer;
 }
 
@@ -135,10 +215,29 @@ qint64 DevSimAudio::Received(const QString& address, int port, int channelIndex1
     return m_received.value(Key(address, port, channelIndex1));
 }
 
+QJsonObject DevSimAudio::Heard(const QString& address, int port, int channelIndex1, bool ips) const
+{
+    const QString key = ips ? IpsKey(address, port, channelIndex1) : Key(address, port, channelIndex1);
+    QMutexLocker l(&m_mutex);
+    const Hearing h = m_heard.value(key);
+    QJsonArray latencies;
+    for (int ms : h.latencyMs)
+        latencies.append(ms);
+    return QJsonObject{{QStringLiteral("frames"), double(h.frames)}, {QStringLiteral("bytes"), double(m_received.value(key))},
+                       {QStringLiteral("level"), h.level}, {QStringLiteral("hz"), h.hz},
+                       {QStringLiteral("lost"), double(h.lost)}, {QStringLiteral("latencyMs"), latencies}};
+}
+
 void DevSimAudio::Forget(const QString& address, int port)
 {
     const QString prefix = QStringLiteral("%1:%2:").arg(address).arg(port);
     QMutexLocker l(&m_mutex);
+    for (auto it = m_heard.begin(); it != m_heard.end();) {
+        if (it.key().startsWith(prefix))
+            it = m_heard.erase(it);
+        else
+            ++it;
+    }
     for (auto it = m_received.begin(); it != m_received.end();) {
         if (it.key().startsWith(prefix))
             it = m_received.erase(it);

@@ -2,8 +2,14 @@
 
 // The audio side of a simulated device: talk and broadcast sessions over the device protocol
 // (the request kinds of KelAudioProtocol in KelCore/KelTalk.h). Audio taken from a client is
-// counted per channel; a talk answers every chunk with a chunk of the device's own audio (a tone),
-// so that a client can check both directions.
+// counted and heard per channel (frames, level, main frequency); a talk answers every chunk with
+// a chunk of the device's own audio (the world's tone), so that a client can check both
+// directions.
+//
+// Talk needs the device's ability 15, broadcast its ability 28. Broadcast answers each named
+// channel with a device code: 0 taken, the channel's scripted code, 110 for a channel the device
+// lacks (or without ability 28), 11 for a channel another session already uses (one audio user
+// per channel).
 //
 // Used on the simulator's thread only, except Received, which any thread may call.
 
@@ -13,6 +19,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPair>
+#include <QVector>
 
 class DevSimAudio
 {
@@ -29,6 +36,11 @@ public:
     qint64 Received(const QString& address, int port, int channelIndex1) const;
     // Talk sessions open now with a channel (1-based; 0 the device itself).
     int OpenTalks(const QString& address, int port, int channelIndex1) const;
+    // What a channel (1-based; ips: an audio channel) heard last: "frames" taken, "bytes",
+    // "level" (RMS of the last chunk, 0..32767), "hz" (its main frequency, by zero crossings),
+    // "lost" (chunks missing between those that came) and "latencyMs" (capture to arrival, each
+    // chunk, at most the last 100000).
+    QJsonObject Heard(const QString& address, int port, int channelIndex1, bool ips) const;
     // The device left the world: its counts go.
     void Forget(const QString& address, int port);
 
@@ -39,7 +51,10 @@ private:
         int port = 0;
         bool broadcast = false;
         QList<int> channels; // 1-based; 0 the device
+        QList<int> ipsChannels; // 1-based audio channels
+        int toneHz = 1000;
         qint64 tonePhase = 0;
+        qint64 lastNumber = -1; // capture number of the last chunk, -1 before the first
     };
     QJsonObject Open(const void* session, const KelWorldDevice& d, bool broadcast, const QJsonObject& body);
     QJsonObject Data(const void* session, const QJsonObject& body);
@@ -47,4 +62,14 @@ private:
     QHash<const void*, Session> m_sessions;
     mutable QMutex m_mutex; // guards m_received
     QHash<QString, qint64> m_received; // "address:port:channel" -> bytes
+    struct Hearing
+    {
+        qint64 frames = 0;
+        int level = 0;
+        int hz = 0;
+        qint64 lost = 0; // chunks of the capture that never came (gaps in their numbers)
+        QVector<int> latencyMs; // capture to arrival, of the chunks that said when they were captured
+    };
+    QHash<QString, Hearing> m_heard; // "address:port:channel" or "address:port:ips<n>"
+    bool InUse(const QString& address, int port, int channel, bool ips) const;
 };

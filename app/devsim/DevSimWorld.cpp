@@ -86,6 +86,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         }
         ch.smartPeriod = qBound(1, c.value(QLatin1String("smartPeriod")).toInt(3), 3600);
         ch.audio = c.value(QLatin1String("audio")).toString().toLower();
+        ch.broadcastCode = c.value(QLatin1String("broadcastCode")).toInt(0);
         for (const QJsonValue& a : c.value(QLatin1String("abilities")).toArray()) {
             if (a.toInt(-1) >= 0 && a.toInt() < 64)
                 ch.abilities.append(a.toInt());
@@ -122,6 +123,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     d.faces = o.value(QLatin1String("faces")).toObject();
     d.plates = o.value(QLatin1String("plates")).toObject();
     d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));
+    d.toneHz = qBound(50, o.value(QLatin1String("toneHz")).toInt(d.toneHz), 3900);
     d.audioOutputs = o.value(QLatin1String("audioOutputs")).toInt();
     for (const QJsonValue& v : o.value(QLatin1String("disks")).toArray()) {
         const QJsonObject k = v.toObject();
@@ -415,6 +417,8 @@ QJsonObject Identity(const KelWorldDevice& d, bool withChannels)
     o.insert(QStringLiteral("abilities"), abilities);
     if (d.smartSearch)
         o.insert(QStringLiteral("smartSearch"), d.smartSearch);
+    if (d.toneHz != 1000)
+        o.insert(QStringLiteral("toneHz"), d.toneHz);
     if (d.analogChannels > 0)
         o.insert(QStringLiteral("analogChannels"), d.analogChannels);
     if (d.channelOrder)
@@ -429,6 +433,8 @@ QJsonObject Identity(const KelWorldDevice& d, bool withChannels)
                     own.append(a);
                 channel.insert(QStringLiteral("abilities"), own);
             }
+            if (c.broadcastCode)
+                channel.insert(QStringLiteral("broadcastCode"), c.broadcastCode);
             channels.append(channel);
         }
         o.insert(QStringLiteral("channels"), channels);

@@ -131,6 +131,10 @@ struct KelWorldChannel
     QJsonObject image;
     // CGI features of the channel.
     bool warningLight = false, whistle = false;
+    // The code this channel answers a broadcast with (world key "broadcastCode"): 0 takes it;
+    // a device code (1 password, 2 account, 4 locked, 5 blacklist, 7 users, 11 busy, 110 not
+    // supported) refuses it.
+    int broadcastCode = 0;
     bool warningLightOn = false, whistleOn = false;
     bool stitching = false;
     int stitchingDistance = 0;
@@ -216,6 +220,8 @@ struct KelWorldDevice
     // Byte 20 of the device's 128-byte CGI ability record: the device answers smart searches.
     int smartSearch = 0;
     QStringList audioChannels;
+    // The tone a talk hears back from the device (world key "toneHz").
+    int toneHz = 1000;
     int audioOutputs = 0;
     QList<KelWorldDisk> disks;
     QList<KelWorldUser> onlineUsers;

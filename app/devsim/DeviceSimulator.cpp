@@ -2283,6 +2283,11 @@ qint64 DeviceSimulator::AudioReceived(const QString& address, int port, int chan
     return m_core->audio.Received(address, port, channelIndex1);
 }
 
+QJsonObject DeviceSimulator::AudioHeard(const QString& address, int port, int channelIndex1, bool ips) const
+{
+    return m_core->audio.Heard(address, port, channelIndex1, ips);
+}
+
 bool DeviceSimulator::SetCameraPasswordWrong(const QString& address, int port, int channelIndex1, bool wrong)
 {
     return m_core->Exec([&] {

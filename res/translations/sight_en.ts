@@ -10588,6 +10588,10 @@
         <source>K9290_Broadcast_Broadcast</source>
         <translation>Broadcast</translation>
     </message>
+    <message>
+        <source>K9856_TwoWayAudio</source>
+        <translation>Two-Way Audio</translation>
+    </message>
 </context>
 <context>
     <name>FaceTabWidget</name>
@@ -16043,6 +16047,227 @@
     <message>
         <source>K9598_ANPR_Blocklist</source>
         <translation>Blocklist</translation>
+    </message>
+</context>
+<context>
+    <name>PageBroadcastCtrl</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K9849_TwoWayaudiouseStopNow</source>
+        <translation>%1 is in a two-way talk. Stop it first.</translation>
+    </message>
+    <message>
+        <source>K9854_TurnMicOn</source>
+        <translation>Turn microphone on</translation>
+    </message>
+    <message>
+        <source>K9855_TurnMicOff</source>
+        <translation>Turn microphone off</translation>
+    </message>
+    <message>
+        <source>K9857_AudioChannel</source>
+        <translation>Audio Channels</translation>
+    </message>
+    <message>
+        <source>K9858_BroadcastList</source>
+        <translation>Broadcast List</translation>
+    </message>
+    <message>
+        <source>K9859_StartBroadcast</source>
+        <translation>Start Broadcast</translation>
+    </message>
+    <message>
+        <source>K9860_StopBroadcast</source>
+        <translation>Stop Broadcast</translation>
+    </message>
+</context>
+<context>
+    <name>BroadcastModel</name>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0088_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>K0461_PasswordErr</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>K0462_AccountErr</source>
+        <translation>The user does not exist</translation>
+    </message>
+    <message>
+        <source>K0465_LockErr</source>
+        <translation>The account is locked</translation>
+    </message>
+    <message>
+        <source>K0466_BlacklistErr</source>
+        <translation>This address is blocked by the device</translation>
+    </message>
+    <message>
+        <source>K0467_BusyErr</source>
+        <translation>The device is busy</translation>
+    </message>
+    <message>
+        <source>K0470_CustomerNumErr</source>
+        <translation>Too many users are logged in</translation>
+    </message>
+    <message>
+        <source>K0474_Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>K0475_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>K0503_DevTypeIPC</source>
+        <translation>IPC</translation>
+    </message>
+    <message>
+        <source>K0508_DevTypeUNK</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>K1006_OprNotSupport</source>
+        <translation>The device does not support this operation.</translation>
+    </message>
+    <message>
+        <source>K3903_ChnType</source>
+        <translation>Channel Type</translation>
+    </message>
+    <message>
+        <source>K4738_No</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K6054_ChannelStatus</source>
+        <translation>Channel Status</translation>
+    </message>
+    <message>
+        <source>K9234_ANPR_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K9848_IPS</source>
+        <translation>IPS</translation>
+    </message>
+    <message>
+        <source>K9861_BroadcastStatus</source>
+        <translation>Broadcast Status</translation>
+    </message>
+    <message>
+        <source>K9867_BroadcastPending</source>
+        <translation>Pending</translation>
+    </message>
+    <message>
+        <source>K9868_Broadcastinuse</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>K9869_Broadcastfailed</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>PageTwowayAudio</name>
+    <message>
+        <source>K0649_PleaseSelectChannels</source>
+        <translation>Please select channels</translation>
+    </message>
+    <message>
+        <source>K10836_TalkFail</source>
+        <translation>Two-way talk failed (code %1).</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6791_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K6931_TalkOpening</source>
+        <translation>Talk is starting, please wait.</translation>
+    </message>
+    <message>
+        <source>K6932_TalkStopping</source>
+        <translation>Talk is stopping, please wait.</translation>
+    </message>
+    <message>
+        <source>K9850_Broadcaststopnow</source>
+        <translation>A broadcast is running. Stop it and start the two-way talk?</translation>
+    </message>
+    <message>
+        <source>K9851_Audioplaystopnow</source>
+        <translation>%1 is playing audio. Stop it first.</translation>
+    </message>
+    <message>
+        <source>K9852_TurnAudioOn</source>
+        <translation>Turn speaker on</translation>
+    </message>
+    <message>
+        <source>K9853_TurnAudioOff</source>
+        <translation>Turn speaker off</translation>
+    </message>
+    <message>
+        <source>K9854_TurnMicOn</source>
+        <translation>Turn microphone on</translation>
+    </message>
+    <message>
+        <source>K9855_TurnMicOff</source>
+        <translation>Turn microphone off</translation>
+    </message>
+    <message>
+        <source>K9857_AudioChannel</source>
+        <translation>Audio Channels</translation>
+    </message>
+    <message>
+        <source>K9870_Broadcastdoes</source>
+        <translation>%1 does not support two-way talk.</translation>
+    </message>
+    <message>
+        <source>K9871_Twowayuse</source>
+        <translation>Two-way talk in progress</translation>
+    </message>
+    <message>
+        <source>K9872_Twowaystart</source>
+        <translation>Two-Way Talk</translation>
+    </message>
+    <message>
+        <source>K9873_Twowaystop</source>
+        <translation>Stop Two-Way Talk</translation>
     </message>
 </context>
 </TS>

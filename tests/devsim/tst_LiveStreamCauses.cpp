@@ -398,6 +398,7 @@ void TestLiveStreamCauses::talksAreCountedWhileOpen()
 {
     KelWorldDevice d = Recorder(2);
     d.audioChannels = QStringList{QStringLiteral("Mic")};
+    d.abilities.append(15); // talk
     QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
     const QByteArray channelTalk = QStringLiteral("vesk://admin:%1@127.0.0.1:%2/mode=talk&idc=2").arg(Password).arg(d.port).toLatin1();
     const QByteArray deviceTalk = QStringLiteral("vesk://admin:%1@127.0.0.1:%2/mode=talk&idc=0").arg(Password).arg(d.port).toLatin1();

@@ -567,6 +567,9 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
                     // A decoder's channels are its outputs, numbered as the channels.
                     if (w.type == 5)
                         chn->SetOutputId(unsigned(i + 1));
+                    // Broadcast (bit 1): the device's broadcast ability 28, or the channel's own ability 1.
+                    if (((w.abilities >> 28) & 1) || ((w.channels[i].abilities >> 1) & 1))
+                        chn->SetSupports(chn->GetSupports() | 2);
                     chn->SetChnStatus(2);
                     created->Add(chn.Get());
                 }
@@ -592,7 +595,8 @@ void DornDeviceLink::Apply(QVector<Attempt>& all, int first, int end)
                     ips->SetChnIndex(i + 1);
                     ips->SetChnName(w.audioChannels[i]);
                     ips->SetChnStatus(2);
-                    ips->SetSupports(1);
+                    // Talk always; broadcast with the device's broadcast ability 28.
+                    ips->SetSupports(((w.abilities >> 28) & 1) ? 3 : 1);
                     created->Add(ips.Get());
                 }
             }

@@ -1,5 +1,10 @@
 #include <KelCore/KelSoundOutput.h>
 
+#include <Platform/PlatformAudio.h>
+
+#include <cmath>
+#include <cstdint>
+
 #include <KelCore/KelMedia.h>
 
 #include <QAudioDeviceInfo>
@@ -224,8 +229,17 @@ qint64 KelAudioSink::Write(const char* pcm, qint64 bytes)
     d->taken += bytes;
     if (d->null)
         return bytes;
+    // The playback device's level and mute apply to everything the suite plays.
+    const float gain = Platform::AudioGain(Platform::AudioRender);
+    QByteArray scaled(pcm, int(bytes));
+    if (gain < 1.0f) {
+        auto* s = reinterpret_cast<int16_t*>(scaled.data());
+        const int n = scaled.size() / 2;
+        for (int i = 0; i < n; ++i)
+            s[i] = gain <= 0.0f ? int16_t(0) : int16_t(std::lround(s[i] * gain));
+    }
     QMutexLocker l(&d->mutex);
-    d->pending.append(pcm, int(bytes));
+    d->pending.append(scaled);
     const qint64 over = d->pending.size() - d->limit;
     if (over > 0) {
         // Keep whole samples of every channel.

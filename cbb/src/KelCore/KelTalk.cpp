@@ -8,7 +8,9 @@
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelUrl.h>
+#include <KelCore/KelSoundOutput.h>
 #include <KelCore/VeskProtocol.h>
+#include <Platform/PlatformAudio.h>
 
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
@@ -18,6 +20,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -34,15 +37,58 @@
 namespace {
 
 std::mutex g_settingsMutex;
+
+std::mutex g_tapMutex;
+KelTalkSoundTap g_tap;
+
+void TapSound(const std::string& url, const QByteArray& pcm)
+{
+    KelTalkSoundTap tap;
+    {
+        std::lock_guard<std::mutex> l(g_tapMutex);
+        tap = g_tap;
+    }
+    if (tap)
+        tap(url, pcm);
+}
+
+// Scales s16le samples by gain (0..1); 1 leaves them as they are.
+void ApplyGain(QByteArray* pcm, float gain)
+{
+    if (gain >= 1.0f)
+        return;
+    auto* s = reinterpret_cast<int16_t*>(pcm->data());
+    const int n = pcm->size() / 2;
+    if (gain <= 0.0f) {
+        std::fill(s, s + n, int16_t(0));
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        s[i] = int16_t(std::lround(s[i] * gain));
+}
 KelAudioSettings g_settings;
 
 // ---------------------------------------------------------------------------------------------
 // The audio every session sends: chunks of KelAudioProtocol::ChunkBytes.
 
+// One chunk of the shared capture: its number in the capture and when it was captured (steady
+// clock, ms), so that a device can tell lost and late audio.
+struct AudioChunk
+{
+    QByteArray pcm;
+    qint64 number = 0;
+    qint64 capturedMs = 0;
+};
+
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 class AudioQueue
 {
 public:
-    void Push(const QByteArray& chunk)
+    void Push(const AudioChunk& chunk)
     {
         {
             std::lock_guard<std::mutex> l(m_mutex);
@@ -53,7 +99,7 @@ public:
         }
         m_cv.notify_all();
     }
-    bool Pop(int waitMs, QByteArray* chunk)
+    bool Pop(int waitMs, AudioChunk* chunk)
     {
         std::unique_lock<std::mutex> l(m_mutex);
         if (!m_cv.wait_for(l, std::chrono::milliseconds(waitMs), [this] { return !m_chunks.empty(); }))
@@ -66,7 +112,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    std::deque<QByteArray> m_chunks;
+    std::deque<AudioChunk> m_chunks;
 };
 
 class AudioHub
@@ -111,11 +157,14 @@ public:
     }
 
 private:
-    void Deliver(const QByteArray& chunk)
+    void Deliver(QByteArray chunk)
     {
+        // The recording device's level and mute apply to everything captured.
+        ApplyGain(&chunk, Platform::AudioGain(Platform::AudioCapture));
         std::lock_guard<std::mutex> l(m_mutex);
+        const AudioChunk stamped{chunk, m_number++, SteadyMs()};
         for (const auto& q : m_queues)
-            q->Push(chunk);
+            q->Push(stamped);
     }
 
     // The input device when there is one and it takes the format; false to fall back.
@@ -123,7 +172,16 @@ private:
     {
         if (!QCoreApplication::instance())
             return false;
-        const QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
+        const QString wanted = KelAudioGetSettings().inputDevice;
+        QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
+        if (!wanted.isEmpty()) {
+            for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
+                if (d.deviceName() == wanted) {
+                    info = d;
+                    break;
+                }
+            }
+        }
         if (info.isNull())
             return false;
         QAudioFormat f;
@@ -182,6 +240,7 @@ private:
 
     std::mutex m_mutex;
     std::set<std::shared_ptr<AudioQueue>> m_queues;
+    qint64 m_number = 0; // chunks captured since the process started
     QThread* m_thread = nullptr;
     std::atomic<bool> m_abort{false};
 };
@@ -302,6 +361,7 @@ public:
         m_channel = at == std::string::npos ? 0 : std::max(0, std::atoi(url.c_str() + at + 4));
         m_ipc = Numbers(url, "ipc");
         m_ips = Numbers(url, "ips");
+        m_ipsTalk = !broadcast && url.size() >= 4 && url.compare(url.size() - 4, 4, "/ips") == 0;
     }
 
     ~Session() { Stop(); }
@@ -335,6 +395,9 @@ public:
             open.insert(QStringLiteral("ips"), ips);
         } else {
             open.insert(QStringLiteral("channel"), m_channel);
+            // "/ips" after the address: the channel is one of the device's audio channels.
+            if (m_ipsTalk)
+                open.insert(QStringLiteral("ips"), true);
         }
         QJsonObject answer;
         rc = m_client.Request(m_broadcast ? KelAudioProtocol::BroadcastOpen : KelAudioProtocol::TalkOpen, open,
@@ -346,6 +409,9 @@ public:
             return rc;
         }
         m_report = answer;
+        // What the device says in a talk comes out of the computer's speakers.
+        if (!m_broadcast)
+            m_sink = std::make_unique<KelAudioSink>(KelAudioProtocol::SampleRate, 1);
         m_queue = AudioHub::Instance().Subscribe();
         m_thread = std::thread([this] { Run(); });
         return 0;
@@ -402,18 +468,26 @@ private:
         const int answerMs = KelAudioGetSettings().answerTimeoutMs;
         int seq = 0;
         while (!m_abort) {
-            QByteArray chunk;
+            AudioChunk chunk;
             if (!m_queue->Pop(100, &chunk))
                 continue;
             QJsonObject answer;
             int rc = m_client.Request(KelAudioProtocol::AudioData,
                                       QJsonObject{{QStringLiteral("seq"), seq++},
-                                                  {QStringLiteral("pcm"), QString::fromLatin1(chunk.toBase64())}},
+                                                  {QStringLiteral("pcm"), QString::fromLatin1(chunk.pcm.toBase64())},
+                                                  {QStringLiteral("n"), double(chunk.number)},
+                                                  {QStringLiteral("t"), double(chunk.capturedMs)}},
                                       answerMs, &answer);
             if (rc == 0)
                 rc = answer.value(QLatin1String("code")).toInt(KelMediaError::StreamLost);
-            if (rc == 0)
-                m_heard += QByteArray::fromBase64(answer.value(QLatin1String("pcm")).toString().toLatin1()).size();
+            if (rc == 0) {
+                const QByteArray heard = QByteArray::fromBase64(answer.value(QLatin1String("pcm")).toString().toLatin1());
+                m_heard += heard.size();
+                if (!heard.isEmpty() && m_sink) {
+                    m_sink->Write(heard.constData(), heard.size() & ~qint64(1));
+                    TapSound(m_url, heard);
+                }
+            }
             if (rc != 0) {
                 m_ended = true;
                 if (!m_abort)
@@ -435,6 +509,8 @@ private:
     std::shared_ptr<AudioQueue> m_queue;
     std::atomic<bool> m_abort{false}, m_ended{false};
     std::atomic<qint64> m_heard{0};
+    bool m_ipsTalk = false;
+    std::unique_ptr<KelAudioSink> m_sink;
     std::thread m_thread;
 };
 
@@ -571,4 +647,12 @@ int KelBroadcastStopAll()
     for (auto& s : all)
         s.second->Stop();
     return 0;
+}
+
+KelTalkSoundTap KelTalkSetSoundTap(KelTalkSoundTap tap)
+{
+    std::lock_guard<std::mutex> l(g_tapMutex);
+    KelTalkSoundTap previous = std::move(g_tap);
+    g_tap = std::move(tap);
+    return previous;
 }

@@ -2,6 +2,7 @@
 
 #include <KelBase/CKelString.h>
 
+#include <QStringList>
 #include <QUrl>
 
 bool IVMSDataDEV::GetStreamURL(CKelString& url, int channelIndex, int stream, int flag) const
@@ -48,6 +49,51 @@ bool IVMSDataDEV::GetTalkURL(CKelString& url, int channelIndex) const
 bool IVMSDataDEV::GetLoginTalkURL(CKelString& url, int channelIndex) const
 {
     if (!GetTalkURL(url, channelIndex))
+        return false;
+    QUrl parsed(url.ToQString());
+    parsed.setUserName(m_User);
+    parsed.setPassword(m_Pwd);
+    url = CKelString(parsed.toString(QUrl::FullyEncoded));
+    return true;
+}
+
+namespace {
+
+QString MaskList(const quint32* mask)
+{
+    QStringList out;
+    if (!mask)
+        return QString();
+    for (int w = 0; w < 8; ++w)
+        for (int b = 0; b < 32; ++b)
+            if ((mask[w] >> b) & 1u)
+                out.append(QString::number(w * 32 + b + 1));
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+bool IVMSDataDEV::GetBroadcastURL(CKelString& url, const quint32* videoMask, const quint32* ipsMask) const
+{
+    url = CKelString();
+    const QString ipc = MaskList(videoMask);
+    const QString ips = MaskList(ipsMask);
+    if (ipc.isEmpty() && ips.isEmpty())
+        return false;
+    // The device's own talk address carries the access URL the broadcast goes to.
+    CKelString talk;
+    if (!GetTalkURL(talk, 0))
+        return false;
+    QString text = talk.ToQString();
+    text.chop(int(qstrlen("mode=talk&idc=0")));
+    text += QStringLiteral("mode=broadcast&ipc=%1&ips=%2").arg(ipc, ips);
+    url = CKelString(text);
+    return true;
+}
+
+bool IVMSDataDEV::GetLoginBroadcastURL(CKelString& url, const quint32* videoMask, const quint32* ipsMask) const
+{
+    if (!GetBroadcastURL(url, videoMask, ipsMask))
         return false;
     QUrl parsed(url.ToQString());
     parsed.setUserName(m_User);

@@ -196,6 +196,7 @@ void VideoOption::reset(bool withSave)
     snapshotInterval = 1;
     snapshotCount = 2;
     audioOutput.clear();
+    audioInput.clear();
     if (withSave)
         save();
 }
@@ -216,6 +217,7 @@ void VideoOption::Read(QSettings& s)
     snapshotInterval = s.value(QStringLiteral("snapshotinterval"), snapshotInterval).toInt();
     snapshotCount = s.value(QStringLiteral("snapshots"), snapshotCount).toInt();
     audioOutput = s.value(QStringLiteral("audiooutput"), audioOutput).toString();
+    audioInput = s.value(QStringLiteral("audioinput"), audioInput).toString();
     s.endGroup();
 }
 
@@ -235,6 +237,7 @@ void VideoOption::Write(QSettings& s) const
     s.setValue(QStringLiteral("snapshotinterval"), snapshotInterval);
     s.setValue(QStringLiteral("snapshots"), snapshotCount);
     s.setValue(QStringLiteral("audiooutput"), audioOutput);
+    s.setValue(QStringLiteral("audioinput"), audioInput);
     s.endGroup();
 }
 

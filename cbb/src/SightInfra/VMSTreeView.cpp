@@ -98,7 +98,8 @@ void VMSTreeView::create(IVMSList* devices)
 QStandardItem* VMSTreeView::MakeDeviceRow(IVMSData* object)
 {
     auto* dev = VMSDataCast<IVMSDataDEV>(object);
-    if (!dev || IsExcluded(dev) || (m_hideRtsp && dev->GetProtocal().compare("rtsp", Qt::CaseInsensitive) == 0))
+    if (!dev || IsExcluded(dev) || (m_hideRtsp && dev->GetProtocal().compare("rtsp", Qt::CaseInsensitive) == 0)
+        || !createDevice(dev))
         return nullptr;
     const std::pair<int, int (*)(DORN_HANDLE, unsigned, IVMSList*)> kinds[] = {
         {VideoChannels, &DornGetVideoChnList}, {AlarmInputs, &DornGetAlarmInList}, {IpsChannels, &DornGetIpsChnList}};
@@ -111,7 +112,9 @@ QStandardItem* VMSTreeView::MakeDeviceRow(IVMSData* object)
         KelRefPtr<IVMSList> children = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         kind.second(h, dev->GetID(), children.Get());
         for (IVMSData* child : children->GetTable())
-            if (child && !IsExcluded(child))
+            if (child && !IsExcluded(child)
+                && (kind.first != VideoChannels || checkVideoData(dev, child))
+                && (kind.first != IpsChannels || checkIpsData(dev, child)))
                 devItem->appendRow(MakeItem(child));
     }
     return devItem;

@@ -2,6 +2,7 @@
 #include <SightInfra/VMSUtility.h>
 
 #include <KelCore/KelSoundOutput.h>
+#include <KelCore/KelTalk.h>
 #include <KelCore/KelPlayer.h>
 
 namespace {
@@ -71,6 +72,10 @@ int VMSUtility::SetEnableHWDecoder(void* player)
 
 int VMSUtility::SetAudioOutput()
 {
+    // The input device of talk and broadcast goes with the output.
+    KelAudioSettings audio = KelAudioGetSettings();
+    audio.inputDevice = Options().audioInput;
+    KelAudioSetSettings(audio);
     const int rc = KelCoreSetAudioOutput(Options().audioOutput.toUtf8().constData());
     if (rc != 0)
         KelCoreSetAudioOutput("");

@@ -132,6 +132,18 @@ bool TalkThread::Involves(const QByteArray& url) const
     return false;
 }
 
+int TalkThread::State() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (!m_starting.isEmpty())
+        return 1;
+    if (m_stopping)
+        return 2;
+    if (!m_jobs.empty())
+        return m_jobs.front().start ? 1 : 2;
+    return 0;
+}
+
 void TalkThread::run()
 {
     for (;;) {
@@ -165,11 +177,16 @@ void TalkThread::run()
             }
             emit talkStarted(job.url, rc);
         } else {
+            {
+                std::lock_guard<std::mutex> l(m_mutex);
+                m_stopping = true;
+            }
             const int rc = e.stop ? e.stop(job.url) : kNoTalkEngine;
             {
                 std::lock_guard<std::mutex> l(m_mutex);
                 if (m_current == job.url)
                     m_current.clear();
+                m_stopping = false;
             }
             emit talkStopped(job.url, rc);
         }

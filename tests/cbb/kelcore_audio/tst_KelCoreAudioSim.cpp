@@ -55,6 +55,7 @@ KelWorldDevice Camera(const QString& name, int channels)
     d.name = name;
     d.port = DeviceWorldTest::FreePort();
     d.password = QStringLiteral("cam-pass");
+    d.abilities = {15, 28}; // talk and broadcast
     for (int i = 0; i < channels; ++i)
         d.channels.append(KelWorldChannel(QStringLiteral("Cam %1").arg(i + 1)));
     return d;
@@ -113,16 +114,21 @@ private slots:
     {
         QTest::addColumn<int>("channel");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("canTalk");
         QTest::addColumn<int>("code");
-        QTest::newRow("no such channel") << 3 << "cam-pass" << -6;
-        QTest::newRow("wrong password") << 1 << "nope" << -29;
+        QTest::newRow("no such channel") << 3 << "cam-pass" << true << -6;
+        QTest::newRow("wrong password") << 1 << "nope" << true << -29;
+        QTest::newRow("no talk ability") << 1 << "cam-pass" << false << -10;
     }
     void talkRefused()
     {
         QFETCH(int, channel);
         QFETCH(QString, password);
+        QFETCH(bool, canTalk);
         QFETCH(int, code);
         KelWorldDevice d = Camera(QStringLiteral("talker"), 2);
+        if (!canTalk)
+            d.abilities = {28};
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         const QByteArray url = QStringLiteral("vesk://admin:%1@127.0.0.1:%2/mode=talk&idc=%3").arg(password).arg(d.port).arg(channel).toLatin1();
         QCOMPARE(KelTalkStart(url.constData(), "", "", ""), code);
@@ -170,7 +176,7 @@ private slots:
         QCOMPARE(KelBroadcastStart(ub.constData(), "", "", ""), 0);
         QTRY_COMPARE_WITH_TIMEOUT(n.Texts().size(), 2, 15000);
         QVERIFY(n.Texts().contains(QStringLiteral("IPC(0=3)")));
-        QVERIFY(n.Texts().contains(QStringLiteral("IPC(0=2&&-6=16)")));
+        QVERIFY(n.Texts().contains(QStringLiteral("IPC(0=2&&110=16)")));
         QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::AudioReceived(a.address, a.port, 1) > 0 && DeviceWorldTest::AudioReceived(a.address, a.port, 2) > 0 &&
                                      DeviceWorldTest::AudioReceived(b.address, b.port, 2) > 0,
                                  15000);

@@ -871,7 +871,7 @@ void TestLiveWire::worldDevice()
     cam.channels[0].stitchingDistance = 37;
     cam.channels[0].alarmOutput = 1;
     cam.alarmOutputs = 1;
-    cam.abilities = {16};
+    cam.abilities = {16, 15}; // 15: the device talks
     cam.cgiAbility = QJsonObject{{QStringLiteral("25"), 1}};
     QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
     auto dev = Make<IVMSDataDEV>();

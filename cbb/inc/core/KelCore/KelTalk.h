@@ -29,6 +29,10 @@
 #include <KelCore/KelMedia.h>
 
 #include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <string>
 
 // The first data of a failed talk. Its operations in order: the talk URL, the channel, the code
 // (the third one: the failure code, < 0).
@@ -43,6 +47,8 @@ protected:
     ~IKelTalkResult() = default;
 };
 
+// A talk URL ending in "/ips" talks with one of the device's audio channels (idc) and not a
+// video channel. What the device sends back in a talk plays on the engine's sound output.
 // Starts a talk to the URL (one talk per URL; a second start of the same URL answers 0). The
 // connection is made before the call returns: 0, or the device's code (-1 unreachable, -29 wrong
 // password, -10 the device cannot talk ...).
@@ -52,6 +58,10 @@ int KelTalkStop(const char* talkUrl);
 // Bytes of the device's own audio that came back on the talk so far; -9 for null or an unknown
 // URL.
 long long KelTalkReceivedBytes(const char* talkUrl);
+// Test-only: sees the device's sound of every talk as it goes to the speakers (s16le, 8000 Hz,
+// mono), on the session's thread. Returns the previous tap; an empty function removes it.
+using KelTalkSoundTap = std::function<void(const std::string& talkUrl, const QByteArray& pcm)>;
+KelTalkSoundTap KelTalkSetSoundTap(KelTalkSoundTap tap);
 int KelTalkAttach(void* context, KelCallbackFn fn);
 int KelTalkDetach(void* context, KelCallbackFn fn);
 
@@ -69,7 +79,8 @@ enum : quint16 {
     TalkOpen = 0x0101,      // {"channel", "format":"s16le", "rate":8000, "channels":1} -> {"code"}
     BroadcastOpen = 0x0102, // {"ipc":[...], "ips":[...], format as above}
                             //   -> {"code", "ipc":[{"code","channels":[...]}], "ips":[...]}
-    AudioData = 0x0103,     // {"seq": n, "pcm": base64} -> {"code"[, "pcm"]}; code != 0 ends the
+    AudioData = 0x0103,     // {"seq": n, "pcm": base64, "n": capture number, "t": captured at
+                            //   (steady clock, ms)} -> {"code"[, "pcm"]}; code != 0 ends the
                             //   session; in a talk the answer may carry the device's audio
     AudioClose = 0x0104,    // {} -> {"code"}
 };
@@ -81,6 +92,7 @@ constexpr int ChunkBytes = SampleRate * 2 * ChunkMs / 1000;
 struct KelAudioSettings
 {
     int source = 0;       // 0 input device when there is one, else the tone; 1 tone; 2 silence
+    QString inputDevice;  // the input device by name ("" or a name no device has: the default)
     int toneHz = 440;
     int connectTimeoutMs = 3000;
     int answerTimeoutMs = 3000; // a device that does not answer an audio chunk in time: -2

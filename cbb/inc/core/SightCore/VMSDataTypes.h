@@ -233,6 +233,14 @@ public:
     // The same address with the device's account in it, as a talk opens it. Held only in
     // memory: never logged, shown or stored.
     bool GetLoginTalkURL(CKelString& url, int channelIndex) const;
+    // The broadcast address of the channels two 256-bit masks name (8 words of 32 bits each,
+    // least significant first; bit p-1 is channel p; null reads as no channel), on the device
+    // protocol: "<access URL>mode=broadcast&ipc=<video channels>&ips=<IPS channels>", each list
+    // comma-separated, without credentials. false, and url empty, for a device not on the device
+    // protocol or when no mask names a channel.
+    bool GetBroadcastURL(CKelString& url, const quint32* videoMask, const quint32* ipsMask) const;
+    // The same address with the device's account in it; held only in memory like the talk's.
+    bool GetLoginBroadcastURL(CKelString& url, const quint32* videoMask, const quint32* ipsMask) const;
     // Is a device reached the same way in both states: endpoint, protocol, TLS, cloud binding,
     // URLs and credentials? Two nulls are equal, one null is not.
     static bool IsAccessEqual(const IVMSDataDEV* a, const IVMSDataDEV* b);

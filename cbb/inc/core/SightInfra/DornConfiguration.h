@@ -160,6 +160,9 @@ public:
     // Sound output of listened streams: "" the system's default device, "null" none, else a
     // device name (VMSUtility::SetAudioOutput hands it to the engine).
     QString audioOutput;
+    // Sound input of talk and broadcast: "" the system's default device, else a device name
+    // (VMSUtility::SetAudioOutput hands it to the engine; a name no device has reads as "").
+    QString audioInput;
 
     int GetSnapshotFormat() const { return pictureFormat; }
 

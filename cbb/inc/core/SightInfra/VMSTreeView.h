@@ -83,6 +83,25 @@ protected:
     void HoldObject(IVMSData* object);
     bool IsExcluded(IVMSData* object) const;
     bool m_updating = false;
+    // Admission of the rows a device row is built from: the device itself, and its video
+    // channels and IPS channels. Everything is admitted by default.
+    virtual bool createDevice(IVMSData* device) const
+    {
+        Q_UNUSED(device)
+        return true;
+    }
+    virtual bool checkVideoData(IVMSData* device, IVMSData* object) const
+    {
+        Q_UNUSED(device)
+        Q_UNUSED(object)
+        return true;
+    }
+    virtual bool checkIpsData(IVMSData* device, IVMSData* object) const
+    {
+        Q_UNUSED(device)
+        Q_UNUSED(object)
+        return true;
+    }
 
 private:
     QStandardItem* MakeDeviceRow(IVMSData* object);

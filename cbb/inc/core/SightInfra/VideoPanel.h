@@ -66,6 +66,9 @@ public:
     QByteArray TalkUrl() const;
     // Whether a talk of the URL runs, or a start of it waits or is under way.
     bool Involves(const QByteArray& url) const;
+    // What the thread is doing for the whole client: 0 idle (or a talk runs), 1 a start waits or
+    // is under way, 2 a stop waits or is under way.
+    int State() const;
 
 signals:
     void talkStarted(const QByteArray& url, int code);
@@ -87,6 +90,7 @@ private:
     std::deque<Job> m_jobs;
     QByteArray m_current;
     QByteArray m_starting; // the talk whose start is under way
+    bool m_stopping = false; // a stop is under way
     bool m_quit = false;
 };
 

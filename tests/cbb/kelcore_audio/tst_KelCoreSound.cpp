@@ -1,0 +1,229 @@
+// The sound of talk and broadcast end to end against the device simulator of this process: the
+// device reports of a broadcast, what a channel hears of the captured sound under the recording
+// device's level and mute, and the device's tone that a talk plays.
+
+#include <DeviceSimulator.h>
+#include <KelBase/CKelMsg.h>
+#include <KelBase/CKelString.h>
+#include <KelCore/KelCore.h>
+#include <KelCore/KelTalk.h>
+#include <Platform/PlatformAudio.h>
+#include <test/DeviceWorldTest.h>
+
+#include <QAudioDeviceInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+struct Reports
+{
+    QMutex mutex;
+    QStringList texts;
+    static int On(void* ctx, unsigned code, void* p1, void*, void*)
+    {
+        if (code != 6101)
+            return 0;
+        auto* r = static_cast<Reports*>(ctx);
+        QMutexLocker l(&r->mutex);
+        r->texts.append(QString::fromLatin1(static_cast<CKelString*>(static_cast<CKelMsg*>(p1)->GetParam0())->GetBuffer()));
+        return 0;
+    }
+    QStringList Texts()
+    {
+        QMutexLocker l(&mutex);
+        return texts;
+    }
+};
+
+KelWorldDevice Device(const QString& name, const QList<int>& codes, int audioChannels = 0)
+{
+    KelWorldDevice d;
+    d.name = name;
+    d.port = DeviceWorldTest::FreePort();
+    d.password = QStringLiteral("snd-pass");
+    d.abilities = {15, 28};
+    for (int i = 0; i < codes.size(); ++i) {
+        KelWorldChannel c(QStringLiteral("%1 %2").arg(name).arg(i + 1));
+        c.broadcastCode = codes[i];
+        d.channels.append(c);
+    }
+    for (int i = 0; i < audioChannels; ++i)
+        d.audioChannels.append(QStringLiteral("%1 audio %2").arg(name).arg(i + 1));
+    return d;
+}
+
+QByteArray Url(const KelWorldDevice& d, const QString& rest)
+{
+    return QStringLiteral("vesk://admin:snd-pass@127.0.0.1:%1/%2").arg(d.port).arg(rest).toLatin1();
+}
+
+// Main frequency of s16le mono at 8000 Hz, by zero crossings.
+int Frequency(const QByteArray& pcm)
+{
+    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+    const int n = pcm.size() / 2;
+    int crossings = 0;
+    for (int i = 1; i < n; ++i)
+        if ((s[i - 1] < 0) != (s[i] < 0))
+            ++crossings;
+    return n ? int(std::lround(crossings / 2.0 * 8000 / n)) : 0;
+}
+
+} // namespace
+
+class TestKelCoreSound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Qt Multimedia's devices where Qt lists them; else the engine's own source and sink.
+        const bool devices = !QAudioDeviceInfo::defaultInputDevice().isNull() && !QAudioDeviceInfo::defaultOutputDevice().isNull();
+        qInfo("sound path: %s", devices ? "Qt Multimedia devices" : "the engine's test tone source and null sink");
+        KelAudioSettings s;
+        s.source = 1; // the tone, 1 kHz: a device must hear 1 kHz
+        s.toneHz = 1000;
+        KelAudioSetSettings(s);
+    }
+    void init()
+    {
+        Platform::AudioSetLevel(Platform::AudioCapture, 1.0f);
+        Platform::AudioSetMute(Platform::AudioCapture, false);
+        Platform::AudioSetLevel(Platform::AudioRender, 1.0f);
+        Platform::AudioSetMute(Platform::AudioRender, false);
+    }
+    void cleanup()
+    {
+        KelBroadcastStopAll();
+        DeviceWorldTest::Clear();
+    }
+
+    void broadcastReports_data()
+    {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<int>("audioChannels");
+        QTest::addColumn<QString>("first");  // a session opened before, "" none
+        QTest::addColumn<QString>("second"); // the session whose report is checked
+        QTest::addColumn<QString>("report");
+        QTest::newRow("scripted codes") << QList<int>{0, 5, 11, 110} << 0 << QString() << "ipc=1,2,3,4&ips=" << "IPC(0=1&&5=2&&11=4&&110=8)";
+        QTest::newRow("missing channel") << QList<int>{0} << 0 << QString() << "ipc=1,40&ips=" << "IPC(0=1&&110=0&128)";
+        QTest::newRow("IPS channels") << QList<int>{0} << 1 << QString() << "ipc=1&ips=1,2" << "IPC(0=1);IPS(0=1&&110=2)";
+        QTest::newRow("one user a channel") << QList<int>{0, 0, 0} << 0 << "ipc=2&ips=" << "ipc=2,3&ips=" << "IPC(0=4&&11=2)";
+    }
+    void broadcastReports()
+    {
+        QFETCH(QList<int>, codes);
+        QFETCH(int, audioChannels);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, report);
+        KelWorldDevice d = Device(QStringLiteral("rep"), codes, audioChannels);
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        Reports r;
+        if (!first.isEmpty())
+            QCOMPARE(KelBroadcastStart(Url(d, "mode=broadcast&" + first).constData(), "", "", ""), 0);
+        QCOMPARE(KelBroadcastAttach(&r, &Reports::On), 0);
+        QCOMPARE(KelBroadcastStart(Url(d, "mode=broadcast&" + second).constData(), "", "", ""), 0);
+        // The first session's own report may come after the attach too.
+        QTRY_VERIFY_WITH_TIMEOUT(r.Texts().contains(report), 15000);
+        QCOMPARE(KelBroadcastDetach(&r, &Reports::On), 0);
+    }
+
+    void broadcastWithoutAbility()
+    {
+        KelWorldDevice d = Device(QStringLiteral("mute"), {0});
+        d.abilities = {15};
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        QVERIFY(KelBroadcastStart(Url(d, "mode=broadcast&ipc=1&ips=").constData(), "", "", "") != 0);
+    }
+
+    // The captured 1 kHz tone arrives as 1 kHz, scaled by the recording level; muted, silence.
+    void channelHearsCapture_data()
+    {
+        QTest::addColumn<float>("level");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<int>("hz");
+        QTest::addColumn<int>("minLevel");
+        QTest::addColumn<int>("maxLevel");
+        // The tone's amplitude is 8000: RMS 5657.
+        QTest::newRow("full") << 1.0f << false << 1000 << 5500 << 5800;
+        QTest::newRow("half") << 0.5f << false << 1000 << 2750 << 2900;
+        QTest::newRow("muted") << 1.0f << true << 0 << 0 << 0;
+    }
+    void channelHearsCapture()
+    {
+        QFETCH(float, level);
+        QFETCH(bool, muted);
+        QFETCH(int, hz);
+        QFETCH(int, minLevel);
+        QFETCH(int, maxLevel);
+        Platform::AudioSetLevel(Platform::AudioCapture, level);
+        Platform::AudioSetMute(Platform::AudioCapture, muted);
+        KelWorldDevice d = Device(QStringLiteral("ear"), {0, 0}, 1);
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        QCOMPARE(KelBroadcastStart(Url(d, "mode=broadcast&ipc=2&ips=1").constData(), "", "", ""), 0);
+        auto heard = [&](int channel, bool ips) { return DeviceWorldTest::Simulator()->AudioHeard(d.address, d.port, channel, ips); };
+        QTRY_VERIFY_WITH_TIMEOUT(heard(2, false).value("frames").toInt() >= 3 && heard(1, true).value("frames").toInt() >= 3, 15000);
+        for (const QJsonObject& h : {heard(2, false), heard(1, true)}) {
+            QVERIFY2(std::abs(h.value("hz").toInt() - hz) <= 25, qPrintable(QString::number(h.value("hz").toInt())));
+            QVERIFY2(h.value("level").toInt() >= minLevel && h.value("level").toInt() <= maxLevel, qPrintable(QString::number(h.value("level").toInt())));
+        }
+        QCOMPARE(heard(1, false).value("frames").toInt(), 0);
+        // Every chunk of the capture came, each saying when it was captured.
+        QCOMPARE(heard(2, false).value("lost").toInt(), 0);
+        QVERIFY(!heard(2, false).value("latencyMs").toArray().isEmpty());
+    }
+
+    // A talk plays the device's own tone (set by the world), through the engine's sound output.
+    void talkPlaysDeviceTone_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("toneHz");
+        QTest::newRow("video channel") << "mode=talk&idc=1" << 700;
+        QTest::newRow("IPS channel") << "mode=talk&idc=1/ips" << 1500;
+    }
+    void talkPlaysDeviceTone()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, toneHz);
+        KelWorldDevice d = Device(QStringLiteral("voice"), {0, 0}, 1);
+        d.toneHz = toneHz;
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        QMutex mutex;
+        QByteArray played;
+        KelTalkSetSoundTap([&](const std::string&, const QByteArray& pcm) {
+            QMutexLocker l(&mutex);
+            played += pcm;
+        });
+        const QByteArray url = Url(d, path);
+        QCOMPARE(KelTalkStart(url.constData(), "", "", ""), 0);
+        auto playedBytes = [&] {
+            QMutexLocker l(&mutex);
+            return played.size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(playedBytes() >= 5 * KelAudioProtocol::ChunkBytes, 15000);
+        QCOMPARE(KelTalkStop(url.constData()), 0);
+        KelTalkSetSoundTap({});
+        QVERIFY2(std::abs(Frequency(played) - toneHz) <= 25, qPrintable(QString::number(Frequency(played))));
+        // The device heard the computer's 1 kHz on the channel talked to.
+        const QJsonObject h = DeviceWorldTest::Simulator()->AudioHeard(d.address, d.port, 1, path.endsWith("/ips"));
+        QVERIFY(h.value("frames").toInt() > 0);
+        QVERIFY(std::abs(h.value("hz").toInt() - 1000) <= 25);
+    }
+
+    void talkToMissingAudioChannel()
+    {
+        KelWorldDevice d = Device(QStringLiteral("noips"), {0});
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        QCOMPARE(KelTalkStart(Url(d, "mode=talk&idc=1/ips").constData(), "", "", ""), -6);
+    }
+};
+
+QTEST_MAIN(TestKelCoreSound)
+#include "tst_KelCoreSound.moc"
