@@ -1,0 +1,170 @@
+#pragma once
+
+// The record search panel of the classic playback page: the operator picks a channel or group
+// in the group tree, a day (Gregorian or Jalaali), a span of the day, the stream, where to
+// search (recording servers or the devices) and the kind of records or events; the panel hands
+// the searches to the page's search manager and shows the results in the page's result widget,
+// which it creates, anchors over the video area or pops out.
+
+#include "core/DornDispatcher.h"
+
+#include <KelBase/CKelTime.h>
+#include <SightInfra/VMSPermWidget.h>
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QVector>
+
+class CDisplayManager;
+class IRecordSearchOwner;
+class IVMSDataGRPItem;
+class PlaybackResultDelegate;
+class PlaybackResultModel;
+class QPushButton;
+class QStandardItem;
+class SearchManager;
+class VMSPagedFilterModel;
+struct EventSearchItem;
+
+namespace INFRA {
+class BusyLoading;
+class TableHeaderView;
+}
+namespace Ui {
+class RecordSearch;
+}
+
+class RecordSearch : public INFRA::VMSPermWidget, public DornDispatcher
+{
+    Q_OBJECT
+public:
+    // Location values (role 257 of cbSearch).
+    enum Location { RecordingServers = 0, Devices = 1 };
+    static constexpr int ValueRole = 257;
+
+    RecordSearch(QWidget* parent, IRecordSearchOwner* owner);
+    ~RecordSearch() override;
+
+    Ui::RecordSearch* Form() const { return m_ui; }
+    void InitConnections(CDisplayManager* display, SearchManager* search);
+    void SetSearchType(int type, int local);
+    int GetSearchType() const { return m_searchType; }
+    void SelectSearchLocation(int which);
+    void LockSearchLocation(bool a, bool b);
+    int GetSearchLocation() const;
+    int GetRecordTypeMask() const;
+    bool IsSmartKindSelected() const;
+    // The smart subtypes of a kind (0 to 4); empty for other kinds.
+    static QList<int> SmartSubtypes(int kind);
+    static int RecordTypeMask(int style, int kind);
+    bool ReadSearchTimes(CKelTime* start, CKelTime* end);
+    int IsGroupTreeEmpty() const;
+    void InitGroupTree();
+    // The tree's rows matching text, red, the cursor's one current; step moves the cursor on.
+    void searchDevcTreeByText(const QString& text, bool step);
+    void FilterGroupTree(const QString& text);
+    // The tree search button: the next match of the filter text.
+    void on_btnsearch_clicked();
+    // The stream of a search: 2 sub, 1 main; and whether sub stream first applies.
+    int SearchStream() const;
+    int SubStreamFirstFlag() const;
+
+    // Results (the page's result widget).
+    int SetCurrentWindow(int window);
+    int GetCurrentWindow() const { return m_currentWindow; }
+    void OnWindowsExchanged(int a, int b);
+    void ClearResults();
+    void ClearEventResults();
+    void ClearAllResults();
+    int LoadWindowFiles(int window);
+    int ShowWindowResults(int window);
+    void RenameWindowItem(int window);
+    int FillEventTable();
+    void FilterEventRows(const QString& text);
+    void ApplyResultLayout(int show);
+    PlaybackResultModel* ResultModel() const { return m_model; }
+    VMSPagedFilterModel* FilterModel() const { return m_filter; }
+    // The filter text as a case-insensitive pattern: every word escaped, the words joined by "|".
+    static QString FilterKeies(const QString& text);
+    static int PlayStyleFromLocation(int location);
+
+public slots:
+    void searchByGroup(uint groupId, int wnd);
+    void searchByGroupChn(uint groupId, uint chnId, int wnd);
+    int searchSmartEvent(uint groupId, uint chnId, int wnd, int smartType, void* param);
+    void search_end(int ret, int type, int subtype, int wnd);
+    void on_devSearchButton_clicked();
+    void OnPopHelperWidget();
+    void OnHideHelperWidget();
+    void OnSearchResultFiltering(const QString& text);
+
+signals:
+    void closeAll(bool clearData);
+    void signalSearchBegin(int wnd);
+    void channelChanged(int wnd);
+    void BtnHidePanelSRState(bool hide);
+    void DateEditPageChange(int year, int month);
+    void searchLocationChanged(int index);
+    void SignalSearchSmartEnd();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    int OnDataInitEvent(VMSAppEvent* event) override;
+
+private slots:
+    void on_cbSearch_activated(int index);
+    void on_CheckPersian_clicked();
+    void on_m_nMonth_currentIndexChanged(int index);
+    void on_m_nYear_editingFinished();
+    void on_m_ComboxPlayStyle_currentIndexChanged(int index);
+    void on_m_ComboxPlayEvent_currentIndexChanged(int index);
+    void on_edtsearch_textChanged(const QString& text);
+    void on_treeViewGroup_doubleClicked(const QModelIndex& index);
+    void OnCbSearchIndexChanged(int index);
+    void OnSubStreamChecked(bool on);
+    void OnSubstreamPriorityChecked(bool on);
+    void OnChannelActivated(int index);
+
+private:
+    void InitSearchControls();
+    void InitResultTable();
+    void InitResultControls();
+    void RetranslateUi();
+    void FillPlayStyles();
+    void ShowGregorianDate();
+    void ShowTodayDate();
+    void FillPersianDays(int year, int month, int index);
+    void UpdateSubStreamFirstVisibility();
+    void ApplySearchTypeLayout();
+    void SearchGroupChannel(IVMSDataGRPItem* item, int window);
+    void SetWindowLoading(int window, bool on);
+    void StartSearchBusy();
+    void StopSearchBusy();
+    void Notify(const QString& title, const QString& text, int kind);
+
+    Ui::RecordSearch* m_ui;
+    int m_currentWindow = -1;
+    CDisplayManager* m_display = nullptr;
+    SearchManager* m_search = nullptr;
+    int m_local = 0;
+    int m_searchType = 0;
+    QDateTime m_dayStart;
+    QDateTime m_dayEnd;
+    CKelTime m_searchStart;
+    CKelTime m_searchEnd;
+    IRecordSearchOwner* m_owner;
+    QPointer<INFRA::BusyLoading> m_searchBusy;
+    INFRA::TableHeaderView* m_header = nullptr;
+    PlaybackResultDelegate* m_delegate = nullptr;
+    PlaybackResultModel* m_model = nullptr;
+    VMSPagedFilterModel* m_filter = nullptr;
+    QPushButton* m_btnPop = nullptr;
+    QPushButton* m_btnHide = nullptr;
+    int m_subStreamPriority = 0;
+    int m_currentRow = -1;
+    bool m_persianOn = false;
+    int m_searchCursor = -1;
+    bool m_personFilter = false;
+    QVector<EventSearchItem> m_eventRows;
+};
