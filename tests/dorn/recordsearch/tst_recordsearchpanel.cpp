@@ -20,6 +20,10 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
+#include <KelConfig/CKelPlayBackLock.h>
+#include <KelCore/KelDevice.h>
+#include <PellRecord/PellRecord.h>
+#include <SightInfra/DornConfiguration.h>
 #include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/HelperContainer.h>
 #include <SightInfra/MessageBox.h>
@@ -43,6 +47,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -195,7 +200,7 @@ private slots:
         QResource::registerResource(ProgramFile("vmsres.xdll"));
         INFRA::MessageBox::SetAutoCloseMs(50);
         // The operator may play back.
-        INFRA::VMSPermWidget::SetCurrentRights({2}, 2);
+        INFRA::VMSPermWidget::SetCurrentRights({2, 13}, 2);
         INFRA::NotifierManager::instance()->SetShowMs(200);
         m_store.reset(new DornTestStore(StorePassword));
         QVERIFY(m_store->ok());
@@ -223,6 +228,7 @@ private slots:
         dev->SetEnabled(true);
         dev->SetAddressMode(1);
         dev->SetChanNumber(4);
+        dev->SetAblity(quint64(1) << 2); // record-file locks
         QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
         m_dev = dev->GetID();
         auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
@@ -461,6 +467,100 @@ private slots:
         QCOMPARE(r->panel->FilterModel()->rowCount(), 1);
         filter->setText(QString());
         QCOMPARE(r->panel->FilterModel()->rowCount(), 4);
+    }
+
+    // Clicks on the lock column lock the file on the device, then unlock it; only the first
+    // row of a file name follows.
+    void lockToggles()
+    {
+        auto r = MakeRig();
+        SetDay(*r->panel);
+        ClockScope clock;
+        r->display->SetWindowChannel(0, int(m_items[0]), int(m_group), int(m_dev), 1);
+        r->panel->searchByGroupChn(m_group, m_items[0], 0);
+        QVERIFY(PauseUntil([&] { return !r->search->IsSearching(0); }));
+        QTRY_COMPARE(r->panel->ResultModel()->rowCount(), 4);
+        PlaybackResultModel* model = r->panel->ResultModel();
+        QVERIFY(model->IsLockColumn());
+        auto row = [&](int i) { return dynamic_cast<IOrvoFileInfoAV*>(model->GetRowData(i)); };
+        const CKelString name = row(1)->GetFileName();
+        QVERIFY(name.ToQString().endsWith(QLatin1String(".dav")));
+        // The device's own answer, read on a connection of the test's.
+        auto deviceLock = [&] {
+            KEL_DEVICE dev = nullptr;
+            const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/").arg(m_cam.port).toUtf8();
+            if (KelDeviceOpen(&dev, url.constData(), "admin", CamPassword) != 0)
+                return -100;
+            CKelPlayBackLock lock;
+            lock.set_file_name(name);
+            const int rc = KelDeviceIoControl(dev, KelIoCode::PlayBackLockRead, nullptr, &lock, 5000);
+            KelDeviceClose(dev);
+            return rc != 0 ? rc : int(lock.get_lock());
+        };
+        QCOMPARE(deviceLock(), 0);
+        auto* table = r->owner.result->findChild<QTableView*>(QStringLiteral("m_listResult"));
+        const QModelIndex cell = r->panel->FilterModel()->mapFromSource(model->index(1, 2));
+        QMetaObject::invokeMethod(table, "clicked", Q_ARG(QModelIndex, cell));
+        QVERIFY(row(1)->GetFileLockStatus());
+        QCOMPARE(deviceLock(), 1);
+        QMetaObject::invokeMethod(table, "clicked", Q_ARG(QModelIndex, cell));
+        QVERIFY(!row(1)->GetFileLockStatus());
+        QCOMPARE(deviceLock(), 0);
+        // Force locks whatever the state; a second row of the same name stays as it was.
+        row(2)->SetFileName(name);
+        QCOMPARE(r->panel->LockRecordFile(2, true), 0);
+        QVERIFY(row(1)->GetFileLockStatus());
+        QVERIFY(!row(2)->GetFileLockStatus());
+        // A file the device does not know.
+        row(3)->SetFileName(CKelString("ch1_main_19990101000000-010000.dav.bak"));
+        QVERIFY(r->panel->LockRecordFile(3, false) < 0);
+        QVERIFY(!row(3)->GetFileLockStatus());
+        QCOMPARE(r->panel->LockRecordFile(9, false), -1);
+    }
+
+    void downloadFolders_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("tail"); // empty: refused
+        QTest::newRow("records, option") << true << 0 << "Gate recorder" << "Gate 1" << "/Download/Gate recorder/Gate 1";
+        QTest::newRow("records, no option") << false << 0 << "Gate recorder" << "Gate 1" << "Record/Download/Gate recorder/Gate 1";
+        QTest::newRow("pictures, option") << true << 3 << "Gate recorder" << "Gate 1" << "/Download/Gate recorder";
+        QTest::newRow("pictures, no option") << false << 3 << "" << "" << "Picture/Download";
+        QTest::newRow("separators replaced") << true << 0 << "a/b:c" << "d\\e" << "/Download/a_b_c/d_e";
+        QTest::newRow("channel ..") << true << 0 << "Gate recorder" << ".." << "";
+        QTest::newRow("device .") << true << 3 << "." << "" << "";
+        QTest::newRow("too long") << true << 0 << QString(200, QLatin1Char('x')) << QString(100, QLatin1Char('y')) << "";
+    }
+    void downloadFolders()
+    {
+        QFETCH(bool, option);
+        QFETCH(int, kind);
+        QFETCH(QString, device);
+        QFETCH(QString, channel);
+        QFETCH(QString, tail);
+        QTemporaryDir dir;
+        Dorn::FileSaveOption& files = DornConfiguration::GetDornConfig()->GetFileOption();
+        const Dorn::FileSaveOption saved = files;
+        auto restore = qScopeGuard([&] { files = saved; });
+        files.recordPath = option ? dir.filePath(QStringLiteral("rec")) : QString();
+        files.picturePath = option ? dir.filePath(QStringLiteral("pic")) : QString();
+        auto r = MakeRig();
+        QString folder;
+        const int rc = r->panel->PrepareDownloadFolder(kind, device, channel, &folder);
+        if (tail.isEmpty()) {
+            QCOMPARE(rc, -1);
+            QVERIFY(folder.isEmpty());
+            return;
+        }
+        QCOMPARE(rc, 0);
+        QVERIFY2(folder.endsWith(tail), qPrintable(folder));
+        if (option)
+            QVERIFY(folder.startsWith(dir.path()));
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(kind == 3 ? r->panel->GetPictureDownloadFolder() : r->panel->GetRecordDownloadFolder(), folder);
     }
 
     void searchEnds_data()

@@ -20,7 +20,13 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
+#include <KelBase/CKelUrl.h>
+#include <KelConfig/CKelPlayBackLock.h>
+#include <KelCore/KelDevice.h>
+#include <Platform/Platform.h>
 #include <SightInfra/BusyLoading.h>
+#include <SightInfra/DornConfiguration.h>
+#include <SightInfra/VMSUtility.h>
 #include <SightInfra/Customization.h>
 #include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/HelperContainer.h>
@@ -31,6 +37,7 @@
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VideoPanel.h>
 
+#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QComboBox>
@@ -960,6 +967,7 @@ void RecordSearch::InitResultTable()
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setAlternatingRowColors(true);
     connect(Part<QLineEdit>(w, "lineEditFilter"), &QLineEdit::textChanged, this, &RecordSearch::OnSearchResultFiltering);
+    connect(table, &QTableView::clicked, this, &RecordSearch::OnResultClicked);
     QComboBox* windows = Part<QComboBox>(w, "m_cmbChannel");
     windows->clear();
     for (int i = 0; i < 9; ++i) {
@@ -1264,4 +1272,97 @@ void RecordSearch::FilterEventRows(const QString& text)
                 match = true;
         table->setRowHidden(r, !match);
     }
+}
+
+// ---- file lock and download folders ----
+
+void RecordSearch::OnResultClicked(const QModelIndex& index)
+{
+    // The lock column toggles the file's lock on the device.
+    if (!index.isValid() || index.column() != 2 || !m_model || !m_model->IsLockColumn())
+        return;
+    LockRecordFile(m_filter->MapToSourceRow(index), false);
+}
+
+int RecordSearch::LockRecordFile(int row, bool force)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return -1;
+    auto* file = dynamic_cast<IOrvoFileInfoAV*>(m_model->GetRowData(row));
+    if (!file)
+        return -1;
+    CKelPlayBackLock lock;
+    lock.set_file_name(file->GetFileName());
+    lock.set_lock(force ? true : !file->GetFileLockStatus());
+    VMSDataPBGrid* record = m_display ? m_display->GetWindowData(m_currentWindow) : nullptr;
+    if (!record)
+        return -1;
+    // A lock changes what the device keeps: the operator needs the download right.
+    if (!VerifyUserPermission(13)) {
+        Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
+        return -1;
+    }
+    auto dev = Object<IVMSDataDEV>(VMSType::Device, unsigned(record->GetDevID()));
+    if (!dev)
+        return -1;
+    const CKelUrl url(dev->GetDeviceURL().toUtf8().constData());
+    const QByteArray key = dev->GetAccessKey().toUtf8();
+    const QByteArray user = key.isEmpty() ? dev->GetUser().toUtf8() : key;
+    const QByteArray password = key.isEmpty() ? dev->GetPwd().toUtf8() : key;
+    KEL_DEVICE session = nullptr;
+    int rc = KelDeviceOpen(&session, &url, user.constData(), password.constData());
+    if (rc != 0)
+        return rc;
+    rc = KelDeviceIoControl(session, KelIoCode::PlayBackLockWrite, nullptr, &lock, 5000);
+    if (rc == 0)
+        rc = KelDeviceIoControl(session, KelIoCode::PlayBackLockRead, nullptr, &lock, 5000);
+    KelDeviceClose(session);
+    if (rc != 0)
+        return rc;
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        auto* other = dynamic_cast<IOrvoFileInfoAV*>(m_model->GetRowData(i));
+        if (other && other->GetFileName().ToByteArray() == file->GetFileName().ToByteArray()) {
+            other->SetFileLockStatus(lock.get_lock());
+            break;
+        }
+    }
+    if (WidgetResult* w = m_owner ? m_owner->GetResultWidget() : nullptr)
+        Part<QTableView>(w, "m_listResult")->viewport()->update();
+    return 0;
+}
+
+int RecordSearch::PrepareDownloadFolder(int kind, const QString& device, const QString& channel, QString* folder)
+{
+    if (kind < 0 || kind > 3)
+        return 0;
+    const Dorn::FileSaveOption& files = DornConfiguration::GetDornConfig()->GetFileOption();
+    const bool pictures = kind == 3;
+    const QString option = pictures ? files.GetPicturePath() : files.GetRecordPath();
+    const QString base = option.isEmpty() ? Platform::LocalFolder(pictures ? QStringLiteral("c:/Picture/Download") : QStringLiteral("c:/Record/Download"))
+                                          : option + QStringLiteral("/Download");
+    QString path = base;
+    QStringList levels{device};
+    if (!pictures)
+        levels << channel;
+    for (QString name : levels) {
+        if (name.isEmpty())
+            continue;
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            return -1;
+        VMSUtility::ReplaceSpecialCharacters(name);
+        // A name that names no folder of its own would climb out of the one above.
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+            || name.contains(QLatin1Char('\\')))
+            return -1;
+        path += QLatin1Char('/') + name;
+    }
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.startsWith(QDir::cleanPath(base)) || QFile::encodeName(clean).size() > 255)
+        return -1;
+    if (!QDir().mkpath(clean))
+        return -1;
+    (pictures ? m_pictureFolder : m_recordFolder) = clean;
+    if (folder)
+        *folder = clean;
+    return 0;
 }

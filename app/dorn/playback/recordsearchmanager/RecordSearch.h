@@ -87,6 +87,17 @@ public:
     VMSPagedFilterModel* FilterModel() const { return m_filter; }
     // The filter text as a case-insensitive pattern: every word escaped, the words joined by "|".
     static QString FilterKeies(const QString& text);
+
+    // Locks (force) or toggles the lock of the file of a result row on the window's device:
+    // 0, -1 when something is missing or the operator may not download, else the device's code.
+    int LockRecordFile(int row, bool force);
+    // The folder downloads of a kind go to (0-2 records: the record folder option + "/Download"
+    // + device + channel; 3 pictures: the picture folder option + "/Download" + device), made
+    // when missing. Names pass ReplaceSpecialCharacters; "." and ".." and paths that would
+    // leave the download folder or exceed 255 bytes are refused with -1 and no folder.
+    int PrepareDownloadFolder(int kind, const QString& device, const QString& channel, QString* folder);
+    QString GetRecordDownloadFolder() const { return m_recordFolder; }
+    QString GetPictureDownloadFolder() const { return m_pictureFolder; }
     static int PlayStyleFromLocation(int location);
 
 public slots:
@@ -125,6 +136,7 @@ private slots:
     void OnSubStreamChecked(bool on);
     void OnSubstreamPriorityChecked(bool on);
     void OnChannelActivated(int index);
+    void OnResultClicked(const QModelIndex& index);
 
 private:
     void InitSearchControls();
@@ -167,4 +179,6 @@ private:
     int m_searchCursor = -1;
     bool m_personFilter = false;
     QVector<EventSearchItem> m_eventRows;
+    QString m_recordFolder;
+    QString m_pictureFolder;
 };
