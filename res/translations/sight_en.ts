@@ -14680,6 +14680,38 @@
         <source>mp4</source>
         <translation>MP4</translation>
     </message>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K3517_MsgStopDownloading</source>
+        <translation>Stop the download?</translation>
+    </message>
+    <message>
+        <source>K3521_SelectDownloadFile</source>
+        <translation>Please select the files to download.</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K3523_StopDownload</source>
+        <translation>Stop Download</translation>
+    </message>
+    <message>
+        <source>K3587_JoinDownloadQueueSuccess</source>
+        <translation>Added to the download queue.</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K6013_Downloaded</source>
+        <translation>Download completed.</translation>
+    </message>
 </context>
 <context>
     <name>RecordSearchManager</name>

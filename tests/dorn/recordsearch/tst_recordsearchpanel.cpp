@@ -39,7 +39,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -48,6 +52,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -621,6 +626,117 @@ private slots:
         auto* table = r->owner.result->findChild<INFRA::TableWidget*>(QStringLiteral("m_listEventResult"));
         QTRY_VERIFY(table->rowCount() > 0);
         QVERIFY(r->owner.container->IsAnchored());
+    }
+
+    // Events of two channels found, both ticked: the table ready for a download.
+    void FindTwoEvents(Rig& r)
+    {
+        r.window.show();
+        SetDay(*r.panel);
+        r.panel->SetSearchType(1, 0);
+        auto* style = P<QComboBox>(r.panel, "m_ComboxPlayStyle");
+        style->setCurrentIndex(style->findData(0, RecordSearch::ValueRole));
+        auto* tree = P<GroupTreeView>(r.panel, "treeViewGroup");
+        QVERIFY(tree->setItemCheckState(m_group, m_items[0], Qt::Checked));
+        QVERIFY(tree->setItemCheckState(m_group, m_items[1], Qt::Checked));
+        {
+            ClockScope clock;
+            r.panel->on_devSearchButton_clicked();
+            RecordSearchManager* m = r.search->GetEventSearchManager();
+            QVERIFY(PauseUntil([&] { return !m->IsSearching(); }));
+        }
+        auto* table = r.owner.result->findChild<INFRA::TableWidget*>(QStringLiteral("m_listEventResult"));
+        QTRY_COMPARE(table->rowCount(), 2);
+        for (int row = 0; row < 2; ++row)
+            table->item(row, 0)->setCheckState(Qt::Checked);
+        // The window the download button reads.
+        r.display->CreateWindowDataLocked(0);
+    }
+
+    void eventDownload_data()
+    {
+        QTest::addColumn<bool>("deviceGone");
+        QTest::newRow("files of both events") << false;
+        QTest::newRow("events without files") << true;
+    }
+    void eventDownload()
+    {
+        QFETCH(bool, deviceGone);
+        QTemporaryDir dir;
+        Dorn::FileSaveOption& files = DornConfiguration::GetDornConfig()->GetFileOption();
+        const Dorn::FileSaveOption saved = files;
+        auto restore = qScopeGuard([&] {
+            files = saved;
+            DeviceWorldTest::SetOnline(QStringLiteral("127.0.0.1"), m_cam.port, true);
+        });
+        files.recordPath = dir.path();
+        auto r = MakeRig();
+        FindTwoEvents(*r);
+        if (QTest::currentTestFailed())
+            return;
+        if (deviceGone)
+            QVERIFY(DeviceWorldTest::SetOnline(QStringLiteral("127.0.0.1"), m_cam.port, false));
+        QSignalSpy progress(r->panel, &RecordSearch::downloadProgress);
+        auto* button = r->owner.result->findChild<QPushButton*>(QStringLiteral("m_btnDownLoad"));
+        button->click();
+        QVERIFY(r->panel->IsEventDownloading());
+        QCOMPARE(button->text(), QStringLiteral("K3523_StopDownload"));
+        QTRY_VERIFY_WITH_TIMEOUT(!r->panel->IsEventDownloading(), 60000);
+        QTRY_COMPARE(progress.count(), 3);
+        QCOMPARE(progress.at(0), (QVariantList{0, 2}));
+        QCOMPARE(progress.at(1), (QVariantList{1, 2}));
+        QCOMPARE(progress.at(2), (QVariantList{0, 0}));
+        QCOMPARE(button->text(), QStringLiteral("K0069_strDownLoad"));
+        QVERIFY(!r->owner.result->findChild<QProgressBar*>(QStringLiteral("m_progCtrl"))->isVisible());
+        const QStringList written = QDir(dir.filePath(QStringLiteral("Download"))).entryList(QDir::Files);
+        QCOMPARE(written.size(), deviceGone ? 0 : 2);
+    }
+
+    // The stop question: Cancel goes on, Ok ends the download; a panel that goes mid-download
+    // ends it and its worker first.
+    void eventDownloadStopped()
+    {
+        QTemporaryDir dir;
+        Dorn::FileSaveOption& files = DornConfiguration::GetDornConfig()->GetFileOption();
+        const Dorn::FileSaveOption saved = files;
+        auto restore = qScopeGuard([&] {
+            files = saved;
+            INFRA::MessageBox::SetAutoCloseMs(50);
+        });
+        files.recordPath = dir.path();
+        auto r = MakeRig();
+        FindTwoEvents(*r);
+        if (QTest::currentTestFailed())
+            return;
+        for (int c = 1; c <= 2; ++c)
+            QVERIFY(DeviceWorldTest::StallRecorded(QStringLiteral("127.0.0.1"), m_cam.port, c));
+        QSignalSpy progress(r->panel, &RecordSearch::downloadProgress);
+        auto* button = r->owner.result->findChild<QPushButton*>(QStringLiteral("m_btnDownLoad"));
+        button->click();
+        QTRY_COMPARE(progress.count(), 1);
+        // Cancel (the box closes itself with its escape button).
+        button->click();
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K3517_MsgStopDownloading"));
+        QVERIFY(r->panel->IsEventDownloading());
+        // Ok.
+        INFRA::MessageBox::SetAutoCloseMs(0);
+        QTimer::singleShot(50, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        button->click();
+        QVERIFY(!r->panel->IsEventDownloading());
+        QTRY_COMPARE(progress.count(), 2);
+        QCOMPARE(progress.last(), (QVariantList{0, 0}));
+        QCOMPARE(button->text(), QStringLiteral("K0069_strDownLoad"));
+        INFRA::MessageBox::SetAutoCloseMs(50);
+
+        // Again, and the panel goes while the file stalls.
+        button->click();
+        QVERIFY(r->panel->IsEventDownloading());
+        QTRY_COMPARE(progress.count(), 3);
+        delete r->panel;
+        r->panel = nullptr;
     }
 
     void popOut()

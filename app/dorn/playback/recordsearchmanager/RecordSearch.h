@@ -6,15 +6,24 @@
 // the searches to the page's search manager and shows the results in the page's result widget,
 // which it creates, anchors over the video area or pops out.
 
+#include "EventDownload.h"
+
 #include "core/DornDispatcher.h"
 
 #include <KelBase/CKelTime.h>
+#include <KelCore/KelMedia.h>
+#include <KelFSBase/KelFSBase.h>
 #include <SightInfra/VMSPermWidget.h>
 
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QVector>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 class CDisplayManager;
 class IRecordSearchOwner;
@@ -23,6 +32,7 @@ class PlaybackResultDelegate;
 class PlaybackResultModel;
 class QPushButton;
 class QStandardItem;
+class QTimer;
 class SearchManager;
 class VMSPagedFilterModel;
 struct EventSearchItem;
@@ -35,7 +45,7 @@ namespace Ui {
 class RecordSearch;
 }
 
-class RecordSearch : public INFRA::VMSPermWidget, public DornDispatcher
+class RecordSearch : public INFRA::VMSPermWidget, public DornDispatcher, public EventDownloadHost
 {
     Q_OBJECT
 public:
@@ -97,6 +107,20 @@ public:
     // leave the download folder or exceed 255 bytes are refused with -1 and no folder.
     int PrepareDownloadFolder(int kind, const QString& device, const QString& channel, QString* folder);
     QString GetRecordDownloadFolder() const { return m_recordFolder; }
+
+    // Event downloads: the recordings around the ticked event rows go to target, one event
+    // after another, with the progress shown as "index/count".
+    bool StartEventDownload(const CKelString& target);
+    // Ends the running file (force: the whole download, joining the worker); the next event's
+    // number, or 0 when the download is over.
+    int FinishEventDownload(bool force);
+    bool IsEventDownloading() const { return m_downloading; }
+    // How long a file may make no progress before it counts as done (30000 ms).
+    void SetStallMs(int ms) { m_stallMs = ms; }
+    EventDownload* EventDownloader() { return &m_eventDownloader; }
+    // EventDownloadHost, on the worker's thread.
+    bool BuildEventSearchParam(const tag_KelEVT* event, IKelFSSearchParam* param) override;
+    void DownloadEventFiles(const CKelString& target, int index, int count, const QByteArray& key) override;
     QString GetPictureDownloadFolder() const { return m_pictureFolder; }
     static int PlayStyleFromLocation(int location);
 
@@ -107,6 +131,9 @@ public slots:
     void search_end(int ret, int type, int subtype, int wnd);
     void on_devSearchButton_clicked();
     void OnPopHelperWidget();
+    void on_m_btnDownLoad_clicked();
+    void handleTimeout();
+    void ShowDownloadProgress(int index, int count);
     void OnHideHelperWidget();
     void OnSearchResultFiltering(const QString& text);
 
@@ -118,9 +145,12 @@ signals:
     void DateEditPageChange(int year, int month);
     void searchLocationChanged(int index);
     void SignalSearchSmartEnd();
+    // The progress shown: event index of count (count 0 when the download ended).
+    void downloadProgress(int index, int count);
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     int OnDataInitEvent(VMSAppEvent* event) override;
 
 private slots:
@@ -181,4 +211,20 @@ private:
     QVector<EventSearchItem> m_eventRows;
     QString m_recordFolder;
     QString m_pictureFolder;
+
+    // Event downloads. The lock guards the handle and the progress values; the worker waits
+    // for idle before it opens a file, the UI thread sets it when a file ended.
+    EventDownload m_eventDownloader;
+    CKelFileDescList m_eventFiles{true};
+    std::atomic<bool> m_downloading{false};
+    std::mutex m_dlLock;
+    std::condition_variable m_idleCond;
+    bool m_idle = true;
+    KEL_DOWNLOAD m_handle = nullptr;
+    int m_fileIndex = 0, m_fileCount = 0, m_progress = 0, m_lastProgress = 0;
+    QTimer* m_pollTimer = nullptr;
+    QElapsedTimer m_stall;
+    int m_stallMs = 30000;
+    int m_progressEventType = 0;
+    std::atomic<int> m_beforeSeconds{5}, m_afterSeconds{5};
 };

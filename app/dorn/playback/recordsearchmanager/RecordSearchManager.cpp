@@ -432,7 +432,8 @@ void RecordSearchManager::processEvents(SearchObject* w)
             continue;
         for (int i = 0; i < events->GetCount(); ++i) {
             const tag_KelEVT* e = events->GetAt(i);
-            const int channel = m_stream == 2 ? e->subChannel : e->mainChannel;
+            // Byte 6 names the event's channel; the devices leave byte 7 (sub stream) zero.
+            const int channel = e->mainChannel;
             if (item->GetChnIndex() == channel + 1)
                 target->m_events->append(new EventSearchItem(item->GetGroupId(), item->GetID(), e, item->GetName()));
         }
