@@ -1223,9 +1223,11 @@ QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject&
             }
             continue;
         }
-        // A recording is cut into files of at most an hour, on the hour.
+        // A recording is cut into files of at most the device's file length (an hour unless the
+        // world says otherwise), on its multiples.
+        const qint64 cut = qBound(60, d.fileSeconds, 3600);
         for (qint64 t = qMax(span.start, start); t < qMin(span.end, end);) {
-            const qint64 to = qMin(qMin(span.end, end), (t / 3600 + 1) * 3600);
+            const qint64 to = qMin(qMin(span.end, end), (t / cut + 1) * cut);
             if (index >= page * pageSize && files.size() < pageSize) {
                 files.append(QJsonObject{{QStringLiteral("channel"), channel},
                                          {QStringLiteral("start"), double(t)},

@@ -1161,10 +1161,11 @@ int RecordSearch::LoadWindowFiles(int window)
     // The times and sizes show whole: a column is at least as wide as its texts.
     if (WidgetResult* w = m_owner ? m_owner->GetResultWidget() : nullptr) {
         QTableView* table = Part<QTableView>(w, "m_listResult");
+        // Rows of one column share their form: the first row's text measures them all.
         for (int c : {3, 4, 5}) {
-            const int set = table->columnWidth(c);
-            table->resizeColumnToContents(c);
-            table->setColumnWidth(c, qMax(set, table->columnWidth(c)));
+            const QString text = m_model->data(m_model->index(0, c)).toString();
+            const int need = table->fontMetrics().horizontalAdvance(text) + 16;
+            table->setColumnWidth(c, qMax(table->columnWidth(c), need));
         }
     }
     return 0;

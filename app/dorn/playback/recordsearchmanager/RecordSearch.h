@@ -76,6 +76,9 @@ public:
     void FilterGroupTree(const QString& text);
     // The tree search button: the next match of the filter text.
     void on_btnsearch_clicked();
+    // The result widget's download button: the checked files to the download queue, or the
+    // recordings of the ticked events; during an event download, the stop question.
+    void on_m_btnDownLoad_clicked();
     // The stream of a search: 2 sub, 1 main; and whether sub stream first applies.
     int SearchStream() const;
     int SubStreamFirstFlag() const;
@@ -131,7 +134,6 @@ public slots:
     void search_end(int ret, int type, int subtype, int wnd);
     void on_devSearchButton_clicked();
     void OnPopHelperWidget();
-    void on_m_btnDownLoad_clicked();
     void handleTimeout();
     void ShowDownloadProgress(int index, int count);
     void OnHideHelperWidget();
