@@ -26,6 +26,7 @@
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/HelperContainer.h>
+#include <SightInfra/JalaaliCalendar.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/TableWidget.h>
@@ -327,6 +328,37 @@ private slots:
         P<QSpinBox>(r->panel, "m_nYear")->setValue(typed);
         QMetaObject::invokeMethod(P<QSpinBox>(r->panel, "m_nYear"), "editingFinished");
         QCOMPARE(P<QSpinBox>(r->panel, "m_nYear")->value(), shown);
+    }
+
+    void dateConvert_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QDate>("in");
+        QTest::addColumn<int>("rc");
+        QTest::addColumn<QDate>("out");
+        QTest::newRow("to Jalaali") << 1 << QDate(2023, 10, 22) << 0 << QDate(1402, 7, 30);
+        QTest::newRow("to Gregorian") << 2 << QDate(1402, 7, 30) << 0 << QDate(2023, 10, 22);
+        QTest::newRow("Nowruz") << 2 << QDate(1403, 1, 1) << 0 << QDate(2024, 3, 20);
+        QTest::newRow("day 31 of month 7") << 2 << QDate(1402, 7, 30).addDays(1) << -1 << QDate();
+        QTest::newRow("other direction") << 3 << QDate(2023, 10, 22) << -1 << QDate();
+    }
+    void dateConvert()
+    {
+        QFETCH(int, direction);
+        QFETCH(QDate, in);
+        QFETCH(int, rc);
+        QFETCH(QDate, out);
+        SYSTEM_TIME t;
+        t.wYear = in.year();
+        t.wMonth = in.month();
+        t.wDay = direction == 2 && rc != 0 ? 31 : in.day();
+        if (direction == 2 && rc != 0)
+            t.wMonth = 7;
+        QCOMPARE(dateconvert(t, direction), rc);
+        if (rc == 0)
+            QCOMPARE(QDate(t.wYear, t.wMonth, t.wDay), out);
+        QCOMPARE(getdayofmonth_farsi(1402, 7), 30);
+        QCOMPARE(getdayofmonth_farsi(1402, 13), -1);
     }
 
     // Day 31 of a 31-day month stays the last day in a 30-day month.

@@ -11,7 +11,6 @@
 #include "WidgetResult.h"
 #include "core/CVMSApplication.h"
 #include "core/DornLogging.h"
-#include "core/JalaaliCalendar.h"
 #include "core/VMSAppEvent.h"
 
 #include <DornClient/DornClient.h>
@@ -32,6 +31,7 @@
 #include <SightInfra/Customization.h>
 #include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/HelperContainer.h>
+#include <SightInfra/JalaaliCalendar.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/TableHeaderView.h>
@@ -487,7 +487,7 @@ void RecordSearch::on_CheckPersian_clicked()
 
 void RecordSearch::FillPersianDays(int year, int month, int index)
 {
-    const int days = JalaaliCalendar::JalaaliMonthDays(year, month);
+    const int days = getdayofmonth_farsi(year, month);
     QComboBox* d = m_ui->m_nDay;
     d->blockSignals(true);
     d->clear();
@@ -504,12 +504,16 @@ void RecordSearch::ShowTodayDate()
         m_ui->m_dateEdit->setDate(today);
         return;
     }
-    const JalaaliDate j = JalaaliCalendar::FromGregorian(today);
-    m_ui->m_nYear->setValue(j.year);
+    SYSTEM_TIME j;
+    j.wYear = today.year();
+    j.wMonth = today.month();
+    j.wDay = today.day();
+    dateconvert(j, 1);
+    m_ui->m_nYear->setValue(j.wYear);
     m_ui->m_nMonth->blockSignals(true);
-    m_ui->m_nMonth->setCurrentIndex(j.month - 1);
+    m_ui->m_nMonth->setCurrentIndex(j.wMonth - 1);
     m_ui->m_nMonth->blockSignals(false);
-    FillPersianDays(j.year, j.month, j.day - 1);
+    FillPersianDays(j.wYear, j.wMonth, j.wDay - 1);
 }
 
 void RecordSearch::on_m_nYear_editingFinished()
@@ -523,7 +527,7 @@ void RecordSearch::on_m_nMonth_currentIndexChanged(int index)
 {
     if (!m_persianOn || index < 0)
         return;
-    const int days = JalaaliCalendar::JalaaliMonthDays(m_ui->m_nYear->value(), index + 1);
+    const int days = getdayofmonth_farsi(m_ui->m_nYear->value(), index + 1);
     if (days != m_ui->m_nDay->count())
         FillPersianDays(m_ui->m_nYear->value(), index + 1, m_ui->m_nDay->currentIndex());
 }
@@ -532,7 +536,14 @@ bool RecordSearch::ReadSearchTimes(CKelTime* start, CKelTime* end)
 {
     QDate date;
     if (m_ui->CheckPersian->isChecked())
-        date = JalaaliCalendar::ToGregorian(m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1, m_ui->m_nDay->currentIndex() + 1);
+    {
+        SYSTEM_TIME j;
+        j.wYear = m_ui->m_nYear->value();
+        j.wMonth = m_ui->m_nMonth->currentIndex() + 1;
+        j.wDay = m_ui->m_nDay->currentIndex() + 1;
+        if (dateconvert(j, 2) == 0)
+            date = QDate(j.wYear, j.wMonth, j.wDay);
+    }
     else
         date = m_ui->m_dateEdit->date();
     const QDateTime s(date, m_ui->m_timeCtrlbTime->time());
