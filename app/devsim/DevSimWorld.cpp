@@ -37,6 +37,7 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     size("mainSize", &d.mainWidth, &d.mainHeight);
     size("subSize", &d.subWidth, &d.subHeight);
     d.fps = qBound(0, o.value(QLatin1String("fps")).toInt(), 60);
+    d.fileSeconds = qBound(60, o.value(QLatin1String("fileSeconds")).toInt(3600), 3600);
     d.httpAuth = o.value(QLatin1String("httpAuth")).toString(d.httpAuth).toLower();
     d.rtspAuth = o.value(QLatin1String("rtspAuth")).toString().toLower();
     d.type = o.value(QLatin1String("type")).toInt();

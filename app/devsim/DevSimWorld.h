@@ -22,6 +22,7 @@
 //       "model": "N4", "version": "V1.2 Build:2020-01-02",
 //       "rtspPort": 39001,            RTSP port of the channels' streams (default: port + 2000)
 //       "mainSize": "1920x1080", "subSize": "640x360", "fps": 25,
+//       "fileSeconds": 3600,          longest record file of a search (cut on its multiples), 60..3600
 //                                     picture of the streams (default: the simulator's options)
 //       "channels": [ { "name": "Front", "streams": ["rtsp://127.0.0.1:39001/ch1/main"],
 //                       "recording": true,      records now: a span from the load (or from
@@ -219,6 +220,9 @@ struct KelWorldDevice
     QList<int> abilities;      // ability codes (bit numbers of the ability word)
     // Byte 20 of the device's 128-byte CGI ability record: the device answers smart searches.
     int smartSearch = 0;
+    // A record search cuts the recordings into files of at most this many seconds, on its
+    // multiples of the day (an hour: files cut on the hour).
+    int fileSeconds = 3600;
     QStringList audioChannels;
     // The tone a talk hears back from the device (world key "toneHz").
     int toneHz = 1000;

@@ -27,6 +27,7 @@
 #include <QLoggingCategory>
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QPolygonF>
 #include <QJsonDocument>
 #include <QNetworkDatagram>
@@ -132,6 +133,7 @@ struct SimDevice
         int duration;
     };
     QList<PastEvent> fired; // events raised while the simulator ran, for the event search
+    QSet<QString> lockedFiles; // record files locked by IO-control 171
     // CGI paths whose requests wait unanswered (a test's hold), and the answers that wait.
     QSet<QByteArray> heldCgi;
     QList<QPair<QPointer<QTcpSocket>, std::function<void()>>> heldAnswers;
@@ -188,6 +190,8 @@ public:
     void Send(VeskConn* c, quint16 kind, quint16 tag, const QJsonObject& body);
     QJsonObject Login(VeskConn* c, const QJsonObject& body);
     QJsonObject IoControl(SimDevice* e, const QJsonObject& body);
+    // IO-controls 170 (read) and 171 (set) of a record file's lock.
+    QJsonObject RecordFileLock(SimDevice* e, int code, const QJsonObject& in);
     QJsonObject RecordSearch(SimDevice* e, const QJsonObject& body);
     QJsonObject RecordDays(SimDevice* e, const QJsonObject& body);
     QJsonObject EventSearch(SimDevice* e, const QJsonObject& body);
@@ -975,6 +979,8 @@ QJsonObject DeviceSimulator::Core::IoControl(SimDevice* e, const QJsonObject& bo
     }
     if (code == 124)
         return OnvifRecordSearch(e, body.value(QLatin1String("in")).toObject());
+    if (code == 170 || code == 171)
+        return RecordFileLock(e, code, body.value(QLatin1String("in")).toObject());
     switch (code) {
     case 57: {
         QJsonArray disks;
@@ -1171,6 +1177,24 @@ QString RecordFileName(int channel, int stream, qint64 start, qint64 end)
 
 } // namespace
 
+QJsonObject DeviceSimulator::Core::RecordFileLock(SimDevice* e, int code, const QJsonObject& in)
+{
+    // Only names of the device's own record files are known.
+    static const QRegularExpression form(QStringLiteral("^ch(\\d+)_(main|sub)_\\d{14}-\\d{6}\\.dav$"));
+    const QString file = in.value(QLatin1String("file")).toString();
+    const QRegularExpressionMatch m = form.match(file);
+    if (!m.hasMatch() || m.captured(1).toInt() < 1 || m.captured(1).toInt() > e->d.channels.size())
+        return QJsonObject{{QStringLiteral("code"), -6}};
+    if (code == 171) {
+        if (in.value(QLatin1String("lock")).toBool())
+            e->lockedFiles.insert(file);
+        else
+            e->lockedFiles.remove(file);
+    }
+    return QJsonObject{{QStringLiteral("code"), 0},
+                       {QStringLiteral("out"), QJsonObject{{QStringLiteral("lock"), e->lockedFiles.contains(file)}}}};
+}
+
 QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject& body)
 {
     const KelWorldDevice& d = e->d;
@@ -1213,9 +1237,11 @@ QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject&
             }
             continue;
         }
-        // A recording is cut into files of at most an hour, on the hour.
+        // A recording is cut into files of at most the device's file length (an hour unless the
+        // world says otherwise), on its multiples.
+        const qint64 cut = qBound(60, d.fileSeconds, 3600);
         for (qint64 t = qMax(span.start, start); t < qMin(span.end, end);) {
-            const qint64 to = qMin(qMin(span.end, end), (t / 3600 + 1) * 3600);
+            const qint64 to = qMin(qMin(span.end, end), (t / cut + 1) * cut);
             if (index >= page * pageSize && files.size() < pageSize) {
                 files.append(QJsonObject{{QStringLiteral("channel"), channel},
                                          {QStringLiteral("start"), double(t)},

@@ -16270,4 +16270,290 @@
         <translation>Stop Two-Way Talk</translation>
     </message>
 </context>
+<context>
+    <name>RecordSearch</name>
+    <message>
+        <source>ANR</source>
+        <translation>ANR</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>error code</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0624_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K1448_SzComboItemAlarmIn</source>
+        <translation>Alarm Input</translation>
+    </message>
+    <message>
+        <source>K1584_AlarmLocal</source>
+        <translation>Local Alarm</translation>
+    </message>
+    <message>
+        <source>K1585_AlarmNet</source>
+        <translation>Network Alarm</translation>
+    </message>
+    <message>
+        <source>K2120_VSearchLocation</source>
+        <translation>Search In</translation>
+    </message>
+    <message>
+        <source>K2121_VCLOUD</source>
+        <translation>Recording Server</translation>
+    </message>
+    <message>
+        <source>K2122_VOrvo</source>
+        <translation>Device Recording</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K2844_Abnormal_Audio_Input</source>
+        <translation>Abnormal Audio Input</translation>
+    </message>
+    <message>
+        <source>K2941_Focused_Detection</source>
+        <translation>Focused Detection</translation>
+    </message>
+    <message>
+        <source>K2942_Scene_Change_Detection</source>
+        <translation>Scene Change Detection</translation>
+    </message>
+    <message>
+        <source>K2943_Audio_Anomaly_Detection</source>
+        <translation>Audio Anomaly Detection</translation>
+    </message>
+    <message>
+        <source>K2944_Dia_Smart</source>
+        <translation>Video Diagnosis</translation>
+    </message>
+    <message>
+        <source>K3065_Sound_Zoom</source>
+        <translation>Sound Rise</translation>
+    </message>
+    <message>
+        <source>K3066_Sound_Plunge</source>
+        <translation>Sound Drop</translation>
+    </message>
+    <message>
+        <source>K3512_Jalaali</source>
+        <translation>Jalaali</translation>
+    </message>
+    <message>
+        <source>K3513_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K3559_MotionDetectConfig</source>
+        <translation>Motion Detection</translation>
+    </message>
+    <message>
+        <source>K3563_IADetect</source>
+        <translation>Intelligent Detection</translation>
+    </message>
+    <message>
+        <source>K3565_LineCrossing</source>
+        <translation>Line Crossing</translation>
+    </message>
+    <message>
+        <source>K3566_AreaIntrusion</source>
+        <translation>Area Intrusion</translation>
+    </message>
+    <message>
+        <source>K3568_FailedToSearch</source>
+        <translation>Search failed</translation>
+    </message>
+    <message>
+        <source>K3585_NoRecord</source>
+        <translation>No recording found.</translation>
+    </message>
+    <message>
+        <source>K3592_Storage</source>
+        <translation>Storage</translation>
+    </message>
+    <message>
+        <source>K3725_ChnName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K4758_Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K4764_InvalidTimeInfo</source>
+        <translation>Invalid time.</translation>
+    </message>
+    <message>
+        <source>K4765_ErrMsgSelectChn</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K6003_Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K6067_UnattendedObject</source>
+        <translation>Unattended Object</translation>
+    </message>
+    <message>
+        <source>K6068_ObjectMissing</source>
+        <translation>Object Missing</translation>
+    </message>
+    <message>
+        <source>K6069_RegionEntrance</source>
+        <translation>Region Entrance</translation>
+    </message>
+    <message>
+        <source>K6070_RegionExiting</source>
+        <translation>Region Exiting</translation>
+    </message>
+    <message>
+        <source>K6071_FastMoving</source>
+        <translation>Fast Moving</translation>
+    </message>
+    <message>
+        <source>K6072_FaceRecognition</source>
+        <translation>Face Recognition</translation>
+    </message>
+    <message>
+        <source>K6073_LoiteringDetection</source>
+        <translation>Loitering Detection</translation>
+    </message>
+    <message>
+        <source>K6074_PeopleGatheringDetection</source>
+        <translation>People Gathering Detection</translation>
+    </message>
+    <message>
+        <source>K6075_ParkingDetection</source>
+        <translation>Parking Detection</translation>
+    </message>
+    <message>
+        <source>K6865_DeviceNoSupportFunction</source>
+        <translation>The device does not support this function.</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K8602_SubStreamFirst</source>
+        <translation>Sub Stream First</translation>
+    </message>
+    <message>
+        <source>K8611_SyncSupportMax</source>
+        <translation>At most %1 windows play in sync.</translation>
+    </message>
+    <message>
+        <source>K8622_PeopleFlowCounting</source>
+        <translation>People Flow Counting</translation>
+    </message>
+    <message>
+        <source>K8623_CrowdDensityMonitoring</source>
+        <translation>Crowd Density Monitoring</translation>
+    </message>
+    <message>
+        <source>K8662_SmartMotionDetection</source>
+        <translation>Smart Motion Detection</translation>
+    </message>
+    <message>
+        <source>K9835_Disconnect</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>Pop</source>
+        <translation>Pop out</translation>
+    </message>
+    <message>
+        <source>avi</source>
+        <translation>AVI</translation>
+    </message>
+    <message>
+        <source>dav</source>
+        <translation>DAV</translation>
+    </message>
+    <message>
+        <source>mp4</source>
+        <translation>MP4</translation>
+    </message>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K3517_MsgStopDownloading</source>
+        <translation>Stop the download?</translation>
+    </message>
+    <message>
+        <source>K3521_SelectDownloadFile</source>
+        <translation>Please select the files to download.</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K3523_StopDownload</source>
+        <translation>Stop Download</translation>
+    </message>
+    <message>
+        <source>K3587_JoinDownloadQueueSuccess</source>
+        <translation>Added to the download queue.</translation>
+    </message>
+    <message>
+        <source>K4712_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K6013_Downloaded</source>
+        <translation>Download completed.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordSearchManager</name>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K6865_DeviceNoSupportFunction</source>
+        <translation>The device does not support this function.</translation>
+    </message>
+</context>
 </TS>

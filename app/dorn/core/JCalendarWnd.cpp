@@ -3,7 +3,7 @@
 #include "CalendarNavigationBar.h"
 
 #include "JCalendarDelegate.h"
-#include "JalaaliCalendar.h"
+#include <SightInfra/JalaaliCalendar.h>
 
 #include <QHeaderView>
 #include <QLabel>

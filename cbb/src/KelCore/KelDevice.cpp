@@ -291,6 +291,9 @@ int KelDeviceIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int 
     // Record search of ONVIF devices: KelDeviceOnvif.cpp.
     if (KelDeviceOnvifIoControl(dev, code, in, out, timeoutMs, &maintained))
         return maintained;
+    // Record-file lock: KelDeviceLock.cpp.
+    if (KelDeviceLockIoControl(dev, code, in, out, timeoutMs, &maintained))
+        return maintained;
     QJsonObject request{{QStringLiteral("code"), code}};
     QJsonObject answer;
     // Writes of a camera image part: what the device takes of it.

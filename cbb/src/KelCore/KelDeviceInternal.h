@@ -17,3 +17,5 @@ bool KelDeviceMaintainIoControl(KEL_DEVICE dev, int code, const void* in, void* 
 bool KelDevicePtzIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs, int* rc);
 // Handles the ONVIF record search (KelDeviceOnvif.cpp); false for any other code.
 bool KelDeviceOnvifIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs, int* rc);
+// Handles the record-file lock codes 170 and 171 (KelDeviceLock.cpp); false for any other code.
+bool KelDeviceLockIoControl(KEL_DEVICE dev, int code, const void* in, void* out, int timeoutMs, int* rc);

@@ -4,7 +4,7 @@
 #include <core/CalendarWnd.h>
 #include <core/JCalendarDelegate.h>
 #include <core/JCalendarWnd.h>
-#include <core/JalaaliCalendar.h>
+#include <SightInfra/JalaaliCalendar.h>
 #include <core/VMSMainWindow.h>
 
 #include <SightInfra/CalendarCtrl.h>

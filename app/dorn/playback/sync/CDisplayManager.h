@@ -44,7 +44,6 @@ public:
     // False when the window has no search (then its files stay as they are).
     virtual bool GetWindowDate(int window, CKelTime* day) = 0;
 };
-using SearchManager = PlaybackSearchLink;
 
 class CDisplayManager : public QObject, public DornDispatcher
 {
@@ -60,7 +59,7 @@ public:
     void SetPanel(QObject* panel);
     INFRA::VideoDisplayPanel* GetVideoPanel() const { return m_panel.data(); }
     int GetWindowCount() const { return m_count; }
-    void SetSearchManager(SearchManager* manager) { m_search = manager; }
+    void SetSearchManager(PlaybackSearchLink* manager) { m_search = manager; }
     void SetNotifyCallback(void (*fn)(void*), void* context)
     {
         m_notify = fn;
@@ -201,7 +200,7 @@ private:
     std::map<int, uint64_t> m_generation;
     mutable std::mutex m_lock;
     int m_selected = -1;
-    SearchManager* m_search = nullptr;
+    PlaybackSearchLink* m_search = nullptr;
     QPointer<INFRA::VideoDisplayPanel> m_panel;
     bool m_sync = false;
     int m_listening = -1;

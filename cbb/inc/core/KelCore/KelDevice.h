@@ -64,6 +64,10 @@ enum : int {
     // Recordings of an ONVIF device's channel (KelDeviceOnvif.cpp): CKelOnvifRecordSearch out,
     // its channel and window in; NotSupported (-10) for a device that is no ONVIF device.
     OnvifRecordSearch = 124,
+    // The lock of a record file (CKelPlayBackLock, KelDeviceLock.cpp): 171 sets it (in), 170
+    // reads it (out, its file name set); an unknown file answers BadArgument (-6).
+    PlayBackLockRead = 170,
+    PlayBackLockWrite = 171,
 };
 }
 

@@ -1,4 +1,4 @@
-#include "JalaaliCalendar.h"
+#include <SightInfra/JalaaliCalendar.h>
 
 namespace JalaaliCalendar {
 
@@ -121,3 +121,33 @@ int FirstColumn(int year, int month)
 }
 
 } // namespace JalaaliCalendar
+
+int dateconvert(SYSTEM_TIME& date, int direction)
+{
+    if (direction == 1) {
+        const QDate g(date.wYear, date.wMonth, date.wDay);
+        if (!g.isValid())
+            return -1;
+        const JalaaliDate j = JalaaliCalendar::FromGregorian(g);
+        date.wYear = j.year;
+        date.wMonth = j.month;
+        date.wDay = j.day;
+        return 0;
+    }
+    if (direction == 2) {
+        const int days = JalaaliCalendar::JalaaliMonthDays(date.wYear, date.wMonth);
+        if (days < 0 || date.wDay < 1 || date.wDay > days)
+            return -1;
+        const QDate g = JalaaliCalendar::ToGregorian(date.wYear, date.wMonth, date.wDay);
+        date.wYear = g.year();
+        date.wMonth = g.month();
+        date.wDay = g.day();
+        return 0;
+    }
+    return -1;
+}
+
+int getdayofmonth_farsi(int year, int month)
+{
+    return JalaaliCalendar::JalaaliMonthDays(year, month);
+}

@@ -40,3 +40,22 @@ QDate ToGregorian(const JalaaliDate& date);
 int FirstColumn(int year, int month);
 
 } // namespace JalaaliCalendar
+
+// A calendar date for dateconvert: year, month, day (the time fields are kept as they are).
+struct SYSTEM_TIME
+{
+    int wYear = 0;
+    int wMonth = 0;
+    int wDayOfWeek = 0;
+    int wDay = 0;
+    int wHour = 0;
+    int wMinute = 0;
+    int wSecond = 0;
+    int wMilliseconds = 0;
+};
+
+// Converts date in place: direction 1 Gregorian to Jalaali, 2 Jalaali to Gregorian. 0, or -1
+// for another direction or a date that is none (nothing changes then).
+int dateconvert(SYSTEM_TIME& date, int direction);
+// Days of a Jalaali month (29 to 31); -1 for a month outside 1 to 12.
+int getdayofmonth_farsi(int year, int month);
