@@ -14445,6 +14445,26 @@
 <context>
     <name>PagePlayback</name>
     <message>
+        <source>K3590_CutTimesInvalid</source>
+        <translation>The start and end of the cut are the same.</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K0805_CaptureFailed</source>
+        <translation>Snapshot failed.</translation>
+    </message>
+    <message>
+        <source>K4756_OpenFile</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>K4757_OpenFileFailed</source>
+        <translation>The file could not be opened.</translation>
+    </message>
+    <message>
         <source>K0020_Search</source>
         <translation>Search</translation>
     </message>

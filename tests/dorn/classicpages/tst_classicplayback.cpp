@@ -16,6 +16,8 @@
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
 #include "DownloadRecManager.h"
+#include "RecordClipDialog.h"
+#include "RecordClipRange.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -26,6 +28,8 @@
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/CombineWidget.h>
+#include <SightInfra/DornConfiguration.h>
+#include <SightInfra/MessageBox.h>
 #include <SightInfra/CommonInfoTile.h>
 #include <SightInfra/MenuButton.h>
 #include <SightInfra/NotifierManager.h>
@@ -37,6 +41,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/KelPlayerTest.h>
+#include <test/SightInfraTest.h>
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -48,6 +53,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -100,6 +106,31 @@ QString dragGroup(unsigned group)
     msg->SetSourceType(PreviewDragDropMSg::SourceGroup);
     msg->SetIDs({group});
     return QString::fromStdString(msg->ToJsonString());
+}
+
+// Runs fn on the clip dialog once it shows (it runs modally); the caller deletes the watch.
+QTimer* OnClipDialog(std::function<void(RecordClipDialog*)> fn)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<RecordClipDialog*>(w);
+            if (!d || !d->isVisible())
+                continue;
+            timer->stop();
+            fn(d);
+            return;
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+int taskCount()
+{
+    DownloadRecManager::TaskList* list = DownloadRecManager::GetInstance()->GetTaskList();
+    return list ? int(list->size()) : 0;
 }
 
 bool enabled(PagePlayback& page, const char* name)
@@ -202,6 +233,8 @@ private slots:
                                    .filePath(QStringLiteral("res/translations/sight_en.qm"))));
         QCoreApplication::installTranslator(&m_english);
         INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        INFRA::MessageBox::SetAutoCloseMs(10);
+        SightInfraTest::SetRecordPictureOpens(true);
         QVERIFY(m_folder.isValid());
         QVERIFY(QDir::setCurrent(m_folder.path()));
         m_store.reset(new DornTestStore(StorePassword));
@@ -619,6 +652,182 @@ private slots:
         page.ShowFilePosition(1500, 3600000);
         QCOMPARE(page.findChild<QLabel*>("label_localtime")->text(),
                  QStringLiteral("<font color = #2285CE>00:00:01:500</font> / <font color = #000000>01:00:00:000</font>"));
+    }
+
+
+    void cutCases_data()
+    {
+        QTest::addColumn<QTime>("from");
+        QTest::addColumn<QTime>("to");
+        QTest::addColumn<QString>("recordFolder"); // under the test's folder; "" none, "long" 300 bytes
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("pathname"); // of the announced target; "" none announced
+        QTest::addColumn<bool>("othersWaiting"); // another channel's download waits in the queue
+        QTest::newRow("equal times") << QTime(9, 30) << QTime(9, 30) << "" << true
+                                     << "The start and end of the cut are the same." << "" << false;
+        QTest::newRow("ordered span") << QTime(9, 30) << QTime(9, 40) << "" << true << "" << "c:/Record/Cut/" << false;
+        QTest::newRow("end before start") << QTime(9, 40) << QTime(9, 30) << "" << true << "" << "c:/Record/Cut/" << false;
+        QTest::newRow("cancelled") << QTime(9, 30) << QTime(9, 40) << "" << false << "" << "" << false;
+        QTest::newRow("no recordings in the span") << QTime(20, 0) << QTime(20, 10) << "" << true
+                                                   << "The file could not be downloaded." << "" << true;
+        QTest::newRow("record folder") << QTime(9, 30) << QTime(9, 40) << "records" << true << "" << "records/Cut" << false;
+        QTest::newRow("folder over 255 bytes") << QTime(9, 30) << QTime(9, 40) << "long" << true
+                                               << "The file could not be downloaded." << "" << false;
+    }
+    void cutCases()
+    {
+        QFETCH(QTime, from);
+        QFETCH(QTime, to);
+        QFETCH(QString, recordFolder);
+        QFETCH(bool, accept);
+        QFETCH(QString, warning);
+        QFETCH(QString, pathname);
+        QFETCH(bool, othersWaiting);
+        Dorn::FileSaveOption& files = DornConfiguration::GetDornConfig()->GetFileOption();
+        const QString before = files.recordPath;
+        QString folder;
+        if (recordFolder == QLatin1String("long"))
+            folder = m_folder.filePath(QString(300, QLatin1Char('r')));
+        else if (!recordFolder.isEmpty())
+            folder = m_folder.filePath(recordFolder);
+        files.recordPath = folder;
+        auto restore = qScopeGuard([&files, before] { files.recordPath = before; });
+
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        OpenWindow(page, 0, 1);
+        CDisplayManager* m = page.DisplayManager();
+        m->SetSelectedWindow(0);
+        *m->GetClipStart() = At(from.hour(), from.minute());
+        *m->GetClipEnd() = At(to.hour(), to.minute());
+        QStringList announced;
+        connect(&page, &PagePlayback::signalDownLoadStar, this,
+                [&announced](long, uint chn, const char* target, const char*) {
+                    announced << QStringLiteral("%1 %2").arg(chn).arg(QLatin1String(target));
+                });
+        bool dialogShown = false;
+        std::unique_ptr<QTimer> watch(OnClipDialog([&dialogShown, accept](RecordClipDialog* d) {
+            dialogShown = true;
+            QCOMPARE(d->GetMode(), 1);
+            if (accept)
+                d->OnConfirm();
+            else
+                d->OnCancel();
+        }));
+        // Another channel's download, queued and not started yet: a cut that queued nothing must
+        // not start it.
+        DownloadRecManager* queue = DownloadRecManager::GetInstance();
+        if (othersWaiting) {
+            OpenWindow(page, 3, 2);
+            const CKelFileDescList* other = m->GetWindowData(3)->GetFileList();
+            QVERIFY(other && other->GetCount() > 0);
+            QCOMPARE(queue->AddSingleTask(other, int(m_otherDev), 2, 3, 1), 0);
+        }
+        auto dropOthers = qScopeGuard([queue, othersWaiting, this] {
+            if (othersWaiting) {
+                queue->StopDown(int(m_otherDev), 2, 0, 0);
+                queue->DelTask(int(m_otherDev), 2, 0);
+            }
+        });
+        const int tasks = taskCount();
+        const int boxes = INFRA::MessageBox::ShownCount();
+        page.CutSelectedWindow();
+        QCOMPARE(INFRA::MessageBox::ShownCount() - boxes, warning.isEmpty() ? 0 : 1);
+        if (!warning.isEmpty())
+            QCOMPARE(INFRA::MessageBox::LastText(), warning);
+        QCOMPARE(dialogShown, from != to);
+        QCOMPARE(taskCount() - tasks, pathname.isEmpty() ? 0 : 1);
+        if (pathname.isEmpty()) {
+            QCOMPARE(announced, QStringList());
+            QVERIFY(!queue->HasRunningTask());
+            return;
+        }
+        QCOMPARE(announced.size(), 1);
+        const QString expected = recordFolder.isEmpty() ? pathname : m_folder.filePath(pathname);
+        QVERIFY2(announced[0].startsWith(QStringLiteral("1 filew://local/type=rec&format=")), qPrintable(announced[0]));
+        QVERIFY2(announced[0].endsWith(QStringLiteral("&merge=true&pathname=") + expected), qPrintable(announced[0]));
+        QVERIFY(QDir(expected).exists());
+        // The span is ordered whichever end was marked first.
+        QCOMPARE(page.ClipRange().GetStartTime().ToQDateTime().time(), std::min(from, to));
+        QCOMPARE(page.ClipRange().GetEndTime().ToQDateTime().time(), std::max(from, to));
+        DownloadRecManager::GetInstance()->StopDown(int(m_devId), 1, 0, 0);
+    }
+
+    void localFileUris_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("uri");
+        QTest::newRow("mp4") << "/v/a.mp4" << QByteArray("filer://local/type=rec&format=mp4&filename=/v/a.mp4");
+        QTest::newRow("dav") << "/v/a.dav" << QByteArray("filer://local/type=rec&format=dav&filename=/v/a.dav");
+        QTest::newRow("avi") << "/v/a.avi" << QByteArray("filer://local/type=rec&format=avi&filename=/v/a.avi");
+        QTest::newRow("DAV has no format") << "/v/a.DAV" << QByteArray("filer://local/type=rec&format=/v/a.DAV");
+        QTest::newRow("over 255 bytes") << "/v/" + QString(260, QLatin1Char('a')) + ".mp4" << QByteArray();
+        QTest::newRow("255 bytes") << "/v/" + QString(248, QLatin1Char('a')) + ".mp4"
+                                   << "filer://local/type=rec&format=mp4&filename=/v/" + QByteArray(248, 'a') + ".mp4";
+    }
+    void localFileUris()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, uri);
+        QCOMPARE(PagePlayback::LocalFileUri(path), uri);
+    }
+
+    // A file without a known ending (upper-case DAV) or with an over-long path is not played:
+    // "K4757_OpenFileFailed", and the window stays closed.
+    void openLocalFileRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("upper-case DAV") << "clip.DAV";
+        QTest::newRow("over 255 bytes") << QString(300, QLatin1Char('c')) + ".mp4";
+    }
+    void openLocalFileRefused()
+    {
+        QFETCH(QString, name);
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        OpenWindow(page, 0, 1);
+        QString caption, filter;
+        SightInfraTest::SetOpenFileAnswer([&](const QString& c, const QString&, const QString& f) {
+            caption = c;
+            filter = f;
+            return QDir::current().filePath(name);
+        });
+        auto restore = qScopeGuard([] { SightInfraTest::SetOpenFileAnswer(nullptr); });
+        const int boxes = INFRA::MessageBox::ShownCount();
+        page.on_m_btnOpenFile_clicked();
+        QCOMPARE(caption, QStringLiteral("Open File"));
+        QCOMPARE(filter, QStringLiteral("Record files(*.dav *.mp4 *.avi)"));
+        QCOMPARE(INFRA::MessageBox::ShownCount() - boxes, 1);
+        QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("The file could not be opened."));
+        QVERIFY(!page.DisplayManager()->GetWindowPlayer(0));
+        QCOMPARE(page.PanelSource(), 0);
+    }
+
+    // A snapshot of the playing window is saved as a jpg and handed to the desktop's program.
+    void snapshotOpensPicture()
+    {
+        Dorn::FileSaveOption& files = DornConfiguration::GetDornConfig()->GetFileOption();
+        const QString before = files.snapshotPath;
+        files.snapshotPath = m_folder.filePath(QStringLiteral("shots"));
+        auto restore = qScopeGuard([&files, before] { files.snapshotPath = before; });
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        OpenWindow(page, 0, 1);
+        page.DisplayManager()->SetSelectedWindow(0);
+        const int opened = SightInfraTest::OpenedPictures().size();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&page] {
+                CKelTime t;
+                return page.DisplayManager()->QueryPlaybackTime(0, &t) == 0;
+            }(),
+            10000);
+        page.on_m_btnCapture_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(SightInfraTest::OpenedPictures().size(), opened + 1, 5000);
+        const QString path = SightInfraTest::OpenedPictures().last();
+        QVERIFY2(path.startsWith(files.snapshotPath), qPrintable(path));
+        QVERIFY2(path.endsWith(QLatin1String(".jpg")), qPrintable(path));
+        QVERIFY(QFile::exists(path));
     }
 
     // The frame: the playback page (104) and the picture page (111) inside it; an item click

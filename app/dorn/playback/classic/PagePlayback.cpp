@@ -2,6 +2,7 @@
 #include "PagePlayback.h"
 
 #include "CDisplayManager.h"
+#include "RecordClipRange.h"
 #include "VideoPanelPlayback.h"
 #include "WidgetResult.h"
 #include "core/DornLogging.h"
@@ -78,6 +79,7 @@ DORN_HANDLE Handle()
 PagePlayback::PagePlayback(int pageId, QWidget* parent)
     : INFRA::PageBase(pageId, parent)
     , DornDispatcher(QStringLiteral("PagePlayback"), {}, false)
+    , m_clipRange(std::make_unique<RecordClipRange>())
 {
     SetLabelText(tr("K4750_Huifang"));
     BuildForm();

@@ -15,6 +15,8 @@
 #include <memory>
 
 class CDisplayManager;
+class CKelFileDescList;
+class RecordClipRange;
 class DownloadRecManager;
 class FullScreenToolbar;
 class QButtonGroup;
@@ -124,6 +126,23 @@ public:
     // The page's named controls (by object name) for its tests and its tool tips.
     QWidget* Control(const char* name) const;
 
+    // Cut, snapshot and local files.
+    // Cuts the marked span of the selected window through the clip dialog into a download task.
+    void CutSelectedWindow();
+    // The record files of the window's channel within the cut range (a device search).
+    void getCutFileList(int window, CKelFileDescList& list);
+    RecordClipRange& ClipRange() { return *m_clipRange; }
+    // The cut folder: the record folder of the file-save options + "/Cut", or "c:/Record/Cut/"
+    // when that is empty (on this platform a folder of that name under the current folder).
+    static QString CutFolder();
+    // "filew://local/type=rec&format=<dav|avi|mp4>&merge=true&pathname=<cut folder>"; empty when
+    // the folder's name is over 255 bytes or the folder cannot be made.
+    static QByteArray BuildCutTarget(int format);
+    // "filer://local/type=rec&format=<dav|avi|mp4>&filename=<path>" by the name's exact ending
+    // (no format for any other); empty for a path over 255 bytes.
+    static QByteArray LocalFileUri(const QString& path);
+    void CaptureSelectedWindow();
+
     int OnAppEvent(VMSAppEvent* event) override;
     void OnDeviceStateEvent(IVMSData* object);
 
@@ -165,6 +184,10 @@ public slots:
     void on_m_btnSync_clicked();
     void on_m_btnAsyn_clicked();
     void on_m_sliderDlg_sliderMoved(int position);
+    void on_m_btnRecord_clicked();
+    void on_m_btnRecord_2_clicked();
+    void on_m_btnCapture_clicked();
+    void on_m_btnOpenFile_clicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -204,6 +227,7 @@ private:
     INFRA::HelperContainer* m_resultContainer = nullptr;
     INFRA::FrameLessDialog* m_resultPopup = nullptr;
     SearchHook m_searchHook;
+    std::unique_ptr<RecordClipRange> m_clipRange;
 
     int m_searchKind = 0;
     int m_panelSource = 0;
