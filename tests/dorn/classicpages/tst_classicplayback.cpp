@@ -15,6 +15,7 @@
 #include "VideoPanelPlayback.h"
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
+#include "dorn/ShippedStyleSheet.h"
 #include "DownloadRecManager.h"
 #include "RecordClipDialog.h"
 #include "RecordClipRange.h"
@@ -51,6 +52,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QTimer>
@@ -830,6 +832,47 @@ private slots:
         QVERIFY(QFile::exists(path));
     }
 
+    // The frame at 1280 x 720 with the shipped style: record playback with two windows playing;
+    // every button and label text fits its widget.
+    void screenshot()
+    {
+        const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        QVERIFY(QResource::registerResource(pictures));
+        const QString oldSheet = qApp->styleSheet();
+        qApp->setStyleSheet(ShippedStyleSheet());
+        auto restore = qScopeGuard([oldSheet, pictures] {
+            qApp->setStyleSheet(oldSheet);
+            QResource::unregisterResource(pictures);
+        });
+        PagePlaybackFrame frame(119);
+        frame.resize(1280, 720);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        PagePlayback* page = frame.Playback();
+        const QDate day = QDate::currentDate().addDays(-1);
+        page->SetSearchDay(day.year(), day.month(), day.day());
+        OpenWindow(*page, 0, 1);
+        OpenWindow(*page, 1, 2);
+        page->onGridSelected(0);
+        QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 9 * 3600, 10000);
+        QTest::qWait(300);
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-playback-1280x720.png")));
+        for (QWidget* w : frame.findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                text = l->textFormat() == Qt::RichText ? QString() : l->text();
+            if (text.trimmed().isEmpty())
+                continue;
+            QVERIFY2(!text.startsWith(QLatin1Char('K')) || !text.contains(QLatin1Char('_')), qPrintable(text));
+            QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(), qPrintable(w->objectName() + " " + text));
+        }
+    }
+
     // The frame: the playback page (104) and the picture page (111) inside it; an item click
     // sets the playback page's kind (an unchanged kind keeps the windows); unloading reaches
     // the playback page; its download requests leave the frame unchanged.
@@ -887,7 +930,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     CVMSApplication application(argc, argv);
     TestClassicPlayback test;
     return QTest::qExec(&test, argc, argv);

@@ -45,8 +45,8 @@ QToolButton* tool(QWidget* parent, QHBoxLayout* row, const char* name, bool chec
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setMaximumWidth(32);
-    b->setIconSize(QSize(32, 32));
+    b->setMaximumWidth(28);
+    b->setIconSize(QSize(24, 24));
     b->setCheckable(checkable);
     row->addWidget(b);
     return b;
@@ -216,7 +216,7 @@ void PagePlayback::BuildForm()
     hideWidget->setObjectName(QStringLiteral("hideBtnWidget"));
     auto* hideLayout = new QVBoxLayout(hideWidget);
     hideLayout->setContentsMargins(0, 0, 0, 0);
-    m_hidePanel = new QPushButton(hideWidget);
+    m_hidePanel = new QToolButton(hideWidget);
     m_hidePanel->setObjectName(QStringLiteral("hidePanelButton"));
     m_hidePanel->setMinimumWidth(10);
     m_hidePanel->setMaximumWidth(20);
@@ -225,7 +225,7 @@ void PagePlayback::BuildForm()
     hideLayout->addWidget(m_hidePanel);
     hideLayout->addStretch();
     root->addWidget(hideWidget);
-    connect(m_hidePanel, &QPushButton::clicked, this, [this] { m_searchColumn->setVisible(!m_searchColumn->isVisible()); });
+    connect(m_hidePanel, &QToolButton::clicked, this, [this] { m_searchColumn->setVisible(!m_searchColumn->isVisible()); });
 
     auto* centre = new QVBoxLayout;
     centre->setObjectName(QStringLiteral("verticalLayout_4"));
@@ -254,7 +254,7 @@ void PagePlayback::BuildForm()
     bar->setMaximumHeight(32);
     auto* row = new QHBoxLayout(bar);
     row->setObjectName(QStringLiteral("horizontalLayout_25"));
-    row->setSpacing(6);
+    row->setSpacing(2);
     row->setContentsMargins(0, 0, 0, 0);
     tool(bar, row, "m_btnCloseAll")->setIcon(QIcon(QStringLiteral(":res/default/image/playback/closeall.png")));
     row->addStretch();
@@ -394,7 +394,7 @@ void PagePlayback::BuildForm()
     hideSR->setObjectName(QStringLiteral("hideBtnWidgetSR"));
     auto* hideSRLayout = new QVBoxLayout(hideSR);
     hideSRLayout->setContentsMargins(0, 0, 0, 0);
-    m_hidePanelSR = new QPushButton(hideSR);
+    m_hidePanelSR = new QToolButton(hideSR);
     m_hidePanelSR->setObjectName(QStringLiteral("hidePanelButtonSR"));
     m_hidePanelSR->setMinimumWidth(10);
     m_hidePanelSR->setMaximumWidth(20);

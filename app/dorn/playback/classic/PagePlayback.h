@@ -204,8 +204,8 @@ private:
     QWidget* m_searchColumn = nullptr;
     QWidget* m_videoCtrl = nullptr;
     QStackedWidget* m_playCtrl = nullptr;
-    QPushButton* m_hidePanel = nullptr;
-    QPushButton* m_hidePanelSR = nullptr;
+    QToolButton* m_hidePanel = nullptr;
+    QToolButton* m_hidePanelSR = nullptr;
     QTimer* m_tick = nullptr;
     QTimer* m_closeAllTimer = nullptr;
     QButtonGroup* m_zoomGroup = nullptr;

@@ -19,6 +19,8 @@ PagePlaybackFrame::PagePlaybackFrame(int pageId, QWidget* parent)
     m_playback->hide();
 
     INFRA::CombineToolBox* box = GetNavigationBox();
+    // Room for the items' titles beside the pages.
+    box->setFixedWidth(150);
     SetLabelText(tr("K3576_PagePlayback"));
     connect(m_playback, &PagePlayback::signalDownLoadStar, this, &PagePlaybackFrame::signalDownLoadStar,
             Qt::DirectConnection);
