@@ -873,6 +873,101 @@ private slots:
         }
     }
 
+    // Smart hits: runs of hit seconds become periods on row 0 of the time bar; the focus map
+    // widens each by the advance and delay and is cut at the day's ends.
+    void smartHits_data()
+    {
+        QTest::addColumn<QList<int>>("runs"); // first, last second of each run
+        QTest::addColumn<int>("advance");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<QList<int>>("periods");
+        QTest::addColumn<QList<int>>("focus"); // first, last focus second of each stretch
+        QTest::newRow("10:00:00-10:00:10, 5 and 5") << QList<int>{36000, 36010} << 5 << 5 << QList<int>{36000, 36010}
+                                                   << QList<int>{35995, 36015};
+        QTest::newRow("a hit at 00:00:00") << QList<int>{0, 3} << 5 << 5 << QList<int>{0, 3} << QList<int>{0, 8};
+        QTest::newRow("a run to 23:59:59") << QList<int>{86390, 86399} << 5 << 5 << QList<int>{86390, 86399}
+                                           << QList<int>{86385, 86399};
+        QTest::newRow("two runs merge in the map") << QList<int>{100, 110, 118, 120} << 5 << 5
+                                                   << QList<int>{100, 110, 118, 120} << QList<int>{95, 125};
+        QTest::newRow("no advance or delay") << QList<int>{500, 500} << 0 << 0 << QList<int>{500, 500}
+                                             << QList<int>{500, 500};
+    }
+    void smartHits()
+    {
+        QFETCH(QList<int>, runs);
+        QFETCH(int, advance);
+        QFETCH(int, delay);
+        QFETCH(QList<int>, periods);
+        QFETCH(QList<int>, focus);
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        page.TimeBar()->AddTime(0, 0, 86399, QColor("#0CBFC2")); // recordings all day
+        page.SmartPlaybackSettings().advance = advance;
+        page.SmartPlaybackSettings().delay = delay;
+        QByteArray flags(86400, '\0');
+        for (int i = 0; i < runs.size(); i += 2)
+            for (int s = runs[i]; s <= runs[i + 1]; ++s)
+                flags[s] = 1;
+        page.BuildSmartHitMap(reinterpret_cast<const unsigned char*>(flags.constData()));
+        QList<int> got;
+        for (const auto& p : page.HitPeriods())
+            got << p.first << p.second;
+        QCOMPARE(got, periods);
+        QList<int> bar;
+        for (const TimeBar2::Span& sp : page.TimeBar()->Spans(0))
+            if (sp.color == QColor("#22AC38"))
+                bar << sp.start << sp.end;
+        QCOMPARE(bar, periods);
+        QList<int> stretches;
+        const QByteArray& map = page.HitMap();
+        QCOMPARE(map.size(), 86400);
+        for (int s = 0; s < 86400; ++s) {
+            if (!map[s])
+                continue;
+            int e = s;
+            while (e + 1 < 86400 && map[e + 1])
+                ++e;
+            stretches << s << e;
+            s = e;
+        }
+        QCOMPARE(stretches, focus);
+    }
+
+    // Inside a hit the window plays at the focus speed, outside at the non-focus speed; with
+    // skipping on, the window closes once the play time passes the last hit.
+    void smartPlaybackSpeeds()
+    {
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        OpenWindow(page, 0, 1);
+        CDisplayManager* m = page.DisplayManager();
+        m->SetSelectedWindow(0);
+        page.onChooseTab(2, -1);
+        OpenWindow(page, 0, 1);
+        m->SetSelectedWindow(0);
+        QByteArray flags(86400, '\0');
+        for (int s = 36000; s <= 36010; ++s)
+            flags[s] = 1;
+        page.BuildSmartHitMap(reinterpret_cast<const unsigned char*>(flags.constData()));
+        CKelTime outside = At(9, 30);
+        page.ApplySmartPlayback(&outside);
+        QCOMPARE(m->GetSpeedLevel(0), 3);
+        QCOMPARE(page.ShownSpeedText(), QStringLiteral("x8"));
+        CKelTime inside = At(10, 0, 5);
+        page.ApplySmartPlayback(&inside);
+        QCOMPARE(m->GetSpeedLevel(0), 0);
+        QCOMPARE(page.ShownSpeedText(), QStringLiteral("x1"));
+        CKelTime after = At(10, 0, 20);
+        QVERIFY(!page.IsPastLastHit(&after)); // skipping is off
+        page.SmartPlaybackSettings().skipNonFocus = true;
+        QVERIFY(page.IsPastLastHit(&after));
+        QVERIFY(!page.IsPastLastHit(&inside));
+        CKelTime next;
+        QVERIFY(page.NextSmartHit(outside, &next));
+        QCOMPARE(next.ToQDateTime().time(), QTime(9, 59, 55));
+        QVERIFY(!page.NextSmartHit(after, &next));
+    }
+
     // The frame: the playback page (104) and the picture page (111) inside it; an item click
     // sets the playback page's kind (an unchanged kind keeps the windows); unloading reaches
     // the playback page; its download requests leave the frame unchanged.

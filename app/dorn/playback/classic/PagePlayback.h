@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -143,6 +144,30 @@ public:
     static QByteArray LocalFileUri(const QString& path);
     void CaptureSelectedWindow();
 
+    // Smart playback. The smart search's hit flags (86400 bytes, one per second of the day)
+    // become hit periods (row 0 of the time bar, intelligent colour) and the hit map: each period
+    // widened by the play advance and delay, clamped to the day.
+    struct SmartSettings
+    {
+        bool skipNonFocus = false;
+        int nonFocusSpeed = 8;
+        int focusSpeed = 1;
+        int advance = 5;
+        int delay = 5;
+    };
+    void BuildSmartHitMap(const unsigned char* hitFlags);
+    void RebuildHitMap();
+    void ApplySmartPlayback(const CKelTime* playTime);
+    bool IsPastLastHit(const CKelTime* playTime) const;
+    // The first hit second at or after the play time, on its date; false when none is left.
+    bool NextSmartHit(const CKelTime& playTime, CKelTime* out) const;
+    void SetSmartKind(int kind) { m_smartKind = kind; }
+    int SmartKind() const { return m_smartKind; }
+    SmartSettings& SmartPlaybackSettings() { return m_smart; }
+    const QVector<QPair<int, int>>& HitPeriods() const { return m_hitPeriods; }
+    // 1 where playback counts as focus; empty before the first result.
+    const QByteArray& HitMap() const { return m_hitMap; }
+
     int OnAppEvent(VMSAppEvent* event) override;
     void OnDeviceStateEvent(IVMSData* object);
 
@@ -228,6 +253,10 @@ private:
     INFRA::FrameLessDialog* m_resultPopup = nullptr;
     SearchHook m_searchHook;
     std::unique_ptr<RecordClipRange> m_clipRange;
+    int m_smartKind = 2;
+    SmartSettings m_smart;
+    QVector<QPair<int, int>> m_hitPeriods; // seconds of day, inclusive
+    QByteArray m_hitMap;
 
     int m_searchKind = 0;
     int m_panelSource = 0;

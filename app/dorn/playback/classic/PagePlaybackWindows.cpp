@@ -465,6 +465,13 @@ void PagePlayback::OnTimer()
                 cell->SetLoading(false);
         if (m_panelSource == 0) {
             m_timebar->SetTime(i, secondOfDay(now));
+            if (i == m_display->GetSelectedWindow()) {
+                if (IsPastLastHit(&now)) {
+                    close(i, false);
+                    continue;
+                }
+                ApplySmartPlayback(&now);
+            }
         } else if (i == m_display->GetSelectedWindow()) {
             CKelFileDesc file;
             if (m_display->GetCurrentFile(i, &file) == 0) {
