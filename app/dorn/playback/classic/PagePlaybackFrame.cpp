@@ -20,7 +20,7 @@ PagePlaybackFrame::PagePlaybackFrame(int pageId, QWidget* parent)
 
     INFRA::CombineToolBox* box = GetNavigationBox();
     // Room for the items' titles beside the pages.
-    box->setFixedWidth(150);
+    box->setFixedWidth(180);
     SetLabelText(tr("K3576_PagePlayback"));
     connect(m_playback, &PagePlayback::signalDownLoadStar, this, &PagePlaybackFrame::signalDownLoadStar,
             Qt::DirectConnection);
