@@ -454,6 +454,49 @@ private slots:
         QCOMPARE(r->searches[0], qMakePair(0u, 7));
     }
 
+    // Two channels of one manually disconnected device in a group: one name in the toast, their
+    // windows stay free, the usable channel before them takes window 0.
+    void groupWithDisconnectedDevice()
+    {
+        auto off = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        off->SetName(QStringLiteral("Parked recorder"));
+        off->SetAddress(QStringLiteral("127.0.0.1"));
+        off->SetIPPort(DeviceWorldTest::FreePort());
+        off->SetProtocal(QStringLiteral("vesk"));
+        off->SetEnabled(true);
+        off->SetManualDisc(true);
+        QCOMPARE(DornCreateData(h(), VMSCategory::Device, off.Get()), 0);
+        auto cam = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(h(), m_devId, cam.Get()), 0);
+        auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        group->SetName(QStringLiteral("Mixed"));
+        auto addChannel = [this, &group](IVMSDataDEV* dev, int index) {
+            auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+            chn->SetDeviceId(dev->GetID());
+            chn->SetChnIndex(index);
+            chn->SetChnName(QStringLiteral("M%1").arg(index));
+            QCOMPARE(DornCreateData(h(), VMSCategory::Channel, chn.Get()), 0);
+            QVERIFY(group->InsertItem(dev, chn.Get()));
+        };
+        addChannel(cam.Get(), 1);
+        addChannel(off.Get(), 1);
+        addChannel(off.Get(), 2);
+        QCOMPARE(DornCreateData(h(), VMSCategory::Group, group.Get()), 0);
+
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        INFRA::NotifierManager::instance()->ResetLast();
+        const int notices = INFRA::NotifierManager::instance()->NoticeCount();
+        page.onAddChannel(0, dragGroup(group->GetID()));
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount() - notices, 1);
+        QCOMPARE(lastToast(), QStringLiteral("Disconnected-[Parked recorder]"));
+        CDisplayManager* m = page.DisplayManager();
+        QVERIFY(m->GetWindowData(0));
+        QCOMPARE(m->GetWindowData(0)->GetDevID(), int(m_devId));
+        QVERIFY(!m->GetWindowData(1) || m->GetChanID(1) == 0);
+        QCOMPARE(r->searches, (QList<QPair<unsigned, int>>{qMakePair(0u, 0)}));
+    }
+
     void speedLabels_data()
     {
         QTest::addColumn<QString>("button");
