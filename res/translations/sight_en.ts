@@ -4106,6 +4106,10 @@
         <source>K8045_AIDetectModel</source>
         <translation>AI Detection Module</translation>
     </message>
+    <message>
+        <source>K3576_PagePlayback</source>
+        <translation>Classic</translation>
+    </message>
 </context>
 <context>
     <name>PageEventCenter</name>
@@ -16554,6 +16558,215 @@
     <message>
         <source>K6865_DeviceNoSupportFunction</source>
         <translation>The device does not support this function.</translation>
+    </message>
+</context>
+<context>
+    <name>PagePlayback</name>
+    <message>
+        <source>K3590_CutTimesInvalid</source>
+        <translation>The start and end of the cut are the same.</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K0805_CaptureFailed</source>
+        <translation>Snapshot failed.</translation>
+    </message>
+    <message>
+        <source>K4756_OpenFile</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>K4757_OpenFileFailed</source>
+        <translation>The file could not be opened.</translation>
+    </message>
+    <message>
+        <source>K0020_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K0112_CloudDeviceDisabled</source>
+        <translation>The cloud device is disabled.</translation>
+    </message>
+    <message>
+        <source>K0113_PbBadVideoParam</source>
+        <translation>The channel cannot be played back.</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0869_SelectViews</source>
+        <translation>Select Views</translation>
+    </message>
+    <message>
+        <source>K1949_ButtonForward30s</source>
+        <translation>Forward 30 s</translation>
+    </message>
+    <message>
+        <source>K1950_ButtonBackward30s</source>
+        <translation>Backward 30 s</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3503_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>K3504_Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>K3509_Intelligent</source>
+        <translation>Intelligent</translation>
+    </message>
+    <message>
+        <source>K3528_Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>K3529_Async</source>
+        <translation>Async</translation>
+    </message>
+    <message>
+        <source>K3530_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>K3531_Slow</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>K3532_Fast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>K3534_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>K3535_PreFrame</source>
+        <translation>Previous Frame</translation>
+    </message>
+    <message>
+        <source>K3536_NextFrame</source>
+        <translation>Next Frame</translation>
+    </message>
+    <message>
+        <source>K3538_OpenFile</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>K3539_Cut</source>
+        <translation>Clip</translation>
+    </message>
+    <message>
+        <source>K3540_Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>K3541_CloseAll</source>
+        <translation>Disable All</translation>
+    </message>
+    <message>
+        <source>K3542_RecordLock</source>
+        <translation>Lock Record</translation>
+    </message>
+    <message>
+        <source>K3543_FullScreen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>K3544_Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>K3551_Set</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>K3593_PlaybackMaxWndNum</source>
+        <translation>Playback shows at most %1 windows.</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4750_Huifang</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>K4752_Backward</source>
+        <translation>Backward</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K4760_Set</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>K6003_Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K6918_DigitalZoom</source>
+        <translation>Digital Zoom</translation>
+    </message>
+    <message>
+        <source>K8611_SyncSupportMax</source>
+        <translation>At most %1 windows play in sync.</translation>
+    </message>
+    <message>
+        <source>K9171_Fisheye</source>
+        <translation>Fisheye</translation>
+    </message>
+    <message>
+        <source>K9835_Disconnect</source>
+        <translation>Disconnected</translation>
+    </message>
+</context>
+<context>
+    <name>PagePlaybackFrame</name>
+    <message>
+        <source>K3572_EventPlayback</source>
+        <translation>Event Playback</translation>
+    </message>
+    <message>
+        <source>K3573_SmartPlayback</source>
+        <translation>Smart Playback</translation>
+    </message>
+    <message>
+        <source>K3574_RecordPlayback</source>
+        <translation>Record Playback</translation>
+    </message>
+    <message>
+        <source>K3575_PicturePlayback</source>
+        <translation>Picture Playback</translation>
+    </message>
+    <message>
+        <source>K3576_PagePlayback</source>
+        <translation>Classic Playback</translation>
+    </message>
+</context>
+<context>
+    <name>TimeBar2</name>
+    <message>
+        <source>K3533_Play</source>
+        <translation>Play</translation>
     </message>
 </context>
 </TS>

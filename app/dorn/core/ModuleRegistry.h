@@ -14,6 +14,7 @@ namespace ModuleId {
 constexpr char PagePreview[] = "PagePreview";
 constexpr char PageEventCenter[] = "PageEventCenter";
 constexpr char PagePlayback[] = "PagePlaybackNew";
+constexpr char PagePlaybackClassic[] = "PagePlaybackFrame";
 constexpr char PageEMap[] = "PageEMapCtrlView";
 constexpr char PageMonitorProject[] = "PageMonitorProject";
 constexpr char PageBroadcast[] = "PageBroadcast";

@@ -124,6 +124,7 @@ struct PageControlPanel::Form
     QWidget* widget_generalapp = nullptr;
     QLabel* label_generalapp = nullptr;
     NavigationButton* pagePlaybackButton = nullptr;
+    NavigationButton* pageClassicPlaybackButton = nullptr;
     NavigationButton* pageEMMapButton = nullptr;
     NavigationButton* pageEventCenterButton = nullptr;
     NavigationButton* pageMonitorProject = nullptr;
@@ -149,7 +150,7 @@ struct PageControlPanel::Form
 
     QList<NavigationButton*> allButtons() const
     {
-        return {pageAddViewButtion, alarmPopupButton, pagePlaybackButton, pageEMMapButton, pageEventCenterButton,
+        return {pageAddViewButtion, alarmPopupButton, pagePlaybackButton, pageClassicPlaybackButton, pageEMMapButton, pageEventCenterButton,
                 pageMonitorProject, pageBroadcastButton, pageVideoWallButton, pageFaceSmartButton,
                 pageSmartHumanShape, pageSmartLPR, pageFaceSearchButton, pagePeopleCounting,
                 pageDevicemanageButton, pageUsermanageButton, pageConfigurationButton, pageAlarmmanagerButton,
@@ -245,6 +246,9 @@ struct PageControlPanel::Form
                                     "horizontalLayout_generalapp", label_generalapp, line, row);
         widget_generalapp->setMaximumHeight(390);
         pagePlaybackButton = tile(widget_generalapp, row, "pagePlaybackButton");
+        pageClassicPlaybackButton = tile(widget_generalapp, row, "pageClassicPlaybackButton");
+        // Six tiles in this row: closer together so that every title fits a 1280 px screen.
+        row->setSpacing(20);
         pageEMMapButton = tile(widget_generalapp, row, "pageEMMapButton");
         pageEventCenterButton = tile(widget_generalapp, row, "pageEventCenterButton");
         pageMonitorProject = tile(widget_generalapp, row, "pageMonitorProject");
@@ -384,6 +388,9 @@ void PageControlPanel::RegisterModulePages()
 
     splash(tr("K2503_RegisterPlayback"));
     RegisterPage(104, createPage(ModuleId::PagePlayback, 104));
+    // Classic playback: its frame holds its own playback (104) and picture (111) pages, which
+    // are not registered here.
+    RegisterPage(119, createPage(ModuleId::PagePlaybackClassic, 119));
     splash(tr("K2506_ResigerHelpCenter"));
     auto* help = new PageHelpCenter(nullptr);
     RegisterPage(help->GetId(), help);
@@ -412,7 +419,7 @@ void PageControlPanel::InitNavigationButtons()
     Form& f = *m_form;
     const QList<QPair<NavigationButton*, int>> ids = {
         {f.pageDevicemanageButton, 2},   {f.pageUsermanageButton, 4},    {f.pageConfigurationButton, 5},
-        {f.pagePlaybackButton, 104},     {f.pageEMMapButton, 106},       {f.pageAlarmlogseachButton, 105},
+        {f.pagePlaybackButton, 104},     {f.pageClassicPlaybackButton, 119}, {f.pageEMMapButton, 106},       {f.pageAlarmlogseachButton, 105},
         {f.pageRecordbackupconfigButton, 101}, {f.pageAlarmmanagerButton, 100}, {f.pageEventCenterButton, 107},
         {f.pageFaceSmartButton, 110},    {f.pageFaceSearchButton, 112},  {f.pageMonitorProject, 103},
         {f.pageBroadcastButton, 115},    {f.pageVideoWallButton, 116},   {f.pagePeopleCounting, 117},
@@ -427,6 +434,7 @@ void PageControlPanel::InitNavigationButtons()
         {f.pageAddViewButtion, ":res/default/image/controlpanel/btn_AddView.png"},
         {f.alarmPopupButton, ":res/default/image/controlpanel/btn_AlarmPopup.png"},
         {f.pagePlaybackButton, ":res/default/image/controlpanel/btn_Playback.png"},
+        {f.pageClassicPlaybackButton, ":res/default/image/controlpanel/btn_Playback.png"},
         {f.pageEMMapButton, ":res/default/image/controlpanel/btn_EMap.png"},
         {f.pageEventCenterButton, ":res/default/image/controlpanel/btn_EventCenter.png"},
         {f.pageMonitorProject, ":res/default/image/controlpanel/btn_MonitorProject.png"},
@@ -499,6 +507,7 @@ void PageControlPanel::Retranslate()
     f.pageAddViewButtion->SetMainText(tr("K0041_AddAuxiliaryscreen"));
     f.label_generalapp->setText(tr("K0044_GeneralApplication"));
     f.pagePlaybackButton->SetMainText(tr("K0042_Playback"));
+    f.pageClassicPlaybackButton->SetMainText(tr("K3576_PagePlayback"));
     f.pageEMMapButton->SetMainText(tr("K0030_EMap"));
     f.pageEventCenterButton->SetMainText(tr("K0043_AlarmCenter"));
     f.pageMonitorProject->SetMainText(tr("K0029_MonitorProject"));
@@ -639,6 +648,7 @@ bool PageControlPanel::CheckPageRight(INFRA::PageBase* page)
     }
     case 103: return roleRight(5);
     case 104: return roleRight(2);
+    case 119: return roleRight(2);
     case 106: return roleRight(7);
     case 107: return roleRight(4);
     case 110: return roleRight(14);
@@ -656,7 +666,7 @@ void PageControlPanel::OnApplyPermissionRoles()
 {
     Form& f = *m_form;
     const QList<QPair<int, QWidget*>> table = {
-        {0, f.pageUsermanageButton},    {2, f.pagePlaybackButton},       {4, f.pageEventCenterButton},
+        {0, f.pageUsermanageButton},    {2, f.pagePlaybackButton},       {2, f.pageClassicPlaybackButton},       {4, f.pageEventCenterButton},
         {5, f.pageMonitorProject},      {6, f.pageAlarmlogseachButton},  {7, f.pageEMMapButton},
         {8, f.pageRecordbackupconfigButton}, {9, f.widget_preview},      {10, f.pageConfigurationButton},
         {11, f.pageAlarmmanagerButton}, {14, f.pageFaceSmartButton},     {16, f.pageFaceSearchButton},

@@ -57,6 +57,7 @@ namespace {
 constexpr int kDailyMs = 86400000;
 constexpr int kConfigPageId = 5;
 constexpr int kPlaybackPageId = 104;
+constexpr int kClassicPlaybackPageId = 119;
 constexpr int kMaintenancePageId = 1;
 
 // The restore of the last-run state happens once per process.
@@ -122,12 +123,14 @@ VMSMainWindow::VMSMainWindow()
     ModuleRegistry::ConnectChecked(m_downloadDialog, SIGNAL(signal_hideDownLoadDialog()), this,
                                    SLOT(slot_downloadDialogHide()));
 
-    // Playback and the maintenance container queue their downloads in the dialog.
-    for (int id : {kPlaybackPageId, kMaintenancePageId}) {
+    // Both playback pages and the maintenance container queue their downloads in the dialog. The
+    // signal's texts live only while it is emitted, so the dialog takes them directly.
+    for (int id : {kPlaybackPageId, kClassicPlaybackPageId, kMaintenancePageId}) {
         QObject* page = m_controlPanel->GetPage(id);
         if (m_downloadDialog && page && page->metaObject()->indexOfSignal(kDownloadStarSignal) >= 0) {
             connect(page, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)), m_downloadDialog,
-                    SLOT(slotDownloadStar(long, uint, const char*, const char*)), Qt::UniqueConnection);
+                    SLOT(slotDownloadStar(long, uint, const char*, const char*)),
+                    Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
         }
     }
 

@@ -2,8 +2,10 @@
 
 #include "core/ModuleRegistry.h"
 #include "playback/PagePlaybackNew.h"
+#include "PagePlaybackFrame.h"
 
 void RegisterPlaybackModule()
 {
     ModuleRegistry::RegisterPageClass<PagePlaybackNew>(ModuleId::PagePlayback);
+    ModuleRegistry::RegisterPageClass<PagePlaybackFrame>(ModuleId::PagePlaybackClassic);
 }

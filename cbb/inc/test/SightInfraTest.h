@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 class QWidget;
 
 namespace SightInfraTest {
@@ -29,5 +31,9 @@ QStringList OpenedPictures();
 // From now on INFRA::Customization made without a file reads this file instead of the program
 // folder's "custom.ini"; an empty name goes back to the program folder's.
 void SetCustomizationFile(const QString& file);
+
+// From now on VMSUtility::getOpenFileName asks answer (caption, start folder, filter) instead of
+// the operator; a null answer gives the file dialog back.
+void SetOpenFileAnswer(std::function<QString(const QString&, const QString&, const QString&)> answer);
 
 } // namespace SightInfraTest

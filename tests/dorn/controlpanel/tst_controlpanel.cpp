@@ -229,8 +229,11 @@ private slots:
         for (int id : {108, 109})
             QCOMPARE(panel->GetPage(id), panel->GetPage(107));
         QCOMPARE(qobject_cast<INFRA::PageBase*>(panel->GetPage(107))->GetId(), 107);
-        for (int id : {103, 104, 106, 110, 112, 113, 114, 115, 116, 117, 205})
+        for (int id : {103, 104, 106, 110, 112, 113, 114, 115, 116, 117, 119, 205})
             QCOMPARE(qobject_cast<INFRA::PageBase*>(panel->GetPage(id))->GetId(), id);
+        // Playback stays the newer page; classic playback is a page of its own.
+        QCOMPARE(panel->GetPage(104)->metaObject()->className(), "PagePlaybackNew");
+        QCOMPARE(panel->GetPage(119)->metaObject()->className(), "PagePlaybackFrame");
         QVERIFY(!panel->GetPage(-1));
         QVERIFY(!panel->GetPage(0));
         QVERIFY(!panel->GetPage(999));
@@ -281,6 +284,8 @@ private slots:
         QTest::newRow("cruise without") << 103 << L{9} << false << 103 << -2 << 2;
         QTest::newRow("playback") << 104 << L{2} << true << 104 << -2 << 2;
         QTest::newRow("playback without") << 104 << L{4} << false << 104 << -2 << 2;
+        QTest::newRow("classic playback") << 119 << L{2} << true << 119 << -2 << 2;
+        QTest::newRow("classic playback without") << 119 << L{4} << false << 119 << -2 << 2;
         QTest::newRow("e-map") << 106 << L{7} << true << 106 << -2 << 2;
         QTest::newRow("face") << 110 << L{14} << true << 110 << -2 << 2;
         QTest::newRow("face search") << 112 << L{16} << true << 112 << -2 << 2;
@@ -395,8 +400,11 @@ private slots:
         child<NavigationButton>(panel.get(), "pagePlaybackButton")->click();
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened.first().first().value<INFRA::PageBase*>()->GetId(), 104);
-        child<NavigationButtonH>(panel.get(), "pageAlarmmanagerButton")->click();
+        child<NavigationButton>(panel.get(), "pageClassicPlaybackButton")->click();
         QCOMPARE(opened.count(), 2);
+        QCOMPARE(opened.last().first().value<INFRA::PageBase*>()->GetId(), 119);
+        child<NavigationButtonH>(panel.get(), "pageAlarmmanagerButton")->click();
+        QCOMPARE(opened.count(), 3);
         QCOMPARE(qobject_cast<PageCommonSettings*>(panel->GetPage(100))->GetSubID(), 100);
     }
 
@@ -803,8 +811,8 @@ private slots:
             button->setIcon(icon);
             QVERIFY2(with != without, qPrintable(name + " draws no picture"));
         }
-        // Two screens, add screen, alarm pop-up, five general, five smart and six maintenance.
-        QCOMPARE(tiles, 2 + 2 + 5 + 5 + 6);
+        // Two screens, add screen, alarm pop-up, six general, five smart and six maintenance.
+        QCOMPARE(tiles, 2 + 2 + 6 + 5 + 6);
 
         QCoreApplication::removeTranslator(&english);
         qApp->setStyleSheet(QString());

@@ -55,10 +55,12 @@ CDisplayManager::~CDisplayManager()
     for (int i = 0; i < m_count; ++i)
         if (GetWindowPlayer(i))
             ClosePlayer(i);
-    std::lock_guard<std::mutex> l(m_lock);
+    // The threads take the window lock themselves (a seek checks its window's generation), so
+    // they are joined before it is taken.
     m_seek->ThreadStop();
     m_poller->ThreadStop();
     m_smartSeek->ThreadStop();
+    std::lock_guard<std::mutex> l(m_lock);
     delete m_seek;
     delete m_poller;
     delete m_smartSeek;

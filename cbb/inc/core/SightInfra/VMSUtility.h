@@ -159,6 +159,12 @@ public:
     // Applies the application's style sheet to a page made without a parent (it takes no style
     // from a parent until it is shown in one).
     static void setAppStyle(QWidget* widget);
+    // The standard layout (1, 4, 9, 16, 25, 36 or 64 cells) that holds count windows of a page
+    // that shows at most max: the smallest one of at least min(count, max) cells.
+    static int getDefaultWndSplit(int count, int max);
+    // The one file chooser of the pages: the operator picks an existing file (empty when
+    // cancelled). Tests answer it instead (SightInfraTest::SetOpenFileAnswer).
+    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
     // The list icon of an account of that type (1 super account, 2 administrator, 3 operator).
     static QIcon getUserIcon(int userType);
     // The lock icon of a record file: state 0 locked (a closed padlock), 4 unlocked (open).
