@@ -12650,6 +12650,10 @@
 <context>
     <name>faceSmartSearch</name>
     <message>
+        <source>info_log.logFilter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
         <source>K0007_Add</source>
         <translation>Add</translation>
     </message>
