@@ -13743,6 +13743,10 @@
 <context>
     <name>faceSmartSearch</name>
     <message>
+        <source>info_log.logFilter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
         <source>K0007_Add</source>
         <translation>Add</translation>
     </message>

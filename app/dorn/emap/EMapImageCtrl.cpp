@@ -27,15 +27,24 @@
 
 #include <cmath>
 
-EMapPictureLabel::EMapPictureLabel(QWidget* parent) : QLabel(parent) {}
+EMapPictureLabel::EMapPictureLabel(QWidget* parent) : QLabel(parent)
+{
+    // The label paints every pixel it covers, so the view behind it is not filled first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void EMapPictureLabel::paintEvent(QPaintEvent* event)
 {
-    if (!m_source || m_source->isNull() || width() == 0 || height() == 0)
+    if (width() == 0 || height() == 0)
         return;
     QPainter p(this);
-    // Only the exposed part, taken from the picture at its own size.
     const QRect target = event->rect() & rect();
+    // A picture with transparent parts (or none yet) shows the view's grey behind it.
+    if (!m_source || m_source->isNull() || m_source->hasAlphaChannel())
+        p.fillRect(target, palette().color(QPalette::Window));
+    if (!m_source || m_source->isNull())
+        return;
+    // Only the exposed part, taken from the picture at its own size.
     const double sx = double(m_source->width()) / width();
     const double sy = double(m_source->height()) / height();
     const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);

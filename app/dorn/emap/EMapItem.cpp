@@ -108,8 +108,11 @@ void EMapItem::ApplyHeight()
 
 void EMapItem::paintEvent(QPaintEvent* event)
 {
-    QPainter p(this);
-    p.fillRect(rect(), m_selected ? QColor(79, 107, 205, 65) : QColor(79, 107, 205, 0));
+    // An item not selected is see-through: only a selected one gets its tint.
+    if (m_selected) {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(79, 107, 205, 65));
+    }
     QWidget::paintEvent(event);
 }
 

@@ -39,11 +39,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -63,13 +67,92 @@ QPixmap StylePixmap(const QString& name)
     return QPixmap(QStringLiteral(":res/%1/image/%2").arg(QStringLiteral("default"), name));
 }
 
+constexpr int CaptionWidth = 55;
+
+// A criteria caption: 55 wide beside its field. Its text takes as many lines as it needs, broken
+// between words or, for a word wider than the caption, inside it, so the text stays whole and the
+// field never moves under its caption.
+class FormCaption : public QLabel
+{
+public:
+    FormCaption(const QString& text, QWidget* parent) : QLabel(text, parent)
+    {
+        setFixedWidth(CaptionWidth);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        FitWords();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return TextHeight(width); }
+    QSize sizeHint() const override { return QSize(CaptionWidth, TextHeight(CaptionWidth)); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        p.setFont(font());
+        p.drawText(QRectF(contentsRect()), text(), Options(alignment()));
+    }
+
+private:
+    static QTextOption Options(Qt::Alignment alignment)
+    {
+        QTextOption o(alignment);
+        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return o;
+    }
+
+    // A word wider than the caption is drawn smaller, down to three fifths of the font, before it
+    // is broken inside.
+    void FitWords()
+    {
+        const QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // Laid out in fractions of a pixel: a word must fit with a pixel to spare.
+        auto fits = [&words](const QFont& f) {
+            const QFontMetricsF m(f);
+            for (const QString& word : words) {
+                if (m.horizontalAdvance(word) > CaptionWidth - 1)
+                    return false;
+            }
+            return true;
+        };
+        const QFont natural = font();
+        if (fits(natural))
+            return;
+        for (double factor = 0.95; factor >= 0.6; factor -= 0.05) {
+            QFont f = natural;
+            if (natural.pointSizeF() > 0)
+                f.setPointSizeF(natural.pointSizeF() * factor);
+            else if (natural.pixelSize() > 0)
+                f.setPixelSize(qMax(1, int(natural.pixelSize() * factor)));
+            setFont(f);
+            if (fits(f))
+                return;
+        }
+    }
+
+    int TextHeight(int width) const
+    {
+        QTextLayout layout(text(), font());
+        layout.setTextOption(Options(alignment()));
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+        return qMax(fontMetrics().height(), int(std::ceil(height)));
+    }
+};
+
 QLabel* Caption(const QString& text, QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new FormCaption(text, parent);
     label->setObjectName(QLatin1String(name));
-    // At least 55 wide; a longer caption keeps its whole text.
-    label->setMinimumWidth(55);
-    label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     return label;
 }
 
@@ -191,10 +274,10 @@ QWidget* FaceSmartSearch::BuildCriteria()
     m_ui.m_DeviceTree->setMinimumHeight(80);
     v->addWidget(m_ui.m_DeviceTree, 1);
 
-    // A caption beside its field where both fit, else over it: the column is narrow, and
-    // captions keep their whole text.
+    // Each caption beside its field, in a column of 55.
     auto* grid = new QFormLayout;
-    grid->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    grid->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    grid->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
@@ -209,6 +292,8 @@ QWidget* FaceSmartSearch::BuildCriteria()
     m_ui.dateTimeEditEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     m_ui.dateTimeEditEnd->setCalendarPopup(true);
     addRow(Caption(Ui("K3704_EndTime"), box, "labelEnd"), m_ui.dateTimeEditEnd);
+    // Wide enough for a whole time beside its caption.
+    box->setFixedWidth(qMax(box->width(), 8 + CaptionWidth + 6 + m_ui.dateTimeEditBegin->sizeHint().width() + 8));
 
     auto combo = [box](const char* name, const QList<QPair<QString, int>>& items) {
         auto* c = new ComboBox(box);
@@ -217,9 +302,10 @@ QWidget* FaceSmartSearch::BuildCriteria()
         for (const auto& item : items)
             c->addItem(item.first, item.second);
         c->setCurrentIndex(0);
-        // As wide as its longest text, so that its row goes under the caption when both do not fit.
-        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        c->setMinimumWidth(c->sizeHint().width());
+        // As wide as the field beside its caption; the list opens as wide as its longest text.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(6);
+        c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + 24);
         return c;
     };
     m_ui.comboBoxFilter = combo("comboBoxFilter", {{tr("K8304_Sample"), 1}, {tr("K8305_Feature"), 2}, {tr("K6329_None"), 0}});

@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -34,10 +35,11 @@ QString AgeText(int age)
     static const char* keys[] = {"K8306_Baby", "K8307_Child", "K8308_Juvenile", "K8309_Youth", "K8310_PrimeOfLife",
                                  "K8311_Prime", "K8312_MiddleYoungAge", "K8313_MiddleAge", "K8314_MiddleOldAge",
                                  "K8315_Elderly", "K8316_DecliningYears", "K8317_Longevity"};
+    // The page's own texts: the age bands are worded there.
     const int band = AgeBand(age);
     if (band == 8)
-        return QObject::tr("K8313_MiddleAge") + QStringLiteral("(56-65)");
-    return QObject::tr(keys[band - 1]);
+        return QCoreApplication::translate("FaceSmartSearch", "K8313_MiddleAge") + QStringLiteral("(56-65)");
+    return QCoreApplication::translate("FaceSmartSearch", keys[band - 1]);
 }
 
 QImage TileImage(const FaceHitRef& hit)

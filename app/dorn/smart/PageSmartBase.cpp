@@ -16,6 +16,7 @@
 #include <KelFSBase/IKelSmartFrame.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/DornConfiguration.h>
+#include <SightInfra/IVMSScreenManager.h>
 #include <SightInfra/VMSUtility.h>
 
 #include <QDate>
@@ -139,6 +140,14 @@ PageSmartBase::PageSmartBase(int pageId, QWidget* parent)
 
 PageSmartBase::~PageSmartBase()
 {
+    // A page that goes while full screen takes its wrapper back from the full-screen window, so
+    // the wrapper goes with the page and the window with it.
+    if (m_fullScreen) {
+        QWidget* kept = m_fullScreen;
+        m_fullScreen = nullptr;
+        INFRA::IVMSScreenManager::instance()->ExitFullscreenWidget(m_form->wgtwrapper, kept);
+        m_form->wgtwrapper->setParent(this);
+    }
     // The cells' smart streams go with the live view, first: until their threads have ended they
     // deliver results to the callback, which hands them to the two workers.
     delete m_form->wgtpanel;
@@ -580,10 +589,14 @@ void PageSmartBase::OnFullScreen()
     if (m_typeMask.load() & 2u)
         m_form->wgtsnap->hide();
     view->ShowDeviceTree(false);
-    m_fullScreen = m_form->wgtwrapper;
+    // The wrapper goes into a full-screen window on the page's own monitor; the page keeps its
+    // place in the layout for it.
+    INFRA::IVMSScreenManager* screens = INFRA::IVMSScreenManager::instance();
+    screens->Reload();
+    const int screen = GetScreen();
+    m_wrapperIndex = m_form->horizontalLayout_2->indexOf(m_form->wgtwrapper);
     m_form->horizontalLayout_2->removeWidget(m_form->wgtwrapper);
-    m_form->wgtwrapper->setParent(nullptr);
-    m_form->wgtwrapper->showFullScreen();
+    m_fullScreen = screens->FullscreenWidget(m_form->wgtwrapper, screen);
     view->SetPanelFullScreen(true);
 }
 
@@ -593,12 +606,12 @@ void PageSmartBase::OnExitFullScreen()
         return;
     SmartPreviewWidget* view = m_form->wgtpanel;
     Ui_SmartPreviewWidget* ui = view->GetUi();
+    QWidget* kept = m_fullScreen;
     m_fullScreen = nullptr;
+    INFRA::IVMSScreenManager::instance()->ExitFullscreenWidget(m_form->wgtwrapper, kept);
     view->SetPanelFullScreen(false);
     ui->btnFullScreen->show();
-    m_form->wgtwrapper->showNormal();
-    m_form->wgtwrapper->setParent(this);
-    m_form->horizontalLayout_2->addWidget(m_form->wgtwrapper);
+    m_form->horizontalLayout_2->insertWidget(m_wrapperIndex, m_form->wgtwrapper);
     m_form->wgtwrapper->show();
     if (m_treeShown)
         ui->wLeftCtrlBox->show();

@@ -124,5 +124,7 @@ private:
     bool m_treeShown = true;
     QMap<QString, SmartStreamInfo> m_streams;
     mutable QMutex m_streamLock;
+    // The full-screen window the wrapper is in, and the wrapper's place in the page's layout.
     QWidget* m_fullScreen = nullptr;
+    int m_wrapperIndex = -1;
 };

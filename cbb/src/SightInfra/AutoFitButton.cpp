@@ -78,15 +78,18 @@ void autoFitPushButton::resizeEvent(QResizeEvent* event)
     Refit();
 }
 
-// What the style adds around the contents of the button (frame, padding, margins).
+// What the style adds around the contents of the button (frame, padding, margins). Measured
+// around wide contents: a style sheet's min-width widens narrow contents, which is no room the
+// text loses.
 int autoFitPushButton::Overhead() const
 {
     QStyleOptionButton opt;
     initStyleOption(&opt);
     opt.text.clear();
     opt.icon = QIcon();
-    const QSize contents(0, fontMetrics().height());
-    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, contents, this).width();
+    constexpr int Wide = 4096;
+    const QSize contents(Wide, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, contents, this).width() - Wide;
 }
 
 int autoFitPushButton::IconRoom() const

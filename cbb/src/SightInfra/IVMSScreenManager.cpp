@@ -1,6 +1,8 @@
 #include <SightInfra/IVMSScreenManager.h>
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -69,6 +71,31 @@ public:
 
 IVMSScreenManager* g_installed = nullptr;
 
+// The window a widget is shown full screen in. It cannot be closed from outside (Alt+F4, the
+// window manager): only ending full screen takes it down, and the widget inside with it never.
+class FullScreenHost : public QWidget
+{
+public:
+    FullScreenHost() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    {
+        setObjectName(QStringLiteral("fullScreenHost"));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+
+    bool m_closing = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_closing)
+            event->accept();
+        else
+            event->ignore();
+    }
+};
+
 } // namespace
 
 IVMSScreenManager::~IVMSScreenManager() = default;
@@ -89,6 +116,51 @@ QStringList IVMSScreenManager::GetScreenNames() const
 QRect IVMSScreenManager::GetScreenGeometry(int key) const
 {
     return GetScreens().value(key).geometry;
+}
+
+int IVMSScreenManager::ScreenAt(const QPoint& global) const
+{
+    const QMap<int, VMSScreen> screens = GetScreens();
+    for (auto it = screens.cbegin(); it != screens.cend(); ++it) {
+        if (it->geometry.contains(global))
+            return it.key();
+    }
+    return -1;
+}
+
+QWidget* IVMSScreenManager::FullscreenWidget(QWidget* widget, int key)
+{
+    if (!widget)
+        return nullptr;
+    const QMap<int, VMSScreen> screens = GetScreens();
+    QRect geometry = screens.value(key).geometry;
+    if (geometry.isEmpty() && !screens.isEmpty())
+        geometry = screens.first().geometry;
+    auto* host = new FullScreenHost;
+    host->layout()->addWidget(widget);
+    widget->show();
+    // Placed on its monitor first, so the window system makes it full screen there.
+    if (!geometry.isEmpty())
+        host->setGeometry(geometry);
+    host->showFullScreen();
+    if (!geometry.isEmpty())
+        host->setGeometry(geometry);
+    return host;
+}
+
+void IVMSScreenManager::ExitFullscreenWidget(QWidget* widget, QWidget* kept)
+{
+    if (widget && kept && widget->parentWidget() == kept) {
+        widget->hide();
+        kept->layout()->removeWidget(widget);
+        widget->setParent(nullptr);
+    }
+    if (auto* host = dynamic_cast<FullScreenHost*>(kept)) {
+        host->m_closing = true;
+        host->close();
+        // Ending full screen may come from an event of the window itself.
+        host->deleteLater();
+    }
 }
 
 IVMSScreenManager* IVMSScreenManager::instance()

@@ -1,5 +1,7 @@
 #include "SightInfra/PageBase.h"
 
+#include "SightInfra/IVMSScreenManager.h"
+
 namespace INFRA {
 
 PageBase::PageBase(int pageId, QWidget* parent, Qt::WindowFlags flags)
@@ -9,6 +11,11 @@ PageBase::PageBase(int pageId, QWidget* parent, Qt::WindowFlags flags)
 }
 
 PageBase::~PageBase() = default;
+
+int PageBase::GetScreen() const
+{
+    return IVMSScreenManager::instance()->ScreenAt(mapToGlobal(rect().center()));
+}
 
 void PageBase::SetIcon(int state, const QPixmap& pixmap)
 {

@@ -313,6 +313,8 @@ private slots:
     void alarmEndsAndRestarts();
     void alarmIgnored();
 
+    void buttonTextUnderMinWidth_data();
+    void buttonTextUnderMinWidth();
     void screenshots();
 };
 
@@ -1708,6 +1710,36 @@ void TestEMap::alarmIgnored()
     QTRY_VERIFY(page->IsItemAlarming(cam));
     QCOMPARE(page->Blinking().value(cam).eventId, 903);
     page->OnUnload();
+}
+
+// The page's bar buttons are form buttons under the shipped style sheet, which gives every push
+// button a minimum width: that minimum is no room the text loses. A button held narrower than
+// its hint shows its whole text while the text fits inside the padding and border.
+void TestEMap::buttonTextUnderMinWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("spare");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("fits") << QStringLiteral("Preview Mode") << 6 << true;
+    QTest::newRow("short word") << QStringLiteral("Save") << 6 << true;
+    QTest::newRow("too narrow") << QStringLiteral("Preview Mode") << -30 << false;
+}
+
+void TestEMap::buttonTextUnderMinWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(int, spare);
+    QFETCH(bool, whole);
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("QPushButton { border: 1px solid gray; padding: 4px 16px; min-width: 64px; }"));
+    auto* b = new AutoPushButton(&host);
+    b->setText(text);
+    host.show();
+    // Padding and border: 2 x 16 + 2 x 1.
+    b->setFixedWidth(qMax(100, b->fontMetrics().horizontalAdvance(text) + 34 + 2 + spare));
+    QCoreApplication::processEvents();
+    QCOMPARE(b->text() == text, whole);
+    QCOMPARE(b->toolTip().isEmpty(), whole);
 }
 
 void TestEMap::screenshots()

@@ -38,12 +38,14 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFormLayout>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QTranslator>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -273,6 +275,8 @@ private slots:
     void detailsKinds_data();
     void detailsKinds();
     void detailsAddsFace();
+    void captionsBesideTheirFields_data();
+    void captionsBesideTheirFields();
     void screenshots();
 };
 
@@ -1108,6 +1112,56 @@ void TestFaceSearchPage::detailsKinds()
 
 // The face goes to the database the operator chose, by its id (3 and 7 both work); a refused
 // face ends the dialog with 0.
+// In English, at 1280 x 720, in both modes: every caption of the criteria is 55 wide, beside its
+// field, and tall enough for its whole text; the times show whole; the page needs no more height.
+void TestFaceSearchPage::captionsBesideTheirFields_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("sample") << 1;
+    QTest::newRow("feature") << 2;
+}
+
+void TestFaceSearchPage::captionsBesideTheirFields()
+{
+    QFETCH(int, mode);
+    QTranslator english;
+    QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+    QCoreApplication::installTranslator(&english);
+    struct Remove { QTranslator* t; ~Remove() { QCoreApplication::removeTranslator(t); } } remove{&english};
+    auto page = MakePage();
+    SetMode(*page, mode);
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QCoreApplication::processEvents();
+    QVERIFY2(page->minimumSizeHint().height() <= 720, qPrintable(QString::number(page->minimumSizeHint().height())));
+
+    QFormLayout* form = nullptr;
+    for (QFormLayout* f : page->findChildren<QFormLayout*>()) {
+        if (f->indexOf(page->Form()->dateTimeEditBegin) >= 0)
+            form = f;
+    }
+    QVERIFY(form);
+    int shown = 0;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QWidget* caption = form->itemAt(row, QFormLayout::LabelRole) ? form->itemAt(row, QFormLayout::LabelRole)->widget() : nullptr;
+        QWidget* field = form->itemAt(row, QFormLayout::FieldRole) ? form->itemAt(row, QFormLayout::FieldRole)->widget() : nullptr;
+        QVERIFY(caption && field);
+        if (!caption->isVisibleTo(page.get()))
+            continue;
+        ++shown;
+        const QString text = static_cast<QLabel*>(caption)->text();
+        QVERIFY2(!text.startsWith(QLatin1Char('K')) && !text.contains(QLatin1Char('_')) && !text.contains(QLatin1Char('.')), qPrintable(text));
+        const QRect c = caption->geometry(), f = field->geometry();
+        QCOMPARE(c.width(), 55);
+        QVERIFY2(c.right() < f.left() && c.top() < f.bottom() && f.top() < c.bottom(),
+                 qPrintable(QStringLiteral("%1: caption %2,%3 %4x%5, field %6,%7 %8x%9").arg(text).arg(c.x()).arg(c.y()).arg(c.width())
+                                .arg(c.height()).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())));
+        QVERIFY2(c.height() >= caption->heightForWidth(55), qPrintable(text));
+    }
+    QCOMPARE(shown, mode == 1 ? 6 : 7); // similarity only with samples
+    for (QDateTimeEdit* e : {page->Form()->dateTimeEditBegin, page->Form()->dateTimeEditEnd})
+        QVERIFY2(e->width() >= e->sizeHint().width(), qPrintable(QStringLiteral("%1 < %2").arg(e->width()).arg(e->sizeHint().width())));
+}
+
 void TestFaceSearchPage::detailsAddsFace()
 {
     const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 5));
@@ -1147,6 +1201,11 @@ void TestFaceSearchPage::screenshots()
     const QString out = qEnvironmentVariable("DORN_SCREENSHOTS");
     if (out.isEmpty())
         QSKIP("screenshots only when DORN_SCREENSHOTS names a folder");
+    // As an English-speaking user sees the page.
+    QTranslator english;
+    QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+    QCoreApplication::installTranslator(&english);
+    struct Remove { QTranslator* t; ~Remove() { QCoreApplication::removeTranslator(t); } } remove{&english};
     auto page = MakePage();
     SetMode(*page, 2);
     Tick(*page, {m_nvrItems[0], m_nvrItems[1]});

@@ -27,6 +27,7 @@
 #include <SightInfra/DornConfiguration.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightInfra/DevTreeDragMsg.h>
+#include <SightInfra/IVMSScreenManager.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/PreviewDragDropMSg.h>
 #include <SightInfra/VMSPermWidget.h>
@@ -493,6 +494,69 @@ private slots:
         // (the last cell of the page).
         QCOMPARE(view.GetCellPanel()->GetSelectedIndex(), 3);
         view.OnCloseAll();
+    }
+
+    // Full screen puts the wrapper (live view and side panel) into a window of its own on the
+    // monitor that holds the page, read afresh; ending it by the button or Escape puts the wrapper
+    // back into its place in the page, which keeps it whole.
+    void fullScreenOnPageMonitor_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("button again") << false;
+        QTest::newRow("escape") << true;
+    }
+
+    void fullScreenOnPageMonitor()
+    {
+        QFETCH(bool, byEscape);
+        struct TwoMonitors : INFRA::IVMSScreenManager
+        {
+            QMap<int, INFRA::VMSScreen> screens;
+            int reloads = 0;
+            QMap<int, INFRA::VMSScreen> GetScreens() const override { return screens; }
+            void TestScreen() override {}
+            void Reload() override { ++reloads; }
+        } monitors;
+        // The page sits on the second monitor; the first one lies beside it.
+        monitors.screens[0].geometry = QRect(2000, 0, 1024, 768);
+        monitors.screens[1].key = 1;
+        monitors.screens[1].geometry = QRect(0, 0, 1280, 720);
+        INFRA::IVMSScreenManager::setInstance(&monitors);
+        struct Restore { ~Restore() { INFRA::IVMSScreenManager::setInstance(nullptr); } } restore;
+
+        std::unique_ptr<PageSmartDetect> page = NewPage();
+        page->setGeometry(20, 20, 1000, 600);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCOMPARE(page->GetScreen(), 1);
+        PageSmartBaseForm* form = page->GetForm();
+        QWidget* wrapper = form->wgtwrapper;
+        const int place = form->horizontalLayout_2->indexOf(wrapper);
+        QVERIFY(place >= 0);
+        Ui_SmartPreviewWidget* ui = page->GetPreview()->GetUi();
+
+        ui->btnFullScreen->click();
+        QCOMPARE(monitors.reloads, 1);
+        QVERIFY(!wrapper->isWindow());
+        QWidget* window = wrapper->window();
+        QVERIFY(window != page.get());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->geometry(), QRect(0, 0, 1280, 720));
+        QVERIFY(ui->btnFullScreen->isHidden());
+        QVERIFY(ui->wLeftCtrlBox->isHidden());
+
+        if (byEscape)
+            QTest::keyClick(page->GetPreview(), Qt::Key_Escape);
+        else
+            page->OnFullScreen(); // the full-screen entry again
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(wrapper->parentWidget(), page.get());
+        QCOMPARE(form->horizontalLayout_2->indexOf(wrapper), place);
+        QVERIFY(wrapper->isVisible());
+        QVERIFY(!ui->btnFullScreen->isHidden());
+        QVERIFY(!ui->wLeftCtrlBox->isHidden());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(w->objectName() != QLatin1String("fullScreenHost"), "the full-screen window is left over");
     }
 
     void groupRights_data()

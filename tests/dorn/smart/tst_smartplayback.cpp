@@ -12,16 +12,19 @@
 #include <DeviceSimulator.h>
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelCore/KelPlayer.h>
 #include <KelFSBase/KelFSBase.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/DornConfiguration.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include <test/FrameStamp.h>
 #include <test/SightInfraTest.h>
 
 #include <QLabel>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -49,6 +52,20 @@ class TestSmartPlayback : public QObject
         r->SetChnIndex(1);
         r->SetChannelLabel(QStringLiteral("Quay_Quay camera"));
         return r;
+    }
+
+    // The stamp the simulator drew into the picture the player shows now (a BMP snapshot).
+    static bool StampShown(KEL_PLAYER player, const QString& folder, FrameStamp::Stamp* stamp)
+    {
+        if (!player)
+            return false;
+        const QByteArray target = "filew://local/type=pic&format=bmp&pathname=" + folder.toLocal8Bit() + "&filename=stamp";
+        CKelString saved;
+        if (KelPlayerSnapshot(player, 0, target.constData(), saved, 35) != 0)
+            return false;
+        const QImage img = QImage(saved.ToQString()).convertToFormat(QImage::Format_RGB888);
+        QFile::remove(saved.ToQString());
+        return !img.isNull() && FrameStamp::Decode(img.constBits() + 1, img.width(), img.height(), img.bytesPerLine(), 3, stamp);
     }
 
     std::unique_ptr<RealtimeResultDetails> NewDialog()
@@ -191,6 +208,17 @@ private slots:
         QCOMPARE(d->GetSeekStart().GetTime(), capture / 1000 - 20);
         // The bar and the position count from the start of the window.
         QCOMPARE(d->RecordBar()->GetDuration() >= 20, true);
+        // What plays is the channel's recording from the start of the window (a key frame may
+        // lie up to two seconds before it).
+        QTemporaryDir shots;
+        FrameStamp::Stamp first;
+        QTRY_VERIFY_WITH_TIMEOUT(StampShown(d->GetPlayer(), shots.path(), &first), 20000);
+        const qint64 startMs = capture - 20000;
+        QCOMPARE(first.devicePort, m_cam.port);
+        QCOMPARE(first.channel, 1);
+        QVERIFY(first.recorded);
+        QVERIFY2(first.timeMs >= startMs - 2000 && first.timeMs <= startMs + 4000,
+                 qPrintable(QStringLiteral("%1 against %2").arg(first.timeMs).arg(startMs)));
         bool seven = false;
         QElapsedTimer t;
         t.start();
@@ -199,6 +227,11 @@ private slots:
             seven = d->PlayTimeLabel()->text() == QLatin1String("00:07/00:20");
         }
         QVERIFY2(seven, qPrintable(d->PlayTimeLabel()->text()));
+        // At "00:07" the picture is seven seconds into the window, and never past the capture.
+        FrameStamp::Stamp atSeven;
+        QVERIFY(StampShown(d->GetPlayer(), shots.path(), &atSeven));
+        QVERIFY2(atSeven.timeMs >= startMs + 5000 && atSeven.timeMs <= startMs + 9000 && atSeven.timeMs <= capture,
+                 qPrintable(QStringLiteral("%1 against %2").arg(atSeven.timeMs).arg(startMs + 7000)));
         QVERIFY2(d->RateLabel()->text().startsWith(QLatin1String("K0435_MainStream  (")), qPrintable(d->RateLabel()->text()));
         QTRY_COMPARE_WITH_TIMEOUT(RealtimeResultDetails::FrameWidth(), m_cam.mainWidth, 10000);
 

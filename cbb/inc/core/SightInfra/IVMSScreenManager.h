@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace INFRA {
 
 // One monitor as the client sees it. The key orders the monitors in GetScreens; the number is
@@ -42,6 +44,16 @@ public:
     QStringList GetScreenNames() const;
     // Geometry of one monitor; an empty rectangle for an unknown key.
     QRect GetScreenGeometry(int key) const;
+    // Key of the monitor that holds the point of the virtual desktop; -1 when none does.
+    int ScreenAt(const QPoint& global) const;
+
+    // Shows widget full screen on monitor key (the first monitor for an unknown key) inside a
+    // window of its own, which is returned; the widget keeps its own flags and is never made a
+    // window itself. Closing that window is refused: the caller ends full screen.
+    QWidget* FullscreenWidget(QWidget* widget, int key);
+    // Takes widget out of the window FullscreenWidget returned (kept) and closes that window. The
+    // widget is left hidden and without parent: the caller puts it back in its place.
+    void ExitFullscreenWidget(QWidget* widget, QWidget* kept);
 
     // The installed manager; the system's monitors (QGuiApplication::screens) unless another one
     // was installed.

@@ -55,6 +55,8 @@ public:
     virtual void OnUIDismissed() {}
     virtual void OnFullScreen();
     virtual void ExitFullScreen();
+    // Key of the monitor (IVMSScreenManager) that holds the page's centre; -1 when none does.
+    int GetScreen() const;
     // Last call before the program exits.
     virtual void OnTeardown() {}
     // The current user's rights changed.
