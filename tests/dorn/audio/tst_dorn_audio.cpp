@@ -1183,6 +1183,8 @@ void TestAudio::talkStartsUnmuted()
     QVERIFY(tab.IsMicMuted());
     QCOMPARE(btnMic->toolTip(), QStringLiteral("K9854_TurnMicOn"));
     QVERIFY(!tab.findChild<QSlider*>("sliderMphone")->isEnabled());
+    // A talk still opening is not stopped (a loaded machine may take a while to open it).
+    QTRY_COMPARE_WITH_TIMEOUT(INFRA::VideoGrid::GetTalkThread()->State(), 0, 10000);
     tab.StopTalk();
     // Stopping leaves the devices' mute states as they were.
     Platform::AudioGetMute(Platform::AudioCapture, &mic);
