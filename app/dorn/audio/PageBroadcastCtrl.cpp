@@ -1,3 +1,4 @@
+#include "AudioTabFrame.h"
 #include "audio/PageBroadcastCtrl.h"
 
 #include "audio/AudioVolumeCtrl.h"
@@ -151,26 +152,12 @@ PageBroadcastCtrl::~PageBroadcastCtrl()
 
 void PageBroadcastCtrl::BuildForm()
 {
-    auto* wallpaper = new QWidget(this);
-    wallpaper->setObjectName(QStringLiteral("wallpaper"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(wallpaper);
-    auto* row = new QHBoxLayout(wallpaper);
-    row->setContentsMargins(0, 0, 0, 0);
-
-    auto* left = new QWidget(wallpaper);
-    left->setObjectName(QStringLiteral("wgtleft"));
-    left->setFixedWidth(276);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_labChan = new QLabel(left);
-    m_labChan->setObjectName(QStringLiteral("labChan"));
-    QFont bold = m_labChan->font();
-    bold.setBold(true);
-    m_labChan->setFont(bold);
-    m_labChan->setMinimumHeight(45);
-    m_labChan->setIndent(5);
+    const AudioTabFrame frame = BuildAudioTabFrame(this);
+    QWidget* wallpaper = frame.wallpaper;
+    QHBoxLayout* row = frame.row;
+    QWidget* left = frame.left;
+    QVBoxLayout* leftLayout = frame.leftLayout;
+    m_labChan = frame.caption;
     leftLayout->addWidget(m_labChan);
     auto* treeBox = new QWidget(left);
     treeBox->setObjectName(QStringLiteral("wgttreeview"));

@@ -1,3 +1,4 @@
+#include "AudioTabFrame.h"
 #include "audio/PageTwowayAudio.h"
 
 #include "audio/AudioVolumeCtrl.h"
@@ -209,26 +210,12 @@ PageTwowayAudio::~PageTwowayAudio()
 
 void PageTwowayAudio::BuildForm()
 {
-    auto* wallpaper = new QWidget(this);
-    wallpaper->setObjectName(QStringLiteral("wallpaper"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(wallpaper);
-    auto* row = new QHBoxLayout(wallpaper);
-    row->setContentsMargins(0, 0, 0, 0);
-
-    auto* left = new QWidget(wallpaper);
-    left->setObjectName(QStringLiteral("wgtleft"));
-    left->setFixedWidth(276);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_labChan = new QLabel(left);
-    m_labChan->setObjectName(QStringLiteral("labChan"));
-    QFont bold = m_labChan->font();
-    bold.setBold(true);
-    m_labChan->setFont(bold);
-    m_labChan->setMinimumHeight(45);
-    m_labChan->setIndent(5);
+    const AudioTabFrame frame = BuildAudioTabFrame(this);
+    QWidget* wallpaper = frame.wallpaper;
+    QHBoxLayout* row = frame.row;
+    QWidget* left = frame.left;
+    QVBoxLayout* leftLayout = frame.leftLayout;
+    m_labChan = frame.caption;
     m_picker = new DeviceChanWidget(left);
     m_picker->setObjectName(QStringLiteral("treeViewDevice"));
     leftLayout->addWidget(m_labChan);

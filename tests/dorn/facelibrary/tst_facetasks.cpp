@@ -1,5 +1,7 @@
 // Face monitoring tasks: the task dialog and its list ticks, the linked-lists text, and the task
 // page against the in-process device simulator (load, add, modify, switch, delete, copy).
+#include "devices/DeviceTreeModel.h"
+#include "devices/IVMSDataDevNode.h"
 #include "smart/FaceTabWidget.h"
 #include "smart/SmartPreviewWidget.h"
 #include "smart/SmartPreviewWidgetForm.h"
@@ -111,6 +113,13 @@ class TestFaceTasks : public QObject
         QAbstractItemModel* model = page.DeviceTree()->GetTreeView()->model();
         // An empty name stands for the device row.
         const QModelIndex row = channel.isEmpty() ? model->index(0, 0) : Row(model, channel);
+        // A channel the tree does not show online is told apart from a device that failed to
+        // answer (-98 against the page's -1).
+        if (!channel.isEmpty()) {
+            IVMSDataDevNode* node = page.DeviceTree()->GetTreeView()->GetModel()->NodeFromIndex(row);
+            if (!node || IVMSDataDevNode::GetVMSDataStatus(node->GetData()) != 2)
+                return -98;
+        }
         page.DeviceTree()->GetTreeView()->setCurrentIndex(row);
         page.on_treeViewDoubleClicked(row);
         if (done.isEmpty() && !done.wait(20000))

@@ -215,24 +215,8 @@ int RecordSearchManager::StartFileSearch(SearchObject* w)
             param.AddCUID(ShortCuid(dev.Get(), item->GetChnIndex()).constData());
         }
     }
-    uint64_t words[4];
-    BuildChannelMasks(channels, words);
-    param.SetChannelMask(m_stream - 1, words[0]);
-    param.SetChannelMaskEx128(m_stream - 1, words[1]);
-    param.SetChannelMaskEx192(m_stream - 1, words[2]);
-    param.SetChannelMaskEx256(m_stream - 1, words[3]);
-    param.SetStreamType(m_stream - 1);
-    param.SetRecordType(0xFFFF);
-    connect(w, &SearchObject::searchEnd_signal, this, &RecordSearchManager::search_end, Qt::UniqueConnection);
-    w->SetMode(m_mode);
-    w->SetType(m_type);
-    w->SetSubtype(m_subtype);
     w->SetSubStreamFirst(m_subStreamFirst);
-    if (m_local == 0)
-        return w->StartSearch(&param);
-    if (m_local == 1)
-        return w->StartLocalSearch(&param);
-    return -1;
+    return RunSearch(w, param, channels);
 }
 
 int RecordSearchManager::StartPictureSearch(SearchObject* w)
@@ -245,6 +229,11 @@ int RecordSearchManager::StartPictureSearch(SearchObject* w)
     for (ChannelSlot* s : w->GetChannels())
         if (s->GetItem())
             channels.push_back(s->GetItem()->GetChnIndex());
+    return RunSearch(w, param, channels);
+}
+
+int RecordSearchManager::RunSearch(SearchObject* w, IKelFSSearchParam& param, const std::vector<int>& channels)
+{
     uint64_t words[4];
     BuildChannelMasks(channels, words);
     param.SetChannelMask(m_stream - 1, words[0]);

@@ -87,6 +87,9 @@ private:
     int StartPictureSearch(SearchObject* worker);
     int StartEventSearch(SearchObject* worker);
     int StartSmartSearch(SearchObject* worker);
+    // The channel masks of the search's stream, the record type, and the worker started on the
+    // manager's mode, kind and place (device or local).
+    int RunSearch(SearchObject* worker, IKelFSSearchParam& param, const std::vector<int>& channels);
     // The worker of an end of the current search, counted as ended; null for a stale end.
     SearchObject* TakeEnd(uint devID, int type, int subtype, uint serial);
     void processFiles(SearchObject* worker);

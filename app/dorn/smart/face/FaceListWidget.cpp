@@ -16,6 +16,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/TableHeaderView.h>
+#include "FaceTableLook.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -228,21 +229,7 @@ void FaceListWidget::BuildForm()
     m_table->setObjectName(QStringLiteral("tableView"));
     m_tableModel = new FaceListModel(this);
     m_table->setModel(m_tableModel);
-    auto* header = new INFRA::TableHeaderView(0, Qt::Horizontal, m_table);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setFixedHeight(45);
-    m_table->setHorizontalHeader(header);
-    m_table->setShowGrid(false);
-    m_table->setSortingEnabled(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(20);
-    m_table->setAlternatingRowColors(true);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header->setStretchLastSection(true);
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
-    header->resizeSection(0, 50);
+    INFRA::TableHeaderView* header = SetUpFaceTable(m_table);
     // The columns take their texts whole (the operations column stretches).
     for (int c = 1; c < 9; ++c)
         header->setSectionResizeMode(c, QHeaderView::ResizeToContents);

@@ -14,6 +14,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/TableHeaderView.h>
+#include "FaceTableLook.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -272,20 +273,7 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
     m_table->setObjectName(QStringLiteral("tableView"));
     m_model = new MonitoringTaskModel(this);
     m_table->setModel(m_model);
-    auto* header = new INFRA::TableHeaderView(0, Qt::Horizontal, m_table);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setFixedHeight(45);
-    m_table->setHorizontalHeader(header);
-    m_table->setShowGrid(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(20);
-    m_table->setAlternatingRowColors(true);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header->setStretchLastSection(true);
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
-    header->resizeSection(0, 50);
+    INFRA::TableHeaderView* header = SetUpFaceTable(m_table);
     for (int c = 1; c < 8; ++c)
         header->resizeSection(c, 120);
     m_delegate = new MonitoringTaskDelegate(m_table, m_table);
