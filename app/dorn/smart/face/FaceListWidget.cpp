@@ -800,8 +800,10 @@ int FaceListWidget::DeletePictureRow(int row)
         INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
         return rc;
     }
+    // The row owns the picture's record: its id is taken before the row goes.
+    const auto id = pic->GetID();
     m_tableModel->RemoveRow(row);
-    m_tiles->RemovePicture(pic->GetID());
+    m_tiles->RemovePicture(id);
     INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
     return 0;
 }
