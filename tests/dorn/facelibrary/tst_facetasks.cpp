@@ -104,7 +104,17 @@ class TestFaceTasks : public QObject
         clock.start();
         while (!Row(model, QStringLiteral("Stairs")).isValid() && clock.elapsed() < 20000)
             QTest::qWait(50);
+        // The tree learns the channels' states after their rows: until then none can be loaded.
+        while (!ShownOnline(*page, QStringLiteral("Lobby")) && clock.elapsed() < 20000)
+            QTest::qWait(50);
         return page;
+    }
+
+    static bool ShownOnline(FaceMonitoringTask& page, const QString& channel)
+    {
+        const QModelIndex row = Row(page.DeviceTree()->GetTreeView()->model(), channel);
+        IVMSDataDevNode* node = row.isValid() ? page.DeviceTree()->GetTreeView()->GetModel()->NodeFromIndex(row) : nullptr;
+        return node && IVMSDataDevNode::GetVMSDataStatus(node->GetData()) == 2;
     }
 
     static int Load(FaceMonitoringTask& page, const QString& channel)
@@ -115,11 +125,8 @@ class TestFaceTasks : public QObject
         const QModelIndex row = channel.isEmpty() ? model->index(0, 0) : Row(model, channel);
         // A channel the tree does not show online is told apart from a device that failed to
         // answer (-98 against the page's -1).
-        if (!channel.isEmpty()) {
-            IVMSDataDevNode* node = page.DeviceTree()->GetTreeView()->GetModel()->NodeFromIndex(row);
-            if (!node || IVMSDataDevNode::GetVMSDataStatus(node->GetData()) != 2)
-                return -98;
-        }
+        if (!channel.isEmpty() && !ShownOnline(page, channel))
+            return -98;
         page.DeviceTree()->GetTreeView()->setCurrentIndex(row);
         page.on_treeViewDoubleClicked(row);
         if (done.isEmpty() && !done.wait(20000))
