@@ -18,6 +18,7 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include "support/AppStore.h"
 
 #include <QImage>
 #include <QStandardItemModel>
@@ -34,24 +35,9 @@ CVMSApplication* app()
     return CVMSApplication::GetInstance();
 }
 
-struct Store : DornTestStore
+struct Store : AppStore
 {
-    Store() : DornTestStore("Plate-Search-Phrase1")
-    {
-        app()->SetServerHandle(h);
-        if (user)
-            app()->SetCurrentUser(user.Get());
-    }
-    ~Store()
-    {
-        if (h) {
-            DornTest::WaitIdle(h, 5000);
-            DornAttachServer(h, nullptr);
-        }
-        QTest::qWait(20);
-        app()->SetServerHandle(nullptr);
-        app()->SetCurrentUser(nullptr);
-    }
+    Store() : AppStore("Plate-Search-Phrase1") {}
 };
 
 QJsonObject Library(int id, const char* name, const QStringList& plates)

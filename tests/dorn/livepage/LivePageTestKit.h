@@ -5,6 +5,7 @@
 
 #include "core/CVMSApplication.h"
 #include "preview/PagePreview.h"
+#include "support/AppStore.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -38,26 +39,7 @@ inline INFRA::NotifierManager* notices()
     return INFRA::NotifierManager::instance();
 }
 
-// A test store that the application uses as its server, logged in as its user.
-struct AppStore : DornTestStore
-{
-    explicit AppStore(const char* phrase) : DornTestStore(phrase)
-    {
-        app()->SetServerHandle(h);
-        if (user)
-            app()->SetCurrentUser(user.Get());
-    }
-    ~AppStore()
-    {
-        if (h) {
-            DornTest::WaitIdle(h, 5000);
-            DornAttachServer(h, nullptr);
-        }
-        QTest::qWait(20);
-        app()->SetServerHandle(nullptr);
-        app()->SetCurrentUser(nullptr);
-    }
-};
+using ::AppStore;
 
 template <class T>
 KelRefPtr<T> Make()

@@ -21,6 +21,7 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include "support/AppStore.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -48,24 +49,9 @@ CVMSApplication* app()
     return CVMSApplication::GetInstance();
 }
 
-struct Store : DornTestStore
+struct Store : AppStore
 {
-    Store() : DornTestStore("People-Count-Phrase1")
-    {
-        app()->SetServerHandle(h);
-        if (user)
-            app()->SetCurrentUser(user.Get());
-    }
-    ~Store()
-    {
-        if (h) {
-            DornTest::WaitIdle(h, 5000);
-            DornAttachServer(h, nullptr);
-        }
-        QTest::qWait(20);
-        app()->SetServerHandle(nullptr);
-        app()->SetCurrentUser(nullptr);
-    }
+    Store() : AppStore("People-Count-Phrase1") {}
 };
 
 template <class T>

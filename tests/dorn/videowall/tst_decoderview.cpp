@@ -12,6 +12,7 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include "support/AppStore.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,24 +30,9 @@ CVMSApplication* app()
     return CVMSApplication::GetInstance();
 }
 
-struct Store : DornTestStore
+struct Store : AppStore
 {
-    Store() : DornTestStore("Decoder-View-Phrase1")
-    {
-        app()->SetServerHandle(h);
-        if (user)
-            app()->SetCurrentUser(user.Get());
-    }
-    ~Store()
-    {
-        if (h) {
-            DornTest::WaitIdle(h, 5000);
-            DornAttachServer(h, nullptr);
-        }
-        QTest::qWait(20);
-        app()->SetServerHandle(nullptr);
-        app()->SetCurrentUser(nullptr);
-    }
+    Store() : AppStore("Decoder-View-Phrase1") {}
 };
 
 template <class T>
