@@ -205,7 +205,9 @@ private slots:
     }
 
     // The device's password changed on the device: the client still holds the old one, and a
-    // cell opening the stored address is refused (a password state, no picture).
+    // cell opening the stored address is refused (a password state, no picture). The device
+    // link may find the password wrong before the cell opens: the device then reads offline
+    // for that reason and the cell does not open at all.
     void changedDevicePasswordReachesTheCell()
     {
         QVERIFY(DeviceWorldTest::SetPassword(QStringLiteral("127.0.0.1"), m_nvr.port, QString::fromLatin1(NewPassword)));
@@ -216,7 +218,13 @@ private slots:
         panel.OpenChannels(0, PreviewCellInfos{Cell(1)});
         PreviewCell* cell = panel.LiveCell(0);
         // The refusal comes after the open's login on a loaded machine: it may take a while.
-        QTRY_VERIFY_WITH_TIMEOUT(cell->Status().pwdChanged || cell->Status().GetStream().errorCode == -29, 60000);
+        const auto refused = [&] {
+            const int code = cell->Status().GetStream().errorCode;
+            if (cell->Status().pwdChanged || code == -29)
+                return true;
+            return code == 1002 && DornTest::WaitDeviceState(m_store->h, m_devId, 29, -29, 1);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refused(), 60000);
         FrameStamp::Stamp s;
         QVERIFY(!StampOf(cell, &s));
         QCOMPARE(DeviceWorldTest::StreamSessions(QStringLiteral("127.0.0.1"), m_nvr.port, 1, 1), 0);

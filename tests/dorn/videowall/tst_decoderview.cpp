@@ -386,34 +386,48 @@ private slots:
         QVERIFY(DornTest::WaitDeviceState(h(), m_camId, 28, 0, 20000));
     }
 
-    // A bind the decoder refuses leaves the camera's password out of the device's log.
+    // A bind the decoder refuses leaves the camera's password out of the device's log. The
+    // refusing decoder is one the client does not know: changing its password leaves the
+    // client's own links alone.
     void refusedBindLogsNoCredential()
     {
+        KelWorldDevice spare;
+        spare.name = QStringLiteral("Spare decoder");
+        spare.password = QStringLiteral("spare-secret1");
+        spare.type = 5;
+        spare.channels << KelWorldChannel(QStringLiteral("HDMI1"));
+        QCOMPARE(DeviceWorldTest::AddDevice(spare), 0);
         static QStringList logged;
         logged.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("sight.devsim.account.info=true"));
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
             logged << m;
         });
-        const QByteArray url = DecoderView::GetDecoderCgiUrl(m_decId);
+        const QByteArray url = QStringLiteral("http://%1:%2@%3:%4")
+                                   .arg(spare.user, spare.password, spare.address)
+                                   .arg(spare.httpPort)
+                                   .toUtf8();
         KEL_CGI cgi = nullptr;
-        QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
-        QVERIFY(DeviceWorldTest::SetPassword(m_decoder.address, m_decoder.port, QStringLiteral("changed-pass1")));
-        WallBindInfo info{};
-        std::strcpy(info.address, "127.0.0.1");
-        std::strcpy(info.user, "admin");
-        std::strcpy(info.password, "camera-secret1");
-        info.channelIndex = 1;
-        const int rc = KelCGIBindDeviceWall(cgi, 101, 1, &info);
-        KelCGIConfigDelete(cgi);
-        QVERIFY(DeviceWorldTest::SetPassword(m_decoder.address, m_decoder.port, m_decoder.password));
+        const int created = KelCGIConfigCreate(&cgi, url.constData());
+        int rc = 0;
+        if (created == 0) {
+            QVERIFY(DeviceWorldTest::SetPassword(spare.address, spare.port, QStringLiteral("changed-pass1")));
+            WallBindInfo info{};
+            std::strcpy(info.address, "127.0.0.1");
+            std::strcpy(info.user, "admin");
+            std::strcpy(info.password, "camera-secret1");
+            info.channelIndex = 1;
+            rc = KelCGIBindDeviceWall(cgi, 101, 1, &info);
+            KelCGIConfigDelete(cgi);
+        }
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules(QString());
+        QVERIFY(DeviceWorldTest::RemoveDevice(spare.address, spare.port));
+        QCOMPARE(created, 0);
         QVERIFY(rc != 0);
         const QString all = logged.join(QLatin1Char('\n'));
         QVERIFY2(all.contains(QStringLiteral("/cgi-bin/wallbind")), qPrintable(all));
         QVERIFY2(!all.contains(QStringLiteral("camera-secret1")), qPrintable(all));
-        QVERIFY(DornTest::WaitDeviceState(h(), m_decId, 28, 0, 20000));
     }
 
     void dropWithoutCellBindsNothing()
