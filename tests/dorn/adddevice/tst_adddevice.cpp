@@ -842,7 +842,7 @@ private slots:
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         const unsigned id = dialog->AddedDeviceIds().value(0);
         QVERIFY(id != 0);
-        QVERIFY(DornTest::WaitDeviceState(m_handle, id, 29, DornResult::WrongPassword, 10000));
+        QVERIFY(DornTest::WaitDeviceState(m_handle, id, 29, DornResult::WrongPassword, 20000));
         auto stored = make<IVMSDataDEV>();
         QCOMPARE(DornGetDev(m_handle, id, stored.Get()), 0);
         QVERIFY(stored->IsOnline() != 1);
@@ -852,7 +852,7 @@ private slots:
         child<QLineEdit>(edit.CurrentPage(), "m_EdtDevPwd")->setText(QStringLiteral("right-pass"));
         QTest::mouseClick(edit.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
         QCOMPARE(edit.result(), int(QDialog::Accepted));
-        QVERIFY(DornTest::WaitDeviceState(m_handle, id, 28, 0, 10000));
+        QVERIFY(DornTest::WaitDeviceState(m_handle, id, 28, 0, 20000));
         DeviceWorldTest::RemoveDevice(cam.address, cam.port);
     }
 

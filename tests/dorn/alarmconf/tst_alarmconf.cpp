@@ -737,14 +737,24 @@ private slots:
         page.OnGroupTreeSelected(lobby->child(0)->index());
         QVERIFY(page.Model()->GetRowCount() > 1);
         page.Model()->SetRowChecked(0, true);
-        const QPoint inTree(100, page.height() - 60);
-        const QColor before = page.grab().toImage().pixelColor(inTree);
+        // A patch of the tree, not one pixel: a pixel may fall on a black glyph of the tree's
+        // text, which no shade darkens.
+        const QRect inTree(80, page.height() - 80, 40, 40);
+        const auto lightness = [&page, inTree] {
+            const QImage shot = page.grab().toImage();
+            double sum = 0;
+            for (int y = inTree.top(); y <= inTree.bottom(); ++y)
+                for (int x = inTree.left(); x <= inTree.right(); ++x)
+                    sum += shot.pixelColor(x, y).lightnessF();
+            return sum / (inTree.width() * inTree.height());
+        };
+        const double before = lightness();
+        QVERIFY2(before > 0.05, qPrintable(QString::number(before)));
         page.OnConfigLinkage();
         // The shade darkens the rest of the page (once it has come in: a loaded machine may be
         // a few frames late).
         QCOMPARE(page.grab().toImage().size(), page.size());
-        QTRY_VERIFY2_WITH_TIMEOUT(page.grab().toImage().pixelColor(inTree).lightness() < before.lightness(),
-                                  qPrintable(before.name()), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(lightness() < before - 0.02, qPrintable(QString::number(before)), 10000);
 
         QPointer<INFRA::HelperContainer> container = page.EditorContainer();
         QVERIFY(container && container->isVisible());

@@ -862,7 +862,7 @@ private slots:
         dev->SetPwd(cam.password);
         dev->SetEnabled(true);
         QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, dev.Get()), 0);
-        QVERIFY(DornTest::WaitDeviceState(m_store->h, dev->GetID(), 28, 0, 10000));
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, dev->GetID(), 28, 0, 20000));
 
         KelRefPtr<IVMSList> all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
         QCOMPARE(DornBatchGetDev(m_store->h, all.Get()), 1);

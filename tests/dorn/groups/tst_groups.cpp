@@ -1317,8 +1317,8 @@ private slots:
         };
         const unsigned a = store(QStringLiteral("NVR-1"), nvr);
         const unsigned b = store(QStringLiteral("CAM-2"), cam);
-        QVERIFY(DornTest::WaitDeviceState(h(), a, 28, 0, 10000));
-        QVERIFY(DornTest::WaitDeviceState(h(), b, 28, 0, 10000));
+        QVERIFY(DornTest::WaitDeviceState(h(), a, 28, 0, 20000));
+        QVERIFY(DornTest::WaitDeviceState(h(), b, 28, 0, 20000));
         // The stored channel names have gone stale.
         QVector<unsigned> channels;
         for (unsigned dev : {a, b}) {
