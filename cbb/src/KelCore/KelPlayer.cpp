@@ -1249,6 +1249,12 @@ void PlayerImpl::HandleFrame(AVFrame* frame)
     // instead, so that the others wait for it and all show the same instant.
     const std::shared_ptr<PlayTaskImpl> task = Task();
     if (!m_live && task && task->Synced() && m_stepKind == 0) {
+        // A picture a seek overtook after it was due (the task was synchronised meanwhile) is
+        // from before the seek: shown, it would pull the shared clock back to where this player
+        // stood, and every player of the task would wait there for the clock to come round.
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (m_seekPending)
+            return;
         const int64_t lag = task->SharedClock().Now() - t;
         if (m_remoteFile && lag > 60)
             task->SharedClock().Anchor(t);
@@ -1947,11 +1953,13 @@ int KelPlayerTaskSeekTime(KEL_TASK task, const CKelTime& time)
     for (PlayerImpl* p : t->Players())
         if (!p->m_live && !p->m_remoteFile)
             local = true;
-    t->SharedClock().SetRate(t->Rate());
-    t->SharedClock().Anchor(at - (local ? int64_t(300 * t->Rate()) : 0));
+    // Every player's seek is pending before the clock moves: a picture decoded before the seek
+    // then finds it pending and is dropped, instead of holding the moved clock back.
     for (PlayerImpl* p : t->Players())
         if (!p->m_live)
             p->SeekTime(at);
+    t->SharedClock().SetRate(t->Rate());
+    t->SharedClock().Anchor(at - (local ? int64_t(300 * t->Rate()) : 0));
     return 0;
 }
 
