@@ -6,7 +6,9 @@
 //              opened alike without sync (the baseline of this run); goal <= one frame period at
 //              1x (40 ms at 25 fps);
 //   shown      pictures the engine presented to the windows against the recorded frames due
-//              (frame rate x speed x seconds x windows); goal >= 95 % on 8 cores;
+//              (frame rate x speed x seconds x windows), counted after the sampled seconds over
+//              as long again without samples (beside it the figure while sampled); goal >= 95 %
+//              on 8 cores;
 //   speed      recorded seconds the slowest window advanced per second (the speed reached);
 //   stall      the longest lateness of a 1 ms UI-thread timer (the 100 ms samples themselves not
 //              counted); goal <= 16 ms.
@@ -117,7 +119,7 @@ qint64 Presented(VideoPanelPlayback& panel)
 
 struct Figures
 {
-    double spreadMs = -1, shownRatio = 0, stallMs = 0;
+    double spreadMs = -1, shownRatio = 0, sampledShownRatio = 0, stallMs = 0;
     // Recorded seconds the slowest window advanced per second (the speed reached).
     double rate = 0;
     int samples = 0, missed = 0;
@@ -188,7 +190,16 @@ Figures Run(const QList<std::shared_ptr<CKelFileDescList>>& files, bool sync, in
     sampler.stop();
     const double elapsed = clock.nsecsElapsed() / 1e9;
     const double due = double(Fps) * double(1 << level) * elapsed * Windows;
-    f.shownRatio = due > 0 ? 100.0 * double(Presented(panel) - presentedFrom) / due : 0;
+    f.sampledShownRatio = due > 0 ? 100.0 * double(Presented(panel) - presentedFrom) / due : 0;
+    // The pictures shown, counted over as long again without samples: a grab of the panel holds
+    // the UI thread for milliseconds, and at 8x the pictures that come for a window meanwhile
+    // replace each other unpainted.
+    const qint64 quietFrom = Presented(panel);
+    clock.restart();
+    Spin(seconds * 1000);
+    const double quiet = clock.nsecsElapsed() / 1e9;
+    const double quietDue = double(Fps) * double(1 << level) * quiet * Windows;
+    f.shownRatio = quietDue > 0 ? 100.0 * double(Presented(panel) - quietFrom) / quietDue : 0;
     f.spreadMs = double(worst);
     f.stallMs = stall.WorstMs();
     f.rate = lastAtNs > 0 ? double(lastMin - firstMin) / (lastAtNs / 1e6) : 0;
@@ -254,9 +265,9 @@ int main(int argc, char** argv)
         Spin(500);
         const double period = 1000.0 / Fps;
         std::printf("%dx in step: spread %.0f ms = %.2f frame periods (goal <= 1 at 1x), %.2f x the %.0f ms of 16 windows without sync; "
-                    "shown %.1f %% of the frames due (goal >= 95 %%); speed reached %.2fx; longest UI stall %.1f ms (goal <= 16); %d of %d samples unread\n",
+                    "shown %.1f %% of the frames due (goal >= 95 %%; %.1f %% while sampled); speed reached %.2fx; longest UI stall %.1f ms (goal <= 16); %d of %d samples unread\n",
                     1 << level, step.spreadMs, step.spreadMs / period, alone.spreadMs > 0 ? step.spreadMs / alone.spreadMs : 0.0,
-                    alone.spreadMs, step.shownRatio, step.rate, step.stallMs, step.missed, step.samples);
+                    alone.spreadMs, step.shownRatio, step.sampledShownRatio, step.rate, step.stallMs, step.missed, step.samples);
         std::printf("%dx without sync: spread %.0f ms, shown %.1f %%, speed reached by the slowest %.2fx, longest UI stall %.1f ms\n",
                     1 << level, alone.spreadMs, alone.shownRatio, alone.rate, alone.stallMs);
         std::fflush(stdout);
