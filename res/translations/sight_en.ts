@@ -16058,6 +16058,56 @@
     </message>
 </context>
 <context>
+    <name>PageLprMonitorTask</name>
+    <message>
+        <source>Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K0107_CloudLogout</source>
+        <translation>Disable</translation>
+    </message>
+    <message>
+        <source>K0108_CloudLogin</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K11848_ANPR_ChanneNotSupportANPR</source>
+        <translation>This channel does not support licence plate recognition.</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K6936_Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Strange Plate</source>
+        <translation>Strange Plate</translation>
+    </message>
+    <message>
+        <source>Successful Recognition</source>
+        <translation>Successful Recognition</translation>
+    </message>
+</context>
+<context>
+    <name>LprUptMonitorTask</name>
+    <message>
+        <source>K10770_LPDLinkage</source>
+        <translation>Linked Libraries</translation>
+    </message>
+</context>
+<context>
     <name>PageBroadcastCtrl</name>
     <message>
         <source>K0007_Add</source>
