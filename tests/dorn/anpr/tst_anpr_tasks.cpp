@@ -7,9 +7,13 @@
 #include "smart/anpr/LprUptMonitorTask.h"
 #include "smart/anpr/PageLprMonitorTask.h"
 
+#include "groups/DornGroupTreeView.h"
+#include "groups/GroupChanWidget.h"
+
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelNetCGI/KelNetCGIPlate.h>
+#include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/NotifierManager.h>
 #include <test/DeviceWorldTest.h>
@@ -180,6 +184,18 @@ private slots:
         m_dvrId = storeDevice(m_dvr);
         for (unsigned d : {m_nvrId, m_ipcId, m_dvrId})
             QVERIFY(DornTest::WaitDeviceState(h(), d, 28, 0, 20000));
+        // The recorder's channels and the DVR's in a group of the tree.
+        auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        group->SetName(QStringLiteral("Plates"));
+        for (unsigned d : {m_nvrId, m_dvrId}) {
+            auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            DornGetVideoChnList(h(), d, channels.Get());
+            auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, d));
+            for (IVMSData* c : channels->GetTable())
+                group->InsertItem(VMSDataCast<IVMSDataDEV>(dev.Get()), c);
+        }
+        QCOMPARE(DornAddGroup(h(), group.Get()), 0);
+        QVERIFY(DornTest::WaitIdle(h(), 5000));
         m_page.reset(new PageLprMonitorTask(-1, nullptr));
         page().resize(1280, 720);
         page().show();
@@ -195,6 +211,33 @@ private slots:
         m_page.reset();
         m_store.reset();
         DeviceWorldTest::Clear();
+    }
+
+    // Pressing a channel in the group tree loads that channel (the tree's 1-based index) and
+    // lists the plate devices only.
+    void treeSelection()
+    {
+        page().GroupTree()->ReloadGroups();
+        QAbstractItemModel* tree = page().GroupTree()->Tree()->model();
+        QModelIndex plates;
+        for (int r = 0; r < tree->rowCount(); ++r)
+            if (tree->index(r, 0).data().toString().startsWith(QStringLiteral("Plates")))
+                plates = tree->index(r, 0);
+        QVERIFY(plates.isValid());
+        QStringList shown;
+        for (int r = 0; r < tree->rowCount(plates); ++r)
+            shown << tree->index(r, 0, plates).data().toString();
+        QCOMPARE(shown.size(), 5);
+        const QModelIndex parking = tree->index(3, 0, plates);
+        QVERIFY(parking.data().toString().contains(QStringLiteral("Parking")));
+        page().GroupTree()->on_treeViewGroup_pressed(parking);
+        waitIdle();
+        QCOMPARE(page().SelectedChannel(), 4);
+        QCOMPARE(rows(), QStringList({"0:1:", "2:1:Visitors"}));
+        // Back to no selection for the tests below.
+        m_page.reset(new PageLprMonitorTask(-1, nullptr));
+        page().resize(1280, 720);
+        page().show();
     }
 
     // A selection with an id of 0 or below is ignored: no pane change, no request.
