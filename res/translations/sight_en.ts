@@ -8264,7 +8264,7 @@
     </message>
     <message>
         <source>K5302_ModifyMonitorMission</source>
-        <translation>Edit cruise task</translation>
+        <translation>Modify task</translation>
     </message>
     <message>
         <source>K6235_Enable</source>

@@ -198,6 +198,9 @@ void PageLprMonitorTask::BuildForm()
     m_tableNvr = new QTableView(top);
     m_tableNvr->setObjectName(QStringLiteral("tableViewNvr"));
     topColumn->addWidget(m_tableNvr);
+    QSizePolicy half(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    half.setVerticalStretch(1);
+    top->setSizePolicy(half);
     p2->addWidget(top, 1);
     auto* bottom = new QWidget(m_page2);
     auto* bottomColumn = new QVBoxLayout(bottom);
@@ -217,8 +220,10 @@ void PageLprMonitorTask::BuildForm()
     m_checkBox->setGeometry(110, 13, 45, 20);
     m_enableLabel = new QLabel(tr("Enable"), content);
     m_enableLabel->setObjectName(QStringLiteral("label"));
-    m_enableLabel->setGeometry(30, 10, 54, 26);
+    // Up to the switch: room for the text in wider fonts.
+    m_enableLabel->setGeometry(30, 10, 78, 26);
     bottomColumn->addWidget(content, 1);
+    bottom->setSizePolicy(half);
     p2->addWidget(bottom, 1);
     m_stack->addWidget(m_page2);
 
@@ -231,6 +236,11 @@ void PageLprMonitorTask::BuildForm()
     tab->ShowNoIcon();
     tab->SetEnableClick(false);
     m_toolBox->SetCollapse(0, false);
+    // The group tab takes the box's height (the box keeps its room below the tabs otherwise).
+    if (auto* box = qobject_cast<QBoxLayout*>(m_toolBox->layout())) {
+        box->setStretch(box->indexOf(tab), 1);
+        box->setStretch(box->count() - 1, 0);
+    }
     m_groupTree = new GroupChanWidget(tab, parentWidget());
     m_groupTree->setObjectName(QStringLiteral("groupTree"));
     m_groupTree->SetExpandsOnDoubleClick(false);
@@ -288,10 +298,10 @@ void PageLprMonitorTask::SetupTable(QTableView* table, const QSet<int>& sortable
 
 void PageLprMonitorTask::resizeEvent(QResizeEvent* event)
 {
-    m_toolBox->move(0, 0);
-    m_toolBox->setFixedHeight(height());
+    // The group tab fills the page's height less 15. A cap, not a fixed height: a fixed one would
+    // keep the page from ever getting smaller than it once was.
     if (INFRA::ToolBoxWidget* tab = m_toolBox->GetTab(0))
-        tab->setFixedHeight(qMax(0, height() - 15));
+        tab->setMaximumHeight(qMax(0, event->size().height() - 15));
     INFRA::PageBase::resizeEvent(event);
 }
 
