@@ -13,10 +13,10 @@
 #include "DevSimDecoder.h"
 #include "DevSimCounting.h"
 #include "DevSimPlates.h"
-#include "DevSimPlateTasks.h"
 #include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
+#include "DevSimPlateTasks.h"
 #include "DevSimPicture.h"
 #include "DevSimSchedule.h"
 

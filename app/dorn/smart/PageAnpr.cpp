@@ -1,7 +1,7 @@
 #include "smart/PageAnpr.h"
 
-#include "smart/anpr/PageLprAlarmRecord.h"
 #include "smart/anpr/PageLprMonitorTask.h"
+#include "smart/anpr/PageLprAlarmRecord.h"
 
 #include <SightInfra/Customization.h>
 #include <SightInfra/VMSUtility.h>
@@ -44,11 +44,11 @@ PageAnpr::PageAnpr(int pageId, QWidget* parent)
     m_passTab = tabs[3];
     // The real-time, library, task and pass-record pages fill tabs 1 to 4 as they join.
     if (INFRA::Customization().GetShowPlate() == 1) {
-        m_tasks = new PageLprMonitorTask(-1, this);
-        tabs[2]->layout()->addWidget(m_tasks);
         m_alarm = new PageLprAlarmRecord(-1, this);
         tabs[4]->layout()->addWidget(m_alarm);
         m_alarmTab = tabs[4];
+        m_tasks = new PageLprMonitorTask(-1, this);
+        tabs[2]->layout()->addWidget(m_tasks);
     } else {
         for (int i : {4, 2, 1}) {
             m_tabs->removeTab(i);

@@ -2,8 +2,8 @@
 
 #include "SightInfra/PageBase.h"
 
-class PageLprAlarmRecord;
 class PageLprMonitorTask;
+class PageLprAlarmRecord;
 class QTabWidget;
 
 // Licence-plate page (page id 113): the real-time, plate-library, monitoring-task, pass-record
@@ -17,8 +17,8 @@ public:
     ~PageAnpr() override;
 
     QTabWidget* Tabs() const { return m_tabs; }
-    PageLprAlarmRecord* AlarmRecords() const { return m_alarm; }
     PageLprMonitorTask* MonitorTasks() const { return m_tasks; }
+    PageLprAlarmRecord* AlarmRecords() const { return m_alarm; }
     // The widget of a tab's content (the tab's page), null for a tab the page does not have.
     QWidget* TabContent(int index) const;
 
@@ -32,7 +32,7 @@ protected:
 private:
     QTabWidget* m_tabs = nullptr;
     QWidget* m_passTab = nullptr;
+    PageLprMonitorTask* m_tasks = nullptr;
     QWidget* m_alarmTab = nullptr;
     PageLprAlarmRecord* m_alarm = nullptr;
-    PageLprMonitorTask* m_tasks = nullptr;
 };
