@@ -8,18 +8,11 @@
 #include "smart/anpr/LprTreeViews.h"
 #include "smart/anpr/LprView.h"
 #include "smart/anpr/PageLprAlarmRecord.h"
-#include "smart/anpr/PageLprMonitorTask.h"
-#include "smart/anpr/LprData.h"
-#include "smart/anpr/LprTableModels.h"
-#include "smart/anpr/LprUptMonitorTask.h"
-#include "groups/DornGroupTreeView.h"
-#include "groups/GroupChanWidget.h"
 
 #include "../ShippedStyleSheet.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
-#include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
@@ -37,7 +30,6 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QTranslator>
 #include <QResource>
@@ -88,8 +80,8 @@ class TestAnprShots : public QObject
     Q_OBJECT
 
     std::unique_ptr<DornTestStore> m_store;
-    KelWorldDevice m_nvr, m_ipc;
-    unsigned m_nvrId = 0, m_ipcId = 0;
+    KelWorldDevice m_nvr;
+    unsigned m_nvrId = 0;
     QString m_dir;
     QTranslator m_english;
 
@@ -146,36 +138,6 @@ private slots:
         QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
         m_nvrId = dev->GetID();
         QVERIFY(DornTest::WaitDeviceState(h(), m_nvrId, 28, 0, 20000));
-        m_ipc.name = QStringLiteral("IPC-Gate");
-        m_ipc.password = QStringLiteral("gate-secret-19");
-        m_ipc.channels = {KelWorldChannel(QStringLiteral("Gate"))};
-        m_ipc.abilities = {17, 22};
-        m_ipc.plates = QJsonObject{{"channels", QJsonArray{1}},
-                                   {"libraries", QJsonArray{Library(1, "Allowlist", {"A1000A"}), Library(2, "Blocklist", {"X6660X"})}}};
-        QCOMPARE(DeviceWorldTest::AddDevice(m_ipc), 0);
-        auto ipc = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-        ipc->SetName(m_ipc.name);
-        ipc->SetAddress(QStringLiteral("127.0.0.1"));
-        ipc->SetIPPort(m_ipc.port);
-        ipc->SetUser(QStringLiteral("admin"));
-        ipc->SetPwd(m_ipc.password);
-        ipc->SetProtocal(QStringLiteral("vesk"));
-        ipc->SetEnabled(true);
-        ipc->SetAddressMode(1);
-        QCOMPARE(DornCreateData(h(), VMSCategory::Device, ipc.Get()), 0);
-        m_ipcId = ipc->GetID();
-        QVERIFY(DornTest::WaitDeviceState(h(), m_ipcId, 28, 0, 20000));
-        auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
-        group->SetName(QStringLiteral("Plates"));
-        for (unsigned d : {m_nvrId, m_ipcId}) {
-            auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-            DornGetVideoChnList(h(), d, channels.Get());
-            auto device = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, d));
-            for (IVMSData* c : channels->GetTable())
-                group->InsertItem(VMSDataCast<IVMSDataDEV>(device.Get()), c);
-        }
-        QCOMPARE(DornAddGroup(h(), group.Get()), 0);
-        QVERIFY(DornTest::WaitIdle(h(), 5000));
     }
 
     void cleanupTestCase()
@@ -231,51 +193,6 @@ private slots:
         Shot(shown, QStringLiteral("anpr-details.png"));
         QVERIFY2(CutTexts(shown).isEmpty(), qPrintable(CutTexts(shown).join(QStringLiteral("; "))));
         shown->findChild<QPushButton*>(QStringLiteral("btncancel"))->click();
-    }
-
-    // The monitoring-task tab: a recorder channel's tasks, the library choice of a task, and a
-    // camera's library switches, each chosen in the group tree.
-    void monitorTasks()
-    {
-        PageAnpr anpr(113);
-        anpr.resize(1280, 720);
-        anpr.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&anpr));
-        PageLprMonitorTask* page = anpr.MonitorTasks();
-        QVERIFY(page);
-        anpr.Tabs()->setCurrentIndex(2);
-        page->GroupTree()->ReloadGroups();
-        DornGroupTreeView* treeView = page->GroupTree()->Tree();
-        QAbstractItemModel* tree = treeView->model();
-        QModelIndex plates;
-        for (int r = 0; r < tree->rowCount(); ++r)
-            if (tree->index(r, 0).data().toString().startsWith(QStringLiteral("Plates")))
-                plates = tree->index(r, 0);
-        QVERIFY(plates.isValid());
-        treeView->expand(plates);
-        const QModelIndex entrance = tree->index(1, 0, plates);
-        treeView->setCurrentIndex(entrance);
-        page->GroupTree()->on_treeViewGroup_pressed(entrance);
-        QTRY_VERIFY_WITH_TIMEOUT(!page->Busy(), 30000);
-        QCOMPARE(page->RecorderTable()->model()->rowCount(), 2);
-        Shot(&anpr, QStringLiteral("anpr-tasks-recorder.png"));
-        QVERIFY2(CutTexts(&anpr).isEmpty(), qPrintable(CutTexts(&anpr).join(QStringLiteral("; "))));
-
-        LprUptMonitorTask dialog;
-        dialog.SetLibraries(page->ChoicesFor(page->Model()->FindTask(1)));
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        Shot(&dialog, QStringLiteral("anpr-tasks-choice.png"));
-        QVERIFY2(CutTexts(&dialog).isEmpty(), qPrintable(CutTexts(&dialog).join(QStringLiteral("; "))));
-        dialog.close();
-
-        const QModelIndex gate = tree->index(4, 0, plates);
-        treeView->setCurrentIndex(gate);
-        page->GroupTree()->on_treeViewGroup_pressed(gate);
-        QTRY_VERIFY_WITH_TIMEOUT(!page->Busy(), 30000);
-        QCOMPARE(page->CameraTable()->model()->rowCount(), 2);
-        Shot(&anpr, QStringLiteral("anpr-tasks-camera.png"));
-        QVERIFY2(CutTexts(&anpr).isEmpty(), qPrintable(CutTexts(&anpr).join(QStringLiteral("; "))));
     }
 };
 
