@@ -16,6 +16,7 @@
 #include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
+#include "DevSimPlateTasks.h"
 #include "DevSimPicture.h"
 #include "DevSimSchedule.h"
 
@@ -1617,6 +1618,17 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
     }
     const QByteArray path = uri.left(uri.indexOf('?') >= 0 ? uri.indexOf('?') : uri.size());
     auto answer = [=] {
+        // Plate monitoring tasks of the plate channels (DevSimPlateTasks.cpp).
+        QByteArray taskAnswer;
+        if (devices.contains(e) &&
+            DevSimPlateTasks::Answer(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))), &taskAnswer)) {
+            if (socket)
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                              QByteArray::number(taskAnswer.size()) + "\r\nConnection: close\r\n\r\n" + taskAnswer);
+            if (socket)
+                socket->disconnectFromHost();
+            return;
+        }
         // Plate records and their pictures (DevSimPlates.cpp).
         QByteArray plateAnswer;
         if (devices.contains(e) &&

@@ -8264,7 +8264,7 @@
     </message>
     <message>
         <source>K5302_ModifyMonitorMission</source>
-        <translation>Edit cruise task</translation>
+        <translation>Modify task</translation>
     </message>
     <message>
         <source>K6235_Enable</source>
@@ -16055,6 +16055,56 @@
     <message>
         <source>K9598_ANPR_Blocklist</source>
         <translation>Blocklist</translation>
+    </message>
+</context>
+<context>
+    <name>PageLprMonitorTask</name>
+    <message>
+        <source>Enable</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K0107_CloudLogout</source>
+        <translation>Disable</translation>
+    </message>
+    <message>
+        <source>K0108_CloudLogin</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K11848_ANPR_ChanneNotSupportANPR</source>
+        <translation>This channel does not support licence plate recognition.</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K6936_Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Strange Plate</source>
+        <translation>Strange Plate</translation>
+    </message>
+    <message>
+        <source>Successful Recognition</source>
+        <translation>Successful Recognition</translation>
+    </message>
+</context>
+<context>
+    <name>LprUptMonitorTask</name>
+    <message>
+        <source>K10770_LPDLinkage</source>
+        <translation>Linked Libraries</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "smart/PageAnpr.h"
 
+#include "smart/anpr/PageLprMonitorTask.h"
 #include "smart/anpr/PageLprAlarmRecord.h"
 
 #include <SightInfra/Customization.h>
@@ -46,6 +47,8 @@ PageAnpr::PageAnpr(int pageId, QWidget* parent)
         m_alarm = new PageLprAlarmRecord(-1, this);
         tabs[4]->layout()->addWidget(m_alarm);
         m_alarmTab = tabs[4];
+        m_tasks = new PageLprMonitorTask(-1, this);
+        tabs[2]->layout()->addWidget(m_tasks);
     } else {
         for (int i : {4, 2, 1}) {
             m_tabs->removeTab(i);

@@ -2,6 +2,7 @@
 
 #include "SightInfra/PageBase.h"
 
+class PageLprMonitorTask;
 class PageLprAlarmRecord;
 class QTabWidget;
 
@@ -16,6 +17,7 @@ public:
     ~PageAnpr() override;
 
     QTabWidget* Tabs() const { return m_tabs; }
+    PageLprMonitorTask* MonitorTasks() const { return m_tasks; }
     PageLprAlarmRecord* AlarmRecords() const { return m_alarm; }
     // The widget of a tab's content (the tab's page), null for a tab the page does not have.
     QWidget* TabContent(int index) const;
@@ -30,6 +32,7 @@ protected:
 private:
     QTabWidget* m_tabs = nullptr;
     QWidget* m_passTab = nullptr;
+    PageLprMonitorTask* m_tasks = nullptr;
     QWidget* m_alarmTab = nullptr;
     PageLprAlarmRecord* m_alarm = nullptr;
 };

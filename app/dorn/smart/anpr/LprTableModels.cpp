@@ -53,6 +53,8 @@ LprMtkModel::LprMtkModel(IVMSList* list, QObject* parent)
 {
     SetHeaderLabels(Headers({QT_TRANSLATE_NOOP("QObject", "K9810_ANPR_TaskID"), QT_TRANSLATE_NOOP("QObject", "K10770_LPDLinkage"),
                              QT_TRANSLATE_NOOP("QObject", "K5302_ModifyMonitorMission"), QT_TRANSLATE_NOOP("QObject", "K6235_Enable")}));
+    // A task row is switched, never ticked: no check column.
+    m_checkable = false;
 }
 
 int LprMtkModel::columnCount(const QModelIndex&) const
