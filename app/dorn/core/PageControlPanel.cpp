@@ -324,7 +324,12 @@ PageControlPanel::PageControlPanel(int pageId, QWidget* parent)
 
 PageControlPanel::~PageControlPanel()
 {
-    // The pages were deleted by OnTeardown; the widgets of the form go with this widget.
+    // The main window's close runs OnTeardown, which deletes the pages; a window destroyed
+    // without it (a failed start, a test) still takes its pages along rather than leaving them
+    // as hidden windows.
+    if (!m_pageSet.isEmpty())
+        OnTeardown();
+    // The widgets of the form go with this widget.
     delete m_form;
     if (m_alarmPopupCreated)
         ModuleRegistry::Call(ModuleId::AlarmPopupDestroy);

@@ -105,7 +105,9 @@ class TestFaceTasks : public QObject
         while (!Row(model, QStringLiteral("Stairs")).isValid() && clock.elapsed() < 20000)
             QTest::qWait(50);
         // The tree learns the channels' states after their rows: until then none can be loaded.
-        while (!ShownOnline(*page, QStringLiteral("Lobby")) && clock.elapsed() < 20000)
+        // On a machine loaded past its cores a heartbeat may miss and the device read offline
+        // for a moment: the device link then finds it again.
+        while (!ShownOnline(*page, QStringLiteral("Lobby")) && clock.elapsed() < 60000)
             QTest::qWait(50);
         return page;
     }

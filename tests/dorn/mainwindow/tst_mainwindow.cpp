@@ -159,6 +159,21 @@ private slots:
         m_window.reset();
     }
 
+    // A window destroyed without its close (a failed start) takes its pages along: none is
+    // left behind as a hidden window of its own.
+    void destroyedWindowTakesItsPages()
+    {
+        QVERIFY(window().GetControlPanel());
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList left;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("INFRA::PageBase"))
+                left << QString::fromLatin1(w->metaObject()->className());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+        m_window.reset(new VMSMainWindow());
+    }
+
     // --- construction ---
     void firstTabIsTheFixedControlPanel()
     {

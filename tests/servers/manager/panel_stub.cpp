@@ -1,7 +1,7 @@
 // A stand-in for SightEvents and SightRecorder in the server list's tests: copied into a
 // program folder under one of their names, it polls the command block of that name (ten times
 // a second, so the tests run briefly), notes a "show" in "<name>.shown" of its folder and ends
-// on "stop".
+// on "stop" (after PANEL_STUB_STOP_DELAY_MS when that is set).
 #include "CommandChannel.h"
 
 #include <QCoreApplication>
@@ -28,9 +28,12 @@ int main(int argc, char** argv)
             log.write(QByteArray(line) + '\n');
     };
     note("started");
+    // A test that looks at the stop's waiting state asks for a pause before the end
+    // (PANEL_STUB_STOP_DELAY_MS), so that a loaded machine cannot end the stub first.
+    const int stopDelayMs = qEnvironmentVariableIntValue("PANEL_STUB_STOP_DELAY_MS");
     receiver.onStop = [&] {
         note("stop");
-        QCoreApplication::exit(0);
+        QTimer::singleShot(qMax(0, stopDelayMs), [] { QCoreApplication::exit(0); });
     };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] { receiver.Poll(); });

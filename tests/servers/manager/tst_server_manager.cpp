@@ -802,6 +802,12 @@ private slots:
     void twoStubPrograms()
     {
         ClearBlocks();
+        // The stubs end two seconds after a stop: the switch's waiting state is seen before.
+        qputenv("PANEL_STUB_STOP_DELAY_MS", "2000");
+        struct ClearDelay
+        {
+            ~ClearDelay() { qunsetenv("PANEL_STUB_STOP_DELAY_MS"); }
+        } clearDelay;
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         for (const char* name : {"SightEvents", "SightRecorder"})
