@@ -721,7 +721,7 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("K0069_strDownLoad"));
         QVERIFY(!r->owner.result->findChild<QProgressBar*>(QStringLiteral("m_progCtrl"))->isVisible());
         const QStringList written = QDir(dir.filePath(QStringLiteral("Download"))).entryList(QDir::Files);
-        QCOMPARE(written.size(), deviceGone ? 0 : 2);
+        QVERIFY2(written.size() == (deviceGone ? 0 : 2), qPrintable(written.join(QLatin1Char(' '))));
     }
 
     // The stop question: Cancel goes on, Ok ends the download; a panel that goes mid-download
