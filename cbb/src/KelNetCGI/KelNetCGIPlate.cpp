@@ -5,6 +5,7 @@
 #include <KelNetCGI/KelNetCGIPlate.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
 
 #include <cstdlib>
@@ -38,6 +39,70 @@ void PutText(char* field, size_t width, const QString& text)
 QByteArray Query(const char* key, const QByteArray& value)
 {
     return QByteArray("&") + key + '=' + QUrl::toPercentEncoding(QString::fromUtf8(value));
+}
+
+// The library calls of the library page: "/cgi-bin/platelib?op=...", the plates as JSON.
+const char* const LibraryPath = "/cgi-bin/platelib?op=";
+
+// One exchange; the device's code of the answer (its "code", 0 success).
+int LibraryCall(KEL_CGI cgi, const QByteArray& op, const QJsonObject& body, QJsonObject* answer)
+{
+    QByteArray raw;
+    const int rc = KelCGIExchange(cgi, "POST", LibraryPath + op, QJsonDocument(body).toJson(QJsonDocument::Compact), &raw);
+    if (rc != 0)
+        return rc;
+    *answer = QJsonDocument::fromJson(raw).object();
+    return answer->value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);
+}
+
+QString Text(const char* field, size_t width)
+{
+    return QString::fromUtf8(FieldText(field, width));
+}
+
+QJsonObject ItemJson(const LprPlateItem& item)
+{
+    return QJsonObject{{QStringLiteral("id"), item.plateId},
+                       {QStringLiteral("no"), item.itemNo},
+                       {QStringLiteral("validity"), Text(item.validity, sizeof item.validity)},
+                       {QStringLiteral("start"), Text(item.start, sizeof item.start)},
+                       {QStringLiteral("end"), Text(item.end, sizeof item.end)},
+                       {QStringLiteral("plate"), Text(item.plate, sizeof item.plate)},
+                       {QStringLiteral("owner"), Text(item.owner, sizeof item.owner)}};
+}
+
+void ItemFrom(const QJsonObject& o, LprPlateItem* item)
+{
+    item->plateId = o.value(QLatin1String("id")).toInt();
+    item->itemNo = o.value(QLatin1String("no")).toInt();
+    PutText(item->validity, sizeof item->validity, o.value(QLatin1String("validity")).toString());
+    PutText(item->status, sizeof item->status, o.value(QLatin1String("status")).toString());
+    PutText(item->start, sizeof item->start, o.value(QLatin1String("start")).toString());
+    PutText(item->end, sizeof item->end, o.value(QLatin1String("end")).toString());
+    PutText(item->plate, sizeof item->plate, o.value(QLatin1String("plate")).toString());
+    PutText(item->owner, sizeof item->owner, o.value(QLatin1String("owner")).toString());
+}
+
+int ChangeLibrary(KEL_CGI cgi, const PlateLibraryQuery& query)
+{
+    QJsonObject body{{QStringLiteral("library"), query.library}};
+    const QString name = Text(query.name, sizeof query.name);
+    const QString enabled = Text(query.enabled, sizeof query.enabled);
+    QByteArray op;
+    if (query.operation == PlateLibraryQuery::Add) {
+        op = "libadd";
+        body.insert(QStringLiteral("name"), name);
+    } else if (query.operation == PlateLibraryQuery::Delete) {
+        op = "libdelete";
+    } else {
+        op = "libupdate";
+        if (!name.isEmpty())
+            body.insert(QStringLiteral("name"), name);
+        if (!enabled.isEmpty())
+            body.insert(QStringLiteral("enabled"), enabled);
+    }
+    QJsonObject answer;
+    return LibraryCall(cgi, op, body, &answer);
 }
 
 } // namespace
@@ -138,7 +203,9 @@ int KelCGIOptPlateLib(KEL_CGI cgi, const PlateLibraryQuery* query, PlateLibraryL
         return KelDeviceError::BadArgument;
     if (!cgi)
         return KelDeviceError::NoHandle;
-    if (query->operation != 0)
+    if (query->operation >= PlateLibraryQuery::Add && query->operation <= PlateLibraryQuery::Update)
+        return ChangeLibrary(cgi, *query);
+    if (query->operation != PlateLibraryQuery::List)
         return KelDeviceError::BadArgument;
     QJsonObject body;
     const int rc = KelCGIRequest(cgi, "/cgi-bin/plate?op=libraries", &body);
@@ -150,6 +217,9 @@ int KelCGIOptPlateLib(KEL_CGI cgi, const PlateLibraryQuery* query, PlateLibraryL
     for (int i = 0; i < list->count; ++i) {
         const QJsonObject l = libraries[i].toObject();
         list->entries[i].number = l.value(QLatin1String("id")).toInt();
+        list->entries[i].count = l.value(QLatin1String("count")).toInt();
+        PutText(list->entries[i].enabled, sizeof list->entries[i].enabled,
+                l.value(QLatin1String("enabled")).toBool(true) ? QStringLiteral("true") : QStringLiteral("false"));
         PutText(list->entries[i].name, sizeof list->entries[i].name, l.value(QLatin1String("name")).toString());
     }
     return 0;
@@ -190,4 +260,90 @@ int KelCGIAddPlate(KEL_CGI cgi, const PlateAddRecord* record, PlateAddResult* re
         result->refusals[i].code = r.at(1).toInt();
     }
     return 0;
+}
+
+// --- Plates of the library page ----------------------------------------------------------
+
+int KelCGIGetPlate(KEL_CGI cgi, const LprPlateQuery* query, LprPlateList* list, int timeoutMs)
+{
+    Q_UNUSED(timeoutMs)
+    if (!query || !list)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject answer;
+    const int rc = LibraryCall(cgi, "list", QJsonObject{{QStringLiteral("library"), query->libraryId}}, &answer);
+    if (rc != 0)
+        return rc;
+    std::memset(static_cast<void*>(list), 0, sizeof *list);
+    const QJsonArray plates = answer.value(QLatin1String("plates")).toArray();
+    list->count = qMin(plates.size(), int(LprPlateList::MaxPlates));
+    for (int i = 0; i < list->count; ++i)
+        ItemFrom(plates[i].toObject(), &list->items[i]);
+    return 0;
+}
+
+int KelCGIAddPlate(KEL_CGI cgi, const LprPlateAddReq* request, LprPlateAddResult* result, int timeoutMs)
+{
+    Q_UNUSED(timeoutMs)
+    if (!request || !result || request->count < 1 || request->count > LprPlateAddReq::MaxPlates)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonArray plates;
+    for (int i = 0; i < request->count; ++i)
+        plates.append(ItemJson(request->items[i]));
+    QJsonObject answer;
+    const int rc = LibraryCall(cgi, "add",
+                               QJsonObject{{QStringLiteral("library"), request->libraryId}, {QStringLiteral("plates"), plates}},
+                               &answer);
+    if (rc != 0)
+        return rc;
+    std::memset(static_cast<void*>(result), 0, sizeof *result);
+    const QJsonArray refused = answer.value(QLatin1String("refused")).toArray();
+    result->refused = qMin(refused.size(), int(LprPlateAddResult::MaxRefusals));
+    for (int i = 0; i < result->refused; ++i) {
+        const QJsonArray r = refused[i].toArray();
+        result->refusals[i].position = r.at(0).toInt();
+        result->refusals[i].code = r.at(1).toInt();
+    }
+    return 0;
+}
+
+int KelCGIDelPlate(KEL_CGI cgi, const LprPlateDelReq* request, int timeoutMs)
+{
+    Q_UNUSED(timeoutMs)
+    if (!request || request->count < 0 || request->count > LprPlateDelReq::MaxPlates)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonArray plates;
+    for (int i = 0; i < request->count; ++i) {
+        const LprPlateDelItem& e = request->items[i];
+        plates.append(QJsonObject{{QStringLiteral("id"), e.plateId},
+                                  {QStringLiteral("no"), e.sequence},
+                                  {QStringLiteral("plate"), Text(e.plate, sizeof e.plate)}});
+    }
+    QJsonObject answer;
+    return LibraryCall(cgi, "delete",
+                       QJsonObject{{QStringLiteral("library"), request->libraryId},
+                                   {QStringLiteral("row"), request->rowPlateId},
+                                   {QStringLiteral("expired"), Text(request->expired, sizeof request->expired) == QLatin1String("true")},
+                                   {QStringLiteral("plates"), plates}},
+                       &answer);
+}
+
+int KelCGIUptPlate(KEL_CGI cgi, const LprPlateUptReq* request, int timeoutMs)
+{
+    Q_UNUSED(timeoutMs)
+    if (!request)
+        return KelDeviceError::BadArgument;
+    if (!cgi)
+        return KelDeviceError::NoHandle;
+    QJsonObject answer;
+    return LibraryCall(cgi, "update",
+                       QJsonObject{{QStringLiteral("library"), request->libraryId},
+                                   {QStringLiteral("plate"), request->plateId},
+                                   {QStringLiteral("item"), ItemJson(request->item)}},
+                       &answer);
 }

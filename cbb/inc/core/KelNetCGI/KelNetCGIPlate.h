@@ -87,17 +87,24 @@ int KelCGIGetPlatePic(KEL_CGI cgi, const PlateSearchResult* result, PlatePicture
 
 // --- Plate libraries and quick add.
 #pragma pack(push, 1)
-// What to do with the libraries: operation 0 lists them.
+// What to do with the libraries: operation 0 lists them, 1 adds one named name, 2 deletes
+// library, 3 renames library to name (when name is not empty) and sets its enable flag (when
+// enabled is not empty). Operations write only the fields they use; the caller zeroes the rest.
 struct PlateLibraryQuery
 {
+    enum Operation : int32_t { List = 0, Add = 1, Delete = 2, Update = 3 };
     int32_t operation;    // @0
-    uint8_t reserved[48]; // @4
+    int32_t library;      // @4  the library's number (delete and update)
+    uint8_t reserved[4];  // @8
+    char enabled[8];      // @12 "true" / "false", or empty to leave the flag as it is
+    char name[32];        // @20 UTF-8 (add and update)
 };
 struct PlateLibraryEntry
 {
     uint8_t reserved[4];  // @0
     int32_t number;       // @4  the library's number on the device
-    uint8_t reserved2[12]; // @8
+    int32_t count;        // @8  plates in the library
+    char enabled[8];      // @12 "true" / "false": whether a camera compares plates with it
     char name[32];        // @20 UTF-8
 };
 struct PlateLibraryList
@@ -142,8 +149,11 @@ struct PlateAddResult
 };
 #pragma pack(pop)
 
-static_assert(sizeof(PlateLibraryQuery) == 52, "a plate library query is 52 bytes");
+static_assert(sizeof(PlateLibraryQuery) == 52 && offsetof(PlateLibraryQuery, library) == 4 &&
+                  offsetof(PlateLibraryQuery, enabled) == 12 && offsetof(PlateLibraryQuery, name) == 20,
+              "a plate library query is 52 bytes");
 static_assert(sizeof(PlateLibraryEntry) == 52 && offsetof(PlateLibraryEntry, number) == 4 &&
+                  offsetof(PlateLibraryEntry, count) == 8 && offsetof(PlateLibraryEntry, enabled) == 12 &&
                   offsetof(PlateLibraryEntry, name) == 20,
               "plate library entries");
 static_assert(sizeof(PlateLibraryList) == 836, "a plate library list is 4 + 16 x 52 bytes");
@@ -158,10 +168,117 @@ static_assert(sizeof(PlateAddResult) == 880008 && offsetof(PlateAddResult, refus
               "a plate add result");
 
 // Operation 0 of query: the device's libraries into list (zeroed first; count clamped to
-// MaxLibraries, names cut to their field). Other operations: -6. On failure list is left as it was.
+// MaxLibraries, names cut to their field). Operations 1-3 change the libraries and leave list as
+// it was; the device refuses a name over 31 bytes with -1000, a name another library bears with
+// -2000, a seventeenth library with -14, an unknown library with -7. Other operations: -6. On
+// failure list is left as it was. The call has no time-out of its own: the connection's apply.
 int KelCGIOptPlateLib(KEL_CGI cgi, const PlateLibraryQuery* query, PlateLibraryList* list);
 // Adds the entries in use of record to its library; result is zeroed, then holds the refused
 // entries (count clamped to MaxRefusals). Plates the device took stay in the library. -6 a bad
 // record (count outside 1..MaxEntries), -10 a device without plate libraries, -7 no such library.
 // timeoutMs as for KelCGIGetPlateInfo.
 int KelCGIAddPlate(KEL_CGI cgi, const PlateAddRecord* record, PlateAddResult* result, int timeoutMs);
+
+// --- Plate library management: the plates of a library, listed, added, changed and deleted.
+// The records of the library page. A library is a PlateLibraryEntry, its list a
+// PlateLibraryList and a library request a PlateLibraryQuery (the Lpr names below); the add
+// result is the quick add's.
+#pragma pack(push, 1)
+// One plate. Texts: validity, status, start, end and plate ASCII; owner UTF-8.
+struct LprPlateItem
+{
+    int32_t plateId;      // @0   the device's id of the plate; 0 in a request adding a new plate
+    int32_t itemNo;       // @4   numbers the items of a request from 1; lists: the device's numbering
+    char validity[8];     // @8   "true" with a validity period, "false" without
+    char status[16];      // @16  lists only: "active", "expired", else not yet active
+    char start[24];       // @32  "yyyy-MM-dd HH:mm:ss" in lists; zero without a validity period
+    char end[24];         // @56
+    char plate[24];       // @80
+    char owner[36];       // @104
+};
+// A plate list request.
+struct LprPlateQuery
+{
+    int32_t libraryId;    // @0
+    uint8_t reserved[24]; // @4
+};
+// Every plate of a library (there is no paging).
+struct LprPlateList
+{
+    enum : int { MaxPlates = 20000 };
+    int32_t count;        // @0   0..MaxPlates
+    LprPlateItem items[MaxPlates]; // @4
+};
+struct LprPlateAddReq
+{
+    enum : int { MaxPlates = 20000 };
+    int32_t libraryId;    // @0
+    int32_t count;        // @4   items sent, 1..MaxPlates
+    uint8_t reserved[4];  // @8
+    LprPlateItem items[MaxPlates]; // @12
+};
+struct LprPlateDelItem
+{
+    int32_t plateId;      // @0
+    int32_t sequence;     // @4   from 1
+    char plate[24];       // @8
+};
+// Deletes the listed plates, or (expired "true", count 0) every expired plate of the library.
+struct LprPlateDelReq
+{
+    enum : int { MaxPlates = 20000 };
+    int32_t libraryId;    // @0
+    int32_t count;        // @4   entries, 0..MaxPlates
+    uint8_t reserved[4];  // @8
+    int32_t rowPlateId;   // @12  the plate when one plate is deleted from its own row, else 0
+    char expired[8];      // @16  "true": every expired plate
+    LprPlateDelItem items[MaxPlates]; // @24
+};
+// Changes one plate to item's values.
+struct LprPlateUptReq
+{
+    int32_t plateId;      // @0
+    int32_t libraryId;    // @4
+    uint8_t reserved[4];  // @8
+    char empty[24];       // @12  an empty text
+    LprPlateItem item;    // @36
+};
+#pragma pack(pop)
+
+using LprPlateAddStatus = PlateAddRefusal;
+using LprPlateAddResult = PlateAddResult;
+using LprLibItem = PlateLibraryEntry;
+using LprLibList = PlateLibraryList;
+using LprLibReq = PlateLibraryQuery;
+
+static_assert(sizeof(LprPlateItem) == 140 && offsetof(LprPlateItem, validity) == 8 && offsetof(LprPlateItem, status) == 16 &&
+                  offsetof(LprPlateItem, start) == 32 && offsetof(LprPlateItem, end) == 56 &&
+                  offsetof(LprPlateItem, plate) == 80 && offsetof(LprPlateItem, owner) == 104,
+              "a plate item is 140 bytes");
+static_assert(sizeof(LprPlateQuery) == 28, "a plate list request is 28 bytes");
+static_assert(sizeof(LprPlateList) == 2800004 && offsetof(LprPlateList, items) == 4, "a plate list is 4 + 20000 x 140 bytes");
+static_assert(sizeof(LprPlateAddReq) == 2800012 && offsetof(LprPlateAddReq, items) == 12, "a plate add request");
+static_assert(sizeof(LprPlateDelItem) == 32 && offsetof(LprPlateDelItem, plate) == 8, "plate delete entries are 32 bytes");
+static_assert(sizeof(LprPlateDelReq) == 640024 && offsetof(LprPlateDelReq, rowPlateId) == 12 &&
+                  offsetof(LprPlateDelReq, expired) == 16 && offsetof(LprPlateDelReq, items) == 24,
+              "a plate delete request");
+static_assert(sizeof(LprPlateUptReq) == 176 && offsetof(LprPlateUptReq, empty) == 12 && offsetof(LprPlateUptReq, item) == 36,
+              "a plate change request");
+static_assert(sizeof(LprPlateAddResult) == 880008, "a plate add result");
+
+// Texts of the requests are read within their widths. timeoutMs: how long the caller waits at
+// most; each read of the answer is also bounded by the connection's own time-outs.
+// Every plate of query's library into list (zeroed first; count clamped to MaxPlates, texts cut
+// to their widths). -7 no such library, -10 a device without plate libraries.
+int KelCGIGetPlate(KEL_CGI cgi, const LprPlateQuery* query, LprPlateList* list, int timeoutMs);
+// Adds the items of request to its library; result is zeroed, then holds an entry for each
+// refused item (its item number and code): -1 an empty plate, -2 a time that is not one, -13
+// a period that ends before it starts, -10 already in the library, -11 not letters and digits,
+// -14 the library full. Plates taken stay. -6 a count outside 1..MaxPlates, -7 no such library.
+int KelCGIAddPlate(KEL_CGI cgi, const LprPlateAddReq* request, LprPlateAddResult* result, int timeoutMs);
+// Deletes the listed plates of the library (unknown ids are skipped), or every expired one.
+// -6 a count outside 0..MaxPlates, -7 no such library.
+int KelCGIDelPlate(KEL_CGI cgi, const LprPlateDelReq* request, int timeoutMs);
+// Changes one plate; the device answers the per-plate codes of an add, and -7 for an unknown
+// library or plate.
+int KelCGIUptPlate(KEL_CGI cgi, const LprPlateUptReq* request, int timeoutMs);
