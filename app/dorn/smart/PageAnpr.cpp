@@ -1,6 +1,7 @@
 #include "smart/PageAnpr.h"
 
 #include "smart/anpr/PageLprAlarmRecord.h"
+#include "smart/anpr/PageLprLibraryMgr.h"
 
 #include <SightInfra/Customization.h>
 #include <SightInfra/VMSUtility.h>
@@ -43,6 +44,8 @@ PageAnpr::PageAnpr(int pageId, QWidget* parent)
     m_passTab = tabs[3];
     // The real-time, library, task and pass-record pages fill tabs 1 to 4 as they join.
     if (INFRA::Customization().GetShowPlate() == 1) {
+        m_library = new PageLprLibraryMgr(-1, this);
+        tabs[1]->layout()->addWidget(m_library);
         m_alarm = new PageLprAlarmRecord(-1, this);
         tabs[4]->layout()->addWidget(m_alarm);
         m_alarmTab = tabs[4];

@@ -3,6 +3,7 @@
 #include "SightInfra/PageBase.h"
 
 class PageLprAlarmRecord;
+class PageLprLibraryMgr;
 class QTabWidget;
 
 // Licence-plate page (page id 113): the real-time, plate-library, monitoring-task, pass-record
@@ -17,6 +18,7 @@ public:
 
     QTabWidget* Tabs() const { return m_tabs; }
     PageLprAlarmRecord* AlarmRecords() const { return m_alarm; }
+    PageLprLibraryMgr* Libraries() const { return m_library; }
     // The widget of a tab's content (the tab's page), null for a tab the page does not have.
     QWidget* TabContent(int index) const;
 
@@ -32,4 +34,5 @@ private:
     QWidget* m_passTab = nullptr;
     QWidget* m_alarmTab = nullptr;
     PageLprAlarmRecord* m_alarm = nullptr;
+    PageLprLibraryMgr* m_library = nullptr;
 };
