@@ -278,6 +278,8 @@ void LprImportPlate::OnImportDetail(int succ, QVector<IVMSDataIMP*> data)
     for (IVMSDataIMP* row : data)
         m_failures->Add(row);
     m_model->SetupModelData(m_failures.Get());
+    // Each column as wide as its title and texts; the reasons take the rest.
+    m_table->resizeColumnsToContents();
     m_success->setText(QStringLiteral("%1: %2").arg(tr("K9708_ANPR_Succeeded")).arg(succ));
     m_fail->setText(QStringLiteral("%1: %2").arg(tr("K9709_ANPR_Failed")).arg(m_failures->GetCount()));
 }

@@ -277,11 +277,13 @@ void PageLprLibraryMgr::BuildForm()
     m_filter->SetPageInfo(1, LprPlateList::MaxPlates);
     m_header = new INFRA::TableHeaderView(0, Qt::Horizontal, m_table);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setSortableColumns({2}, 8, false);
+    m_header->setSortableColumns({2}, 8, true);
     m_header->setFixedHeight(45);
     m_table->setHorizontalHeader(m_header);
     m_table->setModel(m_filter);
-    const int widths[7] = {40, 40, 120, 180, 180, 180, 180};
+    // The status column is narrower than the times so that the operations column keeps its
+    // title at 1280 pixels.
+    const int widths[7] = {40, 40, 120, 180, 180, 180, 130};
     for (int c = 0; c < 7; ++c)
         m_table->setColumnWidth(c, widths[c]);
     m_header->setSectionResizeMode(0, QHeaderView::Fixed);
