@@ -281,11 +281,15 @@ void PageLprLibraryMgr::BuildForm()
     m_header->setFixedHeight(45);
     m_table->setHorizontalHeader(m_header);
     m_table->setModel(m_filter);
-    // The status column is narrower than the times so that the operations column keeps its
-    // title at 1280 pixels.
-    const int widths[7] = {40, 40, 120, 180, 180, 180, 130};
-    for (int c = 0; c < 7; ++c)
-        m_table->setColumnWidth(c, widths[c]);
+    // Narrower than the form's 180 for owner, times and status, so that every title, the
+    // operations column's included, stays whole at 1280 pixels.
+    const int widths[7] = {40, 40, 120, 160, 170, 170, 130};
+    // A title wider than its column (a font or language of its own) widens the column.
+    for (int c = 0; c < 7; ++c) {
+        const QString title = m_plateModel->headerData(c, Qt::Horizontal).toString();
+        const int room = m_header->fontMetrics().horizontalAdvance(title) + (m_header->IsSortable(c) ? 32 : 16);
+        m_table->setColumnWidth(c, c == 0 ? widths[c] : qMax(widths[c], room));
+    }
     m_header->setSectionResizeMode(0, QHeaderView::Fixed);
     m_header->setStretchLastSection(true);
     m_table->verticalHeader()->setDefaultSectionSize(28);
@@ -293,6 +297,8 @@ void PageLprLibraryMgr::BuildForm()
     m_table->setShowGrid(false);
     m_table->setAlternatingRowColors(true);
     m_table->setSortingEnabled(true);
+    // The rows come in the device's order until the operator sorts the plate column.
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
