@@ -371,6 +371,8 @@ private slots:
         const QList<Case> cases{{"AB 12", {"AB12CD", "X12AB", "AB9"}},
                                 {"A.B", {}},
                                 {"(", {}},
+                                {"K[9]", {}},
+                                {"B4711X K92+", {"B4711X"}},
                                 {"K92", {"K9257A"}},
                                 {"", {"K9257A", "B4711X", "AB12CD", "X12AB", "AB9"}}};
         for (const Case& c : cases) {
