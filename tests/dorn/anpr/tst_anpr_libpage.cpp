@@ -451,6 +451,7 @@ private slots:
         csv += "I1002,Backwards,2030-01-01 00:00:00,2029-01-01 00:00:00\r\n"; // -13 from the device
         csv += "ABCDEFGHIJKLMNOPQRSTUVWXYZ,Too long,-,-\r\n";      // does not fit: refused here
         csv += "I1003,\"Smith, J\",-,-\r\n";
+        csv += "I1004," + QString(20, QChar(0xEB)).toUtf8() + ",-,-\r\n"; // 40 bytes: cut to 34, a whole character
         const QString path = writeFile("plates.csv", csv);
         LprImportPlate dialog;
         connect(&page(), &PageLprLibraryMgr::sigImportDetail, &dialog, &LprImportPlate::OnImportDetail);
@@ -464,13 +465,17 @@ private slots:
         dialog.PathEdit()->setText(path);
         dialog.StartImport();
         waitIdle();
-        QCOMPARE(succ, 2);
+        QCOMPARE(succ, 3);
         QCOMPARE(failed, (QStringList{":-1", "I1001:-2", "ABCDEFGHIJKLMNOPQRSTUVWXYZ:-11", "S7001T:-10", "I1002:-13"}));
-        QCOMPARE(dialog.SuccessLabel()->text(), QStringLiteral("K9708_ANPR_Succeeded: 2"));
+        QCOMPARE(dialog.SuccessLabel()->text(), QStringLiteral("K9708_ANPR_Succeeded: 3"));
         QCOMPARE(dialog.FailLabel()->text(), QStringLiteral("K9709_ANPR_Failed: 5"));
         QCOMPARE(dialog.FailureTable()->model()->rowCount(), 5);
-        QCOMPARE(plates(), (QStringList{"S7001T", "I1000", "I1003"}));
-        QCOMPARE(treeRows().at(1), QStringLiteral("Staff(3)"));
+        QCOMPARE(plates(), (QStringList{"S7001T", "I1000", "I1003", "I1004"}));
+        QCOMPARE(treeRows().at(1), QStringLiteral("Staff(4)"));
+        auto* smith = dynamic_cast<IVMSDataVLM*>(page().PlateModel()->GetRowData(2));
+        QCOMPARE(smith->GetOwner().ToQString(), QStringLiteral("Smith, J"));
+        auto* cut = dynamic_cast<IVMSDataVLM*>(page().PlateModel()->GetRowData(3));
+        QCOMPARE(cut->GetOwner().ToQString(), QString(17, QChar(0xEB)));
         page().Task().ReleaseImportRecords();
     }
 

@@ -5,12 +5,14 @@
 #include "smart/anpr/LprLibTask.h"
 
 #include <DevSimPlateLibs.h>
+#include <DevSimPlates.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelNetCGI/KelNetCGIPlate.h>
 #include <SightCore/VMSDataTypes.h>
 #include <test/DeviceWorldTest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 #include <cstring>
@@ -476,6 +478,42 @@ private slots:
         QCOMPARE(task().addResult->refused, 1);
         QCOMPARE(task().addResult->refusals[0].code, -14);
         QCOMPARE(libraryOp(LprLibReq::Delete, lib, QByteArray()), 0);
+    }
+
+    // The verdicts and list names of the captures see the plates the library calls added and
+    // deleted (the quick add's plates as well).
+    void verdictsSeeTheLibraries()
+    {
+        KelWorldDevice d;
+        d.type = 1;
+        d.channels = {KelWorldChannel(QStringLiteral("Entrance"))};
+        d.plates = QJsonObject{{"channels", QJsonArray{1}}, {"libraries", QJsonArray{Library(1, "Residents", {"K9257A"})}}};
+        QCOMPARE(DevSimPlates::LibrariesOf(d, "k9257a"), QList<int>{1});
+        QByteArray answer;
+        const QUrlQuery add(QStringLiteral("op=add"));
+        QVERIFY(DevSimPlateLibs::Answer(d, "/cgi-bin/platelib", add,
+                                        R"({"library":1,"plates":[{"no":1,"validity":"false","plate":"N1234N"}]})", &answer));
+        QCOMPARE(QJsonDocument::fromJson(answer).object().value("refused").toArray().size(), 0);
+        QCOMPARE(DevSimPlates::LibrariesOf(d, "N1234N"), QList<int>{1});
+        QVERIFY(DevSimPlateLibs::Answer(d, "/cgi-bin/platelib", QUrlQuery(QStringLiteral("op=libadd")), R"({"name":"Visitors"})", &answer));
+        const int visitors = QJsonDocument::fromJson(answer).object().value("id").toInt();
+        int code = 1;
+        DevSimPlateLibs::AddTexts(d, visitors, {{1, QStringLiteral("N1234N")}}, &code);
+        QCOMPARE(code, 0);
+        QCOMPARE(DevSimPlates::LibrariesOf(d, "N1234N"), (QList<int>{1, visitors}));
+        QVERIFY(DevSimPlateLibs::Answer(d, "/cgi-bin/platelib", QUrlQuery(QStringLiteral("op=list")), R"({"library":1})", &answer));
+        int id = 0;
+        for (const QJsonValue& p : QJsonDocument::fromJson(answer).object().value("plates").toArray()) {
+            if (p.toObject().value("plate").toString() == "K9257A")
+                id = p.toObject().value("id").toInt();
+        }
+        QVERIFY(id > 0);
+        QVERIFY(DevSimPlateLibs::Answer(d, "/cgi-bin/platelib", QUrlQuery(QStringLiteral("op=delete")),
+                                        QStringLiteral(R"({"library":1,"plates":[{"id":%1}]})").arg(id).toUtf8(), &answer));
+        QVERIFY(DevSimPlates::LibrariesOf(d, "K9257A").isEmpty());
+        // A body that is not JSON is a bad request, and changes nothing.
+        QVERIFY(DevSimPlateLibs::Answer(d, "/cgi-bin/platelib", add, "{not json", &answer));
+        QCOMPARE(QJsonDocument::fromJson(answer).object().value("code").toInt(), -6);
     }
 
     // The statuses the device writes, at its own clock.
