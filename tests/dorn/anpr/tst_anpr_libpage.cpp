@@ -13,6 +13,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/VMSDelegate.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
@@ -325,6 +326,39 @@ private slots:
         page().OnDeviceChanged(page().DeviceCombo()->currentIndex());
         waitIdle();
         QCOMPARE(page().DeviceNode()->ChildAt(3)->GetName().ToQString(), code == 0 ? text : before);
+    }
+
+    // The rename button of a library row opens the line editor on it and loads nothing: the
+    // library on show stays, and the typed name reaches the device.
+    void renameButtonByMouse()
+    {
+        chooseDevice("NVR-Lobby");
+        clickLibrary("Residents");
+        const int current = page().LibraryModel()->CurrentLibraryId();
+        const QModelIndex staff = libraryIndex("Staff");
+        QTreeView* tree = page().Tree();
+        const QRect rect = tree->visualRect(staff);
+        QTest::mouseMove(tree->viewport(), rect.center());
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.rect = rect;
+        option.state |= QStyle::State_MouseOver | QStyle::State_Enabled;
+        auto* delegate = qobject_cast<VMSDelegate*>(tree->itemDelegate());
+        QVERIFY(delegate);
+        const QVector<QRect> buttons = delegate->GetActionRects(option, staff);
+        QCOMPARE(buttons.size(), 2); // delete, rename
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, buttons[1].center());
+        QTest::qWait(50);
+        waitIdle();
+        QCOMPARE(page().LibraryModel()->CurrentLibraryId(), current);
+        QCOMPARE(plates().size(), 3);
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = tree->viewport()->findChild<QLineEdit*>()) && editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("Staff"));
+        editor->setText(QStringLiteral("Crew"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(LprPLibModel::NodeOf(staff)->GetName().ToQString(), QStringLiteral("Crew"));
+        QCOMPARE(page().RenameLibrary(QStringLiteral("Staff"), staff), 0);
     }
 
     void filterPattern_data()

@@ -28,6 +28,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -573,6 +574,10 @@ void PageLprLibraryMgr::ClearPlates()
 
 void PageLprLibraryMgr::OnLibraryAction(QAbstractItemView*, const QModelIndex& index, int button)
 {
+    // The view reports the same release as a click on the row: a button press is no click on
+    // the library (it would load the library and close the rename editor).
+    m_actionClick = true;
+    QTimer::singleShot(0, this, [this] { m_actionClick = false; });
     const unsigned mask = LibraryTreeDelegate::MaskOf(index);
     int kind = -1;
     for (int bit = 0, seen = 0; bit < 32; ++bit) {
@@ -711,6 +716,10 @@ int PageLprLibraryMgr::RenameLibrary(const QString& text, const QModelIndex& ind
 
 void PageLprLibraryMgr::OnLibraryClicked(const QModelIndex& index)
 {
+    if (m_actionClick) {
+        m_actionClick = false;
+        return;
+    }
     IVMSDataPLIB* node = LprPLibModel::NodeOf(index);
     if (!node || node->GetLibraryId() < 0) {
         ClearPlates();

@@ -158,6 +158,7 @@ private:
     int m_runLibrary = 0;
     int m_requests = 0;
     int m_importRead = 0;
+    bool m_actionClick = false;
     QPointer<LprImportPlate> m_importDialog;
     std::function<bool()> m_confirm;
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> m_ask;
