@@ -226,6 +226,7 @@ LprImportPlate::LprImportPlate(QWidget* parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->resizeColumnsToContents();
     layout->addWidget(m_table, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
