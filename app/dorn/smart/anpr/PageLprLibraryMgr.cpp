@@ -978,11 +978,10 @@ void PageLprLibraryMgr::OpenImportDialog()
     m_importDialog = &dialog;
     connect(this, &PageLprLibraryMgr::sigImportDetail, &dialog, &LprImportPlate::OnImportDetail);
     RunDialog(&dialog);
-    // A run still working on the import finishes before the records go.
-    if (m_busy)
-        m_busy->wait();
     m_importDialog = nullptr;
-    m_task.ReleaseImportRecords();
+    // A run still working on the import keeps its records; the next file or the page frees them.
+    if (!m_busy)
+        m_task.ReleaseImportRecords();
 }
 
 void PageLprLibraryMgr::ImportPlates(LprImportPlate* dialog, const QString& path)
