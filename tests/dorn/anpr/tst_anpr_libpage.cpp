@@ -513,6 +513,50 @@ private slots:
         page().Task().ReleaseImportRecords();
     }
 
+    // Plates exported from one library (ticked rows, CSV and .xlsx) import into another
+    // unchanged: plates, owners and periods.
+    void exportImportsAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("CSV") << "again.csv";
+        QTest::newRow("workbook") << "again.xlsx";
+    }
+    void exportImportsAgain()
+    {
+        QFETCH(QString, name);
+        chooseDevice("NVR-Lobby");
+        clickLibrary("Staff");
+        for (int r = 0; r < page().PlateModel()->GetRowCount(); ++r)
+            page().PlateModel()->SetRowChecked(r, true);
+        auto rowsOf = [this] {
+            QStringList out;
+            for (int r = 0; r < page().PlateModel()->GetRowCount(); ++r) {
+                auto* p = dynamic_cast<IVMSDataVLM*>(page().PlateModel()->GetRowData(r));
+                out << QStringList{p->GetPlate().ToQString(), p->GetOwner().ToQString(), p->GetValidity().ToQString(),
+                                   p->GetStartTime().ToQString(), p->GetEndTime().ToQString()}
+                           .join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList exported = rowsOf();
+        QVERIFY(exported.size() >= 3);
+        const QString path = m_dir.filePath(name);
+        page().SetPathAsker([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+        page().ExportCheckedPlates();
+        page().SetPathAsker(nullptr);
+        QVERIFY(QFile::exists(path));
+        page().AddLibrary();
+        waitIdle();
+        const QString target = page().DeviceNode()->ChildAt(page().DeviceNode()->ChildCount() - 1)->GetName().ToQString();
+        clickLibrary(target);
+        QVERIFY(plates().isEmpty());
+        page().ImportPlates(nullptr, path);
+        waitIdle();
+        QCOMPARE(rowsOf(), exported);
+        page().Task().ReleaseImportRecords();
+        page().DeleteLibrary(libraryIndex(target));
+    }
+
     // Files that cannot be read: the failure toast with the reader's code; nothing is sent.
     void unreadableImports_data()
     {
