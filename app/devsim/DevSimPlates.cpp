@@ -1,6 +1,7 @@
 #include "DevSimPlates.h"
 
 #include "DevSimPicture.h"
+#include "DevSimPlateLibs.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -35,14 +36,11 @@ QByteArray Json(const QJsonObject& o)
 }
 
 // The plates of a library: those of the world, then those clients added in this run (kept
-// apart so that the captures, made from the world's plates, stay as they were).
+// apart so that the captures, made from the world's plates, stay as they were). Once the
+// library page touched them, its records (DevSimPlateLibs.h).
 QJsonArray LibraryPlates(const KelWorldDevice& d, const QJsonObject& library)
 {
-    QJsonArray plates = library.value(QLatin1String("plates")).toArray();
-    const QString id = QString::number(library.value(QLatin1String("id")).toInt());
-    for (const QJsonValue& p : d.plates.value(QLatin1String("added")).toObject().value(id).toArray())
-        plates.append(p);
-    return plates;
+    return QJsonArray::fromStringList(DevSimPlateLibs::PlateTexts(d, library));
 }
 
 int PerDay(const KelWorldDevice& d)
@@ -212,7 +210,8 @@ QByteArray Libraries(const KelWorldDevice& d)
     for (const QJsonObject& o : sorted)
         out.append(QJsonObject{{QStringLiteral("id"), o.value(QLatin1String("id")).toInt()},
                                {QStringLiteral("name"), o.value(QLatin1String("name")).toString()},
-                               {QStringLiteral("count"), LibraryPlates(d, o).size()}});
+                               {QStringLiteral("count"), LibraryPlates(d, o).size()},
+                               {QStringLiteral("enabled"), o.value(QLatin1String("enabled")).toBool(true)}});
     QJsonObject answer = Code(0);
     answer.insert(QStringLiteral("libraries"), out);
     return Json(answer);
@@ -220,50 +219,18 @@ QByteArray Libraries(const KelWorldDevice& d)
 
 QByteArray AddPlates(KelWorldDevice& d, const QUrlQuery& q)
 {
-    const int id = Field(q, "library").toInt();
-    QJsonArray libraries = d.plates.value(QLatin1String("libraries")).toArray();
-    int at = -1;
-    for (int i = 0; i < libraries.size(); ++i) {
-        if (libraries[i].toObject().value(QLatin1String("id")).toInt() == id)
-            at = i;
-    }
-    if (at < 0)
-        return Json(Code(-7));
-    const QJsonObject library = libraries[at].toObject();
-    QJsonArray plates = LibraryPlates(d, library);
-    QJsonObject added = d.plates.value(QLatin1String("added")).toObject();
-    QJsonArray mine = added.value(QString::number(id)).toArray();
-    const int max = library.value(QLatin1String("max")).toInt(10000);
-    QJsonArray refused;
+    QList<QPair<int, QString>> plates;
     for (const QString& entry : Field(q, "plates").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList f = entry.split(QLatin1Char(','));
         auto text = [&](int i) {
             return i < f.size() ? QString::fromUtf8(QByteArray::fromBase64(f[i].toLatin1(), QByteArray::Base64UrlEncoding)) : QString();
         };
-        const int position = text(0).toInt();
-        const QString plate = text(5);
-        const bool plain = std::all_of(plate.begin(), plate.end(), [](QChar c) { return c.isLetterOrNumber(); });
-        const bool there = std::any_of(plates.begin(), plates.end(), [&](const QJsonValue& p) {
-            return p.toString().compare(plate, Qt::CaseInsensitive) == 0;
-        });
-        int code = 0;
-        if (plate.isEmpty())
-            code = -1;
-        else if (!plain)
-            code = -11;
-        else if (there)
-            code = -10;
-        else if (plates.size() >= max)
-            code = -14;
-        if (code != 0)
-            refused.append(QJsonArray{position, code});
-        else {
-            plates.append(plate);
-            mine.append(plate);
-        }
+        plates.append({text(0).toInt(), text(5)});
     }
-    added.insert(QString::number(id), mine);
-    d.plates.insert(QStringLiteral("added"), added);
+    int code = 0;
+    const QJsonArray refused = DevSimPlateLibs::AddTexts(d, Field(q, "library").toInt(), plates, &code);
+    if (code != 0)
+        return Json(Code(code));
     QJsonObject answer = Code(0);
     answer.insert(QStringLiteral("refused"), refused);
     return Json(answer);

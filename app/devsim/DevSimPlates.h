@@ -24,13 +24,13 @@
 //     "success_rec", "strange". Answer {"code", "entries": [{"id", "channel", "secs", "time",
 //     "plate", "extra", "list"}]} in time order, at most max (1..1040).
 //   op=libraries
-//     {"code", "libraries": [{"id", "name", "count"}]} by id
+//     {"code", "libraries": [{"id", "name", "count", "enabled"}]} by id
 //   op=add&library=<id>&plates=<entry>;<entry>...  an entry: position, key, validity, start,
 //     end, plate, owner, each Base64url, joined by ","; {"code", "refused": [[position, code]]}:
 //     -1 an empty plate, -10 already in the library, -11 not letters and digits only, -14 the
-//     library is full ("max" of the library, default 10000). Plates taken stay for the run
-//     (under "added" of the device's "plates", by library id); captures keep coming from the
-//     world's own plates, verdicts see both.
+//     library is full ("max" of the library, default 20000). Plates taken stay for the run
+//     (in the library's records, DevSimPlateLibs.h); captures keep coming from the world's
+//     own plates, verdicts see the records.
 //     -7 no such library.
 //   op=pictures&records=<channel>:<secs>,...
 //     {"code", "pictures": [[scene, vehicle, plate] as Base64, ...]} per record asked, empty

@@ -13,6 +13,7 @@
 #include "DevSimDecoder.h"
 #include "DevSimCounting.h"
 #include "DevSimPlates.h"
+#include "DevSimPlateLibs.h"
 #include "DevSimRecorders.h"
 
 #include "DevSimAudio.h"
@@ -1492,7 +1493,7 @@ void DeviceSimulator::Core::AcceptHttp(SimDevice* e, QTcpSocket* socket)
         }
         // A request with a body (the XML gateway, face samples) waits for all of it.
         const int length = qMax(0, HttpContentLength(buffer.left(end)));
-        const bool face = buffer.startsWith("POST /cgi-bin/face");
+        const bool face = buffer.startsWith("POST /cgi-bin/face") || buffer.startsWith("POST /cgi-bin/platelib");
         if (length > (face ? MaxFaceBody : MaxHttpHeader)) {
             socket->abort();
             return;
@@ -1561,7 +1562,7 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
             return;
         }
     }
-    const bool facePost = method == "POST" && uri.startsWith("/cgi-bin/face");
+    const bool facePost = method == "POST" && (uri.startsWith("/cgi-bin/face") || uri.startsWith("/cgi-bin/platelib"));
     if ((method != "GET" && !facePost) || !uri.startsWith('/')) {
         reply(400, QJsonObject{{QStringLiteral("code"), -6}}, false);
         return;
@@ -1633,6 +1634,16 @@ void DeviceSimulator::Core::HandleHttp(SimDevice* e, QTcpSocket* socket, const Q
         QByteArray plateAnswer;
         if (devices.contains(e) &&
             DevSimPlates::Answer(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))), NowMs() / 1000, &plateAnswer)) {
+            if (socket)
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                              QByteArray::number(plateAnswer.size()) + "\r\nConnection: close\r\n\r\n" + plateAnswer);
+            if (socket)
+                socket->disconnectFromHost();
+            return;
+        }
+        // Plate libraries and their plates (DevSimPlateLibs.cpp).
+        if (devices.contains(e) && DevSimPlateLibs::Answer(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))),
+                                                           requestBody, &plateAnswer)) {
             if (socket)
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                               QByteArray::number(plateAnswer.size()) + "\r\nConnection: close\r\n\r\n" + plateAnswer);

@@ -16823,4 +16823,161 @@
         <translation>Play</translation>
     </message>
 </context>
+<context>
+    <name>PageLprLibraryMgr</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K10769_LicensePlateDatabase</source>
+        <translation>Plate Libraries</translation>
+    </message>
+    <message>
+        <source>K3723_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K3771_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K4711_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K6936_Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>K9228_ANPR_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>K9599_ANPR_ClearExpireddata</source>
+        <translation>Clear Expired</translation>
+    </message>
+    <message>
+        <source>K9698_ANPR_DownloadTemplate</source>
+        <translation>Download template</translation>
+    </message>
+    <message>
+        <source>K9718_ANPR_DeleteNote</source>
+        <translation>Delete the selected items?</translation>
+    </message>
+    <message>
+        <source>K9724_ANPR_FileName</source>
+        <translation>A device holds at most 16 plate libraries.</translation>
+    </message>
+    <message>
+        <source>K9742_ANPR_PlatenameNote</source>
+        <translation>Another library has this name.</translation>
+    </message>
+    <message>
+        <source>K9743_ANPR_lengthnote</source>
+        <translation>The name may be at most %1 bytes long.</translation>
+    </message>
+</context>
+<context>
+    <name>LprCUPlateInLib</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0411_AddContinue</source>
+        <translation>Add and Continue</translation>
+    </message>
+    <message>
+        <source>K0420_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K3703_StartTime</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>K3704_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K6936_Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>K9235_ANPR_Plate</source>
+        <translation>Plate Number</translation>
+    </message>
+    <message>
+        <source>K9526_PeopleCounting_timetip</source>
+        <translation>The start time must be earlier than the end time.</translation>
+    </message>
+    <message>
+        <source>K9600_ANPR_OwenerName</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>K9610_ANPR_ExpirationDate</source>
+        <translation>Validity Period</translation>
+    </message>
+</context>
+<context>
+    <name>LprImportPlate</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K0604_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>K6485_Filepath</source>
+        <translation>File Path</translation>
+    </message>
+    <message>
+        <source>K6934_PathSelect</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>K7014_Browse</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>K9708_ANPR_Succeeded</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>K9709_ANPR_Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K9744_ANPR_failureItem</source>
+        <translation>Failed rows</translation>
+    </message>
+</context>
 </TS>

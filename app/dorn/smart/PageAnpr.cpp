@@ -2,6 +2,7 @@
 
 #include "smart/anpr/PageLprMonitorTask.h"
 #include "smart/anpr/PageLprAlarmRecord.h"
+#include "smart/anpr/PageLprLibraryMgr.h"
 
 #include <SightInfra/Customization.h>
 #include <SightInfra/VMSUtility.h>
@@ -44,6 +45,8 @@ PageAnpr::PageAnpr(int pageId, QWidget* parent)
     m_passTab = tabs[3];
     // The real-time, library, task and pass-record pages fill tabs 1 to 4 as they join.
     if (INFRA::Customization().GetShowPlate() == 1) {
+        m_library = new PageLprLibraryMgr(-1, this);
+        tabs[1]->layout()->addWidget(m_library);
         m_alarm = new PageLprAlarmRecord(-1, this);
         tabs[4]->layout()->addWidget(m_alarm);
         m_alarmTab = tabs[4];

@@ -4,6 +4,7 @@
 
 class PageLprMonitorTask;
 class PageLprAlarmRecord;
+class PageLprLibraryMgr;
 class QTabWidget;
 
 // Licence-plate page (page id 113): the real-time, plate-library, monitoring-task, pass-record
@@ -19,6 +20,7 @@ public:
     QTabWidget* Tabs() const { return m_tabs; }
     PageLprMonitorTask* MonitorTasks() const { return m_tasks; }
     PageLprAlarmRecord* AlarmRecords() const { return m_alarm; }
+    PageLprLibraryMgr* Libraries() const { return m_library; }
     // The widget of a tab's content (the tab's page), null for a tab the page does not have.
     QWidget* TabContent(int index) const;
 
@@ -35,4 +37,5 @@ private:
     PageLprMonitorTask* m_tasks = nullptr;
     QWidget* m_alarmTab = nullptr;
     PageLprAlarmRecord* m_alarm = nullptr;
+    PageLprLibraryMgr* m_library = nullptr;
 };
