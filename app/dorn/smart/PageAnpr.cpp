@@ -1,6 +1,8 @@
 #include "smart/PageAnpr.h"
 
 #include "smart/anpr/PageLprAlarmRecord.h"
+#include "smart/anpr/PageLprPassRecord.h"
+#include "smart/anpr/PageLprRealtime.h"
 
 #include <SightInfra/Customization.h>
 #include <SightInfra/VMSUtility.h>
@@ -41,6 +43,11 @@ PageAnpr::PageAnpr(int pageId, QWidget* parent)
         m_tabs->setTabToolTip(at, tr(keys[i]));
     }
     m_passTab = tabs[3];
+    m_realtime = new PageLprRealtime(-1, this);
+    tabs[0]->layout()->addWidget(m_realtime);
+    connect(m_realtime, &PageLprRealtime::sigMoreClicked, this, &PageAnpr::OnMoreClicked);
+    m_pass = new PageLprPassRecord(-1, this);
+    tabs[3]->layout()->addWidget(m_pass);
     // The real-time, library, task and pass-record pages fill tabs 1 to 4 as they join.
     if (INFRA::Customization().GetShowPlate() == 1) {
         m_alarm = new PageLprAlarmRecord(-1, this);

@@ -3,6 +3,8 @@
 #include "SightInfra/PageBase.h"
 
 class PageLprAlarmRecord;
+class PageLprPassRecord;
+class PageLprRealtime;
 class QTabWidget;
 
 // Licence-plate page (page id 113): the real-time, plate-library, monitoring-task, pass-record
@@ -17,6 +19,8 @@ public:
 
     QTabWidget* Tabs() const { return m_tabs; }
     PageLprAlarmRecord* AlarmRecords() const { return m_alarm; }
+    PageLprPassRecord* PassRecords() const { return m_pass; }
+    PageLprRealtime* Realtime() const { return m_realtime; }
     // The widget of a tab's content (the tab's page), null for a tab the page does not have.
     QWidget* TabContent(int index) const;
 
@@ -32,4 +36,6 @@ private:
     QWidget* m_passTab = nullptr;
     QWidget* m_alarmTab = nullptr;
     PageLprAlarmRecord* m_alarm = nullptr;
+    PageLprPassRecord* m_pass = nullptr;
+    PageLprRealtime* m_realtime = nullptr;
 };
