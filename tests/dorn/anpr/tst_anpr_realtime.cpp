@@ -18,6 +18,7 @@
 #include <KelBase/CPacket.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelFSBase/IKelSmartFrame.h>
+#include <KelFSBase/KelSmartFrameCodec.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
@@ -26,7 +27,10 @@
 #include <test/DornTestStore.h>
 #include <test/SightInfraTest.h>
 
+#include "DevSimPlateSmart.h"
+
 #include <QBuffer>
+#include <QJsonArray>
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -232,6 +236,52 @@ private slots:
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy[0][0].toInt(), 1);
         QCOMPARE(spy[1][0].toInt(), 2);
+    }
+
+    // The simulator's scripted plates: a camera's plates of its "Allowlist" and "Blocklist"
+    // carry the list's name and kind and reach the compare column; strangers only the strip.
+    void simulatedPlates()
+    {
+        KelWorldDevice cam;
+        cam.name = QStringLiteral("Gate");
+        cam.port = m_port;
+        cam.channels = {KelWorldChannel(QStringLiteral("Gate view"))};
+        cam.plates = QJsonObject{
+            {"channels", QJsonArray{1}},
+            {"libraries", QJsonArray{QJsonObject{{"id", 1}, {"name", "Allowlist"}, {"plates", QJsonArray{"A1000A"}}},
+                                     QJsonObject{{"id", 2}, {"name", "Blocklist"}, {"plates", QJsonArray{"X6660X"}}}}}};
+        PageLprRealtime page(-1, nullptr);
+        page.RegisterSmartStream(m_gateId, m_gateChn, 1);
+        QMap<QString, int> seen; // plate -> list kind
+        int listed = 0, sent = 0;
+        for (int id = 1; id <= 40; ++id) {
+            IKelSmartFrame frame;
+            QCOMPARE(KelSmartFrameCodec::Parse(DevSimPlateSmartFrame(cam, 1, 1700000000000 + id * 1000, id), &frame), 0);
+            QCOMPARE(frame.GetLicensePlateNum(), 1);
+            const IKelSmartLicensePlate* p = frame.GetLicensePlate(0);
+            const tag_KelSMART_FRAME_LPROBJ* r = p->GetLicensePlateObj();
+            const QString names = r->listCount ? KelSmartRecord::Text(r->listNames[0], 32) : QString();
+            const QString plate = p->GetPlateNumber();
+            if (plate == QLatin1String("A1000A")) {
+                QCOMPARE(names, QStringLiteral("Allowlist"));
+                QCOMPARE(p->GetListKind(), 1);
+            } else if (plate == QLatin1String("X6660X")) {
+                QCOMPARE(names, QStringLiteral("Blocklist"));
+                QCOMPARE(p->GetListKind(), 2);
+            } else {
+                QCOMPARE(int(r->listCount), 0);
+                QCOMPARE(p->GetListKind(), 0);
+            }
+            QVERIFY(p->GetPacket() && p->GetPacketEx() && frame.GetPacket());
+            seen.insert(plate, p->GetListKind());
+            listed += r->listCount ? 1 : 0;
+            QCOMPARE(Send(&page, &frame, 1), 0);
+            ++sent;
+        }
+        QVERIFY(seen.contains("A1000A") && seen.contains("X6660X") && seen.size() > 2);
+        // Both panels keep the newest four.
+        QCOMPARE(page.GetShowBlend()->SnapCount(), qMin(sent, page.SnapshotPanel()->Capacity()));
+        QCOMPARE(page.GetShowBlend()->CompareCount(), qMin(listed, page.ComparePanel()->Capacity()));
     }
 
     void compareColumn_data()
