@@ -247,6 +247,9 @@ private slots:
         child<QToolButton>("btnL")->click();
         QCOMPARE(page().Views()->currentIndex(), 1);
         QCOMPARE(child<QTableView>("tableView")->model()->rowCount(), 5);
+        // Number, channel, time and plate; the check column only in export mode, no list verdict.
+        for (int c = 0; c < 6; ++c)
+            QCOMPARE(child<QTableView>("tableView")->isColumnHidden(c), c == 0 || c == 5);
         QCOMPARE(child<QTableView>("tableView")->model()->index(0, 1).data().toString(), QStringLiteral("41"));
         child<QToolButton>("btnP")->click();
     }

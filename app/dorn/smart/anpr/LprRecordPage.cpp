@@ -219,9 +219,10 @@ void LprRecordPage::BuildForm(const LprRecordPageKind& kind)
     m_timeE = new QDateTimeEdit(this);
     m_timeE->setObjectName(QStringLiteral("timeE"));
     for (QDateTimeEdit* e : {m_timeS, m_timeE}) {
-        e->setFixedWidth(180);
         e->setCalendarPopup(true);
         e->setDisplayFormat(QLatin1String(TimeFormat));
+        // Wide enough for the whole date and time beside the calendar button.
+        e->setFixedWidth(qMax(180, e->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 34));
     }
     criteria->addWidget(Caption("labTimeS", tr("K8015_Starttime"), this), 0, 0);
     criteria->addWidget(m_timeS, 0, 1);
@@ -230,8 +231,11 @@ void LprRecordPage::BuildForm(const LprRecordPageKind& kind)
     m_btnToday = Button("btnToday", tr("K9255_ANPR_Today"), this, 100);
     m_btnLast3d = Button("btnLast3d", tr("K9256_ANPR_Last3"), this, 100);
     m_btnLast7d = Button("btnLast7d", tr("K9257_ANPR_Last7"), this, 100);
-    for (QPushButton* b : {m_btnToday, m_btnLast3d, m_btnLast7d})
+    // Link-like buttons with little padding, so the row holds them whole beside the span.
+    for (QPushButton* b : {m_btnToday, m_btnLast3d, m_btnLast7d}) {
         b->setFlat(true);
+        b->setProperty("uitype", QStringLiteral("LiteButton"));
+    }
     auto* quick = new QHBoxLayout();
     quick->addWidget(m_btnToday);
     quick->addWidget(m_btnLast3d);
