@@ -36,6 +36,7 @@
 #include <QDateTimeEdit>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -78,6 +79,11 @@ QStringList CutTexts(QWidget* root)
                 continue;
             text = l->text();
             room = l->contentsRect().width() - 2 * l->margin();
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            // Editors too, the span's date and time editors among them.
+            text = e->text();
+            const QMargins m = e->textMargins();
+            room = e->contentsRect().width() - m.left() - m.right() - 4;
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             text = b->text();
             if (text.isEmpty())
