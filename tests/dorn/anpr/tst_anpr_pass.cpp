@@ -330,6 +330,11 @@ private slots:
         button("btnExport")->click();
         button("btnExportSel")->click();
         QVERIFY(page().ExportPopup()->isVisible());
+        // Whole on the page, its confirm button within reach, clear of the export buttons.
+        const QRect popup = page().ExportPopup()->geometry();
+        QVERIFY2(page().rect().contains(popup), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(popup.x()).arg(popup.y()).arg(popup.width()).arg(popup.height())));
+        for (const char* name : {"btnExportSel", "btnExportAll", "btnCancel"})
+            QVERIFY(!popup.intersects(QRect(button(name)->mapTo(&page(), QPoint(0, 0)), button(name)->size())));
         button("btnExportSel")->click();
         QVERIFY(!page().ExportPopup()->isVisible());
         page().CardPanel()->Cards()[3]->ExportBox()->setChecked(true);

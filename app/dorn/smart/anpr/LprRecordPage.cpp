@@ -678,7 +678,13 @@ void LprRecordPage::OnExportButton()
         m_exportPopup->hide();
         return;
     }
-    const QPoint at = m_btnCancel->mapTo(this, QPoint(m_btnCancel->width() + 10, 0));
+    QPoint at = m_btnCancel->mapTo(this, QPoint(m_btnCancel->width() + 10, 0));
+    if (at.x() + m_exportPopup->width() > width()) {
+        // No room right of the buttons (the view buttons end the row): under Cancel, ending where
+        // it ends, so that the pop-up stays on the page.
+        const QPoint below = m_btnCancel->mapTo(this, QPoint(m_btnCancel->width(), m_btnCancel->height() + 2));
+        at = QPoint(qMax(0, below.x() - m_exportPopup->width()), below.y());
+    }
     m_exportPopup->move(at);
     m_exportPopup->show();
     m_exportPopup->raise();
