@@ -254,8 +254,17 @@ private slots:
         QVERIFY2(CutTexts(&anpr).isEmpty(), qPrintable(CutTexts(&anpr).join(QStringLiteral("; "))));
         page->findChild<QToolButton*>(QStringLiteral("btnL"))->click();
         page->findChild<QPushButton*>(QStringLiteral("btnExport"))->click();
+        page->findChild<QPushButton*>(QStringLiteral("btnExportAll"))->click();
+        // The pop-up on the page, its two buttons whole and apart.
+        QWidget* popup = page->findChild<QWidget*>(QStringLiteral("LprExportWidget"));
+        QVERIFY(popup && popup->isVisible());
+        QVERIFY(page->rect().contains(popup->geometry()));
+        const QRect ok = popup->findChild<QPushButton*>(QStringLiteral("btnok"))->geometry();
+        const QRect cancel = popup->findChild<QPushButton*>(QStringLiteral("btncancel"))->geometry();
+        QVERIFY(popup->rect().contains(ok) && popup->rect().contains(cancel) && !ok.intersects(cancel));
         Shot(&anpr, QStringLiteral("anpr-pass-table-export.png"));
         QVERIFY2(CutTexts(&anpr).isEmpty(), qPrintable(CutTexts(&anpr).join(QStringLiteral("; "))));
+        popup->hide();
         page->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
         page->findChild<QToolButton*>(QStringLiteral("btnP"))->click();
     }
