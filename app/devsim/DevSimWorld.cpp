@@ -81,7 +81,11 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
         ch.faceSnapshots = c.value(QLatin1String("faceSnapshots")).toBool();
         for (const QJsonValue& k : c.value(QLatin1String("smartResults")).toArray()) {
             const QString kind = k.toString().toLower();
-            const int type = kind == QLatin1String("face") ? 0 : kind == QLatin1String("body") ? 2 : kind == QLatin1String("vehicle") ? 3 : -1;
+            const int type = kind == QLatin1String("face")      ? 0
+                             : kind == QLatin1String("plate")   ? 1
+                             : kind == QLatin1String("body")    ? 2
+                             : kind == QLatin1String("vehicle") ? 3
+                                                                : -1;
             if (type >= 0)
                 ch.smartResults.append(type);
         }

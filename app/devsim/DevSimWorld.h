@@ -52,6 +52,7 @@
 //                                               "vehicle"): binary frames whose scene is the
 //                                               channel's picture, with the mark cut out as the
 //                                               object, picture information, device time, rising ids
+//                                               ("plate": a plate of the device, DevSimPlateSmart.h)
 //                       "smartPeriod": 3,       seconds between two scripted results
 //                       "audio": "",            sound in the live streams: "pcma" or "pcmu"
 //                                               (G.711, 8 kHz) or "aac" (16 kHz), a 1 kHz tone

@@ -6,6 +6,7 @@
 #include "DevSimFaceStore.h"
 #include "DevSimFaces.h"
 #include "DevSimSmart.h"
+#include "DevSimPlateSmart.h"
 #include "DevSimServices.h"
 #include "DevSimLive.h"
 #include "DevSimMaintain.h"
@@ -1130,7 +1131,8 @@ void DeviceSimulator::Core::SendSmartResults()
                     DevSimFaceStore::Compare(e->d, c->smartChannel, DevSimSmartFacePerson(e->d.port, c->smartChannel, objectId),
                                              quint32(objectId) * 2654435761u, &library, &faceInfo);
                 const QByteArray frame =
-                    DevSimSmartFrame(type, e->d.name, ch.name, c->smartChannel, e->d.port, now, objectId, library, faceInfo);
+                    type == 1 ? DevSimPlateSmartFrame(e->d, c->smartChannel, now, objectId)
+                              : DevSimSmartFrame(type, e->d.name, ch.name, c->smartChannel, e->d.port, now, objectId, library, faceInfo);
                 const QJsonObject result{{QStringLiteral("frame"), QString::fromLatin1(frame.toBase64())}};
                 Send(c, Vesk::Event, 0, QJsonObject{{QStringLiteral("type"), QStringLiteral("smart")},
                                                     {QStringLiteral("channel"), c->smartChannel},

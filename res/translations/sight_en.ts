@@ -15923,11 +15923,7 @@
     </message>
 </context>
 <context>
-    <name>PageLprAlarmRecord</name>
-    <message>
-        <source>K0019_All</source>
-        <translation>All</translation>
-    </message>
+    <name>LprRecordPage</name>
     <message>
         <source>K0074_ErrorCode</source>
         <translation>error code</translation>
@@ -15937,20 +15933,8 @@
         <translation>Channel</translation>
     </message>
     <message>
-        <source>K10699_SuccesfulRecognition</source>
-        <translation>Successful Recognition</translation>
-    </message>
-    <message>
-        <source>K10700_StrangePlate</source>
-        <translation>Strange Plate</translation>
-    </message>
-    <message>
         <source>K2056_SelectFilePath</source>
         <translation>Select File Path</translation>
-    </message>
-    <message>
-        <source>K2211_HvType</source>
-        <translation>Type</translation>
     </message>
     <message>
         <source>K3526_SerialNumber</source>
@@ -16047,6 +16031,25 @@
     <message>
         <source>K9266_ANPR_List</source>
         <translation>Table</translation>
+    </message>
+</context>
+<context>
+    <name>PageLprAlarmRecord</name>
+    <message>
+        <source>K0019_All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>K10699_SuccesfulRecognition</source>
+        <translation>Successful Recognition</translation>
+    </message>
+    <message>
+        <source>K10700_StrangePlate</source>
+        <translation>Strange Plate</translation>
+    </message>
+    <message>
+        <source>K2211_HvType</source>
+        <translation>Type</translation>
     </message>
     <message>
         <source>K9597_ANPR_Allowlist</source>

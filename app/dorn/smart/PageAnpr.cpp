@@ -3,6 +3,8 @@
 #include "smart/anpr/PageLprMonitorTask.h"
 #include "smart/anpr/PageLprAlarmRecord.h"
 #include "smart/anpr/PageLprLibraryMgr.h"
+#include "smart/anpr/PageLprPassRecord.h"
+#include "smart/anpr/PageLprRealtime.h"
 
 #include <SightInfra/Customization.h>
 #include <SightInfra/VMSUtility.h>
@@ -43,7 +45,12 @@ PageAnpr::PageAnpr(int pageId, QWidget* parent)
         m_tabs->setTabToolTip(at, tr(keys[i]));
     }
     m_passTab = tabs[3];
-    // The real-time, library, task and pass-record pages fill tabs 1 to 4 as they join.
+    m_realtime = new PageLprRealtime(-1, this);
+    tabs[0]->layout()->addWidget(m_realtime);
+    connect(m_realtime, &PageLprRealtime::sigMoreClicked, this, &PageAnpr::OnMoreClicked);
+    m_pass = new PageLprPassRecord(-1, this);
+    tabs[3]->layout()->addWidget(m_pass);
+    // The library, task and alarm-record tabs come with the plate features.
     if (INFRA::Customization().GetShowPlate() == 1) {
         m_library = new PageLprLibraryMgr(-1, this);
         tabs[1]->layout()->addWidget(m_library);

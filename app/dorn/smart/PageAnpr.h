@@ -5,6 +5,8 @@
 class PageLprMonitorTask;
 class PageLprAlarmRecord;
 class PageLprLibraryMgr;
+class PageLprPassRecord;
+class PageLprRealtime;
 class QTabWidget;
 
 // Licence-plate page (page id 113): the real-time, plate-library, monitoring-task, pass-record
@@ -21,6 +23,8 @@ public:
     PageLprMonitorTask* MonitorTasks() const { return m_tasks; }
     PageLprAlarmRecord* AlarmRecords() const { return m_alarm; }
     PageLprLibraryMgr* Libraries() const { return m_library; }
+    PageLprPassRecord* PassRecords() const { return m_pass; }
+    PageLprRealtime* Realtime() const { return m_realtime; }
     // The widget of a tab's content (the tab's page), null for a tab the page does not have.
     QWidget* TabContent(int index) const;
 
@@ -38,4 +42,6 @@ private:
     QWidget* m_alarmTab = nullptr;
     PageLprAlarmRecord* m_alarm = nullptr;
     PageLprLibraryMgr* m_library = nullptr;
+    PageLprPassRecord* m_pass = nullptr;
+    PageLprRealtime* m_realtime = nullptr;
 };

@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(Child<QLabel>(card, "labAlarm")->text(), QStringLiteral("<font color = %1>%2</font>").arg(colour, text));
         QCOMPARE(Child<QLabel>(card, "labAlarm")->toolTip(), QString());
         QCOMPARE(Child<QLabel>(card, "labPlate")->text(), QStringLiteral("AB123"));
-        QCOMPARE(Child<QLabel>(card, "labChan")->text(), QStringLiteral("Gate_IPC"));
+        QCOMPARE(Child<QLabel>(card, "labChan")->text().remove(QChar(0x200B)), QStringLiteral("Gate_IPC"));
         LprInfoSnapshot* s = card.GetSnapshot();
         QCOMPARE(s->listType, listType);
         QCOMPARE(s->devId, 7);

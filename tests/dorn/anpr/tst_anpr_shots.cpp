@@ -1,6 +1,7 @@
-// The licence-plate page at 1280 x 720 against the in-process device simulator: the alarm
-// records of a recorder as cards with their pictures, as a table, and a record's details. Every
-// text on screen is shown whole. The pictures go to DORN_SHOT_DIR (or the temporary folder).
+// The licence-plate page at 1280 x 720 against the in-process device simulator: the alarm and
+// pass records of a recorder as cards with their pictures, as a table, a record's details, and
+// the real-time tab with the simulator's plate results. Every text on screen is shown whole.
+// The pictures go to DORN_SHOT_DIR (or the temporary folder).
 #include "core/CVMSApplication.h"
 #include "smart/PageAnpr.h"
 #include "smart/anpr/LprDetailDialog.h"
@@ -8,11 +9,21 @@
 #include "smart/anpr/LprTreeViews.h"
 #include "smart/anpr/LprView.h"
 #include "smart/anpr/PageLprAlarmRecord.h"
+#include "smart/anpr/PageLprPassRecord.h"
+#include "smart/anpr/PageLprRealtime.h"
+#include "smart/SmartThreads.h"
+
+#include "DevSimPlateSmart.h"
 
 #include "../ShippedStyleSheet.h"
 
 #include <DornClient/DornClient.h>
+#include <KelBase/CKelMsg.h>
+#include <KelBase/CKelUrl.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelFSBase/IKelSmartFrame.h>
+#include <KelFSBase/KelSmartFrameCodec.h>
+#include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
@@ -25,8 +36,10 @@
 #include <QDateTimeEdit>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -54,16 +67,38 @@ QStringList CutTexts(QWidget* root)
         QString text;
         int room = 0;
         if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->wordWrap() && !l->text().isEmpty() && l->textFormat() != Qt::RichText) {
+                // A wrapped text needs the lines it takes at its width.
+                const QRect r = l->contentsRect();
+                const QRect need = l->fontMetrics().boundingRect(QRect(0, 0, r.width(), 10000), Qt::TextWordWrap, l->text());
+                if (need.height() > r.height() || need.width() > r.width())
+                    cut << QStringLiteral("%1 \"%2\" (%3x%4 > %5x%6)").arg(l->objectName(), l->text()).arg(need.width()).arg(need.height()).arg(r.width()).arg(r.height());
+                continue;
+            }
             if (l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()) || l->wordWrap() || !l->pixmap(Qt::ReturnByValue).isNull())
                 continue;
             text = l->text();
             room = l->contentsRect().width() - 2 * l->margin();
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            // Editors too, the span's date and time editors among them.
+            text = e->text();
+            const QMargins m = e->textMargins();
+            room = e->contentsRect().width() - m.left() - m.right() - 4;
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             text = b->text();
             if (text.isEmpty())
                 continue;
             const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
             room = b->width() - icon - 8;
+            if (auto* pb = qobject_cast<QPushButton*>(b)) {
+                // The room the style (its padding) leaves for the text.
+                QStyleOptionButton option;
+                option.initFrom(pb);
+                option.text = pb->text();
+                if (pb->isFlat())
+                    option.features |= QStyleOptionButton::Flat;
+                room = pb->style()->subElementRect(QStyle::SE_PushButtonContents, &option, pb).width() - icon;
+            }
         }
         if (text.isEmpty())
             continue;
@@ -193,6 +228,78 @@ private slots:
         Shot(shown, QStringLiteral("anpr-details.png"));
         QVERIFY2(CutTexts(shown).isEmpty(), qPrintable(CutTexts(shown).join(QStringLiteral("; "))));
         shown->findChild<QPushButton*>(QStringLiteral("btncancel"))->click();
+    }
+
+    void passRecords()
+    {
+        PageAnpr anpr(113);
+        anpr.resize(1280, 720);
+        anpr.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anpr));
+        anpr.OnMoreClicked(1);
+        PageLprPassRecord* page = anpr.PassRecords();
+        page->LoadDevices();
+        auto* combo = page->findChild<QComboBox*>(QStringLiteral("comboBox"));
+        combo->setCurrentIndex(combo->findText(m_nvr.name));
+        QStandardItem* top = page->findChild<LprDevModelView*>(QStringLiteral("treeView"))->Model()->item(0);
+        top->child(1)->setCheckState(Qt::Checked);
+        top->child(3)->setCheckState(Qt::Checked);
+        page->findChild<QPushButton*>(QStringLiteral("btnLast7d"))->click();
+        page->findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->Busy(), 30000);
+        QVERIFY(page->Results()->GetCount() > 20);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->Busy(), 30000);
+        QCOMPARE(page->CardPanel()->CardCount(), 20);
+        Shot(&anpr, QStringLiteral("anpr-pass-cards.png"));
+        QVERIFY2(CutTexts(&anpr).isEmpty(), qPrintable(CutTexts(&anpr).join(QStringLiteral("; "))));
+        page->findChild<QToolButton*>(QStringLiteral("btnL"))->click();
+        page->findChild<QPushButton*>(QStringLiteral("btnExport"))->click();
+        page->findChild<QPushButton*>(QStringLiteral("btnExportAll"))->click();
+        // The pop-up on the page, its two buttons whole and apart.
+        QWidget* popup = page->findChild<QWidget*>(QStringLiteral("LprExportWidget"));
+        QVERIFY(popup && popup->isVisible());
+        QVERIFY(page->rect().contains(popup->geometry()));
+        const QRect ok = popup->findChild<QPushButton*>(QStringLiteral("btnok"))->geometry();
+        const QRect cancel = popup->findChild<QPushButton*>(QStringLiteral("btncancel"))->geometry();
+        QVERIFY(popup->rect().contains(ok) && popup->rect().contains(cancel) && !ok.intersects(cancel));
+        Shot(&anpr, QStringLiteral("anpr-pass-table-export.png"));
+        QVERIFY2(CutTexts(&anpr).isEmpty(), qPrintable(CutTexts(&anpr).join(QStringLiteral("; "))));
+        popup->hide();
+        page->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        page->findChild<QToolButton*>(QStringLiteral("btnP"))->click();
+    }
+
+    // The real-time tab with eight of the simulator's plate results of the recorder's
+    // Entrance: the four newest in the strip, the newest listed ones in the compare column.
+    void realtime()
+    {
+        PageAnpr anpr(113);
+        anpr.resize(1280, 720);
+        anpr.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anpr));
+        PageLprRealtime* page = anpr.Realtime();
+        auto channels = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornGetVideoChnList(h(), m_nvrId, channels.Get());
+        IVMSDataCHN* entrance = nullptr;
+        for (IVMSData* c : channels->GetTable())
+            if (auto* chn = dynamic_cast<IVMSDataCHN*>(c); chn && chn->GetChnIndex() == 2)
+                entrance = chn;
+        QVERIFY(entrance);
+        page->RegisterSmartStream(m_nvrId, entrance->GetID(), 2);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(h(), m_nvrId, dev.Get()), 0);
+        CKelUrl url(QStringLiteral("vesk://127.0.0.1:%1/mode=smart&idc=2").arg(m_nvr.port).toUtf8().constData());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (int id = 1; id <= 8; ++id) {
+            IKelSmartFrame frame;
+            QCOMPARE(KelSmartFrameCodec::Parse(DevSimPlateSmartFrame(m_nvr, 2, now - (8 - id) * 5000, id), &frame), 0);
+            CKelMsg msg(0, &url, reinterpret_cast<void*>(intptr_t(1)));
+            QCOMPARE(page->OnSmartMessage(2131, &frame, &msg), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(page->GetShowBlend()->SnapCount() == 4, 20000);
+        QTest::qWait(500);
+        Shot(&anpr, QStringLiteral("anpr-realtime.png"));
+        QVERIFY2(CutTexts(&anpr).isEmpty(), qPrintable(CutTexts(&anpr).join(QStringLiteral("; "))));
     }
 };
 

@@ -175,7 +175,10 @@ void LprDetailDialog::BuildForm()
     auto button = [&](const char* name, const QString& text) {
         auto* b = new QPushButton(text, rightHost);
         b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(80, 25);
+        // At least 80 wide, wider for a longer text; little padding so the three fit the column.
+        b->setMinimumSize(80, 25);
+        b->setFixedHeight(25);
+        b->setProperty("uitype", QStringLiteral("LiteButton"));
         buttons->addWidget(b);
         return b;
     };

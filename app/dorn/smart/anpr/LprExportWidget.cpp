@@ -1,5 +1,6 @@
 #include "smart/anpr/LprExportWidget.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QPainter>
 #include <QPushButton>
@@ -9,23 +10,35 @@ LprExportWidget::LprExportWidget(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("LprExportWidget"));
-    setFixedSize(160, 100);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 6, 6);
+    column->setSpacing(6);
     m_picture = new QCheckBox(tr("K9272_ANPR_ExportPicture"), this);
     m_picture->setObjectName(QStringLiteral("chkpicture"));
-    m_picture->move(12, 12);
     m_picture->setChecked(true);
+    column->addWidget(m_picture);
     m_detail = new QCheckBox(tr("K9273_ANPR_ExportDetails"), this);
     m_detail->setObjectName(QStringLiteral("chkdetail"));
-    m_detail->move(12, 42);
     m_detail->setChecked(true);
-    auto* ok = new QPushButton(tr("K0420_Confirm"), this);
-    ok->setObjectName(QStringLiteral("btnok"));
-    ok->setFixedSize(40, 25);
-    ok->move(120, 68);
+    column->addWidget(m_detail);
+    column->addStretch(1);
+    // Cancel, then Confirm at the right; each as wide as its text needs.
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(4);
+    buttons->addStretch(1);
     auto* cancel = new QPushButton(tr("K0421_Cancel"), this);
     cancel->setObjectName(QStringLiteral("btncancel"));
-    cancel->setFixedSize(45, 25);
-    cancel->move(75, 68);
+    auto* ok = new QPushButton(tr("K0420_Confirm"), this);
+    ok->setObjectName(QStringLiteral("btnok"));
+    for (QPushButton* b : {cancel, ok}) {
+        b->setProperty("uitype", QStringLiteral("LiteButton"));
+        b->setFixedHeight(25);
+        buttons->addWidget(b);
+    }
+    column->addLayout(buttons);
+    // 160 x 100, or what the texts need when that is more.
+    ensurePolished();
+    setFixedSize(sizeHint().expandedTo(QSize(160, 100)));
     connect(ok, &QPushButton::clicked, this, [this] {
         emit sigExportMode(m_picture->isChecked(), m_detail->isChecked());
         hide();

@@ -103,6 +103,7 @@ void LprView::BuildForm()
     auto* page = new QWidget(m_stack);
     page->setObjectName(QStringLiteral("page"));
     auto* row = new QHBoxLayout(page);
+    m_row = row;
     row->setSpacing(1);
     row->setContentsMargins(3, 3, 3, 3);
     m_labBig = new QLabel(page);
@@ -128,7 +129,16 @@ void LprView::BuildForm()
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSizeConstraint(QLayout::SetNoConstraint);
     m_labStrChan = IconLabel("labStrChan", content);
-    m_labChan = ValueLabel("labChan", content);
+    // The channel label is shown whole: on a narrow card it goes on over lines, breaking after
+    // the channel's own name.
+    m_labChan = new QLabel(content);
+    m_labChan->setObjectName(QStringLiteral("labChan"));
+    m_labChan->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_labChan->setMinimumHeight(20);
+    QFont valueFont(QStringLiteral("Microsoft YaHei"));
+    valueFont.setPointSize(9);
+    m_labChan->setFont(valueFont);
+    m_labChan->setWordWrap(true);
     m_labStrTime = IconLabel("labStrTime", content);
     // The capture time is shown whole: on a narrow card the time goes below the date.
     m_labTime = new QLabel(content);
@@ -286,7 +296,9 @@ QString LprView::ListColour(int listType)
 void LprView::RefreshDisplay()
 {
     CKelGuard guard(m_lock);
-    m_labChan->setText(m_snapshot->channelLabel);
+    // A break may follow each "_" of "<channel>_<device>" (a zero-width space, shown as nothing).
+    QString channel = m_snapshot->channelLabel;
+    m_labChan->setText(channel.replace(QLatin1Char('_'), QStringLiteral("_\u200B")));
     m_labTime->setText(m_snapshot->timeText);
     m_labPlate->setText(m_snapshot->plateText.isEmpty() ? tr("Unknown") : m_snapshot->plateText);
     m_labSmall->setPixmap(QPixmap::fromImage(m_snapshot->smallPicture));
@@ -363,7 +375,21 @@ void LprView::paintEvent(QPaintEvent* event)
 
 void LprView::resizeEvent(QResizeEvent* event)
 {
-    m_labBig->setFixedWidth((width() - 6) / 2);
+    // A card taller than wide (the real-time strip) puts its pictures above its texts; a wide one
+    // beside them.
+    if (height() > width()) {
+        m_row->setDirection(QBoxLayout::TopToBottom);
+        m_labBig->setMinimumWidth(0);
+        m_labBig->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_labBig->setFixedHeight((height() - 6) / 3);
+        m_labSmall->setMinimumHeight((height() - 6) / 6);
+    } else {
+        m_row->setDirection(QBoxLayout::LeftToRight);
+        m_labBig->setMinimumHeight(80);
+        m_labBig->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_labBig->setFixedWidth((width() - 6) / 2);
+        m_labSmall->setMinimumHeight(0);
+    }
     QWidget::resizeEvent(event);
     if (m_exportBox && m_exportBox->isVisible())
         m_exportBox->move(width() - 20, 0);

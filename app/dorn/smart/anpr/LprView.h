@@ -61,12 +61,13 @@ private:
     void Init();
 
     QStackedWidget* m_stack = nullptr;
+    class QBoxLayout* m_row = nullptr;
     QLabel* m_labBig = nullptr;
     QLabel* m_labSmall = nullptr;
     QLabel* m_labStrChan = nullptr;
     QLabel* m_labStrTime = nullptr;
     QLabel* m_labStrPlate = nullptr;
-    autoFitLabel* m_labChan = nullptr;
+    QLabel* m_labChan = nullptr;
     QLabel* m_labTime = nullptr;
     autoFitLabel* m_labPlate = nullptr;
     QLabel* m_labAlarm = nullptr;

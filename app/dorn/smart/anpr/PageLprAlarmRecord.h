@@ -1,150 +1,27 @@
 #pragma once
 
-// The alarm-records tab of the licence-plate page: a plate device's alarm records searched by
-// channels, span, plate part, maximum and type, shown a page at a time as cards or as a table
-// (each page's pictures fetched when it is shown), opened in detail and exported as pictures
-// and a CSV list into a new folder.
+// The alarm-records tab of the licence-plate page: the record page with a type choice that
+// follows the chosen device's type (a recorder's recognition verdicts, a camera's lists), 10
+// records a page, and the list verdict as a last CSV column.
 
-#include "smart/anpr/PlateSearchContext.h"
+#include "smart/anpr/LprRecordPage.h"
 
-#include "core/DornDispatcher.h"
+using AlarmSearchState = LprRecordPageState;
 
-#include <KelBase/KelRefPtr.h>
-#include <SightCore/IVMSList.h>
-#include <SightInfra/BusyLoading.h>
-#include <SightInfra/PageBase.h>
-
-#include <QPointer>
-#include <QSet>
-
-#include <functional>
-
-class LprDevModelView;
-class LprExportWidget;
-class LprPassRecdPanel;
-class LprPtrModel;
 class QComboBox;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QStackedWidget;
-class QTableView;
-class QToolButton;
-class VMSPagedFilterModel;
-namespace INFRA {
-class PageNavigator;
-class TableHeaderView;
-}
 
-struct AlarmSearchState
-{
-    int deviceId = -1;
-    int viewMode = 0; // 0 cards, 1 table
-    bool exportSelected = false;
-    int pageCount = 0;
-    int pageOffset = 0;
-    bool leftPanelShown = true;
-    QList<int> channels;
-    QSet<int> exportRows; // record id - 1
-    QString exportFolder;
-};
-
-class PageLprAlarmRecord : public INFRA::PageBase, public DornDispatcher
+class PageLprAlarmRecord : public LprRecordPage
 {
     Q_OBJECT
 public:
     explicit PageLprAlarmRecord(int pageId = -1, QWidget* parent = nullptr);
-    ~PageLprAlarmRecord() override;
 
-    int OnDataInitEvent(VMSAppEvent* event) override;
-    int OnDataChangeEvent(VMSAppEvent* event) override;
-
-    void LoadDevices();
-    void OnSearch();
-    void ResetCriteria();
-    void SetView(int mode);
-    void EnterExportMode();
-    void LeaveExportMode();
-    void OpenDetails();
-    void Export(bool pic, bool detail);
-    void ToggleLeftPanel();
-
-    const AlarmSearchState& State() const { return m_state; }
-    IVMSList* Results() const { return m_results.Get(); }
-    PlateSearchContext& SearchContext() { return m_ctx; }
-    LprPassRecdPanel* CardPanel() const { return m_panel; }
-    LprPtrModel* RecordModel() const { return m_model; }
-    INFRA::PageNavigator* Navigator() const { return m_navigator; }
-    QStackedWidget* Views() const { return m_stack; }
-    LprExportWidget* ExportPopup() const { return m_exportPopup; }
-    // The running worker step, null when none.
-    INFRA::BusyLoading* Busy() const { return m_busy; }
-    // What a page picture fetch asked last (number, first), for the page's own checks.
-    QPair<int, int> LastPictureRun() const { return m_lastRun; }
-
-    // Chooses the export folder (tests answer it themselves).
-    using FolderAsker = std::function<QString(const QString& caption, const QString& start)>;
-    void SetFolderAsker(FolderAsker asker) { m_askFolder = std::move(asker); }
-
-    // One line of the CSV list: fields each followed by ","; a field holding a comma, quote or
-    // line break is quoted with its quotes doubled; the line ends in CR LF.
-    static QByteArray CsvLine(const QStringList& fields);
-    // "<channel>_<yyyy_MM_dd_hh_mm_ss>_<plate>.jpg", the names made safe for a file name.
-    static QString PictureFileName(const QString& channel, const QString& captureTime, const QString& plate);
+protected:
+    PlateSearchSelectors Selectors() const override;
+    void OnDeviceChosen(IVMSDataDEV* dev) override;
+    QStringList CsvHeader() const override;
+    QStringList CsvFields(const IVMSDataPTR* record) const override;
 
 private:
-    void BuildForm();
-    void FillDeviceCombo();
-    void OnDeviceChanged(int index);
-    void OnQuickRange();
-    int RunSearch(void*);
-    void OnSearchReturned(int code);
-    void OnPageChanged();
-    int FetchPagePictures(void*);
-    void OnPicturesReturned(int code);
-    void OnViewButton();
-    void OnRowClicked(const QModelIndex& index);
-    void OnExportItem(bool ticked, int position);
-    void OnRowCheckChanged(const QModelIndex& index);
-    void OnExportButton();
-    int ExportAllPictures(void*);
-    void OnExportPicturesReturned(int code);
-    void SetViewIcons(int mode);
-    void ShowPictureFailure(int code);
-    static void WritePicture(const QString& folder, const class IVMSDataPTR* record);
-    template <class F>
-    void RunBusy(int (PageLprAlarmRecord::*work)(void*), F done);
-
-    PlateSearchContext m_ctx;
-    PlateSearchCriteria m_criteria;
-    LprPtrModel* m_model = nullptr;
-    LprPassRecdPanel* m_panel = nullptr;
-    KelRefPtr<IVMSList> m_results;
-    KelRefPtr<IVMSList> m_devices;
-    INFRA::TableHeaderView* m_header = nullptr;
-    VMSPagedFilterModel* m_paged = nullptr;
-    LprExportWidget* m_exportPopup = nullptr;
-    AlarmSearchState m_state;
-    QPointer<INFRA::BusyLoading> m_busy;
-    QPair<int, int> m_lastRun{0, 0};
-    FolderAsker m_askFolder;
-
-    QWidget* m_left = nullptr;
-    QComboBox* m_deviceCombo = nullptr;
-    LprDevModelView* m_tree = nullptr;
-    QToolButton* m_btnShowOrHide = nullptr;
-    QDateTimeEdit* m_timeS = nullptr;
-    QDateTimeEdit* m_timeE = nullptr;
-    QPushButton *m_btnToday = nullptr, *m_btnLast3d = nullptr, *m_btnLast7d = nullptr;
-    QLineEdit* m_plate = nullptr;
-    QSpinBox* m_max = nullptr;
     QComboBox* m_type = nullptr;
-    QPushButton *m_btnSearch = nullptr, *m_btnReset = nullptr, *m_btnExport = nullptr, *m_btnDetail = nullptr;
-    QPushButton *m_btnExportSel = nullptr, *m_btnExportAll = nullptr, *m_btnCancel = nullptr;
-    QToolButton *m_btnP = nullptr, *m_btnL = nullptr;
-    QStackedWidget* m_stack = nullptr;
-    QTableView* m_table = nullptr;
-    INFRA::PageNavigator* m_navigator = nullptr;
 };

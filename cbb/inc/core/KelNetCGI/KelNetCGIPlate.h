@@ -75,6 +75,12 @@ static_assert(offsetof(PlateSearchResult, entries) == 28, "plate search entries 
 static_assert(sizeof(PlatePictureSet) == 24968, "a plate picture set is 24968 bytes");
 static_assert(offsetof(PlatePictureSet, pictures) == 8, "plate picture slots start at 8");
 
+// The pass-record search sends and reads the same blocks under these names.
+using LprPassQuery = PlateSearchRequest;
+using LprPassItem = PlateSearchEntry;
+using LprPassList = PlateSearchResult;
+using LprPassPics = PlatePictureSet;
+
 // Searches the records. timeoutMs: how long the caller is prepared to wait; each read of the
 // answer is bounded by the connection's own time-outs. On success result is zeroed and filled
 // (count clamped to MaxEntries, texts cut to their widths); on failure it is left as it was.
