@@ -307,6 +307,7 @@ private slots:
     void pageHistoryAndOverview();
     void pagePickerReopens();
     void pageGroupRemovedElsewhere();
+    void pageDeviceAddedToGroup();
     void pageRubberBand_data();
     void pageRubberBand();
 
@@ -1571,6 +1572,46 @@ void TestEMap::pageGroupRemovedElsewhere()
     QVERIFY(Button(page.get(), "pushButtonMapPreview")->isChecked());
     QVERIFY(page->BinderId() != int(b));
     QVERIFY(!page->Tree()->TreeModel()->IndexOf(g.Get(), page->Tree()->RootIndex()).isValid());
+}
+
+// A device added "to a group" (the add dialog's box): its camera shows under the default group
+// of the page's tree, from the store's change notice.
+void TestEMap::pageDeviceAddedToGroup()
+{
+    auto page = MakePage();
+    auto dev = Make<IVMSDataDEV>();
+    dev->SetName(QStringLiteral("Porch"));
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(int(m_port) + 7);
+    dev->SetProtocal(QStringLiteral("rtsp"));
+    dev->SetManualDisc(true);
+    dev->SetGrouped(true);
+    QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
+    auto list = Make<IVMSList>();
+    auto chn = Make<IVMSDataCHN>();
+    chn->SetDeviceId(dev->GetID());
+    chn->SetChnIndex(1);
+    chn->SetChnName(QStringLiteral("Porch camera"));
+    list->Add(chn.Get());
+    QCOMPARE(DornBatchAddChn(h(), list.Get(), dev->IsGrouped()), 0);
+    const unsigned id = list->GetDataByIndex(0)->GetID();
+    auto* model = page->Tree()->TreeModel();
+    auto shown = [&] {
+        for (int r = 0; r < model->rowCount(page->Tree()->RootIndex()); ++r) {
+            const QModelIndex g = model->index(r, 0, page->Tree()->RootIndex());
+            if (!model->NodeByIndex(g) || model->NodeByIndex(g)->GetID() != IVMSDataGRP::DefaultGroupId)
+                continue;
+            for (int c = 0; c < model->rowCount(g); ++c) {
+                IVMSData* item = model->NodeByIndex(model->index(c, 0, g));
+                if (item && item->GetObjectID() == VMSType::GroupVideoItem && item->GetID() == id)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+    QCOMPARE(DornDeleteDev(h(), dev->GetID()), 0);
+    settle();
 }
 
 void TestEMap::pageRubberBand_data()
