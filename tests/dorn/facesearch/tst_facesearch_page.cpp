@@ -1,6 +1,7 @@
 // The face search page against the in-process device simulator: channel selection and criteria
 // into the query, hits into pages of thumbnails and rows, details, playback and export; the
 // sample picker and the snapshot details on a device's face databases.
+#include "../ShippedStyleSheet.h"
 #include "smart/FaceSmartSearch.h"
 #include "smart/face/FacePictureDisplay.h"
 #include "smart/face/FaceSampleSelectDlg.h"
@@ -1132,9 +1133,13 @@ void TestFaceSearchPage::columnToggleShowsItsArrow()
     QVERIFY(QResource::registerResource(pictures));
     struct Unregister { QString p; ~Unregister() { QResource::unregisterResource(p); } } unregister{pictures};
     auto page = MakePage();
+    page->setStyleSheet(ShippedStyleSheet());
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QCoreApplication::processEvents();
     QPushButton* toggle = page->Form()->btnShowOrHide;
     QVERIFY(toggle->isVisible());
+    // The size the page gives it: the style sheet's minimum of text buttons does not widen it.
+    QCOMPARE(toggle->size(), QSize(20, 32));
     const auto arrow = [toggle] { return toggle->icon().pixmap(toggle->iconSize()).toImage(); };
     const QImage retract = arrow();
     QVERIFY(!retract.isNull());
