@@ -38,17 +38,25 @@ void EMapPictureLabel::paintEvent(QPaintEvent* event)
     if (width() == 0 || height() == 0)
         return;
     QPainter p(this);
-    const QRect target = event->rect() & rect();
-    // A picture with transparent parts (or none yet) shows the view's grey behind it.
-    if (!m_source || m_source->isNull() || m_source->hasAlphaChannel())
-        p.fillRect(target, palette().color(QPalette::Window));
-    if (!m_source || m_source->isNull())
-        return;
+    const bool picture = m_source && !m_source->isNull();
     // Only the exposed part, taken from the picture at its own size.
-    const double sx = double(m_source->width()) / width();
-    const double sy = double(m_source->height()) / height();
-    const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
-    p.drawImage(QRectF(target), *m_source, source);
+    const double sx = picture ? double(m_source->width()) / width() : 1.0;
+    const double sy = picture ? double(m_source->height()) / height() : 1.0;
+    // The tools over the view cut the exposed area into several rectangles: each is drawn
+    // clipped to itself alone, where the painter scales the picture straight into the view; under
+    // a clip of many rectangles it takes a much slower path for the same pixels.
+    const QRegion exposed = event->region() & rect();
+    for (const QRect& target : exposed) {
+        if (exposed.rectCount() > 1)
+            p.setClipRect(target);
+        // A picture with transparent parts (or none yet) shows the view's grey behind it.
+        if (!picture || m_source->hasAlphaChannel())
+            p.fillRect(target, palette().color(QPalette::Window));
+        if (!picture)
+            continue;
+        const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
+        p.drawImage(QRectF(target), *m_source, source);
+    }
 }
 
 EMapImageCtrl::EMapImageCtrl(QWidget* parent) : QScrollArea(parent)

@@ -13,10 +13,7 @@
 
 EMapItem::EMapItem(QWidget* parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::transparent);
-    setPalette(pal);
+    // See-through: no background is filled (a transparent fill would only cost a paint).
     m_icon = new QLabel(this);
     m_icon->setGeometry(10, 0, 40, 40);
     m_icon->setScaledContents(true);

@@ -231,7 +231,8 @@ void FaceSmartSearch::BuildUi()
     connect(m_ui.btnShowOrHide, &QPushButton::clicked, this, [this] {
         const bool show = !m_ui.wLeftCtrlBox->isVisible();
         m_ui.wLeftCtrlBox->setVisible(show);
-        m_ui.btnShowOrHide->setIcon(QIcon(StylePixmap(show ? QStringLiteral("btn_gud_retract.bmp") : QStringLiteral("btn_gud_expand.bmp"))));
+        m_ui.btnShowOrHide->setIcon(QIcon(StylePixmap(show ? QStringLiteral("preview/btn_gud_retract.png")
+                                                           : QStringLiteral("preview/btn_gud_expand.png"))));
     });
     connect(m_ui.btnExportAll, &QPushButton::clicked, this, [this] { OnExport(true); });
     connect(m_ui.btnExportSelect, &QPushButton::clicked, this, [this] { OnExport(false); });
@@ -378,7 +379,9 @@ QWidget* FaceSmartSearch::BuildResults()
     m_ui.btnShowOrHide = new QPushButton(area);
     m_ui.btnShowOrHide->setObjectName(QStringLiteral("btnShowOrHide"));
     m_ui.btnShowOrHide->setFixedSize(20, 32);
-    m_ui.btnShowOrHide->setIcon(QIcon(StylePixmap(QStringLiteral("btn_gud_retract.bmp"))));
+    // The column toggle of the live views: "<" hides the criteria column, ">" brings it back.
+    m_ui.btnShowOrHide->setIconSize(QSize(7, 30));
+    m_ui.btnShowOrHide->setIcon(QIcon(StylePixmap(QStringLiteral("preview/btn_gud_retract.png"))));
     bar->addWidget(m_ui.btnShowOrHide);
     auto button = [area](const QString& text, const char* name, int width) {
         auto* b = new QPushButton(text, area);

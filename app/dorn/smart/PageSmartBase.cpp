@@ -22,10 +22,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QMutexLocker>
-#include <QSet>
+#include <QStringBuilder>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -151,6 +152,8 @@ PageSmartBase::~PageSmartBase()
     // The cells' smart streams go with the live view, first: until their threads have ended they
     // deliver results to the callback, which hands them to the two workers.
     delete m_form->wgtpanel;
+    m_intake->Stop();
+    delete m_intake;
     m_showBlend->Stop();
     delete m_showBlend;
     m_pictureSave->Stop();
@@ -171,10 +174,12 @@ void PageSmartBase::Init()
     view->GetMainLayout()->insertWidget(2, m_form->wgtsnap, 0);
     m_showBlend = new IShowBlend;
     m_pictureSave = new IPictureSave;
+    m_intake = new IFrameIntake([this](const SmartFrameJob& job) { HandleFrame(job); }, m_pictureSave);
     m_callback = new IKelCallback(this, &PageSmartBase::OnSmartCallback);
     view->EnableSmartOverlay(m_callback);
     m_showBlend->ThreadStart();
     m_pictureSave->ThreadStart();
+    m_intake->ThreadStart();
     connect(view, &SmartPreviewWidget::sigFullScreen, this, &PageSmartBase::OnFullScreen);
     connect(view, &SmartPreviewWidget::sigExitFullScreen, this, &PageSmartBase::OnExitFullScreen);
     connect(view, &SmartPreviewWidget::sigPreviewOpen, this, [this] { OnPreviewOpen(); });
@@ -184,13 +189,37 @@ void PageSmartBase::Init()
 
 // --- streams -------------------------------------------------------------------------------------
 
+bool PageSmartBase::SmartUrlParts(const CKelUrl* in, QString& ip, long long& idc)
+{
+    if (!in || !in->IsValid() || qstrcmp(in->GetProtocol().GetBuffer(), "vesk") != 0)
+        return false;
+    ip = QString::fromUtf8(in->GetIP().GetBuffer());
+    // The first "idc=" of the address without its credentials: host, path, query, fragment.
+    idc = -1;
+    for (const CKelString* part : {&in->GetHost(), &in->GetPath(), &in->GetQuery(), &in->GetFragment()}) {
+        const char* at = std::strstr(part->GetBuffer(), "idc=");
+        if (!at)
+            continue;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(at + 4);
+        long long v = 0;
+        int digits = 0;
+        while (digits < 10 && p[digits] >= '0' && p[digits] <= '9')
+            v = v * 10 + (p[digits++] - '0');
+        // Digits of other scripts are read as the text form reads them.
+        if (p[digits] >= 0x80)
+            idc = IdcOf(QString::fromUtf8(part->GetBuffer()));
+        else
+            idc = digits > 0 ? v : -1;
+        break;
+    }
+    return !ip.isEmpty() && idc >= 0;
+}
+
 int PageSmartBase::MakeSmartUrl(const CKelUrl* in, QString& out)
 {
-    if (!in || in->GetURLFull().IsEmpty() || QString::fromUtf8(in->GetProtocol().GetBuffer()) != QLatin1String("vesk"))
-        return -1;
-    const QString ip = QString::fromUtf8(in->GetIP().GetBuffer());
-    const long long idc = IdcOf(QString::fromUtf8(in->GetURL().GetBuffer()));
-    if (ip.isEmpty() || idc < 0)
+    QString ip;
+    long long idc = -1;
+    if (!SmartUrlParts(in, ip, idc))
         return -1;
     out = QString::asprintf("vesk://%s:%d/mode=smart&idc=%d", ip.toUtf8().constData(), in->GetPort(), int(idc));
     return 0;
@@ -291,47 +320,80 @@ int PageSmartBase::OnSmartCallback(void* context, unsigned code, void* /*sender*
 
 int PageSmartBase::OnSmartMessage(int code, IKelSmartFrame* frame, CKelMsg* message)
 {
-    if (code != 2131 || !frame || !m_showBlend)
+    // The engine's thread only checks the notice and hands a copy of the frame (sharing its
+    // pictures) to the frame thread: names, folders and records are made there, and files
+    // written by the picture thread.
+    if (code != 2131 || !frame || !m_showBlend || !m_intake)
         return -1;
-    QString base = DornConfiguration::GetDornConfig()->GetFileOption().GetSnapshotPath();
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    base += QLatin1String("smartSnapshot/");
-
     const CKelUrl* url = message ? static_cast<const CKelUrl*>(message->GetParam0()) : nullptr;
     const int type = message ? int(reinterpret_cast<intptr_t>(message->GetParam1())) : -1;
-    QString ip, channel;
-    if (url) {
-        ip = QString::fromUtf8(url->GetIP().GetBuffer());
-        const long long idc = IdcOf(QString::fromUtf8(url->GetURLFull().GetBuffer()));
-        if (idc >= 0)
-            channel = QString::asprintf("%02d", int(idc));
-    }
-    QString smartUrl;
-    if (type < 0 || type > 31 || !(m_typeMask.load() & (1u << type)) || MakeSmartUrl(url, smartUrl) != 0)
+    if (type < 0 || type > 31 || !(m_typeMask.load() & (1u << type)))
         return -1;
+    QString ip;
+    long long idc = -1;
+    if (!SmartUrlParts(url, ip, idc))
+        return -1;
+    // An engine thread serves one stream: its key is made once and kept while the stream's
+    // host, port and channel stay the same.
+    thread_local struct
+    {
+        QString ip, smartUrl;
+        int port = -1;
+        long long idc = -1;
+    } last;
+    const int port = url->GetPort();
+    if (last.port != port || last.idc != idc || last.ip != ip) {
+        last.smartUrl = QLatin1String("vesk://") % ip % QLatin1Char(':') % QString::number(port) %
+                        QLatin1String("/mode=smart&idc=") % QString::number(int(idc));
+        last.ip = ip;
+        last.port = port;
+        last.idc = idc;
+    }
+    const QString smartUrl = last.smartUrl;
     {
         QMutexLocker lock(&m_streamLock);
         if (!m_streams.contains(smartUrl))
             return -1;
     }
-    if (type == 1) {
+    if (type != 0 && type != 1 && type != 2 && type != 3)
+        return -1;
+    SmartFrameJob job;
+    job.frame = frame->Clone();
+    job.type = type;
+    job.channel = int(idc);
+    job.deviceIp = ip;
+    job.smartUrl = smartUrl;
+    m_intake->Queue(std::move(job));
+    return 0;
+}
+
+void PageSmartBase::HandleFrame(const SmartFrameJob& job)
+{
+    QString base = DornConfiguration::GetDornConfig()->GetFileOption().GetSnapshotPath();
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    base += QLatin1String("smartSnapshot/");
+    if (job.type == 1) {
         // The plate pictures go into the base folder itself, which has to exist for them.
         if (!QDir(base).exists())
             QDir().mkpath(base);
-        OnPlateFrame(frame, smartUrl, base);
-        return 0;
+        OnPlateFrame(job.frame, job.smartUrl, base);
+        return;
     }
-    if (type != 0 && type != 2 && type != 3)
-        return -1;
-    const QString folder = MakeSnapshotFolder(base, ip, type, channel);
-    if (type == 0)
-        OnFaceFrame(frame, smartUrl, folder);
-    else if (type == 2)
-        OnHumanFrame(frame, smartUrl, folder);
-    else
-        OnVehicleFrame(frame, smartUrl, folder);
-    return 0;
+    const QString channel = job.channel >= 0 ? QString::asprintf("%02d", job.channel) : QString();
+    const QString folder = MakeSnapshotFolder(base, job.deviceIp, job.type, channel);
+    if (job.type == 0)
+        OnFaceFrame(job.frame, job.smartUrl, folder);
+    else if (job.type == 2)
+        OnHumanFrame(job.frame, job.smartUrl, folder);
+    else if (job.type == 3)
+        OnVehicleFrame(job.frame, job.smartUrl, folder);
+}
+
+void PageSmartBase::StopFrameIntake()
+{
+    if (m_intake)
+        m_intake->Stop();
 }
 
 QString PageSmartBase::MakeSnapshotFolder(const QString& base, const QString& deviceIp, int type, const QString& channel)
@@ -349,15 +411,10 @@ QString PageSmartBase::MakeSnapshotFolder(const QString& base, const QString& de
     }
     const QString folder = base + kind + QLatin1Char('/') + Component(deviceIp) + QLatin1Char('/') + date +
                            QLatin1Char('/') + Component(channel) + QLatin1Char('/');
-    // The folder is made once; later frames find it in the list and touch no disk.
-    static QMutex lock;
-    static QSet<QString> made;
-    QMutexLocker guard(&lock);
-    if (!made.contains(folder)) {
-        if (!QDir(folder).exists())
-            QDir().mkpath(folder);
-        made.insert(folder);
-    }
+    // On the frame thread, never the engine's: a folder removed while results arrive (by the
+    // user, or a cleaner) is made again for the next picture.
+    if (!QFileInfo::exists(folder))
+        QDir().mkpath(folder);
     return folder;
 }
 

@@ -28,12 +28,14 @@ class CKelMsg;
 class CKelUrl;
 class IKelCallback;
 class IKelSmartFrame;
+class IFrameIntake;
 class IPictureSave;
 class IShowBlend;
 class QBoxLayout;
 class QHBoxLayout;
 class QVBoxLayout;
 class SmartPreviewWidget;
+struct SmartFrameJob;
 
 struct SmartStreamInfo
 {
@@ -88,6 +90,7 @@ public:
     PageSmartBaseForm* GetForm() const { return m_form; }
     IShowBlend* GetShowBlend() const { return m_showBlend; }
     IPictureSave* GetPictureSave() const { return m_pictureSave; }
+    IFrameIntake* GetFrameIntake() const { return m_intake; }
 
 public slots:
     void RegisterSmartStream(uint devId, uint chnId, uint chnIndex);
@@ -107,18 +110,27 @@ protected:
     void ShapeResults(IKelSmartFrame* frame, int count, Shape* (IKelSmartFrame::*shapeAt)(int) const, int type,
                       const QString& smartUrl, const QString& folder);
     void QueuePicture(CPacket* picture, const QString& path);
+    // Ends the frame thread: a page whose frame hooks are its own calls it first in its
+    // destructor, so that no hook runs while the page goes. Frames still waiting are dropped.
+    void StopFrameIntake();
 
     QString m_snapKind;
     QList<int> m_kindCodes;
 
 private:
     void Init();
+    // The host and channel (idc) of a stream address, read from its parts; false when the
+    // address is not one of a smart stream ("vesk", with a host and an idc).
+    static bool SmartUrlParts(const CKelUrl* in, QString& ip, long long& idc);
+    // On the frame thread: names, pictures and records of one frame handed on by OnSmartMessage.
+    void HandleFrame(const SmartFrameJob& job);
     SmartStreamInfo StreamOf(const QString& smartUrl) const;
     QString SceneFile(IKelSmartFrame* frame, const QString& folder, const QString& ids);
 
     PageSmartBaseForm* m_form;
     IShowBlend* m_showBlend = nullptr;
     IPictureSave* m_pictureSave = nullptr;
+    IFrameIntake* m_intake = nullptr;
     IKelCallback* m_callback = nullptr;
     std::atomic<unsigned> m_typeMask{0};
     bool m_treeShown = true;

@@ -5,6 +5,7 @@
 
 #include <KelBase/CKelGuard.h>
 #include <KelBase/KelBase.h>
+#include <KelFSBase/IKelSmartFrame.h>
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -21,6 +22,89 @@ int ISmartWorker::Run()
         KelSleepMS(unsigned(m_interval));
     }
     return 0;
+}
+
+// --- frames --------------------------------------------------------------------------------------
+
+IFrameIntake::IFrameIntake(Handler handler, IPictureSave* pictures)
+    : ISmartWorker("FrameIntake", 5), m_handler(std::move(handler)), m_pictures(pictures)
+{
+}
+
+IFrameIntake::~IFrameIntake()
+{
+    ThreadStop();
+    QList<SmartFrameJob> left;
+    {
+        CKelGuard guard(m_lock);
+        left.swap(m_queue);
+    }
+    for (SmartFrameJob& job : left)
+        Release(job);
+}
+
+void IFrameIntake::Release(SmartFrameJob& job)
+{
+    delete job.frame;
+    job.frame = nullptr;
+    if (m_pictures)
+        m_pictures->ReleaseFrame();
+}
+
+void IFrameIntake::Queue(SmartFrameJob job)
+{
+    if (!job.frame)
+        return;
+    if (m_pictures)
+        m_pictures->HoldFrame();
+    SmartFrameJob dropped;
+    int total = 0;
+    {
+        CKelGuard guard(m_lock);
+        if (m_bound > 0 && m_queue.size() >= m_bound) {
+            dropped = m_queue.takeFirst();
+            total = ++m_dropped;
+        }
+        m_queue.append(std::move(job));
+    }
+    if (dropped.frame) {
+        qCDebug(lcSmartThreads) << "frame queue full: oldest frame dropped," << total << "so far";
+        Release(dropped);
+    }
+}
+
+void IFrameIntake::Stop()
+{
+    ThreadStop();
+}
+
+void IFrameIntake::Drain()
+{
+    QList<SmartFrameJob> batch;
+    {
+        CKelGuard guard(m_lock);
+        batch.swap(m_queue);
+        m_handling = batch.size();
+    }
+    for (SmartFrameJob& job : batch) {
+        if (m_handler)
+            m_handler(job);
+        Release(job);
+        CKelGuard guard(m_lock);
+        --m_handling;
+    }
+}
+
+int IFrameIntake::Pending() const
+{
+    CKelGuard guard(m_lock);
+    return m_queue.size() + m_handling;
+}
+
+void IFrameIntake::SetBound(int bound)
+{
+    CKelGuard guard(m_lock);
+    m_bound = bound;
 }
 
 // --- pictures ------------------------------------------------------------------------------------
@@ -107,7 +191,7 @@ void IPictureSave::SetBound(int bound)
 int IPictureSave::Pending() const
 {
     CKelGuard guard(m_lock);
-    return m_queue.GetCount() + m_writing;
+    return m_queue.GetCount() + m_writing + m_heldFrames.load();
 }
 
 // --- results -------------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 
 // The worker threads between the media engine's callback thread, on which smart results arrive,
 // and disk and screen:
+//   IFrameIntake ("FrameIntake") takes the frames the engine's thread hands on (a copy sharing
+//     their pictures) and turns them into file names, queued pictures and result records every
+//     5 ms, so that the engine's thread only copies and queues;
 //   IPictureSave ("PictureSave") writes queued snapshot pictures every 10 ms, all that wait;
 //   IShowBlend ("ShowBlend") keeps for up to two result panels the newest results each can show
 //     and feeds them every 20 ms when something changed;
@@ -16,11 +19,15 @@
 #include <KelBase/CKelThread.h>
 #include <KelBase/KelListT.h>
 
+#include <QList>
 #include <QMutex>
+#include <QString>
 
 #include <atomic>
+#include <functional>
 
 class FaceComparePanel;
+class IKelSmartFrame;
 class ISmartPanelBase;
 
 // The run loop shared by the three: one step, then a sleep, until a stop is asked.
@@ -35,6 +42,55 @@ protected:
 
 private:
     int m_interval;
+};
+
+class IPictureSave;
+
+// One frame handed on by the engine's thread, with what its notice said about it.
+struct SmartFrameJob
+{
+    IKelSmartFrame* frame = nullptr; // owned by the job
+    int type = -1;
+    int channel = -1;                 // the stream's channel (idc), -1 when the address has none
+    QString deviceIp, smartUrl;
+};
+
+class IFrameIntake : public ISmartWorker
+{
+public:
+    // Frames waiting beyond this are dropped, the oldest first (counted in the debug log).
+    static constexpr int kDefaultBound = 1000;
+    using Handler = std::function<void(const SmartFrameJob&)>;
+
+    // pictures (may be null) counts each waiting frame among its pending pictures, so that a
+    // wait for the pictures of a frame already handed on also waits for its naming.
+    IFrameIntake(Handler handler, IPictureSave* pictures);
+    ~IFrameIntake() override;
+
+    // Takes ownership of job.frame. Any thread.
+    void Queue(SmartFrameJob job);
+    void Stop();
+    // One step: hands every frame waiting when it begins to the handler, oldest first, outside
+    // the lock.
+    void Drain();
+    // Frames queued and not yet handled (the one being handled included).
+    int Pending() const;
+    int Dropped() const { return m_dropped.load(); }
+    void SetBound(int bound);
+
+protected:
+    void Step() override { Drain(); }
+
+private:
+    void Release(SmartFrameJob& job);
+
+    Handler m_handler;
+    IPictureSave* m_pictures;
+    QList<SmartFrameJob> m_queue;
+    mutable CKelMutex m_lock;
+    int m_bound = kDefaultBound;
+    int m_handling = 0;
+    std::atomic<int> m_dropped{0};
 };
 
 class IPictureSave : public ISmartWorker
@@ -56,8 +112,11 @@ public:
     static bool WritePacket(CPacket* picture, const QString& path);
 
     void SetBound(int bound);
-    // Pictures not yet written: those waiting and the one being written.
+    // Pictures not yet written: those waiting, the one being written, and those of frames the
+    // intake holds (HoldFrame until ReleaseFrame).
     int Pending() const;
+    void HoldFrame() { ++m_heldFrames; }
+    void ReleaseFrame() { --m_heldFrames; }
     // Pictures dropped because the queue was full, and files written, since construction.
     int Dropped() const { return m_dropped.load(); }
     int Written() const { return m_written.load(); }
@@ -71,6 +130,7 @@ private:
     int m_bound = kDefaultBound;
     int m_writing = 0; // taken off the queue, file not yet closed (under m_lock)
     std::atomic<int> m_dropped{0}, m_written{0};
+    std::atomic<int> m_heldFrames{0};
 };
 
 class IShowBlend : public ISmartWorker

@@ -511,7 +511,9 @@ int DornBatchAddChn(DORN_HANDLE h, IVMSList* channels, bool flag)
         if (!h->Has(VMSType::Device, static_cast<IVMSDataCHN*>(d)->GetDeviceId()))
             return DornResult::NotFound;
     }
-    return h->Create(channels);
+    const int rc = h->Create(channels);
+    // Channels of a device added "to a group" join the default group.
+    return rc == DornResult::Ok && flag ? h->GroupNewDeviceObjects(channels) : rc;
 }
 
 int DornBatchUpdateChn(DORN_HANDLE h, IVMSList* channels)

@@ -279,6 +279,43 @@ bool GroupsOf(IVMSList* list, QVector<IVMSDataGRP*>* out)
 
 } // namespace
 
+int DornServer::GroupNewDeviceObjects(IVMSData* objOrList)
+{
+    QVector<IVMSData*> objects;
+    if (IVMSList* list = VMSDataCast<IVMSList>(objOrList))
+        objects = list->GetTable();
+    else if (objOrList)
+        objects.append(objOrList);
+    EnsureDefaultGroup();
+    auto stored = KelRefPtr<IVMSDataGRP>::Adopt(
+        static_cast<IVMSDataGRP*>(VMSDataCast<IVMSDataGRP>(GetObject(VMSType::Group, IVMSDataGRP::DefaultGroupId))));
+    if (!stored)
+        return DornResult::Ok;
+    DeviceCache devices(this);
+    bool added = false;
+    for (IVMSData* d : objects) {
+        if (!d || (d->GetObjectID() != VMSType::Channel && d->GetObjectID() != VMSType::AlarmIn) || d->GetID() == 0)
+            continue;
+        const unsigned devId = d->GetObjectID() == VMSType::Channel ? static_cast<IVMSDataCHN*>(d)->GetDeviceId()
+                                                                    : static_cast<IVMSDataPORT*>(d)->GetDeviceId();
+        const IVMSDataDEV* dev = devices.Get(devId);
+        if (!dev || !dev->IsGrouped())
+            continue;
+        const bool held = d->GetObjectID() == VMSType::Channel ? stored->GetVideoItem(d->GetID()) != nullptr
+                                                               : stored->GetAlarmInItem(d->GetID()) != nullptr;
+        if (!held && stored->InsertItem(dev, d))
+            added = true;
+    }
+    if (!added)
+        return DornResult::Ok;
+    KelRefPtr<IVMSDataGRP> form = StoredForm(stored.Get());
+    const bool system = m_systemWrite;
+    m_systemWrite = true;
+    const int rc = Update(form.Get());
+    m_systemWrite = system;
+    return rc;
+}
+
 int DornAddGroup(DORN_HANDLE h, IVMSDataGRP* group)
 {
     DORN_FAIL_RESULT();

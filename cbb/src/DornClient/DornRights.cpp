@@ -137,7 +137,9 @@ int DornServer::CheckAccountGrant(const IVMSDataUSR* before, const IVMSDataUSR* 
 int DornServer::CreateLinkObjects(IVMSData* objOrList)
 {
     m_systemWrite = true;
-    const int rc = Create(objOrList);
+    int rc = Create(objOrList);
+    if (rc == DornResult::Ok)
+        rc = GroupNewDeviceObjects(objOrList);
     m_systemWrite = false;
     return rc;
 }

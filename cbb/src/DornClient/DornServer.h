@@ -122,6 +122,10 @@ struct DornServer
 
     // Channel groups (DornGroups.cpp): stores the default group when the store lacks it.
     void EnsureDefaultGroup();
+    // The channels and alarm inputs among objOrList whose device was added "to a group"
+    // (IVMSDataDEV::IsGrouped) join the default group, stored with its change notice, whatever
+    // the session's rights. 0, or the store's code.
+    int GroupNewDeviceObjects(IVMSData* objOrList);
     unsigned CurrentUserId() const { return m_userId; }
 
     // Rights of the logged-in account (DornRights.cpp); a super account holds every right.

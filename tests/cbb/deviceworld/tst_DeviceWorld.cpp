@@ -8,6 +8,7 @@
 #include <KelCore/KelCore.h>
 #include <KelNetCGI/KelNetCGI.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <DeviceSimulator.h>
 #include <test/DeviceWorldTest.h>
@@ -255,6 +256,8 @@ private slots:
     void channelFeatureAnswers();
     void channelFeaturesChangeTheDevice();
     void deleteChannelContract();
+    void addedToGroup_data();
+    void addedToGroup();
 };
 
 void TestDeviceWorld::loginEvents_data()
@@ -979,6 +982,71 @@ void TestDeviceWorld::deleteChannelContract()
     bad->Clear();
     bad->Add(dev.Get());
     QCOMPARE(DornBatchAddChn(s.h, bad.Get(), false), int(DornResult::BadArgument));
+}
+
+void TestDeviceWorld::addedToGroup_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<bool>("grouped");
+    QTest::addColumn<int>("videos");
+    QTest::addColumn<int>("inputs");
+    // A device's channels come with its first login, an RTSP device's from the add dialog.
+    QTest::newRow("login, to a group") << QStringLiteral("vesk") << true << 2 << 1;
+    QTest::newRow("login, no group") << QStringLiteral("vesk") << false << 0 << 0;
+    QTest::newRow("rtsp, to a group") << QStringLiteral("rtsp") << true << 2 << 0;
+    QTest::newRow("rtsp, no group") << QStringLiteral("rtsp") << false << 0 << 0;
+}
+
+// A device added "to a group" has its channels and alarm inputs in the default group, told by
+// the group's change notice; other devices leave the group as it was.
+void TestDeviceWorld::addedToGroup()
+{
+    QFETCH(QString, protocol);
+    QFETCH(bool, grouped);
+    QFETCH(int, videos);
+    QFETCH(int, inputs);
+    KelWorldDevice w = WorldDevice(5400, protocol);
+    if (protocol == QLatin1String("vesk"))
+        DeviceWorldTest::AddDevice(w);
+    Session s;
+    QVERIFY(s.ok);
+    KelRefPtr<IVMSDataDEV> dev = Session::MakeDevice(w, DevicePassword, QStringLiteral("admin"));
+    dev->SetGrouped(grouped);
+    QCOMPARE(DornCreateData(s.h, 1, dev.Get()), 0);
+    if (protocol == QLatin1String("vesk")) {
+        QVERIFY(s.WaitState(dev->GetID(), 28, 0));
+    } else {
+        KelRefPtr<IVMSList> list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        for (int i = 1; i <= 2; ++i) {
+            KelRefPtr<IVMSDataCHN> chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+            chn->SetDeviceId(dev->GetID());
+            chn->SetChnIndex(i);
+            chn->SetChnName(QStringLiteral("rtsp %1").arg(i));
+            list->Add(chn.Get());
+        }
+        QCOMPARE(DornBatchAddChn(s.h, list.Get(), dev->IsGrouped()), 0);
+    }
+    KelRefPtr<IVMSDataGRP> group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+    QCOMPARE(DornGetGroup(s.h, IVMSDataGRP::DefaultGroupId, group.Get()), 0);
+    QCOMPARE(group->GetVideoItemCount(), videos);
+    QCOMPARE(group->GetAlarmInItemCount(), inputs);
+    KelRefPtr<IVMSList> channels = s.Channels(dev->GetID());
+    for (int i = 0; i < videos; ++i) {
+        IVMSDataGRPVideoItem* item = group->GetVideoItem(channels->GetDataByIndex(i)->GetID());
+        QVERIFY(item);
+        QCOMPARE(item->GetDevId(), dev->GetID());
+        QCOMPARE(item->GetChnIndex(), i + 1);
+    }
+    // A second login adds nothing twice.
+    if (grouped && protocol == QLatin1String("vesk")) {
+        DeviceWorldTest::SetPassword(w.address, w.port, QStringLiteral("other"));
+        KelRefPtr<IVMSDataDEV> stored = s.Get(dev->GetID());
+        stored->SetPwd(QStringLiteral("other"));
+        QCOMPARE(DornUpdateDev(s.h, stored.Get()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(s.events.Of(dev->GetID()).size(), 2, WaitMs);
+        QCOMPARE(DornGetGroup(s.h, IVMSDataGRP::DefaultGroupId, group.Get()), 0);
+        QCOMPARE(group->GetVideoItemCount(), videos);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeviceWorld)

@@ -285,6 +285,7 @@ private slots:
     void viewWheel();
     void viewFitAndSlider();
     void viewKeepsNoLargeCopy();
+    void pictureWholeAroundTools();
     void guiderRect();
     void filtersAndTools();
     void hotzonePickerPositions();
@@ -306,6 +307,7 @@ private slots:
     void pageHistoryAndOverview();
     void pagePickerReopens();
     void pageGroupRemovedElsewhere();
+    void pageDeviceAddedToGroup();
     void pageRubberBand_data();
     void pageRubberBand();
 
@@ -875,6 +877,49 @@ void TestEMap::viewKeepsNoLargeCopy()
     QVERIFY(view.pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
     const QImage shot = view.viewport()->grab().toImage();
     QCOMPARE(shot.size(), view.viewport()->size());
+}
+
+// The tools over the view cut the exposed area into several rectangles: every pixel of the
+// view outside them still shows the picture at its place.
+void TestEMap::pictureWholeAroundTools()
+{
+    EMapImageCtrl view;
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Blocks of 50 x 50 pixels, each of its own colour.
+    QImage picture(2000, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x / 50) * 6 % 256, (y / 50) * 8 % 256, ((x / 50) + (y / 50)) * 10 % 256));
+    view.setPicture(picture);
+    view.guider()->show();
+    view.zoomAt(2, QPoint(400, 300));
+    QCoreApplication::processEvents();
+    QRegion tools;
+    for (QWidget* w : view.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && w != view.viewport())
+            tools += w->geometry();
+    QVERIFY(tools.rectCount() >= 2);
+    const QImage shot = view.grab().toImage();
+    const QPoint origin = view.viewport()->pos() - view.pictureLabel()->pos();
+    int checked = 0;
+    // The centre of every block of the view outside the tools: 100 x 100 in the view at scale 2.
+    for (int y = 0; y < view.viewport()->height(); ++y) {
+        for (int x = 0; x < view.viewport()->width(); ++x) {
+            const QPoint map = (QPoint(x, y) + origin) / 2;
+            if (map.x() % 50 != 25 || map.y() % 50 != 25 || (x + origin.x()) % 2 || (y + origin.y()) % 2)
+                continue;
+            const QPoint inView = view.viewport()->pos() + QPoint(x, y);
+            if (tools.contains(inView))
+                continue;
+            QCOMPARE(QColor(shot.pixel(inView)), QColor(picture.pixel(map)));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 20);
 }
 
 void TestEMap::guiderRect()
@@ -1527,6 +1572,46 @@ void TestEMap::pageGroupRemovedElsewhere()
     QVERIFY(Button(page.get(), "pushButtonMapPreview")->isChecked());
     QVERIFY(page->BinderId() != int(b));
     QVERIFY(!page->Tree()->TreeModel()->IndexOf(g.Get(), page->Tree()->RootIndex()).isValid());
+}
+
+// A device added "to a group" (the add dialog's box): its camera shows under the default group
+// of the page's tree, from the store's change notice.
+void TestEMap::pageDeviceAddedToGroup()
+{
+    auto page = MakePage();
+    auto dev = Make<IVMSDataDEV>();
+    dev->SetName(QStringLiteral("Porch"));
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(int(m_port) + 7);
+    dev->SetProtocal(QStringLiteral("rtsp"));
+    dev->SetManualDisc(true);
+    dev->SetGrouped(true);
+    QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
+    auto list = Make<IVMSList>();
+    auto chn = Make<IVMSDataCHN>();
+    chn->SetDeviceId(dev->GetID());
+    chn->SetChnIndex(1);
+    chn->SetChnName(QStringLiteral("Porch camera"));
+    list->Add(chn.Get());
+    QCOMPARE(DornBatchAddChn(h(), list.Get(), dev->IsGrouped()), 0);
+    const unsigned id = list->GetDataByIndex(0)->GetID();
+    auto* model = page->Tree()->TreeModel();
+    auto shown = [&] {
+        for (int r = 0; r < model->rowCount(page->Tree()->RootIndex()); ++r) {
+            const QModelIndex g = model->index(r, 0, page->Tree()->RootIndex());
+            if (!model->NodeByIndex(g) || model->NodeByIndex(g)->GetID() != IVMSDataGRP::DefaultGroupId)
+                continue;
+            for (int c = 0; c < model->rowCount(g); ++c) {
+                IVMSData* item = model->NodeByIndex(model->index(c, 0, g));
+                if (item && item->GetObjectID() == VMSType::GroupVideoItem && item->GetID() == id)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+    QCOMPARE(DornDeleteDev(h(), dev->GetID()), 0);
+    settle();
 }
 
 void TestEMap::pageRubberBand_data()

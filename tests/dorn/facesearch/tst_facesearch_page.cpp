@@ -1,6 +1,7 @@
 // The face search page against the in-process device simulator: channel selection and criteria
 // into the query, hits into pages of thumbnails and rows, details, playback and export; the
 // sample picker and the snapshot details on a device's face databases.
+#include "../ShippedStyleSheet.h"
 #include "smart/FaceSmartSearch.h"
 #include "smart/face/FacePictureDisplay.h"
 #include "smart/face/FaceSampleSelectDlg.h"
@@ -45,6 +46,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QResource>
 #include <QTranslator>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -275,6 +277,7 @@ private slots:
     void detailsKinds_data();
     void detailsKinds();
     void detailsAddsFace();
+    void columnToggleShowsItsArrow();
     void captionsBesideTheirFields_data();
     void captionsBesideTheirFields();
     void screenshots();
@@ -1119,6 +1122,41 @@ void TestFaceSearchPage::captionsBesideTheirFields_data()
     QTest::addColumn<int>("mode");
     QTest::newRow("sample") << 1;
     QTest::newRow("feature") << 2;
+}
+
+// The button left of the view switch hides and shows the criteria column, with an arrow that
+// says which it does (not a blank button).
+void TestFaceSearchPage::columnToggleShowsItsArrow()
+{
+    // The program's pictures, as the program registers them at start.
+    const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+    QVERIFY(QResource::registerResource(pictures));
+    struct Unregister { QString p; ~Unregister() { QResource::unregisterResource(p); } } unregister{pictures};
+    auto page = MakePage();
+    page->setStyleSheet(ShippedStyleSheet());
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QCoreApplication::processEvents();
+    QPushButton* toggle = page->Form()->btnShowOrHide;
+    QVERIFY(toggle->isVisible());
+    // The size the page gives it: the style sheet's minimum of text buttons does not widen it.
+    QCOMPARE(toggle->size(), QSize(20, 32));
+    const auto arrow = [toggle] { return toggle->icon().pixmap(toggle->iconSize()).toImage(); };
+    const QImage retract = arrow();
+    QVERIFY(!retract.isNull());
+    // Not a fully transparent picture: the arrow's pixels are there.
+    bool drawn = false;
+    for (int y = 0; y < retract.height() && !drawn; ++y)
+        for (int x = 0; x < retract.width() && !drawn; ++x)
+            drawn = qAlpha(retract.pixel(x, y)) > 0;
+    QVERIFY(drawn);
+    toggle->click();
+    QVERIFY(!page->Form()->wLeftCtrlBox->isVisible());
+    const QImage expand = arrow();
+    QVERIFY(!expand.isNull());
+    QVERIFY(expand != retract);
+    toggle->click();
+    QVERIFY(page->Form()->wLeftCtrlBox->isVisible());
+    QCOMPARE(arrow(), retract);
 }
 
 void TestFaceSearchPage::captionsBesideTheirFields()

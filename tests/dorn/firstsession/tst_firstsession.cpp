@@ -328,8 +328,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((live = Visible<PagePreview>()) != nullptr, WaitMs);
         auto* tree = live->findChild<GroupChanWidget*>(QStringLiteral("groupTree"))->findChild<QTreeView*>();
         QVERIFY(tree);
+        // The recorder's channels are in the default group too (added "to a group"): the one
+        // played is under the recorder's own group.
+        const auto ownGroup = [tree, this] {
+            for (int row = 0; row < tree->model()->rowCount(); ++row)
+                if (tree->model()->index(row, 0).data(Qt::DisplayRole).toString() == m_addresses.first())
+                    return tree->model()->index(row, 0);
+            return QModelIndex();
+        };
         QModelIndex lobby;
-        QTRY_VERIFY_WITH_TIMEOUT((lobby = FindText(tree->model(), QStringLiteral("Lobby"))).isValid(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ownGroup().isValid() &&
+                                     (lobby = FindText(tree->model(), QStringLiteral("Lobby"), ownGroup())).isValid(),
+                                 WaitMs);
         QCOMPARE(lobby.parent().data(Qt::DisplayRole).toString(), m_addresses.first());
         tree->expand(lobby.parent());
         tree->scrollTo(lobby);

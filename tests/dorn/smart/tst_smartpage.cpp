@@ -147,7 +147,11 @@ class TestSmartPage : public QObject
     {
         CKelUrl u((url.isEmpty() ? Smart() : url).toUtf8().constData());
         CKelMsg msg(0, &u, reinterpret_cast<void*>(intptr_t(type)));
-        return page->OnSmartMessage(2131, frame, &msg);
+        const int rc = page->OnSmartMessage(2131, frame, &msg);
+        // The frame thread names the frame's pictures and makes its records.
+        if (rc == 0 && !QTest::qWaitFor([page] { return page->GetFrameIntake()->Pending() == 0; }, 20000))
+            qWarning("frame thread did not take the frame");
+        return rc;
     }
 
     std::unique_ptr<PageSmartDetect> NewPage()
@@ -250,6 +254,51 @@ private slots:
             QVERIFY2(img.load(p, "JPG"), qPrintable(p));
         }
         page->GetShowBlend()->SetSnapPanel(page->ResultList());
+    }
+
+    // The engine's thread only copies the frame and queues it: the folder, the names and the
+    // records come from the frame thread, from a copy that outlives the engine's frame.
+    void engineThreadOnlyQueues()
+    {
+        auto page = NewPage();
+        KeepPanel panel;
+        page->GetShowBlend()->SetSnapPanel(&panel);
+        page->GetFrameIntake()->Stop();
+        QDir(m_snapRoot).removeRecursively();
+        std::unique_ptr<IKelSmartFrame> f(Frame(0, 2));
+        CKelUrl u(Smart().toUtf8().constData());
+        CKelMsg msg(0, &u, reinterpret_cast<void*>(intptr_t(0)));
+        QCOMPARE(page->OnSmartMessage(2131, f.get(), &msg), 0);
+        f.reset(); // the engine's frame and its pictures go with the notice
+        QVERIFY(!QDir(m_snapRoot + QStringLiteral("/smartSnapshot")).exists());
+        QCOMPARE(page->GetShowBlend()->SnapCount(), 0);
+        QCOMPARE(page->GetFrameIntake()->Pending(), 1);
+        QVERIFY(page->GetPictureSave()->Pending() > 0); // a wait for the pictures waits for the frame
+        page->GetFrameIntake()->Drain();
+        QCOMPARE(page->GetFrameIntake()->Pending(), 0);
+        QCOMPARE(page->GetShowBlend()->SnapCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(page->GetPictureSave()->Pending() == 0, 20000);
+        const QString base = Folder("face") + QStringLiteral("Cam_Door_20231105T140709250");
+        for (const QString& p : {base + QStringLiteral("_11_12_YT.jpg"), base + QStringLiteral("_12.jpg"),
+                                 base + QStringLiteral("_11_gj.jpg")}) {
+            QImage img;
+            QVERIFY2(img.load(p, "JPG"), qPrintable(p));
+        }
+        page->GetShowBlend()->SetSnapPanel(page->ResultList());
+    }
+
+    // The snapshot folder removed while results arrive: the next pictures make it again.
+    void folderRemovedWhileRunning()
+    {
+        auto page = NewPage();
+        for (int round = 0; round < 2; ++round) {
+            QDir(m_snapRoot).removeRecursively();
+            std::unique_ptr<IKelSmartFrame> f(Frame(2, 1, true, 40 + round));
+            QCOMPARE(Send(page.get(), f.get(), 2), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(page->GetPictureSave()->Pending() == 0, 20000);
+            const QString p = Folder("humanBody") + QStringLiteral("Cam_Door_20231105T140709250_%1.jpg").arg(40 + round);
+            QVERIFY2(QFile::exists(p), qPrintable(p));
+        }
     }
 
     void missingPictureInfo()

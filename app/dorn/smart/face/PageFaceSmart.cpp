@@ -116,6 +116,8 @@ PageFaceSmart::PageFaceSmart(int pageId, QWidget* parent)
 
 PageFaceSmart::~PageFaceSmart()
 {
+    // The frame thread calls this page's face hook: it ends before the page's parts go.
+    StopFrameIntake();
     ResetPanels();
     GetShowBlend()->SetSnapPanel(nullptr);
     if (IFaceCompare* thread = m_compareThread.exchange(nullptr)) {

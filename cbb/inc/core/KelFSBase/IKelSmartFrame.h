@@ -67,6 +67,20 @@ public:
 
 protected:
     virtual tag_KelSMART_OBJHEAD* ObjectHead() { return nullptr; }
+    // For copies: id, box, picture information and the pictures (each gains a reference).
+    void CopyObjectFrom(const IKelSmartObject& o)
+    {
+        m_id = o.m_id;
+        m_rect = o.m_rect;
+        m_picInfo = o.m_picInfo;
+        m_hasPicInfo = o.m_hasPicInfo;
+        m_packet = o.m_packet;
+        m_packetEx = o.m_packetEx;
+        if (m_packet)
+            m_packet->AddRef();
+        if (m_packetEx)
+            m_packetEx->AddRef();
+    }
 
 private:
     int m_id = 0;
@@ -96,6 +110,18 @@ public:
     tag_KelSMART_FACE_HEAD* Head() { return &m_head; }
     tag_KelSMART_FACE_ATTR* Attr() { return &m_attr; }
     tag_KelSMART_FRAME_FACEOBJ* FaceObject() { return &m_obj; }
+    // A copy that shares the pictures.
+    IKelSmartFace* Clone() const
+    {
+        auto* c = new IKelSmartFace;
+        c->CopyObjectFrom(*this);
+        c->m_similarity = m_similarity;
+        c->m_name = m_name;
+        c->m_head = m_head;
+        c->m_attr = m_attr;
+        c->m_obj = m_obj;
+        return c;
+    }
 
 protected:
     tag_KelSMART_OBJHEAD* ObjectHead() override { return &m_obj.head; }
@@ -115,6 +141,14 @@ public:
     const tag_KelSMART_FRAME_PEDS_ATTR* GetHumanShapeAttr() const { return &m_attr; }
     tag_KelSMART_FRAME_PEDSOBJ* HumanShapeObj() { return &m_obj; }
     tag_KelSMART_FRAME_PEDS_ATTR* HumanShapeAttr() { return &m_attr; }
+    IKelSmartHumanShape* Clone() const
+    {
+        auto* c = new IKelSmartHumanShape;
+        c->CopyObjectFrom(*this);
+        c->m_obj = m_obj;
+        c->m_attr = m_attr;
+        return c;
+    }
 
 protected:
     tag_KelSMART_OBJHEAD* ObjectHead() override { return &m_obj.head; }
@@ -131,6 +165,14 @@ public:
     const tag_KelSMART_FRAME_VEHC_ATTR* GetVehicleShapeAttr() const { return &m_attr; }
     tag_KelSMART_FRAME_VEHCOBJ* VehicleShapeObj() { return &m_obj; }
     tag_KelSMART_FRAME_VEHC_ATTR* VehicleShapeAttr() { return &m_attr; }
+    IKelSmartVehicleShape* Clone() const
+    {
+        auto* c = new IKelSmartVehicleShape;
+        c->CopyObjectFrom(*this);
+        c->m_obj = m_obj;
+        c->m_attr = m_attr;
+        return c;
+    }
 
 protected:
     tag_KelSMART_OBJHEAD* ObjectHead() override { return &m_obj.head; }
@@ -159,6 +201,16 @@ public:
 
     const tag_KelSMART_FRAME_LPROBJ* GetLicensePlateObj() const { return &m_obj; }
     tag_KelSMART_FRAME_LPROBJ* LicensePlateObj() { return &m_obj; }
+    IKelSmartLicensePlate* Clone() const
+    {
+        auto* c = new IKelSmartLicensePlate;
+        c->CopyObjectFrom(*this);
+        c->m_number = m_number;
+        c->m_country = m_country;
+        c->m_listKind = m_listKind;
+        c->m_obj = m_obj;
+        return c;
+    }
     // After the record was written whole: the texts and the list kind follow it too.
     void SyncPlateFromRecord()
     {
@@ -230,6 +282,28 @@ public:
     void SetCompare(CPacket* compare) { m_compare = compare; }
     void SetFrameFaceInfo(const QByteArray& block) { m_faceInfo = block; }
     void SetPicInfo(const QByteArray& info) { m_picInfo = info; }
+    // A copy for a receiver that keeps the frame past the notice: records and texts copied, the
+    // pictures shared (each gains a reference), so no picture bytes are copied.
+    IKelSmartFrame* Clone() const
+    {
+        auto* c = new IKelSmartFrame;
+        c->m_type = m_type;
+        c->m_channel = m_channel;
+        c->m_timeMs = m_timeMs;
+        for (auto* o : m_faces) c->m_faces.push_back(o ? o->Clone() : nullptr);
+        for (auto* o : m_humans) c->m_humans.push_back(o ? o->Clone() : nullptr);
+        for (auto* o : m_vehicles) c->m_vehicles.push_back(o ? o->Clone() : nullptr);
+        for (auto* o : m_plates) c->m_plates.push_back(o ? o->Clone() : nullptr);
+        c->m_scene = m_scene;
+        c->m_compare = m_compare;
+        if (c->m_scene)
+            c->m_scene->AddRef();
+        if (c->m_compare)
+            c->m_compare->AddRef();
+        c->m_faceInfo = m_faceInfo;
+        c->m_picInfo = m_picInfo;
+        return c;
+    }
     // Moves everything of other into this frame, which must be empty; other is left empty.
     void TakeFrom(IKelSmartFrame* other)
     {
