@@ -1,5 +1,6 @@
 #include "DevSimAudio.h"
 
+#include <KelCore/KelG711.h>
 #include <KelCore/KelTalk.h>
 
 #include <QJsonArray>
@@ -16,8 +17,8 @@ constexpr int BadParameter = -9;
 constexpr int NoSuchChannel = -6;
 constexpr int NotSupportedCode = 110; // device codes of a broadcast report
 constexpr int BusyCode = 11;
-// Many chunks in one request would be a fault of the client; a whole second is already generous.
-constexpr int MaxChunkBytes = KelAudioProtocol::SampleRate * 2;
+// Many frames in one request would be a fault of the client; a whole second is already generous.
+constexpr int MaxFrameBytes = KelAudioProtocol::SampleRate;
 
 QString Key(const QString& address, int port, int channel)
 {
@@ -45,11 +46,13 @@ void Listen(const QByteArray& pcm, int* level, int* hz)
     *hz = n && *level > 0 ? int(std::lround(crossings / 2.0 * KelAudioProtocol::SampleRate / n)) : 0;
 }
 
-bool FormatSupported(const QJsonObject& body)
+// The client offers the device's law, 8000 Hz mono, in 20 ms frames.
+bool FormatSupported(const QJsonObject& body, const QString& law)
 {
-    return body.value(QLatin1String("format")).toString(QStringLiteral("s16le")) == QLatin1String("s16le") &&
+    return body.value(QLatin1String("formats")).toArray().contains(law) &&
            body.value(QLatin1String("rate")).toInt(KelAudioProtocol::SampleRate) == KelAudioProtocol::SampleRate &&
-           body.value(QLatin1String("channels")).toInt(1) == 1;
+           body.value(QLatin1String("channels")).toInt(1) == 1 &&
+           body.value(QLatin1String("frameMs")).toInt(KelAudioProtocol::ChunkMs) == KelAudioProtocol::ChunkMs;
 }
 
 QByteArray Tone(int toneHz, qint64* phase)
@@ -98,13 +101,19 @@ bool DevSimAudio::InUse(const QString& address, int port, int channel, bool ips)
 
 QJsonObject DevSimAudio::Open(const void* session, const KelWorldDevice& d, bool broadcast, const QJsonObject& body)
 {
-    if (m_sessions.contains(session) || !FormatSupported(body))
+    if (m_sessions.contains(session) || !FormatSupported(body, d.audioLaw))
         return QJsonObject{{QStringLiteral("code"), m_sessions.contains(session) ? BadParameter : NotSupported}};
     Session s;
     s.address = d.address;
     s.port = d.port;
     s.broadcast = broadcast;
     s.toneHz = d.toneHz;
+    KelG711::Law law = KelG711::ALaw;
+    KelG711::FromName(d.audioLaw, &law);
+    s.decoder = std::make_shared<KelG711Decoder>(law);
+    if (!broadcast)
+        s.encoder = std::make_shared<KelG711Encoder>(law);
+    const QJsonValue format(d.audioLaw);
     if (!broadcast) {
         if (!d.abilities.contains(15))
             return QJsonObject{{QStringLiteral("code"), NotSupported}};
@@ -117,7 +126,7 @@ QJsonObject DevSimAudio::Open(const void* session, const KelWorldDevice& d, bool
             return QJsonObject{{QStringLiteral("code"), NoSuchChannel}};
         (ips ? s.ipsChannels : s.channels) << channel;
         m_sessions.insert(session, s);
-        return QJsonObject{{QStringLiteral("code"), 0}};
+        return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("format"), format}};
     }
     // Broadcast: each named channel gets its code; the session carries the channels that took it.
     const bool able = d.abilities.contains(28);
@@ -148,7 +157,8 @@ QJsonObject DevSimAudio::Open(const void* session, const KelWorldDevice& d, bool
     if (s.channels.isEmpty() && s.ipsChannels.isEmpty())
         return QJsonObject{{QStringLiteral("code"), NoSuchChannel}, {QStringLiteral("ipc"), ipc}, {QStringLiteral("ips"), ips}};
     m_sessions.insert(session, s);
-    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("ipc"), ipc}, {QStringLiteral("ips"), ips}};
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("format"), format}, {QStringLiteral("ipc"), ipc},
+                       {QStringLiteral("ips"), ips}};
 }
 
 QJsonObject DevSimAudio::Data(const void* session, const QJsonObject& body)
@@ -156,8 +166,12 @@ QJsonObject DevSimAudio::Data(const void* session, const QJsonObject& body)
     const auto it = m_sessions.find(session);
     if (it == m_sessions.end())
         return QJsonObject{{QStringLiteral("code"), BadParameter}};
-    const QByteArray pcm = QByteArray::fromBase64(body.value(QLatin1String("pcm")).toString().toLatin1());
-    if (pcm.isEmpty() || pcm.size() % 2 != 0 || pcm.size() > MaxChunkBytes)
+    const QByteArray g711 = QByteArray::fromBase64(body.value(QLatin1String("g711")).toString().toLatin1());
+    if (g711.isEmpty() || g711.size() > MaxFrameBytes)
+        return QJsonObject{{QStringLiteral("code"), BadParameter}};
+    // What the channel hears: the frame decoded in the device's law.
+    const QByteArray pcm = it->decoder->Decode(g711);
+    if (pcm.isEmpty())
         return QJsonObject{{QStringLiteral("code"), BadParameter}};
     {
         int level = 0, hz = 0;
@@ -200,7 +214,7 @@ QJsonObject DevSimAudio::Data(const void* session, const QJsonObject& body)
     }
     QJsonObject answer{{QStringLiteral("code"), 0}};
     if (!it->broadcast)
-        answer.insert(QStringLiteral("pcm"), QString::fromLatin1(Tone(it->toneHz, &it->tonePhase).toBase64()));
+        answer.insert(QStringLiteral("g711"), QString::fromLatin1(it->encoder->Encode(Tone(it->toneHz, &it->tonePhase)).toBase64()));
     return answer;
 }
 

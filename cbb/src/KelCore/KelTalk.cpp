@@ -8,6 +8,7 @@
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelUrl.h>
+#include <KelCore/KelG711.h>
 #include <KelCore/KelSoundOutput.h>
 #include <KelCore/VeskProtocol.h>
 #include <Platform/PlatformAudio.h>
@@ -69,13 +70,14 @@ void ApplyGain(QByteArray* pcm, float gain)
 KelAudioSettings g_settings;
 
 // ---------------------------------------------------------------------------------------------
-// The audio every session sends: chunks of KelAudioProtocol::ChunkBytes.
+// The audio every session sends: frames of KelAudioProtocol::ChunkMs.
 
-// One chunk of the shared capture: its number in the capture and when it was captured (steady
-// clock, ms), so that a device can tell lost and late audio.
+// One frame of the shared capture as a session sends it: G.711 of the session's law, already in
+// base64 (encoded once per frame for all sessions of that law), its number in the capture and
+// when it was captured (steady clock, ms), so that a device can tell lost and late audio.
 struct AudioChunk
 {
-    QByteArray pcm;
+    QString g711Base64;
     qint64 number = 0;
     qint64 capturedMs = 0;
 };
@@ -93,7 +95,7 @@ public:
         {
             std::lock_guard<std::mutex> l(m_mutex);
             // A session that cannot keep up loses the oldest audio, not the newest.
-            if (m_chunks.size() >= 25)
+            if (m_chunks.size() >= 50) // a second of frames
                 m_chunks.pop_front();
             m_chunks.push_back(chunk);
         }
@@ -125,11 +127,11 @@ public:
         return *hub;
     }
 
-    std::shared_ptr<AudioQueue> Subscribe()
+    std::shared_ptr<AudioQueue> Subscribe(KelG711::Law law)
     {
         auto q = std::make_shared<AudioQueue>();
         std::lock_guard<std::mutex> l(m_mutex);
-        m_queues.insert(q);
+        m_queues.emplace(q, law);
         if (!m_thread) {
             m_abort = false;
             m_thread = QThread::create([this] { Run(); });
@@ -162,9 +164,21 @@ private:
         // The recording device's level and mute apply to everything captured.
         ApplyGain(&chunk, Platform::AudioGain(Platform::AudioCapture));
         std::lock_guard<std::mutex> l(m_mutex);
-        const AudioChunk stamped{chunk, m_number++, SteadyMs()};
-        for (const auto& q : m_queues)
-            q->Push(stamped);
+        const qint64 number = m_number++, capturedMs = SteadyMs();
+        // Each law in use is encoded once for all of its sessions.
+        AudioChunk stamped[2];
+        bool encoded[2] = {false, false};
+        for (const auto& q : m_queues) {
+            const int law = q.second == KelG711::MuLaw ? 1 : 0;
+            if (!encoded[law]) {
+                std::unique_ptr<KelG711Encoder>& encoder = m_encoders[law];
+                if (!encoder)
+                    encoder = std::make_unique<KelG711Encoder>(q.second);
+                stamped[law] = AudioChunk{QString::fromLatin1(encoder->Encode(chunk).toBase64()), number, capturedMs};
+                encoded[law] = true;
+            }
+            q.first->Push(stamped[law]);
+        }
     }
 
     // The input device when there is one and it takes the format; false to fall back.
@@ -239,8 +253,9 @@ private:
     }
 
     std::mutex m_mutex;
-    std::set<std::shared_ptr<AudioQueue>> m_queues;
-    qint64 m_number = 0; // chunks captured since the process started
+    std::map<std::shared_ptr<AudioQueue>, KelG711::Law> m_queues;
+    std::unique_ptr<KelG711Encoder> m_encoders[2]; // A-law, mu-law; made on first need
+    qint64 m_number = 0; // frames captured since the process started
     QThread* m_thread = nullptr;
     std::atomic<bool> m_abort{false};
 };
@@ -382,9 +397,10 @@ public:
                                !account, s.connectTimeoutMs, &login);
         if (rc != 0)
             return rc;
-        QJsonObject open{{QStringLiteral("format"), QStringLiteral("s16le")},
+        QJsonObject open{{QStringLiteral("formats"), QJsonArray{KelG711::Name(KelG711::ALaw), KelG711::Name(KelG711::MuLaw)}},
                          {QStringLiteral("rate"), KelAudioProtocol::SampleRate},
-                         {QStringLiteral("channels"), 1}};
+                         {QStringLiteral("channels"), 1},
+                         {QStringLiteral("frameMs"), KelAudioProtocol::ChunkMs}};
         if (m_broadcast) {
             QJsonArray ipc, ips;
             for (int c : m_ipc)
@@ -404,15 +420,21 @@ public:
                               s.answerTimeoutMs, &answer);
         if (rc == 0)
             rc = answer.value(QLatin1String("code")).toInt(KelMediaError::NotSupported);
+        // The device names the law it takes; one it does not name is none of ours.
+        KelG711::Law law = KelG711::ALaw;
+        if (rc == 0 && !KelG711::FromName(answer.value(QLatin1String("format")).toString(), &law))
+            rc = KelMediaError::NotSupported;
         if (rc != 0) {
             m_client.Close();
             return rc;
         }
         m_report = answer;
         // What the device says in a talk comes out of the computer's speakers.
-        if (!m_broadcast)
+        if (!m_broadcast) {
             m_sink = std::make_unique<KelAudioSink>(KelAudioProtocol::SampleRate, 1);
-        m_queue = AudioHub::Instance().Subscribe();
+            m_decoder = std::make_unique<KelG711Decoder>(law);
+        }
+        m_queue = AudioHub::Instance().Subscribe(law);
         m_thread = std::thread([this] { Run(); });
         return 0;
     }
@@ -474,14 +496,15 @@ private:
             QJsonObject answer;
             int rc = m_client.Request(KelAudioProtocol::AudioData,
                                       QJsonObject{{QStringLiteral("seq"), seq++},
-                                                  {QStringLiteral("pcm"), QString::fromLatin1(chunk.pcm.toBase64())},
+                                                  {QStringLiteral("g711"), chunk.g711Base64},
                                                   {QStringLiteral("n"), double(chunk.number)},
                                                   {QStringLiteral("t"), double(chunk.capturedMs)}},
                                       answerMs, &answer);
             if (rc == 0)
                 rc = answer.value(QLatin1String("code")).toInt(KelMediaError::StreamLost);
             if (rc == 0) {
-                const QByteArray heard = QByteArray::fromBase64(answer.value(QLatin1String("pcm")).toString().toLatin1());
+                const QByteArray g711 = QByteArray::fromBase64(answer.value(QLatin1String("g711")).toString().toLatin1());
+                const QByteArray heard = m_decoder && !g711.isEmpty() ? m_decoder->Decode(g711) : QByteArray();
                 m_heard += heard.size();
                 if (!heard.isEmpty() && m_sink) {
                     m_sink->Write(heard.constData(), heard.size() & ~qint64(1));
@@ -511,6 +534,7 @@ private:
     std::atomic<qint64> m_heard{0};
     bool m_ipsTalk = false;
     std::unique_ptr<KelAudioSink> m_sink;
+    std::unique_ptr<KelG711Decoder> m_decoder; // a talk's: the device's audio
     std::thread m_thread;
 };
 

@@ -23,6 +23,35 @@
 
 namespace {
 
+// G.711 to 16-bit samples by the standard's own tables (not the engine's codec).
+int FromALaw(uchar a)
+{
+    a ^= 0x55;
+    int t = (a & 0x0f) << 4;
+    const int seg = (a & 0x70) >> 4;
+    t += seg == 0 ? 8 : 0x108;
+    if (seg > 1)
+        t <<= seg - 1;
+    return (a & 0x80) ? t : -t;
+}
+
+int FromMuLaw(uchar u)
+{
+    u = uchar(~u);
+    int t = ((u & 0x0f) << 3) + 0x84;
+    t <<= (u & 0x70) >> 4;
+    return (u & 0x80) ? (0x84 - t) : (t - 0x84);
+}
+
+QByteArray Decode(const QByteArray& g711, bool muLaw)
+{
+    QByteArray pcm(g711.size() * 2, '\0');
+    auto* out = reinterpret_cast<int16_t*>(pcm.data());
+    for (int i = 0; i < g711.size(); ++i)
+        out[i] = int16_t(muLaw ? FromMuLaw(uchar(g711[i])) : FromALaw(uchar(g711[i])));
+    return pcm;
+}
+
 // A device on loopback: logs in one account or an access key, takes talk and broadcast
 // sessions and keeps what it was sent. fail* let it refuse or drop a session.
 class AudioDevice
@@ -32,6 +61,7 @@ public:
     std::atomic<int> failOpen{0};      // code answered to an open (0 = accept)
     std::atomic<int> dropAfter{-1};    // chunks after which the device closes the session
     std::atomic<int> refuseChannel{0}; // broadcast channel answered with code -15
+    QString law = QStringLiteral("g711a"); // the audio format answered to an open ("" none); set before use
 
     AudioDevice()
     {
@@ -59,8 +89,8 @@ public:
     struct Stats
     {
         int opens = 0, chunks = 0, closes = 0, channel = -1, logins = 0;
-        QByteArray lastPcm;
-        QJsonArray ipc;
+        QByteArray lastG711, lastPcm; // the last frame as sent, and decoded by the device's law
+        QJsonArray ipc, formats;
     };
     Stats Get()
     {
@@ -147,9 +177,12 @@ private:
             } else if (kind == KelAudioProtocol::TalkOpen || kind == KelAudioProtocol::BroadcastOpen) {
                 const int code = failOpen;
                 QJsonObject answer{{"code", code}};
+                if (!law.isEmpty())
+                    answer.insert("format", law);
                 {
                     QMutexLocker l(&m_mutex);
                     ++m_stats.opens;
+                    m_stats.formats = o.value("formats").toArray();
                     m_stats.channel = o.value("channel").toInt(-1);
                     m_stats.ipc = o.value("ipc").toArray();
                 }
@@ -170,7 +203,8 @@ private:
                 {
                     QMutexLocker l(&m_mutex);
                     ++m_stats.chunks;
-                    m_stats.lastPcm = QByteArray::fromBase64(o.value("pcm").toString().toLatin1());
+                    m_stats.lastG711 = QByteArray::fromBase64(o.value("g711").toString().toLatin1());
+                    m_stats.lastPcm = Decode(m_stats.lastG711, law == QLatin1String("g711u"));
                 }
                 Send(fd, kind, tag, QJsonObject{{"code", 0}});
             } else if (kind == KelAudioProtocol::AudioClose) {
@@ -230,6 +264,18 @@ struct TalkLog
     }
 };
 
+// Main frequency of 16-bit samples at 8000 Hz, by zero crossings.
+int Frequency(const QByteArray& pcm)
+{
+    const auto* s = reinterpret_cast<const int16_t*>(pcm.constData());
+    const int n = pcm.size() / 2;
+    int crossings = 0;
+    for (int i = 1; i < n; ++i)
+        if ((s[i - 1] < 0) != (s[i] < 0))
+            ++crossings;
+    return n ? int(std::lround(crossings / 2.0 * 8000 / n)) : 0;
+}
+
 // Loudness of a chunk of 16-bit samples.
 double Rms(const QByteArray& pcm)
 {
@@ -256,16 +302,20 @@ private slots:
         KelAudioSetSettings(s);
     }
 
+    // The tone goes out as G.711 frames of 20 ms in the law the device answered.
     void talkSendsTheTone_data()
     {
         QTest::addColumn<bool>("account");
-        QTest::newRow("account in the url") << true;
-        QTest::newRow("access key") << false;
+        QTest::addColumn<QString>("law");
+        QTest::newRow("account in the url, A-law") << true << "g711a";
+        QTest::newRow("access key, mu-law") << false << "g711u";
     }
     void talkSendsTheTone()
     {
         QFETCH(bool, account);
+        QFETCH(QString, law);
         AudioDevice dev;
+        dev.law = law;
         TalkLog log;
         QCOMPARE(KelTalkAttach(&log, &TalkLog::OnTalk), 0);
         const QByteArray url = (account ? QStringLiteral("vesk://admin:dev-pass@127.0.0.1:%1/mode=talk&idc=3")
@@ -276,8 +326,11 @@ private slots:
         QCOMPARE(dev.Get().channel, 3);
         QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= 5, 15000);
         const AudioDevice::Stats st = dev.Get();
-        QCOMPARE(st.lastPcm.size(), KelAudioProtocol::ChunkBytes);
-        QVERIFY(Rms(st.lastPcm) > 1000);
+        QCOMPARE(st.formats, QJsonArray({"g711a", "g711u"}));
+        QCOMPARE(st.lastG711.size(), 160);
+        // The tone's amplitude is 8000 (RMS 5657) at 440 Hz.
+        QVERIFY2(std::abs(Rms(st.lastPcm) - 5657) < 300, qPrintable(QString::number(Rms(st.lastPcm))));
+        QVERIFY2(std::abs(Frequency(st.lastPcm) - 440) <= 50, qPrintable(QString::number(Frequency(st.lastPcm))));
         QCOMPARE(KelTalkStop(url.constData()), 0);
         QTRY_COMPARE_WITH_TIMEOUT(dev.Get().closes, 1, 15000);
         const int sent = dev.Get().chunks;
@@ -298,7 +351,8 @@ private slots:
         const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=0").arg(dev.Port()).toLatin1();
         QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), nullptr, nullptr), 0);
         QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= 2, 15000);
-        QCOMPARE(Rms(dev.Get().lastPcm), 0.0);
+        // A-law has no zero: its quietest step is 8.
+        QVERIFY(Rms(dev.Get().lastPcm) <= 8.0);
         QCOMPARE(KelTalkStop(url.constData()), 0);
         s.source = 1;
         KelAudioSetSettings(s);
@@ -326,6 +380,8 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::newRow("wrong password") << "password" << -29;
         QTest::newRow("device cannot talk") << "refuse" << -10;
+        QTest::newRow("device names no law") << "nolaw" << -10;
+        QTest::newRow("device names another format") << "s16le" << -10;
         QTest::newRow("nobody listens") << "dead" << -1;
         QTest::newRow("not a device url") << "rtsp" << int(KelMediaError::BadParameter);
     }
@@ -335,6 +391,8 @@ private slots:
         QFETCH(int, code);
         AudioDevice dev;
         dev.failOpen = how == QLatin1String("refuse") ? -10 : 0;
+        if (how == QLatin1String("nolaw") || how == QLatin1String("s16le"))
+            dev.law = how == QLatin1String("s16le") ? how : QString();
         int port = dev.Port();
         if (how == QLatin1String("dead")) {
             AudioDevice gone;

@@ -144,20 +144,26 @@ private slots:
     }
 
     // The captured 1 kHz tone arrives as 1 kHz, scaled by the recording level; muted, silence.
+    // The device decodes the G.711 of its own law.
     void channelHearsCapture_data()
     {
+        QTest::addColumn<QString>("law");
         QTest::addColumn<float>("level");
         QTest::addColumn<bool>("muted");
         QTest::addColumn<int>("hz");
         QTest::addColumn<int>("minLevel");
         QTest::addColumn<int>("maxLevel");
         // The tone's amplitude is 8000: RMS 5657.
-        QTest::newRow("full") << 1.0f << false << 1000 << 5500 << 5800;
-        QTest::newRow("half") << 0.5f << false << 1000 << 2750 << 2900;
-        QTest::newRow("muted") << 1.0f << true << 0 << 0 << 0;
+        QTest::newRow("full, A-law") << "g711a" << 1.0f << false << 1000 << 5500 << 5800;
+        QTest::newRow("full, mu-law") << "g711u" << 1.0f << false << 1000 << 5500 << 5800;
+        QTest::newRow("half, A-law") << "g711a" << 0.5f << false << 1000 << 2750 << 2900;
+        // A-law's quietest step is 8, mu-law's is 0.
+        QTest::newRow("muted, A-law") << "g711a" << 1.0f << true << 0 << 0 << 8;
+        QTest::newRow("muted, mu-law") << "g711u" << 1.0f << true << 0 << 0 << 0;
     }
     void channelHearsCapture()
     {
+        QFETCH(QString, law);
         QFETCH(float, level);
         QFETCH(bool, muted);
         QFETCH(int, hz);
@@ -166,6 +172,7 @@ private slots:
         Platform::AudioSetLevel(Platform::AudioCapture, level);
         Platform::AudioSetMute(Platform::AudioCapture, muted);
         KelWorldDevice d = Device(QStringLiteral("ear"), {0, 0}, 1);
+        d.audioLaw = law;
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         QCOMPARE(KelBroadcastStart(Url(d, "mode=broadcast&ipc=2&ips=1").constData(), "", "", ""), 0);
         auto heard = [&](int channel, bool ips) { return DeviceWorldTest::Simulator()->AudioHeard(d.address, d.port, channel, ips); };
@@ -185,15 +192,18 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("toneHz");
-        QTest::newRow("video channel") << "mode=talk&idc=1" << 700;
-        QTest::newRow("IPS channel") << "mode=talk&idc=1/ips" << 1500;
+        QTest::addColumn<QString>("law");
+        QTest::newRow("video channel, A-law") << "mode=talk&idc=1" << 700 << "g711a";
+        QTest::newRow("IPS channel, mu-law") << "mode=talk&idc=1/ips" << 1500 << "g711u";
     }
     void talkPlaysDeviceTone()
     {
         QFETCH(QString, path);
         QFETCH(int, toneHz);
+        QFETCH(QString, law);
         KelWorldDevice d = Device(QStringLiteral("voice"), {0, 0}, 1);
         d.toneHz = toneHz;
+        d.audioLaw = law;
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         QMutex mutex;
         QByteArray played;

@@ -9,9 +9,10 @@
 // Credentials: those of the URL; without them the key (the device's access key) logs in.
 //
 // Transport: the device protocol (VeskProtocol.h) on the device's service port, after the
-// login, with the request kinds of KelAudioProtocol (below). Audio: 16-bit signed little-endian
-// PCM, mono, 8000 Hz, in chunks of 40 ms, each one request with its answer (so that a device
-// that stops listening is noticed at once).
+// login, with the request kinds of KelAudioProtocol (below). Audio: G.711, mono, 8000 Hz, in
+// frames of 20 ms (160 bytes), A-law or mu-law as the device answers the open; each frame is one
+// request with its answer (so that a device that stops listening is noticed at once). The capture
+// is encoded once per frame for every session of the same law.
 //
 // Audio source (KelAudioSettings): the default input device through Qt Multimedia; with none
 // (servers, offscreen CI) or on request, a test tone or silence paced in real time.
@@ -76,17 +77,21 @@ int KelBroadcastStopAll();
 namespace KelAudioProtocol {
 // Request kinds of the device protocol for audio (answers carry kind | AnswerBit, "code").
 enum : quint16 {
-    TalkOpen = 0x0101,      // {"channel", "format":"s16le", "rate":8000, "channels":1} -> {"code"}
+    TalkOpen = 0x0101,      // {"channel", "formats":["g711a","g711u"], "rate":8000, "channels":1,
+                            //   "frameMs":20} -> {"code", "format": the law the device takes}
     BroadcastOpen = 0x0102, // {"ipc":[...], "ips":[...], format as above}
-                            //   -> {"code", "ipc":[{"code","channels":[...]}], "ips":[...]}
-    AudioData = 0x0103,     // {"seq": n, "pcm": base64, "n": capture number, "t": captured at
-                            //   (steady clock, ms)} -> {"code"[, "pcm"]}; code != 0 ends the
-                            //   session; in a talk the answer may carry the device's audio
+                            //   -> {"code", "format", "ipc":[{"code","channels":[...]}], "ips":[...]}
+    AudioData = 0x0103,     // {"seq": n, "g711": base64 of one frame, "n": capture number, "t":
+                            //   captured at (steady clock, ms)} -> {"code"[, "g711"]}; code != 0
+                            //   ends the session; in a talk the answer may carry the device's
+                            //   audio, in the same law and framing
     AudioClose = 0x0104,    // {} -> {"code"}
 };
 constexpr int SampleRate = 8000;
-constexpr int ChunkMs = 40;
-constexpr int ChunkBytes = SampleRate * 2 * ChunkMs / 1000;
+constexpr int ChunkMs = 20;                                  // one frame on the wire
+constexpr int FrameSamples = SampleRate * ChunkMs / 1000;    // 160
+constexpr int FrameBytes = FrameSamples;                     // G.711: one byte per sample
+constexpr int ChunkBytes = FrameSamples * 2;                 // the frame as s16le, 320 bytes
 }
 
 struct KelAudioSettings
