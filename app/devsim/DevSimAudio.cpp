@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -240,6 +241,46 @@ QJsonObject DevSimAudio::Heard(const QString& address, int port, int channelInde
     return QJsonObject{{QStringLiteral("frames"), double(h.frames)}, {QStringLiteral("bytes"), double(m_received.value(key))},
                        {QStringLiteral("level"), h.level}, {QStringLiteral("hz"), h.hz},
                        {QStringLiteral("lost"), double(h.lost)}, {QStringLiteral("latencyMs"), latencies}};
+}
+
+QJsonObject DevSimAudio::Cgi(const KelWorldDevice& d, const QByteArray& path, const QUrlQuery& query) const
+{
+    if (path != "/cgi-bin/audioheard")
+        return QJsonObject();
+    const bool ipsOnly = query.queryItemValue(QStringLiteral("ips")) == QLatin1String("1");
+    int only = -1;
+    if (query.hasQueryItem(QStringLiteral("channel"))) {
+        bool ok = false;
+        only = query.queryItemValue(QStringLiteral("channel")).toInt(&ok);
+        const bool known = ok && (ipsOnly ? only >= 1 && only <= d.audioChannels.size() : only >= 0 && only <= d.channels.size());
+        if (!known)
+            return QJsonObject{{QStringLiteral("code"), NoSuchChannel}};
+    }
+    QJsonArray channels;
+    auto add = [&](int channel, bool ips) {
+        if (only >= 0 && (channel != only || ips != ipsOnly))
+            return;
+        QJsonObject h = Heard(d.address, d.port, channel, ips);
+        std::vector<int> latencies;
+        for (const QJsonValue& v : h.take(QStringLiteral("latencyMs")).toArray())
+            latencies.push_back(v.toInt());
+        std::sort(latencies.begin(), latencies.end());
+        auto at = [&](double p) {
+            return latencies.empty() ? 0 : latencies[std::min(latencies.size() - 1, size_t(p * double(latencies.size() - 1) + 0.5))];
+        };
+        h.insert(QStringLiteral("channel"), channel);
+        h.insert(QStringLiteral("ips"), ips);
+        h.insert(QStringLiteral("latencyCount"), int(latencies.size()));
+        h.insert(QStringLiteral("latencyMedianMs"), at(0.5));
+        h.insert(QStringLiteral("latencyP99Ms"), at(0.99));
+        h.insert(QStringLiteral("latencyMaxMs"), latencies.empty() ? 0 : latencies.back());
+        channels.append(h);
+    };
+    for (int c = 0; c <= d.channels.size(); ++c)
+        add(c, false);
+    for (int c = 1; c <= d.audioChannels.size(); ++c)
+        add(c, true);
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), channels}};
 }
 
 void DevSimAudio::Forget(const QString& address, int port)

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPair>
+#include <QUrlQuery>
 #include <QVector>
 
 #include <memory>
@@ -46,6 +47,12 @@ public:
     // "lost" (chunks missing between those that came) and "latencyMs" (capture to arrival, each
     // chunk, at most the last 100000).
     QJsonObject Heard(const QString& address, int port, int channelIndex1, bool ips) const;
+    // The simulator's own CGI "audioheard" (empty for another path): per channel what it heard,
+    // {"code":0, "channels":[{"channel", "ips", "frames", "bytes", "level", "hz", "lost",
+    // "latencyCount", "latencyMedianMs", "latencyP99Ms", "latencyMaxMs"}, ...]}: the device
+    // itself (0) and its video channels, then its audio channels ("ips": true). "channel" (and
+    // "ips=1") in the query: that channel only; one the device lacks answers code -6.
+    QJsonObject Cgi(const KelWorldDevice& d, const QByteArray& path, const QUrlQuery& query) const;
     // The device left the world: its counts go.
     void Forget(const QString& address, int port);
 
