@@ -204,13 +204,15 @@ QJsonObject DevSimAudio::Data(const void* session, const QJsonObject& body)
                 h.latencyMs.append(latency);
             }
         };
-        for (int c : it->channels) {
-            m_received[Key(it->address, it->port, c)] += pcm.size();
-            hear(Key(it->address, it->port, c));
+        if (it->keys.isEmpty()) {
+            for (int c : it->channels)
+                it->keys << Key(it->address, it->port, c);
+            for (int c : it->ipsChannels)
+                it->keys << IpsKey(it->address, it->port, c);
         }
-        for (int c : it->ipsChannels) {
-            m_received[IpsKey(it->address, it->port, c)] += pcm.size();
-            hear(IpsKey(it->address, it->port, c));
+        for (const QString& key : it->keys) {
+            m_received[key] += pcm.size();
+            hear(key);
         }
     }
     QJsonObject answer{{QStringLiteral("code"), 0}};

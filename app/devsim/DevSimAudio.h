@@ -69,6 +69,7 @@ private:
         qint64 lastNumber = -1; // capture number of the last chunk, -1 before the first
         std::shared_ptr<KelG711Decoder> decoder; // the client's audio, in the device's law
         std::shared_ptr<KelG711Encoder> encoder; // a talk's: the device's tone
+        QStringList keys; // of m_heard and m_received, of its channels; made with the first frame
     };
     QJsonObject Open(const void* session, const KelWorldDevice& d, bool broadcast, const QJsonObject& body);
     QJsonObject Data(const void* session, const QJsonObject& body);

@@ -242,7 +242,17 @@ int VeskClient::Exchange(quint16 kind, const QJsonObject& body, qint64 deadline,
     if (m_fd < 0)
         return KelDeviceError::Unreachable;
     const quint16 tag = ++m_tag;
-    int rc = Send(Vesk::EncodeFrame(kind, tag, body), deadline);
+    const int rc = Send(Vesk::EncodeFrame(kind, tag, body), deadline);
+    if (rc != 0) {
+        Close();
+        return rc;
+    }
+    return Answer(kind, tag, deadline, answer);
+}
+
+int VeskClient::Answer(quint16 kind, quint16 tag, qint64 deadline, QJsonObject* answer)
+{
+    int rc = m_fd < 0 ? int(KelDeviceError::Unreachable) : 0;
     while (rc == 0) {
         quint16 gotKind = 0, gotTag = 0;
         QJsonObject got;
@@ -270,6 +280,22 @@ int VeskClient::Exchange(quint16 kind, const QJsonObject& body, qint64 deadline,
     }
     Close();
     return rc;
+}
+
+int VeskClient::SendRequest(quint16 kind, const QJsonObject& body, int timeoutMs, quint16* tag)
+{
+    if (m_fd < 0)
+        return KelDeviceError::Unreachable;
+    *tag = ++m_tag;
+    const int rc = Send(Vesk::EncodeFrame(kind, *tag, body), NowMs() + qMax(1, timeoutMs));
+    if (rc != 0)
+        Close();
+    return rc;
+}
+
+int VeskClient::ReadAnswer(quint16 kind, quint16 tag, int timeoutMs, QJsonObject* answer)
+{
+    return Answer(kind, tag, NowMs() + qMax(1, timeoutMs), answer);
 }
 
 int VeskClient::Request(quint16 kind, const QJsonObject& body, int timeoutMs, QJsonObject* answer)

@@ -60,6 +60,7 @@ public:
     QByteArray user = "admin", password = "dev-pass", key = "0123456789012345";
     std::atomic<int> failOpen{0};      // code answered to an open (0 = accept)
     std::atomic<int> dropAfter{-1};    // chunks after which the device closes the session
+    std::atomic<int> silentAfter{-1};  // chunks after which the device takes audio unanswered
     std::atomic<int> refuseChannel{0}; // broadcast channel answered with code -15
     QString law = QStringLiteral("g711a"); // the audio format answered to an open ("" none); set before use
 
@@ -206,7 +207,8 @@ private:
                     m_stats.lastG711 = QByteArray::fromBase64(o.value("g711").toString().toLatin1());
                     m_stats.lastPcm = Decode(m_stats.lastG711, law == QLatin1String("g711u"));
                 }
-                Send(fd, kind, tag, QJsonObject{{"code", 0}});
+                if (silentAfter < 0 || chunks <= silentAfter)
+                    Send(fd, kind, tag, QJsonObject{{"code", 0}});
             } else if (kind == KelAudioProtocol::AudioClose) {
                 {
                     QMutexLocker l(&m_mutex);
@@ -461,6 +463,41 @@ private slots:
         // Nothing to broadcast to.
         QCOMPARE(KelBroadcastStart(QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast").arg(a.Port()).toLatin1().constData(), "", "", ""),
                  int(KelMediaError::BadParameter));
+    }
+
+    // One device that stops answering fails alone, in its time; the other goes on hearing.
+    void silentDeviceFailsAlone()
+    {
+        KelAudioSettings s = KelAudioGetSettings();
+        s.answerTimeoutMs = 600;
+        KelAudioSetSettings(s);
+        auto restore = qScopeGuard([] {
+            KelAudioSettings back = KelAudioGetSettings();
+            back.answerTimeoutMs = 3000;
+            KelAudioSetSettings(back);
+        });
+        AudioDevice quiet, fine;
+        quiet.silentAfter = 3;
+        TalkLog log;
+        KelBroadcastAttach(&log, &TalkLog::OnBroadcast);
+        const QByteArray uq = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=1").arg(quiet.Port()).toLatin1();
+        const QByteArray uf = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=2").arg(fine.Port()).toLatin1();
+        QCOMPARE(KelBroadcastStart(uq.constData(), quiet.key.constData(), nullptr, nullptr), 0);
+        QCOMPARE(KelBroadcastStart(uf.constData(), fine.key.constData(), nullptr, nullptr), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.Count(), 3, 15000);
+        {
+            QMutexLocker l(&log.mutex);
+            QVERIFY(log.texts.contains(QStringLiteral("IPC(-2=1)")));
+            QCOMPARE(log.texts.count(QStringLiteral("IPC(0=2)")), 1);
+        }
+        // The other device still gets every frame: about 50 a second.
+        const int before = fine.Get().chunks;
+        QTest::qWait(1000);
+        QVERIFY2(fine.Get().chunks - before >= 25, qPrintable(QString::number(fine.Get().chunks - before)));
+        QCOMPARE(log.Count(), 3);
+        KelBroadcastDetach(&log, &TalkLog::OnBroadcast);
+        QCOMPARE(KelBroadcastStopAll(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fine.Get().closes, 1, 15000);
     }
 
     void broadcastLossIsReported()
