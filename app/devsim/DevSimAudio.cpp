@@ -56,6 +56,37 @@ bool FormatSupported(const QJsonObject& body, const QString& law)
            body.value(QLatin1String("frameMs")).toInt(KelAudioProtocol::ChunkMs) == KelAudioProtocol::ChunkMs;
 }
 
+// G.711 to s16le of a law, through a table of all 256 codes that libavcodec decodes once: the
+// same samples as decoding each frame, without a codec call per frame and device.
+QByteArray DecodeG711(const QByteArray& g711, KelG711::Law law)
+{
+    static const std::vector<qint16> tables[2] = {
+        [] {
+            QByteArray all(256, '\0');
+            for (int i = 0; i < 256; ++i)
+                all[i] = char(i);
+            const QByteArray pcm = KelG711Decoder(KelG711::ALaw).Decode(all);
+            const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+            return std::vector<qint16>(s, s + pcm.size() / 2);
+        }(),
+        [] {
+            QByteArray all(256, '\0');
+            for (int i = 0; i < 256; ++i)
+                all[i] = char(i);
+            const QByteArray pcm = KelG711Decoder(KelG711::MuLaw).Decode(all);
+            const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+            return std::vector<qint16>(s, s + pcm.size() / 2);
+        }()};
+    const std::vector<qint16>& table = tables[law == KelG711::MuLaw ? 1 : 0];
+    if (table.size() != 256)
+        return QByteArray();
+    QByteArray pcm(g711.size() * 2, Qt::Uninitialized);
+    auto* out = reinterpret_cast<qint16*>(pcm.data());
+    for (int i = 0; i < g711.size(); ++i)
+        out[i] = table[uchar(g711[i])];
+    return pcm;
+}
+
 QByteArray Tone(int toneHz, qint64* phase)
 {
     QByteArray pcm(KelAudioProtocol::ChunkBytes, '\0');
@@ -111,7 +142,7 @@ QJsonObject DevSimAudio::Open(const void* session, const KelWorldDevice& d, bool
     s.toneHz = d.toneHz;
     KelG711::Law law = KelG711::ALaw;
     KelG711::FromName(d.audioLaw, &law);
-    s.decoder = std::make_shared<KelG711Decoder>(law);
+    s.law = law;
     if (!broadcast)
         s.encoder = std::make_shared<KelG711Encoder>(law);
     const QJsonValue format(d.audioLaw);
@@ -171,7 +202,7 @@ QJsonObject DevSimAudio::Data(const void* session, const QJsonObject& body)
     if (g711.isEmpty() || g711.size() > MaxFrameBytes)
         return QJsonObject{{QStringLiteral("code"), BadParameter}};
     // What the channel hears: the frame decoded in the device's law.
-    const QByteArray pcm = it->decoder->Decode(g711);
+    const QByteArray pcm = DecodeG711(g711, it->law);
     if (pcm.isEmpty())
         return QJsonObject{{QStringLiteral("code"), BadParameter}};
     {

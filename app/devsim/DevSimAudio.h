@@ -24,8 +24,7 @@
 
 #include <memory>
 
-class KelG711Decoder;
-class KelG711Encoder;
+#include <KelCore/KelG711.h>
 
 class DevSimAudio
 {
@@ -67,7 +66,7 @@ private:
         int toneHz = 1000;
         qint64 tonePhase = 0;
         qint64 lastNumber = -1; // capture number of the last chunk, -1 before the first
-        std::shared_ptr<KelG711Decoder> decoder; // the client's audio, in the device's law
+        KelG711::Law law = KelG711::ALaw; // of the client's audio: the device's
         std::shared_ptr<KelG711Encoder> encoder; // a talk's: the device's tone
         QStringList keys; // of m_heard and m_received, of its channels; made with the first frame
     };

@@ -18,6 +18,7 @@
 #include <QAudioInput>
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 #include <QThread>
 
@@ -569,15 +570,13 @@ private:
         if (m_broadcast)
             Report(m_report);
         const int answerMs = KelAudioGetSettings().answerTimeoutMs;
-        int seq = 0;
         while (!m_abort) {
             AudioChunk chunk;
             if (!m_queue->Pop(100, &chunk))
                 continue;
             QJsonObject answer;
             int rc = m_client.Request(KelAudioProtocol::AudioData,
-                                      QJsonObject{{QStringLiteral("seq"), seq++},
-                                                  {QStringLiteral("g711"), chunk.g711Base64[LawIndex(m_law)]},
+                                      QJsonObject{{QStringLiteral("g711"), chunk.g711Base64[LawIndex(m_law)]},
                                                   {QStringLiteral("n"), double(chunk.number)},
                                                   {QStringLiteral("t"), double(chunk.capturedMs)}},
                                       answerMs, &answer);
@@ -618,11 +617,10 @@ private:
     std::unique_ptr<KelG711Decoder> m_decoder; // a talk's: the device's audio
     KelG711::Law m_law = KelG711::ALaw;
     std::thread m_thread;
-    // A broadcast's, on the pump: served by it, its first report sent, the next sequence
-    // number, and the frames sent whose answers are still to come (tag, when sent).
+    // A broadcast's, on the pump: served by it, its first report sent, and the frames sent whose
+    // answers are still to come (tag, when sent).
     bool m_pumped = false;
     bool m_reported = false;
-    int m_seq = 0;
     std::deque<std::pair<quint16, qint64>> m_pending;
 };
 
@@ -708,6 +706,7 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
             }
         }
         const qint64 now = SteadyMs();
+        QByteArray frames[2]; // the frame's request body of each law
         for (Session* s : m_sessions) {
             if (s->m_ended)
                 continue;
@@ -722,13 +721,15 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
             }
             if (!got)
                 continue;
+            // The frame's request is the same for every device of a law: encoded once.
+            QByteArray& json = frames[LawIndex(s->m_law)];
+            if (json.isEmpty())
+                json = QJsonDocument(QJsonObject{{QStringLiteral("g711"), chunk.g711Base64[LawIndex(s->m_law)]},
+                                                 {QStringLiteral("n"), double(chunk.number)},
+                                                 {QStringLiteral("t"), double(chunk.capturedMs)}})
+                           .toJson(QJsonDocument::Compact);
             quint16 tag = 0;
-            const int rc = s->m_client.SendRequest(KelAudioProtocol::AudioData,
-                                                   QJsonObject{{QStringLiteral("seq"), s->m_seq++},
-                                                               {QStringLiteral("g711"), chunk.g711Base64[LawIndex(s->m_law)]},
-                                                               {QStringLiteral("n"), double(chunk.number)},
-                                                               {QStringLiteral("t"), double(chunk.capturedMs)}},
-                                                   answerMs, &tag);
+            const int rc = s->m_client.SendRequestJson(KelAudioProtocol::AudioData, json, answerMs, &tag);
             if (rc != 0)
                 fail(s, rc);
             else

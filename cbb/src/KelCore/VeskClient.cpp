@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <QtEndian>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -288,6 +290,22 @@ int VeskClient::SendRequest(quint16 kind, const QJsonObject& body, int timeoutMs
         return KelDeviceError::Unreachable;
     *tag = ++m_tag;
     const int rc = Send(Vesk::EncodeFrame(kind, *tag, body), NowMs() + qMax(1, timeoutMs));
+    if (rc != 0)
+        Close();
+    return rc;
+}
+
+int VeskClient::SendRequestJson(quint16 kind, const QByteArray& json, int timeoutMs, quint16* tag)
+{
+    if (m_fd < 0)
+        return KelDeviceError::Unreachable;
+    *tag = ++m_tag;
+    QByteArray frame(Vesk::HeaderSize, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(json.size() + 4), frame.data());
+    qToBigEndian<quint16>(kind, frame.data() + 4);
+    qToBigEndian<quint16>(*tag, frame.data() + 6);
+    frame += json;
+    const int rc = Send(frame, NowMs() + qMax(1, timeoutMs));
     if (rc != 0)
         Close();
     return rc;

@@ -33,6 +33,8 @@ public:
     // once: SendRequest writes it and gives its tag; ReadAnswer takes the answer of that tag
     // (answers come in the order of their requests). Either closes the connection on failure.
     int SendRequest(quint16 kind, const QJsonObject& body, int timeoutMs, quint16* tag);
+    // The same with the body already in its JSON form (one encoding for many devices).
+    int SendRequestJson(quint16 kind, const QByteArray& json, int timeoutMs, quint16* tag);
     int ReadAnswer(quint16 kind, quint16 tag, int timeoutMs, QJsonObject* answer);
     // The socket, for a wait on many connections at once (poll); -1 when closed.
     int Fd() const { return m_fd; }

@@ -81,7 +81,7 @@ enum : quint16 {
                             //   "frameMs":20} -> {"code", "format": the law the device takes}
     BroadcastOpen = 0x0102, // {"ipc":[...], "ips":[...], format as above}
                             //   -> {"code", "format", "ipc":[{"code","channels":[...]}], "ips":[...]}
-    AudioData = 0x0103,     // {"seq": n, "g711": base64 of one frame, "n": capture number, "t":
+    AudioData = 0x0103,     // {"g711": base64 of one frame, "n": its number in the capture, "t":
                             //   captured at (steady clock, ms)} -> {"code"[, "g711"]}; code != 0
                             //   ends the session; in a talk the answer may carry the device's
                             //   audio, in the same law and framing
