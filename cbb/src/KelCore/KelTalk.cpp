@@ -747,6 +747,9 @@ int StartSession(std::map<std::string, std::unique_ptr<Session>>& sessions, bool
 {
     if (!url || !*url)
         return KelMediaError::BadParameter;
+    // A broadcast notice cannot start a broadcast: the sending thread would wait for itself.
+    if (broadcast && BroadcastPump::Instance().OnPumpThread())
+        return KelMediaError::BadParameter;
     std::unique_ptr<Session> old;
     {
         std::lock_guard<std::mutex> l(g_sessionsMutex);

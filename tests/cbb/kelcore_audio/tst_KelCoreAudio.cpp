@@ -500,6 +500,45 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fine.Get().closes, 1, 15000);
     }
 
+    // A report's handler that starts, stops or stops every broadcast is refused at once rather
+    // than waiting for the thread that runs it; the broadcasts go on.
+    void callsFromAReportAreRefused()
+    {
+        AudioDevice a, b;
+        const QByteArray ua = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=1").arg(a.Port()).toLatin1();
+        const QByteArray ub = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=1").arg(b.Port()).toLatin1();
+        struct Inside
+        {
+            QByteArray start, stop, key;
+            std::atomic<int> calls{0}, started{1}, stopped{1}, stoppedAll{1};
+            static int On(void* ctx, unsigned code, void*, void*, void*)
+            {
+                auto* in = static_cast<Inside*>(ctx);
+                if (code != 6101 || in->calls++ > 0)
+                    return 0;
+                in->started = KelBroadcastStart(in->start.constData(), in->key.constData(), nullptr, nullptr);
+                in->stopped = KelBroadcastStop(in->stop.constData());
+                in->stoppedAll = KelBroadcastStopAll();
+                return 0;
+            }
+        } inside;
+        inside.start = ub;
+        inside.stop = ua;
+        inside.key = b.key;
+        QCOMPARE(KelBroadcastAttach(&inside, &Inside::On), 0);
+        QCOMPARE(KelBroadcastStart(ua.constData(), a.key.constData(), nullptr, nullptr), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(inside.calls > 0, 15000);
+        QCOMPARE(KelBroadcastDetach(&inside, &Inside::On), 0);
+        QCOMPARE(inside.started.load(), int(KelMediaError::BadParameter));
+        QCOMPARE(inside.stopped.load(), int(KelMediaError::BadParameter));
+        QCOMPARE(inside.stoppedAll.load(), 0); // skips what it cannot wait for
+        const int before = a.Get().chunks;
+        QTRY_VERIFY_WITH_TIMEOUT(a.Get().chunks > before + 5, 15000);
+        QCOMPARE(b.Get().opens, 0);
+        QCOMPARE(KelBroadcastStopAll(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(a.Get().closes, 1, 15000);
+    }
+
     void broadcastLossIsReported()
     {
         AudioDevice dev;
