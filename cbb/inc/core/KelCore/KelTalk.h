@@ -17,6 +17,8 @@
 // Audio source (KelAudioSettings): the default input device through Qt Multimedia; with none
 // (servers, offscreen CI) or on request, a test tone or silence paced in real time.
 //
+// Threads: each talk has one of its own; all broadcasts share one, which sends each frame to
+// every device in one pass and reads their answers in one wait.
 // Notices, on the session's engine thread:
 //   talk (KelTalkAttach): 2104 when a talk fails or ends by the device: p1 = an IKelTalkResult*,
 //     p3 = a CKelMsg* (error = the code, url = the talk URL; lent, never log it).
@@ -25,7 +27,8 @@
 //     "IPC(<code>=<mask word>[&<mask word>...][&&<code>=...])" then, when IPS channels are named,
 //     ";IPS(...)" likewise; a mask word is 32 channel bits in decimal, least significant first
 //     (bit p-1 of the words = channel p).
-// No notice runs after the matching Detach returned. Stop calls join the session threads.
+// No notice runs after the matching Detach returned. Stop calls join the session threads; from a
+// broadcast notice, starting or stopping a broadcast answers -9 (StopAll skips them).
 
 #include <KelCore/KelMedia.h>
 
