@@ -6,13 +6,16 @@
 //   latency     capture to arrival at the device, median goal <= 60 ms, 99th percentile
 //               <= 150 ms;
 //   CPU         process CPU time (engine and simulated devices) per second of broadcast,
-//               goal <= 4x that of one device.
+//               goal <= 4x that of one device; printed beside it, the engine's audio threads
+//               alone (capture and senders), without the simulated devices.
 // Usage: bench_audio_broadcast [-s SECONDS] [-n DEVICES]
 #include <DeviceSimulator.h>
 #include <KelCore/KelTalk.h>
 #include <test/DeviceWorldTest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,9 +25,33 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// CPU seconds of the engine's own audio threads (capture and senders, named "kel-audio-..."):
+// the client's share, without the simulated devices that run in this process too.
+double EngineCpuSeconds()
+{
+    const long tick = sysconf(_SC_CLK_TCK);
+    double total = 0;
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("kel-audio"))
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the name in parentheses: utime and stime are the 12th and 13th.
+        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 12)
+            total += double(f[11].toLongLong() + f[12].toLongLong()) / double(tick);
+    }
+    return total;
+}
 
 double CpuSeconds()
 {
@@ -41,6 +68,7 @@ struct Result
     int started = 0;
     double median = 0, p99 = 0;
     double cpuPerSecond = 0;
+    double engineCpuPerSecond = 0;
 };
 
 double Percentile(std::vector<int>& v, double p)
@@ -82,12 +110,13 @@ Result Run(int devices, int seconds)
         lostBefore.push_back(qint64(h.value("lost").toDouble()));
         latencyBefore.push_back(h.value("latencyMs").toArray().size());
     }
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = CpuSeconds(), engine0 = EngineCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     QThread::msleep(quint64(seconds) * 1000);
     const double elapsed = clock.elapsed() / 1000.0;
     r.cpuPerSecond = (CpuSeconds() - cpu0) / elapsed;
+    r.engineCpuPerSecond = (EngineCpuSeconds() - engine0) / elapsed;
     std::vector<int> latencies;
     for (size_t i = 0; i < world.size(); ++i) {
         const QJsonObject h = DeviceWorldTest::Simulator()->AudioHeard(world[i].address, world[i].port, 1);
@@ -108,9 +137,9 @@ void Print(const char* what, const Result& r, int seconds)
 {
     const qint64 expected = qint64(r.devices) * seconds * 1000 / KelAudioProtocol::ChunkMs;
     std::printf("%s: %d devices (%d started), %lld chunks arrived (about %lld expected), %lld lost, latency median %.0f ms "
-                "p99 %.0f ms, CPU %.3f s/s\n",
+                "p99 %.0f ms, CPU %.3f s/s (the engine's audio threads %.3f s/s)\n",
                 what, r.devices, r.started, (long long)r.frames, (long long)expected, (long long)r.lost, r.median, r.p99,
-                r.cpuPerSecond);
+                r.cpuPerSecond, r.engineCpuPerSecond);
 }
 
 } // namespace
@@ -140,5 +169,8 @@ int main(int argc, char** argv)
                 many.median <= 60 ? "ok" : "MISSED", many.p99, many.p99 <= 150 ? "ok" : "MISSED");
     std::printf("CPU %.3f s/s vs one device %.3f s/s: ratio %.2f (goal <= 4) %s\n", many.cpuPerSecond, base.cpuPerSecond,
                 ratio, ratio <= 4 ? "ok" : "MISSED");
+    const double engineRatio = base.engineCpuPerSecond > 0 ? many.engineCpuPerSecond / base.engineCpuPerSecond : 0;
+    std::printf("engine's audio threads alone: %.3f s/s vs one device %.3f s/s: ratio %.2f\n", many.engineCpuPerSecond,
+                base.engineCpuPerSecond, engineRatio);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "DevSimAudio.h"
 
+#include <KelCore/KelG711.h>
 #include <KelCore/KelTalk.h>
 
 #include <QJsonArray>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -16,8 +18,8 @@ constexpr int BadParameter = -9;
 constexpr int NoSuchChannel = -6;
 constexpr int NotSupportedCode = 110; // device codes of a broadcast report
 constexpr int BusyCode = 11;
-// Many chunks in one request would be a fault of the client; a whole second is already generous.
-constexpr int MaxChunkBytes = KelAudioProtocol::SampleRate * 2;
+// Many frames in one request would be a fault of the client; a whole second is already generous.
+constexpr int MaxFrameBytes = KelAudioProtocol::SampleRate;
 
 QString Key(const QString& address, int port, int channel)
 {
@@ -45,11 +47,44 @@ void Listen(const QByteArray& pcm, int* level, int* hz)
     *hz = n && *level > 0 ? int(std::lround(crossings / 2.0 * KelAudioProtocol::SampleRate / n)) : 0;
 }
 
-bool FormatSupported(const QJsonObject& body)
+// The client offers the device's law, 8000 Hz mono, in 20 ms frames.
+bool FormatSupported(const QJsonObject& body, const QString& law)
 {
-    return body.value(QLatin1String("format")).toString(QStringLiteral("s16le")) == QLatin1String("s16le") &&
+    return body.value(QLatin1String("formats")).toArray().contains(law) &&
            body.value(QLatin1String("rate")).toInt(KelAudioProtocol::SampleRate) == KelAudioProtocol::SampleRate &&
-           body.value(QLatin1String("channels")).toInt(1) == 1;
+           body.value(QLatin1String("channels")).toInt(1) == 1 &&
+           body.value(QLatin1String("frameMs")).toInt(KelAudioProtocol::ChunkMs) == KelAudioProtocol::ChunkMs;
+}
+
+// G.711 to s16le of a law, through a table of all 256 codes that libavcodec decodes once: the
+// same samples as decoding each frame, without a codec call per frame and device.
+QByteArray DecodeG711(const QByteArray& g711, KelG711::Law law)
+{
+    static const std::vector<qint16> tables[2] = {
+        [] {
+            QByteArray all(256, '\0');
+            for (int i = 0; i < 256; ++i)
+                all[i] = char(i);
+            const QByteArray pcm = KelG711Decoder(KelG711::ALaw).Decode(all);
+            const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+            return std::vector<qint16>(s, s + pcm.size() / 2);
+        }(),
+        [] {
+            QByteArray all(256, '\0');
+            for (int i = 0; i < 256; ++i)
+                all[i] = char(i);
+            const QByteArray pcm = KelG711Decoder(KelG711::MuLaw).Decode(all);
+            const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+            return std::vector<qint16>(s, s + pcm.size() / 2);
+        }()};
+    const std::vector<qint16>& table = tables[law == KelG711::MuLaw ? 1 : 0];
+    if (table.size() != 256)
+        return QByteArray();
+    QByteArray pcm(g711.size() * 2, Qt::Uninitialized);
+    auto* out = reinterpret_cast<qint16*>(pcm.data());
+    for (int i = 0; i < g711.size(); ++i)
+        out[i] = table[uchar(g711[i])];
+    return pcm;
 }
 
 QByteArray Tone(int toneHz, qint64* phase)
@@ -98,13 +133,19 @@ bool DevSimAudio::InUse(const QString& address, int port, int channel, bool ips)
 
 QJsonObject DevSimAudio::Open(const void* session, const KelWorldDevice& d, bool broadcast, const QJsonObject& body)
 {
-    if (m_sessions.contains(session) || !FormatSupported(body))
+    if (m_sessions.contains(session) || !FormatSupported(body, d.audioLaw))
         return QJsonObject{{QStringLiteral("code"), m_sessions.contains(session) ? BadParameter : NotSupported}};
     Session s;
     s.address = d.address;
     s.port = d.port;
     s.broadcast = broadcast;
     s.toneHz = d.toneHz;
+    KelG711::Law law = KelG711::ALaw;
+    KelG711::FromName(d.audioLaw, &law);
+    s.law = law;
+    if (!broadcast)
+        s.encoder = std::make_shared<KelG711Encoder>(law);
+    const QJsonValue format(d.audioLaw);
     if (!broadcast) {
         if (!d.abilities.contains(15))
             return QJsonObject{{QStringLiteral("code"), NotSupported}};
@@ -117,7 +158,7 @@ QJsonObject DevSimAudio::Open(const void* session, const KelWorldDevice& d, bool
             return QJsonObject{{QStringLiteral("code"), NoSuchChannel}};
         (ips ? s.ipsChannels : s.channels) << channel;
         m_sessions.insert(session, s);
-        return QJsonObject{{QStringLiteral("code"), 0}};
+        return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("format"), format}};
     }
     // Broadcast: each named channel gets its code; the session carries the channels that took it.
     const bool able = d.abilities.contains(28);
@@ -148,7 +189,8 @@ QJsonObject DevSimAudio::Open(const void* session, const KelWorldDevice& d, bool
     if (s.channels.isEmpty() && s.ipsChannels.isEmpty())
         return QJsonObject{{QStringLiteral("code"), NoSuchChannel}, {QStringLiteral("ipc"), ipc}, {QStringLiteral("ips"), ips}};
     m_sessions.insert(session, s);
-    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("ipc"), ipc}, {QStringLiteral("ips"), ips}};
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("format"), format}, {QStringLiteral("ipc"), ipc},
+                       {QStringLiteral("ips"), ips}};
 }
 
 QJsonObject DevSimAudio::Data(const void* session, const QJsonObject& body)
@@ -156,8 +198,12 @@ QJsonObject DevSimAudio::Data(const void* session, const QJsonObject& body)
     const auto it = m_sessions.find(session);
     if (it == m_sessions.end())
         return QJsonObject{{QStringLiteral("code"), BadParameter}};
-    const QByteArray pcm = QByteArray::fromBase64(body.value(QLatin1String("pcm")).toString().toLatin1());
-    if (pcm.isEmpty() || pcm.size() % 2 != 0 || pcm.size() > MaxChunkBytes)
+    const QByteArray g711 = QByteArray::fromBase64(body.value(QLatin1String("g711")).toString().toLatin1());
+    if (g711.isEmpty() || g711.size() > MaxFrameBytes)
+        return QJsonObject{{QStringLiteral("code"), BadParameter}};
+    // What the channel hears: the frame decoded in the device's law.
+    const QByteArray pcm = DecodeG711(g711, it->law);
+    if (pcm.isEmpty())
         return QJsonObject{{QStringLiteral("code"), BadParameter}};
     {
         int level = 0, hz = 0;
@@ -189,18 +235,20 @@ QJsonObject DevSimAudio::Data(const void* session, const QJsonObject& body)
                 h.latencyMs.append(latency);
             }
         };
-        for (int c : it->channels) {
-            m_received[Key(it->address, it->port, c)] += pcm.size();
-            hear(Key(it->address, it->port, c));
+        if (it->keys.isEmpty()) {
+            for (int c : it->channels)
+                it->keys << Key(it->address, it->port, c);
+            for (int c : it->ipsChannels)
+                it->keys << IpsKey(it->address, it->port, c);
         }
-        for (int c : it->ipsChannels) {
-            m_received[IpsKey(it->address, it->port, c)] += pcm.size();
-            hear(IpsKey(it->address, it->port, c));
+        for (const QString& key : it->keys) {
+            m_received[key] += pcm.size();
+            hear(key);
         }
     }
     QJsonObject answer{{QStringLiteral("code"), 0}};
     if (!it->broadcast)
-        answer.insert(QStringLiteral("pcm"), QString::fromLatin1(Tone(it->toneHz, &it->tonePhase).toBase64()));
+        answer.insert(QStringLiteral("g711"), QString::fromLatin1(it->encoder->Encode(Tone(it->toneHz, &it->tonePhase)).toBase64()));
     return answer;
 }
 
@@ -226,6 +274,46 @@ QJsonObject DevSimAudio::Heard(const QString& address, int port, int channelInde
     return QJsonObject{{QStringLiteral("frames"), double(h.frames)}, {QStringLiteral("bytes"), double(m_received.value(key))},
                        {QStringLiteral("level"), h.level}, {QStringLiteral("hz"), h.hz},
                        {QStringLiteral("lost"), double(h.lost)}, {QStringLiteral("latencyMs"), latencies}};
+}
+
+QJsonObject DevSimAudio::Cgi(const KelWorldDevice& d, const QByteArray& path, const QUrlQuery& query) const
+{
+    if (path != "/cgi-bin/audioheard")
+        return QJsonObject();
+    const bool ipsOnly = query.queryItemValue(QStringLiteral("ips")) == QLatin1String("1");
+    int only = -1;
+    if (query.hasQueryItem(QStringLiteral("channel"))) {
+        bool ok = false;
+        only = query.queryItemValue(QStringLiteral("channel")).toInt(&ok);
+        const bool known = ok && (ipsOnly ? only >= 1 && only <= d.audioChannels.size() : only >= 0 && only <= d.channels.size());
+        if (!known)
+            return QJsonObject{{QStringLiteral("code"), NoSuchChannel}};
+    }
+    QJsonArray channels;
+    auto add = [&](int channel, bool ips) {
+        if (only >= 0 && (channel != only || ips != ipsOnly))
+            return;
+        QJsonObject h = Heard(d.address, d.port, channel, ips);
+        std::vector<int> latencies;
+        for (const QJsonValue& v : h.take(QStringLiteral("latencyMs")).toArray())
+            latencies.push_back(v.toInt());
+        std::sort(latencies.begin(), latencies.end());
+        auto at = [&](double p) {
+            return latencies.empty() ? 0 : latencies[std::min(latencies.size() - 1, size_t(p * double(latencies.size() - 1) + 0.5))];
+        };
+        h.insert(QStringLiteral("channel"), channel);
+        h.insert(QStringLiteral("ips"), ips);
+        h.insert(QStringLiteral("latencyCount"), int(latencies.size()));
+        h.insert(QStringLiteral("latencyMedianMs"), at(0.5));
+        h.insert(QStringLiteral("latencyP99Ms"), at(0.99));
+        h.insert(QStringLiteral("latencyMaxMs"), latencies.empty() ? 0 : latencies.back());
+        channels.append(h);
+    };
+    for (int c = 0; c <= d.channels.size(); ++c)
+        add(c, false);
+    for (int c = 1; c <= d.audioChannels.size(); ++c)
+        add(c, true);
+    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("channels"), channels}};
 }
 
 void DevSimAudio::Forget(const QString& address, int port)

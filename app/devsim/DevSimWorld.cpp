@@ -129,6 +129,8 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
     d.plates = o.value(QLatin1String("plates")).toObject();
     d.audioChannels = Texts(o.value(QLatin1String("audioChannels")));
     d.toneHz = qBound(50, o.value(QLatin1String("toneHz")).toInt(d.toneHz), 3900);
+    if (o.value(QLatin1String("audioLaw")).toString() == QLatin1String("g711u"))
+        d.audioLaw = QStringLiteral("g711u");
     d.audioOutputs = o.value(QLatin1String("audioOutputs")).toInt();
     for (const QJsonValue& v : o.value(QLatin1String("disks")).toArray()) {
         const QJsonObject k = v.toObject();
@@ -424,6 +426,8 @@ QJsonObject Identity(const KelWorldDevice& d, bool withChannels)
         o.insert(QStringLiteral("smartSearch"), d.smartSearch);
     if (d.toneHz != 1000)
         o.insert(QStringLiteral("toneHz"), d.toneHz);
+    if (d.audioLaw != QLatin1String("g711a"))
+        o.insert(QStringLiteral("audioLaw"), d.audioLaw);
     if (d.analogChannels > 0)
         o.insert(QStringLiteral("analogChannels"), d.analogChannels);
     if (d.channelOrder)

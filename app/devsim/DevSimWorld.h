@@ -63,6 +63,7 @@
 //       "alarmOutputsOn": [1],        outputs (1-based) switched on
 //       "abilities": [8, 9, 15],      ability codes the device reports at login (IsSupport)
 //       "audioChannels": ["Mic"], "audioOutputs": 1,
+//       "toneHz": 1000, "audioLaw": "g711u",   a talk's tone back; the law of its audio
 //       "disks": [ { "name": "HDD1", "capacityMB": 1048576, "usedMB": 524288,
 //                    "backup": false, "status": 0 } ],
 //       "onlineUsers": [ { "name": "admin", "ip": "127.0.0.1", "loginType": "WEB",
@@ -227,6 +228,8 @@ struct KelWorldDevice
     QStringList audioChannels;
     // The tone a talk hears back from the device (world key "toneHz").
     int toneHz = 1000;
+    // The G.711 law of the device's audio (world key "audioLaw": "g711a" or "g711u").
+    QString audioLaw = QStringLiteral("g711a");
     int audioOutputs = 0;
     QList<KelWorldDisk> disks;
     QList<KelWorldUser> onlineUsers;

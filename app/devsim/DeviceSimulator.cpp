@@ -1713,6 +1713,10 @@ void DeviceSimulator::Core::AnswerCgi(SimDevice* e, const QByteArray& uri, const
                !wall.isEmpty()) {
         // Decoder walls (DevSimDecoder.cpp).
         reply(200, wall, false);
+    } else if (const QJsonObject heard = audio.Cgi(e->d, path, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1))));
+               !heard.isEmpty()) {
+        // What each channel heard of talks and broadcasts (DevSimAudio.cpp).
+        reply(200, heard, false);
     } else if (path == "/cgi-bin/mediasearch") {
         reply(200, MediaSearchCgi(e, QUrlQuery(QString::fromUtf8(uri.mid(path.size() + 1)))), false);
     } else if (path == "/cgi-bin/specialinfo") {

@@ -92,7 +92,8 @@ public:
     // Bytes of talk or broadcast audio the device took for a channel (1-based; 0 the device
     // itself) since it joined the world.
     qint64 AudioReceived(const QString& address, int port, int channelIndex1) const;
-    // What a channel (1-based; ips: an audio channel) heard: frames, bytes, level, hz.
+    // What a channel (1-based; ips: an audio channel) heard: frames, bytes, level, hz. Clients
+    // read the same over HTTP from the CGI "audioheard" (DevSimAudio.h).
     QJsonObject AudioHeard(const QString& address, int port, int channelIndex1, bool ips = false) const;
 
     // The recorder's login to a channel's camera (1-based) fails (wrong) or works again (right):

@@ -239,6 +239,8 @@ struct PageControlPanel::Form
         horizontalLayout_preview = row;
         pageAddViewButtion = tile(widget_preview, row, "pageAddViewButtion");
         alarmPopupButton = tile(widget_preview, row, "alarmPopupButton");
+        // The decoders' wall beside the computer's own screens: the general row is full at 1280 px.
+        pageVideoWallButton = tile(widget_preview, row, "pageVideoWallButton");
         row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         verticalLayout_left->addWidget(widget_preview);
 
@@ -253,7 +255,6 @@ struct PageControlPanel::Form
         pageEventCenterButton = tile(widget_generalapp, row, "pageEventCenterButton");
         pageMonitorProject = tile(widget_generalapp, row, "pageMonitorProject");
         pageBroadcastButton = tile(widget_generalapp, row, "pageBroadcastButton");
-        pageVideoWallButton = tile(widget_generalapp, row, "pageVideoWallButton");
         row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         verticalLayout_left->addWidget(widget_generalapp);
 
@@ -468,8 +469,8 @@ void PageControlPanel::InitNavigationButtons()
     const bool anpr = custom.GetShowANPR() != 0;
     const bool peopleCounting = custom.GetShowPeopleCounting() != 0;
     const bool alarmPopup = custom.GetShowAlarmPopup() != 0;
-    // Read for completeness; the video-wall page has no entry on this panel.
-    (void)custom.GetShowVideoWall();
+    // The video wall is offered like the broadcast: shown by its switch, opening page 116.
+    const bool videoWall = custom.GetShowVideoWall() != 0;
 
     for (QWidget* w : std::initializer_list<QWidget*>{f.label_smartapp, f.line_3, f.pageFaceSmartButton,
                                                       f.pageSmartHumanShape, f.pageSmartLPR, f.pageFaceSearchButton,
@@ -488,6 +489,8 @@ void PageControlPanel::InitNavigationButtons()
     }
     if (broadcast)
         f.pageBroadcastButton->setVisible(true);
+    if (videoWall)
+        f.pageVideoWallButton->setVisible(true);
 
     if (alarmPopup) {
         if (!ModuleRegistry::Call(ModuleId::AlarmPopupGet))
@@ -497,7 +500,7 @@ void PageControlPanel::InitNavigationButtons()
     }
 
     for (NavigationButton* button : f.allButtons()) {
-        if (button == f.alarmPopupButton || button == f.pageVideoWallButton || button == f.pageAddViewButtion)
+        if (button == f.alarmPopupButton || button == f.pageAddViewButtion)
             continue;
         connect(button, &NavigationButton::clicked, this, qOverload<int>(&PageControlPanel::OnOpenPage));
     }

@@ -187,10 +187,10 @@ void PageAddVideoWall::SetWallName(const QString& name)
 
 void PageAddVideoWall::SetWall(const VideoWallPtr& wall, bool existing)
 {
+    // The record keeps its name: only a name typed into the dialog renames it, so that opening
+    // an existing wall for an edit (and cancelling) leaves the name the operator gave it.
     m_wall = wall;
     m_existing = existing;
-    if (m_wall)
-        m_wall->name = m_nameEdt->text();
 }
 
 void PageAddVideoWall::OnEditClick()

@@ -8,6 +8,7 @@
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelUrl.h>
+#include <KelCore/KelG711.h>
 #include <KelCore/KelSoundOutput.h>
 #include <KelCore/VeskProtocol.h>
 #include <Platform/PlatformAudio.h>
@@ -17,8 +18,11 @@
 #include <QAudioInput>
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 #include <QThread>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +36,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <pthread.h>
 #include <vector>
 
 namespace {
@@ -69,16 +74,28 @@ void ApplyGain(QByteArray* pcm, float gain)
 KelAudioSettings g_settings;
 
 // ---------------------------------------------------------------------------------------------
-// The audio every session sends: chunks of KelAudioProtocol::ChunkBytes.
+// The audio every session sends: frames of KelAudioProtocol::ChunkMs.
 
-// One chunk of the shared capture: its number in the capture and when it was captured (steady
-// clock, ms), so that a device can tell lost and late audio.
+// One frame of the shared capture as a session sends it: G.711 of the session's law, already in
+// base64 (encoded once per frame for all sessions of that law), its number in the capture and
+// when it was captured (steady clock, ms), so that a device can tell lost and late audio.
 struct AudioChunk
 {
-    QByteArray pcm;
+    QString g711Base64[2]; // A-law, mu-law: the laws its subscriber asked for
     qint64 number = 0;
     qint64 capturedMs = 0;
 };
+
+// Laws a subscriber of the capture takes: bit 0 A-law, bit 1 mu-law.
+int LawBit(KelG711::Law law)
+{
+    return law == KelG711::MuLaw ? 2 : 1;
+}
+
+int LawIndex(KelG711::Law law)
+{
+    return law == KelG711::MuLaw ? 1 : 0;
+}
 
 qint64 SteadyMs()
 {
@@ -93,7 +110,7 @@ public:
         {
             std::lock_guard<std::mutex> l(m_mutex);
             // A session that cannot keep up loses the oldest audio, not the newest.
-            if (m_chunks.size() >= 25)
+            if (m_chunks.size() >= 50) // a second of frames
                 m_chunks.pop_front();
             m_chunks.push_back(chunk);
         }
@@ -125,14 +142,16 @@ public:
         return *hub;
     }
 
-    std::shared_ptr<AudioQueue> Subscribe()
+    // laws: the LawBit of each law the subscriber takes.
+    std::shared_ptr<AudioQueue> Subscribe(int laws)
     {
         auto q = std::make_shared<AudioQueue>();
         std::lock_guard<std::mutex> l(m_mutex);
-        m_queues.insert(q);
+        m_queues.emplace(q, laws);
         if (!m_thread) {
             m_abort = false;
             m_thread = QThread::create([this] { Run(); });
+            m_thread->setObjectName(QStringLiteral("kel-audio-in"));
             m_thread->start();
         }
         return q;
@@ -162,9 +181,24 @@ private:
         // The recording device's level and mute apply to everything captured.
         ApplyGain(&chunk, Platform::AudioGain(Platform::AudioCapture));
         std::lock_guard<std::mutex> l(m_mutex);
-        const AudioChunk stamped{chunk, m_number++, SteadyMs()};
+        const qint64 number = m_number++, capturedMs = SteadyMs();
+        // Each law in use is encoded once for all of its subscribers.
+        int laws = 0;
         for (const auto& q : m_queues)
-            q->Push(stamped);
+            laws |= q.second;
+        AudioChunk stamped;
+        stamped.number = number;
+        stamped.capturedMs = capturedMs;
+        for (const KelG711::Law law : {KelG711::ALaw, KelG711::MuLaw}) {
+            if (!(laws & LawBit(law)))
+                continue;
+            std::unique_ptr<KelG711Encoder>& encoder = m_encoders[LawIndex(law)];
+            if (!encoder)
+                encoder = std::make_unique<KelG711Encoder>(law);
+            stamped.g711Base64[LawIndex(law)] = QString::fromLatin1(encoder->Encode(chunk).toBase64());
+        }
+        for (const auto& q : m_queues)
+            q.first->Push(stamped);
     }
 
     // The input device when there is one and it takes the format; false to fall back.
@@ -239,8 +273,9 @@ private:
     }
 
     std::mutex m_mutex;
-    std::set<std::shared_ptr<AudioQueue>> m_queues;
-    qint64 m_number = 0; // chunks captured since the process started
+    std::map<std::shared_ptr<AudioQueue>, int> m_queues; // the laws each takes
+    std::unique_ptr<KelG711Encoder> m_encoders[2]; // A-law, mu-law; made on first need
+    qint64 m_number = 0; // frames captured since the process started
     QThread* m_thread = nullptr;
     std::atomic<bool> m_abort{false};
 };
@@ -352,8 +387,44 @@ QJsonArray Failed(const QList<int>& channels, int code)
     return QJsonArray{QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("channels"), list}}};
 }
 
+class Session;
+
+// Every broadcast session is served by this one thread: each frame of the capture goes to all
+// devices in one pass, and one wait on all of their sockets takes the answers, so that the cost
+// per device is the sending and reading of its frame and nothing more (no thread, wake-up or
+// timer of its own).
+class BroadcastPump
+{
+public:
+    // Never destroyed: sessions still open at exit stop after the statics have gone.
+    static BroadcastPump& Instance()
+    {
+        static BroadcastPump* pump = new BroadcastPump;
+        return *pump;
+    }
+    void Add(Session* s);
+    // Waits for the pass under way; afterwards the pump no longer touches the session.
+    void Remove(Session* s);
+    bool OnPumpThread() const
+    {
+        std::lock_guard<std::mutex> l(m_threadMutex);
+        return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+    }
+
+private:
+    void Run(std::shared_ptr<std::atomic<bool>> abort);
+
+    std::mutex m_mutex; // guards m_sessions; the pump holds it through each pass
+    std::vector<Session*> m_sessions;
+    mutable std::mutex m_threadMutex;
+    std::thread m_thread;
+    std::shared_ptr<std::atomic<bool>> m_abort; // the running thread's
+};
+
 class Session
 {
+    friend class BroadcastPump;
+
 public:
     Session(bool broadcast, const std::string& url) : m_broadcast(broadcast), m_url(url), m_parsed(url.c_str())
     {
@@ -382,9 +453,10 @@ public:
                                !account, s.connectTimeoutMs, &login);
         if (rc != 0)
             return rc;
-        QJsonObject open{{QStringLiteral("format"), QStringLiteral("s16le")},
+        QJsonObject open{{QStringLiteral("formats"), QJsonArray{KelG711::Name(KelG711::ALaw), KelG711::Name(KelG711::MuLaw)}},
                          {QStringLiteral("rate"), KelAudioProtocol::SampleRate},
-                         {QStringLiteral("channels"), 1}};
+                         {QStringLiteral("channels"), 1},
+                         {QStringLiteral("frameMs"), KelAudioProtocol::ChunkMs}};
         if (m_broadcast) {
             QJsonArray ipc, ips;
             for (int c : m_ipc)
@@ -404,21 +476,47 @@ public:
                               s.answerTimeoutMs, &answer);
         if (rc == 0)
             rc = answer.value(QLatin1String("code")).toInt(KelMediaError::NotSupported);
+        // The device names the law it takes; one it does not name is none of ours.
+        KelG711::Law law = KelG711::ALaw;
+        if (rc == 0 && !KelG711::FromName(answer.value(QLatin1String("format")).toString(), &law))
+            rc = KelMediaError::NotSupported;
         if (rc != 0) {
             m_client.Close();
             return rc;
         }
         m_report = answer;
         // What the device says in a talk comes out of the computer's speakers.
-        if (!m_broadcast)
+        if (!m_broadcast) {
             m_sink = std::make_unique<KelAudioSink>(KelAudioProtocol::SampleRate, 1);
-        m_queue = AudioHub::Instance().Subscribe();
+            m_decoder = std::make_unique<KelG711Decoder>(law);
+        }
+        m_law = law;
+        if (m_broadcast) {
+            BroadcastPump::Instance().Add(this);
+            m_pumped = true;
+            return 0;
+        }
+        m_queue = AudioHub::Instance().Subscribe(LawBit(law));
         m_thread = std::thread([this] { Run(); });
         return 0;
     }
 
     void Stop()
     {
+        if (m_pumped) {
+            m_abort = true;
+            BroadcastPump::Instance().Remove(this);
+            m_pumped = false;
+            const int answerMs = KelAudioGetSettings().answerTimeoutMs;
+            QJsonObject answer;
+            // The answers still to come go first, then the device is told.
+            for (; !m_ended && !m_pending.empty(); m_pending.pop_front()) {
+                if (m_client.ReadAnswer(KelAudioProtocol::AudioData, m_pending.front().first, answerMs, &answer) != 0)
+                    m_ended = true;
+            }
+            if (!m_ended)
+                m_client.Request(KelAudioProtocol::AudioClose, QJsonObject(), answerMs, &answer);
+        }
         if (m_thread.joinable()) {
             m_abort = true;
             m_thread.join();
@@ -430,7 +528,12 @@ public:
         m_client.Close();
     }
 
-    bool OnOwnThread() const { return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id(); }
+    bool OnOwnThread() const
+    {
+        if (m_broadcast)
+            return BroadcastPump::Instance().OnPumpThread();
+        return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+    }
     // The device ended it or it failed: a new start of the URL opens it again.
     bool Ended() const { return m_ended; }
     qint64 Heard() const { return m_heard; }
@@ -463,25 +566,25 @@ private:
 
     void Run()
     {
+        pthread_setname_np(pthread_self(), "kel-audio-out");
         if (m_broadcast)
             Report(m_report);
         const int answerMs = KelAudioGetSettings().answerTimeoutMs;
-        int seq = 0;
         while (!m_abort) {
             AudioChunk chunk;
             if (!m_queue->Pop(100, &chunk))
                 continue;
             QJsonObject answer;
             int rc = m_client.Request(KelAudioProtocol::AudioData,
-                                      QJsonObject{{QStringLiteral("seq"), seq++},
-                                                  {QStringLiteral("pcm"), QString::fromLatin1(chunk.pcm.toBase64())},
+                                      QJsonObject{{QStringLiteral("g711"), chunk.g711Base64[LawIndex(m_law)]},
                                                   {QStringLiteral("n"), double(chunk.number)},
                                                   {QStringLiteral("t"), double(chunk.capturedMs)}},
                                       answerMs, &answer);
             if (rc == 0)
                 rc = answer.value(QLatin1String("code")).toInt(KelMediaError::StreamLost);
             if (rc == 0) {
-                const QByteArray heard = QByteArray::fromBase64(answer.value(QLatin1String("pcm")).toString().toLatin1());
+                const QByteArray g711 = QByteArray::fromBase64(answer.value(QLatin1String("g711")).toString().toLatin1());
+                const QByteArray heard = m_decoder && !g711.isEmpty() ? m_decoder->Decode(g711) : QByteArray();
                 m_heard += heard.size();
                 if (!heard.isEmpty() && m_sink) {
                     m_sink->Write(heard.constData(), heard.size() & ~qint64(1));
@@ -511,8 +614,130 @@ private:
     std::atomic<qint64> m_heard{0};
     bool m_ipsTalk = false;
     std::unique_ptr<KelAudioSink> m_sink;
+    std::unique_ptr<KelG711Decoder> m_decoder; // a talk's: the device's audio
+    KelG711::Law m_law = KelG711::ALaw;
     std::thread m_thread;
+    // A broadcast's, on the pump: served by it, its first report sent, and the frames sent whose
+    // answers are still to come (tag, when sent).
+    bool m_pumped = false;
+    bool m_reported = false;
+    std::deque<std::pair<quint16, qint64>> m_pending;
 };
+
+void BroadcastPump::Add(Session* s)
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_sessions.push_back(s);
+    }
+    std::lock_guard<std::mutex> t(m_threadMutex);
+    if (!m_thread.joinable()) {
+        m_abort = std::make_shared<std::atomic<bool>>(false);
+        m_thread = std::thread([this, abort = m_abort] { Run(abort); });
+    }
+}
+
+void BroadcastPump::Remove(Session* s)
+{
+    std::thread done;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_sessions.erase(std::remove(m_sessions.begin(), m_sessions.end(), s), m_sessions.end());
+        if (m_sessions.empty()) {
+            std::lock_guard<std::mutex> t(m_threadMutex);
+            if (m_abort)
+                *m_abort = true;
+            done = std::move(m_thread);
+        }
+    }
+    if (done.joinable())
+        done.join();
+}
+
+void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
+{
+    pthread_setname_np(pthread_self(), "kel-audio-out");
+    const std::shared_ptr<AudioQueue> queue = AudioHub::Instance().Subscribe(LawBit(KelG711::ALaw) | LawBit(KelG711::MuLaw));
+    const int answerMs = KelAudioGetSettings().answerTimeoutMs;
+    std::vector<pollfd> fds;
+    std::vector<Session*> waiting;
+    auto fail = [](Session* s, int code) {
+        s->m_ended = true;
+        s->m_pending.clear();
+        s->m_client.Close();
+        if (!s->m_abort)
+            s->Fail(code);
+    };
+    while (!*abort) {
+        // One wake-up a frame: waited for outside the lock, so that a stop never waits for the
+        // capture.
+        AudioChunk chunk;
+        const bool got = queue->Pop(100, &chunk);
+        std::lock_guard<std::mutex> l(m_mutex);
+        // The answers that came since the last frame, of all devices at once.
+        fds.clear();
+        waiting.clear();
+        for (Session* s : m_sessions) {
+            if (!s->m_ended && !s->m_pending.empty() && s->m_client.Fd() >= 0) {
+                fds.push_back(pollfd{s->m_client.Fd(), POLLIN, 0});
+                waiting.push_back(s);
+            }
+        }
+        if (!fds.empty() && ::poll(fds.data(), nfds_t(fds.size()), 0) > 0) {
+            for (size_t i = 0; i < fds.size(); ++i) {
+                Session* s = waiting[i];
+                for (short ready = fds[i].revents; ready && !s->m_ended && !s->m_pending.empty();) {
+                    QJsonObject answer;
+                    int rc = s->m_client.ReadAnswer(KelAudioProtocol::AudioData, s->m_pending.front().first, answerMs, &answer);
+                    if (rc == 0)
+                        rc = answer.value(QLatin1String("code")).toInt(KelMediaError::StreamLost);
+                    if (rc != 0) {
+                        fail(s, rc);
+                        break;
+                    }
+                    s->m_pending.pop_front();
+                    // Mostly one answer a frame; a device behind by more is caught up here.
+                    ready = 0;
+                    if (!s->m_pending.empty()) {
+                        pollfd more{s->m_client.Fd(), POLLIN, 0};
+                        ready = ::poll(&more, 1, 0) > 0 ? more.revents : 0;
+                    }
+                }
+            }
+        }
+        const qint64 now = SteadyMs();
+        QByteArray frames[2]; // the frame's request body of each law
+        for (Session* s : m_sessions) {
+            if (s->m_ended)
+                continue;
+            if (!s->m_reported) {
+                s->m_reported = true;
+                s->Report(s->m_report);
+            }
+            // A device that has not answered in time.
+            if (!s->m_pending.empty() && now - s->m_pending.front().second > answerMs) {
+                fail(s, KelDeviceError::TimedOut);
+                continue;
+            }
+            if (!got)
+                continue;
+            // The frame's request is the same for every device of a law: encoded once.
+            QByteArray& json = frames[LawIndex(s->m_law)];
+            if (json.isEmpty())
+                json = QJsonDocument(QJsonObject{{QStringLiteral("g711"), chunk.g711Base64[LawIndex(s->m_law)]},
+                                                 {QStringLiteral("n"), double(chunk.number)},
+                                                 {QStringLiteral("t"), double(chunk.capturedMs)}})
+                           .toJson(QJsonDocument::Compact);
+            quint16 tag = 0;
+            const int rc = s->m_client.SendRequestJson(KelAudioProtocol::AudioData, json, answerMs, &tag);
+            if (rc != 0)
+                fail(s, rc);
+            else
+                s->m_pending.emplace_back(tag, now);
+        }
+    }
+    AudioHub::Instance().Unsubscribe(queue);
+}
 
 // Sessions by URL. Stopping takes the session out under the lock and joins it outside.
 std::mutex g_sessionsMutex;
@@ -521,6 +746,9 @@ std::map<std::string, std::unique_ptr<Session>> g_talks, g_broadcasts;
 int StartSession(std::map<std::string, std::unique_ptr<Session>>& sessions, bool broadcast, const char* url, const char* key)
 {
     if (!url || !*url)
+        return KelMediaError::BadParameter;
+    // A broadcast notice cannot start a broadcast: the sending thread would wait for itself.
+    if (broadcast && BroadcastPump::Instance().OnPumpThread())
         return KelMediaError::BadParameter;
     std::unique_ptr<Session> old;
     {

@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <QtEndian>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -242,7 +244,17 @@ int VeskClient::Exchange(quint16 kind, const QJsonObject& body, qint64 deadline,
     if (m_fd < 0)
         return KelDeviceError::Unreachable;
     const quint16 tag = ++m_tag;
-    int rc = Send(Vesk::EncodeFrame(kind, tag, body), deadline);
+    const int rc = Send(Vesk::EncodeFrame(kind, tag, body), deadline);
+    if (rc != 0) {
+        Close();
+        return rc;
+    }
+    return Answer(kind, tag, deadline, answer);
+}
+
+int VeskClient::Answer(quint16 kind, quint16 tag, qint64 deadline, QJsonObject* answer)
+{
+    int rc = m_fd < 0 ? int(KelDeviceError::Unreachable) : 0;
     while (rc == 0) {
         quint16 gotKind = 0, gotTag = 0;
         QJsonObject got;
@@ -270,6 +282,38 @@ int VeskClient::Exchange(quint16 kind, const QJsonObject& body, qint64 deadline,
     }
     Close();
     return rc;
+}
+
+int VeskClient::SendRequest(quint16 kind, const QJsonObject& body, int timeoutMs, quint16* tag)
+{
+    if (m_fd < 0)
+        return KelDeviceError::Unreachable;
+    *tag = ++m_tag;
+    const int rc = Send(Vesk::EncodeFrame(kind, *tag, body), NowMs() + qMax(1, timeoutMs));
+    if (rc != 0)
+        Close();
+    return rc;
+}
+
+int VeskClient::SendRequestJson(quint16 kind, const QByteArray& json, int timeoutMs, quint16* tag)
+{
+    if (m_fd < 0)
+        return KelDeviceError::Unreachable;
+    *tag = ++m_tag;
+    QByteArray frame(Vesk::HeaderSize, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(json.size() + 4), frame.data());
+    qToBigEndian<quint16>(kind, frame.data() + 4);
+    qToBigEndian<quint16>(*tag, frame.data() + 6);
+    frame += json;
+    const int rc = Send(frame, NowMs() + qMax(1, timeoutMs));
+    if (rc != 0)
+        Close();
+    return rc;
+}
+
+int VeskClient::ReadAnswer(quint16 kind, quint16 tag, int timeoutMs, QJsonObject* answer)
+{
+    return Answer(kind, tag, NowMs() + qMax(1, timeoutMs), answer);
 }
 
 int VeskClient::Request(quint16 kind, const QJsonObject& body, int timeoutMs, QJsonObject* answer)

@@ -29,6 +29,15 @@ public:
     int Open(const QString& host, int port, const QString& cloudId, const QString& user, const QByteArray& secret,
              bool accessKey, int timeoutMs, KelDeviceLogin* login);
     int Request(quint16 kind, const QJsonObject& body, int timeoutMs, QJsonObject* answer);
+    // A request in two halves, so that one thread can keep requests to many devices going at
+    // once: SendRequest writes it and gives its tag; ReadAnswer takes the answer of that tag
+    // (answers come in the order of their requests). Either closes the connection on failure.
+    int SendRequest(quint16 kind, const QJsonObject& body, int timeoutMs, quint16* tag);
+    // The same with the body already in its JSON form (one encoding for many devices).
+    int SendRequestJson(quint16 kind, const QByteArray& json, int timeoutMs, quint16* tag);
+    int ReadAnswer(quint16 kind, quint16 tag, int timeoutMs, QJsonObject* answer);
+    // The socket, for a wait on many connections at once (poll); -1 when closed.
+    int Fd() const { return m_fd; }
     // The next event the device sent on its own (kept when it came between answers); TimedOut
     // when none came within the time.
     int ReadEvent(int timeoutMs, QJsonObject* event);
@@ -41,6 +50,7 @@ private:
     int Receive(char* data, int size, qint64 deadline);
     int ReadFrame(qint64 deadline, quint16* kind, quint16* tag, QJsonObject* body, QByteArray* raw = nullptr);
     int Exchange(quint16 kind, const QJsonObject& body, qint64 deadline, QJsonObject* answer);
+    int Answer(quint16 kind, quint16 tag, qint64 deadline, QJsonObject* answer);
     void QueueEvent(const QByteArray& body);
     void LogDropped();
 

@@ -23,6 +23,35 @@
 
 namespace {
 
+// G.711 to 16-bit samples by the standard's own tables (not the engine's codec).
+int FromALaw(uchar a)
+{
+    a ^= 0x55;
+    int t = (a & 0x0f) << 4;
+    const int seg = (a & 0x70) >> 4;
+    t += seg == 0 ? 8 : 0x108;
+    if (seg > 1)
+        t <<= seg - 1;
+    return (a & 0x80) ? t : -t;
+}
+
+int FromMuLaw(uchar u)
+{
+    u = uchar(~u);
+    int t = ((u & 0x0f) << 3) + 0x84;
+    t <<= (u & 0x70) >> 4;
+    return (u & 0x80) ? (0x84 - t) : (t - 0x84);
+}
+
+QByteArray Decode(const QByteArray& g711, bool muLaw)
+{
+    QByteArray pcm(g711.size() * 2, '\0');
+    auto* out = reinterpret_cast<int16_t*>(pcm.data());
+    for (int i = 0; i < g711.size(); ++i)
+        out[i] = int16_t(muLaw ? FromMuLaw(uchar(g711[i])) : FromALaw(uchar(g711[i])));
+    return pcm;
+}
+
 // A device on loopback: logs in one account or an access key, takes talk and broadcast
 // sessions and keeps what it was sent. fail* let it refuse or drop a session.
 class AudioDevice
@@ -31,7 +60,9 @@ public:
     QByteArray user = "admin", password = "dev-pass", key = "0123456789012345";
     std::atomic<int> failOpen{0};      // code answered to an open (0 = accept)
     std::atomic<int> dropAfter{-1};    // chunks after which the device closes the session
+    std::atomic<int> silentAfter{-1};  // chunks after which the device takes audio unanswered
     std::atomic<int> refuseChannel{0}; // broadcast channel answered with code -15
+    QString law = QStringLiteral("g711a"); // the audio format answered to an open ("" none); set before use
 
     AudioDevice()
     {
@@ -59,8 +90,8 @@ public:
     struct Stats
     {
         int opens = 0, chunks = 0, closes = 0, channel = -1, logins = 0;
-        QByteArray lastPcm;
-        QJsonArray ipc;
+        QByteArray lastG711, lastPcm; // the last frame as sent, and decoded by the device's law
+        QJsonArray ipc, formats;
     };
     Stats Get()
     {
@@ -147,9 +178,12 @@ private:
             } else if (kind == KelAudioProtocol::TalkOpen || kind == KelAudioProtocol::BroadcastOpen) {
                 const int code = failOpen;
                 QJsonObject answer{{"code", code}};
+                if (!law.isEmpty())
+                    answer.insert("format", law);
                 {
                     QMutexLocker l(&m_mutex);
                     ++m_stats.opens;
+                    m_stats.formats = o.value("formats").toArray();
                     m_stats.channel = o.value("channel").toInt(-1);
                     m_stats.ipc = o.value("ipc").toArray();
                 }
@@ -170,9 +204,11 @@ private:
                 {
                     QMutexLocker l(&m_mutex);
                     ++m_stats.chunks;
-                    m_stats.lastPcm = QByteArray::fromBase64(o.value("pcm").toString().toLatin1());
+                    m_stats.lastG711 = QByteArray::fromBase64(o.value("g711").toString().toLatin1());
+                    m_stats.lastPcm = Decode(m_stats.lastG711, law == QLatin1String("g711u"));
                 }
-                Send(fd, kind, tag, QJsonObject{{"code", 0}});
+                if (silentAfter < 0 || chunks <= silentAfter)
+                    Send(fd, kind, tag, QJsonObject{{"code", 0}});
             } else if (kind == KelAudioProtocol::AudioClose) {
                 {
                     QMutexLocker l(&m_mutex);
@@ -230,6 +266,18 @@ struct TalkLog
     }
 };
 
+// Main frequency of 16-bit samples at 8000 Hz, by zero crossings.
+int Frequency(const QByteArray& pcm)
+{
+    const auto* s = reinterpret_cast<const int16_t*>(pcm.constData());
+    const int n = pcm.size() / 2;
+    int crossings = 0;
+    for (int i = 1; i < n; ++i)
+        if ((s[i - 1] < 0) != (s[i] < 0))
+            ++crossings;
+    return n ? int(std::lround(crossings / 2.0 * 8000 / n)) : 0;
+}
+
 // Loudness of a chunk of 16-bit samples.
 double Rms(const QByteArray& pcm)
 {
@@ -256,16 +304,20 @@ private slots:
         KelAudioSetSettings(s);
     }
 
+    // The tone goes out as G.711 frames of 20 ms in the law the device answered.
     void talkSendsTheTone_data()
     {
         QTest::addColumn<bool>("account");
-        QTest::newRow("account in the url") << true;
-        QTest::newRow("access key") << false;
+        QTest::addColumn<QString>("law");
+        QTest::newRow("account in the url, A-law") << true << "g711a";
+        QTest::newRow("access key, mu-law") << false << "g711u";
     }
     void talkSendsTheTone()
     {
         QFETCH(bool, account);
+        QFETCH(QString, law);
         AudioDevice dev;
+        dev.law = law;
         TalkLog log;
         QCOMPARE(KelTalkAttach(&log, &TalkLog::OnTalk), 0);
         const QByteArray url = (account ? QStringLiteral("vesk://admin:dev-pass@127.0.0.1:%1/mode=talk&idc=3")
@@ -276,8 +328,11 @@ private slots:
         QCOMPARE(dev.Get().channel, 3);
         QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= 5, 15000);
         const AudioDevice::Stats st = dev.Get();
-        QCOMPARE(st.lastPcm.size(), KelAudioProtocol::ChunkBytes);
-        QVERIFY(Rms(st.lastPcm) > 1000);
+        QCOMPARE(st.formats, QJsonArray({"g711a", "g711u"}));
+        QCOMPARE(st.lastG711.size(), 160);
+        // The tone's amplitude is 8000 (RMS 5657) at 440 Hz.
+        QVERIFY2(std::abs(Rms(st.lastPcm) - 5657) < 300, qPrintable(QString::number(Rms(st.lastPcm))));
+        QVERIFY2(std::abs(Frequency(st.lastPcm) - 440) <= 50, qPrintable(QString::number(Frequency(st.lastPcm))));
         QCOMPARE(KelTalkStop(url.constData()), 0);
         QTRY_COMPARE_WITH_TIMEOUT(dev.Get().closes, 1, 15000);
         const int sent = dev.Get().chunks;
@@ -298,7 +353,8 @@ private slots:
         const QByteArray url = QStringLiteral("vesk://127.0.0.1:%1/mode=talk&idc=0").arg(dev.Port()).toLatin1();
         QCOMPARE(KelTalkStart(url.constData(), dev.key.constData(), nullptr, nullptr), 0);
         QTRY_VERIFY_WITH_TIMEOUT(dev.Get().chunks >= 2, 15000);
-        QCOMPARE(Rms(dev.Get().lastPcm), 0.0);
+        // A-law has no zero: its quietest step is 8.
+        QVERIFY(Rms(dev.Get().lastPcm) <= 8.0);
         QCOMPARE(KelTalkStop(url.constData()), 0);
         s.source = 1;
         KelAudioSetSettings(s);
@@ -326,6 +382,8 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::newRow("wrong password") << "password" << -29;
         QTest::newRow("device cannot talk") << "refuse" << -10;
+        QTest::newRow("device names no law") << "nolaw" << -10;
+        QTest::newRow("device names another format") << "s16le" << -10;
         QTest::newRow("nobody listens") << "dead" << -1;
         QTest::newRow("not a device url") << "rtsp" << int(KelMediaError::BadParameter);
     }
@@ -335,6 +393,8 @@ private slots:
         QFETCH(int, code);
         AudioDevice dev;
         dev.failOpen = how == QLatin1String("refuse") ? -10 : 0;
+        if (how == QLatin1String("nolaw") || how == QLatin1String("s16le"))
+            dev.law = how == QLatin1String("s16le") ? how : QString();
         int port = dev.Port();
         if (how == QLatin1String("dead")) {
             AudioDevice gone;
@@ -403,6 +463,80 @@ private slots:
         // Nothing to broadcast to.
         QCOMPARE(KelBroadcastStart(QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast").arg(a.Port()).toLatin1().constData(), "", "", ""),
                  int(KelMediaError::BadParameter));
+    }
+
+    // One device that stops answering fails alone, in its time; the other goes on hearing.
+    void silentDeviceFailsAlone()
+    {
+        KelAudioSettings s = KelAudioGetSettings();
+        s.answerTimeoutMs = 600;
+        KelAudioSetSettings(s);
+        auto restore = qScopeGuard([] {
+            KelAudioSettings back = KelAudioGetSettings();
+            back.answerTimeoutMs = 3000;
+            KelAudioSetSettings(back);
+        });
+        AudioDevice quiet, fine;
+        quiet.silentAfter = 3;
+        TalkLog log;
+        KelBroadcastAttach(&log, &TalkLog::OnBroadcast);
+        const QByteArray uq = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=1").arg(quiet.Port()).toLatin1();
+        const QByteArray uf = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=2").arg(fine.Port()).toLatin1();
+        QCOMPARE(KelBroadcastStart(uq.constData(), quiet.key.constData(), nullptr, nullptr), 0);
+        QCOMPARE(KelBroadcastStart(uf.constData(), fine.key.constData(), nullptr, nullptr), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.Count(), 3, 15000);
+        {
+            QMutexLocker l(&log.mutex);
+            QVERIFY(log.texts.contains(QStringLiteral("IPC(-2=1)")));
+            QCOMPARE(log.texts.count(QStringLiteral("IPC(0=2)")), 1);
+        }
+        // The other device still gets every frame: about 50 a second.
+        const int before = fine.Get().chunks;
+        QTest::qWait(1000);
+        QVERIFY2(fine.Get().chunks - before >= 25, qPrintable(QString::number(fine.Get().chunks - before)));
+        QCOMPARE(log.Count(), 3);
+        KelBroadcastDetach(&log, &TalkLog::OnBroadcast);
+        QCOMPARE(KelBroadcastStopAll(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fine.Get().closes, 1, 15000);
+    }
+
+    // A report's handler that starts, stops or stops every broadcast is refused at once rather
+    // than waiting for the thread that runs it; the broadcasts go on.
+    void callsFromAReportAreRefused()
+    {
+        AudioDevice a, b;
+        const QByteArray ua = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=1").arg(a.Port()).toLatin1();
+        const QByteArray ub = QStringLiteral("vesk://127.0.0.1:%1/mode=broadcast&ipc=1").arg(b.Port()).toLatin1();
+        struct Inside
+        {
+            QByteArray start, stop, key;
+            std::atomic<int> calls{0}, started{1}, stopped{1}, stoppedAll{1};
+            static int On(void* ctx, unsigned code, void*, void*, void*)
+            {
+                auto* in = static_cast<Inside*>(ctx);
+                if (code != 6101 || in->calls++ > 0)
+                    return 0;
+                in->started = KelBroadcastStart(in->start.constData(), in->key.constData(), nullptr, nullptr);
+                in->stopped = KelBroadcastStop(in->stop.constData());
+                in->stoppedAll = KelBroadcastStopAll();
+                return 0;
+            }
+        } inside;
+        inside.start = ub;
+        inside.stop = ua;
+        inside.key = b.key;
+        QCOMPARE(KelBroadcastAttach(&inside, &Inside::On), 0);
+        QCOMPARE(KelBroadcastStart(ua.constData(), a.key.constData(), nullptr, nullptr), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(inside.calls > 0, 15000);
+        QCOMPARE(KelBroadcastDetach(&inside, &Inside::On), 0);
+        QCOMPARE(inside.started.load(), int(KelMediaError::BadParameter));
+        QCOMPARE(inside.stopped.load(), int(KelMediaError::BadParameter));
+        QCOMPARE(inside.stoppedAll.load(), 0); // skips what it cannot wait for
+        const int before = a.Get().chunks;
+        QTRY_VERIFY_WITH_TIMEOUT(a.Get().chunks > before + 5, 15000);
+        QCOMPARE(b.Get().opens, 0);
+        QCOMPARE(KelBroadcastStopAll(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(a.Get().closes, 1, 15000);
     }
 
     void broadcastLossIsReported()

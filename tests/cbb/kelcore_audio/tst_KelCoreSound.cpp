@@ -11,8 +11,12 @@
 #include <test/DeviceWorldTest.h>
 
 #include <QAudioDeviceInfo>
+#include <QAuthenticator>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QMutex>
 #include <QtTest>
 
@@ -72,6 +76,24 @@ int Frequency(const QByteArray& pcm)
         if ((s[i - 1] < 0) != (s[i] < 0))
             ++crossings;
     return n ? int(std::lround(crossings / 2.0 * 8000 / n)) : 0;
+}
+
+// The device's CGI answer to an HTTP GET of path (with its query), as a client reads it: the
+// device's own login challenge answered with its account.
+QJsonObject GetCgi(const KelWorldDevice& d, const QString& pathAndQuery)
+{
+    QNetworkAccessManager nam;
+    QObject::connect(&nam, &QNetworkAccessManager::authenticationRequired, [](QNetworkReply*, QAuthenticator* a) {
+        a->setUser(QStringLiteral("admin"));
+        a->setPassword(QStringLiteral("snd-pass"));
+    });
+    QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(d.httpPort).arg(pathAndQuery))));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    if (!done.wait(15000))
+        return QJsonObject();
+    const QJsonObject o = QJsonDocument::fromJson(reply->readAll()).object();
+    reply->deleteLater();
+    return o;
 }
 
 } // namespace
@@ -144,20 +166,26 @@ private slots:
     }
 
     // The captured 1 kHz tone arrives as 1 kHz, scaled by the recording level; muted, silence.
+    // The device decodes the G.711 of its own law.
     void channelHearsCapture_data()
     {
+        QTest::addColumn<QString>("law");
         QTest::addColumn<float>("level");
         QTest::addColumn<bool>("muted");
         QTest::addColumn<int>("hz");
         QTest::addColumn<int>("minLevel");
         QTest::addColumn<int>("maxLevel");
         // The tone's amplitude is 8000: RMS 5657.
-        QTest::newRow("full") << 1.0f << false << 1000 << 5500 << 5800;
-        QTest::newRow("half") << 0.5f << false << 1000 << 2750 << 2900;
-        QTest::newRow("muted") << 1.0f << true << 0 << 0 << 0;
+        QTest::newRow("full, A-law") << "g711a" << 1.0f << false << 1000 << 5500 << 5800;
+        QTest::newRow("full, mu-law") << "g711u" << 1.0f << false << 1000 << 5500 << 5800;
+        QTest::newRow("half, A-law") << "g711a" << 0.5f << false << 1000 << 2750 << 2900;
+        // A-law's quietest step is 8, mu-law's is 0.
+        QTest::newRow("muted, A-law") << "g711a" << 1.0f << true << 0 << 0 << 8;
+        QTest::newRow("muted, mu-law") << "g711u" << 1.0f << true << 0 << 0 << 0;
     }
     void channelHearsCapture()
     {
+        QFETCH(QString, law);
         QFETCH(float, level);
         QFETCH(bool, muted);
         QFETCH(int, hz);
@@ -166,6 +194,7 @@ private slots:
         Platform::AudioSetLevel(Platform::AudioCapture, level);
         Platform::AudioSetMute(Platform::AudioCapture, muted);
         KelWorldDevice d = Device(QStringLiteral("ear"), {0, 0}, 1);
+        d.audioLaw = law;
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         QCOMPARE(KelBroadcastStart(Url(d, "mode=broadcast&ipc=2&ips=1").constData(), "", "", ""), 0);
         auto heard = [&](int channel, bool ips) { return DeviceWorldTest::Simulator()->AudioHeard(d.address, d.port, channel, ips); };
@@ -180,20 +209,74 @@ private slots:
         QVERIFY(!heard(2, false).value("latencyMs").toArray().isEmpty());
     }
 
+    // What each channel heard, read over the device's HTTP port: the broadcast channels hear
+    // the 1 kHz capture whole and in time, the others nothing.
+    void heardOverHttp_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("listed"); // channels answered, "n" video, "ips n" audio
+        QTest::newRow("every channel") << "" << 0 << "0,1,2,ips 1";
+        QTest::newRow("one video channel") << "?channel=2" << 0 << "2";
+        QTest::newRow("one audio channel") << "?channel=1&ips=1" << 0 << "ips 1";
+        QTest::newRow("no such channel") << "?channel=3" << -6 << "";
+        QTest::newRow("no such audio channel") << "?channel=2&ips=1" << -6 << "";
+        QTest::newRow("not a number") << "?channel=x" << -6 << "";
+    }
+    void heardOverHttp()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, code);
+        QFETCH(QString, listed);
+        KelWorldDevice d = Device(QStringLiteral("cgi"), {0, 0}, 1);
+        d.audioLaw = QStringLiteral("g711u");
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        QCOMPARE(KelBroadcastStart(Url(d, "mode=broadcast&ipc=2&ips=1").constData(), "", "", ""), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceWorldTest::Simulator()->AudioHeard(d.address, d.port, 2).value("frames").toInt() >= 5 &&
+                                     DeviceWorldTest::Simulator()->AudioHeard(d.address, d.port, 1, true).value("frames").toInt() >= 5,
+                                 15000);
+        const QJsonObject answer = GetCgi(d, "/cgi-bin/audioheard" + query);
+        QCOMPARE(answer.value("code").toInt(-999), code);
+        QStringList names;
+        for (const QJsonValue& v : answer.value("channels").toArray()) {
+            const QJsonObject c = v.toObject();
+            const bool ips = c.value("ips").toBool();
+            names << (ips ? "ips " : "") + QString::number(c.value("channel").toInt());
+            const bool hears = ips || c.value("channel").toInt() == 2;
+            if (!hears) {
+                QCOMPARE(c.value("frames").toInt(), 0);
+                QCOMPARE(c.value("level").toInt(), 0);
+                continue;
+            }
+            QVERIFY(c.value("frames").toInt() >= 5);
+            QCOMPARE(c.value("bytes").toInt(), c.value("frames").toInt() * KelAudioProtocol::ChunkBytes);
+            QVERIFY2(std::abs(c.value("hz").toInt() - 1000) <= 25, qPrintable(QString::number(c.value("hz").toInt())));
+            QVERIFY2(std::abs(c.value("level").toInt() - 5657) <= 150, qPrintable(QString::number(c.value("level").toInt())));
+            QCOMPARE(c.value("lost").toInt(), 0);
+            QCOMPARE(c.value("latencyCount").toInt(), c.value("frames").toInt());
+            QVERIFY(c.value("latencyMedianMs").toInt() <= c.value("latencyP99Ms").toInt());
+            QVERIFY(c.value("latencyP99Ms").toInt() <= c.value("latencyMaxMs").toInt());
+        }
+        QCOMPARE(names.join(','), listed);
+    }
+
     // A talk plays the device's own tone (set by the world), through the engine's sound output.
     void talkPlaysDeviceTone_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("toneHz");
-        QTest::newRow("video channel") << "mode=talk&idc=1" << 700;
-        QTest::newRow("IPS channel") << "mode=talk&idc=1/ips" << 1500;
+        QTest::addColumn<QString>("law");
+        QTest::newRow("video channel, A-law") << "mode=talk&idc=1" << 700 << "g711a";
+        QTest::newRow("IPS channel, mu-law") << "mode=talk&idc=1/ips" << 1500 << "g711u";
     }
     void talkPlaysDeviceTone()
     {
         QFETCH(QString, path);
         QFETCH(int, toneHz);
+        QFETCH(QString, law);
         KelWorldDevice d = Device(QStringLiteral("voice"), {0, 0}, 1);
         d.toneHz = toneHz;
+        d.audioLaw = law;
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         QMutex mutex;
         QByteArray played;

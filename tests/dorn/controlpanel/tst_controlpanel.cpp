@@ -19,6 +19,7 @@
 #include <SightInfra/NavigationButton.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <test/SightInfraTest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResource>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -406,6 +409,37 @@ private slots:
         child<NavigationButtonH>(panel.get(), "pageAlarmmanagerButton")->click();
         QCOMPARE(opened.count(), 3);
         QCOMPARE(qobject_cast<PageCommonSettings*>(panel->GetPage(100))->GetSubID(), 100);
+    }
+
+    // The video wall is offered by its switch like the broadcast, and its tile opens page 116.
+    void videoWallTile_data()
+    {
+        QTest::addColumn<QString>("setting"); // Feature/ShowVideoWall, "" none
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("default") << "" << true;
+        QTest::newRow("switched on") << "1" << true;
+        QTest::newRow("switched off") << "0" << false;
+    }
+    void videoWallTile()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, shown);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("custom.ini"));
+        if (!setting.isEmpty()) {
+            QSettings s(file, QSettings::IniFormat);
+            s.setValue(QStringLiteral("Feature/ShowVideoWall"), setting.toInt());
+            s.sync();
+        }
+        SightInfraTest::SetCustomizationFile(file);
+        auto restore = qScopeGuard([] { SightInfraTest::SetCustomizationFile(QString()); });
+        Panel panel = makePanel();
+        auto* tile = child<NavigationButton>(panel.get(), "pageVideoWallButton");
+        QCOMPARE(tile->isVisibleTo(panel.get()), shown);
+        QSignalSpy opened(panel.get(), &PageControlPanel::SignalOpenPage);
+        tile->click();
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().value<INFRA::PageBase*>()->GetId(), 116);
     }
 
     void permissionRoles_data()
@@ -811,8 +845,9 @@ private slots:
             button->setIcon(icon);
             QVERIFY2(with != without, qPrintable(name + " draws no picture"));
         }
-        // Two screens, add screen, alarm pop-up, six general, five smart and six maintenance.
-        QCOMPARE(tiles, 2 + 2 + 6 + 5 + 6);
+        // Two screens, add screen, alarm pop-up, video wall, six general, five smart and six
+        // maintenance.
+        QCOMPARE(tiles, 2 + 3 + 6 + 5 + 6);
 
         QCoreApplication::removeTranslator(&english);
         qApp->setStyleSheet(QString());

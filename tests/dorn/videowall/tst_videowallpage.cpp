@@ -429,6 +429,78 @@ private slots:
         QCOMPARE(config.records[1].source, 2);
     }
 
+    // The edit path: the wall list's update signal opens the dialog on the wall's own record,
+    // named "Video Wall <id>" whatever the wall is called now; the wall is applied anew, also when
+    // it is the applied one, and the file is not written. A cancel keeps the record as it was.
+    void editThroughTheList_data()
+    {
+        QTest::addColumn<int>("edited");   // the wall edited (1 is applied when the edit begins)
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("applied wall, confirmed") << 1 << true;
+        QTest::newRow("applied wall, cancelled") << 1 << false;
+        QTest::newRow("other wall, confirmed") << 2 << true;
+        QTest::newRow("other wall, cancelled") << 2 << false;
+    }
+    void editThroughTheList()
+    {
+        QFETCH(int, edited);
+        QFETCH(bool, confirm);
+        auto page = newPage();
+        page->LoadWallConfig();
+        page->SetDialogRunner(placing(2, 2, {{1, 0}}));
+        page->OnAddVideoWallClick();
+        page->SetDialogRunner(placing(1, 1, {{2, 0}}));
+        page->OnAddVideoWallClick();
+        QCOMPARE(page->CurrentWall(), 1);
+        VideoWallPtr wall = page->Walls()[edited - 1];
+        wall->name = QStringLiteral("Control room");
+        const QByteArray file = [&] {
+            QFile f(wallFile());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const auto cellsBefore = wall->cells;
+        const int modifies = calls("wallmodify");
+        int opened = 0;
+        page->SetDialogRunner([&](PageAddVideoWall& d) {
+            ++opened;
+            QCOMPARE(d.Wall(), wall);
+            QCOMPARE(d.findChild<QLineEdit*>("videoWallNameEdt")->text(), QStringLiteral("Video Wall %1").arg(edited));
+            if (confirm)
+                placing(1, 2, {{3, 1}})(d);
+            else
+                d.OnCancelClick();
+        });
+        page->WallList()->OnUpdate(edited);
+        QCOMPARE(opened, 1);
+        QCOMPARE(page->Walls().size(), 2);
+        QCOMPARE(page->Walls()[edited - 1], wall);
+        QCOMPARE(wall->name, QStringLiteral("Control room"));
+        QCOMPARE(page->CurrentWall(), edited);
+        QVERIFY(page->PollTimerRunning());
+        QCOMPARE(calls("wallmodify") - modifies, 1);
+        DecoderView* view = page->WallView();
+        if (confirm) {
+            QCOMPARE(wall->columns, 1);
+            QCOMPARE(wall->rows, 2);
+            QCOMPARE(wall->cells.size(), 1);
+            QCOMPARE(view->Children().size(), 2);
+            QVERIFY(!view->ChildAt(0)->Cell());
+            QCOMPARE(view->ChildAt(1)->Cell(), wall->cells[0]);
+            QCOMPARE(view->ChildAt(1)->Cell()->outputId, 3u);
+        } else {
+            QCOMPARE(wall->cells, cellsBefore);
+            QCOMPARE(view->Children().size(), wall->columns * wall->rows);
+            QCOMPARE(view->ChildAt(0)->Cell(), wall->cells[0]);
+        }
+        // The edit is in memory only: the file changes with the next add or delete.
+        QFile f(wallFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), file);
+        // An id not in the list opens nothing.
+        page->WallList()->OnUpdate(9);
+        QCOMPARE(opened, 1);
+    }
+
     // A name typed in the list renames the wall at once; the file follows with the next add.
     void renameInTheList()
     {

@@ -9,13 +9,16 @@
 // Credentials: those of the URL; without them the key (the device's access key) logs in.
 //
 // Transport: the device protocol (VeskProtocol.h) on the device's service port, after the
-// login, with the request kinds of KelAudioProtocol (below). Audio: 16-bit signed little-endian
-// PCM, mono, 8000 Hz, in chunks of 40 ms, each one request with its answer (so that a device
-// that stops listening is noticed at once).
+// login, with the request kinds of KelAudioProtocol (below). Audio: G.711, mono, 8000 Hz, in
+// frames of 20 ms (160 bytes), A-law or mu-law as the device answers the open; each frame is one
+// request with its answer (so that a device that stops listening is noticed at once). The capture
+// is encoded once per frame for every session of the same law.
 //
 // Audio source (KelAudioSettings): the default input device through Qt Multimedia; with none
 // (servers, offscreen CI) or on request, a test tone or silence paced in real time.
 //
+// Threads: each talk has one of its own; all broadcasts share one, which sends each frame to
+// every device in one pass and reads their answers in one wait.
 // Notices, on the session's engine thread:
 //   talk (KelTalkAttach): 2104 when a talk fails or ends by the device: p1 = an IKelTalkResult*,
 //     p3 = a CKelMsg* (error = the code, url = the talk URL; lent, never log it).
@@ -24,7 +27,8 @@
 //     "IPC(<code>=<mask word>[&<mask word>...][&&<code>=...])" then, when IPS channels are named,
 //     ";IPS(...)" likewise; a mask word is 32 channel bits in decimal, least significant first
 //     (bit p-1 of the words = channel p).
-// No notice runs after the matching Detach returned. Stop calls join the session threads.
+// No notice runs after the matching Detach returned. Stop calls join the session threads; from a
+// broadcast notice, starting or stopping a broadcast answers -9 (StopAll skips them).
 
 #include <KelCore/KelMedia.h>
 
@@ -76,17 +80,21 @@ int KelBroadcastStopAll();
 namespace KelAudioProtocol {
 // Request kinds of the device protocol for audio (answers carry kind | AnswerBit, "code").
 enum : quint16 {
-    TalkOpen = 0x0101,      // {"channel", "format":"s16le", "rate":8000, "channels":1} -> {"code"}
+    TalkOpen = 0x0101,      // {"channel", "formats":["g711a","g711u"], "rate":8000, "channels":1,
+                            //   "frameMs":20} -> {"code", "format": the law the device takes}
     BroadcastOpen = 0x0102, // {"ipc":[...], "ips":[...], format as above}
-                            //   -> {"code", "ipc":[{"code","channels":[...]}], "ips":[...]}
-    AudioData = 0x0103,     // {"seq": n, "pcm": base64, "n": capture number, "t": captured at
-                            //   (steady clock, ms)} -> {"code"[, "pcm"]}; code != 0 ends the
-                            //   session; in a talk the answer may carry the device's audio
+                            //   -> {"code", "format", "ipc":[{"code","channels":[...]}], "ips":[...]}
+    AudioData = 0x0103,     // {"g711": base64 of one frame, "n": its number in the capture, "t":
+                            //   captured at (steady clock, ms)} -> {"code"[, "g711"]}; code != 0
+                            //   ends the session; in a talk the answer may carry the device's
+                            //   audio, in the same law and framing
     AudioClose = 0x0104,    // {} -> {"code"}
 };
 constexpr int SampleRate = 8000;
-constexpr int ChunkMs = 40;
-constexpr int ChunkBytes = SampleRate * 2 * ChunkMs / 1000;
+constexpr int ChunkMs = 20;                                  // one frame on the wire
+constexpr int FrameSamples = SampleRate * ChunkMs / 1000;    // 160
+constexpr int FrameBytes = FrameSamples;                     // G.711: one byte per sample
+constexpr int ChunkBytes = FrameSamples * 2;                 // the frame as s16le, 320 bytes
 }
 
 struct KelAudioSettings
