@@ -1175,6 +1175,19 @@ QString RecordFileName(int channel, int stream, qint64 start, qint64 end)
     return QStringLiteral("ch%1_%2_%3-%4.dav").arg(channel + 1).arg(stream ? "sub" : "main", from, to);
 }
 
+// A stored event picture's number on the device: its place among the day's pictures (one every
+// five minutes from midnight, the first is 1).
+int PictureNumber(qint64 time)
+{
+    return QDateTime::fromSecsSinceEpoch(time).time().msecsSinceStartOfDay() / 300000 + 1;
+}
+
+// A stored event picture's name on the device.
+QString PictureFileName(int channel, qint64 time)
+{
+    return QStringLiteral("ch%1_%2.jpg").arg(channel + 1).arg(QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("yyyyMMddHHmmss")));
+}
+
 } // namespace
 
 QJsonObject DeviceSimulator::Core::RecordFileLock(SimDevice* e, int code, const QJsonObject& in)
@@ -1229,7 +1242,9 @@ QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject&
                                              {QStringLiteral("end"), double(t + 1)},
                                              {QStringLiteral("type"), span.type},
                                              {QStringLiteral("size"), double(w * h / 10)},
-                                             {QStringLiteral("url"), streams.PlaybackUrl(d.address, d.port, channel, stream, t, t + 1)}});
+                                             {QStringLiteral("url"), streams.PlaybackUrl(d.address, d.port, channel, stream, t, t + 1)
+                                                                  + QStringLiteral("&filename=") + PictureFileName(channel, t)
+                                                                  + QStringLiteral("&idx=%1").arg(PictureNumber(t))}});
                 } else if (files.size() >= pageSize) {
                     more = true;
                 }
