@@ -5,6 +5,8 @@
 
 #include "PictureDownload.h"
 #include "PicutreSearchResult.h"
+#include "UxRecordSearch.h"
+#include "ui_RecordSearch.h"
 #include "VMSMediaSearch.h"
 #include "core/CVMSApplication.h"
 
@@ -15,7 +17,10 @@
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/DornConfiguration.h>
+#include <SightInfra/GroupTreeView.h>
+#include <SightInfra/JalaaliCalendar.h>
 #include <SightInfra/MessageBox.h>
+#include <SightInfra/NotifierManager.h>
 #include <SightInfra/TableView.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
@@ -95,7 +100,7 @@ class TestPictureSearch : public QObject
     KelWorldDevice m_cam;
     qint64 m_day = 0;
     unsigned m_devA = 0, m_devB = 0, m_devCloud = 0, m_devIot = 0, m_devGone = 0;
-    unsigned m_group = 0;
+    unsigned m_group = 0, m_gateGroup = 0, m_devOff = 0, m_devDead = 0;
     QByteArray m_keyA, m_keyB;
     QList<unsigned> m_items;
 
@@ -217,6 +222,62 @@ private slots:
         }
         QCOMPARE(DornCreateData(h(), VMSCategory::Group, group.Get()), 0);
         m_group = group->GetID();
+
+        // A second group: A's channel 3, two channels of a manually disconnected device and one
+        // of a device that does not answer.
+        m_devOff = AddStoreDevice(QStringLiteral("Shed camera"), DeviceWorldTest::FreePort(), [](IVMSDataDEV* d) { d->SetManualDisc(true); });
+        m_devDead = AddStoreDevice(QStringLiteral("Silent camera"), DeviceWorldTest::FreePort());
+        QVERIFY(m_devOff && m_devDead);
+        auto gate = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        gate->SetName(QStringLiteral("Gate"));
+        for (const auto& dc : QList<QPair<unsigned, int>>{{m_devA, 3}, {m_devOff, 1}, {m_devOff, 2}, {m_devDead, 1}}) {
+            auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            QCOMPARE(DornGetDev(h(), dc.first, dev.Get()), 0);
+            auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+            chn->SetDeviceId(dc.first);
+            chn->SetChnIndex(dc.second);
+            chn->SetChnName(QStringLiteral("%1 gate %2").arg(dev->GetName()).arg(dc.second));
+            QCOMPARE(DornCreateData(h(), VMSCategory::Channel, chn.Get()), 0);
+            QVERIFY(gate->InsertItem(dev.Get(), chn.Get()));
+        }
+        QCOMPARE(DornCreateData(h(), VMSCategory::Group, gate.Get()), 0);
+        m_gateGroup = gate->GetID();
+        INFRA::NotifierManager::instance()->SetShowMs(200);
+    }
+
+    // The tree row of a group, and of its channel item whose text contains name.
+    QStandardItem* GroupRow(UxRecordSearch& f, const QString& name)
+    {
+        QStandardItemModel* m = f.Form()->treeViewGroup->itemModel();
+        for (int r = 0; m && r < m->rowCount(); ++r)
+            if (m->item(r)->text() == name)
+                return m->item(r);
+        return nullptr;
+    }
+    QStandardItem* ChannelRow(QStandardItem* group, const QString& name)
+    {
+        for (int c = 0; group && c < group->rowCount(); ++c)
+            if (group->child(c)->text().contains(name))
+                return group->child(c);
+        return nullptr;
+    }
+    // A form on yesterday with the tree loaded and the named channels of the group checked.
+    std::unique_ptr<UxRecordSearch> Form(const QString& group, const QStringList& channels)
+    {
+        auto f = std::make_unique<UxRecordSearch>();
+        f->LoadGroupTree();
+        f->Form()->m_dateEdit->setDate(QDateTime::fromSecsSinceEpoch(m_day).date());
+        QStandardItem* row = GroupRow(*f, group);
+        if (!row)
+            return nullptr;
+        row->setCheckState(Qt::PartiallyChecked);
+        for (const QString& c : channels) {
+            QStandardItem* item = ChannelRow(row, c);
+            if (!item)
+                return nullptr;
+            item->setCheckState(Qt::Checked);
+        }
+        return f;
     }
 
     void cleanupTestCase()
@@ -382,6 +443,159 @@ private slots:
         QVERIFY(img.width() > 0);
         p->Release();
         QCOMPARE(got.count(), 1);
+    }
+
+
+    // ---- the search form ----
+
+    // Kind 2 hides the record-only controls; equal times are refused before anything runs.
+    void formKindAndTimes()
+    {
+        auto f = Form(QStringLiteral("Yard"), {QStringLiteral("lane 1")});
+        QVERIFY(f);
+        f->show();
+        QCOMPARE(f->GetSearchKind(), 2);
+        for (QWidget* w : std::initializer_list<QWidget*>{f->Form()->m_chkSubStream, f->Form()->cbSearch, f->Form()->m_ComboxPlayStyle,
+                                                          f->Form()->m_ComboxPlayEvent, f->Form()->stackedWidgetOption, f->Form()->m_chkSubStreamFirst})
+            QVERIFY(!w->isVisible());
+        f->Form()->m_chkSubStream->setChecked(true);
+        QCOMPARE(f->BuildRequest(), 0);
+        QCOMPARE(f->Searcher()->GetRequest().param.GetStreamType(), 0);
+        QCOMPARE(f->Searcher()->GetRequest().param.GetMediaType(), 2);
+        f->Form()->m_timeCtrleTime->setTime(QTime(0, 0, 0));
+        QSignalSpy cleared(f.get(), &UxRecordSearch::SigClearResult);
+        INFRA::NotifierManager::instance()->ResetLast();
+        f->OnSearch();
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K4754_ErrMsgAboutTime"));
+        QVERIFY(!f->IsSearching());
+    }
+
+    // Only fully checked channel items enter the request; disconnected devices are named once
+    // and left out; channels without the playback right are refused.
+    void formRequest_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("channels");
+        QTest::addColumn<QList<int>>("rights");
+        QTest::addColumn<int>("rc");
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("two of four") << "Yard" << QStringList{"lane 2", "lane 4"} << QList<int>{2, 13} << 0 << 2 << QString();
+        QTest::newRow("nothing checked") << "Yard" << QStringList{} << QList<int>{2, 13} << -1 << 0 << "K0649_PleaseSelectChannels";
+        QTest::newRow("disconnected device named once") << "Gate" << QStringList{"gate 3", "Shed camera gate 1", "Shed camera gate 2"} << QList<int>{2, 13}
+                                                        << 0 << 1 << "K9835_Disconnect-[Shed camera]";
+        QTest::newRow("only disconnected") << "Gate" << QStringList{"Shed camera gate 1", "Shed camera gate 2"} << QList<int>{2, 13} << -1 << 0
+                                           << "K9835_Disconnect-[Shed camera]";
+        QTest::newRow("no right") << "Yard" << QStringList{"lane 1"} << QList<int>{13} << -1 << 0 << "K4755_ErrNoPri";
+    }
+    void formRequest()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, channels);
+        QFETCH(QList<int>, rights);
+        QFETCH(int, rc);
+        QFETCH(int, pairs);
+        QFETCH(QString, notice);
+        INFRA::VMSPermWidget::SetCurrentRights(rights, 3);
+        auto restore = qScopeGuard([] { INFRA::VMSPermWidget::SetCurrentRights({2, 13}, 2); });
+        auto f = Form(group, channels);
+        QVERIFY(f);
+        INFRA::NotifierManager::instance()->ResetLast();
+        QCOMPARE(f->BuildRequest(), rc);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, notice);
+        const auto& request = f->Searcher()->GetRequest().channels;
+        int n = 0;
+        for (const auto& g : request)
+            n += g.second.size();
+        QCOMPARE(n, pairs);
+        if (pairs == 2) {
+            const auto& list = request.at(int(m_group));
+            QCOMPARE(list[0], (QPair<int, int>{int(m_devA), 2}));
+            QCOMPARE(list[1], (QPair<int, int>{int(m_devA), 4}));
+        }
+    }
+
+    // The filter matches channel items case-sensitively; a group whose own name matches stays.
+    void formFilter()
+    {
+        auto f = Form(QStringLiteral("Yard"), {});
+        QVERIFY(f);
+        GroupTreeView* tree = f->Form()->treeViewGroup;
+        QStandardItem* yard = GroupRow(*f, QStringLiteral("Yard"));
+        QStandardItem* gate = GroupRow(*f, QStringLiteral("Gate"));
+        f->OnGroupTreeFiltering(QStringLiteral(" Dock "));
+        QVERIFY(!tree->isRowHidden(yard->row(), QModelIndex()));
+        QVERIFY(tree->isRowHidden(gate->row(), QModelIndex()));
+        QVERIFY(!tree->isRowHidden(ChannelRow(yard, QStringLiteral("Dock"))->row(), yard->index()));
+        QVERIFY(tree->isRowHidden(ChannelRow(yard, QStringLiteral("lane 2"))->row(), yard->index()));
+        f->OnGroupTreeFiltering(QStringLiteral("dock"));
+        QVERIFY(tree->isRowHidden(yard->row(), QModelIndex()));
+        f->OnGroupTreeFiltering(QStringLiteral("Gate"));
+        QVERIFY(!tree->isRowHidden(gate->row(), QModelIndex()));
+        // The group stays for its own name, with none of its channels ("gate" is not "Gate").
+        QVERIFY(tree->isRowHidden(ChannelRow(gate, QStringLiteral("Shed camera gate 1"))->row(), gate->index()));
+        f->OnGroupTreeFiltering(QString());
+        QVERIFY(!tree->isRowHidden(gate->row(), QModelIndex()));
+        QVERIFY(!tree->isRowHidden(ChannelRow(yard, QStringLiteral("lane 2"))->row(), yard->index()));
+    }
+
+    // With the Jalaali calendar the day list is the current Jalaali month's, and the span is
+    // the converted Gregorian day.
+    void formJalaali()
+    {
+        auto f = Form(QStringLiteral("Yard"), {});
+        QVERIFY(f);
+        f->Form()->CheckPersian->setChecked(true);
+        f->OnPersianCanlendar();
+        const JalaaliDate today = JalaaliCalendar::FromGregorian(QDate::currentDate());
+        QCOMPARE(f->Form()->m_nYear->value(), today.year);
+        QCOMPARE(f->Form()->m_nDay->count(), JalaaliCalendar::JalaaliMonthDays(today.year, today.month));
+        QCOMPARE(f->Form()->m_nDay->currentText(), QStringLiteral("%1").arg(today.day, 2, 10, QLatin1Char('0')));
+        f->Form()->m_nYear->setValue(1403);
+        f->Form()->m_nMonth->setCurrentIndex(0);
+        f->Form()->m_nDay->setCurrentIndex(0);
+        CKelTime s, e;
+        QVERIFY(f->GetTimeSpan(&s, &e));
+        QCOMPARE(s.ToQDateTime(), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
+        QCOMPARE(e.ToQDateTime(), QDateTime(QDate(2024, 3, 20), QTime(23, 59, 59)));
+    }
+
+    // A search reaches the page with the searcher's pictures; one where every device failed
+    // also tells the operator.
+    void formSearch_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("channels");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("found") << "Yard" << QStringList{"lane 1", "lane 2"} << 12 << QString();
+        QTest::newRow("every device failed") << "Gate" << QStringList{"Silent camera gate 1"} << 0 << "K3568_FailedToSearch K0074_ErrorCode=";
+    }
+    void formSearch()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, channels);
+        QFETCH(int, files);
+        QFETCH(QString, notice);
+        auto f = Form(group, channels);
+        QVERIFY(f);
+        f->Form()->m_timeCtrlbTime->setTime(QTime(9, 0));
+        f->Form()->m_timeCtrleTime->setTime(QTime(9, 30));
+        f->resize(230, 600);
+        f->show();
+        QSignalSpy done(f.get(), &UxRecordSearch::SigSearchFinished);
+        INFRA::NotifierManager::instance()->ResetLast();
+        f->OnSearch();
+        QVERIFY(f->IsSearching());
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+        QCOMPARE(done[0][0].value<void*>(), static_cast<void*>(f->Searcher()));
+        int found = 0;
+        for (const auto& r : f->Searcher()->GetResults())
+            found += r.second->GetCount();
+        QCOMPARE(found, files);
+        QVERIFY2(INFRA::NotifierManager::instance()->LastNotice().text.startsWith(notice), qPrintable(INFRA::NotifierManager::instance()->LastNotice().text));
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text.isEmpty(), notice.isEmpty());
     }
 
     // ---- the result view ----
