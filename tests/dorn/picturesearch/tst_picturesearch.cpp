@@ -84,7 +84,7 @@ class PictureTarget : public QObject
 {
     Q_OBJECT
 signals:
-    void SigFileDl(int result, int cell, QString uri, CPacket* packet);
+    void SigFileDl(int result, int cell, QString uri, void* packet);
 };
 
 } // namespace
@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(got[0][0].toInt(), 0);
         QCOMPARE(got[0][1].toInt(), 2);
         QCOMPARE(got[0][2].toString(), files.GetAt(0)->GetUri().ToQString());
-        CPacket* p = got[0][3].value<CPacket*>();
+        auto* p = static_cast<CPacket*>(got[0][3].value<void*>());
         QVERIFY(p);
         QImage img;
         QVERIFY(img.loadFromData(p->FrameGetData(), p->FrameGetLength(), "JPG"));

@@ -31,7 +31,6 @@ void AddSubDeviceAuth(const IVMSDataDEV* dev, CKelFileDesc* desc)
 
 PicDownloadThread::PicDownloadThread(QObject* target) : CKelThread(nullptr, 0, 30), m_target(target)
 {
-    qRegisterMetaType<CPacket*>("CPacket*");
 }
 
 PicDownloadThread::~PicDownloadThread()
@@ -84,7 +83,7 @@ int PicDownloadThread::Run()
         const QString uri = item->desc.GetUri().ToQString();
         QObject* target = m_target.data();
         if (!target || !QMetaObject::invokeMethod(target, "SigFileDl", Qt::DirectConnection, Q_ARG(int, rc), Q_ARG(int, item->cell),
-                                                  Q_ARG(QString, uri), Q_ARG(CPacket*, packet))) {
+                                                  Q_ARG(QString, uri), Q_ARG(void*, packet))) {
             if (packet)
                 packet->Release();
         }

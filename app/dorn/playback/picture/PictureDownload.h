@@ -3,7 +3,7 @@
 // The picture side's downloads. A searched picture is a PictureFileDesc: the engine's file
 // descriptor plus where it is saved, the device's address and key, its result row and device.
 // PicDownloadThread fetches queued pictures one after the other into memory for the slide
-// show and hands each to its target's SigFileDl(int result, int cell, QString uri, CPacket*)
+// show and hands each to its target's SigFileDl(int result, int cell, QString uri, void* packet)
 // signal, queued to the UI thread with one packet reference. PictureFileDownloadJob saves the
 // selected pictures as files into one folder and reports once.
 
