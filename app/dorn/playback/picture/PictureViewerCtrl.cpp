@@ -51,12 +51,15 @@ PictureViewerCtrl::PictureViewerCtrl(UxPagePlayback* shell, QWidget* parent) : P
         rightRow->addWidget(b);
     }
     // The bar's pictures (a style sheet may give others by object name).
-    const std::pair<const char*, const char*> icons[] = {{"tbclr", "closeall"}, {"tbprior", "prev"},        {"tbplay", "play"},
-                                                         {"tbpause", "pause"},  {"tbnext", "next"},         {"tbgrid", "selectview"},
-                                                         {"tbdwonlist", "download"}, {"tbfullscr", "fullscreen"}, {"tbsettings", "setting"}};
+    const std::pair<const char*, const char*> icons[] = {
+        {"tbclr", ":res/default/image/playback/closeall.png"},     {"tbprior", ":res/default/image/playback/prev.png"},
+        {"tbplay", ":res/default/image/playback/play.png"},        {"tbpause", ":res/default/image/playback/pause.png"},
+        {"tbnext", ":res/default/image/playback/next.png"},        {"tbgrid", ":res/default/image/playback/selectview.png"},
+        {"tbdwonlist", ":res/default/image/playback/download.png"}, {"tbfullscr", ":res/default/image/playback/fullscreen.png"},
+        {"tbsettings", ":res/default/image/playback/setting.png"}};
     for (const auto& i : icons) {
         QToolButton* b = Button(i.first);
-        b->setIcon(QIcon(QStringLiteral(":res/default/image/playback/%1.png").arg(QLatin1String(i.second))));
+        b->setIcon(QIcon(QLatin1String(i.second)));
         b->setIconSize(QSize(24, 24));
         b->setAutoRaise(true);
     }
