@@ -3,6 +3,7 @@
 // the picture cells and control bar, and the page shell's result column and layouts.
 
 #include "PageImageViewer.h"
+#include "PagePlaybackFrame.h"
 #include "PictureViewerCtrl.h"
 #include "PictureViewerPanel.h"
 #include "PicutreSearchResult.h"
@@ -10,6 +11,8 @@
 #include "UxRecordSearch.h"
 #include "VMSMediaSearch.h"
 #include "core/CVMSApplication.h"
+#include "dorn/ShippedStyleSheet.h"
+#include "ui_RecordSearch.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
@@ -17,6 +20,7 @@
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/FrameLessDialog.h>
+#include <SightInfra/GroupTreeView.h>
 #include <SightInfra/HelperContainer.h>
 #include <ViewSelectWnd.h>
 #include <SightInfra/MessageBox.h>
@@ -27,7 +31,12 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 
+#include <QAbstractButton>
 #include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QResource>
+#include <QScopeGuard>
 #include <QDateTime>
 #include <QImage>
 #include <QPushButton>
@@ -36,6 +45,7 @@
 #include <QStandardItemModel>
 #include <QTcpServer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -277,6 +287,77 @@ private slots:
         page->OnPlay();
         QVERIFY(page->IsClosed());
         QVERIFY(!page->IsTimerRunning());
+    }
+
+
+    // ---- the frame's picture tab ----
+
+    // At 1280 x 720 with the shipped style: the column's search of the channel, its pictures in
+    // the anchored result view, then four of them in four cells; every text fits its widget.
+    void screenshot()
+    {
+        const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        QVERIFY(QResource::registerResource(pictures));
+        const QString oldSheet = qApp->styleSheet();
+        qApp->setStyleSheet(ShippedStyleSheet());
+        QTranslator english;
+        QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+        QCoreApplication::installTranslator(&english);
+        auto restore = qScopeGuard([oldSheet, pictures, &english] {
+            QCoreApplication::removeTranslator(&english);
+            qApp->setStyleSheet(oldSheet);
+            QResource::unregisterResource(pictures);
+        });
+        PagePlaybackFrame frame(119);
+        frame.resize(1280, 720);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.SetCurrentPage(3, -1);
+        PageImageViewer* page = frame.ImageViewer();
+        QTRY_VERIFY(page->isVisible());
+        UxRecordSearch* form = page->Shell()->GetSearchForm();
+        form->LoadGroupTree();
+        form->Form()->m_dateEdit->setDate(QDateTime::fromSecsSinceEpoch(m_day).date());
+        QStandardItemModel* tree = form->Form()->treeViewGroup->itemModel();
+        QVERIFY(tree && tree->rowCount() > 0);
+        QStandardItem* lobby = nullptr;
+        for (int r = 0; r < tree->rowCount(); ++r)
+            if (tree->item(r)->text() == QLatin1String("Lobby"))
+                lobby = tree->item(r);
+        QVERIFY(lobby && lobby->rowCount() == 1);
+        lobby->setCheckState(Qt::Checked);
+        lobby->child(0)->setCheckState(Qt::Checked);
+        form->Form()->treeViewGroup->expandAll();
+        form->Form()->devSearchButton->click();
+        PicutreSearchResult* v = page->ResultView();
+        QTRY_COMPARE_WITH_TIMEOUT(v->Model()->rowCount(), 12, 30000);
+        QTRY_VERIFY(page->Shell()->GetResultContainer()->IsAnchored());
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        QTest::qWait(300);
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/picture-search-1280x720.png")));
+        for (int i = 0; i < 4; ++i)
+            v->Table()->selectionModel()->select(v->Model()->index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        page->Shell()->_on_grid_selected(4);
+        page->Shell()->GetControlBar()->Button("tbplay")->click();
+        QVERIFY(!page->Shell()->GetResultContainer()->IsAnchored());
+        for (int i = 0; i < 4; ++i)
+            QTRY_VERIFY_WITH_TIMEOUT(!page->Shell()->GetVideoPanel()->PictureGrid(i)->GetPicture().isNull(), 15000);
+        QTest::qWait(300);
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/picture-slideshow-1280x720.png")));
+        page->OnCloseAll(false);
+        for (QWidget* w : frame.findChildren<QWidget*>()) {
+            if (!w->isVisible() || !page->isAncestorOf(w))
+                continue;
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                text = l->textFormat() == Qt::RichText ? QString() : l->text();
+            if (text.trimmed().isEmpty())
+                continue;
+            QVERIFY2(!text.startsWith(QLatin1Char('K')) || !text.contains(QLatin1Char('_')), qPrintable(text));
+            QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(), qPrintable(w->objectName() + " " + text));
+        }
     }
 
     // ---- cells and control bar ----

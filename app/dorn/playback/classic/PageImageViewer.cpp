@@ -31,7 +31,7 @@ PageImageViewer::PageImageViewer(int pageId, QWidget* parent)
     connect(m_shell, &UxPagePlayback::SigResultPop, m_result, &PicutreSearchResult::OnResultPop);
     connect(m_shell, &UxPagePlayback::SigResultCollaped, m_result, &PicutreSearchResult::OnResultCollapsed);
     connect(m_result, &PicutreSearchResult::SigChnChanged, this, &PageImageViewer::OnChnChanged);
-    m_shell->SetResultWidget(m_result, 480);
+    m_shell->SetResultWidget(m_result, ResultWidth);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(FrameMs);

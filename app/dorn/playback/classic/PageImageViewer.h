@@ -28,6 +28,8 @@ class PageImageViewer : public INFRA::PageBase, public DornDispatcher, public CK
 public:
     static constexpr int FrameMs = 200;
     static constexpr int QuietMs = 2000;
+    // The result column's width: its table's number, time and file name columns whole.
+    static constexpr int ResultWidth = 560;
 
     explicit PageImageViewer(int pageId, QWidget* parent = nullptr);
     ~PageImageViewer() override;

@@ -47,7 +47,8 @@ KelRefPtr<T> Object(int type, unsigned id)
 }
 
 const char* const PictureTarget = "filew://local/type=pic&format=jpg&pathname=";
-const int CompactWidths[4] = {20, 80, 170, 250};
+// Compact: the result column beside the pictures (560 px); wide: the popped-out dialog.
+const int CompactWidths[4] = {30, 50, 180, 250};
 const int WideWidths[4] = {30, 150, 360, 400};
 
 QString TwoDigits(int n)
@@ -95,10 +96,11 @@ PicutreSearchResult::PicutreSearchResult(QWidget* parent) : QWidget(parent)
     m_channelLabel = new QLabel(this);
     m_channelBox = new QComboBox(this);
     m_channelBox->setObjectName(QStringLiteral("m_cbChannel"));
-    for (QComboBox* box : {m_groupBox, m_channelBox}) {
+    for (QComboBox* box : {m_groupBox, m_channelBox})
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        box->setMinimumWidth(180);
-    }
+    // Channel entries ("1 (device name)") are the longer ones.
+    m_groupBox->setMinimumWidth(140);
+    m_channelBox->setMinimumWidth(200);
     top->addWidget(m_groupLabel);
     top->addWidget(m_groupBox);
     top->addWidget(m_channelLabel);
@@ -124,6 +126,8 @@ PicutreSearchResult::PicutreSearchResult(QWidget* parent) : QWidget(parent)
     layout->addLayout(top);
     layout->addWidget(m_table, 1);
     layout->addLayout(bottom);
+    // Room for a page of pictures beside the panel.
+    setMinimumHeight(480);
     RetranslateUi();
     OnRefreshResultTable();
     m_table->SetColumnWidth({0, 1, 2, 3});

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -219,6 +220,10 @@ void UxPagePlayback::SetResultWidget(QWidget* widget, int width)
         hide->setObjectName(QStringLiteral("m_btnhide"));
         for (QPushButton* b : {pop, hide}) {
             b->setFixedSize(16, 16);
+            // The shipped style gives push buttons a minimum width; these two stay 16 x 16.
+            b->setStyleSheet(QStringLiteral("QPushButton{min-width:16px;max-width:16px;min-height:16px;max-height:16px;padding:0px;}"));
+            b->setIcon(style()->standardIcon(b == pop ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarCloseButton));
+            b->setIconSize(QSize(12, 12));
             b->setToolTip(b == pop ? tr("Pop") : tr("Hide"));
             b->setToolTipDuration(10000);
             if (m_container->GetTitleBar())

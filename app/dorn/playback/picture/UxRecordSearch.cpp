@@ -51,7 +51,8 @@ UxRecordSearch::UxRecordSearch(QWidget* parent)
     setObjectName(QStringLiteral("UxRecordSearch"));
     connect(m_search, &VMSMediaSearch::SignalNotify, this, &UxRecordSearch::OnNotify, Qt::QueuedConnection);
     connect(m_ui->CheckPersian, &QCheckBox::clicked, this, &UxRecordSearch::OnPersianCanlendar);
-    setFixedWidth(230);
+    // Wide enough for both times of the span, whole.
+    setFixedWidth(270);
     m_ui->m_dateEdit->setMinimumDate(QDate(1970, 1, 1));
     m_ui->m_dateEdit->setMaximumDate(QDate(2037, 12, 31));
     RetranslateUi();
