@@ -30,6 +30,7 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include <test/SightInfraTest.h>
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -345,6 +346,17 @@ private slots:
         QTest::qWait(300);
         QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/picture-slideshow-1280x720.png")));
         page->OnCloseAll(false);
+        // The download button's busy text fits as well.
+        SightInfraTest::SetRecordPictureOpens(true);
+        auto opens = qScopeGuard([] { SightInfraTest::SetRecordPictureOpens(false); });
+        INFRA::VMSPermWidget::SetCurrentRights({2, 13}, 2);
+        page->Shell()->OnToggleResult();
+        v->OnDownloadPicture();
+        QVERIFY(v->IsDownloading());
+        QCOMPARE(v->DownloadButton()->text(), QStringLiteral("Downloading"));
+        QTest::qWait(50);
+        QVERIFY2(v->DownloadButton()->width() >= 140, qPrintable(QString::number(v->DownloadButton()->width())));
+        QVERIFY(v->DownloadButton()->fontMetrics().horizontalAdvance(v->DownloadButton()->text()) + 34 <= v->DownloadButton()->width());
         for (QWidget* w : frame.findChildren<QWidget*>()) {
             if (!w->isVisible() || !page->isAncestorOf(w))
                 continue;
@@ -402,7 +414,8 @@ private slots:
         PictureViewerCtrl* bar = shell.GetControlBar();
         QCOMPARE(bar->height(), 64);
         QVERIFY(!bar->Button("tbpause")->isVisible());
-        QVERIFY(!bar->Button("tbgrid")->isVisible());
+        QVERIFY(bar->Button("tbgrid")->isVisible());
+        QVERIFY(!bar->Button("tbsettings")->isVisible());
         QSignalSpy play(bar, &PbControlPanel::SigPlay), pause(bar, &PbControlPanel::SigPause);
         bar->Button("tbplay")->click();
         QCOMPARE(play.count(), 1);

@@ -66,7 +66,8 @@ PictureViewerCtrl::PictureViewerCtrl(UxPagePlayback* shell, QWidget* parent) : P
     setFixedHeight(64);
     for (const char* n : {"tbclr", "tbfullscr", "tbgrid", "tbnext", "tbprior"})
         Button(n)->setCursor(Qt::PointingHandCursor);
-    for (const char* n : {"tbsettings", "tbpause", "tbgrid"})
+    // The layout button stays: it is how the operator gives the slide show more cells.
+    for (const char* n : {"tbsettings", "tbpause"})
         Button(n)->hide();
     connect(Button("tbclr"), &QToolButton::clicked, this, &PbControlPanel::SigClearScreen);
     connect(Button("tbfullscr"), &QToolButton::clicked, this, &PbControlPanel::SigFullScreen);

@@ -119,6 +119,9 @@ PicutreSearchResult::PicutreSearchResult(QWidget* parent) : QWidget(parent)
     m_download = new AutoPushButton(this);
     m_download->setObjectName(QStringLiteral("m_btnDownload"));
     m_download->setFixedWidth(150);
+    // The shipped style's minimum width would otherwise size the button to "Download" and cut
+    // "Downloading"; 150 px wide with the style's 16 px padding.
+    m_download->setStyleSheet(QStringLiteral("QPushButton{min-width:116px;max-width:116px;}"));
     bottom->addWidget(m_download);
 
     auto* layout = new QVBoxLayout(this);

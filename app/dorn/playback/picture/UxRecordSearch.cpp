@@ -10,6 +10,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSTypes.h>
 #include <SightInfra/BusyLoading.h>
 #include <SightInfra/Customization.h>
 #include <SightInfra/GroupTreeView.h>
@@ -338,7 +339,7 @@ int UxRecordSearch::OnDataChangeEvent(VMSAppEvent* event)
     if (!event)
         return -1;
     // A group added, removed or changed: the tree shows the groups as they are now.
-    if (event->HasId(3))
+    if (event->GetSingleId() == VMSCategory::Group)
         LoadGroupTree();
     return DornDispatcher::OnDataChangeEvent(event);
 }
