@@ -1402,7 +1402,8 @@ QJsonObject DeviceSimulator::Core::EventSearch(SimDevice* e, const QJsonObject& 
     const int channel = body.value(QLatin1String("channel")).toInt(-1);
     const qint64 startMs = qint64(body.value(QLatin1String("start")).toDouble()) * 1000;
     const qint64 endMs = qint64(body.value(QLatin1String("end")).toDouble()) * 1000;
-    const quint32 kinds = quint32(body.value(QLatin1String("kinds")).toDouble(0xFFFFFFFF));
+    // Kinds 1 to 48 (bit kind - 1; a JSON number holds the 48 bits exactly).
+    const quint64 kinds = quint64(body.value(QLatin1String("kinds")).toDouble(double(0xFFFFFFFFFFFFull)));
     const int page = body.value(QLatin1String("page")).toInt();
     const int pageSize = PageSize(body);
     if (channel < -1 || channel >= d.channels.size() || endMs <= startMs || page < 0)
@@ -1413,8 +1414,10 @@ QJsonObject DeviceSimulator::Core::EventSearch(SimDevice* e, const QJsonObject& 
         if (channel >= 0 && c != channel)
             continue;
         for (const KelWorldSpan& span : d.channels[c].recordings) {
-            if (span.type == KelWorldRecordType::Motion || span.type == KelWorldRecordType::Alarm)
-                all.append({span.type == KelWorldRecordType::Alarm ? 1 : 2, c, span.start * 1000, int(span.end - span.start)});
+            if (span.type == KelWorldRecordType::Motion || span.type == KelWorldRecordType::Alarm) {
+                const int kind = span.type == KelWorldRecordType::Alarm ? 1 : span.eventKind ? span.eventKind : 2;
+                all.append({kind, c, span.start * 1000, int(span.end - span.start)});
+            }
         }
     }
     for (const SimDevice::PastEvent& p : e->fired) {
@@ -1426,7 +1429,7 @@ QJsonObject DeviceSimulator::Core::EventSearch(SimDevice* e, const QJsonObject& 
     int index = 0;
     bool more = false;
     for (const SimDevice::PastEvent& p : all) {
-        if (p.timeMs < startMs || p.timeMs >= endMs || p.kind < 1 || p.kind > 32 || !(kinds & (1u << (p.kind - 1))))
+        if (p.timeMs < startMs || p.timeMs >= endMs || p.kind < 1 || p.kind > 48 || !(kinds & (quint64(1) << (p.kind - 1))))
             continue;
         if (index++ < page * pageSize)
             continue;

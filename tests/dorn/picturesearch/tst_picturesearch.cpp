@@ -13,6 +13,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelCore/KelSearch.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
@@ -179,6 +180,12 @@ private slots:
         for (int c = 1; c <= 4; ++c) {
             KelWorldChannel ch(QStringLiteral("Yard %1").arg(c));
             ch.recordings = {KelWorldSpan{m_day + 9 * 3600, m_day + 10 * 3600, KelWorldRecordType::Motion}};
+            if (c == 4) {
+                // A smart rule's motion at 11:00 (subtype 33).
+                KelWorldSpan smart{m_day + 11 * 3600, m_day + 11 * 3600 + 600, KelWorldRecordType::Motion};
+                smart.eventKind = 33;
+                ch.recordings << smart;
+            }
             m_cam.channels << ch;
         }
         QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
@@ -357,6 +364,48 @@ private slots:
             QCOMPARE(files.GetAt(i)->GetChannelNum(), 1);
             QVERIFY(files.GetAt(i)->GetFileName().ToQString().startsWith(QLatin1String("ch2_")));
         }
+    }
+
+
+    // Smart subtypes reach the device's event search: one type per search finds only its own
+    // events; a motion search keeps finding plain motion only.
+    void smartEventKinds_data()
+    {
+        QTest::addColumn<unsigned>("type");
+        QTest::addColumn<uint>("mask");
+        QTest::addColumn<QList<int>>("kinds"); // of the events found, in time order
+        QTest::newRow("subtype 33") << 33u << 0u << QList<int>{33};
+        QTest::newRow("subtype 32") << 32u << 0u << QList<int>{};
+        QTest::newRow("subtype 44") << 44u << 0u << QList<int>{};
+        QTest::newRow("motion") << 0u << uint(KelEventMask::Motion) << QList<int>{2};
+        QTest::newRow("every kind") << 0u << 0u << QList<int>{2, 33};
+    }
+    void smartEventKinds()
+    {
+        QFETCH(unsigned, type);
+        QFETCH(uint, mask);
+        QFETCH(QList<int>, kinds);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(h(), m_devA, dev.Get()), 0);
+        IFSSearchEvtParam p;
+        CKelTime start, end;
+        start.SetTimeMS(m_day * 1000);
+        end.SetTimeMS((m_day + 86399) * 1000);
+        p.SetTimeS(start);
+        p.SetTimeE(end);
+        p.SetEventMask(mask);
+        p.SetEventType(type);
+        p.SetSourceMask(0, uint64_t(1) << 3); // channel 4
+        IKelEventList out;
+        const QByteArray url = dev->GetDeviceURL().toUtf8(), key = dev->GetAccessKey().toUtf8();
+        const int rc = KelEventSearch(url.constData(), &p, &out, 0, key.constData(), key.constData());
+        QCOMPARE(rc == 0, !kinds.isEmpty());
+        QList<int> found;
+        for (int i = 0; i < out.GetCount(); ++i) {
+            found << out.GetAt(i)->kind;
+            QCOMPARE(int(out.GetAt(i)->mainChannel), 3);
+        }
+        QCOMPARE(found, kinds);
     }
 
     // ---- sub-device credentials ----
