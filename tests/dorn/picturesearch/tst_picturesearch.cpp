@@ -789,6 +789,9 @@ private slots:
             v->OnChanSelChanged(0);
             QCOMPARE(v->Model()->rowCount(), 18);
             rows = {0, 12};
+            // Each row carries its own device's key.
+            QCOMPARE(v->Model()->item(0, 0)->data(PicutreSearchResult::KeyRole).toString().toUtf8(), m_keyA);
+            QCOMPARE(v->Model()->item(12, 0)->data(PicutreSearchResult::KeyRole).toString().toUtf8(), m_keyB);
         }
         SelectRows(*v, rows);
         std::vector<PictureFileDesc> chosen;

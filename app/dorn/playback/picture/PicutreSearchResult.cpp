@@ -307,7 +307,9 @@ void PicutreSearchResult::OnRefreshResultTable()
                 item->setData(address, AddressRole);
                 item->setData(c, ChannelRole);
                 item->setData(SaveFileName(uri, c, f->GetTimeE()), SaveNameRole);
-                item->setData(key, KeyRole);
+                // The row's own device's key (the chosen entry's is the same device's; an entry
+                // without a device lists several devices, each with its own key).
+                item->setData(dev ? dev->GetAccessKey() : key, KeyRole);
                 item->setEditable(false);
                 m_model->appendRow(item);
                 const int row = m_model->rowCount() - 1;
