@@ -109,6 +109,8 @@ KelWorldDevice DeviceFromJson(const QJsonObject& o)
             span.end = qint64(o.value(QLatin1String("end")).toDouble());
             span.type = DevSimWorld::RecordTypeFromName(o.value(QLatin1String("type")).toString(QStringLiteral("schedule")));
             span.object = o.value(QLatin1String("object")).toInt(2);
+            const int kind = o.value(QLatin1String("eventKind")).toInt(0);
+            span.eventKind = kind >= 32 && kind <= 48 ? kind : 0;
             if (span.end > span.start && span.type != 0)
                 ch.recordings.append(span);
         }

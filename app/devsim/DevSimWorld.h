@@ -117,6 +117,9 @@ struct KelWorldSpan
     // A motion span's moving object (2 human, 4 vehicle, 8 bicycle): it crosses the picture from
     // the left edge to the right at half height over the span (smart searches by drawn area).
     int object = 2;
+    // A motion span raised by a smart rule: the event kind its start reports to the event search
+    // (32 to 48, the smart subtypes; 0 a plain motion event). World key "eventKind".
+    int eventKind = 0;
 };
 
 struct KelWorldChannel

@@ -1179,6 +1179,19 @@ QString RecordFileName(int channel, int stream, qint64 start, qint64 end)
     return QStringLiteral("ch%1_%2_%3-%4.dav").arg(channel + 1).arg(stream ? "sub" : "main", from, to);
 }
 
+// A stored event picture's number on the device: its place among the day's pictures (one every
+// five minutes from midnight, the first is 1).
+int PictureNumber(qint64 time)
+{
+    return QDateTime::fromSecsSinceEpoch(time).time().msecsSinceStartOfDay() / 300000 + 1;
+}
+
+// A stored event picture's name on the device.
+QString PictureFileName(int channel, qint64 time)
+{
+    return QStringLiteral("ch%1_%2.jpg").arg(channel + 1).arg(QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("yyyyMMddHHmmss")));
+}
+
 } // namespace
 
 QJsonObject DeviceSimulator::Core::RecordFileLock(SimDevice* e, int code, const QJsonObject& in)
@@ -1233,7 +1246,9 @@ QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject&
                                              {QStringLiteral("end"), double(t + 1)},
                                              {QStringLiteral("type"), span.type},
                                              {QStringLiteral("size"), double(w * h / 10)},
-                                             {QStringLiteral("url"), streams.PlaybackUrl(d.address, d.port, channel, stream, t, t + 1)}});
+                                             {QStringLiteral("url"), streams.PlaybackUrl(d.address, d.port, channel, stream, t, t + 1)
+                                                                  + QStringLiteral("&filename=") + PictureFileName(channel, t)
+                                                                  + QStringLiteral("&idx=%1").arg(PictureNumber(t))}});
                 } else if (files.size() >= pageSize) {
                     more = true;
                 }
@@ -1391,7 +1406,8 @@ QJsonObject DeviceSimulator::Core::EventSearch(SimDevice* e, const QJsonObject& 
     const int channel = body.value(QLatin1String("channel")).toInt(-1);
     const qint64 startMs = qint64(body.value(QLatin1String("start")).toDouble()) * 1000;
     const qint64 endMs = qint64(body.value(QLatin1String("end")).toDouble()) * 1000;
-    const quint32 kinds = quint32(body.value(QLatin1String("kinds")).toDouble(0xFFFFFFFF));
+    // Kinds 1 to 48 (bit kind - 1; a JSON number holds the 48 bits exactly).
+    const quint64 kinds = quint64(body.value(QLatin1String("kinds")).toDouble(double(0xFFFFFFFFFFFFull)));
     const int page = body.value(QLatin1String("page")).toInt();
     const int pageSize = PageSize(body);
     if (channel < -1 || channel >= d.channels.size() || endMs <= startMs || page < 0)
@@ -1402,8 +1418,10 @@ QJsonObject DeviceSimulator::Core::EventSearch(SimDevice* e, const QJsonObject& 
         if (channel >= 0 && c != channel)
             continue;
         for (const KelWorldSpan& span : d.channels[c].recordings) {
-            if (span.type == KelWorldRecordType::Motion || span.type == KelWorldRecordType::Alarm)
-                all.append({span.type == KelWorldRecordType::Alarm ? 1 : 2, c, span.start * 1000, int(span.end - span.start)});
+            if (span.type == KelWorldRecordType::Motion || span.type == KelWorldRecordType::Alarm) {
+                const int kind = span.type == KelWorldRecordType::Alarm ? 1 : span.eventKind ? span.eventKind : 2;
+                all.append({kind, c, span.start * 1000, int(span.end - span.start)});
+            }
         }
     }
     for (const SimDevice::PastEvent& p : e->fired) {
@@ -1415,7 +1433,7 @@ QJsonObject DeviceSimulator::Core::EventSearch(SimDevice* e, const QJsonObject& 
     int index = 0;
     bool more = false;
     for (const SimDevice::PastEvent& p : all) {
-        if (p.timeMs < startMs || p.timeMs >= endMs || p.kind < 1 || p.kind > 32 || !(kinds & (1u << (p.kind - 1))))
+        if (p.timeMs < startMs || p.timeMs >= endMs || p.kind < 1 || p.kind > 48 || !(kinds & (quint64(1) << (p.kind - 1))))
             continue;
         if (index++ < page * pageSize)
             continue;

@@ -16059,6 +16059,114 @@
         <source>K9598_ANPR_Blocklist</source>
         <translation>Blocklist</translation>
     </message>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>error code</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K2056_SelectFilePath</source>
+        <translation>Select File Path</translation>
+    </message>
+    <message>
+        <source>K3526_SerialNumber</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K3568_FailedToSearch</source>
+        <translation>Search failed</translation>
+    </message>
+    <message>
+        <source>K4602_LbTitle</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K6485_Filepath</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>K8015_Starttime</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>K8016_EndTime</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>K8018_Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>K8323_PleaseSelectOneChannel</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>K9234_ANPR_ChannelName</source>
+        <translation>Channel Name</translation>
+    </message>
+    <message>
+        <source>K9235_ANPR_Plate</source>
+        <translation>Plate Number</translation>
+    </message>
+    <message>
+        <source>K9236_ANPR_CapturedTime</source>
+        <translation>Capture Time</translation>
+    </message>
+    <message>
+        <source>K9238_ANPR_Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>K9254_ANPR_Cancle</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>K9255_ANPR_Today</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>K9256_ANPR_Last3</source>
+        <translation>Last 3 Days</translation>
+    </message>
+    <message>
+        <source>K9257_ANPR_Last7</source>
+        <translation>Last 7 Days</translation>
+    </message>
+    <message>
+        <source>K9260_ANPR_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>K9261_ANPR_Export Selected</source>
+        <translation>Export Selected</translation>
+    </message>
+    <message>
+        <source>K9262_ANPR_Export All</source>
+        <translation>Export All</translation>
+    </message>
+    <message>
+        <source>K9263_ANPR_Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>K9264_ANPR_Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>K9265_ANPR_Thumbnail</source>
+        <translation>Cards</translation>
+    </message>
+    <message>
+        <source>K9266_ANPR_List</source>
+        <translation>Table</translation>
+    </message>
 </context>
 <context>
     <name>PageLprMonitorTask</name>
@@ -16981,6 +17089,168 @@
     <message>
         <source>K9744_ANPR_failureItem</source>
         <translation>Failed rows</translation>
+    </message>
+</context>
+<context>
+    <name>PageImageViewer</name>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K8686_ShareNoPermission</source>
+        <translation>No sharing permission</translation>
+    </message>
+    <message>
+        <source>K8687_ShareNoPeriod</source>
+        <translation>Sharing has expired</translation>
+    </message>
+    <message>
+        <source>K8689_ConnectTimeout</source>
+        <translation>Connection timed out</translation>
+    </message>
+</context>
+<context>
+    <name>PicturePanelGrid</name>
+    <message>
+        <source>K3519_DownloadWaiting</source>
+        <translation>Please wait...</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+</context>
+<context>
+    <name>PicutreSearchResult</name>
+    <message>
+        <source>K0069_strDownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>K0453_DevGroup</source>
+        <translation>Device Group</translation>
+    </message>
+    <message>
+        <source>K0478_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>K0498_UpgDownloding</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>K3519_DownloadWaiting</source>
+        <translation>Please wait...</translation>
+    </message>
+    <message>
+        <source>K3521_SelectDownloadFile</source>
+        <translation>Please select the files to download.</translation>
+    </message>
+    <message>
+        <source>K3522_MsgDownloadFileErr</source>
+        <translation>The file could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>K4738_No</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K4759_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>K5015_Pic</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>K6013_Downloaded</source>
+        <translation>Download completed.</translation>
+    </message>
+</context>
+<context>
+    <name>UxPagePlayback</name>
+    <message>
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Pop</source>
+        <translation>Pop out</translation>
+    </message>
+    <message>
+        <source>SearchResult</source>
+        <translation>Search results</translation>
+    </message>
+</context>
+<context>
+    <name>UxRecordSearch</name>
+    <message>
+        <source>K0074_ErrorCode</source>
+        <translation>error code</translation>
+    </message>
+    <message>
+        <source>K0215_TheresChannelNoAuth</source>
+        <translation>You have no permission for some channels</translation>
+    </message>
+    <message>
+        <source>K0436_SubStream</source>
+        <translation>Sub Stream</translation>
+    </message>
+    <message>
+        <source>K0649_PleaseSelectChannels</source>
+        <translation>Please select channels</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K3512_Jalaali</source>
+        <translation>Jalaali</translation>
+    </message>
+    <message>
+        <source>K3568_FailedToSearch</source>
+        <translation>Search failed</translation>
+    </message>
+    <message>
+        <source>K4505_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K4754_ErrMsgAboutTime</source>
+        <translation>The start time must not be later than the end time.</translation>
+    </message>
+    <message>
+        <source>K4755_ErrNoPri</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>K6003_Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>K6927_DefaultGroup</source>
+        <translation>Default Group</translation>
+    </message>
+    <message>
+        <source>K9835_Disconnect</source>
+        <translation>Disconnected</translation>
+    </message>
+</context>
+<context>
+    <name>VMSMediaSearch</name>
+    <message>
+        <source>K0112_CloudDeviceDisabled</source>
+        <translation>The cloud device is disabled.</translation>
     </message>
 </context>
 </TS>

@@ -499,7 +499,7 @@ int KelDeviceRecordDays(KEL_DEVICE dev, int channel, int year, int month, int ty
     return rc;
 }
 
-int KelDeviceSearchEvents(KEL_DEVICE dev, int channel, qint64 start, qint64 end, quint32 kindMask, int page,
+int KelDeviceSearchEvents(KEL_DEVICE dev, int channel, qint64 start, qint64 end, quint64 kindMask, int page,
                           int pageSize, QList<KelDeviceRecordEvent>* out, bool* more)
 {
     if (more)

@@ -255,12 +255,16 @@ int KelEventSearch(const char* url, IFSSearchEvtParam* param, IKelEventList* out
             ++channel;
     }
     // Device event types to the kinds of the device's records (bit kind - 1).
+    // A smart subtype (32 to 48) asks for that kind alone.
     const uint32_t types = param->GetEventMask();
-    quint32 kinds = types ? 0 : 0xFFFFFFFFu;
+    const unsigned smart = param->GetEventType();
+    quint64 kinds = types ? 0 : 0xFFFFFFFFFFFFull;
     if (types & KelEventMask::AlarmLocal)
         kinds |= 1u << 0;
     if (types & KelEventMask::Motion)
         kinds |= 1u << 1;
+    if (smart >= 32 && smart <= 48)
+        kinds = quint64(1) << (smart - 1);
     if (kinds == 0)
         return NotFound;
     KEL_DEVICE dev = nullptr;

@@ -1006,6 +1006,11 @@ VideoPanel::VideoPanel(QWidget* parent) : QWidget(parent)
     m_cells.append(nullptr);
 }
 
+VideoPanel::VideoPanel(QWidget* parent, int gridType) : VideoPanel(parent)
+{
+    m_gridType = gridType;
+}
+
 VideoPanel::~VideoPanel()
 {
     delete m_fsWatch;
@@ -1139,6 +1144,8 @@ bool VideoPanel::ExchangeGrid(int a, int b)
 
 QWidget* VideoPanel::CreatePlayerWnd(int i)
 {
+    if (m_gridType == PictureGrids)
+        return nullptr; // picture cells play nothing
     VideoGrid* g = GetIndexGrid(i, true);
     return g ? g->GetPlayerWnd() : nullptr;
 }

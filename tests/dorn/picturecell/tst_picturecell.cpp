@@ -96,7 +96,14 @@ class TestPictureCell : public QObject
     }
     QString PlaybackUri(qint64 t) const
     {
-        return QStringLiteral("rtsp://127.0.0.1:%1/ch1/playback?start=%2&end=%3&stream=sub").arg(m_cam.rtspPort).arg(t).arg(t + 1);
+        // The device names its pictures and numbers them within their day (one every 5 minutes).
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(t);
+        return QStringLiteral("rtsp://127.0.0.1:%1/ch1/playback?start=%2&end=%3&stream=sub&filename=ch1_%4.jpg&idx=%5")
+            .arg(m_cam.rtspPort)
+            .arg(t)
+            .arg(t + 1)
+            .arg(at.toString(QStringLiteral("yyyyMMddHHmmss")))
+            .arg(at.time().msecsSinceStartOfDay() / 300000 + 1);
     }
 
 private slots:

@@ -180,7 +180,7 @@ struct KelDeviceRecordFile
     QString url;
 };
 
-// Event kinds (bit kind - 1 of a kind mask): 1 alarm input, 2 motion.
+// Event kinds (bit kind - 1 of a kind mask): 1 alarm input, 2 motion, 32 to 48 the smart subtypes.
 struct KelDeviceRecordEvent
 {
     int kind = 0;
@@ -205,7 +205,7 @@ int KelDeviceSearchPictures(KEL_DEVICE dev, int channel, qint64 start, qint64 en
 int KelDeviceRecordDays(KEL_DEVICE dev, int channel, int year, int month, int typeMask, quint32* mask);
 // Events of a channel (0-based; -1 every channel) within [start, end) whose kinds are in kindMask;
 // paged as KelDeviceSearchRecords.
-int KelDeviceSearchEvents(KEL_DEVICE dev, int channel, qint64 start, qint64 end, quint32 kindMask, int page,
+int KelDeviceSearchEvents(KEL_DEVICE dev, int channel, qint64 start, qint64 end, quint64 kindMask, int page,
                           int pageSize, QList<KelDeviceRecordEvent>* out, bool* more);
 // The 28-byte event record of the searches: bytes 0-1 alarm input (u16 little-endian), 5 kind,
 // 6 channel on the main stream (0-based), 7 sub-stream flag (0), 8-11 duration in seconds (u32

@@ -27,9 +27,10 @@
 // Event search parameters (IFSSearchEvtParam): span, SetEventMask the device's event-type mask
 // of KelEventMask (0x2 local alarm input, 0x4 motion detection; 0 every kind; bits of kinds the
 // device never raises find nothing), SetSourceMask the channel (the one bit of channel - 1; a
-// mask with more bits or none: every channel). Records of 28 bytes (KelDevicePackEvent, kind
-// byte 1 alarm input, 2 motion, duration where the recording of the event is known) are
-// appended in time order.
+// mask with more bits or none: every channel), SetEventType a smart subtype (32 to 48: only events
+// of that kind, whatever the mask). Records of 28 bytes (KelDevicePackEvent, kind byte 1 alarm
+// input, 2 motion, 32-48 the smart subtype, duration where the recording of the event is known)
+// are appended in time order.
 //
 // KelMediaSearchCreate keeps a search open: KelMediaSearchNext gives the next page of at most
 // max (1..256) descriptors and -3 when there are no more; KelMediaSearchAVDays the days of the

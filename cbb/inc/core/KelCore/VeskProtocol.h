@@ -58,7 +58,7 @@
 //                 when day d (local time) holds a recording
 //      EventSearch {"channel"(0-based, -1 every),"start","end","kinds"(bit kind - 1),"page",
 //                   "pageSize"} -> {"code","events":[{"kind","channel","time","ms","duration",
-//                   "alarmInput"}],"more"}; kinds: 1 alarm input, 2 motion; -3 when none
+//                   "alarmInput"}],"more"}; kinds: 1 alarm input, 2 motion, 32-48 smart subtypes; -3 when none
 //      StreamUrl  {"channel"(0-based),"stream"(0 main, 1 sub)[,"start","end"]} -> {"code","url"}:
 //                 the channel's live RTSP URL, or its playback URL for [start, end); a live URL of
 //                 a recorder's channel whose camera refuses the recorder's password: code -120

@@ -423,7 +423,11 @@ class VideoPanel : public QWidget
     Q_OBJECT
 public:
     explicit VideoPanel(QWidget* parent = nullptr);
+    // Grid type 4 (PictureGrids): cells that show pictures, without player windows.
+    enum GridType { VideoGrids = 0, PictureGrids = 4 };
+    VideoPanel(QWidget* parent, int gridType);
     ~VideoPanel() override;
+    int GetGridType() const { return m_gridType; }
 
     // rows x cols cells a page; count = all cells (-1: one page); page = the page to show (-1 the
     // first). A smaller layout closes the cells beyond it.
@@ -514,6 +518,7 @@ private:
     QMenu* m_menu = nullptr;
     Qt::WindowStates m_savedState;
     QPointer<GridToolBar> m_toolBar;
+    int m_gridType = VideoGrids;
 };
 
 // The self-playing panel of the pages.
