@@ -251,8 +251,9 @@ private:
 };
 
 // One request (GET, or POST with a body) on a connection of its own; 0 or Unreachable / TimedOut.
+// The answer comes within answerMs, or within the layer's IO time-out when that is 0.
 int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& authorization, HttpAnswer* answer,
-        const QByteArray& method = "GET", const QByteArray& requestBody = QByteArray())
+        const QByteArray& method = "GET", const QByteArray& requestBody = QByteArray(), int answerMs = 0)
 {
     const KelDeviceNetSettings s = KelDeviceGetNetSettings();
     QSslSocket socket;
@@ -288,7 +289,7 @@ int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& author
                 state = reader.End();
                 break;
             }
-            const qint64 left = s.ioTimeoutMs - clock.elapsed();
+            const qint64 left = (answerMs > 0 ? answerMs : s.ioTimeoutMs) - clock.elapsed();
             if (left <= 0)
                 return KelDeviceError::TimedOut;
             if (!socket.waitForReadyRead(int(left)) && socket.state() == QAbstractSocket::ConnectedState)
@@ -397,10 +398,10 @@ QByteArray Authorization(const CgiConnection& c, const QByteArray& path, const Q
 // An authenticated request; the answer as it came, or a KelDeviceError code. A body goes only
 // with the authenticated request (the first one is answered with the challenge).
 int Exchange(const CgiConnection& c, const QByteArray& method, const QByteArray& path, const QByteArray& requestBody,
-             HttpAnswer* out)
+             HttpAnswer* out, int answerMs = 0)
 {
     HttpAnswer first;
-    int rc = Get(c, path, QByteArray(), &first, method);
+    int rc = Get(c, path, QByteArray(), &first, method, QByteArray(), answerMs);
     if (rc != 0 || first.status != 401) {
         *out = first;
         return rc;
@@ -413,14 +414,14 @@ int Exchange(const CgiConnection& c, const QByteArray& method, const QByteArray&
         return KelDeviceError::NotSupported;
     }
     *out = HttpAnswer();
-    return Get(c, path, authorization, out, method, requestBody);
+    return Get(c, path, authorization, out, method, requestBody, answerMs);
 }
 
 // An authenticated GET; the answer's JSON body, or a KelDeviceError code.
-int Call(const CgiConnection& c, const QByteArray& path, QJsonObject* body)
+int Call(const CgiConnection& c, const QByteArray& path, QJsonObject* body, int answerMs = 0)
 {
     HttpAnswer first;
-    int rc = Get(c, path, QByteArray(), &first);
+    int rc = Get(c, path, QByteArray(), &first, "GET", QByteArray(), answerMs);
     if (rc != 0)
         return rc;
     HttpAnswer answer = first;
@@ -434,7 +435,7 @@ int Call(const CgiConnection& c, const QByteArray& path, QJsonObject* body)
             return KelDeviceError::NotSupported;
         }
         answer = HttpAnswer();
-        rc = Get(c, path, authorization, &answer);
+        rc = Get(c, path, authorization, &answer, "GET", QByteArray(), answerMs);
         if (rc != 0)
             return rc;
     }
@@ -658,20 +659,20 @@ int KelCGISetPTZ3DLocate(KEL_CGI cgi, int ch, int fromX, int fromY, int toX, int
 }
 
 // For the library's other files: one authenticated call on an open connection.
-int KelCGIRequest(KEL_CGI cgi, const QByteArray& path, QJsonObject* body)
+int KelCGIRequest(KEL_CGI cgi, const QByteArray& path, QJsonObject* body, int timeoutMs)
 {
     if (!cgi)
         return KelDeviceError::NoHandle;
-    return Call(*Of(cgi), path, body);
+    return Call(*Of(cgi), path, body, qMax(0, timeoutMs));
 }
 
 int KelCGIExchange(KEL_CGI cgi, const QByteArray& method, const QByteArray& path, const QByteArray& requestBody,
-                   QByteArray* answer)
+                   QByteArray* answer, int timeoutMs)
 {
     if (!cgi)
         return KelDeviceError::NoHandle;
     HttpAnswer a;
-    const int rc = Exchange(*Of(cgi), method, path, requestBody, &a);
+    const int rc = Exchange(*Of(cgi), method, path, requestBody, &a, qMax(0, timeoutMs));
     if (rc != 0)
         return rc;
     *answer = a.body;

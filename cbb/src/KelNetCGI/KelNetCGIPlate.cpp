@@ -44,11 +44,13 @@ QByteArray Query(const char* key, const QByteArray& value)
 // The library calls of the library page: "/cgi-bin/platelib?op=...", the plates as JSON.
 const char* const LibraryPath = "/cgi-bin/platelib?op=";
 
-// One exchange; the device's code of the answer (its "code", 0 success).
-int LibraryCall(KEL_CGI cgi, const QByteArray& op, const QJsonObject& body, QJsonObject* answer)
+// One exchange; the device's code of the answer (its "code", 0 success). The answer comes within
+// timeoutMs (the layer's IO time-out for 0).
+int LibraryCall(KEL_CGI cgi, const QByteArray& op, const QJsonObject& body, QJsonObject* answer, int timeoutMs = 0)
 {
     QByteArray raw;
-    const int rc = KelCGIExchange(cgi, "POST", LibraryPath + op, QJsonDocument(body).toJson(QJsonDocument::Compact), &raw);
+    const int rc =
+        KelCGIExchange(cgi, "POST", LibraryPath + op, QJsonDocument(body).toJson(QJsonDocument::Compact), &raw, timeoutMs);
     if (rc != 0)
         return rc;
     *answer = QJsonDocument::fromJson(raw).object();
@@ -109,7 +111,6 @@ int ChangeLibrary(KEL_CGI cgi, const PlateLibraryQuery& query)
 
 int KelCGIGetPlateInfo(KEL_CGI cgi, const PlateSearchRequest* request, PlateSearchResult* result, int timeoutMs)
 {
-    Q_UNUSED(timeoutMs)
     if (!request || !result)
         return KelDeviceError::BadArgument;
     if (!cgi)
@@ -123,7 +124,7 @@ int KelCGIGetPlateInfo(KEL_CGI cgi, const PlateSearchRequest* request, PlateSear
     path += Query("list", FieldText(request->list, sizeof request->list));
     path += Query("kind", FieldText(request->kind, sizeof request->kind));
     QJsonObject body;
-    const int rc = KelCGIRequest(cgi, path, &body);
+    const int rc = KelCGIRequest(cgi, path, &body, timeoutMs);
     if (rc != 0)
         return rc;
     std::memset(static_cast<void*>(result), 0, sizeof *result);
@@ -227,7 +228,6 @@ int KelCGIOptPlateLib(KEL_CGI cgi, const PlateLibraryQuery* query, PlateLibraryL
 
 int KelCGIAddPlate(KEL_CGI cgi, const PlateAddRecord* record, PlateAddResult* result, int timeoutMs)
 {
-    Q_UNUSED(timeoutMs)
     if (!record || !result || record->count < 1 || record->count > PlateAddRecord::MaxEntries)
         return KelDeviceError::BadArgument;
     if (!cgi)
@@ -248,7 +248,7 @@ int KelCGIAddPlate(KEL_CGI cgi, const PlateAddRecord* record, PlateAddResult* re
         plates += (plates.isEmpty() ? QByteArray() : QByteArray(";")) + line;
     }
     QJsonObject body;
-    const int rc = KelCGIRequest(cgi, "/cgi-bin/plate?op=add&library=" + QByteArray::number(record->library) + "&plates=" + plates, &body);
+    const int rc = KelCGIRequest(cgi, "/cgi-bin/plate?op=add&library=" + QByteArray::number(record->library) + "&plates=" + plates, &body, timeoutMs);
     if (rc != 0)
         return rc;
     std::memset(static_cast<void*>(result), 0, sizeof *result);
@@ -266,13 +266,12 @@ int KelCGIAddPlate(KEL_CGI cgi, const PlateAddRecord* record, PlateAddResult* re
 
 int KelCGIGetPlate(KEL_CGI cgi, const LprPlateQuery* query, LprPlateList* list, int timeoutMs)
 {
-    Q_UNUSED(timeoutMs)
     if (!query || !list)
         return KelDeviceError::BadArgument;
     if (!cgi)
         return KelDeviceError::NoHandle;
     QJsonObject answer;
-    const int rc = LibraryCall(cgi, "list", QJsonObject{{QStringLiteral("library"), query->libraryId}}, &answer);
+    const int rc = LibraryCall(cgi, "list", QJsonObject{{QStringLiteral("library"), query->libraryId}}, &answer, timeoutMs);
     if (rc != 0)
         return rc;
     std::memset(static_cast<void*>(list), 0, sizeof *list);
@@ -285,7 +284,6 @@ int KelCGIGetPlate(KEL_CGI cgi, const LprPlateQuery* query, LprPlateList* list, 
 
 int KelCGIAddPlate(KEL_CGI cgi, const LprPlateAddReq* request, LprPlateAddResult* result, int timeoutMs)
 {
-    Q_UNUSED(timeoutMs)
     if (!request || !result || request->count < 1 || request->count > LprPlateAddReq::MaxPlates)
         return KelDeviceError::BadArgument;
     if (!cgi)
@@ -296,7 +294,7 @@ int KelCGIAddPlate(KEL_CGI cgi, const LprPlateAddReq* request, LprPlateAddResult
     QJsonObject answer;
     const int rc = LibraryCall(cgi, "add",
                                QJsonObject{{QStringLiteral("library"), request->libraryId}, {QStringLiteral("plates"), plates}},
-                               &answer);
+                               &answer, timeoutMs);
     if (rc != 0)
         return rc;
     std::memset(static_cast<void*>(result), 0, sizeof *result);
@@ -312,7 +310,6 @@ int KelCGIAddPlate(KEL_CGI cgi, const LprPlateAddReq* request, LprPlateAddResult
 
 int KelCGIDelPlate(KEL_CGI cgi, const LprPlateDelReq* request, int timeoutMs)
 {
-    Q_UNUSED(timeoutMs)
     if (!request || request->count < 0 || request->count > LprPlateDelReq::MaxPlates)
         return KelDeviceError::BadArgument;
     if (!cgi)
@@ -330,12 +327,11 @@ int KelCGIDelPlate(KEL_CGI cgi, const LprPlateDelReq* request, int timeoutMs)
                                    {QStringLiteral("row"), request->rowPlateId},
                                    {QStringLiteral("expired"), Text(request->expired, sizeof request->expired) == QLatin1String("true")},
                                    {QStringLiteral("plates"), plates}},
-                       &answer);
+                       &answer, timeoutMs);
 }
 
 int KelCGIUptPlate(KEL_CGI cgi, const LprPlateUptReq* request, int timeoutMs)
 {
-    Q_UNUSED(timeoutMs)
     if (!request)
         return KelDeviceError::BadArgument;
     if (!cgi)
@@ -345,5 +341,5 @@ int KelCGIUptPlate(KEL_CGI cgi, const LprPlateUptReq* request, int timeoutMs)
                        QJsonObject{{QStringLiteral("library"), request->libraryId},
                                    {QStringLiteral("plate"), request->plateId},
                                    {QStringLiteral("item"), ItemJson(request->item)}},
-                       &answer);
+                       &answer, timeoutMs);
 }

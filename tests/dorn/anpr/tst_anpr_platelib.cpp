@@ -7,6 +7,8 @@
 #include <DevSimPlateLibs.h>
 #include <DevSimPlates.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelCore/KelDevice.h>
+#include <KelNetCGI/KelNetCGI.h>
 #include <KelNetCGI/KelNetCGIPlate.h>
 #include <SightCore/VMSDataTypes.h>
 #include <test/DeviceWorldTest.h>
@@ -17,6 +19,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -536,6 +539,55 @@ private slots:
         QFETCH(QString, status);
         const QJsonObject p{{"validity", validity}, {"start", start}, {"end", end}};
         QCOMPARE(DevSimPlateLibs::Status(p, DeviceTime), status);
+    }
+
+    // A plate call waits for its answer as long as its time-out says, not the layer's IO time-out:
+    // a held answer that comes after the IO time-out still arrives, and one past the call's own
+    // time-out gives up.
+    void answerWithinTheCallsTimeout_data()
+    {
+        QTest::addColumn<int>("ioMs");
+        QTest::addColumn<int>("callMs");
+        QTest::addColumn<int>("releaseMs");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("longer than the IO time-out") << 200 << 20000 << 1000 << true;
+        QTest::newRow("past its own time-out") << 20000 << 300 << 5000 << false;
+    }
+    void answerWithinTheCallsTimeout()
+    {
+        QFETCH(int, ioMs);
+        QFETCH(int, callMs);
+        QFETCH(int, releaseMs);
+        QFETCH(bool, answered);
+        const KelDeviceNetSettings saved = KelDeviceGetNetSettings();
+        KelDeviceNetSettings net = saved;
+        net.ioTimeoutMs = ioMs;
+        const QByteArray url = QStringLiteral("http://admin:%1@127.0.0.1:%2").arg(m_nvr.password).arg(m_nvr.httpPort).toUtf8();
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, url.constData()), 0);
+        KelDeviceSetNetSettings(net);
+        QVERIFY(DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, "/cgi-bin/platelib", true));
+        std::thread release([&] {
+            QThread::msleep(ulong(releaseMs));
+            DeviceWorldTest::HoldCgi(m_nvr.address, m_nvr.port, "/cgi-bin/platelib", false);
+        });
+        auto list = std::make_unique<LprPlateList>();
+        LprPlateQuery query{};
+        query.libraryId = 1;
+        QElapsedTimer clock;
+        clock.start();
+        const int rc = KelCGIGetPlate(cgi, &query, list.get(), callMs);
+        const qint64 took = clock.elapsed();
+        release.join();
+        KelDeviceSetNetSettings(saved);
+        KelCGIConfigDelete(cgi);
+        if (answered) {
+            QCOMPARE(rc, 0);
+            QVERIFY(list->count >= 2);
+        } else {
+            QCOMPARE(rc, int(KelDeviceError::TimedOut));
+            QVERIFY2(took < releaseMs, qPrintable(QString::number(took)));
+        }
     }
 };
 

@@ -81,8 +81,8 @@ using LprPassItem = PlateSearchEntry;
 using LprPassList = PlateSearchResult;
 using LprPassPics = PlatePictureSet;
 
-// Searches the records. timeoutMs: how long the caller is prepared to wait; each read of the
-// answer is bounded by the connection's own time-outs. On success result is zeroed and filled
+// Searches the records. timeoutMs: how long the caller waits for the answer at most (0: the
+// layer's IO time-out, KelDeviceNetSettings::ioTimeoutMs). On success result is zeroed and filled
 // (count clamped to MaxEntries, texts cut to their widths); on failure it is left as it was.
 // -6 a bad request (no channel, a time that is not one), -10 a device without plate records.
 int KelCGIGetPlateInfo(KEL_CGI cgi, const PlateSearchRequest* request, PlateSearchResult* result, int timeoutMs);
@@ -272,8 +272,8 @@ static_assert(sizeof(LprPlateUptReq) == 176 && offsetof(LprPlateUptReq, empty) =
               "a plate change request");
 static_assert(sizeof(LprPlateAddResult) == 880008, "a plate add result");
 
-// Texts of the requests are read within their widths. timeoutMs: how long the caller waits at
-// most; each read of the answer is also bounded by the connection's own time-outs.
+// Texts of the requests are read within their widths. timeoutMs: how long the caller waits for
+// the answer at most (0: the layer's IO time-out, KelDeviceNetSettings::ioTimeoutMs).
 // Every plate of query's library into list (zeroed first; count clamped to MaxPlates, texts cut
 // to their widths). -7 no such library, -10 a device without plate libraries.
 int KelCGIGetPlate(KEL_CGI cgi, const LprPlateQuery* query, LprPlateList* list, int timeoutMs);
