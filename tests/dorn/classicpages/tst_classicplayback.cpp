@@ -4,8 +4,9 @@
 // position slider, the sync limit), closing (unload, a device going offline), layouts, and the
 // frame's four items.
 //
-// The record search is the search hook's: here the test answers it with the engine's own
-// search of the simulated recorder, as the search manager does for a device.
+// Most cases answer the search hook with the engine's own search of the simulated recorder, as
+// the search manager does for a device; the panel cases leave the hook to the page's record
+// search panel and its search manager (workers, their fixed pause and all).
 
 #include "CDisplayManager.h"
 #include "PageImageViewer.h"
@@ -19,6 +20,12 @@
 #include "DownloadRecManager.h"
 #include "RecordClipDialog.h"
 #include "RecordClipRange.h"
+#include "PlaybackResultModel.h"
+#include "WidgetResult.h"
+#include "RecordSearch.h"
+#include "RecordSearchManager.h"
+#include "SearchManager.h"
+#include "SearchObject.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -45,6 +52,10 @@
 #include <test/SightInfraTest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <SightInfra/GroupTreeView.h>
+#include <SightInfra/TableWidget.h>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
@@ -154,6 +165,8 @@ class TestClassicPlayback : public QObject
     std::unique_ptr<DornTestStore> m_store;
     QTemporaryDir m_folder;
     KelWorldDevice m_cam;
+    KelWorldDevice m_evCam; // one channel with a motion span, answering smart searches
+    unsigned m_evDev = 0, m_evGroup = 0, m_evItem = 0;
     qint64 m_day = 0; // midnight of yesterday, local
     unsigned m_devId = 0, m_otherDev = 0, m_group = 0;
     QList<unsigned> m_items;
@@ -292,6 +305,40 @@ private slots:
         QCOMPARE(stored->GetVideoItemCount(), Channels);
         for (int i = 0; i < Channels; ++i)
             m_items << stored->GetVideoItemByIndex(i)->GetID();
+
+        m_evCam.name = QStringLiteral("Yard recorder");
+        m_evCam.port = DeviceWorldTest::FreePort();
+        m_evCam.password = QString::fromLatin1(CamPassword);
+        m_evCam.subWidth = 320;
+        m_evCam.subHeight = 180;
+        m_evCam.fps = 10;
+        m_evCam.smartSearch = 1;
+        KelWorldChannel yard(QStringLiteral("Yard"));
+        yard.recordings = {KelWorldSpan{m_day + 9 * 3600, m_day + 10 * 3600, KelWorldRecordType::Schedule},
+                           KelWorldSpan{m_day + 10 * 3600, m_day + 10 * 3600 + 300, KelWorldRecordType::Motion},
+                           KelWorldSpan{m_day + 10 * 3600 + 300, m_day + 11 * 3600, KelWorldRecordType::Schedule}};
+        m_evCam.channels << yard;
+        QCOMPARE(DeviceWorldTest::AddDevice(m_evCam), 0);
+        auto evDev = addDevice(m_evCam.name, m_evCam.port);
+        QVERIFY(evDev);
+        // What the device link stores after a login: the address without an account.
+        evDev->SetCgiUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_evCam.httpPort));
+        QCOMPARE(DornUpdateData(h(), VMSCategory::Device, evDev.Get()), 0);
+        m_evDev = evDev->GetID();
+        auto yardChn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+        yardChn->SetDeviceId(m_evDev);
+        yardChn->SetChnIndex(1);
+        yardChn->SetChnName(QStringLiteral("Yard"));
+        QCOMPARE(DornCreateData(h(), VMSCategory::Channel, yardChn.Get()), 0);
+        auto yardGroup = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        yardGroup->SetName(QStringLiteral("Yard"));
+        QVERIFY(yardGroup->InsertItem(evDev.Get(), yardChn.Get()));
+        QCOMPARE(DornCreateData(h(), VMSCategory::Group, yardGroup.Get()), 0);
+        m_evGroup = yardGroup->GetID();
+        auto storedYard = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        QCOMPARE(DornGetGroup(h(), m_evGroup, storedYard.Get()), 0);
+        QCOMPARE(storedYard->GetVideoItemCount(), 1);
+        m_evItem = storedYard->GetVideoItemByIndex(0)->GetID();
     }
 
     void cleanupTestCase()
@@ -1014,6 +1061,145 @@ private slots:
     // The frame: the playback page (104) and the picture page (111) inside it; an item click
     // sets the playback page's kind (an unchanged kind keeps the windows); unloading reaches
     // the playback page; its download requests leave the frame unchanged.
+    // ---- the record search panel on the page ----
+
+    // The page with its own panel searching (no test hook), the panel on yesterday.
+    std::unique_ptr<PagePlayback> MakePanelPage()
+    {
+        auto page = std::make_unique<PagePlayback>(104);
+        page->resize(1280, 720);
+        page->show();
+        if (auto* date = page->findChild<QDateEdit*>(QStringLiteral("m_dateEdit")))
+            date->setDate(QDate::currentDate().addDays(-1));
+        return page;
+    }
+
+    // Waits for the window to play (a search takes the worker's fixed pause first).
+    static bool WaitPlaying(PagePlayback& page, int window)
+    {
+        return QTest::qWaitFor([&] { return page.DisplayManager()->GetWindowPlayer(window) != nullptr; }, 20000);
+    }
+
+    // A channel dropped on a window is searched by the page's panel through its search manager;
+    // the window plays, its spans are on the time bar and its files in the result table. A
+    // second drop while that search runs changes nothing.
+    void panelSearchesDrop()
+    {
+        auto page = MakePanelPage();
+        QVERIFY(page->findChild<QDateEdit*>(QStringLiteral("m_dateEdit")));
+        page->onAddChannel(0, dragChannel(m_items[0], m_group));
+        CDisplayManager* m = page->DisplayManager();
+        QCOMPARE(m->GetChanID(0), int(m_items[0]));
+        page->onAddChannel(0, dragChannel(m_items[1], m_group));
+        QCOMPARE(m->GetChanID(0), int(m_items[0]));
+        QVERIFY(WaitPlaying(*page, 0));
+        QCOMPARE(m->GetChanID(0), int(m_items[0]));
+        const QVector<TimeBar2::Span> spans = page->TimeBar()->Spans(0);
+        QCOMPARE(spans.size(), 2);
+        QCOMPARE(spans.first().start, 9 * 3600);
+        QCOMPARE(spans.last().end, 11 * 3600);
+        for (const TimeBar2::Span& sp : spans)
+            QCOMPARE(sp.color, QColor("#0CBFC2"));
+        QCOMPARE(page->SearchDay().ToQDateTime(), QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
+        RecordSearch* panel = page->SearchPanel();
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->ResultModel()->rowCount(), 2);
+        QCOMPARE(panel->GetCurrentWindow(), 0);
+        // A file row played from the table moves the window to its start.
+        QSignalSpy started(panel, &RecordSearch::playbackStart);
+        panel->OpenResultRow(1);
+        QCOMPARE(started.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 10 * 3600, 10000);
+    }
+
+    // The kind the page shows reaches the window searches (they search the devices for kind 2).
+    void publishedKind_data()
+    {
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::newRow("event") << QList<int>{1};
+        QTest::newRow("smart") << QList<int>{2};
+        QTest::newRow("smart and back") << QList<int>{2, 0};
+    }
+    void publishedKind()
+    {
+        QFETCH(QList<int>, kinds);
+        auto r = MakeRig();
+        for (int k : kinds)
+            r->page->onChooseTab(k, -1);
+        QCOMPARE(SearchManager::PublishedSearchKind(), kinds.last());
+        QCOMPARE(PagePlayback::PublishedSearchKind(), kinds.last());
+        r->page->onChooseTab(0, -1);
+        QCOMPARE(SearchManager::PublishedSearchKind(), 0);
+    }
+
+    // Event item: a search of the ticked channel fills the event table in the single window; a
+    // double click on a row plays window 0 from the before span ahead of the event.
+    void eventItemPlaysRow()
+    {
+        auto page = MakePanelPage();
+        page->onChooseTab(1, -1);
+        RecordSearch* panel = page->SearchPanel();
+        QVERIFY(panel);
+        QComboBox* style = panel->findChild<QComboBox*>(QStringLiteral("m_ComboxPlayStyle"));
+        style->setCurrentIndex(style->findData(0, RecordSearch::ValueRole));
+        QVERIFY(panel->findChild<GroupTreeView*>(QStringLiteral("treeViewGroup"))->setItemCheckState(m_evGroup, m_evItem, Qt::Checked));
+        panel->on_devSearchButton_clicked();
+        QCOMPARE(page->CurrentLayout().GetGridCount(), 1);
+        auto* table = page->GetResultWidget()->findChild<INFRA::TableWidget*>(QStringLiteral("m_listEventResult"));
+        QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() > 0, 20000);
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Yard"));
+        emit table->itemDoubleClicked(table->item(0, 2));
+        QCOMPARE(panel->GetPlayingEventRow(), 0);
+        QVERIFY(!table->item(0, 1)->icon().isNull());
+        QCOMPARE(page->DisplayManager()->GetChanID(0), int(m_evItem));
+        QVERIFY(WaitPlaying(*page, 0));
+        // Five seconds before the event at 10:00:00.
+        QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 10 * 3600 - 5, 10000);
+        QVERIFY(page->TimeBar()->GetCurTime(0) < 10 * 3600 + 60);
+        // The window closes: the row loses its play mark.
+        panel->OnChangeFile(-1);
+        QVERIFY(table->item(0, 1)->icon().isNull());
+    }
+
+    // Smart item: the single window, the smart column; a motion search over the whole picture
+    // of the playing window gives the motion span as hits in the intelligent colour; clear
+    // takes them away.
+    void smartItemHits()
+    {
+        auto page = MakePanelPage();
+        page->onChooseTab(2, -1);
+        QCOMPARE(page->CurrentLayout().GetGridCount(), 1);
+        QVERIFY(page->Control("m_btnSmartMotionFull")->isVisible());
+        QVERIFY(page->Control("m_btnSmartSearch")->isVisible());
+        auto* full = qobject_cast<QAbstractButton*>(page->Control("m_btnSmartMotionFull"));
+        // Nothing plays: the button does not stay checked.
+        full->click();
+        QVERIFY(!full->isChecked());
+        page->onAddChannel(0, dragChannel(m_evItem, m_evGroup));
+        QVERIFY(WaitPlaying(*page, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(page->DisplayManager()->GetPlayState(0) == 1, 10000);
+        full->click();
+        QVERIFY(full->isChecked());
+        QCOMPARE(page->SmartKind(), 1);
+        QCOMPARE(page->GetSmartKind(), 1);
+        qobject_cast<QAbstractButton*>(page->Control("m_btnSmartSearch"))->click();
+        QVERIFY(!page->SearchPanel()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->HitPeriods().isEmpty(), 20000);
+        QVERIFY(page->SearchPanel()->isEnabled());
+        QCOMPARE(page->HitPeriods().size(), 1);
+        QCOMPARE(page->HitPeriods().first(), qMakePair(10 * 3600, 10 * 3600 + 299));
+        bool intelligent = false;
+        for (const TimeBar2::Span& sp : page->TimeBar()->Spans(0))
+            intelligent = intelligent || (sp.color == page->IntelligentColor() && sp.start == 10 * 3600);
+        QVERIFY(intelligent);
+        qobject_cast<QAbstractButton*>(page->Control("m_btnSmartClear"))->click();
+        QVERIFY(!full->isChecked());
+        QCOMPARE(page->SmartKind(), -1);
+        QVERIFY(page->HitPeriods().isEmpty());
+        for (const TimeBar2::Span& sp : page->TimeBar()->Spans(0))
+            QVERIFY(sp.color != page->IntelligentColor());
+    }
+
     void frame()
     {
         PagePlaybackFrame frame(119);

@@ -17,9 +17,13 @@
 
 class CDisplayManager;
 class CKelFileDescList;
+class RecordSearch;
+class SearchManager;
+struct tag_KelFILEAVINFO;
 class RecordClipRange;
 class DownloadRecManager;
 class FullScreenToolbar;
+class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -41,9 +45,11 @@ class IVMSData;
 // #3C3C3C, "Color/PlaybackRecordCurTime" #2285CE and "Color/PlaybackRecordTotalTime" #000000.
 // These defaults are this page's own; the other playback page keeps its own for absent keys.
 //
-// The record search (its manager and side panel) is reached through the search hook: the page
-// asks it to search a window's channel or a group and is told of the window's files through
-// OnWindowSearchEnd. The process-wide download queue is only borrowed: it goes at program end.
+// The record search panel (RecordSearch) sits in the left column and searches through the page's
+// search manager: a channel or group dropped on a window is searched through the search hook,
+// which the page points at the panel (tests may answer it themselves), and each window's end
+// comes back through search_end / OnWindowSearchEnd. The process-wide download queue is only
+// borrowed: it goes at program end.
 class PagePlayback : public INFRA::PageBase, public DornDispatcher, public IRecordSearchOwner
 {
     Q_OBJECT
@@ -85,6 +91,8 @@ public:
     const CKelTime& SearchDay() const { return m_searchDay; }
 
     void SetSearchHook(SearchHook hook) { m_searchHook = std::move(hook); }
+    RecordSearch* SearchPanel() const { return m_recordSearch; }
+    SearchManager* Searches() const { return m_search; }
 
     // IRecordSearchOwner
     void addChannel(unsigned int channelId, unsigned int groupId, int window) override;
@@ -109,6 +117,13 @@ public:
     void PlayWindowAt(int window, CKelTime* time, bool select);
     // The record search found the window's files (0) or ended with an error code.
     void OnWindowSearchEnd(int window, int result);
+    // Draws the window's record files on its time-bar row (force: also when the row shows
+    // already) and places its cursor.
+    void ShowWindowRecords(int window, bool force);
+    // Back to the saved layout and window after a kind's temporary single window.
+    void RestoreSavedLayout();
+    // Source 0 devices, 1 local files: the layout, search location and tool bar of the kind.
+    void resetPanel(int src);
 
     // Layouts: a layout of at most N cells; a bigger one is refused with a toast.
     bool ApplyLayout(const INFRA::VideoPanelLayout& layout, int selectWindow);
@@ -162,6 +177,11 @@ public:
     // The first hit second at or after the play time, on its date; false when none is left.
     bool NextSmartHit(const CKelTime& playTime, CKelTime* out) const;
     void SetSmartKind(int kind) { m_smartKind = kind; }
+    // The kind buttons of the smart column: only one stays checked; the clear button (null or
+    // not checkable) selects no kind and, when asked, clears the hits.
+    void SelectSmartKind(QAbstractButton* button, int code, bool clearResults);
+    // The code of the checked kind button (0 when none is).
+    int GetSmartKind() const;
     int SmartKind() const { return m_smartKind; }
     SmartSettings& SmartPlaybackSettings() { return m_smart; }
     const QVector<QPair<int, int>>& HitPeriods() const { return m_hitPeriods; }
@@ -194,6 +214,27 @@ public slots:
     void OnSeekTimeButton_clicked(QTime time);
     void OnGetTimeBarTime(int seconds, bool inTime);
     void OnTimer();
+    void search_start();
+    void search_end(int ret, int type, int subtype, int wnd);
+    void OnCloseAllTimer();
+    void searchBegin(int wnd) { close(wnd, true); }
+    void onResultChnChanged(int wnd);
+    void onGridExchanged(int from, int to);
+    void playbackStart(const tag_KelFILEAVINFO& info);
+    void BtnHidePanelSRState(bool hide);
+
+    void on_m_btnSmartLine_clicked();
+    void on_m_btnSmartArea_clicked();
+    void on_m_btnSmartMotion_clicked();
+    void on_m_btnSmartMotionFull_clicked();
+    void on_m_btnSmartFace_clicked();
+    void on_m_btnSmartPeds_clicked();
+    void on_m_btnSmartVech_clicked();
+    void on_m_btnSmartBycy_clicked();
+    void on_m_btnSmartClear_clicked();
+    void on_m_btnSmartSearch_clicked();
+    void on_m_btnSmartSetting_clicked();
+    void OnSearchSmartEnd();
 
     void on_m_btnPlay_clicked();
     void on_m_btnPause_clicked();
@@ -224,6 +265,11 @@ private:
     void InitToolTips();
     void Jump(int seconds);
     void SetTransportEnabled(bool on);
+    void InitRecordSearchPanel();
+    void BuildSmartColumn(QWidget* videoParent);
+    void OnSmartKindButton(const char* name, int code, int drawKind, int whole);
+    void UpdateVideoGeometry();
+    void changePlayCtrlPanel();
 
     // Form
     QWidget* m_searchColumn = nullptr;
@@ -252,6 +298,10 @@ private:
     INFRA::HelperContainer* m_resultContainer = nullptr;
     INFRA::FrameLessDialog* m_resultPopup = nullptr;
     SearchHook m_searchHook;
+    SearchManager* m_search = nullptr;
+    RecordSearch* m_recordSearch = nullptr;
+    QWidget* m_smartColumn = nullptr;
+    QPointer<QWidget> m_smartBusy;
     std::unique_ptr<RecordClipRange> m_clipRange;
     int m_smartKind = 2;
     SmartSettings m_smart;

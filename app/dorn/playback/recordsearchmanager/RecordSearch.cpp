@@ -181,6 +181,7 @@ void RecordSearch::InitConnections(CDisplayManager* display, SearchManager* sear
         Part<QLabel>(w, "m_lblVech")->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_vech.png")));
         Part<QLabel>(w, "m_lblBycy")->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_bycy.png")));
     }
+    InitResultPlay();
 }
 
 void RecordSearch::InitSearchControls()
@@ -1130,6 +1131,7 @@ void RecordSearch::ClearResults()
 void RecordSearch::ClearEventResults()
 {
     m_eventRows.clear();
+    m_eventRow = -1;
     if (WidgetResult* w = m_owner ? m_owner->GetResultWidget() : nullptr)
         Part<INFRA::TableWidget>(w, "m_listEventResult")->setRowCount(0);
 }

@@ -1,5 +1,7 @@
 #include "SearchObject.h"
 
+#include <KelBase/CKelUrl.h>
+
 #include "DeviceRecordSearch.h"
 #include "SubStreamFirst.h"
 
@@ -113,6 +115,14 @@ int SearchObject::Run()
                     app->GetDeviceCgiUrl(m_deviceId, m_url);
                 if (m_url.IsEmpty())
                     m_url = CKelString(d->GetCgiUrl());
+                // The device's CGI takes its account: a stored address carries none.
+                const CKelUrl parsed(m_url.GetBuffer());
+                if (parsed.IsValid() && parsed.GetUser().IsEmpty()) {
+                    CKelString full;
+                    CKelUrl::BuildURL(full, m_url.GetBuffer(), d->GetUser().toUtf8().constData(),
+                                      d->GetPwd().toUtf8().constData());
+                    m_url = full;
+                }
             } else if (m_mode == 1) {
                 m_url = CKelString(d->GetDeviceURL());
             } else {
