@@ -167,6 +167,8 @@ class TestClassicPlayback : public QObject
     KelWorldDevice m_cam;
     KelWorldDevice m_evCam; // one channel with a motion span, answering smart searches
     unsigned m_evDev = 0, m_evGroup = 0, m_evItem = 0;
+    KelWorldDevice m_iot; // an IoT device: only channel 2 recorded in the afternoon
+    unsigned m_iotDev = 0;
     qint64 m_day = 0; // midnight of yesterday, local
     unsigned m_devId = 0, m_otherDev = 0, m_group = 0;
     QList<unsigned> m_items;
@@ -270,7 +272,7 @@ private slots:
         }
         QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
 
-        auto addDevice = [this](const QString& name, int port) -> KelRefPtr<IVMSDataDEV> {
+        auto addDevice = [this](const QString& name, int port, const QString& cgi = QString()) -> KelRefPtr<IVMSDataDEV> {
             auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
             dev->SetName(name);
             dev->SetAddress(QStringLiteral("127.0.0.1"));
@@ -280,6 +282,7 @@ private slots:
             dev->SetProtocal(QStringLiteral("vesk"));
             dev->SetEnabled(true);
             dev->SetAddressMode(1);
+            dev->SetCgiUrl(cgi);
             if (DornCreateData(h(), VMSCategory::Device, dev.Get()) != 0)
                 return {};
             return dev;
@@ -319,11 +322,9 @@ private slots:
                            KelWorldSpan{m_day + 10 * 3600 + 300, m_day + 11 * 3600, KelWorldRecordType::Schedule}};
         m_evCam.channels << yard;
         QCOMPARE(DeviceWorldTest::AddDevice(m_evCam), 0);
-        auto evDev = addDevice(m_evCam.name, m_evCam.port);
+        // The CGI address as the device link stores it after a login: without an account.
+        auto evDev = addDevice(m_evCam.name, m_evCam.port, QStringLiteral("http://127.0.0.1:%1").arg(m_evCam.httpPort));
         QVERIFY(evDev);
-        // What the device link stores after a login: the address without an account.
-        evDev->SetCgiUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_evCam.httpPort));
-        QCOMPARE(DornUpdateData(h(), VMSCategory::Device, evDev.Get()), 0);
         m_evDev = evDev->GetID();
         auto yardChn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
         yardChn->SetDeviceId(m_evDev);
@@ -339,6 +340,40 @@ private slots:
         QCOMPARE(DornGetGroup(h(), m_evGroup, storedYard.Get()), 0);
         QCOMPARE(storedYard->GetVideoItemCount(), 1);
         m_evItem = storedYard->GetVideoItemByIndex(0)->GetID();
+
+        m_iot.name = QStringLiteral("Field sensor");
+        m_iot.port = DeviceWorldTest::FreePort();
+        m_iot.password = QString::fromLatin1(CamPassword);
+        m_iot.type = 3;
+        for (int c = 1; c <= 3; ++c) {
+            KelWorldChannel ch(QStringLiteral("Field %1").arg(c));
+            const qint64 from = m_day + (c == 2 ? 13 : 9) * 3600;
+            ch.recordings = {KelWorldSpan{from, from + 3600, KelWorldRecordType::Schedule}};
+            m_iot.channels << ch;
+        }
+        QCOMPARE(DeviceWorldTest::AddDevice(m_iot), 0);
+        auto iot = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        iot->SetName(m_iot.name);
+        iot->SetAddress(QStringLiteral("127.0.0.1"));
+        iot->SetIPPort(m_iot.port);
+        iot->SetUser(QStringLiteral("admin"));
+        iot->SetPwd(QString::fromLatin1(CamPassword));
+        iot->SetProtocal(QStringLiteral("vesk"));
+        iot->SetEnabled(true);
+        iot->SetAddressMode(1);
+        iot->SetIOTDev(true);
+        iot->SetCgiUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_iot.httpPort));
+        QCOMPARE(DornCreateData(h(), VMSCategory::Device, iot.Get()), 0);
+        m_iotDev = iot->GetID();
+
+        // The panel's searches take a device's address from its login: both recorders are online.
+        for (unsigned id : {m_devId, m_evDev}) {
+            auto online = [this, id] {
+                auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+                return DornGetDev(h(), id, d.Get()) == 0 && d->GetOnline() == 1 && !d->GetDeviceURL().isEmpty();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(online(), 30000);
+        }
     }
 
     void cleanupTestCase()
@@ -1061,6 +1096,25 @@ private slots:
     // The frame: the playback page (104) and the picture page (111) inside it; an item click
     // sets the playback page's kind (an unchanged kind keeps the windows); unloading reaches
     // the playback page; its download requests leave the frame unchanged.
+    // A cut of an IoT device's window searches its CGI for the window's own channel: the
+    // files of the cut span are channel 2's, with the device's file addresses.
+    void cutIotSearchesWindowChannel()
+    {
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        page.DisplayManager()->SetWindowChannel(0, 1, 1, int(m_iotDev), 2);
+        page.ClipRange().SetStartTime(At(12));
+        page.ClipRange().SetEndTime(At(15));
+        CKelFileDescList files(true);
+        page.getCutFileList(0, files);
+        QVERIFY(files.GetCount() > 0);
+        for (int i = 0; i < files.GetCount(); ++i) {
+            QVERIFY2(files.GetAt(i)->GetUri().ToQString().contains(QLatin1String("mode=file&type=rec&filename=")),
+                     qPrintable(files.GetAt(i)->GetUri().ToQString().section(QLatin1Char('@'), -1)));
+            QVERIFY(CKelTime::Compare(files.GetAt(i)->GetTimeS(), At(13)) >= 0);
+        }
+    }
+
     // ---- the record search panel on the page ----
 
     // The page with its own panel searching (no test hook), the panel on yesterday.

@@ -1,7 +1,5 @@
 #include "SearchObject.h"
 
-#include <KelBase/CKelUrl.h>
-
 #include "DeviceRecordSearch.h"
 #include "SubStreamFirst.h"
 
@@ -111,18 +109,7 @@ int SearchObject::Run()
         auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h, VMSType::Device, m_deviceId));
         if (auto* d = dynamic_cast<IVMSDataDEV*>(dev.Get())) {
             if (m_subtype == 2) {
-                if (auto* app = CVMSApplication::GetInstance())
-                    app->GetDeviceCgiUrl(m_deviceId, m_url);
-                if (m_url.IsEmpty())
-                    m_url = CKelString(d->GetCgiUrl());
-                // The device's CGI takes its account: a stored address carries none.
-                const CKelUrl parsed(m_url.GetBuffer());
-                if (parsed.IsValid() && parsed.GetUser().IsEmpty()) {
-                    CKelString full;
-                    CKelUrl::BuildURL(full, m_url.GetBuffer(), d->GetUser().toUtf8().constData(),
-                                      d->GetPwd().toUtf8().constData());
-                    m_url = full;
-                }
+                m_url = DeviceRecordSearch::CgiUrlWithAccount(d);
             } else if (m_mode == 1) {
                 m_url = CKelString(d->GetDeviceURL());
             } else {
