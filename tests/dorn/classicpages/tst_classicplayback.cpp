@@ -26,6 +26,7 @@
 #include "RecordSearchManager.h"
 #include "SearchManager.h"
 #include "SearchObject.h"
+#include "preview/ViewSelectWnd.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -54,7 +55,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
+#include <SightInfra/FullScreenToolbar.h>
 #include <SightInfra/GroupTreeView.h>
+#include <SightInfra/HelperContainer.h>
 #include <SightInfra/TableWidget.h>
 #include <QDateTime>
 #include <QDir>
@@ -1252,6 +1255,119 @@ private slots:
         QVERIFY(page->HitPeriods().isEmpty());
         for (const TimeBar2::Span& sp : page->TimeBar()->Spans(0))
             QVERIFY(sp.color != page->IntelligentColor());
+    }
+
+    // ---- side panels, popups, full screen ----
+
+    // What the tool bars show for each kind: the smart kind has its column and no zoom, back
+    // play, next frame or speeds; events and smart hits have no layout picker and no sync.
+    void kindControls_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("smart");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("record") << 0 << false << false;
+        QTest::newRow("event") << 1 << false << true;
+        QTest::newRow("smart") << 2 << true << true;
+    }
+    void kindControls()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, smart);
+        QFETCH(bool, single);
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        page.onChooseTab(kind == 0 ? 1 : 0, -1);
+        page.onChooseTab(kind, -1);
+        for (const char* name : {"m_btnSmartLine", "m_btnSmartArea", "m_btnSmartMotion", "m_btnSmartMotionFull",
+                                 "m_btnSmartClear", "m_btnSmartSearch", "m_btnSmartSetting"})
+            QVERIFY2(page.Control(name)->isVisible() == smart, name);
+        for (const char* name : {"m_btnZoom", "m_btnBackPlay", "m_btnNext", "m_btnFast", "m_btnSlower"})
+            QVERIFY2(page.Control(name)->isVisible() == !smart, name);
+        for (const char* name : {"m_btnSelectView", "m_btnAsyn", "m_btnSync"})
+            QVERIFY2(page.Control(name)->isVisible() == !single, name);
+        // The smart column stands left of the video area.
+        if (smart) {
+            QTRY_VERIFY(page.Control("verticalLayoutWidget")->width() == 32);
+            QVERIFY(page.Control("verticalLayoutWidget")->geometry().right() < page.Control("videoWindowCtrl")->geometry().left());
+        }
+    }
+
+    // The result button beside the video area shows and hides the results; a press elsewhere
+    // on the page closes them.
+    void resultPopup()
+    {
+        auto page = MakePanelPage();
+        page->SearchPanel()->ApplyResultLayout(1);
+        INFRA::HelperContainer* results = page->GetResultContainer();
+        QVERIFY(results);
+        QVERIFY(results->IsAnchored());
+        auto* button = qobject_cast<QAbstractButton*>(page->Control("hidePanelButtonSR"));
+        button->click();
+        QVERIFY(!results->IsAnchored());
+        qobject_cast<QAbstractButton*>(page->Control("m_btnDwonList"))->click();
+        QVERIFY(results->IsAnchored());
+        QTest::mouseClick(page.get(), Qt::LeftButton, {}, QPoint(5, page->height() - 5));
+        QVERIFY(!results->IsAnchored());
+    }
+
+    // The settings button opens the playback settings beside the page; its hide button closes
+    // them.
+    void settingsPopup()
+    {
+        auto r = MakeRig();
+        qobject_cast<QAbstractButton*>(r->page->Control("m_btnSetting"))->click();
+        INFRA::HelperContainer* popup = r->page->SettingPopup();
+        QVERIFY(popup);
+        QVERIFY(popup->IsAnchored());
+        auto* hide = popup->findChild<QAbstractButton*>(QStringLiteral("m_btnconfighide"));
+        QVERIFY(hide);
+        hide->click();
+        QVERIFY(!popup->IsAnchored());
+    }
+
+    // The layout picker offers the layouts; one of more cells than windows is refused.
+    void layoutPicker_data()
+    {
+        QTest::addColumn<uint>("id");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("single") << 1u << 1;
+        QTest::newRow("nine") << 9u << 9;
+        QTest::newRow("sixteen of nine refused") << 16u << 4;
+    }
+    void layoutPicker()
+    {
+        QFETCH(uint, id);
+        QFETCH(int, cells);
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        qobject_cast<QAbstractButton*>(page.Control("m_btnSelectView"))->click();
+        QVERIFY(page.LayoutPicker() && page.LayoutPicker()->isVisible());
+        page.OnSelectGridView(id);
+        QVERIFY(!page.LayoutPicker()->isVisible());
+        QCOMPARE(page.CurrentLayout().GetGridCount(), cells);
+        QCOMPARE(page.VideoPanel()->GridCount(), cells);
+    }
+
+    // Fisheye on a normal window warns; full screen comes and goes (the tool bar's exit and
+    // Escape both leave it).
+    void fisheyeAndFullScreen()
+    {
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        qobject_cast<QAbstractButton*>(page.Control("m_btnFisheye"))->click();
+        QCOMPARE(lastToast(), QCoreApplication::translate("PagePlayback", "K9167_FisheyeNote"));
+        QVERIFY(!page.FisheyePopup());
+        qobject_cast<QAbstractButton*>(page.Control("m_btnFullScreen"))->click();
+        QVERIFY(page.IsFullScreenOn());
+        QVERIFY(page.VideoPanel()->IsFullScreen());
+        page.onFullScreenTollBarBtnClicked(FullScreenToolbar::BtnExitFullScreen, false);
+        QVERIFY(!page.IsFullScreenOn());
+        QVERIFY(!page.VideoPanel()->IsFullScreen());
+        page.SwitchFullScreen();
+        QVERIFY(page.IsFullScreenOn());
+        page.SwitchFullScreen();
+        QVERIFY(!page.IsFullScreenOn());
     }
 
     void frame()

@@ -492,6 +492,15 @@ void PagePlayback::InitPage()
 
     m_fsToolbar = new FullScreenToolbar(m_videoCtrl);
     m_fsToolbar->hide();
+    connect(m_fsToolbar, &FullScreenToolbar::mouseLeave, this, &PagePlayback::onFullScreenToolBarMouseLeave);
+    connect(m_fsToolbar, &FullScreenToolbar::btnClicked, this, &PagePlayback::onFullScreenTollBarBtnClicked);
+    connect(qobject_cast<QAbstractButton*>(Control("m_btnDwonList")), &QAbstractButton::clicked, this,
+            &PagePlayback::on_hidePanelButtonSR_clicked);
+    connect(qobject_cast<QAbstractButton*>(Control("m_btnZoom")), &QAbstractButton::clicked, this, &PagePlayback::OnZoom);
+    connect(qobject_cast<QAbstractButton*>(Control("m_btnSelectView")), &QAbstractButton::clicked, this,
+            &PagePlayback::OnCustomizeLayout);
+    connect(qobject_cast<QAbstractButton*>(Control("m_btnFisheye")), &QAbstractButton::clicked, this,
+            &PagePlayback::OnFisheyeClicked);
 
     m_timebar->SetLabel(0, tr("K3503_Normal"));
     m_timebar->SetLabel(1, tr("K3504_Event"));
@@ -583,7 +592,7 @@ bool PagePlayback::eventFilter(QObject* watched, QEvent* event)
             m_panel->resize(m_videoCtrl->size());
         else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
                  && m_panel && m_panel->IsFullScreen())
-            m_panel->ExitFullScreen();
+            ExitFullScreen();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -23,7 +23,14 @@ struct tag_KelFILEAVINFO;
 class RecordClipRange;
 class DownloadRecManager;
 class FullScreenToolbar;
+class CustomizeGrid;
 class QAbstractButton;
+class QMouseEvent;
+class SysConfig;
+class ViewSelectWnd;
+namespace INFRA {
+class FisheyeWnd;
+}
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -222,6 +229,28 @@ public slots:
     void onGridExchanged(int from, int to);
     void playbackStart(const tag_KelFILEAVINFO& info);
     void BtnHidePanelSRState(bool hide);
+    void on_hidePanelButtonSR_clicked();
+
+    // Listening, volume, lock, zoom, full screen, fisheye, settings and the layout picker.
+    void on_m_btnVoice_clicked();
+    void on_m_btnVoice1_clicked();
+    void on_m_sliderVoice_valueChanged(int value);
+    void on_m_sliderVoice1_valueChanged(int value);
+    void on_m_btnLock_clicked();
+    void OnZoom(bool on);
+    void SwitchFullScreen();
+    void on_m_btnFullScreen_clicked();
+    void on_m_btnFullScreen1_clicked();
+    void ExitFullScreen();
+    void onFullScreenToolBarMouseLeave();
+    void onFullScreenTollBarBtnClicked(int type, bool status);
+    void OnFisheyeClicked();
+    void onFisheyeModeSet(int mode);
+    void on_m_btnSetting_clicked();
+    void OnCustomizeLayout();
+    void OnSelectGridView(uint id);
+    void OnSelectCustomizedGrid(uint number);
+    void OnCustomizeGrid();
 
     void on_m_btnSmartLine_clicked();
     void on_m_btnSmartArea_clicked();
@@ -255,8 +284,15 @@ public slots:
     void on_m_btnCapture_clicked();
     void on_m_btnOpenFile_clicked();
 
+public:
+    bool IsFullScreenOn() const { return m_fullScreen; }
+    ViewSelectWnd* LayoutPicker() const { return m_layoutPicker; }
+    INFRA::HelperContainer* SettingPopup() const { return m_settingPopup; }
+    INFRA::FisheyeWnd* FisheyePopup() const { return m_fisheye; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -269,6 +305,10 @@ private:
     void BuildSmartColumn(QWidget* videoParent);
     void OnSmartKindButton(const char* name, int code, int drawKind, int whole);
     void UpdateVideoGeometry();
+    void OnVoiceButton(const char* name, QSlider* slider);
+    void ApplyVolume(int value);
+    void InitSettingPopup();
+    void ShowFullScreenToolbar();
     void changePlayCtrlPanel();
 
     // Form
@@ -302,6 +342,12 @@ private:
     RecordSearch* m_recordSearch = nullptr;
     QWidget* m_smartColumn = nullptr;
     QPointer<QWidget> m_smartBusy;
+    bool m_fullScreen = false;
+    INFRA::FisheyeWnd* m_fisheye = nullptr;
+    SysConfig* m_settingWindow = nullptr;
+    INFRA::HelperContainer* m_settingPopup = nullptr;
+    ViewSelectWnd* m_layoutPicker = nullptr;
+    CustomizeGrid* m_layoutEditor = nullptr;
     std::unique_ptr<RecordClipRange> m_clipRange;
     int m_smartKind = 2;
     SmartSettings m_smart;

@@ -167,12 +167,6 @@ void PagePlayback::playbackStart(const tag_KelFILEAVINFO& info)
     m_display->SetTimeWindow(window);
 }
 
-void PagePlayback::BtnHidePanelSRState(bool hide)
-{
-    // The result button beside the video area reads whether the results are hidden.
-    m_hidePanelSR->setProperty("resultHidden", hide);
-}
-
 void PagePlayback::ShowWindowRecords(int window, bool force)
 {
     if (!m_display || window < 0 || window >= m_wndNum)
