@@ -46,6 +46,7 @@
 #include <SightInfra/TimeBar2.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VideoPanel.h>
+#include <SightInfra/VMSUtility.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -1255,6 +1256,27 @@ private slots:
         QVERIFY(page->HitPeriods().isEmpty());
         for (const TimeBar2::Span& sp : page->TimeBar()->Spans(0))
             QVERIFY(sp.color != page->IntelligentColor());
+    }
+
+    // The snapshot name of a group item: its device, channel index and stream.
+    void saveFileNameOfItem_data()
+    {
+        QTest::addColumn<int>("stream");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("automatic") << 0 << "%1-3-0-20261227-093005.jpg";
+        QTest::newRow("sub stream") << 2 << "%1-3-2-20261227-093005.jpg";
+    }
+    void saveFileNameOfItem()
+    {
+        QFETCH(int, stream);
+        QFETCH(QString, name);
+        auto item = KelRefPtr<IVMSDataGRPVideoItem>::Adopt(IVMSDataGRPVideoItem::CreateObject());
+        item->SetDevId(m_devId);
+        item->SetChnIndex(3);
+        item->SetStreamType(stream);
+        CKelTime t(QDateTime(QDate(2026, 12, 27), QTime(9, 30, 5)));
+        QCOMPARE(VMSUtility::getSaveFileName(item.Get(), t, false, true, true), name.arg(m_devId));
+        QCOMPARE(VMSUtility::getSaveFileName(static_cast<IVMSDataGRPItem*>(nullptr), t, false, true, true), QString());
     }
 
     // ---- side panels, popups, full screen ----

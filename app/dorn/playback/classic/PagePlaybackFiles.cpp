@@ -19,6 +19,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelSearch.h>
 #include <KelFSBase/KelFSBase.h>
+#include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/DornConfiguration.h>
@@ -271,8 +272,14 @@ void PagePlayback::CaptureSelectedWindow()
     const QString folder = QDir::toNativeSeparators(config->GetFileOption().GetSnapshotPath() + QLatin1Char('/')
                                                     + VMSUtility::GetSnapshotPath(1, unsigned(record->GetDevID()), 0));
     const bool bmp = config->GetVideoOption().GetSnapshotFormat() == 1;
-    const QString name = VMSUtility::getSaveFileName(unsigned(record->GetDevID()), record->GetChanIndex(), 0, now,
-                                                     false, true, true);
+    // The name follows the window's group item (its device, channel and stream).
+    auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+    IVMSDataGRPVideoItem* item = nullptr;
+    if (DornGetGroup(Handle(), unsigned(record->GetGroupID()), group.Get()) == 0)
+        item = group->GetVideoItem(unsigned(record->GetChanID()));
+    const QString name = item ? VMSUtility::getSaveFileName(item, now, false, true, true)
+                              : VMSUtility::getSaveFileName(unsigned(record->GetDevID()), record->GetChanIndex(), 0,
+                                                            now, false, true, true);
     const QByteArray localFolder = QFile::encodeName(folder);
     const QByteArray localName = QFile::encodeName(name);
     if (localFolder.size() + 1 + localName.size() > kMaxEnginePath) {
