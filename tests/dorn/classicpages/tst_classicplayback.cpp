@@ -1002,6 +1002,90 @@ private slots:
         }
     }
 
+    // Every shown text of the frame is translated and whole.
+    static void CheckTexts(QWidget& frame)
+    {
+        for (QWidget* w : frame.findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                text = l->textFormat() == Qt::RichText ? QString() : l->text();
+            if (text.trimmed().isEmpty())
+                continue;
+            QVERIFY2(!text.startsWith(QLatin1Char('K')) || !text.contains(QLatin1Char('_')), qPrintable(text));
+            QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(), qPrintable(w->objectName() + " " + text));
+        }
+    }
+
+    // The four items at 1280 x 720 with the panel searching: a record search playing, an event
+    // playing from the event table, smart hits of a motion search, and the picture item.
+    void screenshotsOfItems()
+    {
+        const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        QVERIFY(QResource::registerResource(pictures));
+        const QString oldSheet = qApp->styleSheet();
+        qApp->setStyleSheet(ShippedStyleSheet());
+        auto restore = qScopeGuard([oldSheet, pictures] {
+            qApp->setStyleSheet(oldSheet);
+            QResource::unregisterResource(pictures);
+        });
+        PagePlaybackFrame frame(119);
+        frame.resize(1280, 720);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        PagePlayback* page = frame.Playback();
+        RecordSearch* panel = page->SearchPanel();
+        panel->findChild<QDateEdit*>(QStringLiteral("m_dateEdit"))->setDate(QDate::currentDate().addDays(-1));
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        INFRA::CombineToolBox* box = frame.GetNavigationBox();
+        auto menu = [&](int tab) { return box->GetIconBtn(tab)->findChild<INFRA::MenuButton*>(); };
+
+        page->onAddChannel(0, dragChannel(m_items[0], m_group));
+        QVERIFY(WaitPlaying(*page, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 9 * 3600, 10000);
+        QTRY_COMPARE(panel->ResultModel()->rowCount(), 2);
+        // The results button shows the window's files beside the panel.
+        qobject_cast<QAbstractButton*>(page->Control("hidePanelButtonSR"))->click();
+        QVERIFY(page->GetResultContainer()->IsAnchored());
+        QTest::qWait(300);
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-record-1280x720.png")));
+        CheckTexts(frame);
+
+        menu(1)->click();
+        QComboBox* style = panel->findChild<QComboBox*>(QStringLiteral("m_ComboxPlayStyle"));
+        style->setCurrentIndex(style->findData(0, RecordSearch::ValueRole));
+        QVERIFY(panel->findChild<GroupTreeView*>(QStringLiteral("treeViewGroup"))->setItemCheckState(m_evGroup, m_evItem, Qt::Checked));
+        panel->on_devSearchButton_clicked();
+        auto* table = page->GetResultWidget()->findChild<INFRA::TableWidget*>(QStringLiteral("m_listEventResult"));
+        QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() > 0, 20000);
+        emit table->itemDoubleClicked(table->item(0, 2));
+        QVERIFY(WaitPlaying(*page, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 10 * 3600 - 5, 10000);
+        page->SearchPanel()->ApplyResultLayout(1);
+        QTest::qWait(300);
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-event-1280x720.png")));
+        CheckTexts(frame);
+
+        menu(2)->click();
+        page->onAddChannel(0, dragChannel(m_evItem, m_evGroup));
+        QVERIFY(WaitPlaying(*page, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(page->DisplayManager()->GetPlayState(0) == 1, 10000);
+        qobject_cast<QAbstractButton*>(page->Control("m_btnSmartMotionFull"))->click();
+        qobject_cast<QAbstractButton*>(page->Control("m_btnSmartSearch"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->HitPeriods().isEmpty(), 20000);
+        QTest::qWait(300);
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-smart-1280x720.png")));
+        CheckTexts(frame);
+
+        menu(3)->click();
+        QTest::qWait(300);
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-picture-1280x720.png")));
+        CheckTexts(frame);
+    }
+
     // Smart hits: runs of hit seconds become periods on row 0 of the time bar; the focus map
     // widens each by the advance and delay and is cut at the day's ends.
     void smartHits_data()
