@@ -32,6 +32,7 @@
 #include <SightInfra/TableWidget.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSUtility.h>
+#include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -504,6 +505,26 @@ private slots:
         QCOMPARE(r->panel->FilterModel()->rowCount(), 1);
         filter->setText(QString());
         QCOMPARE(r->panel->FilterModel()->rowCount(), 4);
+    }
+
+    // The play-back right is checked for each channel of a group: an operator allowed two of
+    // the four channels has those two searched, into windows 0 and 1.
+    void groupSearchChecksEachChannel()
+    {
+        AolMap rights;
+        rights[2] = {__AolAct{1, m_items[1], m_group, 0}, __AolAct{1, m_items[3], m_group, 0}};
+        INFRA::VMSPermWidget::ApplyUserAOL(rights, 2);
+        auto restore = qScopeGuard([] { INFRA::VMSPermWidget::SetCurrentRights({2, 13}, 2); });
+        auto r = MakeRig();
+        SetDay(*r->panel);
+        ClockScope clock;
+        r->panel->searchByGroup(m_group, 0);
+        QVERIFY(r->search->IsSearching(0));
+        QVERIFY(r->search->IsSearching(1));
+        QVERIFY(!r->search->IsSearching(2));
+        QCOMPARE(r->search->GetRecordSearchManager(0)->GetFirstChannel()->GetID(), m_items[1]);
+        QCOMPARE(r->search->GetRecordSearchManager(1)->GetFirstChannel()->GetID(), m_items[3]);
+        QVERIFY(PauseUntil([&] { return r->search->IsIdle(); }));
     }
 
     // Clicks on the lock column lock the file on the device, then unlock it; only the first

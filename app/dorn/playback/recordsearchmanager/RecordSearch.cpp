@@ -780,7 +780,8 @@ void RecordSearch::searchByGroup(uint groupId, int wnd)
     copy->CopyFrom(group.Get(), 1);
     for (int i = copy->GetVideoItemCount() - 1; i >= 0; --i) {
         IVMSDataGRPVideoItem* v = copy->GetVideoItemByIndex(i);
-        if (v && !VerifyUserPermission(2))
+        // The right to play back is checked for each channel of the group.
+        if (v && !VerifyUserPermission(2, __AolAct{1, v->GetID(), groupId, 0}, nullptr))
             copy->DeleteItem(VMSType::GroupVideoItem, v->GetID());
     }
     const int count = m_display ? m_display->GetWindowCount() : 0;
@@ -865,7 +866,7 @@ void RecordSearch::on_devSearchButton_clicked()
         auto* item = dynamic_cast<IVMSDataGRPItem*>(checked->GetDataByIndex(i));
         if (!item)
             continue;
-        if (!VerifyUserPermission(2)) {
+        if (!VerifyUserPermission(2, __AolAct{1, item->GetID(), item->GetGroupId(), 0}, nullptr)) {
             Notify(tr("K2356_Fail"), item->GetName() + QLatin1Char(' ') + tr("K4755_ErrNoPri"), 1);
             continue;
         }
@@ -1341,8 +1342,8 @@ int RecordSearch::LockRecordFile(int row, bool force)
     VMSDataPBGrid* record = m_display ? m_display->GetWindowData(m_currentWindow) : nullptr;
     if (!record)
         return -1;
-    // A lock changes what the device keeps: the operator needs the download right.
-    if (!VerifyUserPermission(13)) {
+    // A lock changes what the device keeps: the operator needs the download right for the channel.
+    if (!VerifyUserPermission(13, __AolAct{1, unsigned(record->GetChanID()), unsigned(record->GetGroupID()), 0}, nullptr)) {
         Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return -1;
     }
@@ -1443,7 +1444,7 @@ void RecordSearch::on_m_btnDownLoad_clicked()
     INFRA::TableWidget* events = Part<INFRA::TableWidget>(w, "m_listEventResult");
     int checked = 0;
     if (files) {
-        if (!VerifyUserPermission(13)) {
+        if (!VerifyUserPermission(13, __AolAct{1, unsigned(record->GetChanID()), unsigned(record->GetGroupID()), 0}, nullptr)) {
             Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
             return;
         }
@@ -1527,7 +1528,8 @@ bool RecordSearch::StartEventDownload(const CKelString& target)
     m_afterSeconds = BeforeAfterSeconds[qMin(after, 6)];
     INFRA::TableWidget* events = Part<INFRA::TableWidget>(w, "m_listEventResult");
     for (int r = 0; r < events->rowCount() && r < m_eventRows.size(); ++r) {
-        if (!events->item(r, 0) || events->item(r, 0)->checkState() != Qt::Checked || !VerifyUserPermission(13))
+        if (!events->item(r, 0) || events->item(r, 0)->checkState() != Qt::Checked
+            || !VerifyUserPermission(13, __AolAct{1, m_eventRows[r].itemId, m_eventRows[r].groupId, 0}, nullptr))
             continue;
         tag_eventInfo info;
         info.groupId = m_eventRows[r].groupId;
