@@ -574,6 +574,16 @@ private slots:
         QVERIFY(r->panel->LockRecordFile(3, false) < 0);
         QVERIFY(!row(3)->GetFileLockStatus());
         QCOMPARE(r->panel->LockRecordFile(9, false), -1);
+
+        // A new search shows the device's locks: the locked file's row only.
+        QCOMPARE(deviceLock(), 1);
+        r->panel->searchByGroupChn(m_group, m_items[0], 0);
+        QVERIFY(PauseUntil([&] { return !r->search->IsSearching(0); }));
+        QTRY_COMPARE(r->panel->ResultModel()->rowCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(row(i)->GetFileLockStatus(), row(i)->GetFileName() == name);
+        QCOMPARE(r->panel->LockRecordFile(1, false), 0);
+        QCOMPARE(deviceLock(), 0);
     }
 
     void downloadFolders_data()
