@@ -23,6 +23,7 @@
 #include <KelConfig/CKelPlayBackLock.h>
 #include <KelCore/KelDevice.h>
 #include <PellRecord/PellRecord.h>
+#include <SightInfra/DateEdit.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/HelperContainer.h>
@@ -505,6 +506,31 @@ private slots:
         QCOMPARE(r->panel->FilterModel()->rowCount(), 1);
         filter->setText(QString());
         QCOMPARE(r->panel->FilterModel()->rowCount(), 4);
+    }
+
+    // The calendar marks the days of the shown month on which the pressed channel recorded:
+    // here only the test's day.
+    void calendarMarksRecordDays()
+    {
+        auto r = MakeRig();
+        SetDay(*r->panel);
+        GroupTreeView* tree = P<GroupTreeView>(r->panel, "treeViewGroup");
+        const QModelIndex group = GroupRow(tree->itemModel());
+        tree->expand(group);
+        tree->setCurrentIndex(tree->model()->index(0, 0, group));
+        auto* date = P<INFRA::DateEdit>(r->panel, "m_dateEdit");
+        const QDate day = QDateTime::fromSecsSinceEpoch(m_day).date();
+        date->SetValidateMask(0xFFFFFFFFu);
+        emit tree->pressed(tree->currentIndex());
+        // The old marks go at once; the worker brings the new ones.
+        QCOMPARE(date->ValidateMask(), 0u);
+        QTRY_COMPARE_WITH_TIMEOUT(date->ValidateMask(), uint32_t(1) << (day.day() - 1), 10000);
+        QVERIFY(date->IsMarked(day));
+        QVERIFY(!date->IsMarked(day.addDays(day.day() > 1 ? -1 : 1)));
+        // Without a channel there is nothing to mark.
+        tree->setCurrentIndex(group);
+        date->OnCalendarPageChanged(day.year(), day.month());
+        QCOMPARE(date->ValidateMask(), 0u);
     }
 
     // The play-back right is checked for each channel of a group: an operator allowed two of

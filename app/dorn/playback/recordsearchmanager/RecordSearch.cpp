@@ -182,6 +182,7 @@ void RecordSearch::InitConnections(CDisplayManager* display, SearchManager* sear
         Part<QLabel>(w, "m_lblBycy")->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_bycy.png")));
     }
     InitResultPlay();
+    InitRecordDays();
 }
 
 void RecordSearch::InitSearchControls()

@@ -139,6 +139,13 @@ public:
     // window closed) takes the play mark off the current event row.
     void OnChangeFile(int wnd);
 
+    // Record days of a month for the calendar's marks: the current tree channel's recordings
+    // on the chosen location are counted on a worker (the busy overlay covers the panel) and
+    // the days come back as the date field's mask. 0: the query started.
+    int QueryRecordDays(int year, int month);
+    // On the worker: the day bits of the query (arg, owned and deleted here); 0 on any failure.
+    int CountRecordDays(void* arg);
+
 public slots:
     void searchByGroup(uint groupId, int wnd);
     void searchByGroupChn(uint groupId, uint chnId, int wnd);
@@ -189,6 +196,7 @@ private:
     void InitResultTable();
     void InitResultControls();
     void InitResultPlay();
+    void InitRecordDays();
     INFRA::TableWidget* EventTable() const;
     void RetranslateUi();
     void FillPlayStyles();

@@ -1,5 +1,6 @@
 // The record search panel's results that play: a file row into the page's selected window, an
-// event row into window 0 (a search around the event), the row of the file a window plays.
+// event row into window 0 (a search around the event), the row of the file a window plays; and
+// the record days of a month that the calendar marks.
 #include "RecordSearch.h"
 
 #include "IRecordSearchOwner.h"
@@ -25,8 +26,15 @@
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VideoPanel.h>
 
+#include <KelCore/KelSearch.h>
+#include <SightInfra/BusyLoading.h>
+#include <SightInfra/DateEdit.h>
+
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QTableView>
+
+#include <memory>
 
 #include <cstring>
 
@@ -183,4 +191,104 @@ void RecordSearch::OnChangeFile(int wnd)
                 table->viewport()->update();
     }
     m_currentRow = matched;
+}
+
+// --- Record days of a month ---------------------------------------------------------------------
+
+namespace {
+
+// What the worker needs, read on the UI thread before it starts.
+struct RecordDaysQuery
+{
+    int year = 0, month = 0;
+    int stream = 0; // 1 the sub stream
+    int channel = 0; // 1-based
+    QByteArray url, key, cuid;
+};
+
+} // namespace
+
+void RecordSearch::InitRecordDays()
+{
+    m_ui->m_dateEdit->SetValidator([this](int year, int month) { QueryRecordDays(year, month); });
+    connect(this, &RecordSearch::DateEditPageChange, m_ui->m_dateEdit, &INFRA::DateEdit::OnCalendarPageChanged);
+    // Another channel pressed in the tree: the shown month is marked again for it.
+    connect(m_ui->treeViewGroup, &QAbstractItemView::pressed, this, [this] {
+        const QDate day = m_ui->m_dateEdit->date();
+        emit DateEditPageChange(day.year(), day.month());
+    });
+}
+
+int RecordSearch::QueryRecordDays(int year, int month)
+{
+    auto query = std::make_unique<RecordDaysQuery>();
+    query->year = year;
+    query->month = month;
+    query->stream = m_ui->m_chkSubStream->isChecked() ? 1 : 0;
+    DORN_HANDLE h = Server();
+    auto* item = dynamic_cast<IVMSDataGRPItem*>(m_ui->treeViewGroup->GetItemBindingData(m_ui->treeViewGroup->currentIndex()));
+    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+    if (!h || !item || DornGetDev(h, item->GetDevId(), dev.Get()) != 0 || dev->GetOnline() == 0) {
+        m_ui->m_dateEdit->SetValidateMask(0);
+        return 0;
+    }
+    query->channel = item->GetChnIndex();
+    if (GetSearchLocation() == RecordingServers) {
+        // The last online recording server answers for the channel's unique id.
+        auto servers = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        DornQueryDataByObj(h, VMSType::Device, servers.Get(), VMSType::Device, VMSQueryKey{IVMSDataDEV::RecordServer, false});
+        for (int i = 0; i < servers->GetCount(); ++i)
+            if (auto* s = dynamic_cast<IVMSDataDEV*>(servers->GetDataByIndex(i)); s && s->GetOnline() != 0) {
+                query->url = s->GetDeviceURL().toUtf8();
+                query->key = s->GetAccessKey().toUtf8();
+            }
+        query->cuid = dev->GetCUID(query->channel).left(19).toUtf8();
+    } else {
+        query->url = dev->GetDeviceURL().toUtf8();
+        query->key = dev->GetAccessKey().toUtf8();
+    }
+    if (query->url.isEmpty()) {
+        m_ui->m_dateEdit->SetValidateMask(0);
+        return 0;
+    }
+    INFRA::BusyLoading* busy = INFRA::BusyLoading::animate(this, this, &RecordSearch::CountRecordDays, query.release());
+    connect(busy, &INFRA::BusyLoading::returned, this, [this, year, month](int days) {
+        // A later month's answer is the one that counts.
+        const QDate shown(m_ui->m_dateEdit->calendarWidget()->yearShown(), m_ui->m_dateEdit->calendarWidget()->monthShown(), 1);
+        if (shown.year() == year && shown.month() == month)
+            m_ui->m_dateEdit->SetValidateMask(uint32_t(days));
+    });
+    return 0;
+}
+
+int RecordSearch::CountRecordDays(void* arg)
+{
+    // Runs on the worker: only the query is read, never the panel.
+    std::unique_ptr<RecordDaysQuery> q(static_cast<RecordDaysQuery*>(arg));
+    if (!q || q->url.isEmpty() || q->channel < 1 || q->channel > 128)
+        return 0;
+    IKelFSSearchParam param(1);
+    param.AddChannel(q->stream, q->channel);
+    param.SetStreamType(q->stream);
+    param.SetRecordType(0xFFFF);
+    CKelTime start, end;
+    start.SetYear(q->year);
+    start.SetMonth(q->month);
+    start.SetDay(1);
+    end = start;
+    // The month's last day, not day 31 of a shorter month.
+    end.SetDay(QDate(q->year, q->month, 1).daysInMonth());
+    end.SetHour(23);
+    end.SetMinute(59);
+    end.SetSecond(59);
+    param.SetTimeS(start);
+    param.SetTimeE(end);
+    if (!q->cuid.isEmpty())
+        param.AddCUID(q->cuid.constData());
+    KEL_MEDIASEARCH search = nullptr;
+    uint32_t days = 0;
+    if (KelMediaSearchCreate(&search, q->url.constData(), &param, q->key.constData(), q->key.constData()) == 0)
+        KelMediaSearchAVDays(search, &days);
+    KelMediaSearchDelete(search);
+    return int(days);
 }
