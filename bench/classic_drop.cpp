@@ -2,17 +2,18 @@
 // simulated recorder. Printed:
 //   baseline  the engine's start to first frame: the page's manager opening a window on the
 //             searched files at 09:30 (no page), median of the runs;
-//   drop      a channel dropped on window 0 to its first picture, the record search answered at
-//             once by the engine's search of the recorder (the search worker's fixed 1500 ms
-//             pause comes on top of this figure); goal <= 300 ms beyond the pause, and as a
-//             ratio to the baseline;
-//   group     a group of nine dropped on window 0 (the layout grows to nine) to the first
-//             picture of every window; goal <= 1 s beyond the pause;
+//   drop      a channel dropped on window 0 to its first picture, searched by the page's record
+//             search panel through its search manager (a device worker with its fixed 1500 ms
+//             pause); goal <= 300 ms beyond the pause, that share also as a ratio to the
+//             baseline;
+//   group     a group of nine dropped on window 0 (the layout grows to nine, one worker per
+//             window) to the first picture of every window; goal <= 1 s beyond the pause;
 //   tick      UI time of one 1000 ms tick with nine windows playing; goal <= 2 ms.
 // Usage: bench_classic_drop [-s SECONDS]   (seconds of runs per figure, 10 by default)
 #include "BenchSpin.h"
 #include "CDisplayManager.h"
 #include "PagePlayback.h"
+#include "SearchObject.h"
 #include "VMSDataPBGrid.h"
 #include "VideoPanelPlayback.h"
 #include "core/CVMSApplication.h"
@@ -28,6 +29,8 @@
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTestStore.h>
+
+#include <QDateEdit>
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -167,6 +170,14 @@ int main(int argc, char** argv)
     const unsigned firstItem = stored->GetVideoItemByIndex(0)->GetID();
 
     std::printf("classic playback, recorded sub streams 320x180 at 25 fps, %d s of runs per figure\n", seconds);
+    // The panel's device searches take the recorder's address from its login.
+    const unsigned devId = dev->GetID();
+    SpinUntil(
+        [&] {
+            auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            return DornGetDev(store.h, devId, d.Get()) == 0 && d->GetOnline() == 1 && !d->GetDeviceURL().isEmpty();
+        },
+        30000);
 
     // Baseline: the manager alone opens a window on the searched files.
     std::vector<double> base;
@@ -200,19 +211,8 @@ int main(int argc, char** argv)
         page.resize(1280, 720);
         page.show();
         const QDate day = QDate::currentDate().addDays(-1);
-        page.SetSearchDay(day.year(), day.month(), day.day());
-        page.SetSearchHook([&page](unsigned, unsigned, int window) {
-            CDisplayManager* m = page.DisplayManager();
-            auto search = [&](int w) {
-                if (VMSDataPBGrid* r = m->GetWindowData(w)) {
-                    m->SetWindowFiles(w, SearchChannel(r->GetChanIndex()));
-                    page.OnWindowSearchEnd(w, 0);
-                }
-            };
-            for (int w = window; w < page.WindowCount(); ++w)
-                if (m->GetWindowData(w) && !m->GetWindowPlayer(w))
-                    search(w);
-        });
+        if (auto* date = page.findChild<QDateEdit*>(QStringLiteral("m_dateEdit")))
+            date->setDate(day);
         QElapsedTimer clock;
         clock.start();
         page.onAddChannel(0, DragJson(PreviewDragDropMSg::SourceGroupChannels, firstItem, stored->GetID()));
@@ -245,10 +245,13 @@ int main(int argc, char** argv)
     }
     const double drop = Median(drops), nine = Median(groups), tick = Median(ticks);
     std::printf("baseline start to first frame: %.0f ms (median of %zu)\n", baseline, base.size());
-    std::printf("drop to first frame: %.0f ms (median of %zu; goal <= 300 beyond the pause), %.2f x the baseline\n", drop,
-                drops.size(), baseline > 0 ? drop / baseline : 0.0);
-    std::printf("group of nine to every first frame: %.0f ms (median of %zu; goal <= 1000 beyond the pause), %.2f x the baseline\n",
-                nine, groups.size(), baseline > 0 ? nine / baseline : 0.0);
+    const double pause = SearchObject::PauseMs;
+    std::printf("drop to first frame: %.0f ms (median of %zu), %.0f ms beyond the %.0f ms pause (goal <= 300), "
+                "%.2f x the baseline\n",
+                drop, drops.size(), drop - pause, pause, baseline > 0 ? (drop - pause) / baseline : 0.0);
+    std::printf("group of nine to every first frame: %.0f ms (median of %zu), %.0f ms beyond the pause (goal <= 1000), "
+                "%.2f x the baseline\n",
+                nine, groups.size(), nine - pause, baseline > 0 ? (nine - pause) / baseline : 0.0);
     std::printf("1000 ms tick with nine playing: %.2f ms of UI time (median of %zu; goal <= 2)\n", tick, ticks.size());
     app.SetServerHandle(nullptr);
     DeviceWorldTest::Clear();

@@ -1262,13 +1262,15 @@ QJsonObject DeviceSimulator::Core::RecordSearch(SimDevice* e, const QJsonObject&
         for (qint64 t = qMax(span.start, start); t < qMin(span.end, end);) {
             const qint64 to = qMin(qMin(span.end, end), (t / cut + 1) * cut);
             if (index >= page * pageSize && files.size() < pageSize) {
+                const QString name = RecordFileName(channel, stream, t, to);
                 files.append(QJsonObject{{QStringLiteral("channel"), channel},
                                          {QStringLiteral("start"), double(t)},
                                          {QStringLiteral("end"), double(to)},
                                          {QStringLiteral("type"), span.type},
                                          {QStringLiteral("size"), double((to - t) * bytesPerSecond)},
+                                         {QStringLiteral("locked"), e->lockedFiles.contains(name)},
                                          {QStringLiteral("url"), streams.PlaybackUrl(d.address, d.port, channel, stream, t, to)
-                                                              + QStringLiteral("&filename=") + RecordFileName(channel, stream, t, to)}});
+                                                              + QStringLiteral("&filename=") + name}});
             } else if (files.size() >= pageSize) {
                 more = true;
             }

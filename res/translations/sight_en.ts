@@ -16728,6 +16728,42 @@
 <context>
     <name>PagePlayback</name>
     <message>
+        <source>K3545_DrawLine</source>
+        <translation>Draw Line</translation>
+    </message>
+    <message>
+        <source>K3546_DrawArea</source>
+        <translation>Draw Area</translation>
+    </message>
+    <message>
+        <source>K3547_DrawMotionRect</source>
+        <translation>Draw Motion Area</translation>
+    </message>
+    <message>
+        <source>K3548_DrawMotionRectFull</source>
+        <translation>Motion in the Whole Picture</translation>
+    </message>
+    <message>
+        <source>K3549_FaceSearch</source>
+        <translation>Face Search</translation>
+    </message>
+    <message>
+        <source>K3550_Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>K8034_VehicleShapeDetection</source>
+        <translation>Vehicle Shape Detection</translation>
+    </message>
+    <message>
+        <source>K8730_HumanDetection</source>
+        <translation>Human</translation>
+    </message>
+    <message>
+        <source>K8780_Bike</source>
+        <translation>Bicycle</translation>
+    </message>
+    <message>
         <source>K3590_CutTimesInvalid</source>
         <translation>The start and end of the cut are the same.</translation>
     </message>

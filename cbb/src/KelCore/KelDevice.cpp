@@ -464,6 +464,7 @@ int SearchFiles(KEL_DEVICE dev, int media, int channel, qint64 start, qint64 end
         f.type = o.value(QLatin1String("type")).toInt();
         f.size = qint64(o.value(QLatin1String("size")).toDouble());
         f.url = o.value(QLatin1String("url")).toString();
+        f.locked = o.value(QLatin1String("locked")).toBool();
         out->append(f);
     }
     return 0;

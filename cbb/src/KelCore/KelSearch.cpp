@@ -107,6 +107,7 @@ CKelFileDesc* Descriptor(const KelDeviceRecordFile& f)
     d->SetChannelNum(f.channel);
     d->SetLength(uint64_t(qMax<qint64>(0, f.size)));
     d->SetRecordType(KelRecordFileTypeOf(f.type));
+    d->SetLocked(f.locked);
     d->SetKind(2);
     d->SetVideoCodec(1);
     return d;

@@ -258,6 +258,7 @@ int PellRecFileDesc2OrvoFileInfo(const CKelFileDescList* descs, IVMSList* files)
         f->SetID(unsigned(files->GetCount() + 1));
         f->SetURI(d->GetUri());
         f->SetFileName(d->GetFileName());
+        f->SetFileLockStatus(d->IsLocked());
         tag_KelFILEAVINFO& info = f->GetInfo();
         info.fileNo = d->GetWord();
         info.channel = uint8_t(d->GetChannelNum() + 1);

@@ -1,6 +1,7 @@
 // The live cells' share of the utilities: the one audio user of the client, save targets and
 // names of snapshots and local recordings, and the desktop services behind them.
 #include <SightInfra/DornConfiguration.h>
+#include <SightCore/VMSDataGRP.h>
 #include <SightInfra/VMSUtility.h>
 #include <test/SightInfraTest.h>
 
@@ -137,6 +138,15 @@ QString VMSUtility::getSaveFileName(unsigned devId, int chnIndex, int stream, co
                          : (video.GetSnapshotFormat() == 1 ? QLatin1String("bmp") : QLatin1String("jpg"));
     }
     return name;
+}
+
+QString VMSUtility::getSaveFileName(const IVMSDataGRPItem* item, const CKelTime& time, bool isRecord, bool flag, bool withExt)
+{
+    if (!item)
+        return QString();
+    const auto* video = dynamic_cast<const IVMSDataGRPVideoItem*>(item);
+    return getSaveFileName(item->GetDevId(), item->GetChnIndex(), video ? video->GetStreamType() : 0, time, isRecord,
+                           flag, withExt);
 }
 
 void VMSUtility::reLoadAppStyle(const QString&, QWidget* widget)

@@ -4,8 +4,9 @@
 // position slider, the sync limit), closing (unload, a device going offline), layouts, and the
 // frame's four items.
 //
-// The record search is the search hook's: here the test answers it with the engine's own
-// search of the simulated recorder, as the search manager does for a device.
+// Most cases answer the search hook with the engine's own search of the simulated recorder, as
+// the search manager does for a device; the panel cases leave the hook to the page's record
+// search panel and its search manager (workers, their fixed pause and all).
 
 #include "CDisplayManager.h"
 #include "PageImageViewer.h"
@@ -19,6 +20,13 @@
 #include "DownloadRecManager.h"
 #include "RecordClipDialog.h"
 #include "RecordClipRange.h"
+#include "PlaybackResultModel.h"
+#include "WidgetResult.h"
+#include "RecordSearch.h"
+#include "RecordSearchManager.h"
+#include "SearchManager.h"
+#include "SearchObject.h"
+#include "preview/ViewSelectWnd.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -38,6 +46,7 @@
 #include <SightInfra/TimeBar2.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/VideoPanel.h>
+#include <SightInfra/VMSUtility.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -45,6 +54,12 @@
 #include <test/SightInfraTest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <SightInfra/FullScreenToolbar.h>
+#include <SightInfra/GroupTreeView.h>
+#include <SightInfra/HelperContainer.h>
+#include <SightInfra/TableWidget.h>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
@@ -154,6 +169,10 @@ class TestClassicPlayback : public QObject
     std::unique_ptr<DornTestStore> m_store;
     QTemporaryDir m_folder;
     KelWorldDevice m_cam;
+    KelWorldDevice m_evCam; // one channel with a motion span, answering smart searches
+    unsigned m_evDev = 0, m_evGroup = 0, m_evItem = 0;
+    KelWorldDevice m_iot; // an IoT device: only channel 2 recorded in the afternoon
+    unsigned m_iotDev = 0;
     qint64 m_day = 0; // midnight of yesterday, local
     unsigned m_devId = 0, m_otherDev = 0, m_group = 0;
     QList<unsigned> m_items;
@@ -257,7 +276,7 @@ private slots:
         }
         QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
 
-        auto addDevice = [this](const QString& name, int port) -> KelRefPtr<IVMSDataDEV> {
+        auto addDevice = [this](const QString& name, int port, const QString& cgi = QString()) -> KelRefPtr<IVMSDataDEV> {
             auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
             dev->SetName(name);
             dev->SetAddress(QStringLiteral("127.0.0.1"));
@@ -267,6 +286,7 @@ private slots:
             dev->SetProtocal(QStringLiteral("vesk"));
             dev->SetEnabled(true);
             dev->SetAddressMode(1);
+            dev->SetCgiUrl(cgi);
             if (DornCreateData(h(), VMSCategory::Device, dev.Get()) != 0)
                 return {};
             return dev;
@@ -292,6 +312,72 @@ private slots:
         QCOMPARE(stored->GetVideoItemCount(), Channels);
         for (int i = 0; i < Channels; ++i)
             m_items << stored->GetVideoItemByIndex(i)->GetID();
+
+        m_evCam.name = QStringLiteral("Yard recorder");
+        m_evCam.port = DeviceWorldTest::FreePort();
+        m_evCam.password = QString::fromLatin1(CamPassword);
+        m_evCam.subWidth = 320;
+        m_evCam.subHeight = 180;
+        m_evCam.fps = 10;
+        m_evCam.smartSearch = 1;
+        KelWorldChannel yard(QStringLiteral("Yard"));
+        yard.recordings = {KelWorldSpan{m_day + 9 * 3600, m_day + 10 * 3600, KelWorldRecordType::Schedule},
+                           KelWorldSpan{m_day + 10 * 3600, m_day + 10 * 3600 + 300, KelWorldRecordType::Motion},
+                           KelWorldSpan{m_day + 10 * 3600 + 300, m_day + 11 * 3600, KelWorldRecordType::Schedule}};
+        m_evCam.channels << yard;
+        QCOMPARE(DeviceWorldTest::AddDevice(m_evCam), 0);
+        // The CGI address as the device link stores it after a login: without an account.
+        auto evDev = addDevice(m_evCam.name, m_evCam.port, QStringLiteral("http://127.0.0.1:%1").arg(m_evCam.httpPort));
+        QVERIFY(evDev);
+        m_evDev = evDev->GetID();
+        auto yardChn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+        yardChn->SetDeviceId(m_evDev);
+        yardChn->SetChnIndex(1);
+        yardChn->SetChnName(QStringLiteral("Yard"));
+        QCOMPARE(DornCreateData(h(), VMSCategory::Channel, yardChn.Get()), 0);
+        auto yardGroup = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        yardGroup->SetName(QStringLiteral("Yard"));
+        QVERIFY(yardGroup->InsertItem(evDev.Get(), yardChn.Get()));
+        QCOMPARE(DornCreateData(h(), VMSCategory::Group, yardGroup.Get()), 0);
+        m_evGroup = yardGroup->GetID();
+        auto storedYard = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        QCOMPARE(DornGetGroup(h(), m_evGroup, storedYard.Get()), 0);
+        QCOMPARE(storedYard->GetVideoItemCount(), 1);
+        m_evItem = storedYard->GetVideoItemByIndex(0)->GetID();
+
+        m_iot.name = QStringLiteral("Field sensor");
+        m_iot.port = DeviceWorldTest::FreePort();
+        m_iot.password = QString::fromLatin1(CamPassword);
+        m_iot.type = 3;
+        for (int c = 1; c <= 3; ++c) {
+            KelWorldChannel ch(QStringLiteral("Field %1").arg(c));
+            const qint64 from = m_day + (c == 2 ? 13 : 9) * 3600;
+            ch.recordings = {KelWorldSpan{from, from + 3600, KelWorldRecordType::Schedule}};
+            m_iot.channels << ch;
+        }
+        QCOMPARE(DeviceWorldTest::AddDevice(m_iot), 0);
+        auto iot = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        iot->SetName(m_iot.name);
+        iot->SetAddress(QStringLiteral("127.0.0.1"));
+        iot->SetIPPort(m_iot.port);
+        iot->SetUser(QStringLiteral("admin"));
+        iot->SetPwd(QString::fromLatin1(CamPassword));
+        iot->SetProtocal(QStringLiteral("vesk"));
+        iot->SetEnabled(true);
+        iot->SetAddressMode(1);
+        iot->SetIOTDev(true);
+        iot->SetCgiUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_iot.httpPort));
+        QCOMPARE(DornCreateData(h(), VMSCategory::Device, iot.Get()), 0);
+        m_iotDev = iot->GetID();
+
+        // The panel's searches take a device's address from its login: both recorders are online.
+        for (unsigned id : {m_devId, m_evDev}) {
+            auto online = [this, id] {
+                auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+                return DornGetDev(h(), id, d.Get()) == 0 && d->GetOnline() == 1 && !d->GetDeviceURL().isEmpty();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(online(), 30000);
+        }
     }
 
     void cleanupTestCase()
@@ -916,6 +1002,90 @@ private slots:
         }
     }
 
+    // Every shown text of the frame is translated and whole.
+    static void CheckTexts(QWidget& frame)
+    {
+        for (QWidget* w : frame.findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                text = l->textFormat() == Qt::RichText ? QString() : l->text();
+            if (text.trimmed().isEmpty())
+                continue;
+            QVERIFY2(!text.startsWith(QLatin1Char('K')) || !text.contains(QLatin1Char('_')), qPrintable(text));
+            QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(), qPrintable(w->objectName() + " " + text));
+        }
+    }
+
+    // The four items at 1280 x 720 with the panel searching: a record search playing, an event
+    // playing from the event table, smart hits of a motion search, and the picture item.
+    void screenshotsOfItems()
+    {
+        const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        QVERIFY(QResource::registerResource(pictures));
+        const QString oldSheet = qApp->styleSheet();
+        qApp->setStyleSheet(ShippedStyleSheet());
+        auto restore = qScopeGuard([oldSheet, pictures] {
+            qApp->setStyleSheet(oldSheet);
+            QResource::unregisterResource(pictures);
+        });
+        PagePlaybackFrame frame(119);
+        frame.resize(1280, 720);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        PagePlayback* page = frame.Playback();
+        RecordSearch* panel = page->SearchPanel();
+        panel->findChild<QDateEdit*>(QStringLiteral("m_dateEdit"))->setDate(QDate::currentDate().addDays(-1));
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        INFRA::CombineToolBox* box = frame.GetNavigationBox();
+        auto menu = [&](int tab) { return box->GetIconBtn(tab)->findChild<INFRA::MenuButton*>(); };
+
+        page->onAddChannel(0, dragChannel(m_items[0], m_group));
+        QVERIFY(WaitPlaying(*page, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 9 * 3600, 10000);
+        QTRY_COMPARE(panel->ResultModel()->rowCount(), 2);
+        // The results button shows the window's files beside the panel.
+        qobject_cast<QAbstractButton*>(page->Control("hidePanelButtonSR"))->click();
+        QVERIFY(page->GetResultContainer()->IsAnchored());
+        QTest::qWait(300);
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-record-1280x720.png")));
+        CheckTexts(frame);
+
+        menu(1)->click();
+        QComboBox* style = panel->findChild<QComboBox*>(QStringLiteral("m_ComboxPlayStyle"));
+        style->setCurrentIndex(style->findData(0, RecordSearch::ValueRole));
+        QVERIFY(panel->findChild<GroupTreeView*>(QStringLiteral("treeViewGroup"))->setItemCheckState(m_evGroup, m_evItem, Qt::Checked));
+        panel->on_devSearchButton_clicked();
+        auto* table = page->GetResultWidget()->findChild<INFRA::TableWidget*>(QStringLiteral("m_listEventResult"));
+        QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() > 0, 20000);
+        emit table->itemDoubleClicked(table->item(0, 2));
+        QVERIFY(WaitPlaying(*page, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 10 * 3600 - 5, 10000);
+        page->SearchPanel()->ApplyResultLayout(1);
+        QTest::qWait(300);
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-event-1280x720.png")));
+        CheckTexts(frame);
+
+        menu(2)->click();
+        page->onAddChannel(0, dragChannel(m_evItem, m_evGroup));
+        QVERIFY(WaitPlaying(*page, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(page->DisplayManager()->GetPlayState(0) == 1, 10000);
+        qobject_cast<QAbstractButton*>(page->Control("m_btnSmartMotionFull"))->click();
+        qobject_cast<QAbstractButton*>(page->Control("m_btnSmartSearch"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->HitPeriods().isEmpty(), 20000);
+        QTest::qWait(300);
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-smart-1280x720.png")));
+        CheckTexts(frame);
+
+        menu(3)->click();
+        QTest::qWait(300);
+        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-picture-1280x720.png")));
+        CheckTexts(frame);
+    }
+
     // Smart hits: runs of hit seconds become periods on row 0 of the time bar; the focus map
     // widens each by the advance and delay and is cut at the day's ends.
     void smartHits_data()
@@ -1014,6 +1184,298 @@ private slots:
     // The frame: the playback page (104) and the picture page (111) inside it; an item click
     // sets the playback page's kind (an unchanged kind keeps the windows); unloading reaches
     // the playback page; its download requests leave the frame unchanged.
+    // A cut of an IoT device's window searches its CGI for the window's own channel: the
+    // files of the cut span are channel 2's, with the device's file addresses.
+    void cutIotSearchesWindowChannel()
+    {
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        page.DisplayManager()->SetWindowChannel(0, 1, 1, int(m_iotDev), 2);
+        page.ClipRange().SetStartTime(At(12));
+        page.ClipRange().SetEndTime(At(15));
+        CKelFileDescList files(true);
+        page.getCutFileList(0, files);
+        QVERIFY(files.GetCount() > 0);
+        for (int i = 0; i < files.GetCount(); ++i) {
+            QVERIFY2(files.GetAt(i)->GetUri().ToQString().contains(QLatin1String("mode=file&type=rec&filename=")),
+                     qPrintable(files.GetAt(i)->GetUri().ToQString().section(QLatin1Char('@'), -1)));
+            QVERIFY(CKelTime::Compare(files.GetAt(i)->GetTimeS(), At(13)) >= 0);
+        }
+    }
+
+    // ---- the record search panel on the page ----
+
+    // The page with its own panel searching (no test hook), the panel on yesterday.
+    std::unique_ptr<PagePlayback> MakePanelPage()
+    {
+        auto page = std::make_unique<PagePlayback>(104);
+        page->resize(1280, 720);
+        page->show();
+        if (auto* date = page->findChild<QDateEdit*>(QStringLiteral("m_dateEdit")))
+            date->setDate(QDate::currentDate().addDays(-1));
+        return page;
+    }
+
+    // Waits for the window to play (a search takes the worker's fixed pause first).
+    static bool WaitPlaying(PagePlayback& page, int window)
+    {
+        return QTest::qWaitFor([&] { return page.DisplayManager()->GetWindowPlayer(window) != nullptr; }, 20000);
+    }
+
+    // A channel dropped on a window is searched by the page's panel through its search manager;
+    // the window plays, its spans are on the time bar and its files in the result table. A
+    // second drop while that search runs changes nothing.
+    void panelSearchesDrop()
+    {
+        auto page = MakePanelPage();
+        QVERIFY(page->findChild<QDateEdit*>(QStringLiteral("m_dateEdit")));
+        page->onAddChannel(0, dragChannel(m_items[0], m_group));
+        CDisplayManager* m = page->DisplayManager();
+        QCOMPARE(m->GetChanID(0), int(m_items[0]));
+        page->onAddChannel(0, dragChannel(m_items[1], m_group));
+        QCOMPARE(m->GetChanID(0), int(m_items[0]));
+        QVERIFY(WaitPlaying(*page, 0));
+        QCOMPARE(m->GetChanID(0), int(m_items[0]));
+        const QVector<TimeBar2::Span> spans = page->TimeBar()->Spans(0);
+        QCOMPARE(spans.size(), 2);
+        QCOMPARE(spans.first().start, 9 * 3600);
+        QCOMPARE(spans.last().end, 11 * 3600);
+        for (const TimeBar2::Span& sp : spans)
+            QCOMPARE(sp.color, QColor("#0CBFC2"));
+        QCOMPARE(page->SearchDay().ToQDateTime(), QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
+        RecordSearch* panel = page->SearchPanel();
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->ResultModel()->rowCount(), 2);
+        QCOMPARE(panel->GetCurrentWindow(), 0);
+        // A file row played from the table moves the window to its start.
+        QSignalSpy started(panel, &RecordSearch::playbackStart);
+        panel->OpenResultRow(1);
+        QCOMPARE(started.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 10 * 3600, 10000);
+    }
+
+    // The kind the page shows reaches the window searches (they search the devices for kind 2).
+    void publishedKind_data()
+    {
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::newRow("event") << QList<int>{1};
+        QTest::newRow("smart") << QList<int>{2};
+        QTest::newRow("smart and back") << QList<int>{2, 0};
+    }
+    void publishedKind()
+    {
+        QFETCH(QList<int>, kinds);
+        auto r = MakeRig();
+        for (int k : kinds)
+            r->page->onChooseTab(k, -1);
+        QCOMPARE(SearchManager::PublishedSearchKind(), kinds.last());
+        QCOMPARE(PagePlayback::PublishedSearchKind(), kinds.last());
+        r->page->onChooseTab(0, -1);
+        QCOMPARE(SearchManager::PublishedSearchKind(), 0);
+    }
+
+    // Event item: a search of the ticked channel fills the event table in the single window; a
+    // double click on a row plays window 0 from the before span ahead of the event.
+    void eventItemPlaysRow()
+    {
+        auto page = MakePanelPage();
+        page->onChooseTab(1, -1);
+        RecordSearch* panel = page->SearchPanel();
+        QVERIFY(panel);
+        QComboBox* style = panel->findChild<QComboBox*>(QStringLiteral("m_ComboxPlayStyle"));
+        style->setCurrentIndex(style->findData(0, RecordSearch::ValueRole));
+        QVERIFY(panel->findChild<GroupTreeView*>(QStringLiteral("treeViewGroup"))->setItemCheckState(m_evGroup, m_evItem, Qt::Checked));
+        panel->on_devSearchButton_clicked();
+        QCOMPARE(page->CurrentLayout().GetGridCount(), 1);
+        auto* table = page->GetResultWidget()->findChild<INFRA::TableWidget*>(QStringLiteral("m_listEventResult"));
+        QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() > 0, 20000);
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Yard"));
+        emit table->itemDoubleClicked(table->item(0, 2));
+        QCOMPARE(panel->GetPlayingEventRow(), 0);
+        QVERIFY(!table->item(0, 1)->icon().isNull());
+        QCOMPARE(page->DisplayManager()->GetChanID(0), int(m_evItem));
+        QVERIFY(WaitPlaying(*page, 0));
+        // Five seconds before the event at 10:00:00.
+        QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 10 * 3600 - 5, 10000);
+        QVERIFY(page->TimeBar()->GetCurTime(0) < 10 * 3600 + 60);
+        // The window closes: the row loses its play mark.
+        panel->OnChangeFile(-1);
+        QVERIFY(table->item(0, 1)->icon().isNull());
+    }
+
+    // Smart item: the single window, the smart column; a motion search over the whole picture
+    // of the playing window gives the motion span as hits in the intelligent colour; clear
+    // takes them away.
+    void smartItemHits()
+    {
+        auto page = MakePanelPage();
+        page->onChooseTab(2, -1);
+        QCOMPARE(page->CurrentLayout().GetGridCount(), 1);
+        QVERIFY(page->Control("m_btnSmartMotionFull")->isVisible());
+        QVERIFY(page->Control("m_btnSmartSearch")->isVisible());
+        auto* full = qobject_cast<QAbstractButton*>(page->Control("m_btnSmartMotionFull"));
+        // Nothing plays: the button does not stay checked.
+        full->click();
+        QVERIFY(!full->isChecked());
+        page->onAddChannel(0, dragChannel(m_evItem, m_evGroup));
+        QVERIFY(WaitPlaying(*page, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(page->DisplayManager()->GetPlayState(0) == 1, 10000);
+        full->click();
+        QVERIFY(full->isChecked());
+        QCOMPARE(page->SmartKind(), 1);
+        QCOMPARE(page->GetSmartKind(), 1);
+        qobject_cast<QAbstractButton*>(page->Control("m_btnSmartSearch"))->click();
+        QVERIFY(!page->SearchPanel()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->HitPeriods().isEmpty(), 20000);
+        QVERIFY(page->SearchPanel()->isEnabled());
+        QCOMPARE(page->HitPeriods().size(), 1);
+        QCOMPARE(page->HitPeriods().first(), qMakePair(10 * 3600, 10 * 3600 + 299));
+        bool intelligent = false;
+        for (const TimeBar2::Span& sp : page->TimeBar()->Spans(0))
+            intelligent = intelligent || (sp.color == page->IntelligentColor() && sp.start == 10 * 3600);
+        QVERIFY(intelligent);
+        qobject_cast<QAbstractButton*>(page->Control("m_btnSmartClear"))->click();
+        QVERIFY(!full->isChecked());
+        QCOMPARE(page->SmartKind(), -1);
+        QVERIFY(page->HitPeriods().isEmpty());
+        for (const TimeBar2::Span& sp : page->TimeBar()->Spans(0))
+            QVERIFY(sp.color != page->IntelligentColor());
+    }
+
+    // The snapshot name of a group item: its device, channel index and stream.
+    void saveFileNameOfItem_data()
+    {
+        QTest::addColumn<int>("stream");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("automatic") << 0 << "%1-3-0-20261227-093005.jpg";
+        QTest::newRow("sub stream") << 2 << "%1-3-2-20261227-093005.jpg";
+    }
+    void saveFileNameOfItem()
+    {
+        QFETCH(int, stream);
+        QFETCH(QString, name);
+        auto item = KelRefPtr<IVMSDataGRPVideoItem>::Adopt(IVMSDataGRPVideoItem::CreateObject());
+        item->SetDevId(m_devId);
+        item->SetChnIndex(3);
+        item->SetStreamType(stream);
+        CKelTime t(QDateTime(QDate(2026, 12, 27), QTime(9, 30, 5)));
+        QCOMPARE(VMSUtility::getSaveFileName(item.Get(), t, false, true, true), name.arg(m_devId));
+        QCOMPARE(VMSUtility::getSaveFileName(static_cast<IVMSDataGRPItem*>(nullptr), t, false, true, true), QString());
+    }
+
+    // ---- side panels, popups, full screen ----
+
+    // What the tool bars show for each kind: the smart kind has its column and no zoom, back
+    // play, next frame or speeds; events and smart hits have no layout picker and no sync.
+    void kindControls_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("smart");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("record") << 0 << false << false;
+        QTest::newRow("event") << 1 << false << true;
+        QTest::newRow("smart") << 2 << true << true;
+    }
+    void kindControls()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, smart);
+        QFETCH(bool, single);
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        page.onChooseTab(kind == 0 ? 1 : 0, -1);
+        page.onChooseTab(kind, -1);
+        for (const char* name : {"m_btnSmartLine", "m_btnSmartArea", "m_btnSmartMotion", "m_btnSmartMotionFull",
+                                 "m_btnSmartClear", "m_btnSmartSearch", "m_btnSmartSetting"})
+            QVERIFY2(page.Control(name)->isVisible() == smart, name);
+        for (const char* name : {"m_btnZoom", "m_btnBackPlay", "m_btnNext", "m_btnFast", "m_btnSlower"})
+            QVERIFY2(page.Control(name)->isVisible() == !smart, name);
+        for (const char* name : {"m_btnSelectView", "m_btnAsyn", "m_btnSync"})
+            QVERIFY2(page.Control(name)->isVisible() == !single, name);
+        // The smart column stands left of the video area.
+        if (smart) {
+            QTRY_VERIFY(page.Control("verticalLayoutWidget")->width() == 32);
+            QVERIFY(page.Control("verticalLayoutWidget")->geometry().right() < page.Control("videoWindowCtrl")->geometry().left());
+        }
+    }
+
+    // The result button beside the video area shows and hides the results; a press elsewhere
+    // on the page closes them.
+    void resultPopup()
+    {
+        auto page = MakePanelPage();
+        page->SearchPanel()->ApplyResultLayout(1);
+        INFRA::HelperContainer* results = page->GetResultContainer();
+        QVERIFY(results);
+        QVERIFY(results->IsAnchored());
+        auto* button = qobject_cast<QAbstractButton*>(page->Control("hidePanelButtonSR"));
+        button->click();
+        QVERIFY(!results->IsAnchored());
+        qobject_cast<QAbstractButton*>(page->Control("m_btnDwonList"))->click();
+        QVERIFY(results->IsAnchored());
+        QTest::mouseClick(page.get(), Qt::LeftButton, {}, QPoint(5, page->height() - 5));
+        QVERIFY(!results->IsAnchored());
+    }
+
+    // The settings button opens the playback settings beside the page; its hide button closes
+    // them.
+    void settingsPopup()
+    {
+        auto r = MakeRig();
+        qobject_cast<QAbstractButton*>(r->page->Control("m_btnSetting"))->click();
+        INFRA::HelperContainer* popup = r->page->SettingPopup();
+        QVERIFY(popup);
+        QVERIFY(popup->IsAnchored());
+        auto* hide = popup->findChild<QAbstractButton*>(QStringLiteral("m_btnconfighide"));
+        QVERIFY(hide);
+        hide->click();
+        QVERIFY(!popup->IsAnchored());
+    }
+
+    // The layout picker offers the layouts; one of more cells than windows is refused.
+    void layoutPicker_data()
+    {
+        QTest::addColumn<uint>("id");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("single") << 1u << 1;
+        QTest::newRow("nine") << 9u << 9;
+        QTest::newRow("sixteen of nine refused") << 16u << 4;
+    }
+    void layoutPicker()
+    {
+        QFETCH(uint, id);
+        QFETCH(int, cells);
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        qobject_cast<QAbstractButton*>(page.Control("m_btnSelectView"))->click();
+        QVERIFY(page.LayoutPicker() && page.LayoutPicker()->isVisible());
+        page.OnSelectGridView(id);
+        QVERIFY(!page.LayoutPicker()->isVisible());
+        QCOMPARE(page.CurrentLayout().GetGridCount(), cells);
+        QCOMPARE(page.VideoPanel()->GridCount(), cells);
+    }
+
+    // Fisheye on a normal window warns; full screen comes and goes (the tool bar's exit and
+    // Escape both leave it).
+    void fisheyeAndFullScreen()
+    {
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        qobject_cast<QAbstractButton*>(page.Control("m_btnFisheye"))->click();
+        QCOMPARE(lastToast(), QCoreApplication::translate("PagePlayback", "K9167_FisheyeNote"));
+        QVERIFY(!page.FisheyePopup());
+        qobject_cast<QAbstractButton*>(page.Control("m_btnFullScreen"))->click();
+        QVERIFY(page.IsFullScreenOn());
+        QVERIFY(page.VideoPanel()->IsFullScreen());
+        page.onFullScreenTollBarBtnClicked(FullScreenToolbar::BtnExitFullScreen, false);
+        QVERIFY(!page.IsFullScreenOn());
+        QVERIFY(!page.VideoPanel()->IsFullScreen());
+        page.SwitchFullScreen();
+        QVERIFY(page.IsFullScreenOn());
+        page.SwitchFullScreen();
+        QVERIFY(!page.IsFullScreenOn());
+    }
+
     void frame()
     {
         PagePlaybackFrame frame(119);

@@ -23,6 +23,7 @@
 #include <KelConfig/CKelPlayBackLock.h>
 #include <KelCore/KelDevice.h>
 #include <PellRecord/PellRecord.h>
+#include <SightInfra/DateEdit.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/HelperContainer.h>
@@ -32,6 +33,7 @@
 #include <SightInfra/TableWidget.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSUtility.h>
+#include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
@@ -506,6 +508,51 @@ private slots:
         QCOMPARE(r->panel->FilterModel()->rowCount(), 4);
     }
 
+    // The calendar marks the days of the shown month on which the pressed channel recorded:
+    // here only the test's day.
+    void calendarMarksRecordDays()
+    {
+        auto r = MakeRig();
+        SetDay(*r->panel);
+        GroupTreeView* tree = P<GroupTreeView>(r->panel, "treeViewGroup");
+        const QModelIndex group = GroupRow(tree->itemModel());
+        tree->expand(group);
+        tree->setCurrentIndex(tree->model()->index(0, 0, group));
+        auto* date = P<INFRA::DateEdit>(r->panel, "m_dateEdit");
+        const QDate day = QDateTime::fromSecsSinceEpoch(m_day).date();
+        date->SetValidateMask(0xFFFFFFFFu);
+        emit tree->pressed(tree->currentIndex());
+        // The old marks go at once; the worker brings the new ones.
+        QCOMPARE(date->ValidateMask(), 0u);
+        QTRY_COMPARE_WITH_TIMEOUT(date->ValidateMask(), uint32_t(1) << (day.day() - 1), 10000);
+        QVERIFY(date->IsMarked(day));
+        QVERIFY(!date->IsMarked(day.addDays(day.day() > 1 ? -1 : 1)));
+        // Without a channel there is nothing to mark.
+        tree->setCurrentIndex(group);
+        date->OnCalendarPageChanged(day.year(), day.month());
+        QCOMPARE(date->ValidateMask(), 0u);
+    }
+
+    // The play-back right is checked for each channel of a group: an operator allowed two of
+    // the four channels has those two searched, into windows 0 and 1.
+    void groupSearchChecksEachChannel()
+    {
+        AolMap rights;
+        rights[2] = {__AolAct{1, m_items[1], m_group, 0}, __AolAct{1, m_items[3], m_group, 0}};
+        INFRA::VMSPermWidget::ApplyUserAOL(rights, 2);
+        auto restore = qScopeGuard([] { INFRA::VMSPermWidget::SetCurrentRights({2, 13}, 2); });
+        auto r = MakeRig();
+        SetDay(*r->panel);
+        ClockScope clock;
+        r->panel->searchByGroup(m_group, 0);
+        QVERIFY(r->search->IsSearching(0));
+        QVERIFY(r->search->IsSearching(1));
+        QVERIFY(!r->search->IsSearching(2));
+        QCOMPARE(r->search->GetRecordSearchManager(0)->GetFirstChannel()->GetID(), m_items[1]);
+        QCOMPARE(r->search->GetRecordSearchManager(1)->GetFirstChannel()->GetID(), m_items[3]);
+        QVERIFY(PauseUntil([&] { return r->search->IsIdle(); }));
+    }
+
     // Clicks on the lock column lock the file on the device, then unlock it; only the first
     // row of a file name follows.
     void lockToggles()
@@ -553,6 +600,16 @@ private slots:
         QVERIFY(r->panel->LockRecordFile(3, false) < 0);
         QVERIFY(!row(3)->GetFileLockStatus());
         QCOMPARE(r->panel->LockRecordFile(9, false), -1);
+
+        // A new search shows the device's locks: the locked file's row only.
+        QCOMPARE(deviceLock(), 1);
+        r->panel->searchByGroupChn(m_group, m_items[0], 0);
+        QVERIFY(PauseUntil([&] { return !r->search->IsSearching(0); }));
+        QTRY_COMPARE(r->panel->ResultModel()->rowCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(row(i)->GetFileLockStatus(), row(i)->GetFileName() == name);
+        QCOMPARE(r->panel->LockRecordFile(1, false), 0);
+        QCOMPARE(deviceLock(), 0);
     }
 
     void downloadFolders_data()

@@ -3,6 +3,8 @@
 
 #include "CDisplayManager.h"
 #include "RecordClipRange.h"
+#include "RecordSearch.h"
+#include "SearchManager.h"
 #include "VideoPanelPlayback.h"
 #include "WidgetResult.h"
 #include "core/DornLogging.h"
@@ -14,7 +16,9 @@
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/AutoPushButton.h>
+#include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/FullScreenToolbar.h>
+#include <SightInfra/HelperContainer.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/TimeBar2.h>
 #include <SightInfra/VMSUtility.h>
@@ -35,11 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <atomic>
 
 namespace {
-
-std::atomic<int> g_publishedSearchKind{0};
 
 QToolButton* tool(QWidget* parent, QHBoxLayout* row, const char* name, bool checkable = false)
 {
@@ -95,9 +96,17 @@ PagePlayback::~PagePlayback()
     m_tick->stop();
     for (int i = 0; i < m_wndNum; ++i)
         close(i, true);
+    // The panel calls back into the page and its managers: it goes while both still live.
+    delete m_recordSearch;
+    m_recordSearch = nullptr;
     ReleaseManagers();
     delete m_panel;
     m_panel = nullptr;
+    // The result widget's container and pop-out hold it without owning it: they go first.
+    delete m_resultContainer;
+    m_resultContainer = nullptr;
+    delete m_resultPopup;
+    m_resultPopup = nullptr;
     delete m_result;
     m_result = nullptr;
 }
@@ -127,14 +136,15 @@ QColor PagePlayback::RecordTypeColor(int type) const
     }
 }
 
+// The kind lives beside the search managers, whose window searches read it.
 int PagePlayback::PublishedSearchKind()
 {
-    return g_publishedSearchKind.load();
+    return SearchManager::PublishedSearchKind();
 }
 
 void PagePlayback::PublishSearchKind(int kind)
 {
-    g_publishedSearchKind.store(kind);
+    SearchManager::PublishSearchKind(kind);
 }
 
 void PagePlayback::LoadCustomSettings()
@@ -172,11 +182,14 @@ void PagePlayback::LoadCustomSettings()
 void PagePlayback::CreateManagers()
 {
     m_display = new CDisplayManager(m_wndNum);
+    m_search = new SearchManager(m_display, m_wndNum);
     m_download = nullptr; // the process-wide queue is taken when a cut or download needs it
 }
 
 void PagePlayback::ReleaseManagers()
 {
+    delete m_search;
+    m_search = nullptr;
     delete m_display;
     m_display = nullptr;
     // The download queue is shared with the other playback page and the task list; it is
@@ -238,6 +251,7 @@ void PagePlayback::BuildForm()
     m_videoCtrl->setObjectName(QStringLiteral("videoWindowCtrl"));
     m_videoCtrl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     videoLayout->addWidget(m_videoCtrl);
+    BuildSmartColumn(videoParent);
     centre->addWidget(videoParent, 1);
 
     m_playCtrl = new QStackedWidget(this);
@@ -437,6 +451,11 @@ void PagePlayback::InitPage()
     m_panel->SetCurrentGrid(0);
     connect(m_panel, &INFRA::VideoPanel::SignalDataDroped, this, &PagePlayback::onAddChannel);
     connect(m_panel, &INFRA::VideoPanel::SignalGridSelected, this, &PagePlayback::onGridSelected);
+    connect(m_panel, &INFRA::VideoPanel::SignalGridExchanged, this, &PagePlayback::onGridExchanged);
+    connect(m_panel, &INFRA::VideoPanel::SignalGridSizeChanged, this, [this] {
+        if (m_display)
+            m_display->RefreshAll(-1);
+    });
     if (m_display) {
         m_display->SetPanel(m_panel);
         m_display->SetSelectedWindow(0);
@@ -473,6 +492,15 @@ void PagePlayback::InitPage()
 
     m_fsToolbar = new FullScreenToolbar(m_videoCtrl);
     m_fsToolbar->hide();
+    connect(m_fsToolbar, &FullScreenToolbar::mouseLeave, this, &PagePlayback::onFullScreenToolBarMouseLeave);
+    connect(m_fsToolbar, &FullScreenToolbar::btnClicked, this, &PagePlayback::onFullScreenTollBarBtnClicked);
+    connect(qobject_cast<QAbstractButton*>(Control("m_btnDwonList")), &QAbstractButton::clicked, this,
+            &PagePlayback::on_hidePanelButtonSR_clicked);
+    connect(qobject_cast<QAbstractButton*>(Control("m_btnZoom")), &QAbstractButton::clicked, this, &PagePlayback::OnZoom);
+    connect(qobject_cast<QAbstractButton*>(Control("m_btnSelectView")), &QAbstractButton::clicked, this,
+            &PagePlayback::OnCustomizeLayout);
+    connect(qobject_cast<QAbstractButton*>(Control("m_btnFisheye")), &QAbstractButton::clicked, this,
+            &PagePlayback::OnFisheyeClicked);
 
     m_timebar->SetLabel(0, tr("K3503_Normal"));
     m_timebar->SetLabel(1, tr("K3504_Event"));
@@ -482,6 +510,7 @@ void PagePlayback::InitPage()
     for (int i = 0; i < 3; ++i)
         m_timebar->SetLabel(i, QString());
 
+    InitRecordSearchPanel();
     InitToolTips();
     RefreshControls();
 }
@@ -507,6 +536,12 @@ void PagePlayback::InitToolTips()
         {"m_btnSlower1", QT_TR_NOOP("K3531_Slow")},       {"m_btnSmartSetting", QT_TR_NOOP("K3551_Set")},
         {"m_btnSmartSearch", QT_TR_NOOP("K0020_Search")}, {"m_btnZoom", QT_TR_NOOP("K6918_DigitalZoom")},
         {"m_btnFisheye", QT_TR_NOOP("K9171_Fisheye")},
+        {"m_btnSmartLine", QT_TR_NOOP("K3545_DrawLine")}, {"m_btnSmartArea", QT_TR_NOOP("K3546_DrawArea")},
+        {"m_btnSmartMotion", QT_TR_NOOP("K3547_DrawMotionRect")},
+        {"m_btnSmartMotionFull", QT_TR_NOOP("K3548_DrawMotionRectFull")},
+        {"m_btnSmartFace", QT_TR_NOOP("K3549_FaceSearch")}, {"m_btnSmartPeds", QT_TR_NOOP("K8730_HumanDetection")},
+        {"m_btnSmartVech", QT_TR_NOOP("K8034_VehicleShapeDetection")}, {"m_btnSmartBycy", QT_TR_NOOP("K8780_Bike")},
+        {"m_btnSmartClear", QT_TR_NOOP("K3550_Clear")},
     };
     for (const auto& [name, key] : tips)
         if (QWidget* w = Control(name)) {
@@ -557,7 +592,7 @@ bool PagePlayback::eventFilter(QObject* watched, QEvent* event)
             m_panel->resize(m_videoCtrl->size());
         else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
                  && m_panel && m_panel->IsFullScreen())
-            m_panel->ExitFullScreen();
+            ExitFullScreen();
     }
     return QObject::eventFilter(watched, event);
 }

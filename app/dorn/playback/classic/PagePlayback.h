@@ -17,9 +17,20 @@
 
 class CDisplayManager;
 class CKelFileDescList;
+class RecordSearch;
+class SearchManager;
+struct tag_KelFILEAVINFO;
 class RecordClipRange;
 class DownloadRecManager;
 class FullScreenToolbar;
+class CustomizeGrid;
+class QAbstractButton;
+class QMouseEvent;
+class SysConfig;
+class ViewSelectWnd;
+namespace INFRA {
+class FisheyeWnd;
+}
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -41,9 +52,11 @@ class IVMSData;
 // #3C3C3C, "Color/PlaybackRecordCurTime" #2285CE and "Color/PlaybackRecordTotalTime" #000000.
 // These defaults are this page's own; the other playback page keeps its own for absent keys.
 //
-// The record search (its manager and side panel) is reached through the search hook: the page
-// asks it to search a window's channel or a group and is told of the window's files through
-// OnWindowSearchEnd. The process-wide download queue is only borrowed: it goes at program end.
+// The record search panel (RecordSearch) sits in the left column and searches through the page's
+// search manager: a channel or group dropped on a window is searched through the search hook,
+// which the page points at the panel (tests may answer it themselves), and each window's end
+// comes back through search_end / OnWindowSearchEnd. The process-wide download queue is only
+// borrowed: it goes at program end.
 class PagePlayback : public INFRA::PageBase, public DornDispatcher, public IRecordSearchOwner
 {
     Q_OBJECT
@@ -85,6 +98,8 @@ public:
     const CKelTime& SearchDay() const { return m_searchDay; }
 
     void SetSearchHook(SearchHook hook) { m_searchHook = std::move(hook); }
+    RecordSearch* SearchPanel() const { return m_recordSearch; }
+    SearchManager* Searches() const { return m_search; }
 
     // IRecordSearchOwner
     void addChannel(unsigned int channelId, unsigned int groupId, int window) override;
@@ -109,6 +124,13 @@ public:
     void PlayWindowAt(int window, CKelTime* time, bool select);
     // The record search found the window's files (0) or ended with an error code.
     void OnWindowSearchEnd(int window, int result);
+    // Draws the window's record files on its time-bar row (force: also when the row shows
+    // already) and places its cursor.
+    void ShowWindowRecords(int window, bool force);
+    // Back to the saved layout and window after a kind's temporary single window.
+    void RestoreSavedLayout();
+    // Source 0 devices, 1 local files: the layout, search location and tool bar of the kind.
+    void resetPanel(int src);
 
     // Layouts: a layout of at most N cells; a bigger one is refused with a toast.
     bool ApplyLayout(const INFRA::VideoPanelLayout& layout, int selectWindow);
@@ -162,6 +184,11 @@ public:
     // The first hit second at or after the play time, on its date; false when none is left.
     bool NextSmartHit(const CKelTime& playTime, CKelTime* out) const;
     void SetSmartKind(int kind) { m_smartKind = kind; }
+    // The kind buttons of the smart column: only one stays checked; the clear button (null or
+    // not checkable) selects no kind and, when asked, clears the hits.
+    void SelectSmartKind(QAbstractButton* button, int code, bool clearResults);
+    // The code of the checked kind button (0 when none is).
+    int GetSmartKind() const;
     int SmartKind() const { return m_smartKind; }
     SmartSettings& SmartPlaybackSettings() { return m_smart; }
     const QVector<QPair<int, int>>& HitPeriods() const { return m_hitPeriods; }
@@ -194,6 +221,49 @@ public slots:
     void OnSeekTimeButton_clicked(QTime time);
     void OnGetTimeBarTime(int seconds, bool inTime);
     void OnTimer();
+    void search_start();
+    void search_end(int ret, int type, int subtype, int wnd);
+    void OnCloseAllTimer();
+    void searchBegin(int wnd) { close(wnd, true); }
+    void onResultChnChanged(int wnd);
+    void onGridExchanged(int from, int to);
+    void playbackStart(const tag_KelFILEAVINFO& info);
+    void BtnHidePanelSRState(bool hide);
+    void on_hidePanelButtonSR_clicked();
+
+    // Listening, volume, lock, zoom, full screen, fisheye, settings and the layout picker.
+    void on_m_btnVoice_clicked();
+    void on_m_btnVoice1_clicked();
+    void on_m_sliderVoice_valueChanged(int value);
+    void on_m_sliderVoice1_valueChanged(int value);
+    void on_m_btnLock_clicked();
+    void OnZoom(bool on);
+    void SwitchFullScreen();
+    void on_m_btnFullScreen_clicked();
+    void on_m_btnFullScreen1_clicked();
+    void ExitFullScreen();
+    void onFullScreenToolBarMouseLeave();
+    void onFullScreenTollBarBtnClicked(int type, bool status);
+    void OnFisheyeClicked();
+    void onFisheyeModeSet(int mode);
+    void on_m_btnSetting_clicked();
+    void OnCustomizeLayout();
+    void OnSelectGridView(uint id);
+    void OnSelectCustomizedGrid(uint number);
+    void OnCustomizeGrid();
+
+    void on_m_btnSmartLine_clicked();
+    void on_m_btnSmartArea_clicked();
+    void on_m_btnSmartMotion_clicked();
+    void on_m_btnSmartMotionFull_clicked();
+    void on_m_btnSmartFace_clicked();
+    void on_m_btnSmartPeds_clicked();
+    void on_m_btnSmartVech_clicked();
+    void on_m_btnSmartBycy_clicked();
+    void on_m_btnSmartClear_clicked();
+    void on_m_btnSmartSearch_clicked();
+    void on_m_btnSmartSetting_clicked();
+    void OnSearchSmartEnd();
 
     void on_m_btnPlay_clicked();
     void on_m_btnPause_clicked();
@@ -214,8 +284,15 @@ public slots:
     void on_m_btnCapture_clicked();
     void on_m_btnOpenFile_clicked();
 
+public:
+    bool IsFullScreenOn() const { return m_fullScreen; }
+    ViewSelectWnd* LayoutPicker() const { return m_layoutPicker; }
+    INFRA::HelperContainer* SettingPopup() const { return m_settingPopup; }
+    INFRA::FisheyeWnd* FisheyePopup() const { return m_fisheye; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -224,6 +301,15 @@ private:
     void InitToolTips();
     void Jump(int seconds);
     void SetTransportEnabled(bool on);
+    void InitRecordSearchPanel();
+    void BuildSmartColumn(QWidget* videoParent);
+    void OnSmartKindButton(const char* name, int code, int drawKind, int whole);
+    void UpdateVideoGeometry();
+    void OnVoiceButton(const char* name, QSlider* slider);
+    void ApplyVolume(int value);
+    void InitSettingPopup();
+    void ShowFullScreenToolbar();
+    void changePlayCtrlPanel();
 
     // Form
     QWidget* m_searchColumn = nullptr;
@@ -252,6 +338,16 @@ private:
     INFRA::HelperContainer* m_resultContainer = nullptr;
     INFRA::FrameLessDialog* m_resultPopup = nullptr;
     SearchHook m_searchHook;
+    SearchManager* m_search = nullptr;
+    RecordSearch* m_recordSearch = nullptr;
+    QWidget* m_smartColumn = nullptr;
+    QPointer<QWidget> m_smartBusy;
+    bool m_fullScreen = false;
+    INFRA::FisheyeWnd* m_fisheye = nullptr;
+    SysConfig* m_settingWindow = nullptr;
+    INFRA::HelperContainer* m_settingPopup = nullptr;
+    ViewSelectWnd* m_layoutPicker = nullptr;
+    CustomizeGrid* m_layoutEditor = nullptr;
     std::unique_ptr<RecordClipRange> m_clipRange;
     int m_smartKind = 2;
     SmartSettings m_smart;

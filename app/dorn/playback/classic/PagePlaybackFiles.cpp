@@ -3,9 +3,13 @@
 #include "PagePlayback.h"
 
 #include "CDisplayManager.h"
+#include "DeviceRecordSearch.h"
 #include "DownloadRecManager.h"
 #include "RecordClipDialog.h"
 #include "RecordClipRange.h"
+#include "RecordSearch.h"
+#include "RecordSearchManager.h"
+#include "SearchManager.h"
 #include "VMSDataPBGrid.h"
 #include "VideoPanelPlayback.h"
 #include "core/DornLogging.h"
@@ -15,6 +19,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelSearch.h>
 #include <KelFSBase/KelFSBase.h>
+#include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/DornConfiguration.h>
@@ -191,9 +196,6 @@ void PagePlayback::getCutFileList(int window, CKelFileDescList& list)
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
     if (DornGetDev(Handle(), unsigned(record->GetDevID()), dev.Get()) != 0)
         return;
-    const QByteArray url = dev->GetDeviceURL().toUtf8();
-    if (url.isEmpty())
-        return;
     IKelFSSearchParam request(1);
     request.SetMediaType(1);
     request.SetRecordType(0xFFFF);
@@ -204,9 +206,39 @@ void PagePlayback::getCutFileList(int window, CKelFileDescList& list)
     // Channels 1..128 have a bit; a higher one searches none.
     if (channel >= 1 && channel <= 128)
         request.AddChannel(0, channel);
+    const QByteArray key = dev->GetAccessKey().toUtf8();
+
+    // Where the window was searched: its window search's location, else the panel's.
+    int location = RecordSearch::Devices;
+    if (RecordSearchManager* search = m_search ? m_search->GetRecordSearchManager(window) : nullptr;
+        search && search->GetFirstChannel())
+        location = search->GetMode();
+    else if (m_recordSearch)
+        location = m_recordSearch->GetSearchLocation();
+
+    if (location == RecordSearch::RecordingServers) {
+        CKelString url;
+        if (DornRECGetDeviceURL(Handle(), unsigned(record->GetDevID()), url) != 0 || url.IsEmpty())
+            return;
+        request.AddCUID(dev->GetCUID(channel).left(20).toUtf8().constData());
+        KelMediaSearch(url.GetBuffer(), &request, &list, 0, key.constData(), key.constData());
+        return;
+    }
+    // The device's own recordings: its CGI for an IoT device (the window's channel), an ONVIF
+    // record search, or the engine's search.
+    if (dev->IsIOTDev()) {
+        DeviceRecordSearch::SearchIot(dev.Get(), &request, &list);
+        return;
+    }
+    if (dev->GetProtocal().compare(QLatin1String("onvif"), Qt::CaseInsensitive) == 0) {
+        DeviceRecordSearch::SearchOnvif(dev.Get(), &request, &list);
+        return;
+    }
+    const QByteArray url = dev->GetDeviceURL().toUtf8();
+    if (url.isEmpty())
+        return;
     const QByteArray user = dev->GetUser().toUtf8();
     const QByteArray password = dev->GetPwd().toUtf8();
-    const QByteArray key = dev->GetAccessKey().toUtf8();
     if (!key.isEmpty())
         KelMediaSearch(url.constData(), &request, &list, 0, key.constData(), key.constData());
     else
@@ -240,8 +272,14 @@ void PagePlayback::CaptureSelectedWindow()
     const QString folder = QDir::toNativeSeparators(config->GetFileOption().GetSnapshotPath() + QLatin1Char('/')
                                                     + VMSUtility::GetSnapshotPath(1, unsigned(record->GetDevID()), 0));
     const bool bmp = config->GetVideoOption().GetSnapshotFormat() == 1;
-    const QString name = VMSUtility::getSaveFileName(unsigned(record->GetDevID()), record->GetChanIndex(), 0, now,
-                                                     false, true, true);
+    // The name follows the window's group item (its device, channel and stream).
+    auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+    IVMSDataGRPVideoItem* item = nullptr;
+    if (DornGetGroup(Handle(), unsigned(record->GetGroupID()), group.Get()) == 0)
+        item = group->GetVideoItem(unsigned(record->GetChanID()));
+    const QString name = item ? VMSUtility::getSaveFileName(item, now, false, true, true)
+                              : VMSUtility::getSaveFileName(unsigned(record->GetDevID()), record->GetChanIndex(), 0,
+                                                            now, false, true, true);
     const QByteArray localFolder = QFile::encodeName(folder);
     const QByteArray localName = QFile::encodeName(name);
     if (localFolder.size() + 1 + localName.size() > kMaxEnginePath) {

@@ -3,6 +3,8 @@
 #include "PagePlayback.h"
 
 #include "CDisplayManager.h"
+#include "RecordSearch.h"
+#include "SearchManager.h"
 #include "VMSDataPBGrid.h"
 #include "VideoPanelPlayback.h"
 #include "WidgetResult.h"
@@ -83,12 +85,21 @@ bool PagePlayback::IsSyncLimitReached() const
 void PagePlayback::onAddChannel(int gridindex, const QString& info)
 {
     auto msg = KelRefPtr<PreviewDragDropMSg>::Adopt(new PreviewDragDropMSg);
-    if (msg->LoadJsonString(info.toStdString()) != 0 || msg->GetIDs().isEmpty())
+    if (msg->LoadJsonString(info.toStdString()) != 0 || msg->GetIDs().isEmpty()) {
+        qCDebug(lcDornPlayback, "!OnAddChannel- error data");
+        return;
+    }
+    // A window whose search still runs keeps it.
+    if (m_search && m_search->IsSearching(gridindex))
         return;
     switch (msg->GetSoruceType()) {
     case PreviewDragDropMSg::SourceGroup: addChannel(0, msg->GetIDs().first(), gridindex); break;
     case PreviewDragDropMSg::SourceGroupChannels: addChannel(msg->GetIDs().first(), msg->GetGroupId(), gridindex); break;
-    default: break;
+    default: qCDebug(lcDornPlayback, "!OnAddChannel- error data[2]"); return;
+    }
+    if (gridindex >= 0 && gridindex < m_panel->GridCount()) {
+        m_panel->SetCurrentGrid(gridindex);
+        onGridSelected(gridindex);
     }
 }
 
@@ -302,27 +313,24 @@ void PagePlayback::OnWindowSearchEnd(int window, int result)
 {
     if (!m_display || window < 0 || window >= m_wndNum)
         return;
-    m_timebar->ClearTime(window);
-    if (result != 0) {
+    VMSDataPBGrid* record = m_display->GetWindowData(window);
+    auto stopLoading = [this, window] {
         if (INFRA::VideoGrid* cell = m_panel->GetIndexGrid(window, false))
             cell->SetLoading(false);
+    };
+    // A search that found no record (-18) may still have files of the day: they play.
+    if ((result != 0 && result != -18) || !record) {
+        m_timebar->ClearTime(window);
+        stopLoading();
         return;
     }
-    VMSDataPBGrid* record = m_display->GetWindowData(window);
-    if (!record || !record->GetFileList())
-        return;
-    CKelFileDescList* files = record->GetFileList();
-    for (int i = 0; i < files->GetCount(); ++i) {
-        const CKelFileDesc* file = files->GetAt(i);
-        const CKelTime& s = file->GetTimeS();
-        const CKelTime& e = file->GetTimeE();
-        const int a = CKelTime::Compare(s, m_searchDay, 2) < 0 ? 0 : secondOfDay(s);
-        const int b = CKelTime::Compare(e, m_searchDay, 2) > 0 ? 86399 : secondOfDay(e);
-        m_timebar->AddTime(window, a, b, RecordTypeColor(file->GetRecordType()).isValid()
-                                             ? RecordTypeColor(file->GetRecordType())
-                                             : m_colorNormal);
+    if (record->GetFileCount() > 0 && !IsSyncLimitReached()) {
+        PlayWindowAt(window, nullptr, false);
+        ShowWindowRecords(window, true);
+    } else {
+        m_timebar->ClearTime(window);
+        stopLoading();
     }
-    PlayWindowAt(window, nullptr, false);
 }
 
 // --- Closing ------------------------------------------------------------------------------------
@@ -375,11 +383,13 @@ void PagePlayback::onChooseTab(int tab, int)
 {
     if (tab == m_searchKind)
         return;
+    OnCloseAll(false);
     m_searchKind = tab;
-    PublishSearchKind(tab);
-    OnCloseAll(true);
-    m_panelSource = 0;
-    m_playCtrl->setCurrentIndex(0);
+    if (m_recordSearch)
+        m_recordSearch->SetSearchType(tab, 0);
+    if (m_display)
+        m_display->SetWindowFlag(-1, 0);
+    resetPanel(0);
     RefreshControls();
 }
 
@@ -390,6 +400,11 @@ void PagePlayback::onGridSelected(int wnd)
     m_selected = wnd;
     if (m_display)
         m_display->SetSelectedWindow(wnd);
+    // The time bar shows the selected window's row.
+    m_timebar->SetCurIndex(wnd, 0);
+    ShowWindowRecords(wnd, false);
+    if (m_recordSearch)
+        m_recordSearch->SetCurrentWindow(wnd);
     RefreshControls();
 }
 

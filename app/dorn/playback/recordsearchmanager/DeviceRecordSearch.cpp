@@ -89,16 +89,28 @@ CKelTime UtcToLocal(const CKelTime& utc)
     return utc.ToLocal();
 }
 
+CKelString CgiUrlWithAccount(const IVMSDataDEV* dev)
+{
+    CKelString url;
+    if (!dev)
+        return url;
+    if (auto* app = CVMSApplication::GetInstance())
+        app->GetDeviceCgiUrl(dev->GetID(), url);
+    if (url.IsEmpty())
+        url = CKelString(dev->GetCgiUrl());
+    const CKelUrl parsed(url.GetBuffer());
+    if (!parsed.IsValid() || !parsed.GetUser().IsEmpty())
+        return url;
+    CKelString full;
+    CKelUrl::BuildURL(full, url.GetBuffer(), dev->GetUser().toUtf8().constData(), dev->GetPwd().toUtf8().constData());
+    return full;
+}
+
 int SearchIot(IVMSDataDEV* dev, IKelFSSearchParam* param, CKelFileDescList* out)
 {
     if (!dev || !param || !out)
         return -1;
-    CKelString base;
-    if (auto* app = CVMSApplication::GetInstance())
-        app->GetDeviceCgiUrl(dev->GetID(), base);
-    if (base.IsEmpty())
-        base = CKelString(dev->GetCgiUrl());
-    const CKelUrl cgiUrl(base);
+    const CKelUrl cgiUrl(CgiUrlWithAccount(dev));
     KEL_CGI cgi = nullptr;
     int rc = KelCGIConfigCreate(&cgi, cgiUrl.GetURLFull().GetBuffer());
     if (rc != 0)

@@ -28,6 +28,11 @@ int OnvifChannel(const IKelFSSearchParam* param);
 CKelTime LocalToUtc(const CKelTime& local);
 CKelTime UtcToLocal(const CKelTime& utc);
 
+// The device's CGI address: the application's (a cloud device's tunnel), else the stored one,
+// with the device account added when the address carries none (the device refuses a session
+// without one). It carries credentials: never to a log.
+CKelString CgiUrlWithAccount(const IVMSDataDEV* dev);
+
 // Both fill out (emptied by the caller) and answer 0 or the failing call's code (-1 when the
 // ONVIF device cannot be opened).
 int SearchIot(IVMSDataDEV* dev, IKelFSSearchParam* param, CKelFileDescList* out);

@@ -181,6 +181,8 @@ void RecordSearch::InitConnections(CDisplayManager* display, SearchManager* sear
         Part<QLabel>(w, "m_lblVech")->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_vech.png")));
         Part<QLabel>(w, "m_lblBycy")->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_bycy.png")));
     }
+    InitResultPlay();
+    InitRecordDays();
 }
 
 void RecordSearch::InitSearchControls()
@@ -779,7 +781,8 @@ void RecordSearch::searchByGroup(uint groupId, int wnd)
     copy->CopyFrom(group.Get(), 1);
     for (int i = copy->GetVideoItemCount() - 1; i >= 0; --i) {
         IVMSDataGRPVideoItem* v = copy->GetVideoItemByIndex(i);
-        if (v && !VerifyUserPermission(2))
+        // The right to play back is checked for each channel of the group.
+        if (v && !VerifyUserPermission(2, __AolAct{1, v->GetID(), groupId, 0}, nullptr))
             copy->DeleteItem(VMSType::GroupVideoItem, v->GetID());
     }
     const int count = m_display ? m_display->GetWindowCount() : 0;
@@ -864,7 +867,7 @@ void RecordSearch::on_devSearchButton_clicked()
         auto* item = dynamic_cast<IVMSDataGRPItem*>(checked->GetDataByIndex(i));
         if (!item)
             continue;
-        if (!VerifyUserPermission(2)) {
+        if (!VerifyUserPermission(2, __AolAct{1, item->GetID(), item->GetGroupId(), 0}, nullptr)) {
             Notify(tr("K2356_Fail"), item->GetName() + QLatin1Char(' ') + tr("K4755_ErrNoPri"), 1);
             continue;
         }
@@ -1130,6 +1133,7 @@ void RecordSearch::ClearResults()
 void RecordSearch::ClearEventResults()
 {
     m_eventRows.clear();
+    m_eventRow = -1;
     if (WidgetResult* w = m_owner ? m_owner->GetResultWidget() : nullptr)
         Part<INFRA::TableWidget>(w, "m_listEventResult")->setRowCount(0);
 }
@@ -1339,8 +1343,8 @@ int RecordSearch::LockRecordFile(int row, bool force)
     VMSDataPBGrid* record = m_display ? m_display->GetWindowData(m_currentWindow) : nullptr;
     if (!record)
         return -1;
-    // A lock changes what the device keeps: the operator needs the download right.
-    if (!VerifyUserPermission(13)) {
+    // A lock changes what the device keeps: the operator needs the download right for the channel.
+    if (!VerifyUserPermission(13, __AolAct{1, unsigned(record->GetChanID()), unsigned(record->GetGroupID()), 0}, nullptr)) {
         Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
         return -1;
     }
@@ -1441,7 +1445,7 @@ void RecordSearch::on_m_btnDownLoad_clicked()
     INFRA::TableWidget* events = Part<INFRA::TableWidget>(w, "m_listEventResult");
     int checked = 0;
     if (files) {
-        if (!VerifyUserPermission(13)) {
+        if (!VerifyUserPermission(13, __AolAct{1, unsigned(record->GetChanID()), unsigned(record->GetGroupID()), 0}, nullptr)) {
             Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
             return;
         }
@@ -1525,7 +1529,8 @@ bool RecordSearch::StartEventDownload(const CKelString& target)
     m_afterSeconds = BeforeAfterSeconds[qMin(after, 6)];
     INFRA::TableWidget* events = Part<INFRA::TableWidget>(w, "m_listEventResult");
     for (int r = 0; r < events->rowCount() && r < m_eventRows.size(); ++r) {
-        if (!events->item(r, 0) || events->item(r, 0)->checkState() != Qt::Checked || !VerifyUserPermission(13))
+        if (!events->item(r, 0) || events->item(r, 0)->checkState() != Qt::Checked
+            || !VerifyUserPermission(13, __AolAct{1, m_eventRows[r].itemId, m_eventRows[r].groupId, 0}, nullptr))
             continue;
         tag_eventInfo info;
         info.groupId = m_eventRows[r].groupId;

@@ -40,6 +40,7 @@ struct EventSearchItem;
 namespace INFRA {
 class BusyLoading;
 class TableHeaderView;
+class TableWidget;
 }
 namespace Ui {
 class RecordSearch;
@@ -127,6 +128,24 @@ public:
     QString GetPictureDownloadFolder() const { return m_pictureFolder; }
     static int PlayStyleFromLocation(int location);
 
+    // Playing results. A file row plays in the page's selected window (playbackStart); an event
+    // row closes the windows and searches window 0's channel around the event (the before and
+    // after spans), marking the row; false when its group item is gone.
+    void OpenResultRow(int row);
+    bool PlayEventRow(int row);
+    int GetCurrentRow() const { return m_currentRow; }
+    int GetPlayingEventRow() const { return m_eventRow; }
+    // A window moved to another file: its row becomes the playing one; in event mode -1 (the
+    // window closed) takes the play mark off the current event row.
+    void OnChangeFile(int wnd);
+
+    // Record days of a month for the calendar's marks: the current tree channel's recordings
+    // on the chosen location are counted on a worker (the busy overlay covers the panel) and
+    // the days come back as the date field's mask. 0: the query started.
+    int QueryRecordDays(int year, int month);
+    // On the worker: the day bits of the query (arg, owned and deleted here); 0 on any failure.
+    int CountRecordDays(void* arg);
+
 public slots:
     void searchByGroup(uint groupId, int wnd);
     void searchByGroupChn(uint groupId, uint chnId, int wnd);
@@ -147,6 +166,7 @@ signals:
     void DateEditPageChange(int year, int month);
     void searchLocationChanged(int index);
     void SignalSearchSmartEnd();
+    void playbackStart(const tag_KelFILEAVINFO& info);
     // The progress shown: event index of count (count 0 when the download ended).
     void downloadProgress(int index, int count);
 
@@ -169,11 +189,15 @@ private slots:
     void OnSubstreamPriorityChecked(bool on);
     void OnChannelActivated(int index);
     void OnResultClicked(const QModelIndex& index);
+    void OnResultDoubleClicked(const QModelIndex& index);
 
 private:
     void InitSearchControls();
     void InitResultTable();
     void InitResultControls();
+    void InitResultPlay();
+    void InitRecordDays();
+    INFRA::TableWidget* EventTable() const;
     void RetranslateUi();
     void FillPlayStyles();
     void ShowGregorianDate();
@@ -207,6 +231,7 @@ private:
     QPushButton* m_btnHide = nullptr;
     int m_subStreamPriority = 0;
     int m_currentRow = -1;
+    int m_eventRow = -1; // the event row that played last
     bool m_persianOn = false;
     int m_searchCursor = -1;
     bool m_personFilter = false;

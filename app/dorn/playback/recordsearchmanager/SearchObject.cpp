@@ -109,10 +109,7 @@ int SearchObject::Run()
         auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h, VMSType::Device, m_deviceId));
         if (auto* d = dynamic_cast<IVMSDataDEV*>(dev.Get())) {
             if (m_subtype == 2) {
-                if (auto* app = CVMSApplication::GetInstance())
-                    app->GetDeviceCgiUrl(m_deviceId, m_url);
-                if (m_url.IsEmpty())
-                    m_url = CKelString(d->GetCgiUrl());
+                m_url = DeviceRecordSearch::CgiUrlWithAccount(d);
             } else if (m_mode == 1) {
                 m_url = CKelString(d->GetDeviceURL());
             } else {

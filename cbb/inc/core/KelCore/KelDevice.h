@@ -178,6 +178,7 @@ struct KelDeviceRecordFile
     int type = KelRecordType::Schedule;
     qint64 size = 0; // bytes
     QString url;
+    bool locked = false; // kept from overwriting (IO-control 171)
 };
 
 // Event kinds (bit kind - 1 of a kind mask): 1 alarm input, 2 motion, 32 to 48 the smart subtypes.

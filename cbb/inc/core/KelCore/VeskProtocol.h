@@ -48,7 +48,7 @@
 //                 the box of the moving mark in the main picture
 //      RecordSearch {"channel"(0-based),"start","end"(seconds),"types"(record type bits),
 //                    "stream"(0 main, 1 sub),"page"(0-based),"pageSize"(1..256)}
-//                 -> {"code", "files":[{"channel","start","end","type","size","url"}], "more"}
+//                 -> {"code", "files":[{"channel","start","end","type","size","locked","url"}], "more"}
 //                 files of the recorded spans within [start, end), cut to it, at most one hour
 //                 each, in time order; code -3 when the page holds none. With "media": 2 the
 //                 channel's pictures instead: one per five minutes of its recorded spans (on the

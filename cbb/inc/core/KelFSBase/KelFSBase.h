@@ -42,6 +42,9 @@ public:
     void SetKind(int kind) { m_kind = kind; }
     int GetRecordType() const { return m_recordType; }
     void SetRecordType(int t) { m_recordType = t; }
+    // Locked on its recorder (kept from overwriting), as the search reported it.
+    bool IsLocked() const { return m_locked; }
+    void SetLocked(bool locked) { m_locked = locked; }
     uint16_t GetWord() const { return m_word; }
     void SetWord(uint16_t w) { m_word = w; }
     // Video codec byte: 1 H.264, 2 H.265, 3 MJPEG, 0 unknown; audio 4 PCMA, 5 PCMU, 0 none/other.
@@ -74,6 +77,7 @@ private:
     uint64_t m_length = 0;
     int m_channel = 0, m_kind = 0, m_recordType = 0, m_videoCodec = 0, m_audioCodec = 0;
     int m_width = 0, m_height = 0, m_frameRate = 0, m_serverId = 0, m_sourceKind = 0;
+    bool m_locked = false;
     uint16_t m_word = 0;
 };
 

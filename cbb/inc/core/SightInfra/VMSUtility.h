@@ -12,6 +12,7 @@
 class CKelTime;
 class VMSZipWriter;
 class IVMSDataDEV;
+class IVMSDataGRPItem;
 class QPixmap;
 class QWidget;
 
@@ -154,6 +155,8 @@ public:
     // A file name "<device id>-<channel>-<stream>-<yyyyMMdd-HHmmss>" with the extension of the
     // video options' format (a picture's: jpg or bmp).
     static QString getSaveFileName(unsigned devId, int chnIndex, int stream, const CKelTime& time, bool isRecord, bool, bool withExt);
+    // The same name for a group item: its device, channel index and (a video item's) stream.
+    static QString getSaveFileName(const IVMSDataGRPItem* item, const CKelTime& time, bool isRecord, bool, bool withExt);
     // Polishes a widget again so that the style sheet follows a changed dynamic property.
     static void reLoadAppStyle(const QString& kind, QWidget* widget);
     // Applies the application's style sheet to a page made without a parent (it takes no style
