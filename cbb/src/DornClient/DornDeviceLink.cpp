@@ -8,6 +8,7 @@
 
 #include <KelCore/KelDevice.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSCloudAccount.h>
 #include <SightCore/VMSDataTypes.h>
 
 #include <QDateTime>
@@ -78,6 +79,34 @@ void CapReported(unsigned id, KelDeviceInfo* w)
 bool ByCloudId(const IVMSDataDEV* dev)
 {
     return dev->GetType() == IVMSDataDEV::CloudIdDevice || (dev->GetCloud() != 0 && dev->GetAddress().trimmed().isEmpty());
+}
+
+// A device taken from a cloud account has no account of its own on the device: the relay lets
+// the cloud account in with the token of its login.
+bool AccountBound(const IVMSDataDEV* dev)
+{
+    return ByCloudId(dev) && dev->GetCloud() != 0 && dev->GetUser().isEmpty() && !dev->GetAccount().isEmpty();
+}
+
+// Logs in to an account-bound device through the relay; a refused token is renewed once.
+void LoginWithAccountToken(const IVMSDataDEV* dev, const QString& cloudId, KEL_DEVICE* session, KelDeviceLogin* login)
+{
+    const QString account = dev->GetAccount();
+    QByteArray token = VMSCloudAccount::RelayToken(account, false);
+    *login = KelDeviceLogin();
+    login->code = KelDeviceError::CloudTokenRefused;
+    if (!token.isEmpty())
+        KelDeviceLoginToCloud(session, cloudId, account, token, login);
+    if (login->code == KelDeviceError::CloudTokenRefused) {
+        DornCrypto::Wipe(token);
+        token = VMSCloudAccount::RelayToken(account, true);
+        if (!token.isEmpty())
+            KelDeviceLoginToCloud(session, cloudId, account, token, login);
+    }
+    DornCrypto::Wipe(token);
+    if (login->code != 0)
+        qCDebug(lcLink, "device %u: the relay refused cloud account %s (%d)", dev->GetID(), qUtf8Printable(account),
+                login->code);
 }
 
 // Nothing to connect to: no address and no cloud id.
@@ -390,7 +419,12 @@ void DornDeviceLink::Try(Attempt& a)
         }
     }
     bool done = false;
-    if (a.recheck && !dev->GetAccessKey().isEmpty()) {
+    if (AccountBound(dev)) {
+        // The platform decides at every login whether the account still may reach the device,
+        // so its session key is not used in place of the token.
+        LoginWithAccountToken(dev, host, &a.session, &a.login);
+        done = true;
+    } else if (a.recheck && !dev->GetAccessKey().isEmpty()) {
         // A device that was online is logged in to with its session key, which counts no wrong
         // password.
         KelDeviceLoginTo(&a.session, host, port, QString(), dev->GetAccessKey(), true, &a.login);

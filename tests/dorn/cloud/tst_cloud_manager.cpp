@@ -25,7 +25,11 @@
 #include <SightInfra/TableView.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include <test/DeviceWorldTest.h>
+#include <DeviceSimulator.h>
+#include "cloud/CloudServers.h"
 #include <test/SightInfraTest.h>
 
 #include <QApplication>
@@ -640,7 +644,17 @@ private slots:
             static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
         QCOMPARE(stored->GetCloudIds().contains(cloudId), bound);
         QCOMPARE(stored->GetTotalDevice(), bound ? 1u : 0u);
-        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
+        // With "add to the device list" ticked a bound device gets its entry, bound to the account.
+        const KelRefPtr<IVMSList> listed = All(m_store->h, VMSType::Device);
+        QCOMPARE(listed->GetCount(), bound ? 1 : 0);
+        if (bound) {
+            const auto* entry = VMSDataCast<IVMSDataDEV>(listed->GetDataByIndex(0));
+            QCOMPARE(entry->GetCloudID(), cloudId);
+            QCOMPARE(entry->GetName(), QStringLiteral("Gate"));
+            QCOMPARE(entry->GetCloud(), account->GetID());
+            QCOMPARE(entry->GetAccount(), user);
+            QVERIFY(entry->GetUser().isEmpty());
+        }
     }
 
     void directStore_data()
@@ -1182,8 +1196,130 @@ private slots:
         QVERIFY(stored()->GetCloudIds().isEmpty());
         QCOMPARE(details.AddToManager({0, 1}), 0);
         QCOMPARE(stored()->GetCloudIds(), QStringList{QStringLiteral("VK-M1")});
-        // Again: the account's list holds it already.
-        QCOMPARE(details.AddToManager({0}), -1);
+        // The device list holds an entry bound to the account, reached by the account's token.
+        auto entries = [&] {
+            QList<KelRefPtr<IVMSDataDEV>> found;
+            const KelRefPtr<IVMSList> all = All(m_store->h, VMSType::Device);
+            for (int i = 0; i < all->GetCount(); ++i) {
+                auto* d = VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(i));
+                if (d && d->GetCloudID() == QLatin1String("VK-M1"))
+                    found << KelRefPtr<IVMSDataDEV>::Retain(d);
+            }
+            return found;
+        };
+        QCOMPARE(entries().size(), 1);
+        const KelRefPtr<IVMSDataDEV> entry = entries().first();
+        QCOMPARE(entry->GetCloud(), account->GetID());
+        QCOMPARE(entry->GetAccount(), QStringLiteral("adder"));
+        QVERIFY(entry->GetUser().isEmpty() && entry->GetPwd().isEmpty());
+        QCOMPARE(entry->GetType(), int(IVMSDataDEV::CloudIdDevice));
+        QCOMPARE(entry->GetName(), QStringLiteral("VK-M1"));
+        // Again: the device list holds it already.
+        QCOMPARE(details.AddToManager({0}), 1);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0110_CloudDup"));
+        // Its entry deleted from the device list, it can be added again; the account's list
+        // keeps the id once.
+        QCOMPARE(DornDeleteDev(m_store->h, entry->GetID()), 0);
+        QCOMPARE(details.AddToManager({0}), 0);
+        QCOMPARE(entries().size(), 1);
+        QCOMPARE(stored()->GetCloudIds(), QStringList{QStringLiteral("VK-M1")});
+    }
+
+    // Devices taken from an account, its own and one shared with it, go online in the device
+    // list through the relay with the account's token; the account then gives the share up,
+    // and that device's next login is refused.
+    void takenDevicesGoOnline()
+    {
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("online7"), QStringLiteral("online-pass7")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("giver7"), QStringLiteral("giver-pass7")));
+        KelWorldDevice own;
+        own.name = QStringLiteral("own7");
+        own.password = QStringLiteral("device-pass7");
+        own.cloudId = QStringLiteral("VK-ON1");
+        QCOMPARE(DeviceWorldTest::AddDevice(own), 0);
+        KelWorldDevice theirs = own;
+        theirs.name = QStringLiteral("theirs7");
+        theirs.cloudId = QStringLiteral("VK-ON2");
+        theirs.port = theirs.httpPort = theirs.rtspPort = 0;
+        QCOMPARE(DeviceWorldTest::AddDevice(theirs), 0);
+        // The world, the relay and the link's pace are left as found, also when a check fails.
+        struct Restore
+        {
+            QList<QPair<QString, int>> devices;
+            ~Restore()
+            {
+                DornTest::SetDeviceRecheckInterval(5000);
+                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
+                for (const auto& d : devices)
+                    DeviceWorldTest::RemoveDevice(d.first, d.second);
+            }
+        } restore{{{own.address, own.port}, {theirs.address, theirs.port}}};
+        for (const KelWorldDevice* d : {&own, &theirs}) {
+            DevSimCloud::Device bound;
+            bound.cloudId = d->cloudId;
+            bound.name = d->name + QStringLiteral(" cam");
+            bound.owner = d == &own ? QStringLiteral("online7") : QStringLiteral("giver7");
+            bound.online = true;
+            m_cloud->AddDevice(2, bound);
+        }
+        DevSimCloud::Share share;
+        share.cloudId = theirs.cloudId;
+        share.giver = QStringLiteral("giver7");
+        share.receiver = QStringLiteral("online7");
+        share.state = 1;
+        m_cloud->AddShare(2, share);
+        DevSimCloud* platform = m_cloud.get();
+        DeviceWorldTest::Simulator()->SetCloudCheck(
+            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
+                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        DornTest::SetDeviceRecheckInterval(50);
+
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("online7"));
+        account->SetPwd(QStringLiteral("online-pass7"));
+        account->SetType(2);
+        account->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        // The account's service as a verification leaves it: credentials, no token.
+        auto config = KelRefPtr<VMSCloudConfig>::Adopt(GetCloudConfig(2));
+        QVERIFY(config);
+        VMSCloudAccount* service = account->GetAccount();
+        service->SetConfig(config.Get());
+        service->SetCredentials(account->GetUser(), account->GetPwd());
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        QCOMPARE(service->LoadDevices(devices.Get(), true), 0);
+        service->Logout();
+        QCOMPARE(devices->GetCount(), 2);
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), devices.Get());
+        QCOMPARE(details.AddDevices({VMSDataCast<IVMSDataCloudDev>(details.OwnModel()->GetRowData(0)),
+                                     VMSDataCast<IVMSDataCloudDev>(details.SharedModel()->GetRowData(0))}),
+                 0);
+        auto entryOf = [&](const QString& cloudId) {
+            const KelRefPtr<IVMSList> all = All(m_store->h, VMSType::Device);
+            for (int i = 0; i < all->GetCount(); ++i) {
+                auto* d = VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(i));
+                if (d && d->GetCloudID() == cloudId)
+                    return KelRefPtr<IVMSDataDEV>::Retain(d);
+            }
+            return KelRefPtr<IVMSDataDEV>();
+        };
+        QVERIFY(entryOf(own.cloudId) && entryOf(theirs.cloudId));
+        QVERIFY(entryOf(theirs.cloudId)->GetFromShare());
+        QTRY_VERIFY_WITH_TIMEOUT(entryOf(own.cloudId)->GetOnline() == 1 && entryOf(theirs.cloudId)->GetOnline() == 1, 20000);
+        QCOMPARE(entryOf(own.cloudId)->GetAccessKey().size(), 32);
+
+        // Given up, the shared device refuses the account at its next login.
+        const unsigned theirsId = entryOf(theirs.cloudId)->GetID();
+        auto request = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        request->SetCloudID(theirs.cloudId);
+        request->SetAccount(account->GetUser());
+        request->SetAccountPwd(account->GetPwd());
+        QCOMPARE(VMSCloudAccountNimbo::ExitDeviceShare(request.Get(), config.Get()), 0);
+        QVERIFY(DeviceWorldTest::SetOnline(theirs.address, theirs.port, false));
+        QVERIFY(DeviceWorldTest::SetOnline(theirs.address, theirs.port, true));
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, theirsId, 33, 7, 20000));
+        QCOMPARE(entryOf(own.cloudId)->GetOnline(), 1);
     }
 
     // Device-list changes need the device-management right: without it a direct store, an add
