@@ -29,6 +29,9 @@
 #include <test/DornTestStore.h>
 #include <test/DeviceWorldTest.h>
 #include <DeviceSimulator.h>
+#include <KelCore/KelDevice.h>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "cloud/CloudServers.h"
 #include <test/SightInfraTest.h>
 
@@ -1320,6 +1323,190 @@ private slots:
         QVERIFY(DeviceWorldTest::SetOnline(theirs.address, theirs.port, true));
         QVERIFY(DornTest::WaitDeviceState(m_store->h, theirsId, 33, 7, 20000));
         QCOMPARE(entryOf(own.cloudId)->GetOnline(), 1);
+    }
+
+    // The sharing steps of the default world's cloud: the operator takes the offered share,
+    // binds a world device by its code and puts both into the device list, where they go
+    // online; shares a device of its own to the partner with remote configuration, Monday to
+    // Friday 08:00-18:00; the partner's own client profile accepts it, adds it and has it
+    // online, then gives it up: its entry goes and the relay lets it in no more.
+    void sharingStepsOfTheDefaultWorld()
+    {
+        QFile file(QStringLiteral(DORN_DEFAULT_WORLD));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject section = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("cloud")).toObject();
+        QVERIFY(!section.isEmpty());
+        const QString lobbyId = QStringLiteral("VK10000001"), gateId = QStringLiteral("VK10000002"),
+                      yardId = QStringLiteral("VK10000004");
+        // The world's devices with their cloud ids, served on ports of this process.
+        struct Served { const char* name; const char* cloudId; };
+        const Served served[] = {{"NVR-Lobby", "VK10000001"}, {"IPC-Gate", "VK10000002"}, {"IPC-Yard", "VK10000004"}};
+        QList<KelWorldDevice> devices;
+        QStringList ids;
+        for (const Served& s : served) {
+            KelWorldDevice d;
+            d.name = QString::fromLatin1(s.name);
+            d.password = QStringLiteral("world1234");
+            d.cloudId = QString::fromLatin1(s.cloudId);
+            QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+            devices << d;
+            ids << d.cloudId;
+        }
+        DevSimCloud world(DevSimCloud::OptionsFromWorld(section));
+        QVERIFY(world.Start(0, 0));
+        QStringList errors;
+        world.LoadWorld(section, ids, &errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char(';'))));
+        const QString ca = m_dir.filePath(QStringLiteral("world-ca.pem"));
+        QFile caFile(ca);
+        QVERIFY(caFile.open(QIODevice::WriteOnly));
+        caFile.write(world.CertificatePem());
+        caFile.close();
+        VMSCloudAccount::SetCaFile(ca);
+        DevSimCloud* platform = &world;
+        DeviceWorldTest::Simulator()->SetCloudCheck(
+            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
+                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        DornTest::SetDeviceRecheckInterval(50);
+        // The second client profile: a store of its own.
+        auto partnerStore = std::make_unique<DornTestStore>("cloud-test-only2");
+        QVERIFY(partnerStore->ok());
+        struct Restore
+        {
+            QList<KelWorldDevice> devices;
+            QString ca;
+            DORN_HANDLE h;
+            ~Restore()
+            {
+                CVMSApplication::GetInstance()->SetServerHandle(h);
+                VMSCloudAccount::SetCaFile(ca);
+                DornTest::SetDeviceRecheckInterval(5000);
+                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
+                for (const KelWorldDevice& d : devices)
+                    DeviceWorldTest::RemoveDevice(d.address, d.port);
+            }
+        } restore{devices, m_dir.filePath(QStringLiteral("ca.pem")), m_store->h};
+        for (DORN_HANDLE h : {m_store->h, partnerStore->h}) {
+            const KelRefPtr<IVMSList> configs = All(h, VMSType::CloudConfig);
+            for (int i = 0; i < configs->GetCount(); ++i) {
+                auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+                config->SetScheme(QStringLiteral("https"));
+                config->SetPort(world.Port(config->GetType()));
+                QCOMPARE(DornUpdateData(h, VMSCategory::Cloud, config), 0);
+            }
+        }
+        // An account of a profile, as a verification leaves it: stored, its service holding
+        // the password and no token.
+        auto accountOf = [&](DORN_HANDLE h, const char* user, const char* password) {
+            auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            account->SetUser(QString::fromLatin1(user));
+            account->SetPwd(QString::fromLatin1(password));
+            account->SetType(2);
+            account->SetEnabled(true);
+            account->SetSavePassword(true);
+            DornCreateData(h, VMSCategory::Cloud, account.Get());
+            auto config = KelRefPtr<VMSCloudConfig>::Adopt(GetCloudConfig(2));
+            account->GetAccount()->SetConfig(config.Get());
+            account->GetAccount()->SetCredentials(account->GetUser(), account->GetPwd());
+            return account;
+        };
+        auto load = [](IVMSDataCloud* account, CloudDeviceDetails& details) {
+            auto list = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+            const int rc = account->GetAccount()->LoadDevices(list.Get(), true);
+            account->GetAccount()->Logout();
+            details.SetCloudDevices(account, list.Get());
+            return rc == 0 ? list : KelRefPtr<IVMSArray>();
+        };
+        auto row = [](const KelRefPtr<IVMSArray>& list, const QString& cloudId) {
+            for (int i = 0; list && i < list->GetCount(); ++i) {
+                if (VMSDataCast<IVMSDataCloudDev>(list->Get(i))->GetCloudId() == cloudId)
+                    return i;
+            }
+            return -1;
+        };
+        auto entryOf = [&](DORN_HANDLE h, const QString& cloudId) {
+            const KelRefPtr<IVMSList> all = All(h, VMSType::Device);
+            for (int i = 0; i < all->GetCount(); ++i) {
+                auto* d = VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(i));
+                if (d && d->GetCloudID() == cloudId)
+                    return KelRefPtr<IVMSDataDEV>::Retain(d);
+            }
+            return KelRefPtr<IVMSDataDEV>();
+        };
+        auto online = [&](DORN_HANDLE h, const QString& cloudId) {
+            const KelRefPtr<IVMSDataDEV> entry = entryOf(h, cloudId);
+            return entry && entry->GetOnline() == 1;
+        };
+
+        // The operator's profile.
+        auto op = accountOf(m_store->h, "operator@sight.test", "Cloud-pass1");
+        CloudDeviceDetails details;
+        KelRefPtr<IVMSArray> list = load(op.Get(), details);
+        QVERIFY(list);
+        QCOMPARE(details.AuditShare(row(list, yardId), 1), 0);
+        AddCloudDevice bind;
+        bind.SetCloudDevice(op.Get(), nullptr);
+        bind.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(QStringLiteral("IPC-Gate"));
+        bind.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(gateId);
+        bind.findChild<QLineEdit*>(QStringLiteral("codeEdt"))->setText(QStringLiteral("GATE42"));
+        bind.OnAddDevice();
+        QCOMPARE(bind.GetResult(), 0);
+        list = load(op.Get(), details);
+        auto* accepted = VMSDataCast<IVMSDataCloudDev>(list->Get(row(list, yardId)));
+        QVERIFY(accepted->IsFromShare());
+        QCOMPARE(details.AddDevices({accepted}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(online(m_store->h, gateId) && online(m_store->h, yardId),
+                                 20000);
+
+        auto* lobby = VMSDataCast<IVMSDataCloudDev>(list->Get(row(list, lobbyId)));
+        DeviceShareDlg share;
+        share.SetDevice(op.Get(), lobby);
+        ShareControls& c = share.Controls();
+        c.remote->setChecked(true);
+        for (int i = 0; i < 7; ++i)
+            c.days[i]->setChecked(i < 5);
+        c.starts[0]->setTime(QTime(8, 0));
+        c.ends[0]->setTime(QTime(18, 0));
+        share.findChild<QLineEdit*>(QStringLiteral("shareToEdt"))->setText(QStringLiteral("partner@sight.test"));
+        share.OnComfirm();
+        QCOMPARE(share.LastResult(), 0);
+        auto given = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        auto opConfig = KelRefPtr<VMSCloudConfig>::Adopt(GetCloudConfig(2));
+        QCOMPARE(VMSCloudAccountNimbo::GetAllDevicesShareTo("operator@sight.test", "Cloud-pass1", opConfig.Get(), given.Get()), 0);
+        QCOMPARE(given->GetCount(), 1);
+        const auto* record = VMSDataCast<IVMSCloudShareDevice>(given->Get(0));
+        QCOMPARE(record->GetDeviceid(), lobbyId);
+        QCOMPARE(record->GetPowers(), QStringLiteral("1,2,3,4"));
+        QCOMPARE(record->GetWeekdays(), QStringLiteral("0,1,2,3,4"));
+        QCOMPARE(record->GetPeriods(), QStringLiteral("08:00:00-18:00:00"));
+
+        // The partner's profile takes it into its own device list.
+        CVMSApplication::GetInstance()->SetServerHandle(partnerStore->h);
+        auto partner = accountOf(partnerStore->h, "partner@sight.test", "Cloud-pass2");
+        CloudDeviceDetails theirs;
+        KelRefPtr<IVMSArray> offered = load(partner.Get(), theirs);
+        QCOMPARE(theirs.AuditShare(row(offered, lobbyId), 1), 0);
+        offered = load(partner.Get(), theirs);
+        auto* taken = VMSDataCast<IVMSDataCloudDev>(offered->Get(row(offered, lobbyId)));
+        QCOMPARE(theirs.AddDevices({taken}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(online(partnerStore->h, lobbyId), 20000);
+        QCOMPARE(entryOf(partnerStore->h, lobbyId)->GetAccount(), QStringLiteral("partner@sight.test"));
+        // Only the giver and the receiver see the share: the operator's store holds no entry of it.
+        QVERIFY(!entryOf(m_store->h, lobbyId));
+
+        // Given up: the entry goes, and the relay no longer lets the partner in.
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        QCOMPARE(theirs.DeleteDevice(row(offered, lobbyId)), 0);
+        QVERIFY(!entryOf(partnerStore->h, lobbyId));
+        const QByteArray token = VMSCloudAccount::RelayToken(QStringLiteral("partner@sight.test"), false);
+        QVERIFY(!token.isEmpty());
+        KEL_DEVICE dev = nullptr;
+        QCOMPARE(KelDeviceLoginToCloud(&dev, lobbyId, QStringLiteral("partner@sight.test"), token, nullptr),
+                 int(KelDeviceError::CloudNoAccess));
+        QVERIFY(online(m_store->h, gateId) && online(m_store->h, yardId));
     }
 
     // Device-list changes need the device-management right: without it a direct store, an add
