@@ -33,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include "cloud/CloudServers.h"
+#include "cloud/CloudDeviceEntry.h"
 #include <test/SightInfraTest.h>
 
 #include <QApplication>
@@ -1323,6 +1324,64 @@ private slots:
         QVERIFY(DeviceWorldTest::SetOnline(theirs.address, theirs.port, true));
         QVERIFY(DornTest::WaitDeviceState(m_store->h, theirsId, 33, 7, 20000));
         QCOMPARE(entryOf(own.cloudId)->GetOnline(), 1);
+    }
+
+    // Where no client service of the account runs in the process of the device link (the
+    // management server runs in a program of its own), the link logs the stored account in
+    // itself with its saved password.
+    void linkLogsInWithTheStoredAccount()
+    {
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("stored8"), QStringLiteral("stored-pass8")));
+        KelWorldDevice d;
+        d.name = QStringLiteral("stored8");
+        d.password = QStringLiteral("device-pass8");
+        d.cloudId = QStringLiteral("VK-ST8");
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        struct Restore
+        {
+            QString address;
+            int port;
+            ~Restore()
+            {
+                DornTest::SetDeviceRecheckInterval(5000);
+                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
+                DeviceWorldTest::RemoveDevice(address, port);
+            }
+        } restore{d.address, d.port};
+        DevSimCloud::Device bound;
+        bound.cloudId = d.cloudId;
+        bound.name = d.name;
+        bound.owner = QStringLiteral("stored8");
+        bound.online = true;
+        m_cloud->AddDevice(2, bound);
+        DevSimCloud* platform = m_cloud.get();
+        DeviceWorldTest::Simulator()->SetCloudCheck(
+            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
+                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        DornTest::SetDeviceRecheckInterval(50);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("stored8"));
+        account->SetPwd(QStringLiteral("stored-pass8"));
+        account->SetType(2);
+        account->SetSavePassword(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        QVERIFY(VMSCloudAccount::RelayToken(account->GetUser(), false).isEmpty());
+        auto dev = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        dev->SetCloudId(d.cloudId);
+        dev->SetName(d.name);
+        QCOMPARE(CloudDeviceEntry::Store(m_store->h, account.Get(), {dev.Get()}), 0);
+        const KelRefPtr<IVMSList> all = All(m_store->h, VMSType::Device);
+        QCOMPARE(all->GetCount(), 1);
+        const unsigned id = all->GetDataByIndex(0)->GetID();
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, id, 28, 0, 20000));
+        const int logins = m_cloud->LoginCount(2);
+        // An ended token costs one login of the link's own service.
+        QVERIFY(m_cloud->SetPassword(2, QStringLiteral("stored8"), QStringLiteral("stored-pass8")));
+        QVERIFY(DeviceWorldTest::SetOnline(d.address, d.port, false));
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, id, 29, -1, 20000));
+        QVERIFY(DeviceWorldTest::SetOnline(d.address, d.port, true));
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, id, 28, 0, 20000));
+        QCOMPARE(m_cloud->LoginCount(2), logins + 1);
     }
 
     // The sharing steps of the default world's cloud: the operator takes the offered share,
