@@ -13,7 +13,8 @@ KelRefPtr<IVMSDataDEV> CloudDeviceEntry::Make(const IVMSDataCloud* account, cons
     QString name = dev->IsFromShare() && !dev->GetMemo().trimmed().isEmpty() ? dev->GetMemo() : dev->GetName();
     name = name.trimmed();
     entry->SetName(name.isEmpty() ? cloudId : name);
-    entry->SetAddress(QStringLiteral("127.0.0.1"));
+    // No address: the device is reached by its cloud id only (the relay, or its tunnels).
+    entry->SetAddress(QString());
     entry->SetCloudID(cloudId);
     entry->SetType(IVMSDataDEV::CloudIdDevice);
     entry->SetConnMode(cloudId.startsWith(QLatin1String("um")) ? 2 : 1);

@@ -1218,6 +1218,8 @@ private slots:
         QVERIFY(entry->GetUser().isEmpty() && entry->GetPwd().isEmpty());
         QCOMPARE(entry->GetType(), int(IVMSDataDEV::CloudIdDevice));
         QCOMPARE(entry->GetName(), QStringLiteral("VK-M1"));
+        // Reached by its cloud id alone: no address that a client would try first.
+        QVERIFY(entry->GetAddress().isEmpty());
         // Again: the device list holds it already.
         QCOMPARE(details.AddToManager({0}), 1);
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0110_CloudDup"));
