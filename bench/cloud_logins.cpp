@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -78,27 +79,45 @@ qint64 ManagerLogins(int accounts, qint64* stall, qint64* initMs, int* failed)
     return all;
 }
 
-// The same logins by the account service alone, one thread per account.
-qint64 LayerLogins(int run, int accounts, int* failed)
+// The same logins by the account service alone, one thread per account, started by a thread of
+// their own; *stall the longest gap between two turns of the UI thread's 1 ms timer meanwhile,
+// which is what the load of the logins themselves (and of the machine) costs the UI without
+// any work of the manager.
+qint64 LayerLogins(int run, int accounts, qint64* stall, int* failed)
 {
     const auto config = KelRefPtr<VMSCloudConfig>::Adopt(GetCloudConfig(CloudPlatformAccount));
     std::vector<int> results(size_t(accounts), -1);
+    std::atomic<int> done{0};
+    QElapsedTimer gap;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
     QElapsedTimer clock;
     clock.start();
+    gap.start();
+    tick.start();
     std::vector<std::thread> threads;
     threads.reserve(size_t(accounts));
-    for (int i = 0; i < accounts; ++i) {
-        threads.emplace_back([&, i] {
-            VMSCloudAccount service;
-            service.SetConfig(config.Get());
-            service.SetCredentials(User(run, i), Password(i));
-            int out[2] = {0, 0};
-            results[size_t(i)] = service.Login(0, out);
-        });
-    }
+    std::thread starter([&] {
+        for (int i = 0; i < accounts; ++i) {
+            threads.emplace_back([&, i] {
+                VMSCloudAccount service;
+                service.SetConfig(config.Get());
+                service.SetCredentials(User(run, i), Password(i));
+                int out[2] = {0, 0};
+                results[size_t(i)] = service.Login(0, out);
+                ++done;
+            });
+        }
+    });
+    BenchSpin::SpinUntil([&] { return done.load() == accounts; }, 300000);
+    const qint64 all = clock.elapsed();
+    tick.stop();
+    *stall = longest;
+    starter.join();
     for (std::thread& t : threads)
         t.join();
-    const qint64 all = clock.elapsed();
     *failed = int(std::count_if(results.begin(), results.end(), [](int rc) { return rc != 0; }));
     return all;
 }
@@ -156,15 +175,15 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        qint64 stall = 0, initMs = 0;
+        qint64 stall = 0, initMs = 0, layerStall = 0;
         int managerFailed = 0, layerFailed = 0;
         const qint64 manager = ManagerLogins(accounts, &stall, &initMs, &managerFailed);
-        const qint64 layer = LayerLogins(run, accounts, &layerFailed);
+        const qint64 layer = LayerLogins(run, accounts, &layerStall, &layerFailed);
         std::printf("run %d: all in %lld ms (manager), %lld ms (service alone), ratio %.2f; longest UI stall %lld ms"
-                    " (start of the logins %lld ms); failed %d / %d\n",
+                    " (service alone: %lld ms; start of the logins %lld ms); failed %d / %d\n",
                     run + 1, static_cast<long long>(manager), static_cast<long long>(layer),
-                    layer > 0 ? double(manager) / double(layer) : 0.0, static_cast<long long>(stall), static_cast<long long>(initMs), managerFailed,
-                    layerFailed);
+                    layer > 0 ? double(manager) / double(layer) : 0.0, static_cast<long long>(stall),
+                    static_cast<long long>(layerStall), static_cast<long long>(initMs), managerFailed, layerFailed);
         CVMSApplication::GetInstance()->SetServerHandle(nullptr);
     }
     return 0;

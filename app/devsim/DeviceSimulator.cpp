@@ -23,6 +23,7 @@
 #include "DevSimSchedule.h"
 
 #include <KelBase/KelHttpAuth.h>
+#include <KelCore/KelDevice.h>
 #include <KelCore/VeskProtocol.h>
 
 #include <QDateTime>
@@ -43,6 +44,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUrlQuery>
+#include <mutex>
 
 #include <algorithm>
 #include <atomic>
@@ -201,6 +203,9 @@ public:
     QJsonObject StreamUrl(SimDevice* e, const QJsonObject& body);
     // Account check with the lock rules; matches tells whether a secret fits what the client proved.
     // via names the request for the log ("vesk login", "http /path").
+    // A session on the relay that logs in with an account's token: the platform decides.
+    int CheckCloudAccount(SimDevice* e, const QByteArray& user, const std::function<bool(const QByteArray&)>& matches,
+                          QByteArray* secret);
     int CheckAccount(SimDevice* e, const QByteArray& user, bool key, const std::function<bool(const QByteArray&)>& matches,
                      int* triesLeft, int* lockSeconds, QByteArray* secret, const QByteArray& via);
     int Fire(SimDevice* e, const QString& type, int channel, const QString& data);
@@ -252,6 +257,8 @@ public:
     QHash<SimDevice*, Burst> bursts;
     QString StartBurst(SimDevice* e, const QString& where, const QString& type, int channel, int rate, int seconds);
     QList<VeskConn*> relayConns; // relay sessions before their hello
+    std::mutex cloudCheckMutex;
+    DeviceSimulator::CloudCheck cloudCheck;
     DevSimStreams streams;
     DevSimAudio audio;
     DevSimMaintain maintain;
@@ -886,6 +893,29 @@ int DeviceSimulator::Core::CheckAccount(SimDevice* e, const QByteArray& user, bo
     return 0;
 }
 
+int DeviceSimulator::Core::CheckCloudAccount(SimDevice* e, const QByteArray& user,
+                                             const std::function<bool(const QByteArray&)>& matches, QByteArray* secret)
+{
+    if (!e->d.online)
+        return KelDeviceError::Unreachable;
+    DeviceSimulator::CloudCheck check;
+    {
+        std::lock_guard<std::mutex> lock(cloudCheckMutex);
+        check = cloudCheck;
+    }
+    const int code = check ? check(QString::fromUtf8(user), e->d.cloudId, matches, secret) : KelDeviceError::UnknownUser;
+    if (code != 0) {
+        qCInfo(lcDevSimAccount, "device %d: the cloud refused account \"%s\" on the relay (%d)", e->d.port,
+               user.constData(), code);
+        secret->clear();
+        return code;
+    }
+    // The account's sessions open the device again with its access key, as after a login.
+    if (e->accessKey.isEmpty())
+        e->accessKey = Vesk::RandomHex(16);
+    return 0;
+}
+
 QJsonObject DeviceSimulator::Core::Login(VeskConn* c, const QJsonObject& body)
 {
     SimDevice* e = c->device;
@@ -901,8 +931,13 @@ QJsonObject DeviceSimulator::Core::Login(VeskConn* c, const QJsonObject& body)
     };
     int triesLeft = 0, lockSeconds = 0;
     QByteArray secret;
-    const int code = CheckAccount(e, key ? QByteArray() : user, key, matches, &triesLeft, &lockSeconds, &secret,
-                                  "vesk login from port " + QByteArray::number(c->socket ? c->socket->peerPort() : 0));
+    // On the relay a session may log in with the token of a cloud account the device is bound
+    // or shared to; its proof is made with the token as the secret.
+    const bool token = c->relay && body.value(QLatin1String("token")).toBool();
+    const int code = token ? CheckCloudAccount(e, user, matches, &secret)
+                           : CheckAccount(e, key ? QByteArray() : user, key, matches, &triesLeft, &lockSeconds, &secret,
+                                          "vesk login from port " +
+                                              QByteArray::number(c->socket ? c->socket->peerPort() : 0));
     QJsonObject out{{QStringLiteral("code"), code}};
     if (code == -29)
         out.insert(QStringLiteral("triesLeft"), triesLeft);
@@ -2122,6 +2157,12 @@ void DeviceSimulator::Stop()
 int DeviceSimulator::ProbePort() const
 {
     return m_core->probePort;
+}
+
+void DeviceSimulator::SetCloudCheck(CloudCheck check)
+{
+    std::lock_guard<std::mutex> lock(m_core->cloudCheckMutex);
+    m_core->cloudCheck = std::move(check);
 }
 
 int DeviceSimulator::RelayPort() const

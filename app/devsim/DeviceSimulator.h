@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 struct DeviceSimulatorOptions
@@ -42,6 +43,12 @@ public:
     void Stop();
     int ProbePort() const;
     int RelayPort() const;
+    // The cloud platform's check of an account's token (DevSimCloud::RelayCheck), which the
+    // relay asks when a session logs in with an account's token in place of the device's own
+    // account; without one such logins are refused (-30).
+    using CloudCheck = std::function<int(const QString& user, const QString& cloudId,
+                                         const std::function<bool(const QByteArray&)>& matches, QByteArray* token)>;
+    void SetCloudCheck(CloudCheck check);
     int ControlPort() const;
     int NetParamPort() const;
 

@@ -145,6 +145,12 @@ int main(int argc, char* argv[])
                 QStringList errors;
                 cloud->LoadWorldDevices(own);
                 cloud->LoadWorld(section, served, &errors);
+                // The relay lets accounts reach their bound and shared devices with their tokens.
+                DevSimCloud* platform = cloud.get();
+                sim.SetCloudCheck([platform](const QString& user, const QString& cloudId,
+                                             const std::function<bool(const QByteArray&)>& matches, QByteArray* token) {
+                    return platform->RelayCheck(user, cloudId, matches, token);
+                });
                 for (const QString& e : errors)
                     err << "devsim: " << e << Qt::endl;
                 const QString caFile = QFileInfo(world).dir().filePath(

@@ -66,6 +66,7 @@ struct DevSimCloud::State
     QList<QPair<int, Share>> shares;
     qint64 clockOffset = 0;
     int logins[3] = {0, 0, 0};
+    int relayChecks = 0, relayRefusals = 0;
     QHash<QString, int> requests;
 
     QThread thread;
@@ -668,6 +669,49 @@ void DevSimCloud::AdvanceClock(int seconds)
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->clockOffset += seconds;
+}
+
+int DevSimCloud::RelayCheck(const QString& user, const QString& cloudId,
+                            const std::function<bool(const QByteArray&)>& matches, QByteArray* token) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    ++m_state->relayChecks;
+    const qint64 now = m_state->Now();
+    int code = DevSimCloudCode::TokenInvalid;
+    for (auto it = m_state->tokens.constBegin(); it != m_state->tokens.constEnd(); ++it) {
+        if (it->user != user || it->expires <= now)
+            continue;
+        const auto account = m_state->accounts.constFind(AccountKey(it->platform, it->user));
+        if (account == m_state->accounts.constEnd() || account->generation != it->generation || !matches(it.key()))
+            continue;
+        // The token is the account's: may it reach the device?
+        code = DevSimCloudCode::NoSuchDevice;
+        bool owns = false;
+        for (const auto& dev : m_state->devices) {
+            if (dev.first == it->platform && dev.second.cloudId.compare(cloudId, Qt::CaseInsensitive) == 0 &&
+                dev.second.owner == user)
+                owns = true;
+        }
+        bool shared = false;
+        for (const auto& entry : m_state->shares) {
+            if (entry.first == it->platform && entry.second.receiver == user && entry.second.state == 1 &&
+                entry.second.cloudId.compare(cloudId, Qt::CaseInsensitive) == 0)
+                shared = true;
+        }
+        if (owns || shared) {
+            if (token)
+                *token = it.key();
+            return DevSimCloudCode::Ok;
+        }
+    }
+    ++m_state->relayRefusals;
+    return code;
+}
+
+int DevSimCloud::RelayCheckCount(bool refusedOnly) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return refusedOnly ? m_state->relayRefusals : m_state->relayChecks;
 }
 
 int DevSimCloud::LoginCount(int platformType) const

@@ -40,6 +40,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace DevSimCloudCode {
@@ -140,6 +141,16 @@ public:
     void LoadWorldShares(const QJsonObject& section);
     // The device of a cloud id as the platform holds it (tests).
     bool FindDevice(const QString& cloudId, Device* out) const;
+    // The relay's check of an account that asks for a device with its token: matches tells
+    // whether a proof the caller holds was made with a token. Ok with that token when a valid
+    // token of user (any platform) matches and its account owns the device of cloudId or holds
+    // an accepted share of it on that platform; TokenInvalid when no valid token of user
+    // matches (expired, ended, unknown user); NoSuchDevice when the account may not reach it.
+    int RelayCheck(const QString& user, const QString& cloudId, const std::function<bool(const QByteArray&)>& matches,
+                   QByteArray* token) const;
+    // Relay checks answered so far, and those refused.
+    int RelayCheckCount(bool refusedOnly) const;
+
     // A runtime command ("cloud clock <seconds>", "cloud online <cloud id> 0|1"); the answer line.
     QString Command(const QString& line);
 

@@ -1,5 +1,6 @@
 #include "cloud/AddCloudDevice.h"
 
+#include "cloud/CloudDeviceEntry.h"
 #include "cloud/CloudServers.h"
 #include "core/CVMSApplication.h"
 
@@ -423,6 +424,12 @@ void AddCloudDevice::SaveDevice()
         record->SetHSDevice(3);
         record->SetShareSwitch(1);
     }
+    // The device also gets its entry in the device list: that needs the device-management
+    // right, and a refusal stores nothing (the binding on the platform stays).
+    if (!CloudDeviceEntry::MayAdd()) {
+        Toast(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), 1);
+        return;
+    }
     auto array = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
     array->Add(record.Get());
     const int added = account->AddDevice(array.Get());
@@ -435,7 +442,9 @@ void AddCloudDevice::SaveDevice()
         auto stored = KelRefPtr<IVMSDataCloud>::Adopt(static_cast<IVMSDataCloud*>(account->Duplicate()));
         if (!stored->GetSavePassword())
             stored->SetPwd(QString());
-        const int rc = h ? DornUpdateData(h, VMSCategory::Cloud, stored.Get()) : int(DornResult::NoHandle);
+        int rc = h ? DornUpdateData(h, VMSCategory::Cloud, stored.Get()) : int(DornResult::NoHandle);
+        if (rc == 0)
+            rc = CloudDeviceEntry::Store(h, account, {record.Get()});
         if (unsigned(rc) == 0x8001000Au)
             Toast(Tr("K2356_Fail"), Tr("K0110_CloudDup"), 1);
         else if (rc != 0)

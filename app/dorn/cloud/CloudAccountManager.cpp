@@ -23,6 +23,12 @@
 #include <SightInfra/VMSDelegate.h>
 
 #include <QTimer>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -116,8 +122,22 @@ LoginThread::LoginThread(CloudAccountManager* manager, IVMSDataCloud* account)
 {
 }
 
+namespace {
+
+// A start-up with many accounts runs all their logins at once; at the UI thread's weight their
+// TLS handshakes would keep it waiting for a core, so a login thread weighs less (nice 5).
+void GiveWayToTheUi()
+{
+#ifdef Q_OS_LINUX
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
+#endif
+}
+
+} // namespace
+
 void LoginThread::run()
 {
+    GiveWayToTheUi();
     int out[2] = {0, 0};
     const int rc = m_manager->LoginAccount(m_account.Get(), out);
     m_type.store(m_account->GetType());
@@ -206,7 +226,14 @@ CloudAccountManager::~CloudAccountManager()
     if (m_busy)
         m_busy->wait();
     // Threads not started yet never start.
-    m_toStart.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_startMutex);
+        m_toStart.clear();
+        m_stopStarter = true;
+    }
+    m_startWake.notify_all();
+    if (m_starter.joinable())
+        m_starter.join();
     for (LoginThread* thread : m_threads) {
         disconnect(thread, nullptr, this, nullptr);
         thread->requestInterruption();
@@ -332,20 +359,28 @@ void CloudAccountManager::StartLoginThread(IVMSDataCloud* account)
         CKelGuard guard(m_runningLock);
         ++m_running;
     }
-    // Starting a thread takes the UI thread a while on a loaded machine: a start-up with many
-    // accounts starts them a few per turn of the event loop, so that no turn stalls the UI.
-    m_toStart.append(thread);
-    if (m_toStart.size() == 1)
-        QTimer::singleShot(0, this, &CloudAccountManager::StartQueuedLogins);
+    {
+        std::lock_guard<std::mutex> lock(m_startMutex);
+        m_toStart.append(thread);
+        if (!m_starter.joinable())
+            m_starter = std::thread([this] { StarterRun(); });
+    }
+    m_startWake.notify_one();
 }
 
-void CloudAccountManager::StartQueuedLogins()
+void CloudAccountManager::StarterRun()
 {
-    constexpr int PerTurn = 8;
-    for (int n = 0; n < PerTurn && !m_toStart.isEmpty(); ++n)
-        m_toStart.takeFirst()->start(QThread::InheritPriority);
-    if (!m_toStart.isEmpty())
-        QTimer::singleShot(0, this, &CloudAccountManager::StartQueuedLogins);
+    std::unique_lock<std::mutex> lock(m_startMutex);
+    for (;;) {
+        m_startWake.wait(lock, [this] { return m_stopStarter || !m_toStart.isEmpty(); });
+        if (m_stopStarter)
+            return;
+        LoginThread* thread = m_toStart.takeFirst();
+        // The manager's destructor waits for this thread before it deletes the login threads.
+        lock.unlock();
+        thread->start(QThread::InheritPriority);
+        lock.lock();
+    }
 }
 
 int CloudAccountManager::LoginAccount(IVMSDataCloud* account, int* out)
@@ -393,17 +428,39 @@ int CloudAccountManager::TryLogin(IVMSDataCloud* account, int* out)
 void CloudAccountManager::OnLoginRet(int id, int ret)
 {
     auto* thread = qobject_cast<LoginThread*>(sender());
+    m_results.append({unsigned(id), ret, thread ? thread->SettledType() : -1});
+    if (!m_resultTimer) {
+        // A zero timer, not a queued call: the turns of the event loop between two results
+        // also serve the UI's own timers and painting.
+        m_resultTimer = new QTimer(this);
+        m_resultTimer->setInterval(0);
+        connect(m_resultTimer, &QTimer::timeout, this, &CloudAccountManager::ApplyLoginResult);
+    }
+    if (!m_resultTimer->isActive())
+        m_resultTimer->start();
+}
+
+void CloudAccountManager::ApplyLoginResult()
+{
+    if (m_results.isEmpty()) {
+        m_resultTimer->stop();
+        return;
+    }
+    const LoginResult result = m_results.takeFirst();
+    if (m_results.isEmpty())
+        m_resultTimer->stop();
+    const int ret = result.ret;
     {
         CKelGuard guard(m_runningLock);
         --m_running;
     }
     if (m_running == 0)
         emit SignalEnable(true);
-    auto* row = VMSDataCast<IVMSDataCloud>(m_model->GetRowDataByID(unsigned(id)));
+    auto* row = VMSDataCast<IVMSDataCloud>(m_model->GetRowDataByID(result.id));
     if (!row)
         return;
-    if (thread && thread->SettledType() != -1)
-        row->SetType(thread->SettledType());
+    if (result.settledType != -1)
+        row->SetType(result.settledType);
     bool enabled = false;
     bool changed = false;
     if (ret >= 0) {

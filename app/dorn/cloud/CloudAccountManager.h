@@ -16,7 +16,12 @@
 #include <QThread>
 #include <QWidget>
 
+class QTimer;
+
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 class CloudAccountManager;
 class CloudDeviceDetails;
@@ -118,6 +123,9 @@ public slots:
     void OnDeleteCloudAccount(int index);
     void OnUpdateCloudPwd(int index);
     void OnLoginRet(int id, int ret);
+    // Applies the oldest login result waiting (OnLoginRet queues them; one per turn of the
+    // event loop, so that many logins ending together do not stall the UI).
+    void ApplyLoginResult();
     void OnSelectAccount(QTableView* table, int rowcount);
     void OnCloudManagerBusy(bool busy);
     void OnSlotEnable(bool enable);
@@ -126,7 +134,8 @@ public slots:
 private:
     void StartAutoLogins(IVMSList* accounts);
     void StartLoginThread(IVMSDataCloud* account);
-    void StartQueuedLogins();
+    // The starter thread: starts the queued login threads in order until the manager goes.
+    void StarterRun();
     void StartVerification(QWidget* overlay);
     void OnAccountCreated(IVMSCloudChange* change);
     void ApplyCloudChange(IVMSCloudChange* change);
@@ -147,7 +156,22 @@ private:
     KelRefPtr<IVMSDataCloud> m_current;
     KelRefPtr<IVMSCloudChange> m_pending;
     QList<LoginThread*> m_threads;
-    QList<LoginThread*> m_toStart; // made, not started yet (a few start per event-loop turn)
+    // Login threads made and not started yet; the starter thread starts them, because a thread
+    // start costs the thread that makes it milliseconds on a loaded machine and a start-up with
+    // many accounts would stall the UI. Guarded by m_startMutex.
+    QList<LoginThread*> m_toStart;
+    std::mutex m_startMutex;
+    std::condition_variable m_startWake;
+    bool m_stopStarter = false;
+    std::thread m_starter;
+    struct LoginResult
+    {
+        unsigned id = 0;
+        int ret = 0;
+        int settledType = -1;
+    };
+    QList<LoginResult> m_results;
+    QTimer* m_resultTimer = nullptr;
     int m_running = 0;
     CKelMutex m_runningLock;
     bool m_autoLoginSwitch = true;

@@ -1,6 +1,7 @@
 #include "cloud/CloudDeviceDetails.h"
 
 #include "cloud/AddCloudDevice.h"
+#include "cloud/CloudDeviceEntry.h"
 #include "cloud/CloudServers.h"
 #include "cloud/DeviceShareDlg.h"
 #include "cloud/ShareRecordDlg.h"
@@ -877,7 +878,7 @@ int CloudDeviceDetails::AddDevices(const QList<IVMSDataCloudDev*>& devices)
     }
     if (array->GetCount() == 0)
         return 0;
-    if (!INFRA::VMSPermWidget::VerifyUserPermission(1, __AolAct(), nullptr)) {
+    if (!CloudDeviceEntry::MayAdd()) {
         Toast("K4755_ErrNoPri");
         return DornResult::NoRight;
     }
@@ -885,16 +886,33 @@ int CloudDeviceDetails::AddDevices(const QList<IVMSDataCloudDev*>& devices)
         static_cast<IVMSDataCloud*>(DornGetVMSObject(h, m_account->GetObjectID(), m_account->GetID())));
     if (!stored)
         return -1;
-    const int added = stored->AddDevice(array.Get());
-    if (added == -2) {
-        Toast("K8714_DeviceExistWaitSync");
-        return added;
+    // The account keeps the cloud ids of its devices in the device list. One it holds already
+    // (its entry was deleted from the device list since) only gets its entry again.
+    auto fresh = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+    QList<const IVMSDataCloudDev*> entries;
+    for (int i = 0; i < array->GetCount(); ++i) {
+        const auto* dev = VMSDataCast<IVMSDataCloudDev>(array->Get(i));
+        if (!dev)
+            continue;
+        entries << dev;
+        if (!stored->GetCloudIds().contains(dev->GetCloudId().trimmed(), Qt::CaseInsensitive))
+            fresh->Add(const_cast<IVMSDataCloudDev*>(dev));
     }
-    if (added == -1) {
-        Toast("K0110_CloudDup");
-        return added;
+    int rc = 0;
+    if (fresh->GetCount() > 0) {
+        const int added = stored->AddDevice(fresh.Get());
+        if (added == -2) {
+            Toast("K8714_DeviceExistWaitSync");
+            return added;
+        }
+        if (added == -1) {
+            Toast("K0110_CloudDup");
+            return added;
+        }
+        rc = DornUpdateData(h, VMSCategory::Cloud, stored.Get());
     }
-    const int rc = DornUpdateData(h, VMSCategory::Cloud, stored.Get());
+    if (rc == 0)
+        rc = CloudDeviceEntry::Store(h, stored.Get(), entries);
     if (unsigned(rc) == 0x8001000Au)
         Toast("K0110_CloudDup");
     else if (rc != 0)

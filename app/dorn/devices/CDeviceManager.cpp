@@ -85,6 +85,12 @@ void CDevice::Setup(IVMSDataDEV* dev)
     m_cloudId = CKelString(dev->GetCloudID());
     m_user = CKelString(dev->GetUser());
     m_password = CKelString(dev->GetPwd());
+    // A device taken from a cloud account has no account of its own: the session key that the
+    // account's login through the relay got opens it (as user and password alike).
+    if (dev->GetUser().isEmpty() && !dev->GetAccount().isEmpty() && !dev->GetAccessKey().isEmpty()) {
+        m_user = CKelString(dev->GetAccessKey());
+        m_password = m_user;
+    }
     if (m_cloud)
         return;
     // The account endpoint of the client: the device's own address, or the cloud for a device

@@ -149,7 +149,9 @@ void DevManagerForm::OnRowConfig(int row)
         return ShowOperationError(DeviceOperationResult::NotSupported);
     if (type == IVMSDataDEV::RecordServer)
         return OpenRecordServerConfig(dev);
-    if (type >= 0 && type <= 4)
+    // A device known by its cloud id keeps that type in the list whatever it is; it is
+    // configured through its tunnel like the others.
+    if ((type >= 0 && type <= 4) || type == IVMSDataDEV::CloudIdDevice)
         OpenRemoteConfig(dev);
 }
 

@@ -8,6 +8,8 @@
 
 #include <KelCore/KelDevice.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSDataCloud.h>
 #include <SightCore/VMSDataTypes.h>
 
 #include <QDateTime>
@@ -78,6 +80,36 @@ void CapReported(unsigned id, KelDeviceInfo* w)
 bool ByCloudId(const IVMSDataDEV* dev)
 {
     return dev->GetType() == IVMSDataDEV::CloudIdDevice || (dev->GetCloud() != 0 && dev->GetAddress().trimmed().isEmpty());
+}
+
+// A device taken from a cloud account has no account of its own on the device: the relay lets
+// the cloud account in with the token of its login.
+bool AccountBound(const IVMSDataDEV* dev)
+{
+    return ByCloudId(dev) && dev->GetCloud() != 0 && dev->GetUser().isEmpty() && !dev->GetAccount().isEmpty();
+}
+
+// Logs in to an account-bound device through the relay; a refused token is renewed once.
+// The token comes from a logged-in service of the account (the client's, when it runs in this
+// process, or the link's own).
+void LoginWithAccountToken(const IVMSDataDEV* dev, const QString& cloudId, KEL_DEVICE* session, KelDeviceLogin* login)
+{
+    const QString account = dev->GetAccount();
+    QByteArray token = VMSCloudAccount::RelayToken(account, false);
+    *login = KelDeviceLogin();
+    login->code = KelDeviceError::CloudTokenRefused;
+    if (!token.isEmpty())
+        KelDeviceLoginToCloud(session, cloudId, account, token, login);
+    if (login->code == KelDeviceError::CloudTokenRefused) {
+        DornCrypto::Wipe(token);
+        token = VMSCloudAccount::RelayToken(account, true);
+        if (!token.isEmpty())
+            KelDeviceLoginToCloud(session, cloudId, account, token, login);
+    }
+    DornCrypto::Wipe(token);
+    if (login->code != 0)
+        qCDebug(lcLink, "device %u: the relay refused cloud account %s (%d)", dev->GetID(), qUtf8Printable(account),
+                login->code);
 }
 
 // Nothing to connect to: no address and no cloud id.
@@ -390,7 +422,14 @@ void DornDeviceLink::Try(Attempt& a)
         }
     }
     bool done = false;
-    if (a.recheck && !dev->GetAccessKey().isEmpty()) {
+    if (AccountBound(dev)) {
+        // The platform decides at every login whether the account still may reach the device,
+        // so its session key is not used in place of the token.
+        // The link's own service of the account stands by when no client service holds a token.
+        CloudService(dev);
+        LoginWithAccountToken(dev, host, &a.session, &a.login);
+        done = true;
+    } else if (a.recheck && !dev->GetAccessKey().isEmpty()) {
         // A device that was online is logged in to with its session key, which counts no wrong
         // password.
         KelDeviceLoginTo(&a.session, host, port, QString(), dev->GetAccessKey(), true, &a.login);
@@ -423,6 +462,47 @@ void DornDeviceLink::Try(Attempt& a)
         else
             a.code = CloudWrongPassword;
     }
+}
+
+std::shared_ptr<VMSCloudAccount> DornDeviceLink::CloudService(const IVMSDataDEV* dev)
+{
+    m_server->Preload(VMSCategory::Cloud);
+    KelRefPtr<IVMSDataCloud> account;
+    KelRefPtr<VMSCloudConfig> config;
+    {
+        std::lock_guard<std::mutex> lock(m_server->mutex);
+        account = KelRefPtr<IVMSDataCloud>::Adopt(
+            VMSDataCast<IVMSDataCloud>(m_server->GetObject(VMSType::CloudAccount, dev->GetCloud())));
+        if (!account || account->GetUser() != dev->GetAccount())
+            return nullptr;
+        // Accounts whose platform is not settled yet are those of platform 2.
+        const int type = account->GetType() == 1 ? 1 : 2;
+        auto all = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        m_server->GetAll(VMSType::CloudConfig, all.Get());
+        for (int i = 0; i < all->GetCount(); ++i) {
+            auto* c = VMSDataCast<VMSCloudConfig>(all->GetDataByIndex(i));
+            if (c && c->GetType() == type) {
+                config = KelRefPtr<VMSCloudConfig>::Retain(c);
+                break;
+            }
+        }
+    }
+    if (!config)
+        return nullptr;
+    std::shared_ptr<VMSCloudAccount> service;
+    {
+        std::lock_guard<std::mutex> lock(m_cloudMutex);
+        auto& held = m_cloudServices[account->GetID()];
+        if (!held) {
+            held = std::make_shared<VMSCloudAccount>();
+            VMSCloudAccount::Publish(held);
+        }
+        service = held;
+    }
+    // A changed password or platform ends the token the service holds.
+    service->SetConfig(config.Get());
+    service->SetCredentials(account->GetUser(), account->GetPwd());
+    return service;
 }
 
 bool DornDeviceLink::ChangesNothing(const Attempt& a, const State& st)

@@ -9,12 +9,15 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 struct DornServer;
 class DornNotifier;
 class IVMSDataDEV;
+class VMSCloudAccount;
 
 // Logs in to the stored devices over the network and keeps their state: one worker thread per
 // server handle, or one for all handles of a server (DornServer::HostDeviceLink). A session
@@ -92,6 +95,14 @@ private:
     void Settle(Attempt& a, State& st, qint64 now);
 
     static QByteArray CredentialDigest(const IVMSDataDEV* dev);
+    // The link's own service of the cloud account a device is bound to, made from the stored
+    // account (its saved password) and its platform's configuration, so that the relay login
+    // works also where the client's account services live in another process. Null when the
+    // store holds no such account.
+    std::shared_ptr<VMSCloudAccount> CloudService(const IVMSDataDEV* dev);
+
+    std::mutex m_cloudMutex;
+    std::map<unsigned, std::shared_ptr<VMSCloudAccount>> m_cloudServices; // by account id
 
     DornServer* m_server;
     std::mutex m_mutex;

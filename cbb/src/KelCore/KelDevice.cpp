@@ -36,6 +36,7 @@ struct DeviceConnection
     QString user;
     QByteArray secret;
     bool accessKey = false;
+    bool accountToken = false; // through the relay with a cloud account's token
     QString model; // as the device told at its last login
 };
 
@@ -58,7 +59,7 @@ int OpenClient(DeviceConnection* c, KelDeviceLogin* login)
     const QString host = byCloudId ? s.cloudRelayAddress : c->host;
     const int port = byCloudId ? s.cloudRelayPort : c->port;
     const int rc = c->client.Open(host, port, byCloudId ? c->host : QString(), c->user, c->secret, c->accessKey,
-                                  s.connectTimeoutMs, login);
+                                  s.connectTimeoutMs, login, byCloudId && c->accountToken);
     if (rc == 0 && login)
         c->model = login->device.model;
     return rc;
@@ -262,6 +263,32 @@ int KelDeviceLoginTo(KEL_DEVICE* dev, const QString& host, int port, const QStri
     c->user = accessKey ? QString() : user;
     c->secret = secret.toUtf8();
     c->accessKey = accessKey;
+    KelDeviceLogin result;
+    const int rc = OpenClient(c, &result);
+    if (login)
+        *login = result;
+    if (rc != 0) {
+        delete c;
+        return rc;
+    }
+    *dev = c;
+    return 0;
+}
+
+int KelDeviceLoginToCloud(KEL_DEVICE* dev, const QString& cloudId, const QString& account, const QByteArray& token,
+                          KelDeviceLogin* login)
+{
+    if (!dev)
+        return KelDeviceError::BadArgument;
+    *dev = nullptr;
+    if (cloudId.trimmed().isEmpty() || account.isEmpty() || token.isEmpty())
+        return KelDeviceError::BadArgument;
+    auto* c = new DeviceConnection;
+    c->host = cloudId.trimmed();
+    c->port = 0;
+    c->user = account;
+    c->secret = token;
+    c->accountToken = true;
     KelDeviceLogin result;
     const int rc = OpenClient(c, &result);
     if (login)

@@ -348,7 +348,7 @@ int VeskClient::ReadEvent(int timeoutMs, QJsonObject* event)
 }
 
 int VeskClient::Open(const QString& host, int port, const QString& cloudId, const QString& user,
-                     const QByteArray& secret, bool accessKey, int timeoutMs, KelDeviceLogin* login)
+                     const QByteArray& secret, bool accessKey, int timeoutMs, KelDeviceLogin* login, bool accountToken)
 {
     const qint64 deadline = NowMs() + qMax(1, timeoutMs);
     login->code = Connect(host, port, deadline);
@@ -370,10 +370,12 @@ int VeskClient::Open(const QString& host, int port, const QString& cloudId, cons
     }
     const QByteArray cnonce = Vesk::RandomHex(16);
     const QByteArray name = accessKey ? QByteArray() : user.toUtf8();
-    const QJsonObject request{{QStringLiteral("user"), QString::fromUtf8(name)},
-                              {QStringLiteral("key"), accessKey},
-                              {QStringLiteral("cnonce"), QString::fromLatin1(cnonce)},
-                              {QStringLiteral("proof"), QString::fromLatin1(Vesk::LoginProof(secret, nonce, cnonce, name))}};
+    QJsonObject request{{QStringLiteral("user"), QString::fromUtf8(name)},
+                        {QStringLiteral("key"), accessKey},
+                        {QStringLiteral("cnonce"), QString::fromLatin1(cnonce)},
+                        {QStringLiteral("proof"), QString::fromLatin1(Vesk::LoginProof(secret, nonce, cnonce, name))}};
+    if (accountToken && !cloudId.isEmpty())
+        request.insert(QStringLiteral("token"), true);
     login->code = Exchange(Vesk::Login, request, deadline, &answer);
     if (login->code == 0)
         login->code = answer.value(QLatin1String("code")).toInt(KelDeviceError::Unreachable);

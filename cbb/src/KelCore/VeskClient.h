@@ -26,8 +26,9 @@ public:
     VeskClient& operator=(const VeskClient&) = delete;
 
     // Connects, says hello and logs in. cloudId non-empty: host:port is the cloud relay.
+    // accountToken (with cloudId): user is a cloud account and secret the token of its login.
     int Open(const QString& host, int port, const QString& cloudId, const QString& user, const QByteArray& secret,
-             bool accessKey, int timeoutMs, KelDeviceLogin* login);
+             bool accessKey, int timeoutMs, KelDeviceLogin* login, bool accountToken = false);
     int Request(quint16 kind, const QJsonObject& body, int timeoutMs, QJsonObject* answer);
     // A request in two halves, so that one thread can keep requests to many devices going at
     // once: SendRequest writes it and gives its tag; ReadAnswer takes the answer of that tag

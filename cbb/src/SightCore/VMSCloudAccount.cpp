@@ -3,8 +3,10 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/VMSDataTypes.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -390,12 +392,76 @@ QString VMSCloudAccount::CaFile()
     return ca.path;
 }
 
+namespace {
+
+// The services of the accounts, for the relay's logins; a service that went is dropped.
+struct Published
+{
+    std::mutex mutex;
+    std::vector<std::weak_ptr<VMSCloudAccount>> services;
+};
+
+Published& ThePublished()
+{
+    static Published* p = new Published();
+    return *p;
+}
+
+} // namespace
+
+void VMSCloudAccount::Publish(const std::shared_ptr<VMSCloudAccount>& service)
+{
+    if (!service)
+        return;
+    Published& p = ThePublished();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.services.erase(std::remove_if(p.services.begin(), p.services.end(),
+                                    [](const std::weak_ptr<VMSCloudAccount>& w) { return w.expired(); }),
+                     p.services.end());
+    p.services.push_back(service);
+}
+
+QByteArray VMSCloudAccount::RelayToken(const QString& user, bool renew)
+{
+    if (user.isEmpty())
+        return QByteArray();
+    // Taken out of the list first: a renewal blocks for a login and must not hold up others.
+    std::vector<std::shared_ptr<VMSCloudAccount>> services;
+    {
+        Published& p = ThePublished();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        for (const std::weak_ptr<VMSCloudAccount>& w : p.services) {
+            if (auto s = w.lock())
+                services.push_back(std::move(s));
+        }
+    }
+    if (!renew) {
+        for (const auto& s : services) {
+            std::lock_guard<std::mutex> lock(s->m_mutex);
+            if (s->m_user == user && !s->m_token.isEmpty())
+                return s->m_token;
+        }
+    }
+    // None held (a verification or device load logs out again), or it was refused: a login
+    // with the password the account's service holds.
+    for (const auto& s : services) {
+        std::lock_guard<std::mutex> lock(s->m_mutex);
+        if (s->m_user != user || s->m_password.isEmpty())
+            continue;
+        if (s->LoginLocked(nullptr) == 0 && !s->m_token.isEmpty())
+            return s->m_token;
+    }
+    return QByteArray();
+}
+
 // --- Cloud accounts -------------------------------------------------------------------------
 
 VMSCloudAccount* IVMSDataCloud::GetAccount()
 {
-    if (!m_service)
+    if (!m_service) {
         m_service = std::make_shared<VMSCloudAccount>();
+        VMSCloudAccount::Publish(m_service);
+    }
     return m_service.get();
 }
 

@@ -13,6 +13,9 @@
 #include <test/DornTestStore.h>
 #include <test/DeviceWorldTest.h>
 #include <KelNetCGI/KelNetCGI.h>
+#include <KelCore/KelDevice.h>
+#include <DeviceSimulator.h>
+#include <SightCore/VMSDataCloud.h>
 
 #include <QDir>
 #include <QFile>
@@ -276,6 +279,137 @@ private slots:
         dev->SetCloudID(QStringLiteral("VK-EMPTY"));
         QCOMPARE(CheckShareRight("taker", "taker-pass1", 3, dev.Get(), 1), 0);
         VMSCloudAccount::SetCaFile(QString());
+    }
+
+    void relayTakesAccountTokens_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("code");
+        QTest::newRow("owner") << "owner" << QString() << 0;
+        QTest::newRow("accepted share") << "taker" << QString() << 0;
+        QTest::newRow("offered share") << "offered" << QString() << int(KelDeviceError::CloudNoAccess);
+        QTest::newRow("stranger") << "stranger" << QString() << int(KelDeviceError::CloudNoAccess);
+        QTest::newRow("token expired") << "owner" << "expire" << int(KelDeviceError::CloudTokenRefused);
+        QTest::newRow("new password ends it") << "owner" << "password" << int(KelDeviceError::CloudTokenRefused);
+        QTest::newRow("logged out") << "owner" << "logout" << int(KelDeviceError::CloudTokenRefused);
+        QTest::newRow("another account's token") << "owner" << "as stranger" << int(KelDeviceError::CloudTokenRefused);
+        QTest::newRow("device offline") << "owner" << "offline" << int(KelDeviceError::Unreachable);
+    }
+
+    // The relay lets a cloud account reach a device it owns or holds an accepted share of with
+    // the token of its login, and refuses any other with a code of its own.
+    void relayTakesAccountTokens()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, change);
+        QFETCH(int, code);
+        DevSimCloudOptions options;
+        options.tokenLifetimeSeconds = 600;
+        DevSimCloud cloud(options);
+        QVERIFY(cloud.Start(0, 0));
+        const QString caFile = QDir::temp().filePath(QStringLiteral("relay-ca.pem"));
+        QFile ca(caFile);
+        QVERIFY(ca.open(QIODevice::WriteOnly));
+        ca.write(cloud.CertificatePem());
+        ca.close();
+        VMSCloudAccount::SetCaFile(caFile);
+        for (const char* name : {"owner", "taker", "offered", "stranger"})
+            QVERIFY(cloud.AddAccount(2, QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("-pass1")));
+        KelWorldDevice d;
+        d.name = QStringLiteral("relayed");
+        d.password = QStringLiteral("device-pass1");
+        d.cloudId = QStringLiteral("VK-RELAY1");
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        // The world and the relay are left as found, also when a check fails.
+        struct Restore
+        {
+            QString address;
+            int port;
+            ~Restore()
+            {
+                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
+                DeviceWorldTest::RemoveDevice(address, port);
+                VMSCloudAccount::SetCaFile(QString());
+            }
+        } restore{d.address, d.port};
+        DevSimCloud::Device bound;
+        bound.cloudId = d.cloudId;
+        bound.name = QStringLiteral("cam");
+        bound.owner = QStringLiteral("owner");
+        bound.online = true;
+        cloud.AddDevice(2, bound);
+        DevSimCloud::Share share;
+        share.cloudId = d.cloudId;
+        share.giver = QStringLiteral("owner");
+        share.receiver = QStringLiteral("taker");
+        share.state = 1;
+        cloud.AddShare(2, share);
+        share.receiver = QStringLiteral("offered");
+        share.state = 0;
+        cloud.AddShare(2, share);
+        DevSimCloud* platform = &cloud;
+        DeviceWorldTest::Simulator()->SetCloudCheck(
+            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
+                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+
+        auto config = KelRefPtr<VMSCloudConfig>::Adopt(VMSCloudConfig::CreateObject());
+        config->SetType(2);
+        config->SetServer(QStringLiteral("127.0.0.1"));
+        config->SetPort(cloud.Port(2));
+        config->SetScheme(QStringLiteral("https"));
+        // The account's service, as the account manager logs it in.
+        auto loginOf = [&](const QString& name) {
+            auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            account->SetUser(name);
+            VMSCloudAccount* service = account->GetAccount();
+            service->SetConfig(config.Get());
+            service->SetCredentials(name, name + QStringLiteral("-pass1"));
+            return account;
+        };
+        auto account = loginOf(user);
+        QCOMPARE(account->GetAccount()->Login(0, nullptr), 0);
+        QByteArray token = VMSCloudAccount::RelayToken(user, false);
+        QVERIFY(!token.isEmpty());
+        auto stranger = loginOf(QStringLiteral("stranger"));
+        if (change == QLatin1String("expire"))
+            cloud.AdvanceClock(601);
+        else if (change == QLatin1String("password"))
+            QVERIFY(cloud.SetPassword(2, user, QStringLiteral("other-pass2")));
+        else if (change == QLatin1String("logout"))
+            account->GetAccount()->Logout();
+        else if (change == QLatin1String("offline"))
+            QVERIFY(DeviceWorldTest::SetOnline(d.address, d.port, false));
+        else if (change == QLatin1String("as stranger"))
+            QCOMPARE(stranger->GetAccount()->Login(0, nullptr), 0);
+        const QString as = change == QLatin1String("as stranger") ? QStringLiteral("stranger") : user;
+
+        const int refusals = cloud.RelayCheckCount(true);
+        KEL_DEVICE dev = nullptr;
+        KelDeviceLogin login;
+        QCOMPARE(KelDeviceLoginToCloud(&dev, d.cloudId, as, token, &login), code);
+        QCOMPARE(login.code, code);
+        if (code == 0) {
+            QVERIFY(dev);
+            QCOMPARE(login.device.cloudId, d.cloudId);
+            // The session key opens the device again without the token.
+            QCOMPARE(login.accessKey.size(), 32);
+            QCOMPARE(KelDeviceClose(dev), 0);
+            KEL_DEVICE again = nullptr;
+            QCOMPARE(KelDeviceOpen(&again, QStringLiteral("vesk://127.0.0.1:%1/").arg(d.port).toUtf8().constData(),
+                                   login.accessKey.toUtf8().constData(), login.accessKey.toUtf8().constData()),
+                     0);
+            KelDeviceClose(again);
+        } else {
+            QVERIFY(!dev);
+            QCOMPARE(cloud.RelayCheckCount(true), refusals + (code == KelDeviceError::Unreachable ? 0 : 1));
+        }
+        // The device's own account still works on the relay as before.
+        KEL_DEVICE own = nullptr;
+        if (change != QLatin1String("offline")) {
+            QCOMPARE(KelDeviceLoginTo(&own, d.cloudId, 0, d.user, d.password, false, nullptr), 0);
+            KelDeviceClose(own);
+        }
     }
 
 private:

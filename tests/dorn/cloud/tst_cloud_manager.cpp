@@ -25,7 +25,15 @@
 #include <SightInfra/TableView.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include <test/DeviceWorldTest.h>
+#include <DeviceSimulator.h>
+#include <KelCore/KelDevice.h>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include "cloud/CloudServers.h"
+#include "cloud/CloudDeviceEntry.h"
 #include <test/SightInfraTest.h>
 
 #include <QApplication>
@@ -640,7 +648,17 @@ private slots:
             static_cast<IVMSDataCloud*>(DornGetVMSObject(m_store->h, VMSType::CloudAccount, account->GetID())));
         QCOMPARE(stored->GetCloudIds().contains(cloudId), bound);
         QCOMPARE(stored->GetTotalDevice(), bound ? 1u : 0u);
-        QCOMPARE(All(m_store->h, VMSType::Device)->GetCount(), 0);
+        // With "add to the device list" ticked a bound device gets its entry, bound to the account.
+        const KelRefPtr<IVMSList> listed = All(m_store->h, VMSType::Device);
+        QCOMPARE(listed->GetCount(), bound ? 1 : 0);
+        if (bound) {
+            const auto* entry = VMSDataCast<IVMSDataDEV>(listed->GetDataByIndex(0));
+            QCOMPARE(entry->GetCloudID(), cloudId);
+            QCOMPARE(entry->GetName(), QStringLiteral("Gate"));
+            QCOMPARE(entry->GetCloud(), account->GetID());
+            QCOMPARE(entry->GetAccount(), user);
+            QVERIFY(entry->GetUser().isEmpty());
+        }
     }
 
     void directStore_data()
@@ -1182,8 +1200,374 @@ private slots:
         QVERIFY(stored()->GetCloudIds().isEmpty());
         QCOMPARE(details.AddToManager({0, 1}), 0);
         QCOMPARE(stored()->GetCloudIds(), QStringList{QStringLiteral("VK-M1")});
-        // Again: the account's list holds it already.
-        QCOMPARE(details.AddToManager({0}), -1);
+        // The device list holds an entry bound to the account, reached by the account's token.
+        auto entries = [&] {
+            QList<KelRefPtr<IVMSDataDEV>> found;
+            const KelRefPtr<IVMSList> all = All(m_store->h, VMSType::Device);
+            for (int i = 0; i < all->GetCount(); ++i) {
+                auto* d = VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(i));
+                if (d && d->GetCloudID() == QLatin1String("VK-M1"))
+                    found << KelRefPtr<IVMSDataDEV>::Retain(d);
+            }
+            return found;
+        };
+        QCOMPARE(entries().size(), 1);
+        const KelRefPtr<IVMSDataDEV> entry = entries().first();
+        QCOMPARE(entry->GetCloud(), account->GetID());
+        QCOMPARE(entry->GetAccount(), QStringLiteral("adder"));
+        QVERIFY(entry->GetUser().isEmpty() && entry->GetPwd().isEmpty());
+        QCOMPARE(entry->GetType(), int(IVMSDataDEV::CloudIdDevice));
+        QCOMPARE(entry->GetName(), QStringLiteral("VK-M1"));
+        // Reached by its cloud id alone: no address that a client would try first.
+        QVERIFY(entry->GetAddress().isEmpty());
+        // Again: the device list holds it already.
+        QCOMPARE(details.AddToManager({0}), 1);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K0110_CloudDup"));
+        // Its entry deleted from the device list, it can be added again; the account's list
+        // keeps the id once.
+        QCOMPARE(DornDeleteDev(m_store->h, entry->GetID()), 0);
+        QCOMPARE(details.AddToManager({0}), 0);
+        QCOMPARE(entries().size(), 1);
+        QCOMPARE(stored()->GetCloudIds(), QStringList{QStringLiteral("VK-M1")});
+    }
+
+    // Devices taken from an account, its own and one shared with it, go online in the device
+    // list through the relay with the account's token; the account then gives the share up,
+    // and that device's next login is refused.
+    void takenDevicesGoOnline()
+    {
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("online7"), QStringLiteral("online-pass7")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("giver7"), QStringLiteral("giver-pass7")));
+        KelWorldDevice own;
+        own.name = QStringLiteral("own7");
+        own.password = QStringLiteral("device-pass7");
+        own.cloudId = QStringLiteral("VK-ON1");
+        QCOMPARE(DeviceWorldTest::AddDevice(own), 0);
+        KelWorldDevice theirs = own;
+        theirs.name = QStringLiteral("theirs7");
+        theirs.cloudId = QStringLiteral("VK-ON2");
+        theirs.port = theirs.httpPort = theirs.rtspPort = 0;
+        QCOMPARE(DeviceWorldTest::AddDevice(theirs), 0);
+        // The world, the relay and the link's pace are left as found, also when a check fails.
+        struct Restore
+        {
+            QList<QPair<QString, int>> devices;
+            ~Restore()
+            {
+                DornTest::SetDeviceRecheckInterval(5000);
+                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
+                for (const auto& d : devices)
+                    DeviceWorldTest::RemoveDevice(d.first, d.second);
+            }
+        } restore{{{own.address, own.port}, {theirs.address, theirs.port}}};
+        for (const KelWorldDevice* d : {&own, &theirs}) {
+            DevSimCloud::Device bound;
+            bound.cloudId = d->cloudId;
+            bound.name = d->name + QStringLiteral(" cam");
+            bound.owner = d == &own ? QStringLiteral("online7") : QStringLiteral("giver7");
+            bound.online = true;
+            m_cloud->AddDevice(2, bound);
+        }
+        DevSimCloud::Share share;
+        share.cloudId = theirs.cloudId;
+        share.giver = QStringLiteral("giver7");
+        share.receiver = QStringLiteral("online7");
+        share.state = 1;
+        m_cloud->AddShare(2, share);
+        DevSimCloud* platform = m_cloud.get();
+        DeviceWorldTest::Simulator()->SetCloudCheck(
+            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
+                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        DornTest::SetDeviceRecheckInterval(50);
+
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("online7"));
+        account->SetPwd(QStringLiteral("online-pass7"));
+        account->SetType(2);
+        account->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        // The account's service as a verification leaves it: credentials, no token.
+        auto config = KelRefPtr<VMSCloudConfig>::Adopt(GetCloudConfig(2));
+        QVERIFY(config);
+        VMSCloudAccount* service = account->GetAccount();
+        service->SetConfig(config.Get());
+        service->SetCredentials(account->GetUser(), account->GetPwd());
+        auto devices = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        QCOMPARE(service->LoadDevices(devices.Get(), true), 0);
+        service->Logout();
+        QCOMPARE(devices->GetCount(), 2);
+        CloudDeviceDetails details;
+        details.SetCloudDevices(account.Get(), devices.Get());
+        QCOMPARE(details.AddDevices({VMSDataCast<IVMSDataCloudDev>(details.OwnModel()->GetRowData(0)),
+                                     VMSDataCast<IVMSDataCloudDev>(details.SharedModel()->GetRowData(0))}),
+                 0);
+        auto entryOf = [&](const QString& cloudId) {
+            const KelRefPtr<IVMSList> all = All(m_store->h, VMSType::Device);
+            for (int i = 0; i < all->GetCount(); ++i) {
+                auto* d = VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(i));
+                if (d && d->GetCloudID() == cloudId)
+                    return KelRefPtr<IVMSDataDEV>::Retain(d);
+            }
+            return KelRefPtr<IVMSDataDEV>();
+        };
+        QVERIFY(entryOf(own.cloudId) && entryOf(theirs.cloudId));
+        QVERIFY(entryOf(theirs.cloudId)->GetFromShare());
+        QTRY_VERIFY_WITH_TIMEOUT(entryOf(own.cloudId)->GetOnline() == 1 && entryOf(theirs.cloudId)->GetOnline() == 1, 20000);
+        QCOMPARE(entryOf(own.cloudId)->GetAccessKey().size(), 32);
+
+        // Given up, the shared device refuses the account at its next login.
+        const unsigned theirsId = entryOf(theirs.cloudId)->GetID();
+        auto request = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        request->SetCloudID(theirs.cloudId);
+        request->SetAccount(account->GetUser());
+        request->SetAccountPwd(account->GetPwd());
+        QCOMPARE(VMSCloudAccountNimbo::ExitDeviceShare(request.Get(), config.Get()), 0);
+        QVERIFY(DeviceWorldTest::SetOnline(theirs.address, theirs.port, false));
+        QVERIFY(DeviceWorldTest::SetOnline(theirs.address, theirs.port, true));
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, theirsId, 33, 7, 20000));
+        QCOMPARE(entryOf(own.cloudId)->GetOnline(), 1);
+    }
+
+    // Where no client service of the account runs in the process of the device link (the
+    // management server runs in a program of its own), the link logs the stored account in
+    // itself with its saved password.
+    void linkLogsInWithTheStoredAccount()
+    {
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("stored8"), QStringLiteral("stored-pass8")));
+        KelWorldDevice d;
+        d.name = QStringLiteral("stored8");
+        d.password = QStringLiteral("device-pass8");
+        d.cloudId = QStringLiteral("VK-ST8");
+        QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+        struct Restore
+        {
+            QString address;
+            int port;
+            ~Restore()
+            {
+                DornTest::SetDeviceRecheckInterval(5000);
+                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
+                DeviceWorldTest::RemoveDevice(address, port);
+            }
+        } restore{d.address, d.port};
+        DevSimCloud::Device bound;
+        bound.cloudId = d.cloudId;
+        bound.name = d.name;
+        bound.owner = QStringLiteral("stored8");
+        bound.online = true;
+        m_cloud->AddDevice(2, bound);
+        DevSimCloud* platform = m_cloud.get();
+        DeviceWorldTest::Simulator()->SetCloudCheck(
+            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
+                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        DornTest::SetDeviceRecheckInterval(50);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("stored8"));
+        account->SetPwd(QStringLiteral("stored-pass8"));
+        account->SetType(2);
+        account->SetSavePassword(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        QVERIFY(VMSCloudAccount::RelayToken(account->GetUser(), false).isEmpty());
+        auto dev = KelRefPtr<IVMSDataCloudDev>::Adopt(IVMSDataCloudDev::CreateObject());
+        dev->SetCloudId(d.cloudId);
+        dev->SetName(d.name);
+        QCOMPARE(CloudDeviceEntry::Store(m_store->h, account.Get(), {dev.Get()}), 0);
+        const KelRefPtr<IVMSList> all = All(m_store->h, VMSType::Device);
+        QCOMPARE(all->GetCount(), 1);
+        const unsigned id = all->GetDataByIndex(0)->GetID();
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, id, 28, 0, 20000));
+        const int logins = m_cloud->LoginCount(2);
+        // An ended token costs one login of the link's own service.
+        QVERIFY(m_cloud->SetPassword(2, QStringLiteral("stored8"), QStringLiteral("stored-pass8")));
+        QVERIFY(DeviceWorldTest::SetOnline(d.address, d.port, false));
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, id, 29, -1, 20000));
+        QVERIFY(DeviceWorldTest::SetOnline(d.address, d.port, true));
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, id, 28, 0, 20000));
+        QCOMPARE(m_cloud->LoginCount(2), logins + 1);
+    }
+
+    // The sharing steps of the default world's cloud: the operator takes the offered share,
+    // binds a world device by its code and puts both into the device list, where they go
+    // online; shares a device of its own to the partner with remote configuration, Monday to
+    // Friday 08:00-18:00; the partner's own client profile accepts it, adds it and has it
+    // online, then gives it up: its entry goes and the relay lets it in no more.
+    void sharingStepsOfTheDefaultWorld()
+    {
+        QFile file(QStringLiteral(DORN_DEFAULT_WORLD));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject section = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("cloud")).toObject();
+        QVERIFY(!section.isEmpty());
+        const QString lobbyId = QStringLiteral("VK10000001"), gateId = QStringLiteral("VK10000002"),
+                      yardId = QStringLiteral("VK10000004");
+        // The world's devices with their cloud ids, served on ports of this process.
+        struct Served { const char* name; const char* cloudId; };
+        const Served served[] = {{"NVR-Lobby", "VK10000001"}, {"IPC-Gate", "VK10000002"}, {"IPC-Yard", "VK10000004"}};
+        QList<KelWorldDevice> devices;
+        QStringList ids;
+        for (const Served& s : served) {
+            KelWorldDevice d;
+            d.name = QString::fromLatin1(s.name);
+            d.password = QStringLiteral("world1234");
+            d.cloudId = QString::fromLatin1(s.cloudId);
+            QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
+            devices << d;
+            ids << d.cloudId;
+        }
+        DevSimCloud world(DevSimCloud::OptionsFromWorld(section));
+        QVERIFY(world.Start(0, 0));
+        QStringList errors;
+        world.LoadWorld(section, ids, &errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char(';'))));
+        const QString ca = m_dir.filePath(QStringLiteral("world-ca.pem"));
+        QFile caFile(ca);
+        QVERIFY(caFile.open(QIODevice::WriteOnly));
+        caFile.write(world.CertificatePem());
+        caFile.close();
+        VMSCloudAccount::SetCaFile(ca);
+        DevSimCloud* platform = &world;
+        DeviceWorldTest::Simulator()->SetCloudCheck(
+            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
+                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        DornTest::SetDeviceRecheckInterval(50);
+        // The second client profile: a store of its own.
+        auto partnerStore = std::make_unique<DornTestStore>("cloud-test-only2");
+        QVERIFY(partnerStore->ok());
+        struct Restore
+        {
+            QList<KelWorldDevice> devices;
+            QString ca;
+            DORN_HANDLE h;
+            ~Restore()
+            {
+                CVMSApplication::GetInstance()->SetServerHandle(h);
+                VMSCloudAccount::SetCaFile(ca);
+                DornTest::SetDeviceRecheckInterval(5000);
+                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
+                for (const KelWorldDevice& d : devices)
+                    DeviceWorldTest::RemoveDevice(d.address, d.port);
+            }
+        } restore{devices, m_dir.filePath(QStringLiteral("ca.pem")), m_store->h};
+        for (DORN_HANDLE h : {m_store->h, partnerStore->h}) {
+            const KelRefPtr<IVMSList> configs = All(h, VMSType::CloudConfig);
+            for (int i = 0; i < configs->GetCount(); ++i) {
+                auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+                config->SetScheme(QStringLiteral("https"));
+                config->SetPort(world.Port(config->GetType()));
+                QCOMPARE(DornUpdateData(h, VMSCategory::Cloud, config), 0);
+            }
+        }
+        // An account of a profile, as a verification leaves it: stored, its service holding
+        // the password and no token.
+        auto accountOf = [&](DORN_HANDLE h, const char* user, const char* password) {
+            auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+            account->SetUser(QString::fromLatin1(user));
+            account->SetPwd(QString::fromLatin1(password));
+            account->SetType(2);
+            account->SetEnabled(true);
+            account->SetSavePassword(true);
+            DornCreateData(h, VMSCategory::Cloud, account.Get());
+            auto config = KelRefPtr<VMSCloudConfig>::Adopt(GetCloudConfig(2));
+            account->GetAccount()->SetConfig(config.Get());
+            account->GetAccount()->SetCredentials(account->GetUser(), account->GetPwd());
+            return account;
+        };
+        auto load = [](IVMSDataCloud* account, CloudDeviceDetails& details) {
+            auto list = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+            const int rc = account->GetAccount()->LoadDevices(list.Get(), true);
+            account->GetAccount()->Logout();
+            details.SetCloudDevices(account, list.Get());
+            return rc == 0 ? list : KelRefPtr<IVMSArray>();
+        };
+        auto row = [](const KelRefPtr<IVMSArray>& list, const QString& cloudId) {
+            for (int i = 0; list && i < list->GetCount(); ++i) {
+                if (VMSDataCast<IVMSDataCloudDev>(list->Get(i))->GetCloudId() == cloudId)
+                    return i;
+            }
+            return -1;
+        };
+        auto entryOf = [&](DORN_HANDLE h, const QString& cloudId) {
+            const KelRefPtr<IVMSList> all = All(h, VMSType::Device);
+            for (int i = 0; i < all->GetCount(); ++i) {
+                auto* d = VMSDataCast<IVMSDataDEV>(all->GetDataByIndex(i));
+                if (d && d->GetCloudID() == cloudId)
+                    return KelRefPtr<IVMSDataDEV>::Retain(d);
+            }
+            return KelRefPtr<IVMSDataDEV>();
+        };
+        auto online = [&](DORN_HANDLE h, const QString& cloudId) {
+            const KelRefPtr<IVMSDataDEV> entry = entryOf(h, cloudId);
+            return entry && entry->GetOnline() == 1;
+        };
+
+        // The operator's profile.
+        auto op = accountOf(m_store->h, "operator@sight.test", "Cloud-pass1");
+        CloudDeviceDetails details;
+        KelRefPtr<IVMSArray> list = load(op.Get(), details);
+        QVERIFY(list);
+        QCOMPARE(details.AuditShare(row(list, yardId), 1), 0);
+        AddCloudDevice bind;
+        bind.SetCloudDevice(op.Get(), nullptr);
+        bind.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(QStringLiteral("IPC-Gate"));
+        bind.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(gateId);
+        bind.findChild<QLineEdit*>(QStringLiteral("codeEdt"))->setText(QStringLiteral("GATE42"));
+        bind.OnAddDevice();
+        QCOMPARE(bind.GetResult(), 0);
+        list = load(op.Get(), details);
+        auto* accepted = VMSDataCast<IVMSDataCloudDev>(list->Get(row(list, yardId)));
+        QVERIFY(accepted->IsFromShare());
+        QCOMPARE(details.AddDevices({accepted}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(online(m_store->h, gateId) && online(m_store->h, yardId),
+                                 20000);
+
+        auto* lobby = VMSDataCast<IVMSDataCloudDev>(list->Get(row(list, lobbyId)));
+        DeviceShareDlg share;
+        share.SetDevice(op.Get(), lobby);
+        ShareControls& c = share.Controls();
+        c.remote->setChecked(true);
+        for (int i = 0; i < 7; ++i)
+            c.days[i]->setChecked(i < 5);
+        c.starts[0]->setTime(QTime(8, 0));
+        c.ends[0]->setTime(QTime(18, 0));
+        share.findChild<QLineEdit*>(QStringLiteral("shareToEdt"))->setText(QStringLiteral("partner@sight.test"));
+        share.OnComfirm();
+        QCOMPARE(share.LastResult(), 0);
+        auto given = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        auto opConfig = KelRefPtr<VMSCloudConfig>::Adopt(GetCloudConfig(2));
+        QCOMPARE(VMSCloudAccountNimbo::GetAllDevicesShareTo("operator@sight.test", "Cloud-pass1", opConfig.Get(), given.Get()), 0);
+        QCOMPARE(given->GetCount(), 1);
+        const auto* record = VMSDataCast<IVMSCloudShareDevice>(given->Get(0));
+        QCOMPARE(record->GetDeviceid(), lobbyId);
+        QCOMPARE(record->GetPowers(), QStringLiteral("1,2,3,4"));
+        QCOMPARE(record->GetWeekdays(), QStringLiteral("0,1,2,3,4"));
+        QCOMPARE(record->GetPeriods(), QStringLiteral("08:00:00-18:00:00"));
+
+        // The partner's profile takes it into its own device list.
+        CVMSApplication::GetInstance()->SetServerHandle(partnerStore->h);
+        auto partner = accountOf(partnerStore->h, "partner@sight.test", "Cloud-pass2");
+        CloudDeviceDetails theirs;
+        KelRefPtr<IVMSArray> offered = load(partner.Get(), theirs);
+        QCOMPARE(theirs.AuditShare(row(offered, lobbyId), 1), 0);
+        offered = load(partner.Get(), theirs);
+        auto* taken = VMSDataCast<IVMSDataCloudDev>(offered->Get(row(offered, lobbyId)));
+        QCOMPARE(theirs.AddDevices({taken}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(online(partnerStore->h, lobbyId), 20000);
+        QCOMPARE(entryOf(partnerStore->h, lobbyId)->GetAccount(), QStringLiteral("partner@sight.test"));
+        // Only the giver and the receiver see the share: the operator's store holds no entry of it.
+        QVERIFY(!entryOf(m_store->h, lobbyId));
+
+        // Given up: the entry goes, and the relay no longer lets the partner in.
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        QCOMPARE(theirs.DeleteDevice(row(offered, lobbyId)), 0);
+        QVERIFY(!entryOf(partnerStore->h, lobbyId));
+        const QByteArray token = VMSCloudAccount::RelayToken(QStringLiteral("partner@sight.test"), false);
+        QVERIFY(!token.isEmpty());
+        KEL_DEVICE dev = nullptr;
+        QCOMPARE(KelDeviceLoginToCloud(&dev, lobbyId, QStringLiteral("partner@sight.test"), token, nullptr),
+                 int(KelDeviceError::CloudNoAccess));
+        QVERIFY(online(m_store->h, gateId) && online(m_store->h, yardId));
     }
 
     // Device-list changes need the device-management right: without it a direct store, an add

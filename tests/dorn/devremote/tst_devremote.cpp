@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <SightInfra/NotifierManager.h>
+
 #include <QtTest>
 
 #include <functional>
@@ -253,6 +255,39 @@ private slots:
         QCOMPARE(Row(m_id), fresh.Get());
         QTRY_COMPARE_WITH_TIMEOUT(fresh->GetUpgPecent(), 100, WaitMs);
         QCOMPARE(fresh->GetUpgState(), 0);
+    }
+
+    // A device known by its cloud id (type 500 in the list) reaches the remote configuration
+    // too; without a main window to hold its tunnel it is told that the device is not reached.
+    void cloudIdRowReachesTheRemoteConfiguration()
+    {
+        KelWorldDevice world = m_world;
+        world.name = QStringLiteral("Cloud-R");
+        world.port = world.httpPort = world.rtspPort = 0;
+        world.cloudId = QStringLiteral("VK-REMOTE%1").arg(DeviceWorldTest::FreePort());
+        QCOMPARE(DeviceWorldTest::AddDevice(world), 0);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(world.name);
+        dev->SetCloudID(world.cloudId);
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(QString::fromLatin1(DevicePassword));
+        dev->SetType(IVMSDataDEV::CloudIdDevice);
+        dev->SetCloud(20000);
+        dev->SetAddressMode(5);
+        dev->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, dev.Get()), 0);
+        QVERIFY(DornTest::WaitDeviceState(m_store->h, dev->GetID(), 28, 0, WaitMs));
+        // A page loaded now lists it online.
+        m_page = std::make_unique<DevManagerForm>();
+        m_page->resize(1100, 700);
+        VMSAppEvent ready(VMSAppEventType::AllInitialised);
+        m_page->OnDataInitEvent(&ready);
+        m_page->SetInitialised(true);
+        QTRY_VERIFY_WITH_TIMEOUT(Row(dev->GetID()) && Row(dev->GetID())->IsOnline() == 1, WaitMs);
+        const int notices = INFRA::NotifierManager::instance()->NoticeCount();
+        m_page->OnsigActionTriggered(table(), OperationCell(dev->GetID()), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(INFRA::NotifierManager::instance()->NoticeCount(), notices + 1, WaitMs);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K11660_ConnectingDevice"));
     }
 
     void rowRemoteConfigurationOpensAndCloseReleasesTheWidget()

@@ -127,6 +127,43 @@ private slots:
         QVERIFY(!stored->GetAccessUrl().contains(QString::number(access.GetPort())));
     }
 
+    // A device taken from a cloud account has no account of its own: its tunnels' URLs carry
+    // the session key of the account's login through the relay, which opens the CGI and the
+    // device. (Marked disconnected, so that the device link does not log in to it here.)
+    void accountBoundDeviceOpensWithTheSessionKey()
+    {
+        KelWorldDevice w;
+        const QString cloudId = QStringLiteral("VKA%1").arg(DeviceWorldTest::FreePort());
+        w = WorldDevice(QStringLiteral("Cloud-") + cloudId, w.type);
+        w.cloudId = cloudId;
+        QCOMPARE(DeviceWorldTest::AddDevice(w), 0);
+        KEL_DEVICE first = nullptr;
+        KelDeviceLogin login;
+        QCOMPARE(KelDeviceLoginTo(&first, cloudId, 0, w.user, w.password, false, &login), 0);
+        KelDeviceClose(first);
+        QCOMPARE(login.accessKey.size(), 32);
+        const unsigned id = m_store->Add({{"name", w.name}, {"addr", "127.0.0.1"}, {"port", 0}, {"cloud", 7},
+                                          {"cloudid", cloudId}, {"addrmode", 5}, {"type", 500}, {"user", ""},
+                                          {"account", "owner@sight.test"}, {"accesskey", login.accessKey},
+                                          {"manualdisc", true}});
+        QVERIFY(id);
+        InitPage(page());
+        QTRY_VERIFY_WITH_TIMEOUT(!cgiUrl(id).IsEmpty() && !accessUrl(id).IsEmpty(), 20000);
+        const CKelUrl cgi(cgiUrl(id));
+        QCOMPARE(cgi.GetUser().ToQString(), login.accessKey);
+        QCOMPARE(cgi.GetPassword().ToQString(), login.accessKey);
+        KEL_CGI conn = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&conn, cgiUrl(id).GetBuffer()), 0);
+        KelCGIRecordStatus states;
+        QCOMPARE(KelCGIGetRecordStatus(conn, &states), 0);
+        KelCGIFreeRecordStatus(&states);
+        KelCGIConfigDelete(conn);
+        const CKelUrl access(accessUrl(id));
+        KEL_DEVICE dev = nullptr;
+        QCOMPARE(KelDeviceOpen(&dev, accessUrl(id).GetBuffer(), access.GetUser().GetBuffer(), access.GetPassword().GetBuffer()), 0);
+        KelDeviceClose(dev);
+    }
+
     void typeAndScheme_data()
     {
         QTest::addColumn<QString>("cloudId");

@@ -69,6 +69,18 @@ QByteArray DeviceUrl(const IVMSDataDEV* dev)
     return url.isValid() && !url.host().isEmpty() ? url.toEncoded() : QByteArray();
 }
 
+// The local URL of a cloud device's access tunnel, with the credentials that open it (the
+// device's account, or the session key of a device taken from a cloud account).
+QByteArray TunnelAccessUrl(unsigned devId)
+{
+    CVMSApplication* app = CVMSApplication::GetInstance();
+    if (!app)
+        return QByteArray();
+    CKelString url;
+    app->GetDeviceAccessUrl(devId, url);
+    return url.ToQString().toUtf8();
+}
+
 QString CgiUrl(unsigned devId)
 {
     CVMSApplication* app = CVMSApplication::GetInstance();
@@ -218,7 +230,9 @@ bool RemoteConfigurationDialog::OpenDevice(RemoteConfigurationDialog* dialog, un
             return fail();
         }
     }
-    const QByteArray url = DeviceUrl(dev);
+    // A cloud device is reached through its tunnel, as its CGI is.
+    const bool tunnelled = dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4;
+    const QByteArray url = tunnelled ? TunnelAccessUrl(dev->GetID()) : DeviceUrl(dev);
     if (url.isEmpty()) {
         Fail(QT_TRANSLATE_NOOP("QObject", "K11660_ConnectingDevice"));
         return fail();
@@ -230,7 +244,7 @@ bool RemoteConfigurationDialog::OpenDevice(RemoteConfigurationDialog* dialog, un
     }
     QString cgi = CgiUrl(dev->GetID());
     // Without a device manager to ask (no main window yet) a direct device has its stored one.
-    if (cgi.isEmpty() && !(dev->GetCloud() != 0 && dev->GetCloudLoginType() != 4))
+    if (cgi.isEmpty() && !tunnelled)
         cgi = dev->GetCgiUrl();
     if (cgi.isEmpty()) {
         Fail(QT_TRANSLATE_NOOP("QObject", "K11660_ConnectingDevice"));

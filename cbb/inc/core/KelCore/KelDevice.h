@@ -5,6 +5,7 @@
 // on success. Devices are reached over the network with the "vesk" protocol (VeskProtocol.h);
 // in this suite they are the devices of the device simulator on loopback.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,9 +24,11 @@ enum : int {
     NoHandle = -4,
     BadArgument = -6,
     NotSupported = -10,    // IO-control code the device does not answer
+    CloudNoAccess = -11,   // relay: the cloud account neither owns the device nor holds an accepted share of it
     WrongPassword = -29,
     UnknownUser = -30,
     Locked = -32,
+    CloudTokenRefused = -33, // relay: the cloud account's token has expired or was ended
     FirmwareRefused = -40, // a firmware file that is not whole, not one of ours or too large
     WrongModel = -41,      // a firmware file made for another model
 };
@@ -134,6 +137,11 @@ int KelDeviceOpen(KEL_DEVICE* dev, const char* url, const char* user, const char
 // an access key. login (may be null) gets the whole result.
 int KelDeviceLoginTo(KEL_DEVICE* dev, const QString& host, int port, const QString& user, const QString& secret,
                      bool accessKey, KelDeviceLogin* login);
+// Through the cloud relay to the device of cloudId as the cloud account (user name) with the
+// token of its platform login; the relay asks the platform (CloudTokenRefused, CloudNoAccess).
+// A connection the device closed is opened again once with the same token.
+int KelDeviceLoginToCloud(KEL_DEVICE* dev, const QString& cloudId, const QString& account, const QByteArray& token,
+                          KelDeviceLogin* login);
 // Reads (or writes) the record of that code. in may be null for reads; out is the record of the
 // code (null for writes).
 // timeoutMs <= 0: the settings' IO-control time-out. A connection the device closed is opened

@@ -26,6 +26,10 @@
 //      or {"code":-29, "triesLeft"} wrong password (counts toward the lock), -30 unknown user or
 //      access key no longer valid, -32 locked {"lockSeconds"}, -1 offline; the device then closes.
 //      Neither the password nor the access key ever travels in a frame; the nonce is used once.
+//      On the cloud relay {"user": the cloud account, "token": true, ...} logs in with the token
+//      of that account's platform login as the secret (key false): the platform takes it when
+//      the token is valid and the account owns the device or holds an accepted share of it;
+//      else -33 (token expired or ended, unknown account) or -11 (not the account's device).
 //   3. Requests of the session (one answer each, in order):
 //      Ping       {}                                   -> {"code"}
 //      IoControl  {"code": n[, "in": {...}]}           -> {"code"[, "out": {...}]}

@@ -60,6 +60,14 @@ public:
     // Requests sent by this object (logins and others), for tests and benchmarks.
     int RequestCount() const;
 
+    // The token of a logged-in account service of user (the services that accounts hold,
+    // IVMSDataCloud::GetAccount), for the cloud relay: the first one found that holds a token;
+    // when none does, or renew (the relay refused the token), one that holds a password logs
+    // in again. Empty when none holds or gets one. Blocks like a login when it logs in.
+    static QByteArray RelayToken(const QString& user, bool renew);
+    // Makes the service of an account known to RelayToken (IVMSDataCloud::GetAccount does).
+    static void Publish(const std::shared_ptr<VMSCloudAccount>& service);
+
     // Process-wide settings: the time-out of one request in milliseconds (at least 100; 10000
     // unless set) and the file of the certificates the platforms are verified against (PEM;
     // empty: the system's).
