@@ -10,6 +10,7 @@
 #include "smart/anpr/PageLprLibraryMgr.h"
 
 #include "../ShippedStyleSheet.h"
+#include "AnprShots.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -45,34 +46,7 @@ QJsonObject Library(int id, const char* name, const QStringList& plates)
     return QJsonObject{{"id", id}, {"name", name}, {"plates", QJsonArray::fromStringList(plates)}};
 }
 
-// Texts of visible labels and buttons that do not fit their widget (plain texts only).
-QStringList CutTexts(QWidget* root)
-{
-    QStringList cut;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->width() <= 0)
-            continue;
-        QString text;
-        int room = 0;
-        if (auto* l = qobject_cast<QLabel*>(w)) {
-            if (l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()) || l->wordWrap() || !l->pixmap(Qt::ReturnByValue).isNull())
-                continue;
-            text = l->text();
-            room = l->contentsRect().width() - 2 * l->margin();
-        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            text = b->text();
-            if (text.isEmpty())
-                continue;
-            const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
-            room = b->width() - icon - 8;
-        }
-        if (text.isEmpty())
-            continue;
-        if (w->fontMetrics().horizontalAdvance(text) > room)
-            cut << QStringLiteral("%1 \"%2\" (%3 > %4)").arg(w->objectName(), text).arg(w->fontMetrics().horizontalAdvance(text)).arg(room);
-    }
-    return cut;
-}
+using AnprShots::CutTexts;
 
 // Header titles of visible tables that do not fit their sections (the sort arrow's room kept).
 QStringList CutHeaders(QWidget* root)
@@ -114,15 +88,7 @@ class TestAnprLibShots : public QObject
 
     DORN_HANDLE h() const { return m_store->h; }
 
-    void Shot(QWidget* w, const QString& name)
-    {
-        QCoreApplication::processEvents();
-        QTest::qWait(300);
-        QImage img = w->grab().toImage();
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        QVERIFY(img.save(QDir(m_dir).filePath(name)));
-    }
+    void Shot(QWidget* w, const QString& name) { QVERIFY(AnprShots::Save(w, m_dir, name)); }
 
 private slots:
     void initTestCase()

@@ -115,7 +115,11 @@ class TestAnprRealtime : public QObject
     {
         CKelUrl u(QStringLiteral("vesk://127.0.0.1:%1/mode=smart&idc=1").arg(m_port).toUtf8().constData());
         CKelMsg msg(0, &u, reinterpret_cast<void*>(intptr_t(type)));
-        return page->OnSmartMessage(2131, frame, &msg);
+        const int rc = page->OnSmartMessage(2131, frame, &msg);
+        // The frame thread names the frame's pictures and makes its records.
+        if (rc == 0 && !QTest::qWaitFor([page] { return page->GetFrameIntake()->Pending() == 0; }, 20000))
+            qWarning("frame thread did not take the frame");
+        return rc;
     }
 
     // A camera that reads plates ("Gate") and one that does not ("Yard"), one channel each, in
@@ -214,8 +218,8 @@ private slots:
         QCOMPARE(Send(&page, stranger.get(), 1), 0);
         std::unique_ptr<IKelSmartFrame> listed(Frame(1, QStringLiteral("K9257A"), {QStringLiteral("Allowlist")}, 12));
         QCOMPARE(Send(&page, listed.get(), 1), 0);
-        QCOMPARE(page.GetShowBlend()->SnapCount(), 2);
-        QCOMPARE(page.GetShowBlend()->CompareCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.GetShowBlend()->SnapCount(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.GetShowBlend()->CompareCount(), 1, 20000);
         // The newest first.
         QTRY_COMPARE_WITH_TIMEOUT(PlateOn(page.SnapshotPanel(), 1), QStringLiteral("AB1234C"), 20000);
         QCOMPARE(PlateOn(page.SnapshotPanel(), 0), QStringLiteral("K9257A"));

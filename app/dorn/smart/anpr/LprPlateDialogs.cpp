@@ -83,7 +83,9 @@ LprCUPlateInLib::LprCUPlateInLib(int mode, QWidget* parent)
     m_btnCancel = new QPushButton(tr("K0421_Cancel"), main);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     for (QPushButton* b : {m_btnOk, m_btnNext, m_btnCancel}) {
-        b->setMinimumWidth(90);
+        // At least 90 px, and room for the whole text under the style's padding.
+        b->ensurePolished();
+        b->setMinimumWidth(qMax(90, b->sizeHint().width()));
         buttons->addWidget(b);
     }
     grid->addLayout(buttons, 5, 0, 1, 2);

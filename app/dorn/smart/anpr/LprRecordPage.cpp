@@ -1,6 +1,7 @@
 #include "smart/anpr/LprRecordPage.h"
 
 #include "smart/anpr/LprData.h"
+#include "smart/anpr/LprDeviceCombo.h"
 #include "smart/anpr/LprExportWidget.h"
 #include "smart/anpr/LprPassRecdPanel.h"
 #include "smart/anpr/LprTableModels.h"
@@ -354,18 +355,7 @@ void LprRecordPage::LoadDevices()
 
 void LprRecordPage::FillDeviceCombo()
 {
-    const QString current = m_deviceCombo->currentText();
-    const QSignalBlocker block(m_deviceCombo);
-    m_deviceCombo->clear();
-    for (IVMSData* d : m_devices->GetTable()) {
-        auto* dev = dynamic_cast<IVMSDataDEV*>(d);
-        if (!dev || (dev->GetType() != 0 && dev->GetType() != 1) || !dev->IsSupport(22))
-            continue;
-        m_deviceCombo->addItem(dev->GetName(), QVariant::fromValue<void*>(dev));
-    }
-    m_deviceCombo->insertItem(0, QString(), QVariant::fromValue<void*>(nullptr));
-    const int at = m_deviceCombo->findText(current);
-    m_deviceCombo->setCurrentIndex(at >= 0 ? at : 0);
+    LprDeviceCombo::Fill(m_deviceCombo, m_devices.Get(), false);
     // Another device under the remembered name (or none left) is another choice.
     OnDeviceChanged(m_deviceCombo->currentIndex());
 }

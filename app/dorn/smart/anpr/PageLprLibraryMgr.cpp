@@ -1,4 +1,5 @@
 #include "smart/anpr/PageLprLibraryMgr.h"
+#include "smart/anpr/LprDeviceCombo.h"
 
 #include "smart/anpr/LprData.h"
 #include "smart/anpr/LprPLibModel.h"
@@ -421,20 +422,7 @@ int PageLprLibraryMgr::OnDataChangeEvent(VMSAppEvent* event)
 
 void PageLprLibraryMgr::RefreshDeviceCombo()
 {
-    const QString current = m_deviceCombo->currentText();
-    {
-        const QSignalBlocker block(m_deviceCombo);
-        m_deviceCombo->clear();
-        for (IVMSData* d : m_devices->GetTable()) {
-            auto* dev = dynamic_cast<IVMSDataDEV*>(d);
-            if (!dev || (dev->GetType() != 0 && dev->GetType() != 1) || !dev->IsSupport(22))
-                continue;
-            m_deviceCombo->addItem(dev->GetName(), QVariant::fromValue<void*>(dev));
-        }
-        m_deviceCombo->insertItem(0, QString(), QVariant::fromValue<void*>(nullptr));
-        const int at = m_deviceCombo->findText(current);
-        m_deviceCombo->setCurrentIndex(at >= 0 ? at : (m_deviceCombo->count() > 1 ? 1 : 0));
-    }
+    LprDeviceCombo::Fill(m_deviceCombo, m_devices.Get(), true);
     OnDeviceChanged(m_deviceCombo->currentIndex());
 }
 
