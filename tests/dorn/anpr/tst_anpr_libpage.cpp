@@ -491,7 +491,9 @@ private slots:
         connect(&page(), &PageLprLibraryMgr::sigImportDetail, &dialog, &LprImportPlate::OnImportDetail);
         int succ = -1;
         QStringList failed;
-        connect(&page(), &PageLprLibraryMgr::sigImportDetail, this, [&](int s, QVector<IVMSDataIMP*> rows) {
+        // The connection ends with this function: later imports of the page must not reach it.
+        QObject scope;
+        connect(&page(), &PageLprLibraryMgr::sigImportDetail, &scope, [&](int s, QVector<IVMSDataIMP*> rows) {
             succ = s;
             for (IVMSDataIMP* r : rows)
                 failed << QStringLiteral("%1:%2").arg(r->GetPlate().ToQString()).arg(r->GetResultCode());
