@@ -467,14 +467,19 @@ private slots:
         w.codes = codes;
         w.SetEventTypes({32, 33, 44});
         w.SetSubtype(1);
-        QSignalSpy end(&w, &SearchObject::searchEnd_signal);
+        // The end comes from the worker's thread: it is taken on this one (a signal spy would
+        // append on the worker's thread while this one reads).
+        QList<QPair<int, int>> end;
+        QObject here;
+        connect(&w, &SearchObject::searchEnd_signal, &here, [&end](int rc, uint, int type, int, uint) { end.append({rc, type}); },
+                Qt::QueuedConnection);
         IFSSearchEvtParam p(6);
         QCOMPARE(w.StartEventSearch(&p), 0);
         EndPauses(1);
         QTRY_COMPARE(end.count(), 1);
         QCOMPARE(w.asked, (QList<unsigned>{32, 33, 44}));
-        QCOMPARE(end.first().at(0).toInt(), result);
-        QCOMPARE(end.first().at(2).toInt(), 1);
+        QCOMPARE(end.first().first, result);
+        QCOMPARE(end.first().second, 1);
         QCOMPARE(w.GetEventList()->GetCount(), result == 0 ? 1 : 0);
     }
 
