@@ -127,8 +127,20 @@ class TestFaceTasks : public QObject
         const QModelIndex row = channel.isEmpty() ? model->index(0, 0) : Row(model, channel);
         // A channel the tree does not show online is told apart from a device that failed to
         // answer (-98 against the page's -1).
-        if (!channel.isEmpty() && !ShownOnline(page, channel))
+        if (!channel.isEmpty() && !ShownOnline(page, channel)) {
+            // What the tree and the store say, for a tree that stays behind the store.
+            const QModelIndex r = Row(model, channel);
+            IVMSDataDevNode* node = r.isValid() ? page.DeviceTree()->GetTreeView()->GetModel()->NodeFromIndex(r) : nullptr;
+            auto devices = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            DornBatchGetDev(CVMSApplication::GetInstance()->GetServerHandle(), devices.Get());
+            QStringList stored;
+            for (int i = 0; i < devices->GetCount(); ++i)
+                if (auto* d = VMSDataCast<IVMSDataDEV>(devices->GetDataByIndex(i)))
+                    stored << QStringLiteral("%1 online %2").arg(d->GetName()).arg(d->IsOnline());
+            qWarning("channel %s shows state %d in the tree; the store: %s", qPrintable(channel),
+                     node ? IVMSDataDevNode::GetVMSDataStatus(node->GetData()) : -1, qPrintable(stored.join(QStringLiteral(", "))));
             return -98;
+        }
         page.DeviceTree()->GetTreeView()->setCurrentIndex(row);
         page.on_treeViewDoubleClicked(row);
         if (done.isEmpty() && !done.wait(20000))
