@@ -1,7 +1,9 @@
 #pragma once
 
-// What the licence-plate page's screenshot tests share: the check that every shown text fits its
-// widget, and the saving of one picture.
+// What the licence-plate page's screenshot tests share: the program's own pictures, English texts
+// and style sheet, the check that every shown text fits its widget, and the saving of one picture.
+
+#include "../ShippedStyleSheet.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -11,13 +13,37 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QResource>
 #include <QStringList>
+#include <QTranslator>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QtTest>
 
 namespace AnprShots {
+
+// Registers the program folder's pictures, installs english (its English texts) and applies the
+// shipped style sheet; false when the pictures or the texts cannot be read.
+inline bool UseShippedLook(QTranslator& english)
+{
+    const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
+    if (!QResource::registerResource(program.filePath(QStringLiteral("vmsres.xdll"))) ||
+        !english.load(program.filePath(QStringLiteral("res/translations/sight_en.qm"))))
+        return false;
+    QCoreApplication::installTranslator(&english);
+    qApp->setStyleSheet(ShippedStyleSheet());
+    return true;
+}
+
+// The folder the pictures go to (DORN_SHOT_DIR, or "shots" in the temporary folder), made.
+inline QString Folder()
+{
+    const QString dir = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR")
+                                                                     : QDir::temp().filePath(QStringLiteral("shots"));
+    QDir().mkpath(dir);
+    return dir;
+}
 
 // Texts of visible labels and buttons that do not fit their widget (plain texts only).
 inline QStringList CutTexts(QWidget* root)

@@ -79,13 +79,8 @@ class TestAnprShots : public QObject
 private slots:
     void initTestCase()
     {
-        const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
-        QVERIFY(QResource::registerResource(program.filePath(QStringLiteral("vmsres.xdll"))));
-        QVERIFY(m_english.load(program.filePath(QStringLiteral("res/translations/sight_en.qm"))));
-        QCoreApplication::installTranslator(&m_english);
-        qApp->setStyleSheet(ShippedStyleSheet());
-        m_dir = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : QDir::temp().filePath(QStringLiteral("shots"));
-        QDir().mkpath(m_dir);
+        QVERIFY(AnprShots::UseShippedLook(m_english));
+        m_dir = AnprShots::Folder();
         m_store.reset(new DornTestStore("Plate-Shot-Phrase1"));
         QVERIFY(m_store->ok());
         CVMSApplication::GetInstance()->SetServerHandle(h());
