@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace {
 
@@ -36,8 +35,7 @@ QString PageText(const char* key)
 
 QString Desktop()
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return desktop.isEmpty() ? QDir::homePath() : desktop;
+    return VMSUtility::DefaultSaveFolder();
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTranslator>
 
@@ -239,7 +238,7 @@ QString PanelUtils::AskSaveFileName(const QString& filter, const QString& baseNa
     dialog.setObjectName(QStringLiteral("PanelSaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    dialog.setDirectory(VMSUtility::DefaultSaveFolder());
     if (!filter.isEmpty())
         dialog.setNameFilter(filter);
     dialog.selectFile(SaveFileName(baseName, QDateTime::currentDateTime()));

@@ -23,7 +23,6 @@
 #include <QMenu>
 #include <QSettings>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 
@@ -402,7 +401,7 @@ void BriskApplication::OnTimer()
 
 QString BriskApplication::SelectOpenFile(const QString& filter)
 {
-    QFileDialog dialog(nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    QFileDialog dialog(nullptr, QString(), VMSUtility::DefaultSaveFolder());
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!filter.isEmpty())
         dialog.setNameFilter(filter);

@@ -30,7 +30,6 @@
 #include <QPainter>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -342,7 +341,7 @@ void OrvoRecordServer::OnSecurityFileImport()
     if (choosePairingFile) {
         path = choosePairingFile();
     } else {
-        QFileDialog dialog(nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+        QFileDialog dialog(nullptr, QString(), VMSUtility::DefaultSaveFolder());
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setNameFilter(QStringLiteral("*.xml"));

@@ -271,6 +271,12 @@ QString VMSUtility::readDesktopName()
     return QDir(desktop).dirName();
 }
 
+QString VMSUtility::DefaultSaveFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+}
+
 QString VMSUtility::SetP2PClinetID(const QString& path)
 {
     const QString file = GetModuleFileInformations() + QLatin1Char('/') + path;

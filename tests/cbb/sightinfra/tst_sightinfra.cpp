@@ -21,6 +21,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -107,6 +108,7 @@ private slots:
 
     void p2pClientIdIsStable();
     void messageBoxAutoCloses();
+    void saveFolderIsAFolderThatExists();
 
 private:
     QTemporaryDir m_tmp;
@@ -753,6 +755,21 @@ int main(int argc, char** argv)
     app.setApplicationName("tst_sightinfra");
     TestSightInfra t;
     return QTest::qExec(&t, argc, argv);
+}
+
+// A chooser opened on a folder that is not there offers nothing to choose: the desktop folder
+// only while it exists, the home folder otherwise.
+void TestSightInfra::saveFolderIsAFolderThatExists()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QVERIFY(!desktop.isEmpty());
+    if (desktop != QDir::homePath()) {
+        QDir(desktop).removeRecursively();
+        QCOMPARE(VMSUtility::DefaultSaveFolder(), QDir::homePath());
+        QVERIFY(QDir().mkpath(desktop));
+    }
+    QCOMPARE(VMSUtility::DefaultSaveFolder(), desktop);
+    QVERIFY(QFileInfo(VMSUtility::DefaultSaveFolder()).isDir());
 }
 
 #include "tst_sightinfra.moc"

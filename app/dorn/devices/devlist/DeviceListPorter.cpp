@@ -8,11 +8,11 @@
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/MultiMessageBox.h>
 #include <SightInfra/VMSPermWidget.h>
+#include <SightInfra/VMSUtility.h>
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -92,7 +92,7 @@ bool DeviceListPorter::Export(const QVector<unsigned>& deviceIds)
 
     QString path = m_savePath ? m_savePath()
                               : QFileDialog::getSaveFileName(nullptr, QObject::tr("K3723_Export"),
-                                                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                                             VMSUtility::DefaultSaveFolder(),
                                                              QObject::tr("Configuration Files(*.cfg)"));
     if (path.isEmpty())
         return false;

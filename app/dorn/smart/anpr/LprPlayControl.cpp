@@ -23,7 +23,6 @@
 #include <QLayout>
 #include <QPainter>
 #include <QSlider>
-#include <QStandardPaths>
 #include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -421,7 +420,7 @@ void LprPlayControl::Save()
     if (!m_record)
         return;
     const QString folder = m_askFolder(this, tr("K2056_SelectFilePath"),
-                                       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+                                       VMSUtility::DefaultSaveFolder());
     if (folder.isEmpty())
         return;
     if (m_videoMode) {

@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
 #include <QValidator>
@@ -730,7 +729,7 @@ void LprRecordPage::Export(bool pic, bool detail)
     }
     if (numbers.isEmpty())
         return;
-    const QString chosen = m_askFolder(tr("K2056_SelectFilePath"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    const QString chosen = m_askFolder(tr("K2056_SelectFilePath"), VMSUtility::DefaultSaveFolder());
     if (chosen.isEmpty())
         return;
     QList<IVMSDataPTR*> records;

@@ -71,6 +71,9 @@ public:
 
     // Name of the user's desktop folder.
     static QString readDesktopName();
+    // Folder a save or export chooser opens on: the user's desktop folder when it exists, else
+    // the home folder (a chooser opened on a missing folder offers nothing to choose).
+    static QString DefaultSaveFolder();
 
     // Cloud client id kept in the ini file at program folder + path ([Cloud] ClientId); made and
     // stored as a new random id when there is none. Empty when the file cannot be written.
