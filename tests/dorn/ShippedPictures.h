@@ -6,10 +6,34 @@
 #include "ShippedStyleSheet.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QResource>
 #include <QStringList>
 #include <QToolButton>
+#include <QTranslator>
+
+// A file of the build's program folder (DORN_TEST_PROGRAM_DIR).
+inline QString ShippedProgramFile(const QString& name)
+{
+    return QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(name);
+}
+
+// The program's English texts, installed while this lives (the translator takes itself out of
+// the application when it goes).
+struct ShippedEnglish
+{
+    QTranslator translator;
+    bool loaded = false;
+    ShippedEnglish()
+    {
+        loaded = translator.load(ShippedProgramFile(QStringLiteral("res/translations/sight_en.qm")));
+        if (loaded)
+            QCoreApplication::installTranslator(&translator);
+    }
+    ShippedEnglish(const ShippedEnglish&) = delete;
+    ShippedEnglish& operator=(const ShippedEnglish&) = delete;
+};
 
 struct ShippedPictures
 {
@@ -17,7 +41,7 @@ struct ShippedPictures
     bool loaded = false;
     ShippedPictures()
     {
-        pack = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+        pack = ShippedProgramFile(QStringLiteral("vmsres.xdll"));
         const QString sheet = ShippedStyleSheet();
         loaded = QResource::registerResource(pack) && !sheet.isEmpty();
         oldSheet = qApp->styleSheet();
@@ -30,6 +54,14 @@ struct ShippedPictures
     }
     ShippedPictures(const ShippedPictures&) = delete;
     ShippedPictures& operator=(const ShippedPictures&) = delete;
+};
+
+// The look the operator sees: English texts, the picture pack and the style sheet.
+struct ShippedLook
+{
+    ShippedEnglish english;
+    ShippedPictures pictures;
+    const bool loaded = english.loaded && pictures.loaded;
 };
 
 // Object names of the tool buttons shown in root that have no text and paint one flat colour:

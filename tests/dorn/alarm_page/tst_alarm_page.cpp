@@ -880,9 +880,8 @@ private slots:
     // --- alarm centre ---
     void alarmCentreTabsAndScreenshot()
     {
-        QTranslator shipped;
-        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
-        qApp->installTranslator(&shipped);
+        ShippedEnglish shipped;
+        QVERIFY(shipped.loaded);
         ShippedPictures pictures;
         QVERIFY(pictures.loaded);
         QImage image(320, 180, QImage::Format_RGB32);
@@ -931,7 +930,7 @@ private slots:
         QCOMPARE(shot.size(), QSize(1280, 720));
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/alarmcentre.png")));
-        qApp->removeTranslator(&shipped);
+        qApp->removeTranslator(&shipped.translator);
     }
 };
 

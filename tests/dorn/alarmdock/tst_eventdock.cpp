@@ -63,7 +63,7 @@ class TestEventDock : public QObject
     DockMainWindow* m_window = nullptr;
     QWidget* m_eventPage = nullptr;
     EQADockWidget* m_dock = nullptr;
-    QTranslator m_shipped;
+    std::unique_ptr<ShippedEnglish> m_shipped;
     std::unique_ptr<ShippedPictures> m_pictures;
 
     EQATitleBar* bar() const { return m_dock->TitleBar(); }
@@ -92,8 +92,8 @@ private slots:
     void initTestCase()
     {
         // English texts and the shipped pictures, as the operator sees the dock.
-        QVERIFY(m_shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
-        qApp->installTranslator(&m_shipped);
+        m_shipped = std::make_unique<ShippedEnglish>();
+        QVERIFY(m_shipped->loaded);
         m_pictures = std::make_unique<ShippedPictures>();
         QVERIFY(m_pictures->loaded);
         m_window = new DockMainWindow;
@@ -118,7 +118,7 @@ private slots:
         testApp()->window = nullptr;
         delete m_window;
         m_pictures.reset();
-        qApp->removeTranslator(&m_shipped);
+        m_shipped.reset();
     }
 
     void init()

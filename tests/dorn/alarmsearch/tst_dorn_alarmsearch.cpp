@@ -676,9 +676,8 @@ private slots:
 
     void screenshotOfResults()
     {
-        QTranslator shipped;
-        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
-        qApp->installTranslator(&shipped);
+        ShippedEnglish shipped;
+        QVERIFY(shipped.loaded);
         ShippedPictures pictures;
         QVERIFY(pictures.loaded);
         for (int i = 0; i < 25; ++i)
@@ -699,7 +698,7 @@ private slots:
             shot.save(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("../tst_dorn_alarmsearch.png"));
             QCOMPARE(CutTexts(&page).join(QLatin1Char('|')), QString());
         }
-        qApp->removeTranslator(&shipped);
+        qApp->removeTranslator(&shipped.translator);
     }
 
     void cleanupTestCase()

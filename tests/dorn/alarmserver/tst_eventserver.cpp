@@ -1,6 +1,7 @@
 // The event-server page: the built-in server, assignments, state refresh, filter and tables.
 
 #include "core/CVMSApplication.h"
+#include "dorn/ShippedPictures.h"
 #include "core/VMSAppEvent.h"
 #include "eventcenter/EventCenterModule.h"
 #include "eventcenter/EventDeviceDelegate.h"
@@ -564,13 +565,12 @@ private slots:
         QVERIFY(qobject_cast<EventServerDelegate*>(page.findChild<QTableView*>(QStringLiteral("m_TableEvtServer"))->itemDelegate()));
 
         // The shipped texts name the states.
-        QTranslator shipped;
-        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
-        qApp->installTranslator(&shipped);
+        ShippedEnglish shipped;
+        QVERIFY(shipped.loaded);
         QStringList texts;
         for (int row = 0; row < shown->rowCount(); ++row)
             texts << delegate->StateText(shown->index(row, EventDeviceModel::ColOnline));
-        qApp->removeTranslator(&shipped);
+        qApp->removeTranslator(&shipped.translator);
         QCOMPARE(texts, (QStringList{"Offline", QString(), "Offline", "Disconnected", "Online"}));
     }
 
@@ -908,9 +908,8 @@ private slots:
     {
         for (int i = 1; i <= 6; ++i)
             AddDevice(QStringLiteral("camera %1").arg(i), i % 2);
-        QTranslator shipped;
-        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
-        qApp->installTranslator(&shipped);
+        ShippedEnglish shipped;
+        QVERIFY(shipped.loaded);
         PageEventServerManager page;
         page.OnDataInitEvent(nullptr);
         page.resize(1280, 720);
@@ -934,7 +933,7 @@ private slots:
         }
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/eventservers.png")));
-        qApp->removeTranslator(&shipped);
+        qApp->removeTranslator(&shipped.translator);
     }
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the licence-plate page's screenshot tests share: the program's own pictures, English texts
-// and style sheet, the check that every shown text fits its widget, and the saving of one picture.
+// What the licence-plate page's screenshot tests share besides the program's look (ShippedLook):
+// the check that every shown text fits its widget, and the saving of one picture.
 
-#include "../ShippedStyleSheet.h"
+#include "../ShippedPictures.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -22,19 +22,6 @@
 #include <QtTest>
 
 namespace AnprShots {
-
-// Registers the program folder's pictures, installs english (its English texts) and applies the
-// shipped style sheet; false when the pictures or the texts cannot be read.
-inline bool UseShippedLook(QTranslator& english)
-{
-    const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
-    if (!QResource::registerResource(program.filePath(QStringLiteral("vmsres.xdll"))) ||
-        !english.load(program.filePath(QStringLiteral("res/translations/sight_en.qm"))))
-        return false;
-    QCoreApplication::installTranslator(&english);
-    qApp->setStyleSheet(ShippedStyleSheet());
-    return true;
-}
 
 // The folder the pictures go to (DORN_SHOT_DIR, or "shots" in the temporary folder), made.
 inline QString Folder()

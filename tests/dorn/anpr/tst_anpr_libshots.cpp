@@ -84,7 +84,7 @@ class TestAnprLibShots : public QObject
     std::unique_ptr<DornTestStore> m_store;
     KelWorldDevice m_nvr;
     QString m_dir;
-    QTranslator m_english;
+    std::unique_ptr<ShippedLook> m_look;
 
     DORN_HANDLE h() const { return m_store->h; }
 
@@ -93,7 +93,8 @@ class TestAnprLibShots : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(AnprShots::UseShippedLook(m_english));
+        m_look = std::make_unique<ShippedLook>();
+        QVERIFY(m_look->loaded);
         m_dir = AnprShots::Folder();
         m_store.reset(new DornTestStore("Plate-LibShot-Phrase1"));
         QVERIFY(m_store->ok());

@@ -70,7 +70,7 @@ class TestAnprShots : public QObject
     KelWorldDevice m_nvr;
     unsigned m_nvrId = 0;
     QString m_dir;
-    QTranslator m_english;
+    std::unique_ptr<ShippedLook> m_look;
 
     DORN_HANDLE h() const { return m_store->h; }
 
@@ -79,7 +79,8 @@ class TestAnprShots : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(AnprShots::UseShippedLook(m_english));
+        m_look = std::make_unique<ShippedLook>();
+        QVERIFY(m_look->loaded);
         m_dir = AnprShots::Folder();
         m_store.reset(new DornTestStore("Plate-Shot-Phrase1"));
         QVERIFY(m_store->ok());

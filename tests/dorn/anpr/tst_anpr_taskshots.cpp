@@ -55,7 +55,7 @@ class TestAnprTaskShots : public QObject
     std::unique_ptr<DornTestStore> m_store;
     KelWorldDevice m_nvr, m_ipc;
     QString m_dir;
-    QTranslator m_english;
+    std::unique_ptr<ShippedLook> m_look;
 
     DORN_HANDLE h() const { return m_store->h; }
 
@@ -97,7 +97,8 @@ class TestAnprTaskShots : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(AnprShots::UseShippedLook(m_english));
+        m_look = std::make_unique<ShippedLook>();
+        QVERIFY(m_look->loaded);
         m_dir = AnprShots::Folder();
         m_store.reset(new DornTestStore("Plate-Task-Shot-Phrase1"));
         QVERIFY(m_store->ok());

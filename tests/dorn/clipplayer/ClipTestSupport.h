@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dorn/ShippedStyleSheet.h"
+#include "dorn/ShippedPictures.h"
 
 #include <KelFSBase/KelFSBase.h>
 
@@ -32,30 +32,6 @@ inline CKelFileDesc* NewDesc(const QDateTime& start, qint64 spanMs, const QStrin
         d->SetFileName(CKelString(name));
     return d;
 }
-
-// The program's own texts and style sheet while it lives, as the operator sees them.
-struct ShippedLook
-{
-    QTranslator translator;
-    QString oldSheet, pictures;
-    bool loaded = false;
-    ShippedLook()
-    {
-        const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
-        pictures = program.filePath(QStringLiteral("vmsres.xdll"));
-        loaded = QResource::registerResource(pictures) &&
-                 translator.load(program.filePath(QStringLiteral("res/translations/sight_en.qm")));
-        qApp->installTranslator(&translator);
-        oldSheet = qApp->styleSheet();
-        qApp->setStyleSheet(ShippedStyleSheet());
-    }
-    ~ShippedLook()
-    {
-        qApp->setStyleSheet(oldSheet);
-        qApp->removeTranslator(&translator);
-        QResource::unregisterResource(pictures);
-    }
-};
 
 // Texts of the visible labels, buttons and header sections below root that do not fit their
 // widget (they would be cut or elided on screen).

@@ -3,7 +3,7 @@
 
 #include "core/AppStartup.h"
 #include "AllModules.h"
-#include "dorn/ShippedStyleSheet.h"
+#include "dorn/ShippedPictures.h"
 #include "core/PageCommonSettings.h"
 #include "core/PageControlPanel.h"
 #include "core/VMSAppEvent.h"
@@ -799,14 +799,8 @@ private slots:
     // text, inside the page.
     void tilesAt1280x720()
     {
-        const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
-        QVERIFY(QResource::registerResource(program.filePath(QStringLiteral("vmsres.xdll"))));
-        QTranslator english;
-        QVERIFY(english.load(program.filePath(QStringLiteral("res/translations/sight_en.qm"))));
-        QCoreApplication::installTranslator(&english);
-        const QString sheet = ShippedStyleSheet();
-        QVERIFY(!sheet.isEmpty());
-        qApp->setStyleSheet(sheet);
+        ShippedLook look;
+        QVERIFY(look.loaded);
 
         Store store;
         QVERIFY(store.ok);
@@ -848,10 +842,6 @@ private slots:
         // Two screens, add screen, alarm pop-up, video wall, six general, five smart and six
         // maintenance.
         QCOMPARE(tiles, 2 + 3 + 6 + 5 + 6);
-
-        QCoreApplication::removeTranslator(&english);
-        qApp->setStyleSheet(QString());
-        QResource::unregisterResource(program.filePath(QStringLiteral("vmsres.xdll")));
     }
 };
 

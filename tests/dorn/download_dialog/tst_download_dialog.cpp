@@ -2,7 +2,7 @@
 #include "download/DownLoadDialog.h"
 #include "download/DownLoadItemWidget.h"
 #include "download/DownloadRecManager.h"
-#include "../ShippedStyleSheet.h"
+#include "../ShippedPictures.h"
 
 #include <KelCore/KelDevice.h>
 #include <KelCore/KelDownload.h>
@@ -1002,10 +1002,8 @@ private slots:
 
     void screenshot()
     {
-        QTranslator english;
-        QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"))
-                                 .filePath(QStringLiteral("res/translations/sight_en.qm"))));
-        qApp->installTranslator(&english);
+        ShippedEnglish english;
+        QVERIFY(english.loaded);
         const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
         QVERIFY(QResource::registerResource(pictures));
         const QString oldSheet = qApp->styleSheet();
@@ -1052,7 +1050,7 @@ private slots:
             dlg->hide();
         }
         qApp->setStyleSheet(oldSheet);
-        qApp->removeTranslator(&english);
+        qApp->removeTranslator(&english.translator);
         QResource::unregisterResource(pictures);
     }
 

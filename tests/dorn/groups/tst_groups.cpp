@@ -6,7 +6,7 @@
 #include "core/ModuleRegistry.h"
 #include "core/VMSAppEvent.h"
 #include "AllModules.h"
-#include "dorn/ShippedStyleSheet.h"
+#include "dorn/ShippedPictures.h"
 #include "groups/AlarmInItemEdit.h"
 #include "groups/CreateGroupByDeviceDlg.h"
 #include "groups/DevDlgDataModel.h"
@@ -1425,9 +1425,8 @@ private slots:
     void screenshotTwoGroups()
     {
         // The page as the program shows it: shipped texts and style sheet.
-        QTranslator shipped;
-        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
-        qApp->installTranslator(&shipped);
+        ShippedEnglish shipped;
+        QVERIFY(shipped.loaded);
         const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("vmsres.xdll");
         QVERIFY(QResource::registerResource(pictures));
         m_page.reset(new PageGroupManager);
@@ -1454,7 +1453,7 @@ private slots:
             QVERIFY2(table->columnWidth(c) >= table->fontMetrics().horizontalAdvance(header), qPrintable(header));
         }
         const QImage shot = page().grab().toImage();
-        qApp->removeTranslator(&shipped);
+        qApp->removeTranslator(&shipped.translator);
         QResource::unregisterResource(pictures);
         QCOMPARE(shot.size(), QSize(1280, 720));
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");

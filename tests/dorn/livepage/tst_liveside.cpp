@@ -296,9 +296,8 @@ void TestLiveSide::ptzPadWhole()
 {
     QFETCH(int, state);
     QFETCH(bool, focusMode);
-    QTranslator shipped;
-    QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
-    qApp->installTranslator(&shipped);
+    ShippedEnglish shipped;
+    QVERIFY(shipped.loaded);
     ShippedPictures pictures;
     QVERIFY(pictures.loaded);
     auto page = openPage(addScreen(QStringLiteral("Main")));
@@ -336,16 +335,15 @@ void TestLiveSide::ptzPadWhole()
         QVERIFY(ptz->findChild<QWidget*>(QStringLiteral("m_cbAFMF"))->isVisible());
     for (QPushButton* b : ptz->findChild<QWidget*>(QStringLiteral("m_widgetPTZDir"))->findChildren<QPushButton*>())
         QVERIFY2(b->isVisible() && b->width() >= 24 && b->height() >= 24, qPrintable(b->objectName()));
-    qApp->removeTranslator(&shipped);
+    qApp->removeTranslator(&shipped.translator);
 }
 
 // The page with the settings panel open while a plan runs, at 1280 x 720: every text whole.
 void TestLiveSide::screenshot()
 {
     // The texts as the operator reads them, not their keys.
-    QTranslator shipped;
-    QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
-    qApp->installTranslator(&shipped);
+    ShippedEnglish shipped;
+    QVERIFY(shipped.loaded);
     ShippedPictures pictures;
     QVERIFY(pictures.loaded);
     auto task = Make<IVMSDataCruiseTask>();

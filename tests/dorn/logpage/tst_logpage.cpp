@@ -1,6 +1,7 @@
 // The log tab: the table's texts, the search, operation and keyword narrowing, the live filter,
 // the clear and the XML backup, driven on a logged-in test store.
 #include "core/CVMSApplication.h"
+#include "dorn/ShippedPictures.h"
 #include "core/MultiComboBox.h"
 #include "settings/LogBackupFile.h"
 #include "settings/PageLogManager.h"
@@ -441,9 +442,8 @@ private slots:
     // The tab at 1280 x 720 in the shipped language, every label and button text whole.
     void screenshot()
     {
-        QTranslator shipped;
-        QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
-        qApp->installTranslator(&shipped);
+        ShippedEnglish shipped;
+        QVERIFY(shipped.loaded);
         auto mail = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
         mail->GetValue().logType = 1;
         mail->GetValue().module = 11;
@@ -474,7 +474,7 @@ private slots:
             const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
             QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/logtab.png")));
         }
-        qApp->removeTranslator(&shipped);
+        qApp->removeTranslator(&shipped.translator);
     }
 
     // The page writes what the table model holds, whatever the live filter hides; a file that

@@ -3,7 +3,7 @@
 // the tree filter, and the page as it looks.
 #include "AllModules.h"
 #include "core/CVMSApplication.h"
-#include "dorn/ShippedStyleSheet.h"
+#include "dorn/ShippedPictures.h"
 #include "groups/GroupCopyTo.h"
 #include "record/PageRecordServerConfig.h"
 #include "record/RecordManager.h"
@@ -1079,9 +1079,8 @@ void TestRecordPlan::serverListRowAction()
 
 void TestRecordPlan::screenshots()
 {
-    QTranslator shipped;
-    QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("res/translations/sight_en.qm")));
-    qApp->installTranslator(&shipped);
+    ShippedEnglish shipped;
+    QVERIFY(shipped.loaded);
     const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("vmsres.xdll");
     QVERIFY(QResource::registerResource(pictures));
     m_page.reset(new RecordManager);
@@ -1152,7 +1151,7 @@ void TestRecordPlan::screenshots()
     QCOMPARE(dialogShot.size(), QSize(720, 480));
     QVERIFY(dialogShot.save(dir + QStringLiteral("/timeperiod.png")));
     dialog.reject();
-    qApp->removeTranslator(&shipped);
+    qApp->removeTranslator(&shipped.translator);
     QResource::unregisterResource(pictures);
 }
 
