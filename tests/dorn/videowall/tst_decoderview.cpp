@@ -12,7 +12,7 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
-#include "support/AppStore.h"
+#include "WallWorld.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,31 +25,9 @@
 
 namespace {
 
-CVMSApplication* app()
-{
-    return CVMSApplication::GetInstance();
-}
-
-struct Store : AppStore
-{
-    Store() : AppStore("Decoder-View-Phrase1") {}
-};
-
-template <class T>
-KelRefPtr<T> Make()
-{
-    return KelRefPtr<T>::Adopt(T::CreateObject());
-}
-
-bool WaitPolls()
-{
-    QElapsedTimer t;
-    t.start();
-    while (DecoderView::PollsRunning() > 0 && t.elapsed() < 20000)
-        QTest::qWait(10);
-    QCoreApplication::sendPostedEvents();
-    return DecoderView::PollsRunning() == 0;
-}
+using WallTest::app;
+using WallTest::Make;
+using WallTest::WaitPolls;
 
 // Polls the screen until the window shows lines (the decoder needs its first pictures).
 bool PollUntil(DecoderView* screen, DecoderView* window, const QStringList& lines)
@@ -70,45 +48,9 @@ bool PollUntil(DecoderView* screen, DecoderView* window, const QStringList& line
 
 } // namespace
 
-class TestDecoderView : public QObject
+class TestDecoderView : public QObject, WallWorld
 {
     Q_OBJECT
-    std::unique_ptr<Store> m_store;
-    KelWorldDevice m_decoder, m_camera;
-    unsigned m_decId = 0, m_camId = 0;
-    QVector<unsigned> m_outputs, m_cams; // channel ids in index order
-
-    DORN_HANDLE h() { return m_store->h; }
-    unsigned store(const QString& name, const KelWorldDevice& w)
-    {
-        auto dev = Make<IVMSDataDEV>();
-        dev->SetName(name);
-        dev->SetAddress(QStringLiteral("127.0.0.1"));
-        dev->SetIPPort(w.port);
-        dev->SetUser(w.user);
-        dev->SetPwd(w.password);
-        dev->SetProtocal(QStringLiteral("vesk"));
-        dev->SetEnabled(true);
-        dev->SetAddressMode(1);
-        DornCreateData(h(), VMSCategory::Device, dev.Get());
-        return dev->GetID();
-    }
-    QVector<unsigned> channelsOf(unsigned dev)
-    {
-        auto list = Make<IVMSList>();
-        DornGetVideoChnList(h(), dev, list.Get());
-        QMap<int, unsigned> byIndex;
-        for (IVMSData* d : list->GetTable())
-            byIndex.insert(static_cast<IVMSDataCHN*>(d)->GetChnIndex(), d->GetID());
-        return byIndex.values().toVector();
-    }
-    KelRefPtr<IVMSDataCHN> channel(unsigned id)
-    {
-        auto c = Make<IVMSDataCHN>();
-        DornGetChn(h(), id, c.Get());
-        return c;
-    }
-    QJsonArray decoding() { return DeviceWorldTest::Simulator()->DecoderWindows(m_decoder.address, m_decoder.port); }
     // A wall of one screen on the decoder: output 1 in wall window 101 split as given.
     WallCellPtr screenCell(int split)
     {
@@ -131,43 +73,14 @@ class TestDecoderView : public QObject
 private slots:
     void initTestCase()
     {
-        DornTest::SetDeviceRecheckInterval(50);
-        DeviceWorldTest::Clear();
-        m_decoder.name = QStringLiteral("Decoder in the world");
-        m_decoder.password = QStringLiteral("decoder-secret1");
-        m_decoder.type = 5;
-        for (int i = 1; i <= 4; ++i)
-            m_decoder.channels << KelWorldChannel(QStringLiteral("HDMI%1").arg(i));
-        m_camera.name = QStringLiteral("Camera in the world");
-        m_camera.password = QStringLiteral("camera-secret1");
-        // Small pictures at a low rate: the simulated decoder decodes every one of them.
-        m_camera.mainWidth = 320;
-        m_camera.mainHeight = 180;
-        m_camera.subWidth = 160;
-        m_camera.subHeight = 96;
-        m_camera.fps = 10;
-        m_camera.channels = {KelWorldChannel(QStringLiteral("Gate")), KelWorldChannel(QStringLiteral("Yard")),
-                             KelWorldChannel(QStringLiteral("Dock"))};
-        QCOMPARE(DeviceWorldTest::AddDevice(m_decoder), 0);
-        QCOMPARE(DeviceWorldTest::AddDevice(m_camera), 0);
-        m_store.reset(new Store);
-        QCOMPARE(m_store->rc, int(DornResult::Ok));
-        m_decId = store(QStringLiteral("Decoder"), m_decoder);
-        m_camId = store(QStringLiteral("Camera"), m_camera);
-        for (unsigned d : {m_decId, m_camId})
-            QVERIFY(DornTest::WaitDeviceState(h(), d, 28, 0, 20000));
-        QVERIFY(DornTest::WaitIdle(h(), 5000));
-        m_outputs = channelsOf(m_decId);
-        m_cams = channelsOf(m_camId);
-        QCOMPARE(m_outputs.size(), 4);
-        QCOMPARE(m_cams.size(), 3);
+        StartWallWorld("Decoder-View-Phrase1", {QStringLiteral("Gate"), QStringLiteral("Yard"), QStringLiteral("Dock")});
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(channel(m_outputs[2])->GetOutputId(), 3u);
     }
     void cleanupTestCase()
     {
-        QVERIFY(WaitPolls());
-        m_store.reset();
-        DeviceWorldTest::Clear();
+        StopWallWorld();
     }
 
     void gridLayouts()

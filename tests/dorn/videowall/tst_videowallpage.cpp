@@ -25,7 +25,7 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
-#include "support/AppStore.h"
+#include "WallWorld.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -41,31 +41,9 @@
 
 namespace {
 
-CVMSApplication* app()
-{
-    return CVMSApplication::GetInstance();
-}
-
-struct Store : AppStore
-{
-    Store() : AppStore("Video-Wall-Phrase1") {}
-};
-
-template <class T>
-KelRefPtr<T> Make()
-{
-    return KelRefPtr<T>::Adopt(T::CreateObject());
-}
-
-bool WaitPolls()
-{
-    QElapsedTimer t;
-    t.start();
-    while (DecoderView::PollsRunning() > 0 && t.elapsed() < 20000)
-        QTest::qWait(10);
-    QCoreApplication::sendPostedEvents();
-    return DecoderView::PollsRunning() == 0;
-}
+using WallTest::app;
+using WallTest::Make;
+using WallTest::WaitPolls;
 
 VideoWallPtr Wall(int id, int columns = 1, int rows = 1)
 {
@@ -79,46 +57,12 @@ VideoWallPtr Wall(int id, int columns = 1, int rows = 1)
 
 } // namespace
 
-class TestVideoWallPage : public QObject
+class TestVideoWallPage : public QObject, WallWorld
 {
     Q_OBJECT
-    std::unique_ptr<Store> m_store;
     QTemporaryDir m_dir;
-    KelWorldDevice m_decoder, m_camera;
-    unsigned m_decId = 0, m_camId = 0;
-    QVector<unsigned> m_outputs, m_cams;
 
-    DORN_HANDLE h() { return m_store->h; }
     QString wallFile() { return m_dir.filePath(QStringLiteral("videowall.cfg")); }
-    unsigned store(const QString& name, const KelWorldDevice& w)
-    {
-        auto dev = Make<IVMSDataDEV>();
-        dev->SetName(name);
-        dev->SetAddress(QStringLiteral("127.0.0.1"));
-        dev->SetIPPort(w.port);
-        dev->SetUser(w.user);
-        dev->SetPwd(w.password);
-        dev->SetProtocal(QStringLiteral("vesk"));
-        dev->SetEnabled(true);
-        dev->SetAddressMode(1);
-        DornCreateData(h(), VMSCategory::Device, dev.Get());
-        return dev->GetID();
-    }
-    QVector<unsigned> channelsOf(unsigned dev)
-    {
-        auto list = Make<IVMSList>();
-        DornGetVideoChnList(h(), dev, list.Get());
-        QMap<int, unsigned> byIndex;
-        for (IVMSData* d : list->GetTable())
-            byIndex.insert(static_cast<IVMSDataCHN*>(d)->GetChnIndex(), d->GetID());
-        return byIndex.values().toVector();
-    }
-    KelRefPtr<IVMSDataCHN> channel(unsigned id)
-    {
-        auto c = Make<IVMSDataCHN>();
-        DornGetChn(h(), id, c.Get());
-        return c;
-    }
     unsigned addGroup(const QString& name, const QVector<unsigned>& channels)
     {
         auto g = Make<IVMSDataGRP>();
@@ -131,8 +75,6 @@ class TestVideoWallPage : public QObject
         DornAddGroup(h(), g.Get());
         return g->GetID();
     }
-    int calls(const char* name) { return DeviceWorldTest::Simulator()->DecoderCalls(m_decoder.address, m_decoder.port, name); }
-    QJsonArray decoding() { return DeviceWorldTest::Simulator()->DecoderWindows(m_decoder.address, m_decoder.port); }
     std::unique_ptr<PageVideoWall> newPage()
     {
         auto page = std::make_unique<PageVideoWall>(116);
@@ -157,35 +99,9 @@ private slots:
     void initTestCase()
     {
         INFRA::NotifierManager::instance()->SetShowMs(200);
-        DornTest::SetDeviceRecheckInterval(50);
-        DeviceWorldTest::Clear();
-        m_decoder.name = QStringLiteral("Decoder in the world");
-        m_decoder.password = QStringLiteral("decoder-secret1");
-        m_decoder.type = 5;
-        for (int i = 1; i <= 4; ++i)
-            m_decoder.channels << KelWorldChannel(QStringLiteral("HDMI%1").arg(i));
-        m_camera.name = QStringLiteral("Camera in the world");
-        m_camera.password = QStringLiteral("camera-secret1");
-        // Small pictures at a low rate: the simulated decoder decodes every one of them.
-        m_camera.mainWidth = 320;
-        m_camera.mainHeight = 180;
-        m_camera.subWidth = 160;
-        m_camera.subHeight = 96;
-        m_camera.fps = 10;
-        m_camera.channels = {KelWorldChannel(QStringLiteral("Hall east")), KelWorldChannel(QStringLiteral("Yard")),
-                             KelWorldChannel(QStringLiteral("Cam (3)"))};
-        QCOMPARE(DeviceWorldTest::AddDevice(m_decoder), 0);
-        QCOMPARE(DeviceWorldTest::AddDevice(m_camera), 0);
-        m_store.reset(new Store);
-        QCOMPARE(m_store->rc, int(DornResult::Ok));
-        m_decId = store(QStringLiteral("Decoder"), m_decoder);
-        m_camId = store(QStringLiteral("Camera"), m_camera);
-        for (unsigned d : {m_decId, m_camId})
-            QVERIFY(DornTest::WaitDeviceState(h(), d, 28, 0, 20000));
-        QVERIFY(DornTest::WaitIdle(h(), 5000));
-        m_outputs = channelsOf(m_decId);
-        m_cams = channelsOf(m_camId);
-        QCOMPARE(m_outputs.size(), 4);
+        StartWallWorld("Video-Wall-Phrase1", {QStringLiteral("Hall east"), QStringLiteral("Yard"), QStringLiteral("Cam (3)")});
+        if (QTest::currentTestFailed())
+            return;
         addGroup(QStringLiteral("Hall"), {m_cams[0], m_cams[1]});
         addGroup(QStringLiteral("Lobby"), {m_cams[1]});
         addGroup(QStringLiteral("Gate"), {m_cams[0], m_cams[2]});
@@ -194,9 +110,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        QVERIFY(WaitPolls());
-        m_store.reset();
-        DeviceWorldTest::Clear();
+        StopWallWorld();
     }
     void init()
     {
