@@ -153,6 +153,7 @@ private:
     void LoadDevice(unsigned deviceId);
     void RebuildTree(const QString& deviceName, int currentRow);
     void QueryPictures(const Query& query);
+    void ReloadListCounts();
     bool RunPictureDialog(AddFaceWidget& dialog);
     // Runs work on the worker queue and done with its result on the UI thread.
     void RunSerial(std::function<int()> work, std::function<void(int)> done);
