@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -272,6 +273,28 @@ private slots:
         QVERIFY(Wait(*page, [&] { page->on_btnNextPage_clicked(); }));
         QCOMPARE(page->CurrentPage(), 2);
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("label_currentPage"))->text(), QStringLiteral("2"));
+    }
+
+    // The hidden per-page choice sits between next and the page entry and changes nothing:
+    // pages hold 20 pictures.
+    void perPageBox()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        auto* perPage = page->findChild<QComboBox*>(QStringLiteral("cbBox_perpageNum"));
+        QVERIFY(perPage);
+        QVERIFY(!perPage->isVisible());
+        QCOMPARE(perPage->count(), 14);
+        QCOMPARE(perPage->itemText(0), QStringLiteral("1per page"));
+        QCOMPARE(perPage->itemText(13), QStringLiteral("14per page"));
+        QVERIFY(!perPage->itemData(0).isValid());
+        QLayout* bar = page->findChild<QWidget*>(QStringLiteral("widget"))->layout();
+        QCOMPARE(bar->indexOf(perPage), bar->indexOf(page->findChild<QWidget*>(QStringLiteral("btnNextPage"))) + 1);
+        QCOMPARE(bar->indexOf(page->findChild<QWidget*>(QStringLiteral("label_goto"))), bar->indexOf(perPage) + 1);
+        perPage->setCurrentIndex(4);
+        QVERIFY(!page->IsBusy());
+        QCOMPARE(page->TableModel()->GetRowCount(), 20);
+        QCOMPARE(page->CurrentPage(), 1);
     }
 
     // A search asks the current page of the filtered pictures; opening a list drops the filter.

@@ -265,6 +265,8 @@ void FaceListWidget::BuildForm()
     m_currentPage->setMinimumWidth(30);
     m_currentPage->setMaximumSize(100, 30);
     m_currentPage->setAlignment(Qt::AlignCenter);
+    auto* perPage = MakeFacePerPageBox(paging, QStringLiteral("cbBox_perpageNum"));
+    connect(perPage, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FaceListWidget::on_cbBox_perpageNum_currentIndexChanged);
     auto* gotoLabel = new QLabel(tr("K1981_ButtonGoJump"), paging);
     gotoLabel->setObjectName(QStringLiteral("label_goto"));
     m_pageNum = new QLineEdit(paging);
@@ -275,7 +277,7 @@ void FaceListWidget::BuildForm()
     m_pageNum->setAlignment(Qt::AlignCenter);
     auto* pageLabel = new QLabel(tr("K6961_Page"), paging);
     pageLabel->setObjectName(QStringLiteral("label_page"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_totalLabel, previous, m_currentPage, next, gotoLabel, m_pageNum, pageLabel})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_totalLabel, previous, m_currentPage, next, perPage, gotoLabel, m_pageNum, pageLabel})
         pagingLayout->addWidget(w);
     pagingLayout->addStretch(1);
     rightLayout->addWidget(paging);
@@ -615,6 +617,11 @@ void FaceListWidget::on_btnNextPage_clicked()
         return;
     ++m_page;
     Refresh();
+}
+
+void FaceListWidget::on_cbBox_perpageNum_currentIndexChanged(int)
+{
+    // Pages hold 20 pictures whatever the hidden choice says.
 }
 
 void FaceListWidget::on_lineEdit_PageNum_returnPressed()

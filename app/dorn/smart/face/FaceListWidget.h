@@ -99,6 +99,7 @@ public slots:
     void on_btnPrePage_clicked();
     void on_btnNextPage_clicked();
     void on_lineEdit_PageNum_returnPressed();
+    void on_cbBox_perpageNum_currentIndexChanged(int index);
     void on_btnAdd_clicked();
     void ModifyPictureRow(int row);
     void on_btnDelete_clicked();
