@@ -539,6 +539,18 @@
 <context>
     <name>FaceMonitoringTask</name>
     <message>
+        <source>K0446_Total</source>
+        <translation>Total %1</translation>
+    </message>
+    <message>
+        <source>K1981_ButtonGoJump</source>
+        <translation>Go to</translation>
+    </message>
+    <message>
+        <source>K6961_Page</source>
+        <translation>page</translation>
+    </message>
+    <message>
         <source>K0007_Add</source>
         <translation>Add</translation>
     </message>

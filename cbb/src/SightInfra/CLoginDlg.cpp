@@ -300,12 +300,31 @@ void CLoginDlg::SetFirstRun(bool on)
         m_confirmPassword->clear();
     }
     RetranslateUi();
+    FitContents();
 }
 
 void CLoginDlg::ShowError(const QString& text)
 {
     m_error->setText(text);
     m_error->setVisible(!text.isEmpty());
+    FitContents();
+}
+
+void CLoginDlg::FitContents()
+{
+    QLayout* root = layout();
+    if (!root || !isVisible())
+        return;
+    // A box shown while the dialog is on screen asks for its rows only when its layout runs:
+    // run them all now, then take the height the rows need at the present width (the note
+    // wraps, so its height follows the width).
+    for (QLayout* l : findChildren<QLayout*>())
+        l->activate();
+    root->activate();
+    const int width = qMax(this->width(), root->totalMinimumSize().width());
+    const int height = qMax(root->totalMinimumSize().height(),
+                            root->hasHeightForWidth() ? root->totalHeightForWidth(width) : root->totalSizeHint().height());
+    resize(width, height);
 }
 
 void CLoginDlg::OnLanguageChanged(int index)

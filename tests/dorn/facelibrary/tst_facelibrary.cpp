@@ -1,6 +1,9 @@
 // The face library's list tree, its hover buttons and tick tree, and the list and copy dialogs.
 #include "smart/face/FaceListDialogs.h"
 #include "smart/face/FaceListTree.h"
+#include "smart/face/AddFaceWidget.h"
+#include "smart/face/FaceTaskDialogs.h"
+#include "smart/face/FaceRecordFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -279,6 +282,54 @@ private slots:
         QCOMPARE(record.dynamic, dynamic);
         QCOMPARE(record.autoImport, filled); // the filled record's flag stays
         QCOMPARE(record.fullPolicy, filled ? 1 : 0);
+    }
+
+    // Tab walks a dialog's fields in the order the form shows them, top to bottom and left to
+    // right, then its confirm and cancel buttons, and comes round to the first field again.
+    void tabOrder_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QStringList>("order");
+        const QStringList buttons{QStringLiteral("btnDefaultConfirm"), QStringLiteral("btnDefaultCancel")};
+        QTest::newRow("add list") << 0 << QStringList{"lineEditName", "cbxIsDynamic"} + buttons;
+        QTest::newRow("change list") << 2 << QStringList{"lineEditName", "lineEditMaxCount", "cbxFullStorage", "cbxIsAutoImportEnable"} + buttons;
+        QTest::newRow("add list, dynamic taken") << 1 << QStringList{"lineEditName"} + buttons;
+        const QStringList person{"lineEdit_name", "comboBox_gender", "dateEdit_birthday", "lineEdit_notionality", "lineEdit_province",
+                                 "lineEdit_city", "comboBox_IDtype", "lineEdit_IDNo"};
+        QTest::newRow("add picture") << 21 << QStringList{"btnSelectImg"} + person + QStringList{"btnOk", "btnCancel"};
+        QTest::newRow("change picture") << 22 << person + QStringList{"btnOk", "btnCancel"};
+        QTest::newRow("task") << 10 << QStringList{"ckBoxEnable", "lineEditTaskName", "cbType", "sliderThreshold", "spinBoxThreshold", "lineEditRemark", "treeWidget"} + buttons;
+    }
+
+    void tabOrder()
+    {
+        QFETCH(int, dialog);
+        QFETCH(QStringList, order);
+        std::unique_ptr<INFRA::FrameLessDialog> d;
+        if (dialog < 10)
+            d.reset(new AddFaceList(dialog));
+        else if (dialog == 10)
+            d.reset(new AddFaceTask(0));
+        else
+            d.reset(new AddFaceWidget(nullptr, dialog - 20));
+        d->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        QWidget* first = d->findChild<QWidget*>(order.first());
+        QVERIFY(first);
+        first->setFocus(Qt::TabFocusReason);
+        QStringList seen;
+        // A date edit takes Tab through its year, month and day first: one field for each run.
+        for (int i = 0; i < 4 * order.size() && seen.size() <= order.size(); ++i) {
+            QWidget* now = QApplication::focusWidget();
+            // A spin box's focus sits in its line edit.
+            while (now && now->objectName().isEmpty() && now->parentWidget())
+                now = now->parentWidget();
+            const QString name = now ? now->objectName() : QStringLiteral("(none)");
+            if (seen.isEmpty() || seen.last() != name)
+                seen << name;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(seen, order + QStringList{order.first()});
     }
 
     // The copy dialog offers every list of the device, the source too; nothing ticked gives an

@@ -21,12 +21,14 @@
 #include <test/DeviceWorldTest.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include "support/KeyTranslator.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -273,6 +275,28 @@ private slots:
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("label_currentPage"))->text(), QStringLiteral("2"));
     }
 
+    // The hidden per-page choice sits between next and the page entry and changes nothing:
+    // pages hold 20 pictures.
+    void perPageBox()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        auto* perPage = page->findChild<QComboBox*>(QStringLiteral("cbBox_perpageNum"));
+        QVERIFY(perPage);
+        QVERIFY(!perPage->isVisible());
+        QCOMPARE(perPage->count(), 14);
+        QCOMPARE(perPage->itemText(0), QStringLiteral("1per page"));
+        QCOMPARE(perPage->itemText(13), QStringLiteral("14per page"));
+        QVERIFY(!perPage->itemData(0).isValid());
+        QLayout* bar = page->findChild<QWidget*>(QStringLiteral("widget"))->layout();
+        QCOMPARE(bar->indexOf(perPage), bar->indexOf(page->findChild<QWidget*>(QStringLiteral("btnNextPage"))) + 1);
+        QCOMPARE(bar->indexOf(page->findChild<QWidget*>(QStringLiteral("label_goto"))), bar->indexOf(perPage) + 1);
+        perPage->setCurrentIndex(4);
+        QVERIFY(!page->IsBusy());
+        QCOMPARE(page->TableModel()->GetRowCount(), 20);
+        QCOMPARE(page->CurrentPage(), 1);
+    }
+
     // A search asks the current page of the filtered pictures; opening a list drops the filter.
     void searchAndOpen()
     {
@@ -286,22 +310,40 @@ private slots:
         QCOMPARE(page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->text(), QStringLiteral("Anna"));
     }
 
-    // A list without pictures: the buttons come on, the page texts stay, next page stays at 1.
+    // A list without pictures: the buttons come on, the pager tells 0 pages on page 1 (not the
+    // pages of the list shown before), next page stays at 1.
     void emptyList()
     {
+        // The page count reads back from the text the pager shows.
+        KeyTranslator pages{{"K4104_PgTotal", 1}};
+        QCoreApplication::installTranslator(&pages);
         auto page = MakePage();
         QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("btnSearch"))->isEnabled());
-        QVERIFY(Open(*page, QStringLiteral("Staff")));
-        QVERIFY(Wait(*page, [&] { page->on_btnNextPage_clicked(); }));
+        QVERIFY(Open(*page, QStringLiteral("Visitors")));
         auto* current = page->findChild<QLabel*>(QStringLiteral("label_currentPage"));
         auto* total = page->findChild<QLabel*>(QStringLiteral("label_TotalCount"));
-        const QString totalText = total->text();
+        auto* entry = page->findChild<QLineEdit*>(QStringLiteral("lineEdit_PageNum"));
+        const QString onePage = total->text();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QVERIFY(Wait(*page, [&] { page->on_btnNextPage_clicked(); }));
         QCOMPARE(current->text(), QStringLiteral("2"));
         QVERIFY(Open(*page, QStringLiteral("Empty")));
         QCOMPARE(page->Total(), 0);
         QCOMPARE(page->TableModel()->GetRowCount(), 0);
-        QCOMPARE(current->text(), QStringLiteral("2"));
-        QCOMPARE(total->text(), totalText);
+        QCOMPARE(current->text(), QStringLiteral("1"));
+        QCOMPARE(entry->text(), QStringLiteral("1"));
+        QCOMPARE(total->text(), QStringLiteral("K4104_PgTotal[0]"));
+        QCOMPARE(onePage, QStringLiteral("K4104_PgTotal[1]"));
+        // A search that finds nothing on page 2 of a list comes back to page 1 of 0.
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QVERIFY(Wait(*page, [&] { page->on_btnNextPage_clicked(); }));
+        page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Nobody by this name"));
+        QVERIFY(Wait(*page, [&] { page->on_btnSearch_clicked(); }));
+        QCOMPARE(page->CurrentPage(), 1);
+        QCOMPARE(current->text(), QStringLiteral("1"));
+        QCOMPARE(total->text(), QStringLiteral("K4104_PgTotal[0]"));
+        page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->clear();
+        QVERIFY(Open(*page, QStringLiteral("Empty")));
         QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnSearch"))->isEnabled());
         QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnDownTemplate"))->isEnabled());
         QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
@@ -344,6 +386,101 @@ private slots:
         QCOMPARE(page->DeleteList(id), 0);
         QVERIFY(!ListRow(*page, QStringLiteral("Guests B")).isValid());
         QCOMPARE(CountOf(m_nvr, "Guests B"), -1);
+        QCOMPARE(int(page->Lists().size()), 3);
+    }
+
+    // The device box follows the store: a device added while the program runs joins it once it
+    // tells its face library ability (a change whose "before" lacks it), a rename shows in the
+    // box and on the tree's device node, a removal takes the item (and the tree with the last).
+    void deviceBoxFollowsTheStore()
+    {
+        auto page = MakePage();
+        QComboBox* box = page->DeviceCombo();
+        QCOMPARE(box->count(), 2);
+        auto event = [](int code, IVMSDataDEV* now, IVMSDataDEV* before) {
+            auto e = std::make_unique<VMSAppEvent>(VMSAppEventType::DataChanged);
+            e->SetId(VMSCategory::Device);
+            e->SetCode(code);
+            e->SetData(now, before);
+            return e;
+        };
+        auto device = [](unsigned id, const QString& name, quint64 ability) {
+            auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+            d->SetID(id);
+            d->SetName(name);
+            d->SetAblity(ability);
+            return d;
+        };
+        // Added while offline (no abilities known yet), then reached.
+        const unsigned newId = 9001;
+        auto offline = device(newId, QStringLiteral("IPC-Hall"), 0);
+        QCOMPARE(page->OnDataChangeEvent(event(0, offline.Get(), nullptr).get()), 0);
+        QCOMPARE(box->findData(newId), -1);
+        auto online = device(newId, QStringLiteral("IPC-Hall"), quint64(1) << 27 | 1);
+        QCOMPARE(page->OnDataChangeEvent(event(2, online.Get(), offline.Get()).get()), 0);
+        QCOMPARE(box->findData(newId), 2);
+        QCOMPARE(box->itemText(2), QStringLiteral("IPC-Hall"));
+
+        // The shown device renamed.
+        auto nvr = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(h(), m_nvrId, nvr.Get()), 0);
+        auto renamed = KelRefPtr<IVMSDataDEV>::Adopt(static_cast<IVMSDataDEV*>(nvr->Duplicate()));
+        renamed->SetName(QStringLiteral("NVR-Hall"));
+        QCOMPARE(page->OnDataChangeEvent(event(2, renamed.Get(), nvr.Get()).get()), 0);
+        QCOMPARE(box->itemText(box->findData(m_nvrId)), QStringLiteral("NVR-Hall"));
+        QCOMPARE(page->TreeModel()->DeviceNode()->text(), QStringLiteral("NVR-Hall"));
+
+        // Removals; the last one empties the tree.
+        QCOMPARE(page->OnDataChangeEvent(event(1, online.Get(), nullptr).get()), 0);
+        QCOMPARE(box->findData(newId), -1);
+        QSignalSpy loaded(page.get(), &FaceListWidget::DeviceLoaded);
+        QCOMPARE(page->OnDataChangeEvent(event(1, renamed.Get(), nullptr).get()), 0);
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(page->TreeModel()->DeviceNode()->text(), QStringLiteral("IPC-Gate"));
+        auto gate = device(m_gateId, QStringLiteral("IPC-Gate"), quint64(1) << 27);
+        QCOMPARE(page->OnDataChangeEvent(event(1, gate.Get(), nullptr).get()), 0);
+        QCOMPARE(box->count(), 0);
+        QCOMPARE(page->TreeModel()->rowCount(), 0);
+    }
+
+    // A picture deleted from its row or its tile takes one from its list's count in the tree.
+    void deleteCountsInTree_data()
+    {
+        QTest::addColumn<bool>("tile");
+        QTest::newRow("row") << false;
+        QTest::newRow("tile") << true;
+    }
+
+    void deleteCountsInTree()
+    {
+        QFETCH(bool, tile);
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        QCOMPARE(ListRow(*page, QStringLiteral("Staff")).data().toString(), QStringLiteral("Staff(45)"));
+        const int shown = page->TableModel()->GetRowCount();
+        if (tile)
+            QCOMPARE(page->DeletePictureById(page->TableModel()->GetRowData(0)->GetID()), 0);
+        else
+            QCOMPARE(page->DeletePictureRow(0), 0);
+        QCOMPARE(page->TableModel()->GetRowCount(), shown - 1);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 44);
+        QCOMPARE(ListRow(*page, QStringLiteral("Staff")).data().toString(), QStringLiteral("Staff(44)"));
+        QVERIFY(page->Tree()->currentIndex() == ListRow(*page, QStringLiteral("Staff")));
+    }
+
+    // The delete button of a list deletes it at once; when the device refuses (here: it cannot
+    // be reached) a warning says so and the list stays in the tree.
+    void failedListDeleteIsTold()
+    {
+        auto page = MakePage();
+        const QModelIndex visitors = ListRow(*page, QStringLiteral("Visitors"));
+        QVERIFY(visitors.isValid());
+        DeviceWorldTest::Clear();
+        const int shown = INFRA::MessageBox::ShownCount();
+        page->OnTreeAction(page->Tree(), visitors, 0);
+        QCOMPARE(INFRA::MessageBox::ShownCount(), shown + 1);
+        QCOMPARE(INFRA::MessageBox::LastText(), FaceListWidget::tr("K0515_DeleteFail"));
+        QVERIFY(ListRow(*page, QStringLiteral("Visitors")).isValid());
         QCOMPARE(int(page->Lists().size()), 3);
     }
 

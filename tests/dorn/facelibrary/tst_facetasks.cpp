@@ -40,6 +40,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -312,6 +313,40 @@ private slots:
         QCOMPARE(page->Model()->index(0, 6).data().toBool(), true);
         QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->isEnabled());
         QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
+    }
+
+    // The table is not paged: the paging bar is there, hidden, in its order, and its controls
+    // leave the loaded tasks as they are.
+    void hiddenPagingBar()
+    {
+        auto page = MakePage();
+        QCOMPARE(Load(*page, QStringLiteral("Lobby")), 0);
+        auto* bar = page->findChild<QWidget*>(QStringLiteral("widget_bottom"));
+        QVERIFY(bar);
+        QVERIFY(!bar->isVisible());
+        QStringList order;
+        for (int i = 0; i < bar->layout()->count(); ++i)
+            if (QWidget* w = bar->layout()->itemAt(i)->widget())
+                order << w->objectName();
+        QCOMPARE(order, (QStringList{"label_TotalCount", "btnPrePage", "label_CurrentPage", "btnNextPage", "cbBox_PerPageNum",
+                                     "label_goto", "lineEdit_PageNum", "label_page"}));
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("label_CurrentPage"))->text(), QStringLiteral("1"));
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("label_TotalCount"))->text(), QStringLiteral("K0446_Total"));
+        auto* perPage = bar->findChild<QComboBox*>(QStringLiteral("cbBox_PerPageNum"));
+        QCOMPARE(perPage->count(), 14);
+        QCOMPARE(perPage->itemText(0), QStringLiteral("1per page"));
+        QCOMPARE(perPage->itemText(13), QStringLiteral("14per page"));
+        QVERIFY(!perPage->itemData(5).isValid());
+        auto* entry = bar->findChild<QLineEdit*>(QStringLiteral("lineEdit_PageNum"));
+        QTest::keyClicks(entry, QStringLiteral("2a"));
+        QCOMPARE(entry->text(), QStringLiteral("2"));
+        perPage->setCurrentIndex(9);
+        bar->findChild<QToolButton*>(QStringLiteral("btnNextPage"))->click();
+        bar->findChild<QToolButton*>(QStringLiteral("btnPrePage"))->click();
+        QTest::keyClick(entry, Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(page->Model()->GetRowCount(), 1);
+        QCOMPARE(Cell(*page, 0, 1), QStringLiteral("Staff watch"));
     }
 
     // A channel without tasks is a successful load: its first task can be added.

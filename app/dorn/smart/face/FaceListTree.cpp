@@ -38,6 +38,11 @@ struct TreeButtons
 FaceListTreeModel::FaceListTreeModel(QObject* parent)
     : QStandardItemModel(parent)
 {
+    // clear() deletes the device node; the model forgets it with it.
+    connect(this, &QStandardItemModel::modelReset, this, [this] {
+        m_device = nullptr;
+        m_lists.clear();
+    });
 }
 
 FaceListTreeModel::~FaceListTreeModel() = default;

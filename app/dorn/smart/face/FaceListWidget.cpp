@@ -265,6 +265,8 @@ void FaceListWidget::BuildForm()
     m_currentPage->setMinimumWidth(30);
     m_currentPage->setMaximumSize(100, 30);
     m_currentPage->setAlignment(Qt::AlignCenter);
+    auto* perPage = MakeFacePerPageBox(paging, QStringLiteral("cbBox_perpageNum"));
+    connect(perPage, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FaceListWidget::on_cbBox_perpageNum_currentIndexChanged);
     auto* gotoLabel = new QLabel(tr("K1981_ButtonGoJump"), paging);
     gotoLabel->setObjectName(QStringLiteral("label_goto"));
     m_pageNum = new QLineEdit(paging);
@@ -275,7 +277,7 @@ void FaceListWidget::BuildForm()
     m_pageNum->setAlignment(Qt::AlignCenter);
     auto* pageLabel = new QLabel(tr("K6961_Page"), paging);
     pageLabel->setObjectName(QStringLiteral("label_page"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_totalLabel, previous, m_currentPage, next, gotoLabel, m_pageNum, pageLabel})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_totalLabel, previous, m_currentPage, next, perPage, gotoLabel, m_pageNum, pageLabel})
         pagingLayout->addWidget(w);
     pagingLayout->addStretch(1);
     rightLayout->addWidget(paging);
@@ -375,6 +377,9 @@ int FaceListWidget::OnDataChangeEvent(VMSAppEvent* event)
         return -1;
     if (event->GetSingleId() != 1)
         return 0;
+    // The event carries the device as it is now; a change's second object is the device as it
+    // was (a device added while the program runs learns its abilities only when it is reached,
+    // so its "before" lacks the face library ability that its "now" has).
     auto* dev = dynamic_cast<IVMSDataDEV*>(event->GetData());
     if (!dev)
         return -1;
@@ -383,20 +388,26 @@ int FaceListWidget::OnDataChangeEvent(VMSAppEvent* event)
     case 1:
         if (row >= 0)
             m_devices->removeItem(row);
-        break;
-    case 2: {
-        auto* changed = dynamic_cast<IVMSDataDEV*>(event->GetSecond());
-        if (!event->GetSecond())
-            return -1;
-        IVMSDataDEV* now = changed ? changed : dev;
-        if (now->IsSupport(27)) {
-            if (row >= 0)
-                m_devices->setItemText(row, now->GetName());
-            else
-                m_devices->addItem(now->GetName(), now->GetID());
+        if (m_devices->count() == 0) {
+            // No device left to show: its lists go with it.
+            m_treeModel->clear();
+            m_lists.clear();
         }
         break;
-    }
+    case 2:
+        if (!event->GetSecond())
+            return -1;
+        if (dev->IsSupport(27)) {
+            if (row < 0) {
+                m_devices->addItem(dev->GetName(), dev->GetID());
+            } else if (m_devices->itemText(row) != dev->GetName()) {
+                m_devices->setItemText(row, dev->GetName());
+                // The tree's device node shows the current device's name.
+                if (row == m_devices->currentIndex() && m_treeModel->DeviceNode())
+                    m_treeModel->DeviceNode()->setText(dev->GetName());
+            }
+        }
+        break;
     case 0:
         if (dev->IsSupport(27))
             m_devices->addItem(dev->GetName(), dev->GetID());
@@ -547,6 +558,13 @@ void FaceListWidget::QueryPictures(const Query& query)
             KelCGIReleasePictureQuery(m_result.get());
             m_result = std::move(*result);
             m_total = m_result->total;
+            // The paging bar tells the result, an empty one too: no picture is 0 pages, shown
+            // on page 1 (the only page there is to stand on).
+            if (m_total <= 0)
+                m_page = 1;
+            m_totalLabel->setText(PageTotalText(PageCount(m_total)));
+            m_currentPage->setText(QString::number(m_page));
+            m_pageNum->setText(QString::number(m_page));
             if (m_result->pictures.empty()) {
                 SetSelectionButtons();
                 emit QueryDone(-1);
@@ -559,9 +577,6 @@ void FaceListWidget::QueryPictures(const Query& query)
                 m_tiles->AddPicture(p);
             }
             m_tableModel->SetupModelData(rows.Get());
-            m_totalLabel->setText(PageTotalText(PageCount(m_total)));
-            m_currentPage->setText(QString::number(m_page));
-            m_pageNum->setText(QString::number(m_page));
             SetSelectionButtons();
             emit QueryDone(0);
         });
@@ -602,6 +617,11 @@ void FaceListWidget::on_btnNextPage_clicked()
         return;
     ++m_page;
     Refresh();
+}
+
+void FaceListWidget::on_cbBox_perpageNum_currentIndexChanged(int)
+{
+    // Pages hold 20 pictures whatever the hidden choice says.
 }
 
 void FaceListWidget::on_lineEdit_PageNum_returnPressed()
@@ -678,7 +698,9 @@ void FaceListWidget::OnTreeAction(QAbstractItemView*, const QModelIndex& index, 
     }
     const uint32_t id = index.data(FaceListTreeModel::IdRole).toUInt();
     if (action == 0) {
-        DeleteList(id);
+        // Deleted at once, without a question; a refusal is told and the list stays.
+        if (DeleteList(id) != 0)
+            INFRA::MessageBox::Warning(this, tr("K4705_Message"), tr("K0515_DeleteFail"));
     } else if (action == 1) {
         FACE_LIST_INFO list;
         m_treeModel->GetList(id, &list);
@@ -804,6 +826,7 @@ int FaceListWidget::DeletePictureRow(int row)
     const auto id = pic->GetID();
     m_tableModel->RemoveRow(row);
     m_tiles->RemovePicture(id);
+    ReloadListCounts();
     INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
     return 0;
 }
@@ -819,8 +842,24 @@ int FaceListWidget::DeletePictureById(uint32_t picId)
         return rc;
     }
     m_tiles->RemovePicture(picId);
+    ReloadListCounts();
     INFRA::MessageBox::Information(this, tr("K4705_Message"), tr("K10192_DeleteSuccessfully"));
     return 0;
+}
+
+void FaceListWidget::ReloadListCounts()
+{
+    // A picture deleted without a new query: the lists are read again so that the tree's
+    // counts follow, and the shown pictures stay as they are.
+    std::vector<FACE_LIST_INFO> lists;
+    if (!m_picCgi || KelCGIGetFaceList(m_picCgi, &lists) != 0)
+        return;
+    m_picLists = lists;
+    if (m_picDevice != int(m_treeDevice))
+        return;
+    m_lists = std::move(lists);
+    const QModelIndex current = m_tree->currentIndex();
+    RebuildTree(m_devices->currentText(), current.isValid() && current.parent().isValid() ? current.row() : -1);
 }
 
 void FaceListWidget::OnTileEdit(int picId)

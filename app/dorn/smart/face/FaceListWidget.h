@@ -99,6 +99,7 @@ public slots:
     void on_btnPrePage_clicked();
     void on_btnNextPage_clicked();
     void on_lineEdit_PageNum_returnPressed();
+    void on_cbBox_perpageNum_currentIndexChanged(int index);
     void on_btnAdd_clicked();
     void ModifyPictureRow(int row);
     void on_btnDelete_clicked();
@@ -153,6 +154,7 @@ private:
     void LoadDevice(unsigned deviceId);
     void RebuildTree(const QString& deviceName, int currentRow);
     void QueryPictures(const Query& query);
+    void ReloadListCounts();
     bool RunPictureDialog(AddFaceWidget& dialog);
     // Runs work on the worker queue and done with its result on the UI thread.
     void RunSerial(std::function<int()> work, std::function<void(int)> done);

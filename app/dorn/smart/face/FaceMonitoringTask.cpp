@@ -16,7 +16,11 @@
 #include <SightInfra/TableHeaderView.h>
 #include "FaceTableLook.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QHeaderView>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -279,6 +283,7 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
     m_delegate = new MonitoringTaskDelegate(m_table, m_table);
     m_table->setItemDelegate(m_delegate);
     rightLayout->addWidget(m_table, 1);
+    BuildPagingBar(right, rightLayout);
     outer->addWidget(right, 1);
 
     connect(m_devices, &DeviceChanWidget::sigDoubleClicked, this, &FaceMonitoringTask::on_treeViewDoubleClicked);
@@ -291,6 +296,52 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
     connect(m_model, &VMSDataModel::SignalItemCheckStateChange, this, &FaceMonitoringTask::OnsigItemCheckStateChange);
     connect(header, &INFRA::TableHeaderView::checkStausChange, this, &FaceMonitoringTask::OnHeaderCheckChange);
 }
+
+void FaceMonitoringTask::BuildPagingBar(QWidget* right, QVBoxLayout* rightLayout)
+{
+    // The table lists every task of the channel at once: the paging bar stays hidden and none
+    // of its controls acts.
+    auto* bar = new QWidget(right);
+    bar->setObjectName(QStringLiteral("widget_bottom"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->addStretch(1);
+    const QString total = tr("K0446_Total");
+    auto* totalLabel = new QLabel(total.contains(QLatin1String("%1")) ? total.arg(0) : total, bar);
+    totalLabel->setObjectName(QStringLiteral("label_TotalCount"));
+    auto* previous = new QToolButton(bar);
+    previous->setObjectName(QStringLiteral("btnPrePage"));
+    previous->setText(QStringLiteral("<"));
+    auto* current = new QLabel(QStringLiteral("1"), bar);
+    current->setObjectName(QStringLiteral("label_CurrentPage"));
+    current->setAlignment(Qt::AlignCenter);
+    auto* next = new QToolButton(bar);
+    next->setObjectName(QStringLiteral("btnNextPage"));
+    next->setText(QStringLiteral(">"));
+    QComboBox* perPage = MakeFacePerPageBox(bar, QStringLiteral("cbBox_PerPageNum"));
+    perPage->show(); // the bar as a whole is hidden
+    auto* gotoLabel = new QLabel(tr("K1981_ButtonGoJump"), bar);
+    gotoLabel->setObjectName(QStringLiteral("label_goto"));
+    auto* pageNum = new QLineEdit(bar);
+    pageNum->setObjectName(QStringLiteral("lineEdit_PageNum"));
+    pageNum->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pageNum));
+    pageNum->setMaximumWidth(50);
+    auto* pageLabel = new QLabel(tr("K6961_Page"), bar);
+    pageLabel->setObjectName(QStringLiteral("label_page"));
+    for (QWidget* w : std::initializer_list<QWidget*>{totalLabel, previous, current, next, perPage, gotoLabel, pageNum, pageLabel})
+        layout->addWidget(w);
+    layout->addStretch(1);
+    rightLayout->addWidget(bar);
+    bar->hide();
+    connect(previous, &QToolButton::clicked, this, &FaceMonitoringTask::on_btnPrePage_clicked);
+    connect(next, &QToolButton::clicked, this, &FaceMonitoringTask::on_btnNextPage_clicked);
+    connect(pageNum, &QLineEdit::returnPressed, this, &FaceMonitoringTask::on_lineEdit_PageNum_returnPressed);
+    connect(perPage, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FaceMonitoringTask::on_cbBox_perpageNum_currentIndexChanged);
+}
+
+void FaceMonitoringTask::on_btnPrePage_clicked() {}
+void FaceMonitoringTask::on_btnNextPage_clicked() {}
+void FaceMonitoringTask::on_lineEdit_PageNum_returnPressed() {}
+void FaceMonitoringTask::on_cbBox_perpageNum_currentIndexChanged(int) {}
 
 FaceMonitoringTask::~FaceMonitoringTask()
 {

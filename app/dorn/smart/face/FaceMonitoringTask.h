@@ -24,6 +24,7 @@ class DeviceChanWidget;
 class QPushButton;
 class QTableView;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 // One task row (object type id -1: never stored).
@@ -115,6 +116,11 @@ public slots:
     void on_btnAdd_clicked();
     void on_btnDelete_clicked();
     void on_btnCopyTo_clicked();
+    // The hidden paging bar's controls: the table is not paged, so they do nothing.
+    void on_btnPrePage_clicked();
+    void on_btnNextPage_clicked();
+    void on_lineEdit_PageNum_returnPressed();
+    void on_cbBox_perpageNum_currentIndexChanged(int index);
     void OnTableAction(QAbstractItemView* view, const QModelIndex& index, int action);
     void OnEnableStatusChanged(const QModelIndex& index);
     void OnHeaderCheckChange(bool checked);
@@ -125,6 +131,7 @@ signals:
     void LoadFinished(int ret);
 
 private:
+    void BuildPagingBar(QWidget* right, QVBoxLayout* rightLayout);
     void Load(const QModelIndex& index, bool clear);
     void OnLoadFinished(int ret, const QMap<uint32_t, QString>& lists, const std::vector<FaceTaskRecord>& tasks);
     void ModifyRow(int row);

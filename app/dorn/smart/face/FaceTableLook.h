@@ -2,6 +2,7 @@
 
 #include <SightInfra/TableHeaderView.h>
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -26,4 +27,17 @@ inline INFRA::TableHeaderView* SetUpFaceTable(QTableView* table)
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->resizeSection(0, 50);
     return header;
+}
+
+// The per-page choice of the face pages' paging bars: hidden, the numbers 1 to 14 each followed
+// by "per page", without item data. The pages show a fixed number a page, so choosing one does
+// nothing.
+inline QComboBox* MakeFacePerPageBox(QWidget* parent, const QString& objectName)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    for (int n = 1; n <= 14; ++n)
+        box->addItem(QString::number(n) + QStringLiteral("per page"));
+    box->hide();
+    return box;
 }

@@ -56,6 +56,8 @@ private:
     void RetranslateUi();
     void SetFirstRun(bool on);
     void ShowError(const QString& text);
+    // Gives the dialog the height its rows take now (rows come and go with the mode and the note).
+    void FitContents();
     void OnLanguageChanged(int index);
     bool FinishLogin(DORN_HANDLE handle, IVMSDataUSR* user);
     QByteArray ServerAddress() const;
