@@ -19,11 +19,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 class TestLoginLook : public QObject
 {
     Q_OBJECT
 
-    QTranslator m_english;
+    std::unique_ptr<ShippedLook> m_look;
     QTemporaryDir m_dir;
 
     // Visible fields, boxes and buttons of the dialog that it does not show whole.
@@ -55,7 +57,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(AnprShots::UseShippedLook(m_english));
+        m_look = std::make_unique<ShippedLook>();
+        QVERIFY(m_look->loaded);
     }
 
     // The mode comes from the server the dialog names: a store that does not exist yet is a
