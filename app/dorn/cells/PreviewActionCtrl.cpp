@@ -55,6 +55,20 @@ void DeviceSecrets(const IVMSDataDEV* dev, CKelString* a, CKelString* b)
     }
 }
 
+// The account a stream address carries: the device's own, or, for a device without an account
+// of its own (one taken from a cloud account, reached through the relay with the account's
+// login), the session key that login got, which the device takes in place of an account.
+void StreamAccount(const IVMSDataDEV* dev, QByteArray* user, QByteArray* password)
+{
+    if (dev->GetUser().isEmpty() && !dev->GetAccessKey().isEmpty()) {
+        *user = dev->GetAccessKey().toUtf8();
+        *password = *user;
+    } else {
+        *user = dev->GetUser().toUtf8();
+        *password = dev->GetPwd().toUtf8();
+    }
+}
+
 // The address of the recording server that records a channel (the first plan of the channel),
 // empty when none does or its service does not answer.
 QString InstantRecorderUrl(unsigned channelId)
@@ -145,8 +159,9 @@ int PreviewActionCtrl::OpenLive()
     const int stream = playState.liveStream;
     CKelString url;
     const QString streamUrl = chn->GetStreamURL(StreamUrlIndex(stream));
-    if (!streamUrl.isEmpty() &&
-        !CKelUrl::BuildURL(url, streamUrl.toUtf8().constData(), dev->GetUser().toUtf8().constData(), dev->GetPwd().toUtf8().constData()))
+    QByteArray user, password;
+    StreamAccount(dev.Get(), &user, &password);
+    if (!streamUrl.isEmpty() && !CKelUrl::BuildURL(url, streamUrl.toUtf8().constData(), user.constData(), password.constData()))
         return -4;
     if (url.IsEmpty())
         return -9;
@@ -428,8 +443,9 @@ int PreviewActionCtrl::ReopenLive(int stream)
         return -4;
     const QString streamUrl = chn->GetStreamURL(StreamUrlIndex(stream));
     CKelString url;
-    if (streamUrl.isEmpty() ||
-        !CKelUrl::BuildURL(url, streamUrl.toUtf8().constData(), dev->GetUser().toUtf8().constData(), dev->GetPwd().toUtf8().constData()) ||
+    QByteArray user, password;
+    StreamAccount(dev.Get(), &user, &password);
+    if (streamUrl.isEmpty() || !CKelUrl::BuildURL(url, streamUrl.toUtf8().constData(), user.constData(), password.constData()) ||
         url.IsEmpty())
         return -4;
     if (QByteArray(url.GetBuffer()) == QByteArray(liveUrl.GetBuffer()))

@@ -24,7 +24,10 @@ KelRefPtr<IVMSDataDEV> CloudDeviceEntry::Make(const IVMSDataCloud* account, cons
     entry->SetAccount(account->GetUser());
     entry->SetFromShare(dev->IsFromShare());
     entry->SetShareState(dev->GetState());
-    entry->SetGrouped(dev->GetGrouped());
+    // Its channels join the default group at the first login, as those of a device added to a
+    // group: the account's list tells nothing of groups, and binding for an account keeps its
+    // group box ticked.
+    entry->SetGrouped(true);
     entry->SetSynced(false);
     entry->SetEnabled(true);
     return entry;

@@ -1,0 +1,178 @@
+// The live page with a device taken from a cloud account, against an in-process store, the
+// in-process device world and the loopback stand-in of the cloud platforms: the device's entry
+// holds no address and no device account, yet its channels, in the default group, play in the
+// page's cells once the default group is dropped on them.
+#include "LivePageTestKit.h"
+#include "AllModules.h"
+#include "cloud/CloudDeviceEntry.h"
+#include "cloud/DevSimCloud.h"
+#include "core/CVMSApplication.h"
+#include "preview/PagePreview.h"
+
+#include <DeviceSimulator.h>
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelCore/KelCore.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSDataCloud.h>
+#include <SightCore/VMSDataGRP.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <SightInfra/VideoPanel.h>
+#include <VideoPanelEngine.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using namespace LivePageTest;
+
+struct Store : AppStore
+{
+    Store() : AppStore("Live-Cloud-Phrase1") {}
+};
+
+} // namespace
+
+class TestLiveCloud : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<DevSimCloud> m_cloud;
+    std::unique_ptr<Store> m_store;
+
+    DORN_HANDLE h() { return m_store->h; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        KelCoreSettings settings = KelCoreGetSettings();
+        settings.openTimeoutMs = 30000;
+        KelCoreSetSettings(settings);
+        MediaHelper::InstallVideoPanelEngine();
+        m_cloud.reset(new DevSimCloud(DevSimCloudOptions()));
+        QVERIFY(m_cloud->Start(0, 0));
+        const QString ca = m_dir.filePath(QStringLiteral("ca.pem"));
+        QFile file(ca);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(m_cloud->CertificatePem());
+        file.close();
+        VMSCloudAccount::SetCaFile(ca);
+        VMSCloudAccount::SetTimeoutMs(20000);
+        // The relay lets accounts in to their devices with the tokens of their logins.
+        DevSimCloud* platform = m_cloud.get();
+        DeviceWorldTest::Simulator()->SetCloudCheck(
+            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
+                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        DornTest::SetDeviceRecheckInterval(100);
+    }
+
+    void cleanupTestCase()
+    {
+        DornTest::SetDeviceRecheckInterval(5000);
+        DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
+        DeviceWorldTest::Clear();
+    }
+
+    void init()
+    {
+        INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
+        m_store.reset(new Store);
+        QCOMPARE(m_store->rc, int(DornResult::Ok));
+        auto configs = Make<IVMSList>();
+        DornGetVMSObjectAll(h(), VMSType::CloudConfig, configs.Get());
+        for (int i = 0; i < configs->GetCount(); ++i) {
+            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
+            config->SetScheme(QStringLiteral("https"));
+            config->SetPort(m_cloud->Port(config->GetType()));
+            QCOMPARE(DornUpdateData(h(), VMSCategory::Cloud, config), 0);
+        }
+    }
+
+    void cleanup()
+    {
+        PagePreview::SetViewNameAsker(nullptr);
+        m_store.reset();
+        DeviceWorldTest::Clear();
+    }
+
+    // The cells' addresses come from the entry's access address, which names no account: they
+    // open with the session key of the account's relay login, and each cell shows its channel.
+    void takenDevicePlaysInTheDefaultGroupsCells()
+    {
+        WorldSite site;
+        KelWorldDevice& cam = site.cam;
+        cam.name = QStringLiteral("Taken yard");
+        cam.password = QStringLiteral("yard-secret-77");
+        cam.cloudId = QStringLiteral("VK-LIVE77");
+        cam.mainWidth = cam.subWidth = WorldWidth;
+        cam.mainHeight = cam.subHeight = WorldHeight;
+        cam.fps = 10;
+        cam.channels << KelWorldChannel(QStringLiteral("Yard 1")) << KelWorldChannel(QStringLiteral("Yard 2"));
+        QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("viewer@sight.test"), QStringLiteral("viewer-pass7")));
+        DevSimCloud::Device bound;
+        bound.cloudId = cam.cloudId;
+        bound.name = cam.name;
+        bound.owner = QStringLiteral("viewer@sight.test");
+        bound.online = true;
+        bound.channels = 2;
+        m_cloud->AddDevice(2, bound);
+        auto account = Make<IVMSDataCloud>();
+        account->SetUser(QStringLiteral("viewer@sight.test"));
+        account->SetPwd(QStringLiteral("viewer-pass7"));
+        account->SetType(2);
+        account->SetEnabled(true);
+        account->SetSavePassword(true);
+        QCOMPARE(DornCreateData(h(), VMSCategory::Cloud, account.Get()), 0);
+        auto dev = Make<IVMSDataCloudDev>();
+        dev->SetCloudId(cam.cloudId);
+        dev->SetName(cam.name);
+        QCOMPARE(CloudDeviceEntry::Store(h(), account.Get(), {dev.Get()}), 0);
+        auto devices = Make<IVMSList>();
+        DornGetVMSObjectAll(h(), VMSType::Device, devices.Get());
+        QCOMPARE(devices->GetCount(), 1);
+        const auto* entry = VMSDataCast<IVMSDataDEV>(devices->GetDataByIndex(0));
+        QVERIFY(entry->GetAddress().isEmpty() && entry->GetUser().isEmpty());
+        site.dev = entry->GetID();
+        QVERIFY(DornTest::WaitDeviceState(h(), site.dev, 28, 0, 20000));
+        auto group = Make<IVMSDataGRP>();
+        QTRY_VERIFY_WITH_TIMEOUT(DornGetGroup(h(), IVMSDataGRP::DefaultGroupId, group.Get()) == 0 &&
+                                     group->GetVideoItemCount() == 2,
+                                 20000);
+
+        const unsigned screen = AddScreen(*m_store);
+        auto page = OpenPage(screen, 0);
+        QVERIFY(WaitRecords(h(), page.get(), 0));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCOMPARE(page->OnAddChannelIndex(0, DragMessage(0, IVMSDataGRP::DefaultGroupId, {IVMSDataGRP::DefaultGroupId})), 0);
+        QVERIFY(WaitRecords(h(), page.get(), 2));
+        for (int i = 0; i < 2; ++i) {
+            INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(i, false);
+            QVERIFY(cell && cell->GetGridData());
+            QTRY_VERIFY2_WITH_TIMEOUT(ShowsChannel(cell, site, i + 1),
+                                      qPrintable(QStringLiteral("cell %1: error %2").arg(i).arg(cell->GetErr())), 30000);
+        }
+        page->OnCloseAllWnd();
+        QVERIFY(WaitRecords(h(), page.get(), 0));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterAllModules();
+    CVMSApplication application(argc, argv);
+    TestLiveCloud test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_livecloud.moc"
