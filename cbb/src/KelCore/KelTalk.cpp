@@ -232,10 +232,24 @@ private:
         if (!io || input.error() != QAudio::NoError)
             return false;
         QByteArray pending;
+        // A microphone gives its samples in real time; a virtual or file-backed device may give
+        // them as fast as they are read. The capture is read at most at its rate (and 200 ms
+        // ahead, so that a late wake-up takes what a real device has gathered meanwhile): the
+        // sound stays paced and memory bounded whatever the device.
+        const auto started = std::chrono::steady_clock::now();
+        const qint64 bytesPerSecond = qint64(KelAudioProtocol::SampleRate) * 2;
+        qint64 taken = 0;
         while (!m_abort) {
             // This thread's own event loop drives the capture.
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            pending += io->readAll();
+            const qint64 elapsedMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+            const qint64 due = (elapsedMs + 200) * bytesPerSecond / 1000 - taken;
+            if (due > 0) {
+                const QByteArray got = io->read(due);
+                taken += got.size();
+                pending += got;
+            }
             while (pending.size() >= KelAudioProtocol::ChunkBytes) {
                 Deliver(pending.left(KelAudioProtocol::ChunkBytes));
                 pending.remove(0, KelAudioProtocol::ChunkBytes);
@@ -683,10 +697,12 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
                 waiting.push_back(s);
             }
         }
-        if (!fds.empty() && ::poll(fds.data(), nfds_t(fds.size()), 0) > 0) {
+        // An answer read ahead with an earlier one is ready without the socket saying so.
+        if (!fds.empty() && ::poll(fds.data(), nfds_t(fds.size()), 0) >= 0) {
             for (size_t i = 0; i < fds.size(); ++i) {
                 Session* s = waiting[i];
-                for (short ready = fds[i].revents; ready && !s->m_ended && !s->m_pending.empty();) {
+                const short buffered = s->m_client.HasBufferedFrame() ? POLLIN : 0;
+                for (short ready = short(fds[i].revents | buffered); ready && !s->m_ended && !s->m_pending.empty();) {
                     QJsonObject answer;
                     int rc = s->m_client.ReadAnswer(KelAudioProtocol::AudioData, s->m_pending.front().first, answerMs, &answer);
                     if (rc == 0)
@@ -698,7 +714,9 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
                     s->m_pending.pop_front();
                     // Mostly one answer a frame; a device behind by more is caught up here.
                     ready = 0;
-                    if (!s->m_pending.empty()) {
+                    if (!s->m_pending.empty() && s->m_client.HasBufferedFrame()) {
+                        ready = POLLIN;
+                    } else if (!s->m_pending.empty()) {
                         pollfd more{s->m_client.Fd(), POLLIN, 0};
                         ready = ::poll(&more, 1, 0) > 0 ? more.revents : 0;
                     }
