@@ -180,7 +180,7 @@ void Print(const char* what, const Result& r, int seconds)
 {
     const qint64 expected = qint64(r.devices) * seconds * 1000 / KelAudioProtocol::ChunkMs;
     std::printf("%s: %d devices (%d started%s), %lld chunks arrived (about %lld expected), %lld lost, latency median %.0f ms "
-                "p99 %.0f ms, client CPU %.3f s/s (the engine's audio threads %.3f s/s; the devices' process %.3f s/s)\n",
+                "p99 %.0f ms, client CPU %.4f s/s (the engine's audio threads %.4f s/s; the devices' process %.4f s/s)\n",
                 what, r.devices, r.started, r.unanswered ? ", some CGI unanswered" : "", (long long)r.frames,
                 (long long)expected, (long long)r.lost, r.median, r.p99, r.cpuPerSecond, r.engineCpuPerSecond,
                 r.devicesCpuPerSecond);
@@ -271,10 +271,10 @@ int main(int argc, char** argv)
     std::printf("lost %lld (goal 0) %s\n", (long long)many.lost, many.lost == 0 && !many.unanswered ? "ok" : "MISSED");
     std::printf("latency median %.0f ms (goal <= 60) %s, p99 %.0f ms (goal <= 150) %s\n", many.median,
                 many.median <= 60 ? "ok" : "MISSED", many.p99, many.p99 <= 150 ? "ok" : "MISSED");
-    std::printf("client CPU %.3f s/s vs one device %.3f s/s: ratio %.2f (goal <= 4) %s\n", many.cpuPerSecond,
+    std::printf("client CPU %.4f s/s vs one device %.4f s/s: ratio %.2f (goal <= 4) %s\n", many.cpuPerSecond,
                 base.cpuPerSecond, ratio, ratio <= 4 ? "ok" : "MISSED");
     const double engineRatio = base.engineCpuPerSecond > 0 ? many.engineCpuPerSecond / base.engineCpuPerSecond : 0;
-    std::printf("engine's audio threads alone: %.3f s/s vs one device %.3f s/s: ratio %.2f\n", many.engineCpuPerSecond,
+    std::printf("engine's audio threads alone: %.4f s/s vs one device %.4f s/s: ratio %.2f\n", many.engineCpuPerSecond,
                 base.engineCpuPerSecond, engineRatio);
     return 0;
 }

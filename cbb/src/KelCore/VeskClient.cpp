@@ -323,15 +323,27 @@ int VeskClient::SendRequest(quint16 kind, const QJsonObject& body, int timeoutMs
 
 int VeskClient::SendRequestJson(quint16 kind, const QByteArray& json, int timeoutMs, quint16* tag)
 {
+    return SendRequestsJson(kind, &json, 1, timeoutMs, tag);
+}
+
+int VeskClient::SendRequestsJson(quint16 kind, const QByteArray* jsons, int count, int timeoutMs, quint16* tags)
+{
     if (m_fd < 0)
         return KelDeviceError::Unreachable;
-    *tag = ++m_tag;
-    QByteArray frame(Vesk::HeaderSize, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(json.size() + 4), frame.data());
-    qToBigEndian<quint16>(kind, frame.data() + 4);
-    qToBigEndian<quint16>(*tag, frame.data() + 6);
-    frame += json;
-    const int rc = Send(frame, NowMs() + qMax(1, timeoutMs));
+    int size = 0;
+    for (int i = 0; i < count; ++i)
+        size += Vesk::HeaderSize + jsons[i].size();
+    QByteArray frames(size, Qt::Uninitialized);
+    char* at = frames.data();
+    for (int i = 0; i < count; ++i) {
+        tags[i] = ++m_tag;
+        qToBigEndian<quint32>(quint32(jsons[i].size() + 4), at);
+        qToBigEndian<quint16>(kind, at + 4);
+        qToBigEndian<quint16>(tags[i], at + 6);
+        std::memcpy(at + Vesk::HeaderSize, jsons[i].constData(), size_t(jsons[i].size()));
+        at += Vesk::HeaderSize + jsons[i].size();
+    }
+    const int rc = Send(frames, NowMs() + qMax(1, timeoutMs));
     if (rc != 0)
         Close();
     return rc;

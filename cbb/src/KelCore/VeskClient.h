@@ -36,6 +36,8 @@ public:
     int SendRequest(quint16 kind, const QJsonObject& body, int timeoutMs, quint16* tag);
     // The same with the body already in its JSON form (one encoding for many devices).
     int SendRequestJson(quint16 kind, const QByteArray& json, int timeoutMs, quint16* tag);
+    // Requests of count bodies in one write; tags gets each one's tag, in order.
+    int SendRequestsJson(quint16 kind, const QByteArray* jsons, int count, int timeoutMs, quint16* tags);
     int ReadAnswer(quint16 kind, quint16 tag, int timeoutMs, QJsonObject* answer);
     // The socket, for a wait on many connections at once (poll); -1 when closed. Reads take
     // what has come in ahead of the frame they need (one system call for a frame's header and
