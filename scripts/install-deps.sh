@@ -12,6 +12,9 @@ pkgs+=(fonts-font-awesome)
 # The device simulator's streams (RTSP server, x264) and the tests that decode them.
 pkgs+=(libgstrtspserver-1.0-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
        gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav)
+# Qt Multimedia's ALSA (and PulseAudio) sound plugins: without them Qt lists no sound device;
+# the sound tests list ALSA devices of their own configuration through them.
+pkgs+=(libqt5multimedia5-plugins)
 # A test program that crashes prints every thread's stack through gdb.
 pkgs+=(gdb)
 # A desktop tray for the test of a panel that starts in it.

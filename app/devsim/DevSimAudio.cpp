@@ -281,6 +281,7 @@ QJsonObject DevSimAudio::Cgi(const KelWorldDevice& d, const QByteArray& path, co
     if (path != "/cgi-bin/audioheard")
         return QJsonObject();
     const bool ipsOnly = query.queryItemValue(QStringLiteral("ips")) == QLatin1String("1");
+    const bool withLatencies = query.queryItemValue(QStringLiteral("latencies")) == QLatin1String("1");
     int only = -1;
     if (query.hasQueryItem(QStringLiteral("channel"))) {
         bool ok = false;
@@ -294,8 +295,12 @@ QJsonObject DevSimAudio::Cgi(const KelWorldDevice& d, const QByteArray& path, co
         if (only >= 0 && (channel != only || ips != ipsOnly))
             return;
         QJsonObject h = Heard(d.address, d.port, channel, ips);
+        const QJsonArray each = h.take(QStringLiteral("latencyMs")).toArray();
+        // "latencies=1" lists each frame's latency too, oldest first (for a window of them).
+        if (withLatencies)
+            h.insert(QStringLiteral("latencyMs"), each);
         std::vector<int> latencies;
-        for (const QJsonValue& v : h.take(QStringLiteral("latencyMs")).toArray())
+        for (const QJsonValue& v : each)
             latencies.push_back(v.toInt());
         std::sort(latencies.begin(), latencies.end());
         auto at = [&](double p) {

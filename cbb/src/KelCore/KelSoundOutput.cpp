@@ -27,9 +27,13 @@ QString g_choice; // "" the default device, "null" the null sink
 
 const QString kNull = QStringLiteral("null");
 
+// The output devices Qt lists, less the null entry an audio system without its server lists.
 QList<QAudioDeviceInfo> Outputs()
 {
-    return QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
+    QList<QAudioDeviceInfo> all = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
+    all.erase(std::remove_if(all.begin(), all.end(), [](const QAudioDeviceInfo& i) { return i.isNull() || i.deviceName().isEmpty(); }),
+              all.end());
+    return all;
 }
 
 int CopyOut(const QByteArray& text, char* out, int size)

@@ -125,6 +125,16 @@ public:
         m_chunks.pop_front();
         return true;
     }
+    // The oldest count frames, once that many are there.
+    bool PopSome(int waitMs, size_t count, std::vector<AudioChunk>* chunks)
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        if (!m_cv.wait_for(l, std::chrono::milliseconds(waitMs), [&] { return m_chunks.size() >= count; }))
+            return false;
+        chunks->assign(m_chunks.begin(), m_chunks.begin() + std::ptrdiff_t(count));
+        m_chunks.erase(m_chunks.begin(), m_chunks.begin() + std::ptrdiff_t(count));
+        return true;
+    }
 
 private:
     std::mutex m_mutex;
@@ -232,10 +242,24 @@ private:
         if (!io || input.error() != QAudio::NoError)
             return false;
         QByteArray pending;
+        // A microphone gives its samples in real time; a virtual or file-backed device may give
+        // them as fast as they are read. The capture is read at most at its rate (and 200 ms
+        // ahead, so that a late wake-up takes what a real device has gathered meanwhile): the
+        // sound stays paced and memory bounded whatever the device.
+        const auto started = std::chrono::steady_clock::now();
+        const qint64 bytesPerSecond = qint64(KelAudioProtocol::SampleRate) * 2;
+        qint64 taken = 0;
         while (!m_abort) {
             // This thread's own event loop drives the capture.
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            pending += io->readAll();
+            const qint64 elapsedMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+            const qint64 due = (elapsedMs + 200) * bytesPerSecond / 1000 - taken;
+            if (due > 0) {
+                const QByteArray got = io->read(due);
+                taken += got.size();
+                pending += got;
+            }
             while (pending.size() >= KelAudioProtocol::ChunkBytes) {
                 Deliver(pending.left(KelAudioProtocol::ChunkBytes));
                 pending.remove(0, KelAudioProtocol::ChunkBytes);
@@ -389,10 +413,10 @@ QJsonArray Failed(const QList<int>& channels, int code)
 
 class Session;
 
-// Every broadcast session is served by this one thread: each frame of the capture goes to all
-// devices in one pass, and one wait on all of their sockets takes the answers, so that the cost
-// per device is the sending and reading of its frame and nothing more (no thread, wake-up or
-// timer of its own).
+// Every broadcast session is served by this one thread: every two frames of the capture go to
+// all devices in one pass (one write per device), and one wait on all of their sockets takes the
+// answers, so that the cost per device is the sending and reading of its frames and nothing more
+// (no thread, wake-up or timer of its own).
 class BroadcastPump
 {
 public:
@@ -668,11 +692,14 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
         if (!s->m_abort)
             s->Fail(code);
     };
+    // Frames sent in one pass, each its own request, in one write per device: a pass costs the
+    // sending thread one wake-up, and each device one write and mostly one read, for 40 ms of
+    // sound (the first frame of a pass waits 20 ms for the second).
+    constexpr size_t FramesPerPass = 2;
+    std::vector<AudioChunk> chunks;
     while (!*abort) {
-        // One wake-up a frame: waited for outside the lock, so that a stop never waits for the
-        // capture.
-        AudioChunk chunk;
-        const bool got = queue->Pop(100, &chunk);
+        // Waited for outside the lock, so that a stop never waits for the capture.
+        const bool got = queue->PopSome(100, FramesPerPass, &chunks);
         std::lock_guard<std::mutex> l(m_mutex);
         // The answers that came since the last frame, of all devices at once.
         fds.clear();
@@ -683,10 +710,12 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
                 waiting.push_back(s);
             }
         }
-        if (!fds.empty() && ::poll(fds.data(), nfds_t(fds.size()), 0) > 0) {
+        // An answer read ahead with an earlier one is ready without the socket saying so.
+        if (!fds.empty() && ::poll(fds.data(), nfds_t(fds.size()), 0) >= 0) {
             for (size_t i = 0; i < fds.size(); ++i) {
                 Session* s = waiting[i];
-                for (short ready = fds[i].revents; ready && !s->m_ended && !s->m_pending.empty();) {
+                const short buffered = s->m_client.HasBufferedFrame() ? POLLIN : 0;
+                for (short ready = short(fds[i].revents | buffered); ready && !s->m_ended && !s->m_pending.empty();) {
                     QJsonObject answer;
                     int rc = s->m_client.ReadAnswer(KelAudioProtocol::AudioData, s->m_pending.front().first, answerMs, &answer);
                     if (rc == 0)
@@ -698,7 +727,9 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
                     s->m_pending.pop_front();
                     // Mostly one answer a frame; a device behind by more is caught up here.
                     ready = 0;
-                    if (!s->m_pending.empty()) {
+                    if (!s->m_pending.empty() && s->m_client.HasBufferedFrame()) {
+                        ready = POLLIN;
+                    } else if (!s->m_pending.empty()) {
                         pollfd more{s->m_client.Fd(), POLLIN, 0};
                         ready = ::poll(&more, 1, 0) > 0 ? more.revents : 0;
                     }
@@ -706,7 +737,7 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
             }
         }
         const qint64 now = SteadyMs();
-        QByteArray frames[2]; // the frame's request body of each law
+        std::vector<QByteArray> bodies[2]; // the pass's request bodies of each law
         for (Session* s : m_sessions) {
             if (s->m_ended)
                 continue;
@@ -721,19 +752,23 @@ void BroadcastPump::Run(std::shared_ptr<std::atomic<bool>> abort)
             }
             if (!got)
                 continue;
-            // The frame's request is the same for every device of a law: encoded once.
-            QByteArray& json = frames[LawIndex(s->m_law)];
-            if (json.isEmpty())
-                json = QJsonDocument(QJsonObject{{QStringLiteral("g711"), chunk.g711Base64[LawIndex(s->m_law)]},
-                                                 {QStringLiteral("n"), double(chunk.number)},
-                                                 {QStringLiteral("t"), double(chunk.capturedMs)}})
-                           .toJson(QJsonDocument::Compact);
-            quint16 tag = 0;
-            const int rc = s->m_client.SendRequestJson(KelAudioProtocol::AudioData, json, answerMs, &tag);
-            if (rc != 0)
+            // A frame's request is the same for every device of a law: encoded once.
+            std::vector<QByteArray>& json = bodies[LawIndex(s->m_law)];
+            if (json.empty()) {
+                for (const AudioChunk& chunk : chunks)
+                    json.push_back(QJsonDocument(QJsonObject{{QStringLiteral("g711"), chunk.g711Base64[LawIndex(s->m_law)]},
+                                                             {QStringLiteral("n"), double(chunk.number)},
+                                                             {QStringLiteral("t"), double(chunk.capturedMs)}})
+                                       .toJson(QJsonDocument::Compact));
+            }
+            quint16 tags[FramesPerPass] = {};
+            const int rc = s->m_client.SendRequestsJson(KelAudioProtocol::AudioData, json.data(), int(json.size()), answerMs, tags);
+            if (rc != 0) {
                 fail(s, rc);
-            else
-                s->m_pending.emplace_back(tag, now);
+                continue;
+            }
+            for (size_t i = 0; i < json.size(); ++i)
+                s->m_pending.emplace_back(tags[i], now);
         }
     }
     AudioHub::Instance().Unsubscribe(queue);

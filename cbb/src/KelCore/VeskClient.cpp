@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -100,6 +101,7 @@ void VeskClient::Close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_aheadBegin = m_aheadEnd = 0;
     m_loggedIn = false;
     m_events.clear();
     m_eventBytes = 0;
@@ -194,14 +196,38 @@ int VeskClient::Send(const QByteArray& data, qint64 deadline)
     return 0;
 }
 
+bool VeskClient::HasBufferedFrame() const
+{
+    const int have = m_aheadEnd - m_aheadBegin;
+    if (have < Vesk::HeaderSize)
+        return false;
+    // The frame's length word counts what follows it.
+    return qint64(have) >= 4 + qint64(qFromBigEndian<quint32>(m_ahead + m_aheadBegin));
+}
+
 int VeskClient::Receive(char* data, int size, qint64 deadline)
 {
     int done = 0;
     while (done < size) {
+        if (m_aheadBegin < m_aheadEnd) {
+            const int n = std::min(size - done, m_aheadEnd - m_aheadBegin);
+            std::memcpy(data + done, m_ahead + m_aheadBegin, size_t(n));
+            m_aheadBegin += n;
+            done += n;
+            continue;
+        }
         // A peer that keeps the socket full never lets the wait below see the deadline.
         if (NowMs() >= deadline)
             return KelDeviceError::TimedOut;
-        const ssize_t n = ::recv(m_fd, data + done, size_t(size - done), 0);
+        // Small reads (a header, a short body) take whatever has come, up to the read-ahead
+        // buffer; large ones go straight to the caller.
+        const bool ahead = size - done < ReadAheadBytes;
+        const ssize_t n = ahead ? ::recv(m_fd, m_ahead, sizeof m_ahead, 0) : ::recv(m_fd, data + done, size_t(size - done), 0);
+        if (n > 0 && ahead) {
+            m_aheadBegin = 0;
+            m_aheadEnd = int(n);
+            continue;
+        }
         if (n > 0) {
             done += int(n);
             continue;
@@ -297,15 +323,27 @@ int VeskClient::SendRequest(quint16 kind, const QJsonObject& body, int timeoutMs
 
 int VeskClient::SendRequestJson(quint16 kind, const QByteArray& json, int timeoutMs, quint16* tag)
 {
+    return SendRequestsJson(kind, &json, 1, timeoutMs, tag);
+}
+
+int VeskClient::SendRequestsJson(quint16 kind, const QByteArray* jsons, int count, int timeoutMs, quint16* tags)
+{
     if (m_fd < 0)
         return KelDeviceError::Unreachable;
-    *tag = ++m_tag;
-    QByteArray frame(Vesk::HeaderSize, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(json.size() + 4), frame.data());
-    qToBigEndian<quint16>(kind, frame.data() + 4);
-    qToBigEndian<quint16>(*tag, frame.data() + 6);
-    frame += json;
-    const int rc = Send(frame, NowMs() + qMax(1, timeoutMs));
+    int size = 0;
+    for (int i = 0; i < count; ++i)
+        size += Vesk::HeaderSize + jsons[i].size();
+    QByteArray frames(size, Qt::Uninitialized);
+    char* at = frames.data();
+    for (int i = 0; i < count; ++i) {
+        tags[i] = ++m_tag;
+        qToBigEndian<quint32>(quint32(jsons[i].size() + 4), at);
+        qToBigEndian<quint16>(kind, at + 4);
+        qToBigEndian<quint16>(tags[i], at + 6);
+        std::memcpy(at + Vesk::HeaderSize, jsons[i].constData(), size_t(jsons[i].size()));
+        at += Vesk::HeaderSize + jsons[i].size();
+    }
+    const int rc = Send(frames, NowMs() + qMax(1, timeoutMs));
     if (rc != 0)
         Close();
     return rc;
@@ -333,8 +371,9 @@ int VeskClient::ReadEvent(int timeoutMs, QJsonObject* event)
     }
     if (m_fd < 0)
         return KelDeviceError::Unreachable;
-    // Nothing is taken from the stream until a frame begins, so a time-out leaves it intact.
-    int rc = WaitFor(m_fd, POLLIN, NowMs() + qMax(1, timeoutMs));
+    // Nothing is taken from the stream until a frame begins, so a time-out leaves it intact (a
+    // frame read ahead in part stays where it is too).
+    int rc = HasBufferedFrame() ? 0 : WaitFor(m_fd, POLLIN, NowMs() + qMax(1, timeoutMs));
     if (rc == KelDeviceError::TimedOut)
         return rc;
     quint16 kind = 0, tag = 0;

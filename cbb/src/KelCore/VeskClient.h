@@ -36,9 +36,15 @@ public:
     int SendRequest(quint16 kind, const QJsonObject& body, int timeoutMs, quint16* tag);
     // The same with the body already in its JSON form (one encoding for many devices).
     int SendRequestJson(quint16 kind, const QByteArray& json, int timeoutMs, quint16* tag);
+    // Requests of count bodies in one write; tags gets each one's tag, in order.
+    int SendRequestsJson(quint16 kind, const QByteArray* jsons, int count, int timeoutMs, quint16* tags);
     int ReadAnswer(quint16 kind, quint16 tag, int timeoutMs, QJsonObject* answer);
-    // The socket, for a wait on many connections at once (poll); -1 when closed.
+    // The socket, for a wait on many connections at once (poll); -1 when closed. Reads take
+    // what has come in ahead of the frame they need (one system call for a frame's header and
+    // body, or for several small frames): a waiter checks HasBufferedFrame as well as the socket.
     int Fd() const { return m_fd; }
+    // Whether a whole frame has already been read from the socket and waits here.
+    bool HasBufferedFrame() const;
     // The next event the device sent on its own (kept when it came between answers); TimedOut
     // when none came within the time.
     int ReadEvent(int timeoutMs, QJsonObject* event);
@@ -56,6 +62,10 @@ private:
     void LogDropped();
 
     int m_fd = -1;
+    // Bytes read from the socket ahead of the caller's need: m_ahead[m_aheadBegin, m_aheadEnd).
+    static constexpr int ReadAheadBytes = 4096;
+    char m_ahead[ReadAheadBytes];
+    int m_aheadBegin = 0, m_aheadEnd = 0;
     quint16 m_tag = 0;
     bool m_loggedIn = false;
     QString m_peer;             // host:port, for the log

@@ -171,11 +171,17 @@ private slots:
 
     void soundOutputChoice()
     {
-        // The engine lists the devices Qt Multimedia knows, and takes only those names.
-        const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
+        // The engine lists the devices Qt Multimedia knows, and takes only those names; the
+        // nameless null entry of an audio system whose server is not running is none of them.
+        QList<QAudioDeviceInfo> devices;
+        for (const QAudioDeviceInfo& i : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+            if (!i.isNull() && !i.deviceName().isEmpty())
+                devices << i;
         char names[4096];
         QCOMPARE(KelCoreListAudioOutputs(names, sizeof names), devices.size());
         QCOMPARE(KelCoreListAudioOutputs(nullptr, 0), devices.size());
+        if (!devices.isEmpty())
+            QVERIFY(!QString::fromUtf8(names).split('\n').contains(QString()));
         char chosen[64] = "x";
         QCOMPARE(KelCoreGetAudioOutput(chosen, sizeof chosen), 0);
         QCOMPARE(QString::fromUtf8(chosen), QString());

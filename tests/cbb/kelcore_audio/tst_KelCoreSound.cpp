@@ -6,20 +6,25 @@
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelString.h>
 #include <KelCore/KelCore.h>
+#include <KelCore/KelSoundOutput.h>
 #include <KelCore/KelTalk.h>
 #include <Platform/PlatformAudio.h>
 #include <test/DeviceWorldTest.h>
 
 #include <QAudioDeviceInfo>
 #include <QAuthenticator>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QMutex>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,6 +83,70 @@ int Frequency(const QByteArray& pcm)
     return n ? int(std::lround(crossings / 2.0 * 8000 / n)) : 0;
 }
 
+// ALSA devices of the test's own configuration, which need no sound card: a microphone that
+// reads a 1 kHz tone (amplitude 8000) from a WAV file the test writes, and a speaker that writes
+// what it plays to a file, both over ALSA's null device. The file device reads its input file as
+// raw samples (the WAV header is a few milliseconds of noise) as fast as it is read, which the
+// engine's capture paces. Qt's ALSA plugin lists the devices by their hints. Must run before Qt
+// Multimedia's first use. The speaker's file, or "" when Qt lists neither device.
+QString SetUpAlsaDevices(const QString& folder)
+{
+    const QString wav = QDir(folder).filePath(QStringLiteral("tone-1khz.wav"));
+    const QString played = QDir(folder).filePath(QStringLiteral("speaker.raw"));
+    const QString config = QDir(folder).filePath(QStringLiteral("asound.conf"));
+    QByteArray samples;
+    for (int i = 0; i < 60 * 8000; ++i) {
+        const qint16 v = qint16(std::lround(8000 * std::sin(2 * M_PI * 1000 * i / 8000.0)));
+        samples.append(reinterpret_cast<const char*>(&v), 2);
+    }
+    QByteArray header("RIFF");
+    auto le = [&header](quint32 v, int bytes) {
+        for (int b = 0; b < bytes; ++b)
+            header.append(char((v >> (8 * b)) & 0xff));
+    };
+    le(quint32(36 + samples.size()), 4);
+    header += "WAVEfmt ";
+    le(16, 4); // the format chunk: PCM, mono, 8000 Hz, 16000 bytes/s, 2-byte frames, 16 bits
+    le(1, 2);
+    le(1, 2);
+    le(8000, 4);
+    le(16000, 4);
+    le(2, 2);
+    le(16, 2);
+    header += "data";
+    le(quint32(samples.size()), 4);
+    QFile w(wav), c(config);
+    if (!w.open(QIODevice::WriteOnly) || w.write(header + samples) <= 0 || !c.open(QIODevice::WriteOnly))
+        return QString();
+    w.close();
+    c.write(QStringLiteral("pcm.null { type null }\n"
+                           "pcm.kel_test_speaker {\n"
+                           "  type file\n  slave.pcm \"null\"\n  file \"%1\"\n  format \"raw\"\n"
+                           "  hint { show on description \"Test speaker (file)\" }\n}\n"
+                           "pcm.kel_test_mic {\n"
+                           "  type file\n  slave.pcm \"null\"\n  file \"/dev/null\"\n  infile \"%2\"\n  format \"raw\"\n"
+                           "  hint { show on description \"Test microphone (WAV file)\" }\n}\n")
+                .arg(played, wav)
+                .toUtf8());
+    c.close();
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(config));
+    auto listed = [](QAudio::Mode mode, const QString& name) {
+        const QList<QAudioDeviceInfo> all = QAudioDeviceInfo::availableDevices(mode);
+        return std::any_of(all.begin(), all.end(), [&](const QAudioDeviceInfo& i) { return i.deviceName() == name; });
+    };
+    if (!listed(QAudio::AudioInput, QStringLiteral("kel_test_mic")) || !listed(QAudio::AudioOutput, QStringLiteral("kel_test_speaker")))
+        return QString();
+    return played;
+}
+
+QByteArray ReadFrom(const QString& path, qint64 offset)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+        return QByteArray();
+    return f.readAll();
+}
+
 // The device's CGI answer to an HTTP GET of path (with its query), as a client reads it: the
 // device's own login challenge answered with its account.
 QJsonObject GetCgi(const KelWorldDevice& d, const QString& pathAndQuery)
@@ -105,12 +174,21 @@ class TestKelCoreSound : public QObject
 private slots:
     void initTestCase()
     {
-        // Qt Multimedia's devices where Qt lists them; else the engine's own source and sink.
-        const bool devices = !QAudioDeviceInfo::defaultInputDevice().isNull() && !QAudioDeviceInfo::defaultOutputDevice().isNull();
-        qInfo("sound path: %s", devices ? "Qt Multimedia devices" : "the engine's test tone source and null sink");
+        // Qt Multimedia's devices where Qt lists them (ALSA devices of this test's own
+        // configuration, named by the engine's settings); else the engine's own source and sink.
+        m_speakerFile = SetUpAlsaDevices(m_folder.path());
         KelAudioSettings s;
-        s.source = 1; // the tone, 1 kHz: a device must hear 1 kHz
-        s.toneHz = 1000;
+        s.toneHz = 1000; // the tone, 1 kHz, where no device captures: a device must hear 1 kHz
+        if (m_speakerFile.isEmpty()) {
+            s.source = 1;
+            qInfo("sound path: the engine's test tone source and null sink (Qt lists no ALSA test device)");
+        } else {
+            s.source = 0;
+            s.inputDevice = QStringLiteral("kel_test_mic");
+            QCOMPARE(KelCoreSetAudioOutput("kel_test_speaker"), 0);
+            qInfo("sound path: Qt Multimedia's ALSA devices kel_test_mic (a 1 kHz WAV) and kel_test_speaker (to %s)",
+                  qPrintable(m_speakerFile));
+        }
         KelAudioSetSettings(s);
     }
     void init()
@@ -291,6 +369,12 @@ private slots:
             return played.size();
         };
         QTRY_VERIFY_WITH_TIMEOUT(playedBytes() >= 5 * KelAudioProtocol::ChunkBytes, 15000);
+        if (!m_speakerFile.isEmpty()) {
+            // The speaker plays the device's tone: the last 100 ms it wrote (the rows' tones
+            // differ, so an earlier talk's sound is not this one's).
+            auto speaker = [&] { return Frequency(ReadFrom(m_speakerFile, 0).right(5 * KelAudioProtocol::ChunkBytes)); };
+            QTRY_VERIFY2_WITH_TIMEOUT(std::abs(speaker() - toneHz) <= 25, qPrintable(QString::number(speaker())), 15000);
+        }
         QCOMPARE(KelTalkStop(url.constData()), 0);
         KelTalkSetSoundTap({});
         QVERIFY2(std::abs(Frequency(played) - toneHz) <= 25, qPrintable(QString::number(Frequency(played))));
@@ -306,6 +390,10 @@ private slots:
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
         QCOMPARE(KelTalkStart(Url(d, "mode=talk&idc=1/ips").constData(), "", "", ""), -6);
     }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_speakerFile; // what the ALSA test speaker played; "" without the test devices
 };
 
 QTEST_MAIN(TestKelCoreSound)

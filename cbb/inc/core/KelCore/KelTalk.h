@@ -17,8 +17,8 @@
 // Audio source (KelAudioSettings): the default input device through Qt Multimedia; with none
 // (servers, offscreen CI) or on request, a test tone or silence paced in real time.
 //
-// Threads: each talk has one of its own; all broadcasts share one, which sends each frame to
-// every device in one pass and reads their answers in one wait.
+// Threads: each talk has one of its own; all broadcasts share one, which sends every two frames
+// (40 ms) to every device in one pass, one write per device, and reads their answers in one wait.
 // Notices, on the session's engine thread:
 //   talk (KelTalkAttach): 2104 when a talk fails or ends by the device: p1 = an IKelTalkResult*,
 //     p3 = a CKelMsg* (error = the code, url = the talk URL; lent, never log it).
