@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QHash>
 #include <QPainter>
 
 EMapItem::EMapItem(QWidget* parent) : QWidget(parent)
@@ -22,6 +23,12 @@ EMapItem::EMapItem(QWidget* parent) : QWidget(parent)
     m_nameLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     m_nameLabel->setStyleSheet(QStringLiteral("background-color:rgba(79,107,205,60%)"));
     m_nameLabel->setGeometry(0, 41, width(), height() - 40);
+    // The icon and the name keep their labels (geometry, text, elision, the picture of the state),
+    // but the item paints both itself: a zoom moves every item and repaints those in view, and one
+    // widget per item that draws two ready pictures costs a fraction of three widgets that lay out
+    // and draw their text on every paint.
+    m_icon->hide();
+    m_nameLabel->hide();
     m_sector = new EMapDrawArea(parent);
     m_sector->resize(100, 100);
     m_sector->hide();
@@ -55,7 +62,24 @@ void EMapItem::setState(int state)
 {
     m_state = state;
     const QString file = StateIcon(state);
-    m_icon->setPixmap(file.isEmpty() ? QPixmap() : QPixmap(VMSUtility::GetStyleFolder() + file));
+    const QString path = file.isEmpty() ? QString() : VMSUtility::GetStyleFolder() + file;
+    m_icon->setPixmap(path.isEmpty() ? QPixmap() : QPixmap(path));
+    // The icon at the size it is shown, made once per picture file for all items (a blink tick
+    // sets the state of every alarmed item).
+    static QHash<QString, QPixmap> shown;
+    if (path.isEmpty()) {
+        m_iconShown = QPixmap();
+    } else {
+        auto it = shown.find(path);
+        if (it == shown.end()) {
+            const QPixmap raw = m_icon->pixmap(Qt::ReturnByValue);
+            it = shown.insert(path, raw.isNull() ? raw
+                                                 : raw.scaled(m_icon->size(), Qt::IgnoreAspectRatio,
+                                                              Qt::SmoothTransformation));
+        }
+        m_iconShown = it.value();
+    }
+    update(m_icon->geometry());
 }
 
 void EMapItem::setName(const QString& name)
@@ -103,14 +127,29 @@ void EMapItem::ApplyHeight()
     }
 }
 
-void EMapItem::paintEvent(QPaintEvent* event)
+void EMapItem::paintEvent(QPaintEvent*)
 {
+    QPainter p(this);
     // An item not selected is see-through: only a selected one gets its tint.
-    if (m_selected) {
-        QPainter p(this);
+    if (m_selected)
         p.fillRect(rect(), QColor(79, 107, 205, 65));
+    if (!m_iconShown.isNull())
+        p.drawPixmap(m_icon->geometry(), m_iconShown);
+    // The name band as its label draws it, drawn again only when its text or size changed.
+    const QString shownText = static_cast<QLabel*>(m_nameLabel)->text();
+    const QSize bandSize = m_nameLabel->size();
+    if (bandSize.isEmpty())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    if (m_band.isNull() || m_bandText != shownText || m_bandSize != bandSize || m_band.devicePixelRatio() != dpr) {
+        m_band = QPixmap(bandSize * dpr);
+        m_band.setDevicePixelRatio(dpr);
+        m_band.fill(Qt::transparent);
+        m_nameLabel->render(&m_band, QPoint(), QRegion(), QWidget::RenderFlags());
+        m_bandText = shownText;
+        m_bandSize = bandSize;
     }
-    QWidget::paintEvent(event);
+    p.drawPixmap(m_nameLabel->pos(), m_band);
 }
 
 void EMapItem::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 
@@ -80,6 +81,12 @@ private:
 
     QLabel* m_icon;
     autoCutLabel* m_nameLabel;
+    // What the item paints for its two labels: the state's icon at its shown size, and the name
+    // band as the label draws it, with the text and size it was drawn for.
+    QPixmap m_iconShown;
+    QPixmap m_band;
+    QString m_bandText;
+    QSize m_bandSize;
     EMapDrawArea* m_sector;
     QPoint m_position;
     IVMSData* m_data = nullptr;

@@ -275,6 +275,7 @@ private slots:
 
     void itemEdges_data();
     void itemEdges();
+    void itemShowsStateAndName();
     void sectorHandles_data();
     void sectorHandles();
     void sectorRadius_data();
@@ -704,6 +705,46 @@ void TestEMap::itemEdges()
     QCOMPARE(named.height(), 66);
     named.setState(15);
     QVERIFY(named.iconLabel()->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// The item shows the icon of its current state and its current name on every change: a blink
+// tick changes the state, an edit the name, selection the band's height.
+void TestEMap::itemShowsStateAndName()
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    parent.setStyleSheet(QStringLiteral("background: white"));
+    auto* item = new EMapItem(&parent);
+    item->move(50, 50);
+    item->setStateAndName(1, QStringLiteral("Camera 1"));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    auto shot = [&] { return item->grab().toImage(); };
+    auto iconOf = [&](const QImage& img) { return img.copy(item->iconLabel()->geometry()); };
+    auto bandOf = [&](const QImage& img) { return img.copy(0, 41, img.width(), img.height() - 41); };
+    const QImage normal = shot();
+    // The state's picture, where the program folder has the skin's pictures; without them every
+    // state shows none.
+    const bool pictures = !item->iconLabel()->pixmap(Qt::ReturnByValue).isNull();
+    item->setState(4);
+    const QImage alarmed = shot();
+    QCOMPARE(iconOf(alarmed) != iconOf(normal), pictures);
+    QCOMPARE(bandOf(alarmed), bandOf(normal));
+    item->setState(0);
+    QCOMPARE(iconOf(shot()) != iconOf(normal), pictures);
+    item->setState(1);
+    QCOMPARE(iconOf(shot()), iconOf(normal));
+    // Another name of the same width draws another band; the first name draws the first again.
+    item->setName(QStringLiteral("Camera 2"));
+    QCOMPARE(item->width(), normal.width());
+    QVERIFY(bandOf(shot()) != bandOf(normal));
+    item->setName(QStringLiteral("Camera 1"));
+    QCOMPARE(bandOf(shot()), bandOf(normal));
+    // Selected, the item is tinted; unselected again, it is as before.
+    item->setSelected(true);
+    QVERIFY(shot() != normal);
+    item->setSelected(false);
+    QCOMPARE(shot(), normal);
 }
 
 void TestEMap::sectorHandles_data()
