@@ -33,7 +33,9 @@ public:
     void SetFlags(int flags) { m_flags = flags; }
     int GetFlags() const { return m_flags; }
     // Whether child belongs under device with the current flags (the matching accept call).
-    bool AcceptsChild(IVMSDataDEV* device, IVMSData* child);
+    // The tree asks it for each changed child, so a creator that builds its children without
+    // the flags answers for the children it builds.
+    virtual bool AcceptsChild(IVMSDataDEV* device, IVMSData* child);
 
     // The server connection of the application object (null without one).
     static DORN_HANDLE ServerHandle();

@@ -14,3 +14,8 @@ IVMSDataDevNode* FaceSmartDevCreator::CreateNode(IVMSDataDEV* device)
     AddVideoChannels(node, device);
     return node;
 }
+
+bool FaceSmartDevCreator::AcceptsChild(IVMSDataDEV* device, IVMSData* child)
+{
+    return child && child->GetObjectID() == VMSType::Channel && AcceptVideoChannel(device, child);
+}

@@ -11,4 +11,6 @@ public:
     ~FaceSmartDevCreator() override;
 
     IVMSDataDevNode* CreateNode(IVMSDataDEV* device) override;
+    // Video channels, as CreateNode builds them, whatever the flags.
+    bool AcceptsChild(IVMSDataDEV* device, IVMSData* child) override;
 };

@@ -14,3 +14,8 @@ IVMSDataDevNode* FaceSmartV2DevCreator::CreateNode(IVMSDataDEV* device)
     AddVideoChannels(node, device);
     return node;
 }
+
+bool FaceSmartV2DevCreator::AcceptsChild(IVMSDataDEV* device, IVMSData* child)
+{
+    return child && child->GetObjectID() == VMSType::Channel && AcceptVideoChannel(device, child);
+}

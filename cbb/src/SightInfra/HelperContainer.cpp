@@ -6,25 +6,35 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 
 namespace INFRA {
 
 namespace {
 
-// The shade over the anchor; a click on it dismisses the panel.
+// The shade over the anchor; a click on it dismisses the panel. It paints itself rather than
+// through a style sheet of its own: the style-sheet style keeps parsed sheets by widget
+// address, and a sheet left behind by a widget that lived at the same address before could
+// stand in for the shade's own, leaving it transparent. As a class of its own (not a plain
+// QWidget) it gets no background from the application's style sheet either.
 class HelperMask : public QWidget
 {
+    Q_OBJECT
 public:
     HelperMask(QWidget* anchor, HelperContainer* owner) : QWidget(anchor), m_owner(owner)
     {
         setObjectName(QStringLiteral("HelperContainerMask"));
-        setAttribute(Qt::WA_StyledBackground, true);
-        setStyleSheet(QStringLiteral("#HelperContainerMask { background-color: rgba(0, 0, 0, 96); }"));
         hide();
     }
 
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 96));
+    }
+
     void mousePressEvent(QMouseEvent* event) override
     {
         event->accept();
@@ -154,3 +164,5 @@ HelperContainer* HelperWidget::RaiseHelper(QWidget* page, QWidget* widget, bool 
 }
 
 } // namespace INFRA
+
+#include "HelperContainer.moc"

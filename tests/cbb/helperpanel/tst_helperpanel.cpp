@@ -3,7 +3,9 @@
 #include <SightInfra/HelperContainer.h>
 #include <SightInfra/HelperWidget.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,6 +29,8 @@ private slots:
     void closeButton_data();
     void closeButton();
     void maskClickDismisses();
+    void maskShadesTheAnchor_data();
+    void maskShadesTheAnchor();
     void titleBarButtons();
     void formOwnership();
 };
@@ -211,6 +215,41 @@ void TestHelperPanel::maskClickDismisses()
     panel->SetMask(false);
     panel->Ajust2Fit(true);
     QVERIFY(!mask->isVisible());
+}
+
+// The shade lets the anchor show through, darkened, under any application style sheet (the
+// program's gives every widget a background) and leaves it as it was once dismissed.
+void TestHelperPanel::maskShadesTheAnchor_data()
+{
+    QTest::addColumn<QString>("appSheet");
+    QTest::newRow("no application style sheet") << QString();
+    QTest::newRow("every widget with a background") << QStringLiteral("QWidget { background-color: #00c000; color: #000000; }");
+}
+
+void TestHelperPanel::maskShadesTheAnchor()
+{
+    QFETCH(QString, appSheet);
+    qApp->setStyleSheet(appSheet);
+    {
+        QWidget page;
+        page.resize(600, 400);
+        page.setObjectName(QStringLiteral("shadedPage"));
+        page.setAttribute(Qt::WA_StyledBackground, true);
+        page.setStyleSheet(QStringLiteral("#shadedPage { background-color: #ffffff; }"));
+        page.show();
+        const QPoint spot(20, 380);
+        QCOMPARE(page.grab().toImage().pixelColor(spot), QColor(Qt::white));
+        HelperContainer* panel = HelperWidget::RaiseHelper(&page, MakeClient(200, 200), true,
+                                                           Qt::WindowCloseButtonHint, Qt::Horizontal, true);
+        QVERIFY(panel->GetMaskWidget()->isVisible());
+        // 96 of 255 black over white.
+        const QColor shaded = page.grab().toImage().pixelColor(spot);
+        QVERIFY2(qAbs(shaded.red() - 159) <= 2 && shaded.red() == shaded.green() && shaded.green() == shaded.blue(),
+                 qPrintable(shaded.name(QColor::HexArgb)));
+        panel->Dismiss();
+        QCOMPARE(page.grab().toImage().pixelColor(spot), QColor(Qt::white));
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void TestHelperPanel::titleBarButtons()

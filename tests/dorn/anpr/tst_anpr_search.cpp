@@ -252,7 +252,10 @@ private slots:
         std::sort(inTreeOrder.begin(), inTreeOrder.end());
         QTRY_COMPARE_WITH_TIMEOUT(dialog.LibraryContext().sentTo, inTreeOrder, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 20000);
-        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, toast.isEmpty() ? QStringLiteral("-") : toast);
+        // The add starts queued after the choice closes, so between the library query's end and
+        // the add's start nothing is busy: a refusal's toast is waited for.
+        QTRY_COMPARE_WITH_TIMEOUT(INFRA::NotifierManager::instance()->LastNotice().text, toast.isEmpty() ? QStringLiteral("-") : toast, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Busy(), 20000);
         if (!toast.isEmpty())
             QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().title, QStringLiteral("K4604_LbWarning"));
     }

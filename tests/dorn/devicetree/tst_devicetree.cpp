@@ -1054,6 +1054,63 @@ private slots:
         QCOMPARE(allRows(picker.GetTreeView()->model()), rows);
     }
 
+    // A face picker's channel rows take the store's change notices like any other picker's,
+    // whatever flags its page gave it (the face task page gives none): a channel going offline
+    // and coming back shows so in the tree.
+    void faceCreatorsFollowChannelChanges_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("ability 25, no flags") << 1 << 0;
+        QTest::newRow("ability 26, no flags") << 2 << 0;
+        QTest::newRow("ability 26, every flag") << 2 << 0x1C;
+        QTest::newRow("ability 26, alarm inputs") << 2 << 0x08;
+    }
+    void faceCreatorsFollowChannelChanges()
+    {
+        QFETCH(int, version);
+        QFETCH(int, flags);
+        DeviceChanWidget picker;
+        if (version == 1)
+            picker.SetNodeCreator(new FaceSmartDevCreator);
+        else
+            picker.SetNodeCreator(new FaceSmartV2DevCreator);
+        if (flags)
+            picker.SetNodeFlags(flags);
+        dataReady();
+        // The stored face device with both face abilities, so either creator lists it.
+        KelRefPtr<IVMSDataDEV> face = store.Device("Face");
+        face->SetAblity((quint64(1) << 25) | (quint64(1) << 26));
+        picker.GetTreeView()->AddDevice(face.Get());
+        DeviceTreeModel* model = picker.GetTreeView()->GetModel();
+        QCOMPARE(allRows(model), QStringList{"Face:face.(1)"});
+        const auto shown = [model] {
+            IVMSDataDevNode* node = model->NodeFromIndex(findRow(model, "face.(1)"));
+            return node ? IVMSDataDevNode::GetVMSDataStatus(node->GetData()) : -1;
+        };
+        QCOMPARE(shown(), 2);
+
+        KelRefPtr<IVMSData> online = KelRefPtr<IVMSData>::Retain(model->NodeFromIndex(findRow(model, "face.(1)"))->GetData());
+        KelRefPtr<IVMSDataCHN> offline = KelRefPtr<IVMSDataCHN>::Adopt(static_cast<IVMSDataCHN*>(online->Duplicate()));
+        offline->SetChnStatus(1);
+        dispatch(VMSAppEventType::DataChanged, VMSCategory::Channel, 2, offline.Get(), online.Get());
+        QCOMPARE(shown(), 1);
+        KelRefPtr<IVMSDataCHN> back = KelRefPtr<IVMSDataCHN>::Adopt(static_cast<IVMSDataCHN*>(offline->Duplicate()));
+        back->SetChnStatus(2);
+        dispatch(VMSAppEventType::DataChanged, VMSCategory::Channel, 2, back.Get(), offline.Get());
+        QCOMPARE(shown(), 2);
+        QCOMPARE(allRows(model), QStringList{"Face:face.(1)"});
+        // An alarm input of the device is no row of a face picker, changed or not.
+        KelRefPtr<IVMSDataPORT> input = make<IVMSDataPORT>();
+        input->SetDeviceId(face->GetID());
+        input->SetPortIndex(2);
+        input->SetPortName("fin2");
+        KelRefPtr<IVMSDataPORT> renamed = KelRefPtr<IVMSDataPORT>::Adopt(static_cast<IVMSDataPORT*>(input->Duplicate()));
+        renamed->SetPortName("fin3");
+        dispatch(VMSAppEventType::DataChanged, VMSCategory::Channel, 2, renamed.Get(), input.Get());
+        QCOMPARE(allRows(model), QStringList{"Face:face.(1)"});
+    }
+
     void selectedIndexesSkipFilteredRows()
     {
         DeviceChanWidget picker;

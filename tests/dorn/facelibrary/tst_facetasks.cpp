@@ -19,6 +19,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelCore/KelDevice.h>
 #include <KelFSBase/IKelSmartFrame.h>
 #include <KelNetCGI/KelNetCGIFace.h>
 #include <SightCore/VMSDataTypes.h>
@@ -92,7 +93,8 @@ class TestFaceTasks : public QObject
         return QModelIndex();
     }
 
-    std::unique_ptr<FaceMonitoringTask> MakePage()
+    // The page with its tree loaded; with waitOnline, once the tree shows the channels online.
+    std::unique_ptr<FaceMonitoringTask> MakePage(bool waitOnline = true)
     {
         auto page = std::make_unique<FaceMonitoringTask>();
         page->resize(1280, 720);
@@ -105,20 +107,24 @@ class TestFaceTasks : public QObject
         clock.start();
         while (!Row(model, QStringLiteral("Stairs")).isValid() && clock.elapsed() < 20000)
             QTest::qWait(50);
-        // The tree learns the channels' states after their rows: until then none can be loaded.
-        // On a machine loaded past its cores a heartbeat may miss and the device read offline
-        // for a moment: the device link then finds it again.
-        while (!ShownOnline(*page, QStringLiteral("Lobby")) && clock.elapsed() < 60000)
+        // Each test puts the device back into the world, so the tree may load while the store
+        // still has it offline; the store's change notices then bring the channels online. On
+        // a machine loaded past its cores a heartbeat may also miss and the device read
+        // offline for a moment: the device link then finds it again.
+        while (waitOnline && !ShownOnline(*page, QStringLiteral("Lobby")) && clock.elapsed() < 60000)
             QTest::qWait(50);
         return page;
     }
 
-    static bool ShownOnline(FaceMonitoringTask& page, const QString& channel)
+    // The channel's state in the page's tree (2 online, 1 offline), -1 without its row.
+    static int ShownState(FaceMonitoringTask& page, const QString& channel)
     {
         const QModelIndex row = Row(page.DeviceTree()->GetTreeView()->model(), channel);
         IVMSDataDevNode* node = row.isValid() ? page.DeviceTree()->GetTreeView()->GetModel()->NodeFromIndex(row) : nullptr;
-        return node && IVMSDataDevNode::GetVMSDataStatus(node->GetData()) == 2;
+        return node ? IVMSDataDevNode::GetVMSDataStatus(node->GetData()) : -1;
     }
+
+    static bool ShownOnline(FaceMonitoringTask& page, const QString& channel) { return ShownState(page, channel) == 2; }
 
     static int Load(FaceMonitoringTask& page, const QString& channel)
     {
@@ -206,12 +212,16 @@ private slots:
         QCOMPARE(DornCreateData(h(), VMSCategory::Device, dev.Get()), 0);
         m_nvrId = dev->GetID();
         QVERIFY(DornTest::WaitDeviceState(h(), m_nvrId, 28, 0, 20000));
+        // The store's change notices reach the pages as in the program.
+        QCOMPARE(CVMSApplication::GetInstance()->LoadMeta(), 0);
     }
 
     void cleanupTestCase()
     {
         if (m_store) {
             DornTest::WaitIdle(h(), 5000);
+            DornAttachServer(h(), nullptr);
+            QTest::qWait(20);
             CVMSApplication::GetInstance()->SetServerHandle(nullptr);
             m_store.reset();
         }
@@ -365,6 +375,28 @@ private slots:
         QCOMPARE(Cell(*page, 0, 3), QStringLiteral("Staff, Visitors"));
         QCOMPARE(int(DeviceTasks(3).size()), 1);
         QCOMPARE(DeviceTasks(3).at(0).id, 1u);
+    }
+
+    // The tree follows the store while the device goes away and comes back: a page opened
+    // while the device is offline shows its channels online once the device is found again,
+    // and offline once it is gone.
+    void treeFollowsTheDeviceAwayAndBack()
+    {
+        DeviceWorldTest::Clear();
+        QVERIFY(DornTest::WaitDeviceState(h(), m_nvrId, 29, KelDeviceError::Unreachable, 20000));
+        auto page = MakePage(false);
+        QCOMPARE(ShownState(*page, QStringLiteral("Lobby")), 1);
+        QCOMPARE(Load(*page, QStringLiteral("Lobby")), -98);
+
+        QCOMPARE(DeviceWorldTest::AddDevice(m_nvr), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ShownState(*page, QStringLiteral("Lobby")), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(ShownState(*page, QStringLiteral("Stairs")), 2, 5000);
+        QCOMPARE(Load(*page, QStringLiteral("Lobby")), 0);
+        QCOMPARE(page->Model()->GetRowCount(), 1);
+
+        DeviceWorldTest::Clear();
+        QTRY_COMPARE_WITH_TIMEOUT(ShownState(*page, QStringLiteral("Lobby")), 1, 30000);
+        QCOMPARE(DeviceWorldTest::AddDevice(m_nvr), 0);
     }
 
     // A device node loads nothing.
