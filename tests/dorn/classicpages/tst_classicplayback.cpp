@@ -33,6 +33,7 @@
 #include <KelCore/KelPlayer.h>
 #include <KelCore/KelSearch.h>
 #include <KelFSBase/KelFSBase.h>
+#include <PellRecord/PellRecord.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
@@ -1319,6 +1320,68 @@ private slots:
         CKelFileDesc file;
         QCOMPARE(page->DisplayManager()->GetCurrentFile(0, &file), 0);
         QCOMPARE(file.GetTimeS().ToQDateTime(), At(9, 1).ToQDateTime());
+    }
+
+    // A group of two devices: each channel plays in a window of its own. The table shows the
+    // files of one window (after the search, the one whose search ended last; then the one picked
+    // in the result's window list) with the row of the file that window plays marked, also while
+    // another window is selected and where another channel has files of the same times.
+    void markFollowsTheShownWindow()
+    {
+        auto page = MakePanelPage();
+        page->onAddChannel(0, dragGroup(m_minutesGroup));
+        CDisplayManager* m = page->DisplayManager();
+        for (int w = 0; w < 3; ++w)
+            QVERIFY(WaitPlaying(*page, w));
+        QCOMPARE(m->GetChanID(1), int(m_minuteItems[1]));
+        QCOMPARE(m->GetChanID(2), int(m_minuteItems[2]));
+        RecordSearch* panel = page->SearchPanel();
+        PlaybackResultModel* model = panel->ResultModel();
+        auto* windows = page->GetResultWidget()->findChild<QComboBox*>(QStringLiteral("m_cmbChannel"));
+        QVERIFY(windows);
+        auto show = [&](int window) {
+            const int i = windows->findData(window, Qt::UserRole);
+            QVERIFY(i >= 0);
+            emit windows->activated(i);
+            QCOMPARE(panel->GetCurrentWindow(), window);
+            QCOMPARE(m->GetSelectedWindow(), window);
+        };
+        auto row = [&](int r) { return dynamic_cast<IOrvoFileInfoAV*>(model->GetRowData(r)); };
+        QTRY_COMPARE(model->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(model->GetPlayingRow(), 0, 10000);
+
+        // The window the table shows plays on from its first file into the second, whichever
+        // window is selected.
+        const int shown = panel->GetCurrentWindow();
+        QVERIFY(shown >= 0 && shown < 3);
+        CKelTime late;
+        late.SetTimeMS(CKelTime(&row(0)->GetInfo().end, 0).GetTimeMS() - 8000);
+        m->RequestSeek(shown, late, false);
+        QTRY_COMPARE_WITH_TIMEOUT(model->GetPlayingRow(), 1, 30000);
+        QCOMPARE(panel->GetCurrentWindow(), shown);
+
+        // The second channel has files of the same times as the first: its third one plays.
+        show(1);
+        QCOMPARE(model->rowCount(), 3);
+        panel->OpenResultRow(2);
+        QTRY_COMPARE_WITH_TIMEOUT(model->GetPlayingRow(), 2, 10000);
+        CKelFileDesc file;
+        QCOMPARE(m->GetCurrentFile(0, &file), 0);
+        QVERIFY(file.GetTimeS().ToQDateTime() < At(9, 2).ToQDateTime());
+        show(0);
+        QCOMPARE(model->GetPlayingRow(), shown == 0 ? 1 : 0);
+        // The other device's channel: its files are an hour long, a motion file among them.
+        show(2);
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(CKelTime(&row(1)->GetInfo().start, 0).ToQDateTime(), At(10).ToQDateTime());
+        QCOMPARE(model->GetPlayingRow(), shown == 2 ? 1 : 0);
+        show(1);
+        QCOMPARE(model->GetPlayingRow(), 2);
+        // A closed window has no files: no row, no mark.
+        QCOMPARE(m->CloseWindow(2, true), 0);
+        show(2);
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(model->GetPlayingRow(), -1);
     }
 
     // The kind the page shows reaches the window searches (they search the devices for kind 2).

@@ -725,7 +725,9 @@ void CDisplayManager::UpdateCurrentFile(int window, const CKelFileDesc& file)
     if (!r || r->GetCurrentFile() == file)
         return;
     r->SetCurrentFile(file);
-    emit onChangeFile(uint(m_selected));
+    // The window whose file changed: the result table may show a window that is not the
+    // selected one (after a group search, the one whose search ended last).
+    emit onChangeFile(uint(window));
 }
 
 int CDisplayManager::OnDraw(void* context, unsigned code, void*, void*, void*)
