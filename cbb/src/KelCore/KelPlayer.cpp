@@ -221,6 +221,10 @@ CKelString PlayerImpl::NoticeUrlText()
 void PlayerImpl::NotifyFile(int index)
 {
     {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_fileUnreported = false;
+    }
+    {
         std::lock_guard<std::recursive_mutex> l(m_cbMutex);
         if (m_callbacks.empty())
             return;
@@ -250,6 +254,7 @@ int PlayerImpl::OpenUrl(const std::string& url, int flags)
         m_url = url;
         m_openFlags = flags;
         m_fileMode = false;
+        m_fileUnreported = false;
         m_state = 0x02;
     }
     const int rc = OpenCurrent(url);
@@ -269,6 +274,7 @@ int PlayerImpl::OpenList(const CKelFileDescList* list)
         m_list = *list;
         m_fileMode = true;
         m_fileIndex = 0;
+        m_fileUnreported = true;
         m_state = 0x02;
     }
     if (m_list.IsEmpty()) {
@@ -1118,6 +1124,18 @@ void PlayerImpl::Run()
             // Played again after its end or a lost stream (a stalled device file asked again).
             if (m_state & (0x20 | 0x80))
                 m_state = Clock().Paused() ? 0x40 : 0x10;
+        }
+        {
+            // The file a list opened in is named like every later one, so that a receiver knows
+            // which file plays before the player moves on (after the seek that may pick another).
+            int unreported = -1;
+            {
+                std::lock_guard<std::mutex> l(m_mutex);
+                if (m_fileUnreported && !m_seekPending)
+                    unreported = m_fileIndex;
+            }
+            if (unreported >= 0)
+                NotifyFile(unreported);
         }
         {
             // A paused player without a step waits.

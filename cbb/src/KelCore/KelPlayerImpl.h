@@ -108,6 +108,9 @@ public:
     PlayClock m_clock;
     CKelFileDescList m_list{true};
     int m_fileIndex = 0;
+    // The file of the list that plays has not been named by a file notice since the list was
+    // opened: the play loop names it once (a seek or the end of a file may name another first).
+    bool m_fileUnreported = false;
     int m_filePlayMode = 2;
     unsigned m_state = 0x01;
     int64_t m_lastMs = 0;

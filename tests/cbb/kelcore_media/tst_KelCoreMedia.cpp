@@ -79,6 +79,14 @@ struct NoticeLog
     std::atomic<int> lastStatus{0};
     std::atomic<bool> onUiThread{false};
     QThread* ui = QThread::currentThread();
+    std::mutex fileMutex;
+    QList<QByteArray> fileNoticeUris; // the descriptor of each file notice, in order
+
+    QList<QByteArray> FileNoticeUris()
+    {
+        std::lock_guard<std::mutex> l(fileMutex);
+        return fileNoticeUris;
+    }
 
     static int Callback(void* ctx, unsigned code, void*, void* p2, void* p3)
     {
@@ -92,6 +100,10 @@ struct NoticeLog
         case KelNotice::PlayEnd: ++log->ends; break;
         case KelNotice::FileChanged:
             ++log->fileChanges;
+            if (msg && msg->GetParam0()) {
+                std::lock_guard<std::mutex> l(log->fileMutex);
+                log->fileNoticeUris << static_cast<CKelFileDesc*>(msg->GetParam0())->GetUri().ToByteArray();
+            }
             if (packet && msg->GetParam0() && packet->GetURLFull().ToByteArray() == static_cast<CKelFileDesc*>(msg->GetParam0())->GetUri().ToByteArray())
                 ++log->fileUris;
             break;
@@ -518,6 +530,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(log.fileChanges >= 1, 15000);
         QCOMPARE(log.fileUris.load(), log.fileChanges.load());
         QTRY_VERIFY_WITH_TIMEOUT(log.ends == 1, 15000);
+        // The file the list opens in is named too, then the one it goes on to.
+        QCOMPARE(log.FileNoticeUris(), (QList<QByteArray>{list.GetAt(0)->GetUri().ToByteArray(), list.GetAt(1)->GetUri().ToByteArray()}));
         unsigned state = 0;
         KelPlayerGetState(p, &state);
         QCOMPARE(state, 0x21u);
@@ -625,7 +639,9 @@ private slots:
         KelPlayerStart(p);
         std::unique_ptr<CKelFileDescList> more(ListOf(m_h264));
         QCOMPARE(KelPlayerAddFile(p, more.get()), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(log.fileChanges.load(), 1, 10000);
+        // The file it opened in, then the one added.
+        QTRY_COMPARE_WITH_TIMEOUT(log.fileChanges.load(), 2, 10000);
+        QCOMPARE(log.FileNoticeUris().last(), more->GetAt(0)->GetUri().ToByteArray());
         // Deleting the file that plays keeps it; the end still comes.
         QCOMPARE(KelPlayerDeleteFile(p, more.get()), 0);
         QTRY_COMPARE_WITH_TIMEOUT(log.ends.load(), 1, 15000);

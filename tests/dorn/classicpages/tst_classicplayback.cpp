@@ -33,6 +33,7 @@
 #include <KelCore/KelPlayer.h>
 #include <KelCore/KelSearch.h>
 #include <KelFSBase/KelFSBase.h>
+#include <PellRecord/PellRecord.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
@@ -173,6 +174,9 @@ class TestClassicPlayback : public QObject
     unsigned m_evDev = 0, m_evGroup = 0, m_evItem = 0;
     KelWorldDevice m_iot; // an IoT device: only channel 2 recorded in the afternoon
     unsigned m_iotDev = 0;
+    KelWorldDevice m_minutes; // two channels recorded 09:00-09:03, in one-minute files
+    unsigned m_minutesDev = 0, m_minutesGroup = 0;
+    QList<unsigned> m_minuteItems;
     qint64 m_day = 0; // midnight of yesterday, local
     unsigned m_devId = 0, m_otherDev = 0, m_group = 0;
     QList<unsigned> m_items;
@@ -370,8 +374,44 @@ private slots:
         QCOMPARE(DornCreateData(h(), VMSCategory::Device, iot.Get()), 0);
         m_iotDev = iot->GetID();
 
+        m_minutes.name = QStringLiteral("Minute recorder");
+        m_minutes.port = DeviceWorldTest::FreePort();
+        m_minutes.password = QString::fromLatin1(CamPassword);
+        m_minutes.subWidth = 320;
+        m_minutes.subHeight = 180;
+        m_minutes.fps = 10;
+        m_minutes.fileSeconds = 60;
+        for (int c = 1; c <= 2; ++c) {
+            KelWorldChannel ch(QStringLiteral("Minute %1").arg(c));
+            ch.recordings = {KelWorldSpan{m_day + 9 * 3600, m_day + 9 * 3600 + 180, KelWorldRecordType::Schedule}};
+            m_minutes.channels << ch;
+        }
+        QCOMPARE(DeviceWorldTest::AddDevice(m_minutes), 0);
+        auto minutesDev = addDevice(m_minutes.name, m_minutes.port);
+        QVERIFY(minutesDev);
+        m_minutesDev = minutesDev->GetID();
+        // A group of two devices: the minute recorder's two channels and the yard.
+        auto minutes = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        minutes->SetName(QStringLiteral("Minutes"));
+        for (int i = 1; i <= 2; ++i) {
+            auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+            chn->SetDeviceId(m_minutesDev);
+            chn->SetChnIndex(i);
+            chn->SetChnName(QStringLiteral("Minute %1").arg(i));
+            QCOMPARE(DornCreateData(h(), VMSCategory::Channel, chn.Get()), 0);
+            QVERIFY(minutes->InsertItem(minutesDev.Get(), chn.Get()));
+        }
+        QVERIFY(minutes->InsertItem(evDev.Get(), yardChn.Get()));
+        QCOMPARE(DornCreateData(h(), VMSCategory::Group, minutes.Get()), 0);
+        m_minutesGroup = minutes->GetID();
+        auto storedMinutes = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        QCOMPARE(DornGetGroup(h(), m_minutesGroup, storedMinutes.Get()), 0);
+        QCOMPARE(storedMinutes->GetVideoItemCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            m_minuteItems << storedMinutes->GetVideoItemByIndex(i)->GetID();
+
         // The panel's searches take a device's address from its login: both recorders are online.
-        for (unsigned id : {m_devId, m_evDev}) {
+        for (unsigned id : {m_devId, m_evDev, m_minutesDev}) {
             auto online = [this, id] {
                 auto d = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
                 return DornGetDev(h(), id, d.Get()) == 0 && d->GetOnline() == 1 && !d->GetDeviceURL().isEmpty();
@@ -1252,6 +1292,96 @@ private slots:
         panel->OpenResultRow(1);
         QCOMPARE(started.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 10 * 3600, 10000);
+    }
+
+    // The row of the file a window plays carries the play mark: the file the window opens in,
+    // the file a played row seeks to, and the next file the player goes on to by itself.
+    void markFollowsThePlayingFile()
+    {
+        auto page = MakePanelPage();
+        page->onAddChannel(0, dragChannel(m_minuteItems[0], m_minutesGroup));
+        QVERIFY(WaitPlaying(*page, 0));
+        RecordSearch* panel = page->SearchPanel();
+        PlaybackResultModel* model = panel->ResultModel();
+        QTRY_COMPARE(model->rowCount(), 3);
+        auto playing = [&] { return model->GetPlayingRow(); };
+        QTRY_COMPARE_WITH_TIMEOUT(playing(), 0, 10000);
+        panel->OpenResultRow(2);
+        QTRY_COMPARE_WITH_TIMEOUT(playing(), 2, 10000);
+        panel->OpenResultRow(0);
+        QTRY_COMPARE_WITH_TIMEOUT(playing(), 0, 10000);
+        QCOMPARE(panel->GetCurrentRow(), 0);
+        // Eight seconds before the first file ends: the player goes on into the second.
+        CKelTime late = At(9, 0, 52);
+        page->PlayWindowAt(0, &late, true);
+        QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 9 * 3600 + 60, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(playing(), 1, 10000);
+        QCOMPARE(panel->GetCurrentRow(), 1);
+        CKelFileDesc file;
+        QCOMPARE(page->DisplayManager()->GetCurrentFile(0, &file), 0);
+        QCOMPARE(file.GetTimeS().ToQDateTime(), At(9, 1).ToQDateTime());
+    }
+
+    // A group of two devices: each channel plays in a window of its own. The table shows the
+    // files of one window (after the search, the one whose search ended last; then the one picked
+    // in the result's window list) with the row of the file that window plays marked, also while
+    // another window is selected and where another channel has files of the same times.
+    void markFollowsTheShownWindow()
+    {
+        auto page = MakePanelPage();
+        page->onAddChannel(0, dragGroup(m_minutesGroup));
+        CDisplayManager* m = page->DisplayManager();
+        for (int w = 0; w < 3; ++w)
+            QVERIFY(WaitPlaying(*page, w));
+        QCOMPARE(m->GetChanID(1), int(m_minuteItems[1]));
+        QCOMPARE(m->GetChanID(2), int(m_minuteItems[2]));
+        RecordSearch* panel = page->SearchPanel();
+        PlaybackResultModel* model = panel->ResultModel();
+        auto* windows = page->GetResultWidget()->findChild<QComboBox*>(QStringLiteral("m_cmbChannel"));
+        QVERIFY(windows);
+        auto show = [&](int window) {
+            const int i = windows->findData(window, Qt::UserRole);
+            QVERIFY(i >= 0);
+            emit windows->activated(i);
+            QCOMPARE(panel->GetCurrentWindow(), window);
+            QCOMPARE(m->GetSelectedWindow(), window);
+        };
+        auto row = [&](int r) { return dynamic_cast<IOrvoFileInfoAV*>(model->GetRowData(r)); };
+        QTRY_COMPARE(model->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(model->GetPlayingRow(), 0, 10000);
+
+        // The window the table shows plays on from its first file into the second, whichever
+        // window is selected.
+        const int shown = panel->GetCurrentWindow();
+        QVERIFY(shown >= 0 && shown < 3);
+        CKelTime late;
+        late.SetTimeMS(CKelTime(&row(0)->GetInfo().end, 0).GetTimeMS() - 8000);
+        m->RequestSeek(shown, late, false);
+        QTRY_COMPARE_WITH_TIMEOUT(model->GetPlayingRow(), 1, 30000);
+        QCOMPARE(panel->GetCurrentWindow(), shown);
+
+        // The second channel has files of the same times as the first: its third one plays.
+        show(1);
+        QCOMPARE(model->rowCount(), 3);
+        panel->OpenResultRow(2);
+        QTRY_COMPARE_WITH_TIMEOUT(model->GetPlayingRow(), 2, 10000);
+        CKelFileDesc file;
+        QCOMPARE(m->GetCurrentFile(0, &file), 0);
+        QVERIFY(file.GetTimeS().ToQDateTime() < At(9, 2).ToQDateTime());
+        show(0);
+        QCOMPARE(model->GetPlayingRow(), shown == 0 ? 1 : 0);
+        // The other device's channel: its files are an hour long, a motion file among them.
+        show(2);
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(CKelTime(&row(1)->GetInfo().start, 0).ToQDateTime(), At(10).ToQDateTime());
+        QCOMPARE(model->GetPlayingRow(), shown == 2 ? 1 : 0);
+        show(1);
+        QCOMPARE(model->GetPlayingRow(), 2);
+        // A closed window has no files: no row, no mark.
+        QCOMPARE(m->CloseWindow(2, true), 0);
+        show(2);
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(model->GetPlayingRow(), -1);
     }
 
     // The kind the page shows reaches the window searches (they search the devices for kind 2).

@@ -491,6 +491,49 @@ private slots:
         QCOMPARE(changes, 0);
     }
 
+    // The file a notice names is found in the window's list by the name its address carries, or,
+    // where the list names its files otherwise (a recorder's disk files), by the descriptor the
+    // notice carries; a file of neither kind leaves the window without a known file.
+    void fileNoticeFindsTheWindowFile_data()
+    {
+        QTest::addColumn<bool>("diskNames");
+        QTest::addColumn<bool>("withDesc");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("device name") << false << false << true;
+        QTest::newRow("device name and descriptor") << false << true << true;
+        QTest::newRow("disk name, descriptor") << true << true << true;
+        QTest::newRow("disk name, no descriptor") << true << false << false;
+    }
+    void fileNoticeFindsTheWindowFile()
+    {
+        QFETCH(bool, diskNames);
+        QFETCH(bool, withDesc);
+        QFETCH(bool, known);
+        Rig r = MakeRig();
+        r.m->SetWindowChannel(0, 101, 7, int(m_devId), 1);
+        auto* files = new CKelFileDescList(*m_files[0]);
+        if (diskNames)
+            for (int i = 0; i < files->GetCount(); ++i)
+                files->GetAt(i)->SetFileName(CKelString(QStringLiteral("rec_%1.dav").arg(i).toUtf8().constData()));
+        r.m->SetWindowFiles(0, files);
+        CKelTime t = At(9, 30);
+        QCOMPARE(r.m->OpenRecord(0, &t, false, false, nullptr), 0);
+        r.m->SetSelectedWindow(0);
+        QTest::qWait(200); // whatever the engine itself tells first
+        const CKelFileDesc second = *m_files[0]->GetAt(1);
+        QCOMPARE(KelPlayerTest::Notify(r.m->GetWindowPlayer(0), KelNotice::FileChanged, second.GetUri().GetBuffer(), withDesc ? &second : nullptr), 0);
+        auto current = [&] {
+            CKelFileDesc shown;
+            r.m->GetCurrentFile(0, &shown);
+            return shown;
+        };
+        if (known)
+            QTRY_VERIFY(current() == second);
+        else
+            QTRY_VERIFY(current().GetUri().IsEmpty());
+        r.m->CloseWindow(0, true);
+    }
+
     // The engine itself: moving on to the next file it names that file in the notice's URL, so the
     // window's current file follows; and it tells every picture it presents to the draw callback.
     void engineNamesTheNextFileAndTellsEachPicture()

@@ -1125,8 +1125,11 @@ void RecordSearch::OnHideHelperWidget()
 
 void RecordSearch::ClearResults()
 {
-    if (m_model)
+    if (m_model) {
         m_model->Clear(true);
+        // The mark named a row of the rows that went.
+        m_model->SetPlayingRow(-1);
+    }
     m_currentRow = -1;
 }
 
@@ -1183,6 +1186,8 @@ int RecordSearch::LoadWindowFiles(int window)
             table->setColumnWidth(c, qMax(table->columnWidth(c), need));
         }
     }
+    // The window may play one of its files already (its notice came before the table had them).
+    MarkPlayingRow(window);
     return 0;
 }
 

@@ -192,6 +192,9 @@ private slots:
     void OnResultDoubleClicked(const QModelIndex& index);
 
 private:
+    // Marks the row of the file the window plays (the table holds that window's files).
+    void MarkPlayingRow(int wnd);
+
     void InitSearchControls();
     void InitResultTable();
     void InitResultControls();

@@ -166,9 +166,16 @@ void RecordSearch::OnChangeFile(int wnd)
     }
     if (!m_model || !m_display || wnd < 0 || wnd != m_currentWindow)
         return;
+    MarkPlayingRow(wnd);
+}
+
+void RecordSearch::MarkPlayingRow(int wnd)
+{
+    if (!m_model || !m_display)
+        return;
     CKelFileDesc playing;
-    if (m_display->GetCurrentFile(m_display->GetSelectedWindow(), &playing) != 0 || playing.GetUri().IsEmpty()) {
-        qCDebug(lcDornPlayback) << "RecordSearch::OnChangeFile window" << wnd << "plays no known file";
+    if (m_display->GetCurrentFile(wnd, &playing) != 0 || playing.GetUri().IsEmpty()) {
+        qCDebug(lcDornPlayback) << "RecordSearch::MarkPlayingRow window" << wnd << "plays no known file";
         return;
     }
     int matched = -1;

@@ -680,7 +680,7 @@ int CDisplayManager::OnStream(void* context, unsigned code, void* p1, void*, voi
     return 0;
 }
 
-void CDisplayManager::HandleFileChanged(void* player, const QByteArray& url, const CKelFileDesc& local, bool hasLocal)
+void CDisplayManager::HandleFileChanged(void* player, const QByteArray& url, const CKelFileDesc& desc, bool hasDesc)
 {
     const int window = FindWindowByPlayer(player);
     if (window < 0)
@@ -689,8 +689,8 @@ void CDisplayManager::HandleFileChanged(void* player, const QByteArray& url, con
     if (!r)
         return;
     if (r->GetLocalFlag()) {
-        if (hasLocal)
-            UpdateCurrentFile(window, local);
+        if (hasDesc)
+            UpdateCurrentFile(window, desc);
         return;
     }
     const int at = url.indexOf("filename=");
@@ -701,12 +701,21 @@ void CDisplayManager::HandleFileChanged(void* player, const QByteArray& url, con
     if (end >= 0)
         name.truncate(end);
     CKelFileDesc found;
-    if (const CKelFileDescList* files = r->GetFileList())
-        for (int i = 0; i < files->GetCount(); ++i)
-            if (files->GetAt(i)->GetFileName().ToByteArray() == name) {
-                found = *files->GetAt(i);
-                break;
-            }
+    const CKelFileDescList* files = r->GetFileList();
+    const CKelFileDesc* match = nullptr;
+    for (int i = 0; files && i < files->GetCount() && !match; ++i)
+        if (files->GetAt(i)->GetFileName().ToByteArray() == name)
+            match = files->GetAt(i);
+    // A recorder's disk file carries its block name in the address and its disk name as the file
+    // name: such a file is known by the descriptor the notice carries, by its times and channel
+    // (the engine's copy of an address may hold credentials that the window's list has not).
+    for (int i = 0; files && hasDesc && !desc.GetTimeS().IsEmpty() && i < files->GetCount() && !match; ++i) {
+        const CKelFileDesc* f = files->GetAt(i);
+        if (f->GetTimeS() == desc.GetTimeS() && f->GetTimeE() == desc.GetTimeE() && f->GetChannelNum() == desc.GetChannelNum())
+            match = f;
+    }
+    if (match)
+        found = *match;
     UpdateCurrentFile(window, found);
 }
 
@@ -716,7 +725,9 @@ void CDisplayManager::UpdateCurrentFile(int window, const CKelFileDesc& file)
     if (!r || r->GetCurrentFile() == file)
         return;
     r->SetCurrentFile(file);
-    emit onChangeFile(uint(m_selected));
+    // The window whose file changed: the result table may show a window that is not the
+    // selected one (after a group search, the one whose search ended last).
+    emit onChangeFile(uint(window));
 }
 
 int CDisplayManager::OnDraw(void* context, unsigned code, void*, void*, void*)

@@ -183,9 +183,9 @@ private:
     static int OnStream(void* context, unsigned code, void* p1, void* p2, void* p3);
     static int OnDraw(void* context, unsigned code, void* p1, void* p2, void* p3);
     static int OnSettings(void* context, unsigned code, void* p1, void* p2, void* p3);
-    // UI thread: a player moved to another file (the message's URL and, for local files, the
-    // descriptor it carried).
-    void HandleFileChanged(void* player, const QByteArray& url, const CKelFileDesc& local, bool hasLocal);
+    // UI thread: a player moved to another file (the message's URL and the descriptor it
+    // carried, when it carried one).
+    void HandleFileChanged(void* player, const QByteArray& url, const CKelFileDesc& desc, bool hasDesc);
     void HandleDraw();
     void UpdateCurrentFile(int window, const CKelFileDesc& file);
     void ReleaseChannel(int window);

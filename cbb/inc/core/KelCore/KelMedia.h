@@ -52,7 +52,8 @@ enum : unsigned {
     StreamStatus = 2104,  // status value in the packet and message: 0 stream gone, < 0 error
     Frame = 2106,         // an encoded video frame (packet: bytes, key flag, size, time)
     FileChanged = 2116,   // the player moved on to another file of its list (message param0, and
-                          // the message URL is that file's address, "...&filename=<name>")
+                          // the message URL is that file's address, "...&filename=<name>"); the
+                          // file a list opens in is named once as well when it starts to play
     Draw = 1101,          // draw callback: a picture was presented (p1 the player); one a picture
     PlayEnd = 2118,       // end of data of the whole list (or of a file stream)
     LoginStatus = 4101,   // result of a live open: status 0 ok-with-no-stream, < 0 the error
