@@ -62,6 +62,7 @@
 #include <SightInfra/TableWidget.h>
 #include <QDateTime>
 #include <QDir>
+#include <QIcon>
 #include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
@@ -1474,6 +1475,87 @@ private slots:
         QVERIFY(page.IsFullScreenOn());
         page.SwitchFullScreen();
         QVERIFY(!page.IsFullScreenOn());
+    }
+
+    // A window playing a channel marks the channel's row in the panel's group tree. The mark
+    // stays while another window still plays that channel and goes when the last one closes;
+    // the channels no window plays carry none.
+    void groupTreePlayMarks()
+    {
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        auto* tree = page.SearchPanel()->findChild<GroupTreeView*>(QStringLiteral("treeViewGroup"));
+        QVERIFY(tree);
+        auto row = [&](int c) -> QModelIndex {
+            QAbstractItemModel* m = tree->model();
+            for (int g = 0; g < m->rowCount(); ++g) {
+                const QModelIndex top = m->index(g, 0);
+                IVMSData* group = tree->GetItemBindingData(top);
+                if (!group || group->GetID() != m_group)
+                    continue;
+                for (int i = 0; i < m->rowCount(top); ++i) {
+                    const QModelIndex at = m->index(i, 0, top);
+                    IVMSData* item = tree->GetItemBindingData(at);
+                    if (item && item->GetID() == m_items[c - 1])
+                        return at;
+                }
+            }
+            return {};
+        };
+        auto marked = [&](int c) {
+            const QModelIndex at = row(c);
+            return at.data(GroupTreeView::PlayStatusRole).toInt() == 1 && !at.data(Qt::DecorationRole).value<QIcon>().isNull();
+        };
+        for (int c = 1; c <= 3; ++c)
+            QVERIFY(row(c).isValid());
+        OpenWindow(page, 0, 1);
+        OpenWindow(page, 1, 2);
+        OpenWindow(page, 2, 1);
+        QVERIFY(page.DisplayManager()->GetWindowPlayer(2));
+        QVERIFY(marked(1));
+        QVERIFY(marked(2));
+        QVERIFY(!marked(3));
+        QVERIFY(row(3).data(GroupTreeView::PlayStatusRole).isNull());
+
+        page.close(0, true);
+        page.close(1, true);
+        QTRY_VERIFY(!marked(2));
+        QCOMPARE(row(2).data(GroupTreeView::PlayStatusRole).toInt(), 0);
+        QVERIFY(row(2).data(Qt::DecorationRole).isNull());
+        QVERIFY(marked(1)); // window 2 still plays it
+        page.close(2, true);
+        QTRY_VERIFY(!marked(1));
+    }
+
+    // Shown again, the page has its selected window listen again when it was listening; a
+    // window that was not listening stays silent.
+    void showRestartsListening_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("listening") << true;
+        QTest::newRow("silent") << false;
+    }
+    void showRestartsListening()
+    {
+        QFETCH(bool, listening);
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        OpenWindow(page, 0, 1);
+        CDisplayManager* m = page.DisplayManager();
+        QVERIFY(m->GetWindowPlayer(0));
+        QCOMPARE(m->SetSelectedWindow(0), 1);
+        if (listening) {
+            // The simulated recordings carry no sound: the engine answers this one as done.
+            KelPlayerTest::FailNext("Listen", 0);
+            QCOMPARE(m->StartListen(0, 50, true), 0);
+        }
+        page.hide();
+        KelPlayerTest::StartLog();
+        page.show();
+        const QStringList calls = KelPlayerTest::Calls();
+        KelPlayerTest::StopLog();
+        QCOMPARE(calls.contains(QStringLiteral("Listen 1")), listening);
+        QCOMPARE(m->IsListening(0), listening);
     }
 
     void frame()

@@ -293,6 +293,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Shown again: the selected window that was listening listens again (another page may have
+    // taken the sound meanwhile), and the video area lays its windows out anew.
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -267,6 +267,21 @@ void PagePlayback::mousePressEvent(QMouseEvent* event)
     INFRA::PageBase::mousePressEvent(event);
 }
 
+void PagePlayback::showEvent(QShowEvent* event)
+{
+    INFRA::PageBase::showEvent(event);
+    if (m_display) {
+        const int window = m_display->GetSelectedWindow();
+        if (window >= 0 && m_display->IsListening(window))
+            m_display->StartListen(window, m_sliderVoice1->value() * 10, false);
+    }
+    if (m_videoCtrl) {
+        const QSize size = m_videoCtrl->size();
+        m_videoCtrl->resize(size - QSize(3, 3));
+        m_videoCtrl->resize(size);
+    }
+}
+
 // --- The settings popup -------------------------------------------------------------------------
 
 void PagePlayback::InitSettingPopup()

@@ -592,7 +592,16 @@ void RecordSearch::InitGroupTree()
     tree->SetCheckVisible(false, Qt::Unchecked);
     tree->setVisible(GroupTreeView::VideoItems);
     tree->setExpandsOnDoubleClick(false);
+    tree->SetPlayMark(QIcon(QStringLiteral(":res/default/image/playback/playback-triplay.png")));
     OnCbSearchIndexChanged(0);
+}
+
+void RecordSearch::onPlayStatusChanged(uint groupId, uint chnId, int status)
+{
+    KelRefPtr<IVMSDataGRP> group = Object<IVMSDataGRP>(VMSType::Group, groupId);
+    if (!group || !group->GetVideoItem(chnId))
+        return;
+    m_ui->treeViewGroup->setItemPlayStatus(groupId, chnId, status);
 }
 
 int RecordSearch::IsGroupTreeEmpty() const

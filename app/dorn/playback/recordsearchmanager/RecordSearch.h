@@ -157,6 +157,9 @@ public slots:
     void ShowDownloadProgress(int index, int count);
     void OnHideHelperWidget();
     void OnSearchResultFiltering(const QString& text);
+    // A window started (status 1) or stopped (0) playing a video item of a group: the item's
+    // row in the group tree shows or drops the play mark. Nothing for an unknown group or item.
+    void onPlayStatusChanged(uint groupId, uint chnId, int status);
 
 signals:
     void closeAll(bool clearData);
