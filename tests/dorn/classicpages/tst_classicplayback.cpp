@@ -1527,6 +1527,65 @@ private slots:
         QTRY_VERIFY(!marked(1));
     }
 
+    // The panel's group tree follows the group notices: a new group comes as a collapsed row
+    // with its video items (its alarm inputs hidden), a changed group's row is built again from
+    // it, a removed group's row goes.
+    void groupTreeFollowsNotices()
+    {
+        auto r = MakeRig();
+        RecordSearch* panel = r->page->SearchPanel();
+        auto* tree = panel->findChild<GroupTreeView*>(QStringLiteral("treeViewGroup"));
+        QVERIFY(tree);
+        auto rowOf = [&](unsigned id) -> QModelIndex {
+            for (int g = 0; g < tree->model()->rowCount(); ++g) {
+                const QModelIndex top = tree->model()->index(g, 0);
+                IVMSData* group = tree->GetItemBindingData(top);
+                if (group && group->GetID() == id)
+                    return top;
+            }
+            return {};
+        };
+        auto shownChildren = [&](const QModelIndex& top) {
+            QStringList names;
+            for (int i = 0; i < tree->model()->rowCount(top); ++i)
+                if (!tree->isRowHidden(i, top))
+                    names << tree->model()->index(i, 0, top).data().toString();
+            return names;
+        };
+        auto notify = [&](int code, IVMSData* group, IVMSData* previous) {
+            VMSAppEvent event(VMSAppEventType::DataChanged);
+            event.SetId(VMSCategory::Group);
+            event.SetCode(code);
+            event.SetData(group, previous);
+            static_cast<DornDispatcher*>(panel)->OnDataChangeEvent(&event);
+        };
+        auto six = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        QCOMPARE(DornGetGroup(h(), m_group, six.Get()), 0);
+        QVERIFY(rowOf(m_group).isValid());
+        const int groups = tree->model()->rowCount();
+
+        auto porch = KelRefPtr<IVMSDataGRP>::Adopt(static_cast<IVMSDataGRP*>(six->Duplicate()));
+        porch->SetID(m_group + 1000);
+        porch->SetName(QStringLiteral("Porch"));
+        QCOMPARE(porch->DeleteItem(VMSType::GroupVideoItem, m_items[0]), 0);
+        notify(VMSNotice::Added, porch.Get(), nullptr);
+        QCOMPARE(tree->model()->rowCount(), groups + 1);
+        const QModelIndex added = rowOf(porch->GetID());
+        QVERIFY(added.isValid());
+        QCOMPARE(added.data().toString(), QStringLiteral("Porch"));
+        QVERIFY(!tree->isExpanded(added));
+        QCOMPARE(shownChildren(added), (QStringList{"Gate 2", "Gate 3", "Gate 4", "Gate 5", "Gate 6"}));
+
+        auto fewer = KelRefPtr<IVMSDataGRP>::Adopt(static_cast<IVMSDataGRP*>(six->Duplicate()));
+        QCOMPARE(fewer->DeleteItem(VMSType::GroupVideoItem, m_items[5]), 0);
+        notify(VMSNotice::Changed, fewer.Get(), six.Get());
+        QCOMPARE(shownChildren(rowOf(m_group)), (QStringList{"Gate 1", "Gate 2", "Gate 3", "Gate 4", "Gate 5"}));
+
+        notify(VMSNotice::Removed, porch.Get(), nullptr);
+        QCOMPARE(tree->model()->rowCount(), groups);
+        QVERIFY(!rowOf(porch->GetID()).isValid());
+    }
+
     // Shown again, the page has its selected window listen again when it was listening; a
     // window that was not listening stays silent.
     void showRestartsListening_data()
