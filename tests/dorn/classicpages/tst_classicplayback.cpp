@@ -1477,6 +1477,48 @@ private slots:
         QVERIFY(!page.IsFullScreenOn());
     }
 
+    // Full screen shows the video area alone, as a window of its own over the screen, not the
+    // page's whole window. Leaving it (the tool bar's exit, or Escape, which the panel takes
+    // itself) puts the area back into the page where it was, and full screen comes again.
+    void fullScreenVideoAreaAlone_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("tool bar exit") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void fullScreenVideoAreaAlone()
+    {
+        QFETCH(bool, escape);
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        OpenWindow(page, 0, 1);
+        QWidget* area = page.Control("videoWindowCtrl");
+        QVERIFY(area);
+        const QRect before = area->geometry();
+        auto* button = qobject_cast<QAbstractButton*>(page.Control("m_btnFullScreen"));
+        button->click();
+        QVERIFY(page.IsFullScreenOn());
+        QVERIFY(area->isWindow());
+        QVERIFY(area->windowState() & Qt::WindowFullScreen);
+        QVERIFY(!(page.window()->windowState() & Qt::WindowFullScreen));
+        QVERIFY(area->isAncestorOf(page.VideoPanel()));
+        if (escape)
+            QTest::keyClick(page.VideoPanel(), Qt::Key_Escape);
+        else
+            page.onFullScreenTollBarBtnClicked(FullScreenToolbar::BtnExitFullScreen, false);
+        QVERIFY(!page.IsFullScreenOn());
+        QVERIFY(!page.VideoPanel()->IsFullScreen());
+        QVERIFY(!area->isWindow());
+        QVERIFY(page.isAncestorOf(area));
+        QVERIFY(area->isVisible());
+        QCOMPARE(area->geometry(), before);
+        button->click();
+        QVERIFY(page.IsFullScreenOn());
+        QVERIFY(area->isWindow());
+        page.ExitFullScreen();
+        QVERIFY(!area->isWindow());
+    }
+
     // A window playing a channel marks the channel's row in the panel's group tree. The mark
     // stays while another window still plays that channel and goes when the last one closes;
     // the channels no window plays carry none.

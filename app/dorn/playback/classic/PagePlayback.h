@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRect>
 #include <QVector>
 
 #include <functional>
@@ -317,6 +318,7 @@ private:
     // Form
     QWidget* m_searchColumn = nullptr;
     QWidget* m_videoCtrl = nullptr;
+    QRect m_videoGeometry; // the video area's place in the page before full screen
     QStackedWidget* m_playCtrl = nullptr;
     QToolButton* m_hidePanel = nullptr;
     QToolButton* m_hidePanelSR = nullptr;

@@ -135,6 +135,11 @@ void PagePlayback::on_m_btnFullScreen_clicked()
 {
     if (!m_panel || m_fullScreen)
         return;
+    // The video area alone goes full screen: it becomes a window of its own (the panel's full
+    // screen is that of its window), and goes back into the page on the way out.
+    m_videoGeometry = m_videoCtrl->geometry();
+    m_videoCtrl->setWindowFlags(Qt::Window);
+    m_videoCtrl->show();
     m_panel->FullScreen();
     m_fullScreen = true;
 }
@@ -152,7 +157,17 @@ void PagePlayback::ExitFullScreen()
         m_fsToolbar->Dismiss();
         m_fsToolbar->hide();
     }
+    const bool wasFullScreen = m_fullScreen;
     m_fullScreen = false;
+    if (wasFullScreen && m_videoCtrl->isWindow()) {
+        m_videoCtrl->setWindowFlags(Qt::SubWindow);
+        if (m_fsToolbar)
+            m_fsToolbar->setWindowFlags(Qt::SubWindow);
+        m_videoCtrl->setGeometry(m_videoGeometry);
+        m_videoCtrl->showNormal();
+        if (m_fsToolbar)
+            m_fsToolbar->hide();
+    }
     if (m_panel)
         m_panel->resize(m_videoCtrl->size());
     UpdateVideoGeometry();
