@@ -64,6 +64,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -72,6 +73,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -1500,6 +1502,7 @@ private slots:
         QVERIFY(page.IsFullScreenOn());
         QVERIFY(area->isWindow());
         QVERIFY(area->windowState() & Qt::WindowFullScreen);
+        QCOMPARE(area->size(), page.window()->windowHandle()->screen()->geometry().size());
         QVERIFY(!(page.window()->windowState() & Qt::WindowFullScreen));
         QVERIFY(area->isAncestorOf(page.VideoPanel()));
         if (escape)

@@ -28,10 +28,13 @@
 #include <SightInfra/NotifierManager.h>
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -138,9 +141,18 @@ void PagePlayback::on_m_btnFullScreen_clicked()
     // The video area alone goes full screen: it becomes a window of its own (the panel's full
     // screen is that of its window), and goes back into the page on the way out.
     m_videoGeometry = m_videoCtrl->geometry();
+    QWindow* handle = window()->windowHandle();
+    QScreen* screen = handle ? handle->screen() : QGuiApplication::primaryScreen();
     m_videoCtrl->setWindowFlags(Qt::Window);
+    // Covers the page's screen also where no window manager applies the full-screen state.
+    if (screen)
+        m_videoCtrl->setGeometry(screen->geometry());
     m_videoCtrl->show();
     m_panel->FullScreen();
+    // Escape reaches the area from the start.
+    m_videoCtrl->raise();
+    m_videoCtrl->activateWindow();
+    m_panel->setFocus();
     m_fullScreen = true;
 }
 
