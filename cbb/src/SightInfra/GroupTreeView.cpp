@@ -211,4 +211,42 @@ bool GroupTreeView::setItemCheckState(unsigned groupId, unsigned chnId, Qt::Chec
     return false;
 }
 
+// --- Play marks ---------------------------------------------------------------------------
+
+bool GroupTreeView::setItemPlayStatus(unsigned groupId, unsigned chnId, int status)
+{
+    QStandardItemModel* model = itemModel();
+    bool found = false;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* top = model->item(r);
+        IVMSData* group = getItemData(top);
+        if (!group || group->GetID() != groupId)
+            continue;
+        // Video items sit under the group or under its video folder.
+        QList<QStandardItem*> rows;
+        for (int c = 0; c < top->rowCount(); ++c) {
+            QStandardItem* child = top->child(c);
+            rows << child;
+            if (child->data(KindRole).toInt() == KindVideoFolder)
+                for (int g = 0; g < child->rowCount(); ++g)
+                    rows << child->child(g);
+        }
+        for (QStandardItem* row : rows) {
+            if (row->data(KindRole).toInt() != KindVideoItem)
+                continue;
+            IVMSData* item = getItemData(row);
+            if (!item || item->GetID() != chnId)
+                continue;
+            // A mark is no check change: the check handling stays out of it.
+            const bool updating = m_updating;
+            m_updating = true;
+            row->setData(status, PlayStatusRole);
+            row->setData(status == 1 && !m_playMark.isNull() ? QVariant(m_playMark) : QVariant(), Qt::DecorationRole);
+            m_updating = updating;
+            found = true;
+        }
+    }
+    return found;
+}
+
 } // namespace INFRA

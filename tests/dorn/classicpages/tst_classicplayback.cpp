@@ -63,7 +63,9 @@
 #include <SightInfra/TableWidget.h>
 #include <QDateTime>
 #include <QDir>
+#include <QIcon>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -72,6 +74,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -1604,6 +1607,189 @@ private slots:
         QVERIFY(page.IsFullScreenOn());
         page.SwitchFullScreen();
         QVERIFY(!page.IsFullScreenOn());
+    }
+
+    // Full screen shows the video area alone, as a window of its own over the screen, not the
+    // page's whole window. Leaving it (the tool bar's exit, or Escape, which the panel takes
+    // itself) puts the area back into the page where it was, and full screen comes again.
+    void fullScreenVideoAreaAlone_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("tool bar exit") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void fullScreenVideoAreaAlone()
+    {
+        QFETCH(bool, escape);
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        OpenWindow(page, 0, 1);
+        QWidget* area = page.Control("videoWindowCtrl");
+        QVERIFY(area);
+        const QRect before = area->geometry();
+        auto* button = qobject_cast<QAbstractButton*>(page.Control("m_btnFullScreen"));
+        button->click();
+        QVERIFY(page.IsFullScreenOn());
+        QVERIFY(area->isWindow());
+        QVERIFY(area->windowState() & Qt::WindowFullScreen);
+        QCOMPARE(area->size(), page.window()->windowHandle()->screen()->geometry().size());
+        QVERIFY(!(page.window()->windowState() & Qt::WindowFullScreen));
+        QVERIFY(area->isAncestorOf(page.VideoPanel()));
+        if (escape)
+            QTest::keyClick(page.VideoPanel(), Qt::Key_Escape);
+        else
+            page.onFullScreenTollBarBtnClicked(FullScreenToolbar::BtnExitFullScreen, false);
+        QVERIFY(!page.IsFullScreenOn());
+        QVERIFY(!page.VideoPanel()->IsFullScreen());
+        QVERIFY(!area->isWindow());
+        QVERIFY(page.isAncestorOf(area));
+        QVERIFY(area->isVisible());
+        QCOMPARE(area->geometry(), before);
+        button->click();
+        QVERIFY(page.IsFullScreenOn());
+        QVERIFY(area->isWindow());
+        page.ExitFullScreen();
+        QVERIFY(!area->isWindow());
+    }
+
+    // A window playing a channel marks the channel's row in the panel's group tree. The mark
+    // stays while another window still plays that channel and goes when the last one closes;
+    // the channels no window plays carry none.
+    void groupTreePlayMarks()
+    {
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        auto* tree = page.SearchPanel()->findChild<GroupTreeView*>(QStringLiteral("treeViewGroup"));
+        QVERIFY(tree);
+        auto row = [&](int c) -> QModelIndex {
+            QAbstractItemModel* m = tree->model();
+            for (int g = 0; g < m->rowCount(); ++g) {
+                const QModelIndex top = m->index(g, 0);
+                IVMSData* group = tree->GetItemBindingData(top);
+                if (!group || group->GetID() != m_group)
+                    continue;
+                for (int i = 0; i < m->rowCount(top); ++i) {
+                    const QModelIndex at = m->index(i, 0, top);
+                    IVMSData* item = tree->GetItemBindingData(at);
+                    if (item && item->GetID() == m_items[c - 1])
+                        return at;
+                }
+            }
+            return {};
+        };
+        auto marked = [&](int c) {
+            const QModelIndex at = row(c);
+            return at.data(GroupTreeView::PlayStatusRole).toInt() == 1 && !at.data(Qt::DecorationRole).value<QIcon>().isNull();
+        };
+        for (int c = 1; c <= 3; ++c)
+            QVERIFY(row(c).isValid());
+        OpenWindow(page, 0, 1);
+        OpenWindow(page, 1, 2);
+        OpenWindow(page, 2, 1);
+        QVERIFY(page.DisplayManager()->GetWindowPlayer(2));
+        QVERIFY(marked(1));
+        QVERIFY(marked(2));
+        QVERIFY(!marked(3));
+        QVERIFY(row(3).data(GroupTreeView::PlayStatusRole).isNull());
+
+        page.close(0, true);
+        page.close(1, true);
+        QTRY_VERIFY(!marked(2));
+        QCOMPARE(row(2).data(GroupTreeView::PlayStatusRole).toInt(), 0);
+        QVERIFY(row(2).data(Qt::DecorationRole).isNull());
+        QVERIFY(marked(1)); // window 2 still plays it
+        page.close(2, true);
+        QTRY_VERIFY(!marked(1));
+    }
+
+    // The panel's group tree follows the group notices: a new group comes as a collapsed row
+    // with its video items (its alarm inputs hidden), a changed group's row is built again from
+    // it, a removed group's row goes.
+    void groupTreeFollowsNotices()
+    {
+        auto r = MakeRig();
+        RecordSearch* panel = r->page->SearchPanel();
+        auto* tree = panel->findChild<GroupTreeView*>(QStringLiteral("treeViewGroup"));
+        QVERIFY(tree);
+        auto rowOf = [&](unsigned id) -> QModelIndex {
+            for (int g = 0; g < tree->model()->rowCount(); ++g) {
+                const QModelIndex top = tree->model()->index(g, 0);
+                IVMSData* group = tree->GetItemBindingData(top);
+                if (group && group->GetID() == id)
+                    return top;
+            }
+            return {};
+        };
+        auto shownChildren = [&](const QModelIndex& top) {
+            QStringList names;
+            for (int i = 0; i < tree->model()->rowCount(top); ++i)
+                if (!tree->isRowHidden(i, top))
+                    names << tree->model()->index(i, 0, top).data().toString();
+            return names;
+        };
+        auto notify = [&](int code, IVMSData* group, IVMSData* previous) {
+            VMSAppEvent event(VMSAppEventType::DataChanged);
+            event.SetId(VMSCategory::Group);
+            event.SetCode(code);
+            event.SetData(group, previous);
+            static_cast<DornDispatcher*>(panel)->OnDataChangeEvent(&event);
+        };
+        auto six = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        QCOMPARE(DornGetGroup(h(), m_group, six.Get()), 0);
+        QVERIFY(rowOf(m_group).isValid());
+        const int groups = tree->model()->rowCount();
+
+        auto porch = KelRefPtr<IVMSDataGRP>::Adopt(static_cast<IVMSDataGRP*>(six->Duplicate()));
+        porch->SetID(m_group + 1000);
+        porch->SetName(QStringLiteral("Porch"));
+        QCOMPARE(porch->DeleteItem(VMSType::GroupVideoItem, m_items[0]), 0);
+        notify(VMSNotice::Added, porch.Get(), nullptr);
+        QCOMPARE(tree->model()->rowCount(), groups + 1);
+        const QModelIndex added = rowOf(porch->GetID());
+        QVERIFY(added.isValid());
+        QCOMPARE(added.data().toString(), QStringLiteral("Porch"));
+        QVERIFY(!tree->isExpanded(added));
+        QCOMPARE(shownChildren(added), (QStringList{"Gate 2", "Gate 3", "Gate 4", "Gate 5", "Gate 6"}));
+
+        auto fewer = KelRefPtr<IVMSDataGRP>::Adopt(static_cast<IVMSDataGRP*>(six->Duplicate()));
+        QCOMPARE(fewer->DeleteItem(VMSType::GroupVideoItem, m_items[5]), 0);
+        notify(VMSNotice::Changed, fewer.Get(), six.Get());
+        QCOMPARE(shownChildren(rowOf(m_group)), (QStringList{"Gate 1", "Gate 2", "Gate 3", "Gate 4", "Gate 5"}));
+
+        notify(VMSNotice::Removed, porch.Get(), nullptr);
+        QCOMPARE(tree->model()->rowCount(), groups);
+        QVERIFY(!rowOf(porch->GetID()).isValid());
+    }
+
+    // Shown again, the page has its selected window listen again when it was listening; a
+    // window that was not listening stays silent.
+    void showRestartsListening_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("listening") << true;
+        QTest::newRow("silent") << false;
+    }
+    void showRestartsListening()
+    {
+        QFETCH(bool, listening);
+        auto r = MakeRig();
+        PagePlayback& page = *r->page;
+        OpenWindow(page, 0, 1);
+        CDisplayManager* m = page.DisplayManager();
+        QVERIFY(m->GetWindowPlayer(0));
+        QCOMPARE(m->SetSelectedWindow(0), 1);
+        if (listening) {
+            // The simulated recordings carry no sound: the engine answers this one as done.
+            KelPlayerTest::FailNext("Listen", 0);
+            QCOMPARE(m->StartListen(0, 50, true), 0);
+        }
+        page.hide();
+        KelPlayerTest::StartLog();
+        page.show();
+        const QStringList calls = KelPlayerTest::Calls();
+        KelPlayerTest::StopLog();
+        QCOMPARE(calls.contains(QStringLiteral("Listen 1")), listening);
+        QCOMPARE(m->IsListening(0), listening);
     }
 
     void frame()

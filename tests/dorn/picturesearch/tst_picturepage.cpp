@@ -11,6 +11,7 @@
 #include "UxRecordSearch.h"
 #include "VMSMediaSearch.h"
 #include "core/CVMSApplication.h"
+#include "CustomizeGrid.h"
 #include "dorn/ShippedStyleSheet.h"
 #include "ui_RecordSearch.h"
 
@@ -19,6 +20,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightCore/VMSDataView.h>
 #include <SightInfra/FrameLessDialog.h>
 #include <SightInfra/GroupTreeView.h>
 #include <SightInfra/HelperContainer.h>
@@ -36,6 +38,8 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QResource>
 #include <QScopeGuard>
 #include <QDateTime>
@@ -45,6 +49,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTcpServer>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
@@ -454,6 +459,116 @@ private slots:
         QVERIFY(shell.GetLayoutPicker()->isVisible());
         shell.OnSelectPanelLayout(at, 128, true);
         QVERIFY(!shell.GetLayoutPicker()->isVisible());
+    }
+
+    // The layout picker's edit action runs the layout editor modally, its list read anew, but
+    // only when the picker was opened editable. A layout added there is offered by the picker;
+    // an edit of the custom layout shown reshapes the panel at once, while an edit of another
+    // layout, a taken name and the removal of the shown layout leave the panel as it is.
+    void shellLayoutEditor()
+    {
+        QCOMPARE(app()->LoadMeta(), 0);
+        UxPagePlayback shell;
+        shell.Init();
+        shell.resize(1280, 720);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        auto* editor = shell.findChild<CustomizeGrid*>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->IsInitialised());
+        ViewSelectWnd* picker = shell.GetLayoutPicker();
+        auto* list = editor->findChild<QListWidget*>(QStringLiteral("listWidget_left"));
+        auto cleanup = qScopeGuard([] { CustomizeGrid::SetNameAsker(nullptr); });
+
+        // A layout stored behind the editor's back: the editor counts it once it is opened.
+        auto hall = KelRefPtr<IVMSDataPanelLayout>::Adopt(IVMSDataPanelLayout::CreateObject());
+        INFRA::VideoPanelLayout three;
+        three.SetBases(3, 3, false);
+        three.CopyTo(hall.Get());
+        hall->SetName(QStringLiteral("Hall"));
+        QCOMPARE(DornCreateLayout(h(), hall.Get()), 0);
+        const unsigned hallId = hall->GetID();
+        QCOMPARE(editor->LayoutCount(), 0);
+
+        // Closes the editor as soon as it shows (it runs modally), counting its runs.
+        int runs = 0;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, editor, [&] {
+            if (editor->isVisible()) {
+                ++runs;
+                editor->reject();
+            }
+        });
+        closer.start();
+        const QPoint at = shell.mapToGlobal(QPoint(600, 650));
+        auto edit = [&](bool editable) {
+            shell.OnSelectPanelLayout(at, 128, editable);
+            QVERIFY(picker->isVisible());
+            QTest::mouseClick(picker->findChild<QToolButton*>(QStringLiteral("btn_edit")), Qt::LeftButton);
+            QVERIFY(!picker->isVisible());
+        };
+        edit(false);
+        QCOMPARE(runs, 0);
+        QCOMPARE(editor->LayoutCount(), 0);
+        edit(true);
+        QCOMPARE(runs, 1);
+        QCOMPARE(editor->LayoutCount(), 1);
+        QCOMPARE(list->count(), 1);
+        closer.stop();
+
+        // Added in the editor, offered by the picker as its second custom layout.
+        QString name = QStringLiteral("Dock");
+        CustomizeGrid::SetNameAsker([&name](QWidget*, QString* out) {
+            *out = name;
+            return true;
+        });
+        editor->findChild<QPushButton*>(QStringLiteral("btn_add"))->click();
+        QTRY_COMPARE(list->count(), 2);
+        QCOMPARE(editor->LayoutCount(), 2);
+        name = QStringLiteral("Hall"); // taken: nothing is stored
+        editor->findChild<QPushButton*>(QStringLiteral("btn_add"))->click();
+        QCOMPARE(ViewSelectWnd::CustomizedGridCount(), 2);
+        QCOMPARE(editor->LayoutCount(), 2);
+
+        QSignalSpy changed(&shell, &UxPagePlayback::SigPanelLayoutChanged);
+        shell.OnSelectPanelLayout(at, 128, true);
+        QTest::mouseClick(picker->findChild<QToolButton*>(QStringLiteral("btnCustomized1")), Qt::LeftButton);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(shell.GetVideoPanel()->GetGridLayout().GetGridCount(), 9);
+        QCOMPARE(shell.GetVideoPanel()->GetGridLayout().GetLayoutID(), int(hallId));
+
+        auto select = [&](const QString& text) {
+            const QList<QListWidgetItem*> rows = list->findItems(text, Qt::MatchExactly);
+            QCOMPARE(rows.size(), 1);
+            list->setCurrentItem(rows.first());
+        };
+        auto resizeTo = [&](int w, int hgt) {
+            editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_width"))->setText(QString::number(w));
+            editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_height"))->setText(QString::number(hgt));
+            editor->findChild<QPushButton*>(QStringLiteral("btn_save"))->click();
+        };
+        // The shown layout edited: the panel follows.
+        select(QStringLiteral("Hall"));
+        resizeTo(2, 2);
+        QTRY_COMPARE(shell.GetVideoPanel()->GetGridLayout().GetGridCount(), 4);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.last().first().value<INFRA::VideoPanelLayout>().GetGridCount(), 4);
+
+        // Another layout edited, then the shown one removed: the panel stays.
+        QSignalSpy edited(editor, &CustomizeGrid::LayoutChanged);
+        select(QStringLiteral("Dock"));
+        resizeTo(1, 2);
+        QTRY_COMPARE(edited.count(), 1);
+        select(QStringLiteral("Hall"));
+        editor->findChild<QPushButton*>(QStringLiteral("btn_delete"))->click();
+        QTRY_COMPARE(edited.count(), 2);
+        QCOMPARE(edited.last().first().toInt(), int(hallId));
+        QCOMPARE(ViewSelectWnd::CustomizedGridCount(), 1);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(shell.GetVideoPanel()->GetGridLayout().GetGridCount(), 4);
+        QCOMPARE(shell.GetVideoPanel()->GetGridLayout().GetLayoutID(), int(hallId));
+        QCOMPARE(list->count(), 1);
     }
 
     void shellResult()

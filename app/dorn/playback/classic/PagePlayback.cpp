@@ -490,6 +490,11 @@ void PagePlayback::InitPage()
     m_closeAllTimer->setInterval(500);
     connect(this, &PagePlayback::signalPlaybackByTime, this, &PagePlayback::PlayBackByTime);
 
+    // The panel may leave full screen by itself (Escape anywhere): the page follows.
+    connect(m_panel, &INFRA::VideoPanel::SignalPanelExitFullScreen, this, [this] {
+        if (m_fullScreen)
+            ExitFullScreen();
+    });
     m_fsToolbar = new FullScreenToolbar(m_videoCtrl);
     m_fsToolbar->hide();
     connect(m_fsToolbar, &FullScreenToolbar::mouseLeave, this, &PagePlayback::onFullScreenToolBarMouseLeave);

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRect>
 #include <QVector>
 
 #include <functional>
@@ -293,6 +294,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Shown again: the selected window that was listening listens again (another page may have
+    // taken the sound meanwhile), and the video area lays its windows out anew.
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -314,6 +318,7 @@ private:
     // Form
     QWidget* m_searchColumn = nullptr;
     QWidget* m_videoCtrl = nullptr;
+    QRect m_videoGeometry; // the video area's place in the page before full screen
     QStackedWidget* m_playCtrl = nullptr;
     QToolButton* m_hidePanel = nullptr;
     QToolButton* m_hidePanelSR = nullptr;

@@ -82,6 +82,7 @@ void PagePlayback::InitRecordSearchPanel()
     connect(m_recordSearch, &RecordSearch::BtnHidePanelSRState, this, &PagePlayback::BtnHidePanelSRState);
     if (m_display) {
         connect(m_display, &CDisplayManager::onChangeFile, m_recordSearch, [this](uint window) { m_recordSearch->OnChangeFile(int(window)); });
+        connect(m_display, &CDisplayManager::signalPlayStatusChanged, m_recordSearch, &RecordSearch::onPlayStatusChanged);
     }
     if (m_search) {
         connect(m_search, &SearchManager::signalSearchEnd, this, &PagePlayback::search_end);

@@ -28,10 +28,13 @@
 #include <SightInfra/NotifierManager.h>
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -135,7 +138,21 @@ void PagePlayback::on_m_btnFullScreen_clicked()
 {
     if (!m_panel || m_fullScreen)
         return;
+    // The video area alone goes full screen: it becomes a window of its own (the panel's full
+    // screen is that of its window), and goes back into the page on the way out.
+    m_videoGeometry = m_videoCtrl->geometry();
+    QWindow* handle = window()->windowHandle();
+    QScreen* screen = handle ? handle->screen() : QGuiApplication::primaryScreen();
+    m_videoCtrl->setWindowFlags(Qt::Window);
+    // Covers the page's screen also where no window manager applies the full-screen state.
+    if (screen)
+        m_videoCtrl->setGeometry(screen->geometry());
+    m_videoCtrl->show();
     m_panel->FullScreen();
+    // Escape reaches the area from the start.
+    m_videoCtrl->raise();
+    m_videoCtrl->activateWindow();
+    m_panel->setFocus();
     m_fullScreen = true;
 }
 
@@ -152,7 +169,17 @@ void PagePlayback::ExitFullScreen()
         m_fsToolbar->Dismiss();
         m_fsToolbar->hide();
     }
+    const bool wasFullScreen = m_fullScreen;
     m_fullScreen = false;
+    if (wasFullScreen && m_videoCtrl->isWindow()) {
+        m_videoCtrl->setWindowFlags(Qt::SubWindow);
+        if (m_fsToolbar)
+            m_fsToolbar->setWindowFlags(Qt::SubWindow);
+        m_videoCtrl->setGeometry(m_videoGeometry);
+        m_videoCtrl->showNormal();
+        if (m_fsToolbar)
+            m_fsToolbar->hide();
+    }
     if (m_panel)
         m_panel->resize(m_videoCtrl->size());
     UpdateVideoGeometry();
@@ -265,6 +292,21 @@ void PagePlayback::mousePressEvent(QMouseEvent* event)
         && !QRect(m_settingPopup->mapToGlobal(QPoint(0, 0)), m_settingPopup->size()).contains(at))
         m_settingPopup->Dismiss();
     INFRA::PageBase::mousePressEvent(event);
+}
+
+void PagePlayback::showEvent(QShowEvent* event)
+{
+    INFRA::PageBase::showEvent(event);
+    if (m_display) {
+        const int window = m_display->GetSelectedWindow();
+        if (window >= 0 && m_display->IsListening(window))
+            m_display->StartListen(window, m_sliderVoice1->value() * 10, false);
+    }
+    if (m_videoCtrl) {
+        const QSize size = m_videoCtrl->size();
+        m_videoCtrl->resize(size - QSize(3, 3));
+        m_videoCtrl->resize(size);
+    }
 }
 
 // --- The settings popup -------------------------------------------------------------------------

@@ -234,6 +234,23 @@ int RecordSearch::OnDataInitEvent(VMSAppEvent* event)
     return DornDispatcher::OnDataInitEvent(event);
 }
 
+int RecordSearch::OnDataChangeEvent(VMSAppEvent* event)
+{
+    if (!event)
+        return -1;
+    if (event->GetSingleId() == VMSCategory::Group)
+        UpdateGroupTree(event->GetCode(), event->GetData(), dynamic_cast<IVMSData*>(event->GetSecond()));
+    return 0;
+}
+
+int RecordSearch::OnDataResetEvent(VMSAppEvent* event)
+{
+    if (!event || IsDataPending())
+        return 0;
+    m_ui->treeViewGroup->clearModel();
+    return DornDispatcher::OnDataResetEvent(event);
+}
+
 // ---- criteria ----
 
 void RecordSearch::FillPlayStyles()
@@ -592,7 +609,42 @@ void RecordSearch::InitGroupTree()
     tree->SetCheckVisible(false, Qt::Unchecked);
     tree->setVisible(GroupTreeView::VideoItems);
     tree->setExpandsOnDoubleClick(false);
+    tree->SetPlayMark(QIcon(QStringLiteral(":res/default/image/playback/playback-triplay.png")));
     OnCbSearchIndexChanged(0);
+}
+
+void RecordSearch::UpdateGroupTree(int code, IVMSData* object, IVMSData* previous)
+{
+    auto* group = VMSDataCast<IVMSDataGRP>(object);
+    if (!group)
+        return;
+    auto copy = KelRefPtr<IVMSDataGRP>::Adopt(group->FilterZeroChannel(true));
+    if (!copy)
+        return;
+    if (copy->GetID() == 99999999u)
+        copy->SetName(tr("K6927_DefaultGroup"));
+    GroupTreeView* tree = m_ui->treeViewGroup;
+    if (code == VMSNotice::Added) {
+        if (QStandardItem* row = tree->addItem(copy.Get()))
+            tree->collapse(row->index());
+    } else if (code == VMSNotice::Removed) {
+        tree->deleteItem(copy.Get());
+    } else if (code == VMSNotice::Changed && previous) {
+        if (QStandardItem* row = tree->getItem(previous))
+            tree->setItemData(row, copy.Get());
+    } else {
+        return;
+    }
+    // New rows show only the item kind of the search, and the filter still holds.
+    FilterGroupTree(m_ui->edtsearch->text().trimmed());
+}
+
+void RecordSearch::onPlayStatusChanged(uint groupId, uint chnId, int status)
+{
+    KelRefPtr<IVMSDataGRP> group = Object<IVMSDataGRP>(VMSType::Group, groupId);
+    if (!group || !group->GetVideoItem(chnId))
+        return;
+    m_ui->treeViewGroup->setItemPlayStatus(groupId, chnId, status);
 }
 
 int RecordSearch::IsGroupTreeEmpty() const

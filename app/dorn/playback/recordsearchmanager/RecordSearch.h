@@ -26,6 +26,7 @@
 #include <mutex>
 
 class CDisplayManager;
+class IVMSData;
 class IRecordSearchOwner;
 class IVMSDataGRPItem;
 class PlaybackResultDelegate;
@@ -72,6 +73,10 @@ public:
     bool ReadSearchTimes(CKelTime* start, CKelTime* end);
     int IsGroupTreeEmpty() const;
     void InitGroupTree();
+    // A group notice (code 0 added, 1 removed, 2 changed with the object before) applied to the
+    // tree: the group's row added collapsed, removed, or built again from the group; the
+    // channels without a channel number are left out.
+    void UpdateGroupTree(int code, IVMSData* group, IVMSData* previous);
     // The tree's rows matching text, red, the cursor's one current; step moves the cursor on.
     void searchDevcTreeByText(const QString& text, bool step);
     void FilterGroupTree(const QString& text);
@@ -157,6 +162,9 @@ public slots:
     void ShowDownloadProgress(int index, int count);
     void OnHideHelperWidget();
     void OnSearchResultFiltering(const QString& text);
+    // A window started (status 1) or stopped (0) playing a video item of a group: the item's
+    // row in the group tree shows or drops the play mark. Nothing for an unknown group or item.
+    void onPlayStatusChanged(uint groupId, uint chnId, int status);
 
 signals:
     void closeAll(bool clearData);
@@ -174,6 +182,8 @@ protected:
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     int OnDataInitEvent(VMSAppEvent* event) override;
+    int OnDataChangeEvent(VMSAppEvent* event) override;
+    int OnDataResetEvent(VMSAppEvent* event) override;
 
 private slots:
     void on_cbSearch_activated(int index);

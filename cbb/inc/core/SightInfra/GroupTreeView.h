@@ -2,6 +2,8 @@
 
 #include <SightInfra/VMSTreeView.h>
 
+#include <QIcon>
+
 class IVMSDataGRP;
 
 namespace INFRA {
@@ -22,6 +24,8 @@ public:
     enum RowKind : int { KindNone = 0, KindGroup = 1, KindVideoFolder = 2, KindAlarmInFolder = 3,
                          KindVideoItem = 4, KindAlarmInItem = 5 };
     static constexpr int KindRole = Qt::UserRole + 2;
+    // The play status of a channel row (setItemPlayStatus); absent on rows never marked.
+    static constexpr int PlayStatusRole = Qt::UserRole + 3;
 
     explicit GroupTreeView(QWidget* parent = nullptr);
 
@@ -50,6 +54,13 @@ public:
     // The state of the channel row chnId under the group groupId; false when there is none.
     bool setItemCheckState(unsigned groupId, unsigned chnId, Qt::CheckState state);
 
+    // The play mark of the video item chnId under the group groupId: status 1 (playing) shows
+    // the play-mark picture before its text, any other status takes it away. The status stays
+    // on the row (PlayStatusRole) until the tree is built again. False when there is no such row.
+    bool setItemPlayStatus(unsigned groupId, unsigned chnId, int status);
+    // The picture of setItemPlayStatus (none by default: the row keeps only its status).
+    void SetPlayMark(const QIcon& icon) { m_playMark = icon; }
+
     // Folder texts (translated by the caller's context when set; the defaults are the keys).
     void SetFolderTexts(const QString& video, const QString& alarmIn);
 
@@ -58,6 +69,7 @@ private:
     void AddChildren(QStandardItem* row, IVMSDataGRP* group);
     QStandardItem* MakeFolder(IVMSDataGRP* group, int kind);
 
+    QIcon m_playMark;
     QString m_videoFolderText;
     QString m_alarmFolderText;
 };
