@@ -248,6 +248,8 @@ private slots:
     void init();
 
     void treeHoldsFaceDevicesOnly();
+    void groupNoticeKeepsAlarmInputsHidden_data();
+    void groupNoticeKeepsAlarmInputsHidden();
     void channelsOfTwoGroupsMakeOneMask();
     void twoDevicesAreRefused();
     void featureSearchFemale();
@@ -351,6 +353,55 @@ void TestFaceSearchPage::treeHoldsFaceDevicesOnly()
     DornGetVideoChnList(h(), m_plainId, channels.Get());
     QVERIFY(channels->GetCount() > 0);
     QVERIFY(!RowOf(*page, channels->GetDataByIndex(0)->GetID()));
+}
+
+// The tree offers channels only: a group that comes again in a notice (a device added, a channel
+// renamed) keeps its alarm inputs hidden, as the first load does.
+void TestFaceSearchPage::groupNoticeKeepsAlarmInputsHidden_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("changed") << int(VMSNotice::Changed);
+    QTest::newRow("added") << int(VMSNotice::Added);
+}
+
+void TestFaceSearchPage::groupNoticeKeepsAlarmInputsHidden()
+{
+    QFETCH(int, code);
+    auto page = MakePage();
+    auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+    QCOMPARE(DornGetGroup(h(), IVMSDataGRP::DefaultGroupId, group.Get()), 0);
+    if (code == VMSNotice::Added)
+        group->SetID(4242);
+    auto alarm = KelRefPtr<IVMSDataGRPAlarmInItem>::Adopt(IVMSDataGRPAlarmInItem::CreateObject());
+    alarm->SetID(777001);
+    alarm->SetDevId(m_nvrId);
+    alarm->SetChnIndex(1);
+    alarm->SetName(QStringLiteral("Door contact"));
+    QVERIFY(group->AppendItem(alarm.Get()));
+    VMSAppEvent notice(VMSAppEventType::DataChanged);
+    notice.SetId(VMSCategory::Group);
+    notice.SetCode(code);
+    notice.SetData(group.Get(), group.Get());
+    page->OnDataChangeEvent(&notice);
+
+    INFRA::GroupTreeView* tree = page->Form()->m_DeviceTree;
+    QStandardItemModel* model = tree->itemModel();
+    int videoRows = 0, alarmRows = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* row = model->item(r);
+        for (int c = 0; c < row->rowCount(); ++c) {
+            const int kind = row->child(c)->data(INFRA::GroupTreeView::KindRole).toInt();
+            const bool hidden = tree->isRowHidden(c, row->index());
+            if (kind == INFRA::GroupTreeView::KindAlarmInItem) {
+                ++alarmRows;
+                QVERIFY2(hidden, qPrintable(row->child(c)->text()));
+            } else if (kind == INFRA::GroupTreeView::KindVideoItem) {
+                videoRows += hidden ? 0 : 1;
+            }
+        }
+    }
+    QVERIFY(alarmRows >= 1);
+    QVERIFY(videoRows >= m_nvrItems.size());
 }
 
 void TestFaceSearchPage::channelsOfTwoGroupsMakeOneMask()
