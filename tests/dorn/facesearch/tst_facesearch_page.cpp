@@ -24,6 +24,7 @@
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/TableWidget.h>
+#include <SightInfra/VideoPanel.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/pictureWidget.h>
 #include <SightInfra/progressWidget.h>
@@ -841,6 +842,13 @@ void TestFaceSearchPage::playPauseStopAndEnd()
     const qint64 from = hit->Time(0).addSecs(-10).toMSecsSinceEpoch();
     QVERIFY2(stamp.timeMs >= from - 1000 && stamp.timeMs < from + 5000,
              qPrintable(QStringLiteral("%1 from %2").arg(stamp.timeMs).arg(from)));
+    // The cell shows the player's pictures, not its empty fill; stopped, it is empty again.
+    auto* cell = page->Form()->widgetBigPic->findChild<INFRA::VideoGrid*>();
+    QVERIFY(cell);
+    QVERIFY(cell->GetPlayView()->HaveVideo());
+    const QImage shown = cell->GetPlayView()->grab().toImage();
+    const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 2);
+    QVERIFY2(middle != qRgb(0x1e, 0x1e, 0x1e), "the cell paints its empty fill over the picture");
     page->Form()->btnPause->click();
     QVERIFY(page->IsPaused());
     void* player = page->Player();
@@ -849,6 +857,7 @@ void TestFaceSearchPage::playPauseStopAndEnd()
     QCOMPARE(page->Player(), player);
     page->Form()->btnStop->click();
     QVERIFY(!page->Player());
+    QVERIFY(!cell->GetPlayView()->HaveVideo());
     QCOMPARE(page->Form()->sliderPlay->value(), 0);
     // Played to its end, the slider returns to 0 and play is enabled.
     end.clear();
