@@ -17289,4 +17289,15 @@
         <translation>The cloud device is disabled.</translation>
     </message>
 </context>
+<context>
+    <name>progressWidget</name>
+    <message>
+        <source>K3726_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K3727_Fail</source>
+        <translation>Failed</translation>
+    </message>
+</context>
 </TS>

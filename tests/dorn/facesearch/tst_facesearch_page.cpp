@@ -281,6 +281,7 @@ private slots:
     void detailsKinds();
     void detailsAddsFace();
     void columnToggleShowsItsArrow();
+    void exportProgressReadsInEnglish();
     void captionsBesideTheirFields_data();
     void captionsBesideTheirFields();
     void screenshots();
@@ -1217,6 +1218,20 @@ void TestFaceSearchPage::columnToggleShowsItsArrow()
     toggle->click();
     QVERIFY(page->Form()->wLeftCtrlBox->isVisible());
     QCOMPARE(arrow(), retract);
+}
+
+// The export's progress dialog counts in words, not in text keys.
+void TestFaceSearchPage::exportProgressReadsInEnglish()
+{
+    QTranslator english;
+    QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+    QCoreApplication::installTranslator(&english);
+    struct Remove { QTranslator* t; ~Remove() { QCoreApplication::removeTranslator(t); } } remove{&english};
+    progressWidget progress;
+    progress.setCounts(3, 1);
+    auto* counts = progress.findChild<QLabel*>(QStringLiteral("labelCounts"));
+    QVERIFY(counts);
+    QCOMPARE(counts->text().simplified(), QStringLiteral("Success: 3 Failed: 1"));
 }
 
 void TestFaceSearchPage::captionsBesideTheirFields()
