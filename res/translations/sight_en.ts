@@ -14600,7 +14600,7 @@
     </message>
     <message>
         <source>K3564_Unknown</source>
-        <translation>Unknown error</translation>
+        <translation>Unknown</translation>
     </message>
     <message>
         <source>K4602_LbTitle</source>

@@ -282,6 +282,7 @@ private slots:
     void detailsAddsFace();
     void columnToggleShowsItsArrow();
     void exportProgressReadsInEnglish();
+    void detailsUnknownReadsInEnglish();
     void captionsBesideTheirFields_data();
     void captionsBesideTheirFields();
     void screenshots();
@@ -1232,6 +1233,26 @@ void TestFaceSearchPage::exportProgressReadsInEnglish()
     auto* counts = progress.findChild<QLabel*>(QStringLiteral("labelCounts"));
     QVERIFY(counts);
     QCOMPARE(counts->text().simplified(), QStringLiteral("Success: 3 Failed: 1"));
+}
+
+// A face of no known gender, certificate or age reads "Unknown" in the details, not an error.
+void TestFaceSearchPage::detailsUnknownReadsInEnglish()
+{
+    QTranslator english;
+    QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+    QCoreApplication::installTranslator(&english);
+    struct Remove { QTranslator* t; ~Remove() { QCoreApplication::removeTranslator(t); } } remove{&english};
+    FacePictureDisplay dlg;
+    QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("comboBoxGender"))->itemText(0), QStringLiteral("Unknown"));
+    QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("comboBoxCertificateType"))->itemText(0), QStringLiteral("Unknown"));
+    const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 4));
+    auto face = KelRefPtr<CPacket>::Adopt(new CPacket(jpeg.constData(), jpeg.size()));
+    FaceSnapshotInfo info;
+    info.face = face.Get();
+    info.deviceId = m_ipcId;
+    info.age = 0;
+    dlg.ShowFace(&info);
+    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("labelAgeData"))->text(), QStringLiteral("Unknown"));
 }
 
 void TestFaceSearchPage::captionsBesideTheirFields()
