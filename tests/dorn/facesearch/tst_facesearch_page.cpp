@@ -281,6 +281,7 @@ private slots:
     void detailsKinds();
     void detailsAddsFace();
     void columnToggleShowsItsArrow();
+    void playControlsShowTheirPictures();
     void exportProgressReadsInEnglish();
     void detailsUnknownReadsInEnglish();
     void captionsBesideTheirFields_data();
@@ -1219,6 +1220,28 @@ void TestFaceSearchPage::columnToggleShowsItsArrow()
     toggle->click();
     QVERIFY(page->Form()->wLeftCtrlBox->isVisible());
     QCOMPARE(arrow(), retract);
+}
+
+// Play, pause and stop show the program's pictures (the pause glyph of the font read as one bar).
+void TestFaceSearchPage::playControlsShowTheirPictures()
+{
+    const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+    QVERIFY(QResource::registerResource(pictures));
+    struct Unregister { QString p; ~Unregister() { QResource::unregisterResource(p); } } unregister{pictures};
+    auto page = MakePage();
+    QList<QImage> shown;
+    for (QPushButton* b : {page->Form()->btnPlay, page->Form()->btnPause, page->Form()->btnStop}) {
+        QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
+        const QImage picture = b->icon().pixmap(b->iconSize()).toImage();
+        QVERIFY2(!picture.isNull(), qPrintable(b->objectName()));
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            for (int x = 0; x < picture.width() && !drawn; ++x)
+                drawn = qAlpha(picture.pixel(x, y)) > 0;
+        QVERIFY2(drawn, qPrintable(b->objectName()));
+        QVERIFY(!shown.contains(picture));
+        shown << picture;
+    }
 }
 
 // The export's progress dialog counts in words, not in text keys.
