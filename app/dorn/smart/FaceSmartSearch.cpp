@@ -509,7 +509,16 @@ QWidget* FaceSmartSearch::BuildCompare()
         b->setObjectName(QLatin1String(name));
         b->setFixedSize(32, 32);
         if (!icon.isNull()) {
-            b->setIcon(QIcon(icon));
+            // Disabled, the light picture is faded, so that it does not look clickable.
+            QPixmap faded(icon.size());
+            faded.fill(Qt::transparent);
+            QPainter painter(&faded);
+            painter.setOpacity(0.35);
+            painter.drawPixmap(0, 0, icon);
+            painter.end();
+            QIcon pictures(icon);
+            pictures.addPixmap(faded, QIcon::Disabled);
+            b->setIcon(pictures);
             b->setIconSize(QSize(20, 20));
         }
         return b;

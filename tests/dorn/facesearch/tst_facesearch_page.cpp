@@ -1241,6 +1241,15 @@ void TestFaceSearchPage::playControlsShowTheirPictures()
         QVERIFY2(drawn, qPrintable(b->objectName()));
         QVERIFY(!shown.contains(picture));
         shown << picture;
+        // Disabled, it looks so: a fainter picture.
+        const QImage disabled = b->icon().pixmap(b->iconSize(), QIcon::Disabled).toImage();
+        int brightest = 0, brightestDisabled = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                brightest = qMax(brightest, qAlpha(picture.pixel(x, y)));
+                brightestDisabled = qMax(brightestDisabled, qAlpha(disabled.pixel(x, y)));
+            }
+        QVERIFY2(brightestDisabled < brightest * 2 / 3, qPrintable(b->objectName()));
     }
 }
 
