@@ -253,6 +253,8 @@ private slots:
     void groupNoticeKeepsAlarmInputsHidden();
     void channelsOfTwoGroupsMakeOneMask();
     void twoDevicesAreRefused();
+    void refusalsReadInEnglish_data();
+    void refusalsReadInEnglish();
     void featureSearchFemale();
     void oneOfThreeChannelsRefused();
     void sampleSizeLimit_data();
@@ -466,6 +468,37 @@ void TestFaceSearchPage::twoDevicesAreRefused()
     QCOMPARE(notice.text, QStringLiteral("K8326_SelectedDeferentDevChns"));
     QCOMPARE(notice.kind, 0);
     QVERIFY(page->Hits().isEmpty());
+}
+
+// What a refused selection tells the operator reads as a sentence, not as a text key.
+void TestFaceSearchPage::refusalsReadInEnglish_data()
+{
+    QTest::addColumn<bool>("twoDevices");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two devices") << true << QStringLiteral("The selected channels belong to different devices.");
+    QTest::newRow("no channel") << false << QStringLiteral("Please select a channel.");
+}
+
+void TestFaceSearchPage::refusalsReadInEnglish()
+{
+    QFETCH(bool, twoDevices);
+    QFETCH(QString, text);
+    QTranslator english;
+    QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+    QCoreApplication::installTranslator(&english);
+    struct Remove { QTranslator* t; ~Remove() { QCoreApplication::removeTranslator(t); } } remove{&english};
+    VMSFaceSearch search;
+    FaceSearchQuery& q = search.GetQuery();
+    q.Reset();
+    q.mode = 2;
+    if (twoDevices) {
+        q.channels[1].append({m_nvrId, 1});
+        q.channels[1].append({m_ipcId, 1});
+    }
+    QSignalSpy notify(search.Relay(), &SignalObj::SignalNotify);
+    QCOMPARE(search.StartSearch(), -1);
+    QCOMPARE(notify.count(), 1);
+    QCOMPARE(notify.at(0).at(0).toString(), text);
 }
 
 void TestFaceSearchPage::featureSearchFemale()
