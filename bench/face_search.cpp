@@ -147,6 +147,13 @@ int main(int argc, char** argv)
         q.sample.end = FaceTimeFromDateTime(Day(20));
         q.sample.maxResults[0] = q.sample.maxResults[1] = Hits;
         q.channels[1].append({dev->GetID(), 1});
+        // What the page still has to do from before (its first paint, the tiles of the pages shown
+        // last run going away) is done before the clock starts: it is no part of this search.
+        {
+            QEventLoop settle;
+            QTimer::singleShot(300, &settle, &QEventLoop::quit);
+            settle.exec();
+        }
         QElapsedTimer t;
         t.start();
         QEventLoop loop;

@@ -14612,7 +14612,7 @@
     </message>
     <message>
         <source>K3564_Unknown</source>
-        <translation>Unknown error</translation>
+        <translation>Unknown</translation>
     </message>
     <message>
         <source>K4602_LbTitle</source>
@@ -17299,6 +17299,17 @@
     <message>
         <source>K0112_CloudDeviceDisabled</source>
         <translation>The cloud device is disabled.</translation>
+    </message>
+</context>
+<context>
+    <name>progressWidget</name>
+    <message>
+        <source>K3726_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>K3727_Fail</source>
+        <translation>Failed</translation>
     </message>
 </context>
 </TS>

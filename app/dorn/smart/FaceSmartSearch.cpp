@@ -502,15 +502,30 @@ QWidget* FaceSmartSearch::BuildCompare()
     v->addWidget(m_ui.sliderPlay);
     auto* controls = new QHBoxLayout;
     controls->addStretch();
-    auto control = [column](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, column);
+    // The shipped play, pause and stop pictures; a glyph where the pictures are missing.
+    auto control = [column](const char* name, const QString& picture, const QString& glyph) {
+        const QPixmap icon = StylePixmap(QStringLiteral("anpr/") + picture);
+        auto* b = new QPushButton(icon.isNull() ? glyph : QString(), column);
         b->setObjectName(QLatin1String(name));
         b->setFixedSize(32, 32);
+        if (!icon.isNull()) {
+            // Disabled, the light picture is faded, so that it does not look clickable.
+            QPixmap faded(icon.size());
+            faded.fill(Qt::transparent);
+            QPainter painter(&faded);
+            painter.setOpacity(0.35);
+            painter.drawPixmap(0, 0, icon);
+            painter.end();
+            QIcon pictures(icon);
+            pictures.addPixmap(faded, QIcon::Disabled);
+            b->setIcon(pictures);
+            b->setIconSize(QSize(20, 20));
+        }
         return b;
     };
-    m_ui.btnPlay = control("btnPlay", QStringLiteral("\u25B6"));
-    m_ui.btnPause = control("btnPause", QStringLiteral("\u2016"));
-    m_ui.btnStop = control("btnStop", QStringLiteral("\u25A0"));
+    m_ui.btnPlay = control("btnPlay", QStringLiteral("play.png"), QStringLiteral("\u25B6"));
+    m_ui.btnPause = control("btnPause", QStringLiteral("pause.png"), QStringLiteral("\u2016"));
+    m_ui.btnStop = control("btnStop", QStringLiteral("stop.png"), QStringLiteral("\u25A0"));
     controls->addWidget(m_ui.btnPlay);
     controls->addWidget(m_ui.btnPause);
     controls->addWidget(m_ui.btnStop);

@@ -169,6 +169,8 @@ void FaceSmartSearch::OnMediaSearchEnd()
     KelPlayerListen(m_player, 1);
     cell->SetStop(false);
     cell->DelegatePainting(m_player);
+    // The player paints the cell from now on; the view stops filling it (stopping clears it).
+    cell->GetPlayView()->SetHaveVideo(true);
     m_paused = false;
     m_ui.btnPlay->hide();
     m_ui.btnPause->show();

@@ -164,6 +164,13 @@ void FaceSmartSearch::FillThumbnails()
     QList<QImage> images;
     for (int i = from, next = 0; i < to; ++i)
         images.append(!m_hits[i]->thumbnail.isCanceled() ? m_hits[i]->thumbnail.result() : decoded.value(next++));
+    // The rows first, then their tiles: a row inserted while the list already holds tiles lays
+    // out the whole list and moves every tile again.
+    for (int i = from; i < to; ++i) {
+        auto* item = new QListWidgetItem(m_ui.listWidget);
+        item->setSizeHint(QSize(135, 200));
+        item->setData(HitRole, QVariant::fromValue(m_hits[i]));
+    }
     for (int i = from; i < to; ++i) {
         const FaceHitRef& hit = m_hits[i];
         auto* tile = new pictureWidget;
@@ -174,10 +181,7 @@ void FaceSmartSearch::FillThumbnails()
         tile->setPicId(i);
         if (m_selection.contains(hit))
             tile->setChecked(true);
-        auto* item = new QListWidgetItem(m_ui.listWidget);
-        item->setSizeHint(QSize(135, 200));
-        item->setData(HitRole, QVariant::fromValue(hit));
-        m_ui.listWidget->setItemWidget(item, tile);
+        m_ui.listWidget->setItemWidget(m_ui.listWidget->item(i - from), tile);
         connect(tile, &pictureWidget::checkState, this, &FaceSmartSearch::OnCheckState);
     }
     m_ui.listWidget->setCurrentRow(0);

@@ -102,6 +102,8 @@ void GroupTreeView::create(IVMSList* groups)
             itemModel()->appendRow(MakeGroupRow(group));
     }
     m_updating = false;
+    if (m_visibleMask != -1)
+        setVisible(m_visibleMask);
 }
 
 int GroupTreeView::getItemType(const QModelIndex& index) const
@@ -120,6 +122,8 @@ QStandardItem* GroupTreeView::addItem(IVMSData* object)
     QStandardItem* row = MakeGroupRow(group);
     itemModel()->appendRow(row);
     m_updating = false;
+    if (m_visibleMask != -1)
+        setVisible(m_visibleMask);
     return row;
 }
 
@@ -149,6 +153,8 @@ void GroupTreeView::setItemData(QStandardItem* item, IVMSData* object)
     item->removeRows(0, item->rowCount());
     AddChildren(item, group);
     m_updating = false;
+    if (m_visibleMask != -1)
+        setVisible(m_visibleMask);
 }
 
 IVMSData* GroupTreeView::GetItemBindingData(const QModelIndex& index) const
@@ -158,6 +164,7 @@ IVMSData* GroupTreeView::GetItemBindingData(const QModelIndex& index) const
 
 void GroupTreeView::setVisible(int mask)
 {
+    m_visibleMask = mask;
     QStandardItemModel* m = itemModel();
     for (int r = 0; r < m->rowCount(); ++r) {
         QStandardItem* group = m->item(r);

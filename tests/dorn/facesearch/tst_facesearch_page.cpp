@@ -24,6 +24,7 @@
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/TableWidget.h>
+#include <SightInfra/VideoPanel.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <SightInfra/pictureWidget.h>
 #include <SightInfra/progressWidget.h>
@@ -248,8 +249,12 @@ private slots:
     void init();
 
     void treeHoldsFaceDevicesOnly();
+    void groupNoticeKeepsAlarmInputsHidden_data();
+    void groupNoticeKeepsAlarmInputsHidden();
     void channelsOfTwoGroupsMakeOneMask();
     void twoDevicesAreRefused();
+    void refusalsReadInEnglish_data();
+    void refusalsReadInEnglish();
     void featureSearchFemale();
     void oneOfThreeChannelsRefused();
     void sampleSizeLimit_data();
@@ -278,6 +283,9 @@ private slots:
     void detailsKinds();
     void detailsAddsFace();
     void columnToggleShowsItsArrow();
+    void playControlsShowTheirPictures();
+    void exportProgressReadsInEnglish();
+    void detailsUnknownReadsInEnglish();
     void captionsBesideTheirFields_data();
     void captionsBesideTheirFields();
     void screenshots();
@@ -353,6 +361,55 @@ void TestFaceSearchPage::treeHoldsFaceDevicesOnly()
     QVERIFY(!RowOf(*page, channels->GetDataByIndex(0)->GetID()));
 }
 
+// The tree offers channels only: a group that comes again in a notice (a device added, a channel
+// renamed) keeps its alarm inputs hidden, as the first load does.
+void TestFaceSearchPage::groupNoticeKeepsAlarmInputsHidden_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("changed") << int(VMSNotice::Changed);
+    QTest::newRow("added") << int(VMSNotice::Added);
+}
+
+void TestFaceSearchPage::groupNoticeKeepsAlarmInputsHidden()
+{
+    QFETCH(int, code);
+    auto page = MakePage();
+    auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+    QCOMPARE(DornGetGroup(h(), IVMSDataGRP::DefaultGroupId, group.Get()), 0);
+    if (code == VMSNotice::Added)
+        group->SetID(4242);
+    auto alarm = KelRefPtr<IVMSDataGRPAlarmInItem>::Adopt(IVMSDataGRPAlarmInItem::CreateObject());
+    alarm->SetID(777001);
+    alarm->SetDevId(m_nvrId);
+    alarm->SetChnIndex(1);
+    alarm->SetName(QStringLiteral("Door contact"));
+    QVERIFY(group->AppendItem(alarm.Get()));
+    VMSAppEvent notice(VMSAppEventType::DataChanged);
+    notice.SetId(VMSCategory::Group);
+    notice.SetCode(code);
+    notice.SetData(group.Get(), group.Get());
+    page->OnDataChangeEvent(&notice);
+
+    INFRA::GroupTreeView* tree = page->Form()->m_DeviceTree;
+    QStandardItemModel* model = tree->itemModel();
+    int videoRows = 0, alarmRows = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* row = model->item(r);
+        for (int c = 0; c < row->rowCount(); ++c) {
+            const int kind = row->child(c)->data(INFRA::GroupTreeView::KindRole).toInt();
+            const bool hidden = tree->isRowHidden(c, row->index());
+            if (kind == INFRA::GroupTreeView::KindAlarmInItem) {
+                ++alarmRows;
+                QVERIFY2(hidden, qPrintable(row->child(c)->text()));
+            } else if (kind == INFRA::GroupTreeView::KindVideoItem) {
+                videoRows += hidden ? 0 : 1;
+            }
+        }
+    }
+    QVERIFY(alarmRows >= 1);
+    QVERIFY(videoRows >= m_nvrItems.size());
+}
+
 void TestFaceSearchPage::channelsOfTwoGroupsMakeOneMask()
 {
     VMSFaceSearch search;
@@ -411,6 +468,37 @@ void TestFaceSearchPage::twoDevicesAreRefused()
     QCOMPARE(notice.text, QStringLiteral("K8326_SelectedDeferentDevChns"));
     QCOMPARE(notice.kind, 0);
     QVERIFY(page->Hits().isEmpty());
+}
+
+// What a refused selection tells the operator reads as a sentence, not as a text key.
+void TestFaceSearchPage::refusalsReadInEnglish_data()
+{
+    QTest::addColumn<bool>("twoDevices");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two devices") << true << QStringLiteral("The selected channels belong to different devices.");
+    QTest::newRow("no channel") << false << QStringLiteral("Please select a channel.");
+}
+
+void TestFaceSearchPage::refusalsReadInEnglish()
+{
+    QFETCH(bool, twoDevices);
+    QFETCH(QString, text);
+    QTranslator english;
+    QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+    QCoreApplication::installTranslator(&english);
+    struct Remove { QTranslator* t; ~Remove() { QCoreApplication::removeTranslator(t); } } remove{&english};
+    VMSFaceSearch search;
+    FaceSearchQuery& q = search.GetQuery();
+    q.Reset();
+    q.mode = 2;
+    if (twoDevices) {
+        q.channels[1].append({m_nvrId, 1});
+        q.channels[1].append({m_ipcId, 1});
+    }
+    QSignalSpy notify(search.Relay(), &SignalObj::SignalNotify);
+    QCOMPARE(search.StartSearch(), -1);
+    QCOMPARE(notify.count(), 1);
+    QCOMPARE(notify.at(0).at(0).toString(), text);
 }
 
 void TestFaceSearchPage::featureSearchFemale()
@@ -790,6 +878,13 @@ void TestFaceSearchPage::playPauseStopAndEnd()
     const qint64 from = hit->Time(0).addSecs(-10).toMSecsSinceEpoch();
     QVERIFY2(stamp.timeMs >= from - 1000 && stamp.timeMs < from + 5000,
              qPrintable(QStringLiteral("%1 from %2").arg(stamp.timeMs).arg(from)));
+    // The cell shows the player's pictures, not its empty fill; stopped, it is empty again.
+    auto* cell = page->Form()->widgetBigPic->findChild<INFRA::VideoGrid*>();
+    QVERIFY(cell);
+    QVERIFY(cell->GetPlayView()->HaveVideo());
+    const QImage shown = cell->GetPlayView()->grab().toImage();
+    const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 2);
+    QVERIFY2(middle != qRgb(0x1e, 0x1e, 0x1e), "the cell paints its empty fill over the picture");
     page->Form()->btnPause->click();
     QVERIFY(page->IsPaused());
     void* player = page->Player();
@@ -798,6 +893,7 @@ void TestFaceSearchPage::playPauseStopAndEnd()
     QCOMPARE(page->Player(), player);
     page->Form()->btnStop->click();
     QVERIFY(!page->Player());
+    QVERIFY(!cell->GetPlayView()->HaveVideo());
     QCOMPARE(page->Form()->sliderPlay->value(), 0);
     // Played to its end, the slider returns to 0 and play is enabled.
     end.clear();
@@ -1157,6 +1253,71 @@ void TestFaceSearchPage::columnToggleShowsItsArrow()
     toggle->click();
     QVERIFY(page->Form()->wLeftCtrlBox->isVisible());
     QCOMPARE(arrow(), retract);
+}
+
+// Play, pause and stop show the program's pictures (the pause glyph of the font read as one bar).
+void TestFaceSearchPage::playControlsShowTheirPictures()
+{
+    const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+    QVERIFY(QResource::registerResource(pictures));
+    struct Unregister { QString p; ~Unregister() { QResource::unregisterResource(p); } } unregister{pictures};
+    auto page = MakePage();
+    QList<QImage> shown;
+    for (QPushButton* b : {page->Form()->btnPlay, page->Form()->btnPause, page->Form()->btnStop}) {
+        QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
+        const QImage picture = b->icon().pixmap(b->iconSize()).toImage();
+        QVERIFY2(!picture.isNull(), qPrintable(b->objectName()));
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            for (int x = 0; x < picture.width() && !drawn; ++x)
+                drawn = qAlpha(picture.pixel(x, y)) > 0;
+        QVERIFY2(drawn, qPrintable(b->objectName()));
+        QVERIFY(!shown.contains(picture));
+        shown << picture;
+        // Disabled, it looks so: a fainter picture.
+        const QImage disabled = b->icon().pixmap(b->iconSize(), QIcon::Disabled).toImage();
+        int brightest = 0, brightestDisabled = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                brightest = qMax(brightest, qAlpha(picture.pixel(x, y)));
+                brightestDisabled = qMax(brightestDisabled, qAlpha(disabled.pixel(x, y)));
+            }
+        QVERIFY2(brightestDisabled < brightest * 2 / 3, qPrintable(b->objectName()));
+    }
+}
+
+// The export's progress dialog counts in words, not in text keys.
+void TestFaceSearchPage::exportProgressReadsInEnglish()
+{
+    QTranslator english;
+    QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+    QCoreApplication::installTranslator(&english);
+    struct Remove { QTranslator* t; ~Remove() { QCoreApplication::removeTranslator(t); } } remove{&english};
+    progressWidget progress;
+    progress.setCounts(3, 1);
+    auto* counts = progress.findChild<QLabel*>(QStringLiteral("labelCounts"));
+    QVERIFY(counts);
+    QCOMPARE(counts->text().simplified(), QStringLiteral("Success: 3 Failed: 1"));
+}
+
+// A face of no known gender, certificate or age reads "Unknown" in the details, not an error.
+void TestFaceSearchPage::detailsUnknownReadsInEnglish()
+{
+    QTranslator english;
+    QVERIFY(english.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+    QCoreApplication::installTranslator(&english);
+    struct Remove { QTranslator* t; ~Remove() { QCoreApplication::removeTranslator(t); } } remove{&english};
+    FacePictureDisplay dlg;
+    QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("comboBoxGender"))->itemText(0), QStringLiteral("Unknown"));
+    QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("comboBoxCertificateType"))->itemText(0), QStringLiteral("Unknown"));
+    const QByteArray jpeg = DevSimFaces::FaceJpeg(DevSimFaces::PersonOf(m_nvr, 4));
+    auto face = KelRefPtr<CPacket>::Adopt(new CPacket(jpeg.constData(), jpeg.size()));
+    FaceSnapshotInfo info;
+    info.face = face.Get();
+    info.deviceId = m_ipcId;
+    info.age = 0;
+    dlg.ShowFace(&info);
+    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("labelAgeData"))->text(), QStringLiteral("Unknown"));
 }
 
 void TestFaceSearchPage::captionsBesideTheirFields()

@@ -19,6 +19,12 @@ Q_LOGGING_CATEGORY(lcFaceSearch, "dorn.smart.facesearch")
 
 namespace {
 
+// The texts of this class (not a QObject: its own translation context).
+QString Text(const char* key)
+{
+    return QCoreApplication::translate("VMSFaceSearch", key);
+}
+
 DORN_HANDLE Handle()
 {
     INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
@@ -104,11 +110,11 @@ int VMSFaceSearch::StartSearch()
         }
     }
     if (devices.size() >= 2) {
-        emit m_relay->SignalNotify(QObject::tr("K8326_SelectedDeferentDevChns"));
+        emit m_relay->SignalNotify(Text("K8326_SelectedDeferentDevChns"));
         return -1;
     }
     if (devices.empty()) {
-        emit m_relay->SignalNotify(QObject::tr("K4765_ErrMsgSelectChn"));
+        emit m_relay->SignalNotify(Text("K4765_ErrMsgSelectChn"));
         return -1;
     }
     m_deviceId = devices.begin()->first;
@@ -120,7 +126,7 @@ int VMSFaceSearch::StartSearch()
     if (!device)
         return 0;
     if (device->GetCloud() != 0 && device->GetCloudLoginType() != 4 && !device->IsEnabled()) {
-        emit m_relay->SignalNotify(QStringLiteral("%1-[%2]").arg(QObject::tr("K0112_CloudDeviceDisabled"), device->GetName()));
+        emit m_relay->SignalNotify(QStringLiteral("%1-[%2]").arg(Text("K0112_CloudDeviceDisabled"), device->GetName()));
         return 0;
     }
     m_deviceName = device->GetName();

@@ -42,7 +42,8 @@ public:
     // The object a row is bound to (the group for group and folder rows), or null.
     IVMSData* GetItemBindingData(const QModelIndex& index) const;
     // Shows, under every group, only the rows whose kind bit is in mask (0x10 video items, 0x20
-    // alarm-in items, 0x04 / 0x08 the folders); group rows stay shown.
+    // alarm-in items, 0x04 / 0x08 the folders); group rows stay shown. The mask holds for the rows
+    // that create, addItem and setItemData make later as well.
     void setVisible(int mask);
     using QWidget::setVisible;
 
@@ -72,6 +73,7 @@ private:
     QIcon m_playMark;
     QString m_videoFolderText;
     QString m_alarmFolderText;
+    int m_visibleMask = -1; // -1: every kind shown
 };
 
 } // namespace INFRA
