@@ -15,6 +15,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <KelCore/KelFirmware.h>
+#include <SightCore/VMSDataCloud.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
@@ -288,6 +289,87 @@ private slots:
         m_page->OnsigActionTriggered(table(), OperationCell(dev->GetID()), 2);
         QTRY_COMPARE_WITH_TIMEOUT(INFRA::NotifierManager::instance()->NoticeCount(), notices + 1, WaitMs);
         QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text, QStringLiteral("K11660_ConnectingDevice"));
+    }
+
+    // A device another cloud account shares with this one opens only as the share allows: the
+    // refusal is told with its own message and no dialog opens.
+    void sharedDeviceRefusalIsTold_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no remote configuration right") << -45 << QStringLiteral("K8686_ShareNoPermission");
+        QTest::newRow("out of the shared days or hours") << -46 << QStringLiteral("K8687_ShareNoPeriod");
+        QTest::newRow("the platform refused") << -33 << QStringLiteral("K8682_SharedDeviceNoSupport");
+        QTest::newRow("the device clock unread") << -1 << QStringLiteral("K8682_SharedDeviceNoSupport");
+    }
+
+    void sharedDeviceRefusalIsTold()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("taker@sight.test"));
+        account->SetPwd(QStringLiteral("taker-pass1"));
+        account->SetType(2);
+        account->SetSavePassword(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()), 0);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(m_store->h, m_id, dev.Get()), 0);
+        dev->SetCloud(account->GetID());
+        dev->SetCloudLoginType(4); // reached by its address
+        dev->SetCloudID(QStringLiteral("VK-SHARED"));
+        dev->SetFromShare(true);
+        QCOMPARE(DornUpdateDev(m_store->h, dev.Get()), 0);
+
+        static int s_code = 0;
+        static int s_calls = 0;
+        static QString s_user;
+        static int s_right = 0;
+        static int s_channel = 0;
+        s_code = code;
+        s_calls = 0;
+        RemoteConfigurationDialog::SetShareRightCheck(
+            [](const QString& user, const QString&, int right, const void*, int channel) {
+                ++s_calls;
+                s_user = user;
+                s_right = right;
+                s_channel = channel;
+                return s_code;
+            });
+        struct Restore { ~Restore() { RemoteConfigurationDialog::SetShareRightCheck(nullptr); } } restore;
+        // Closes a dialog that should not have opened, so that the test cannot hang on it.
+        bool opened = false;
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, this, [&] {
+            if (auto* d = qobject_cast<RemoteConfigurationDialog*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->OnClose();
+            }
+        });
+        guard.start(10);
+        INFRA::NotifierManager::instance()->ResetLast();
+        m_page->OnsigActionTriggered(table(), OperationCell(m_id), 2);
+        QCOMPARE(s_calls, 1);
+        QCOMPARE(s_user, QStringLiteral("taker@sight.test"));
+        QCOMPARE(s_right, 2);
+        QCOMPARE(s_channel, -1);
+        const INFRA::NotifierManager::Notice notice = INFRA::NotifierManager::instance()->LastNotice();
+        QCOMPARE(notice.text, message);
+        QCOMPARE(notice.title, QStringLiteral("K4505_Fail"));
+        QCOMPARE(notice.kind, 1);
+        QVERIFY(!opened);
+        QVERIFY(RemoteConfigurationDialog::IsIdle());
+        guard.stop();
+        // The same device opens at once when the share allows it.
+        s_code = 0;
+        OnNextModal<RemoteConfigurationDialog>([&](RemoteConfigurationDialog* dialog) {
+            opened = true;
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->IsLoadFinished(), WaitMs);
+            dialog->OnClose();
+        });
+        m_page->OnsigActionTriggered(table(), OperationCell(m_id), 2);
+        QVERIFY(opened);
+        QCOMPARE(s_calls, 2);
     }
 
     void rowRemoteConfigurationOpensAndCloseReleasesTheWidget()
