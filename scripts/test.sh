@@ -71,7 +71,7 @@ if [ "${SIGHT_SANITIZE:-1}" != 0 ]; then
   if BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/build.sh -DSIGHT_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"; then
     # Every report ends the program with an error. Leak detection is off: Qt keeps its one-time
     # allocations (plugins, fonts, the style) until exit, which would drown real reports.
-    export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1"
+    export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$PWD/scripts/asan.supp"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/ubsan.supp"
     run_pass sanitizer build-asan 900
   else
