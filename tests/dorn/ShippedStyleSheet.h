@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QString>
 
 inline QString ShippedStyleSheet()
@@ -24,4 +25,12 @@ inline QString ShippedStyleSheet()
         return QString();
     const INFRA::Customization custom(program.filePath(QStringLiteral("custom.ini")));
     return BuildAppStyleSheet(defaultQss, read("res/default/qss/picture.qss"), custom.GetUxColor());
+}
+
+// The application font the client sets at start (the "Font" section of the program folder's
+// custom.ini), so that a test's page measures its texts as the program's does.
+inline QFont ShippedFont()
+{
+    const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
+    return INFRA::Customization(program.filePath(QStringLiteral("custom.ini"))).GetFont();
 }

@@ -701,19 +701,27 @@ bool PlayerImpl::WaitFor(int64_t t)
     std::unique_lock<std::mutex> l(m_mutex);
     const uint64_t cmd = m_commands;
     const std::shared_ptr<PlayTaskImpl> task = m_task; // keeps the shared clock alive while waiting
-    PlayClock& clock = task && task->Synced() ? task->SharedClock() : m_clock;
+    // The task may leave sync while a picture waits (one far ahead of the shared time, say):
+    // the picture then waits for this player's own clock, which goes on from what it shows.
+    auto clockNow = [&]() -> PlayClock& { return task && task->Synced() ? task->SharedClock() : m_clock; };
+    PlayClock* clock = &clockNow();
     if (m_live && m_playMode == 2)
         return WaitFluent(l, t);
     if (m_live || m_unpaced)
         return true;
-    if (!clock.Anchored()) {
+    if (!clock->Anchored()) {
         if (task && task->Synced())
             task->SharedClock().Anchor(t);
         else
-            clock.Anchor(t);
+            clock->Anchor(t);
     }
     (void)cmd;
     for (;;) {
+        PlayClock* const was = clock;
+        clock = &clockNow();
+        // Left sync while waiting: this player's clock goes on from the waiting picture.
+        if (clock != was && clock == &m_clock)
+            m_clock.Anchor(t);
         // Only a seek, a change of direction or a key-frame step drops the picture waiting here;
         // pause, speed and frame steps let it wait on.
         if (m_abort || m_seekPending)
@@ -732,17 +740,17 @@ bool PlayerImpl::WaitFor(int64_t t)
             continue;
         }
         const int dir = m_dir;
-        const int64_t now = clock.Now();
-        const bool paused = clock.Paused() || m_clock.Paused();
+        const int64_t now = clock->Now();
+        const bool paused = clock->Paused() || m_clock.Paused();
         if (!paused && (t - now) * dir <= 0)
             return true;
         // A player of a paused task that fell behind the shared clock (a busy machine) goes on
         // to the task's picture, so that every window of the task stops on the same moment.
-        if (paused && task && task->Synced() && clock.Paused() && (t - now) * dir <= 0)
+        if (paused && task && task->Synced() && clock->Paused() && (t - now) * dir <= 0)
             return true;
         int waitMs = 20;
         if (!paused)
-            waitMs = int(qBound<int64_t>(1, int64_t(std::abs(t - now) / std::max(0.01, clock.Rate())), 20));
+            waitMs = int(qBound<int64_t>(1, int64_t(std::abs(t - now) / std::max(0.01, clock->Rate())), 20));
         m_cv.wait_for(l, std::chrono::milliseconds(waitMs));
     }
 }
@@ -1931,10 +1939,12 @@ int KelPlayerTaskSync(KEL_TASK task, const CKelTime* time, bool on)
     const std::vector<PlayerImpl*> players = t->Players();
     if (!on) {
         t->m_synced = false;
+        // A picture waiting for the shared time now waits for its player's own clock.
         for (PlayerImpl* p : players) {
             std::lock_guard<std::mutex> l(p->m_mutex);
             p->m_clock.Anchor(p->m_lastMs);
             p->m_clock.SetRate(t->Rate());
+            p->m_cv.notify_all();
         }
         return 0;
     }

@@ -56,6 +56,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QStyle>
+#include <QApplication>
+#include <QStyleOptionComboBox>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QDateEdit>
 #include <SightInfra/FullScreenToolbar.h>
 #include <SightInfra/GroupTreeView.h>
@@ -1045,21 +1050,57 @@ private slots:
         }
     }
 
-    // Every shown text of the frame is translated and whole.
+    // Every shown text of the frame is translated and whole: buttons, labels, combo boxes, line
+    // edits and spin boxes (date and time edits among them) hold their text in the width and
+    // height of the part that shows it, and the widget lies wholly inside each of its parents.
     static void CheckTexts(QWidget& frame)
     {
         for (QWidget* w : frame.findChildren<QWidget*>()) {
             if (!w->isVisible())
                 continue;
             QString text;
-            if (auto* b = qobject_cast<QAbstractButton*>(w))
+            QRect room = w->contentsRect();
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 text = b->text();
-            else if (auto* l = qobject_cast<QLabel*>(w))
+            } else if (auto* l = qobject_cast<QLabel*>(w)) {
                 text = l->textFormat() == Qt::RichText ? QString() : l->text();
+            } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+                text = c->currentText();
+                QStyleOptionComboBox opt;
+                opt.initFrom(c);
+                opt.editable = c->isEditable();
+                room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+            } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+                text = s->text();
+                room = s->findChild<QLineEdit*>()->contentsRect();
+            } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                // The edit of a spin box or combo box is measured with its owner.
+                if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || qobject_cast<QComboBox*>(e->parentWidget()))
+                    continue;
+                text = e->text();
+            }
             if (text.trimmed().isEmpty())
                 continue;
+            const QString what = w->metaObject()->className() + QLatin1Char(' ') + w->objectName() + QLatin1Char(' ') + text;
             QVERIFY2(!text.startsWith(QLatin1Char('K')) || !text.contains(QLatin1Char('_')), qPrintable(text));
-            QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(), qPrintable(w->objectName() + " " + text));
+            const QFontMetrics fm = w->fontMetrics();
+            QVERIFY2(fm.horizontalAdvance(text) <= room.width(), qPrintable(what));
+            QVERIFY2(fm.height() <= w->height(), qPrintable(what));
+            // The text's place (centred on buttons, as aligned on labels, at the start of edits)
+            // is not cut by a parent's edge.
+            Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+            if (qobject_cast<QAbstractButton*>(w))
+                align = Qt::AlignCenter;
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                align = l->alignment();
+            const QRect place = QStyle::alignedRect(w->layoutDirection(), align,
+                                                    QSize(fm.horizontalAdvance(text), fm.height()).boundedTo(room.size()), room);
+            for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+                const QRect inParent = place.translated(w->mapTo(p, QPoint(0, 0)));
+                QVERIFY2(p->rect().contains(inParent), qPrintable(what + QStringLiteral(" cut by ") + p->objectName()));
+                if (p == &frame)
+                    break;
+            }
         }
     }
 
@@ -1070,9 +1111,13 @@ private slots:
         const QString pictures = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
         QVERIFY(QResource::registerResource(pictures));
         const QString oldSheet = qApp->styleSheet();
+        const QFont oldFont = QApplication::font();
+        // The program's font and style sheet, as the client sets them at start.
+        QApplication::setFont(ShippedFont());
         qApp->setStyleSheet(ShippedStyleSheet());
-        auto restore = qScopeGuard([oldSheet, pictures] {
+        auto restore = qScopeGuard([oldSheet, oldFont, pictures] {
             qApp->setStyleSheet(oldSheet);
+            QApplication::setFont(oldFont);
             QResource::unregisterResource(pictures);
         });
         PagePlaybackFrame frame(119);
@@ -1096,6 +1141,8 @@ private slots:
         QTest::qWait(300);
         QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-record-1280x720.png")));
         CheckTexts(frame);
+        if (QTest::currentTestFailed())
+            return;
 
         menu(1)->click();
         QComboBox* style = panel->findChild<QComboBox*>(QStringLiteral("m_ComboxPlayStyle"));
@@ -1111,6 +1158,8 @@ private slots:
         QTest::qWait(300);
         QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-event-1280x720.png")));
         CheckTexts(frame);
+        if (QTest::currentTestFailed())
+            return;
 
         menu(2)->click();
         page->onAddChannel(0, dragChannel(m_evItem, m_evGroup));
@@ -1122,11 +1171,15 @@ private slots:
         QTest::qWait(300);
         QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-smart-1280x720.png")));
         CheckTexts(frame);
+        if (QTest::currentTestFailed())
+            return;
 
         menu(3)->click();
         QTest::qWait(300);
         QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-picture-1280x720.png")));
         CheckTexts(frame);
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // Smart hits: runs of hit seconds become periods on row 0 of the time bar; the focus map

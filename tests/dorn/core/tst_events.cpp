@@ -18,6 +18,9 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -410,6 +413,72 @@ private slots:
         const INFRA::Customization custom(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("custom.ini"));
         QCOMPARE(shot.pixelColor(2, shot.height() - 3).name(), custom.GetUxColor("UX_WindowBackground").name());
         qApp->setStyleSheet(QString());
+    }
+
+    // A tree under the shipped style sheet: the check box of a checked row stands apart from
+    // the selection colour when the row is selected, and an unselected checked box keeps the
+    // highlight fill.
+    void checkedBoxOnASelectedRowShows()
+    {
+        const QString sheet = ShippedStyleSheet();
+        QVERIFY2(!sheet.isEmpty(), "no shipped style sheet in the program folder");
+        qApp->setStyleSheet(sheet);
+        auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const INFRA::Customization custom(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath("custom.ini"));
+        const QColor highlight = custom.GetUxColor("UX_Highlight");
+        QVERIFY(highlight.isValid());
+
+        QTreeWidget tree;
+        tree.setHeaderHidden(true);
+        tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        QList<QTreeWidgetItem*> rows;
+        for (Qt::CheckState state : {Qt::Checked, Qt::Unchecked, Qt::Checked}) {
+            auto* item = new QTreeWidgetItem(&tree);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, state);
+            rows << item;
+        }
+        rows[0]->setSelected(true);
+        rows[1]->setSelected(true);
+        tree.resize(200, 120);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const QImage shot = tree.viewport()->grab().toImage();
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        QVERIFY(shot.save(QStringLiteral(SCREENSHOT_DIR "/tree-checked-selected.png")));
+
+        // Pixels of a row's left part that are far from the highlight colour: the visible parts
+        // of its check box (the rows carry no text).
+        auto apart = [&](QTreeWidgetItem* item) {
+            const QRect row = tree.visualItemRect(item).intersected(QRect(0, 0, 40, shot.height()));
+            int n = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y) {
+                for (int x = row.left(); x <= row.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    const int d = qAbs(c.red() - highlight.red()) + qAbs(c.green() - highlight.green())
+                                  + qAbs(c.blue() - highlight.blue());
+                    n += d > 120 ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        // A filled 13 x 13 box: far more than its outline.
+        QVERIFY2(apart(rows[0]) > 100, qPrintable(QString::number(apart(rows[0]))));
+        // The unchecked selected box stays apart too, and differs from the checked one.
+        QVERIFY2(apart(rows[1]) > 100, qPrintable(QString::number(apart(rows[1]))));
+        const QPoint box0 = tree.visualItemRect(rows[0]).topLeft(), box1 = tree.visualItemRect(rows[1]).topLeft();
+        bool differ = false;
+        for (int y = 0; y < tree.visualItemRect(rows[0]).height() && !differ; ++y)
+            for (int x = 0; x < 40 && !differ; ++x)
+                differ = shot.pixel(box0 + QPoint(x, y)) != shot.pixel(box1 + QPoint(x, y));
+        QVERIFY(differ);
+        // Unselected, a checked box keeps its highlight fill.
+        const QRect row2 = tree.visualItemRect(rows[2]).intersected(QRect(0, 0, 40, shot.height()));
+        int filled = 0;
+        for (int y = row2.top(); y <= row2.bottom(); ++y)
+            for (int x = row2.left(); x <= row2.right(); ++x)
+                filled += shot.pixelColor(x, y) == highlight ? 1 : 0;
+        QVERIFY2(filled > 100, qPrintable(QString::number(filled)));
     }
 
     void splashImageByLanguage()

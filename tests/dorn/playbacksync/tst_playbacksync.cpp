@@ -701,6 +701,50 @@ private slots:
         QVERIFY(Named("SetSpeed").isEmpty());
     }
 
+    // Sync as the page does it, at the selected window's time, while another window plays at
+    // another speed hours away, in a file of its own that begins after the sync time: in step
+    // that window has no picture of the shared time to show and waits for it, the selected one
+    // plays on, and after Async the waiting window plays again on its own.
+    void asyncFreesAWindowThatWaitedForTheSharedTime()
+    {
+        Rig r = MakeRig();
+        r.m->SetWindowChannel(0, 101, 7, int(m_devId), 1);
+        auto* later = new CKelFileDescList(true);
+        later->AddCopy(*m_files[0]->GetAt(1)); // 10:00-11:00 only
+        r.m->SetWindowFiles(0, later);
+        CKelTime opened = At(10, 30);
+        QCOMPARE(r.m->OpenRecord(0, &opened, false, false, nullptr), 0);
+        r.m->SetSelectedWindow(0);
+        QCOMPARE(r.m->SetSpeed(0, 2), 0);
+        QCOMPARE(Open(*r.m, 1, 2, At(9, 0, 15)), 0);
+        auto timeOf = [&](int w) {
+            CKelTime t;
+            return r.m->GetPlaybackTime(w, &t) == 0 && !t.IsEmpty() ? t.GetTimeMS() : qint64(0);
+        };
+        auto shown = [&](int w) { return QDateTime::fromMSecsSinceEpoch(timeOf(w)).toString().toUtf8(); };
+        QTRY_VERIFY_WITH_TIMEOUT(timeOf(0) > At(10, 30, 2).GetTimeMS(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(timeOf(1) >= At(9, 0, 15).GetTimeMS(), 20000);
+
+        r.m->SetSelectedWindow(1);
+        CKelTime at = At(9, 0, 15);
+        QCOMPARE(r.m->SetSync(&at, true), 0);
+        r.m->PlayForward(1);
+        QCOMPARE(r.m->GetSpeedLevel(0), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(timeOf(1) > at.GetTimeMS() + 1000, shown(1).constData(), 20000);
+        QTest::qWait(1000);
+
+        QCOMPARE(r.m->SetSync(nullptr, false), 0);
+        QVERIFY(!r.m->IsSyncMode());
+        // The waiting window plays its own file again: its time moves on within it.
+        const qint64 apart = timeOf(0);
+        QTRY_VERIFY2_WITH_TIMEOUT(timeOf(0) > apart + 1000 && timeOf(0) >= At(10).GetTimeMS(), shown(0).constData(), 20000);
+        const qint64 moving = timeOf(0);
+        QTRY_VERIFY2_WITH_TIMEOUT(timeOf(0) > moving + 1000, shown(0).constData(), 20000);
+        // The other window goes on too.
+        const qint64 other = timeOf(1);
+        QTRY_VERIFY2_WITH_TIMEOUT(timeOf(1) > other + 1000, shown(1).constData(), 20000);
+    }
+
     void startListenStopsTheOtherListener()
     {
         Rig r = MakeRig();
