@@ -373,6 +373,9 @@ int PageEMapCtrlView::OnDataChangeEvent(VMSAppEvent* event)
     if (category == VMSCategory::Map) {
         if (!payload)
             return -1;
+        // The tree's map rows show map names: a renamed (or replaced) map gets its new name.
+        if (payload->GetObjectID() == VMSType::Map)
+            m_tree->RefreshMapNodes();
         if (auto* binder = VMSDataCast<IVMSDataEMAPBinder>(payload)) {
             if (code == 0) {
                 if (binder->GetID() == 0)

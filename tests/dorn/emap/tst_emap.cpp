@@ -297,6 +297,7 @@ private slots:
 
     void pageShowsLinkedMap();
     void pageModifyKeepsPicture();
+    void pageTreeMapRowName();
     void pageDeleteMap();
     void pageDropSaveRestart();
     void pageSaveKeepsWithheldPoints();
@@ -1248,6 +1249,42 @@ void TestEMap::pageModifyKeepsPicture()
     QCOMPARE(LastNotice().text, QStringLiteral("K6878_MapNameExist"));
     QCOMPARE(DornGetEMap(h(), before->GetID(), after.Get()), 0);
     QCOMPARE(after->GetName(), QStringLiteral("Entrance level"));
+}
+
+// The group's first row in the tree is its map: it reads as the map's name, from the map's
+// arrival on and again after a rename; the group and camera rows keep their own names.
+void TestEMap::pageTreeMapRowName()
+{
+    auto page = MakePage();
+    ClickGroup(page.get(), m_group);
+    const unsigned b = StoreMap(QStringLiteral("Ground floor"), m_group, QSize(640, 480), false);
+    QVERIFY(b);
+    QTRY_COMPARE(page->BinderId(), int(b));
+    auto* model = page->Tree()->TreeModel();
+    auto groupRow = [&]() -> QModelIndex {
+        for (int r = 0; r < model->rowCount(page->Tree()->RootIndex()); ++r) {
+            const QModelIndex i = model->index(r, 0, page->Tree()->RootIndex());
+            if (model->NodeByIndex(i) && model->NodeByIndex(i)->GetID() == m_group)
+                return i;
+        }
+        return {};
+    };
+    QModelIndex group = groupRow();
+    QVERIFY(group.isValid());
+    QCOMPARE(group.data().toString(), QStringLiteral("Lobby"));
+    QModelIndex first = model->index(0, 0, group);
+    QVERIFY(model->NodeByIndex(first));
+    QCOMPARE(model->NodeByIndex(first)->GetObjectID(), int(VMSType::MapBinder));
+    QCOMPARE(first.data().toString(), QStringLiteral("Ground floor"));
+    QCOMPARE(model->index(1, 0, group).data().toString(), QStringLiteral("North gate"));
+
+    Button(page.get(), "pushButtonMapEdit")->click();
+    AnswerPictureDialog(QStringLiteral("Entrance level"));
+    QVERIFY(page->EditPic());
+    settle();
+    group = groupRow();
+    first = model->index(0, 0, group);
+    QTRY_COMPARE(first.data().toString(), QStringLiteral("Entrance level"));
 }
 
 // Answers the next message box with button before it closes itself.
