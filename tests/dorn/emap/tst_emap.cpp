@@ -314,6 +314,7 @@ private slots:
     void pageRubberBand();
 
     void alarmBlink();
+    void alarmFromEventService();
     void alarmEndsAndRestarts();
     void alarmIgnored();
 
@@ -1799,6 +1800,41 @@ void TestEMap::alarmBlink()
     QVERIFY(page->IsItemAlarming(zone));
     page->OnUnload();
     QVERIFY(!page->IsItemAlarming(zone));
+}
+
+// A device's motion event as the event service raises it (no mode set by the sender), with
+// e-map ticked in the linkage of that channel's motion entry: the camera blinks.
+void TestEMap::alarmFromEventService()
+{
+    const unsigned a = StoreMap(QStringLiteral("A"), m_group);
+    auto binder = Binder(a);
+    binder->AddVideoChn(EMapPointItem(m_chn[0], m_group, 100, 100));
+    QCOMPARE(DornUpdateEMapBinder(h(), binder.Get()), 0);
+    settle();
+    DORN_EVT_HANDLE evt = DornEVTGetHandle(h());
+    QCOMPARE(DornECreateDeviceEntries(evt, m_dev), 0);
+    constexpr unsigned motion = 0x3010002;
+    auto entry = Make<IVMSEventCFG>();
+    QCOMPARE(DornEGetConfig(evt, m_dev, IVMSEvent::GetEventID(motion, 1), entry.Get()), 0);
+    entry->GetEventACT().emap = 1;
+    QCOMPARE(DornEUpdateConfig(evt, entry.Get()), 0);
+
+    auto page = MakePage();
+    page->OnLoad();
+    ClickGroup(page.get(), m_group);
+    QTRY_COMPARE(page->BinderId(), int(a));
+    EMapItem* cam = page->MapView()->findItem(int(m_chn[0]), 1);
+    QVERIFY(cam);
+    auto event = Make<IVMSEvent>();
+    event->SetDevID(m_dev);
+    event->SetEvent(motion);
+    event->SetCode(1);
+    event->SetSrcID(1);
+    event->SetChnID(1);
+    QCOMPARE(DornERaiseEvent(evt, event.Get()), 0);
+    QCOMPARE(event->GetEventMode(), 3);
+    QTRY_VERIFY(page->IsItemAlarming(cam));
+    page->OnUnload();
 }
 
 void TestEMap::alarmEndsAndRestarts()
