@@ -320,6 +320,7 @@ private slots:
 
     void buttonTextUnderMinWidth_data();
     void buttonTextUnderMinWidth();
+    void barButtonsShowWholeTexts();
     void screenshots();
 };
 
@@ -1286,6 +1287,38 @@ void TestEMap::pageTreeMapRowName()
     group = groupRow();
     first = model->index(0, 0, group);
     QTRY_COMPARE(first.data().toString(), QStringLiteral("Entrance level"));
+}
+
+// The page's button bar at 1280 x 720, in edit mode and with the overview shown: every shown
+// button's text is whole (the bar's widths would cut the longer ones).
+void TestEMap::barButtonsShowWholeTexts()
+{
+    // The shipped English texts.
+    QTranslator shipped;
+    QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+    QCoreApplication::installTranslator(&shipped);
+    StoreMap(QStringLiteral("Ground floor"), m_group);
+    settle();
+    auto page = MakePage();
+    ClickGroup(page.get(), m_group);
+    QTRY_VERIFY(page->BinderId() > 0);
+    Button(page.get(), "pushButtonMapEdit")->click();
+    auto check = [&] {
+        for (AutoPushButton* b : page->findChild<QWidget*>(QStringLiteral("widget_2"))->findChildren<AutoPushButton*>()) {
+            if (!b->isVisible())
+                continue;
+            QTRY_COMPARE_WITH_TIMEOUT(b->text(), b->fullText(), 2000);
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName()));
+        }
+    };
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    Button(page.get(), "btnoverview")->click();
+    QCOMPARE(static_cast<AutoPushButton*>(Button(page.get(), "btnoverview"))->fullText(),
+             QCoreApplication::translate("PageEMapCtrlView", "K0121_EMClsOverview"));
+    check();
+    QCoreApplication::removeTranslator(&shipped);
 }
 
 // Answers the next message box with button before it closes itself.
