@@ -200,6 +200,7 @@ void PageEMapCtrlView::BuildForm()
         b->setObjectName(QLatin1String(name));
         b->setMinimumWidth(minW);
         b->setMaximumWidth(maxW);
+        b->setProperty("barMaxWidth", maxW);
         return b;
     };
     m_btnPreview = button("pushButtonMapPreview", 120, 140);
@@ -229,15 +230,30 @@ void PageEMapCtrlView::ApplyTexts()
 {
     m_btnDevice->setText(tr("K0453_DevGroup"));
     m_filter->setPlaceholderText(tr("K9228_ANPR_Filter"));
-    m_btnPreview->setText(tr("K5202_PreviewMode"));
-    m_btnEdit->setText(tr("K5203_EditMode"));
-    m_btnModify->setText(tr("K5204_ModifyMap"));
-    m_btnDelete->setText(tr("K5205_DeleteMap"));
-    m_btnAddArea->setText(tr("K5206_AddArea"));
-    m_btnEditArea->setText(tr("K5212_ModifyItem"));
-    m_btnDelArea->setText(tr("K5211_DeleteItem"));
-    m_btnSave->setText(tr("K2350_Save"));
-    m_btnOverview->setText(m_widgetOverview->isVisibleTo(this) ? tr("K0121_EMClsOverview") : tr("K0120_EmOverview"));
+    m_btnPreview->setFullText(tr("K5202_PreviewMode"));
+    m_btnEdit->setFullText(tr("K5203_EditMode"));
+    m_btnModify->setFullText(tr("K5204_ModifyMap"));
+    m_btnDelete->setFullText(tr("K5205_DeleteMap"));
+    m_btnAddArea->setFullText(tr("K5206_AddArea"));
+    m_btnEditArea->setFullText(tr("K5212_ModifyItem"));
+    m_btnDelArea->setFullText(tr("K5211_DeleteItem"));
+    m_btnSave->setFullText(tr("K2350_Save"));
+    m_btnOverview->setFullText(m_widgetOverview->isVisibleTo(this) ? tr("K0121_EMClsOverview") : tr("K0120_EmOverview"));
+    FitBarButtons();
+}
+
+void PageEMapCtrlView::FitBarButtons()
+{
+    // The bar's widths suit short texts; a longer text (a language's, or the close-overview
+    // text) widens its button so that it shows whole.
+    for (AutoPushButton* b : {m_btnPreview, m_btnEdit, m_btnModify, m_btnDelete, m_btnAddArea, m_btnEditArea,
+                              m_btnDelArea, m_btnOverview, m_btnSave}) {
+        if (!b)
+            continue;
+        // The style sheet's font and padding count: polish before measuring.
+        b->ensurePolished();
+        b->setMaximumWidth(qMax(b->property("barMaxWidth").toInt(), b->sizeHint().width()));
+    }
 }
 
 void PageEMapCtrlView::SetupPage()
@@ -373,6 +389,9 @@ int PageEMapCtrlView::OnDataChangeEvent(VMSAppEvent* event)
     if (category == VMSCategory::Map) {
         if (!payload)
             return -1;
+        // The tree's map rows show map names: a renamed (or replaced) map gets its new name.
+        if (payload->GetObjectID() == VMSType::Map)
+            m_tree->RefreshMapNodes();
         if (auto* binder = VMSDataCast<IVMSDataEMAPBinder>(payload)) {
             if (code == 0) {
                 if (binder->GetID() == 0)
@@ -782,6 +801,7 @@ void PageEMapCtrlView::ShowEditButtons(bool visible)
                        static_cast<QWidget*>(m_btnSave)})
         w->setVisible(visible);
     m_btnEditArea->hide();
+    FitBarButtons();
 }
 
 void PageEMapCtrlView::ApplyEditMode()
@@ -804,7 +824,8 @@ void PageEMapCtrlView::ShowMapPanel()
     m_btnPreview->show();
     m_btnEdit->show();
     ShowEditButtons(m_editMode && m_binderId > 0);
-    m_btnOverview->setText(tr("K0120_EmOverview"));
+    m_btnOverview->setFullText(tr("K0120_EmOverview"));
+    FitBarButtons();
 }
 
 void PageEMapCtrlView::ShowOverviewPanel()
@@ -821,7 +842,8 @@ void PageEMapCtrlView::ShowOverviewPanel()
         s_overviewBuilt = true;
     }
     MarkCurrentOverviewNode();
-    m_btnOverview->setText(tr("K0121_EMClsOverview"));
+    m_btnOverview->setFullText(tr("K0121_EMClsOverview"));
+    FitBarButtons();
 }
 
 void PageEMapCtrlView::OnOverviewRefresh()
@@ -997,6 +1019,9 @@ bool PageEMapCtrlView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && event->type() == QEvent::WindowActivate)
         OnUISettled();
+    // Shown, the buttons have their style's font: measure their texts again.
+    if (watched == this && event->type() == QEvent::Show)
+        FitBarButtons();
     return INFRA::PageBase::eventFilter(watched, event);
 }
 
@@ -1004,6 +1029,8 @@ void PageEMapCtrlView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         ApplyTexts();
+    else if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitBarButtons();
     INFRA::PageBase::changeEvent(event);
 }
 

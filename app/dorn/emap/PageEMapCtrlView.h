@@ -155,6 +155,7 @@ private:
     void BuildForm();
     void SetupPage();
     void ApplyTexts();
+    void FitBarButtons();
     void LoadGroups();
     void RefreshMode();
     void ShowEditButtons(bool visible);

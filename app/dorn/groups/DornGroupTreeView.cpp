@@ -15,10 +15,16 @@
 #include <cstring>
 
 DornGroupTreeView::DornGroupTreeView(QWidget* parent)
+    : DornGroupTreeView(parent, new INFRA::VMSTreeModel())
+{
+}
+
+DornGroupTreeView::DornGroupTreeView(QWidget* parent, INFRA::VMSTreeModel* model)
     : INFRA::DragableTreeView(parent)
-    , m_model(new INFRA::VMSTreeModel(this))
+    , m_model(model)
     , m_root(KelRefPtr<IVMSDataHIR>::Adopt(IVMSDataHIR::CreateObject()))
 {
+    m_model->setParent(this);
     setMaximumSize(270, 0xffffff);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFrameShape(QFrame::StyledPanel);

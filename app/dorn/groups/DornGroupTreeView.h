@@ -54,6 +54,10 @@ public:
     static void NameDefaultGroup(IVMSData* group);
 
 protected:
+    // For trees that name their rows another way: model takes the place of the plain tree model
+    // (the view becomes its parent).
+    DornGroupTreeView(QWidget* parent, INFRA::VMSTreeModel* model);
+
     void SortIfOrdered();
     IVMSDataHIR* Root() const { return m_root.Get(); }
 

@@ -2,11 +2,74 @@
 
 #include <DornClient/DornClient.h>
 #include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataEMAP.h>
 #include <SightCore/VMSDataHIR.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 #include <SightInfra/PreviewDragDropMSg.h>
 #include <SightInfra/VMSTreeModel.h>
+
+#include <QHash>
+
+namespace {
+
+// Rows of map binders show the name of the binder's map. The record comes whole from the store
+// (picture included), so each map's name is read once and kept until the owner says the maps
+// changed; every other row keeps the plain model's text.
+class EmapTreeModel : public INFRA::VMSTreeModel
+{
+public:
+    using INFRA::VMSTreeModel::VMSTreeModel;
+
+    void ForgetMapNames() { m_mapNames.clear(); }
+
+protected:
+    QString NodeText(IVMSData* object) const override
+    {
+        auto* binder = object && object->GetObjectID() == VMSType::MapBinder
+            ? VMSDataCast<IVMSDataEMAPBinder>(object)
+            : nullptr;
+        if (!binder)
+            return INFRA::VMSTreeModel::NodeText(object);
+        const int mapId = binder->GetMapId();
+        if (mapId <= 0)
+            return QString();
+        auto known = m_mapNames.constFind(mapId);
+        if (known != m_mapNames.constEnd())
+            return known.value();
+        INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+        auto map = KelRefPtr<IVMSDataEMAP>::Adopt(IVMSDataEMAP::CreateObject());
+        const bool read = DornGetEMap(app ? app->GetServerHandle() : nullptr, unsigned(mapId), map.Get()) == 0;
+        // A failed read is not kept: the map may still be on its way.
+        if (!read)
+            return QString();
+        m_mapNames.insert(mapId, map->GetName());
+        return map->GetName();
+    }
+
+private:
+    mutable QHash<int, QString> m_mapNames;
+};
+
+} // namespace
+
+DornGroupTreeViewEmap::DornGroupTreeViewEmap(QWidget* parent)
+    : DornGroupTreeView(parent, new EmapTreeModel())
+{
+}
+
+void DornGroupTreeViewEmap::RefreshMapNodes()
+{
+    static_cast<EmapTreeModel*>(m_model)->ForgetMapNames();
+    const QModelIndex top = RootIndex();
+    for (int row = 0; row < m_model->rowCount(top); ++row) {
+        const QModelIndex group = m_model->index(row, 0, top);
+        const QModelIndex first = m_model->index(0, 0, group);
+        IVMSData* object = m_model->NodeByIndex(first);
+        if (object && object->GetObjectID() == VMSType::MapBinder)
+            emit m_model->dataChanged(first, first, {Qt::DisplayRole});
+    }
+}
 
 IVMSDataHIR* DornGroupTreeViewEmap::CreateGroupNode(IVMSData* data)
 {

@@ -539,6 +539,11 @@ int RaiseLocked(DornEventService* s, QSqlDatabase db, IVMSEvent* event, const Ra
         event->SetEventACTData(entry->GetEventACTData());
     }
     event->GetEventACT();
+    // The event's mode names its source's family, the top byte of its code (1 device, 2 alarm
+    // input or network alarm, 3 video channel): pages that act on channel or alarm-input events
+    // read it. A mode the sender set stays.
+    if (event->GetEventMode() == 0)
+        event->SetEventMode(int((event->GetEvent() >> 24) & 0xFF));
     event->SetNotify(false);
     event->SetWriteLog(true);
 

@@ -20,22 +20,40 @@ KelRefPtr<IVMSEventDEV> ReadConfig(DORN_EVT_HANDLE e, unsigned devId)
     return config;
 }
 
-bool DeviceStored(DORN_HANDLE h, unsigned devId)
+// The stored device (one reference), or null.
+KelRefPtr<IVMSDataDEV> StoredDevice(DORN_HANDLE h, unsigned devId)
 {
     std::lock_guard<std::mutex> lock(h->mutex);
     if (!h->LoggedIn())
-        return false;
+        return nullptr;
     KelRefPtr<IVMSData> device = KelRefPtr<IVMSData>::Adopt(h->GetObject(VMSType::Device, devId));
-    return bool(device);
+    if (!device || device->GetObjectID() != VMSType::Device)
+        return nullptr;
+    return KelRefPtr<IVMSDataDEV>::Retain(static_cast<IVMSDataDEV*>(device.Get()));
+}
+
+bool DeviceStored(DORN_HANDLE h, unsigned devId)
+{
+    return bool(StoredDevice(h, devId));
 }
 
 } // namespace
 
 IVMSData* DornEventsConfigGet(DORN_HANDLE h, unsigned devId)
 {
-    if (!h || !DeviceStored(h, devId))
+    if (!h)
         return nullptr;
-    return ReadConfig(DornEVTGetHandle(h), devId).Detach();
+    KelRefPtr<IVMSDataDEV> device = StoredDevice(h, devId);
+    if (!device)
+        return nullptr;
+    DORN_EVT_HANDLE e = DornEVTGetHandle(h);
+    KelRefPtr<IVMSEventDEV> config = ReadConfig(e, devId);
+    // A device that has raised no event yet has no entries: the service makes them now, so its
+    // configuration can be set before its first event. Only once the device's channels are
+    // known (its login told them): entries are made once, for the channels the device has.
+    if (!config && device->GetChanNumber() > 0 && DornECreateDeviceEntries(e, devId) == DornResult::Ok)
+        config = ReadConfig(e, devId);
+    return config.Detach();
 }
 
 bool DornEventsConfigIsUpdate(IVMSData* objOrList)

@@ -95,7 +95,7 @@ class TestAlarmConf : public QObject
     // from its login, as for a device the operator adds. Disabled, it is not reached until it
     // is enabled; its event entries are made now.
     unsigned AddSimulated(const QString& name, int type, int channels, const QList<int>& abilities, int alarmIns,
-                          bool enabled = true)
+                          bool enabled = true, bool makeEntries = true)
     {
         KelWorldDevice sim;
         sim.name = name;
@@ -128,7 +128,8 @@ class TestAlarmConf : public QObject
         const unsigned id = dev->GetID();
         if (enabled && !WaitLoggedIn(id, channels))
             return 0;
-        DornECreateDeviceEntries(m_evt, id);
+        if (makeEntries)
+            DornECreateDeviceEntries(m_evt, id);
         return id;
     }
 
@@ -1069,6 +1070,38 @@ private slots:
         QCOMPARE(notice.title, title);
         QCOMPARE(notice.text, text);
         QCOMPARE(notice.kind, kind);
+    }
+
+    // A recorder added as the device manager adds it, online, that has raised no event yet:
+    // its configuration already holds the entries of its channels and alarm inputs, and the
+    // page lists them.
+    void newDeviceHasEntriesBeforeItsFirstEvent()
+    {
+        const unsigned porch = AddSimulated(QStringLiteral("porch"), 1, 2, {}, 1, true, false);
+        QVERIFY(porch);
+        KelRefPtr<IVMSEventDEV> config = Fetch(h(), porch);
+        QVERIFY(config);
+        for (int chan : {1, 2})
+            QVERIFY(config->GetConfig(Entry(kMotion, chan)->GetKey()));
+        QVERIFY(config->GetConfig(Entry(kAlarmIn, 513)->GetKey()));
+
+        EventManager page;
+        page.OnDataInitEvent(nullptr);
+        auto* devices = page.findChild<INFRA::DeviceTreeView*>(QStringLiteral("m_DevTreeView"));
+        auto* kind = page.findChild<QComboBox*>(QStringLiteral("m_ComboxEventType"));
+        kind->setCurrentIndex(EventManager::KindAlarm);
+        QStandardItem* item = nullptr;
+        for (int r = 0; r < devices->itemModel()->rowCount(); ++r) {
+            if (devices->itemModel()->item(r)->text() == QStringLiteral("porch"))
+                item = devices->itemModel()->item(r);
+        }
+        QVERIFY(item);
+        page.OnDeviceTreeSelected(item->index());
+        QCOMPARE(page.Model()->GetRowCount(), 1);
+        // Stored once: the next read finds the same entries, a changed one keeps its change.
+        config->GetConfig(Entry(kMotion, 2)->GetKey())->SetPriority(3);
+        QCOMPARE(DornUpdateData(h(), VMSCategory::EventConfig, config.Get()), 0);
+        QCOMPARE(Fetch(h(), porch)->GetConfig(Entry(kMotion, 2)->GetKey())->GetPriority(), 3);
     }
 };
 

@@ -297,6 +297,7 @@ private slots:
 
     void pageShowsLinkedMap();
     void pageModifyKeepsPicture();
+    void pageTreeMapRowName();
     void pageDeleteMap();
     void pageDropSaveRestart();
     void pageSaveKeepsWithheldPoints();
@@ -313,11 +314,13 @@ private slots:
     void pageRubberBand();
 
     void alarmBlink();
+    void alarmFromEventService();
     void alarmEndsAndRestarts();
     void alarmIgnored();
 
     void buttonTextUnderMinWidth_data();
     void buttonTextUnderMinWidth();
+    void barButtonsShowWholeTexts();
     void screenshots();
 };
 
@@ -1250,6 +1253,74 @@ void TestEMap::pageModifyKeepsPicture()
     QCOMPARE(after->GetName(), QStringLiteral("Entrance level"));
 }
 
+// The group's first row in the tree is its map: it reads as the map's name, from the map's
+// arrival on and again after a rename; the group and camera rows keep their own names.
+void TestEMap::pageTreeMapRowName()
+{
+    auto page = MakePage();
+    ClickGroup(page.get(), m_group);
+    const unsigned b = StoreMap(QStringLiteral("Ground floor"), m_group, QSize(640, 480), false);
+    QVERIFY(b);
+    QTRY_COMPARE(page->BinderId(), int(b));
+    auto* model = page->Tree()->TreeModel();
+    auto groupRow = [&]() -> QModelIndex {
+        for (int r = 0; r < model->rowCount(page->Tree()->RootIndex()); ++r) {
+            const QModelIndex i = model->index(r, 0, page->Tree()->RootIndex());
+            if (model->NodeByIndex(i) && model->NodeByIndex(i)->GetID() == m_group)
+                return i;
+        }
+        return {};
+    };
+    QModelIndex group = groupRow();
+    QVERIFY(group.isValid());
+    QCOMPARE(group.data().toString(), QStringLiteral("Lobby"));
+    QModelIndex first = model->index(0, 0, group);
+    QVERIFY(model->NodeByIndex(first));
+    QCOMPARE(model->NodeByIndex(first)->GetObjectID(), int(VMSType::MapBinder));
+    QCOMPARE(first.data().toString(), QStringLiteral("Ground floor"));
+    QCOMPARE(model->index(1, 0, group).data().toString(), QStringLiteral("North gate"));
+
+    Button(page.get(), "pushButtonMapEdit")->click();
+    AnswerPictureDialog(QStringLiteral("Entrance level"));
+    QVERIFY(page->EditPic());
+    settle();
+    group = groupRow();
+    first = model->index(0, 0, group);
+    QTRY_COMPARE(first.data().toString(), QStringLiteral("Entrance level"));
+}
+
+// The page's button bar at 1280 x 720, in edit mode and with the overview shown: every shown
+// button's text is whole (the bar's widths would cut the longer ones).
+void TestEMap::barButtonsShowWholeTexts()
+{
+    // The shipped English texts.
+    QTranslator shipped;
+    QVERIFY(shipped.load(QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("res/translations/sight_en.qm"))));
+    QCoreApplication::installTranslator(&shipped);
+    StoreMap(QStringLiteral("Ground floor"), m_group);
+    settle();
+    auto page = MakePage();
+    ClickGroup(page.get(), m_group);
+    QTRY_VERIFY(page->BinderId() > 0);
+    Button(page.get(), "pushButtonMapEdit")->click();
+    auto check = [&] {
+        for (AutoPushButton* b : page->findChild<QWidget*>(QStringLiteral("widget_2"))->findChildren<AutoPushButton*>()) {
+            if (!b->isVisible())
+                continue;
+            QTRY_COMPARE_WITH_TIMEOUT(b->text(), b->fullText(), 2000);
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName()));
+        }
+    };
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    Button(page.get(), "btnoverview")->click();
+    QCOMPARE(static_cast<AutoPushButton*>(Button(page.get(), "btnoverview"))->fullText(),
+             QCoreApplication::translate("PageEMapCtrlView", "K0121_EMClsOverview"));
+    check();
+    QCoreApplication::removeTranslator(&shipped);
+}
+
 // Answers the next message box with button before it closes itself.
 static void AnswerNextBox(QMessageBox::StandardButton button)
 {
@@ -1762,6 +1833,41 @@ void TestEMap::alarmBlink()
     QVERIFY(page->IsItemAlarming(zone));
     page->OnUnload();
     QVERIFY(!page->IsItemAlarming(zone));
+}
+
+// A device's motion event as the event service raises it (no mode set by the sender), with
+// e-map ticked in the linkage of that channel's motion entry: the camera blinks.
+void TestEMap::alarmFromEventService()
+{
+    const unsigned a = StoreMap(QStringLiteral("A"), m_group);
+    auto binder = Binder(a);
+    binder->AddVideoChn(EMapPointItem(m_chn[0], m_group, 100, 100));
+    QCOMPARE(DornUpdateEMapBinder(h(), binder.Get()), 0);
+    settle();
+    DORN_EVT_HANDLE evt = DornEVTGetHandle(h());
+    QCOMPARE(DornECreateDeviceEntries(evt, m_dev), 0);
+    constexpr unsigned motion = 0x3010002;
+    auto entry = Make<IVMSEventCFG>();
+    QCOMPARE(DornEGetConfig(evt, m_dev, IVMSEvent::GetEventID(motion, 1), entry.Get()), 0);
+    entry->GetEventACT().emap = 1;
+    QCOMPARE(DornEUpdateConfig(evt, entry.Get()), 0);
+
+    auto page = MakePage();
+    page->OnLoad();
+    ClickGroup(page.get(), m_group);
+    QTRY_COMPARE(page->BinderId(), int(a));
+    EMapItem* cam = page->MapView()->findItem(int(m_chn[0]), 1);
+    QVERIFY(cam);
+    auto event = Make<IVMSEvent>();
+    event->SetDevID(m_dev);
+    event->SetEvent(motion);
+    event->SetCode(1);
+    event->SetSrcID(1);
+    event->SetChnID(1);
+    QCOMPARE(DornERaiseEvent(evt, event.Get()), 0);
+    QCOMPARE(event->GetEventMode(), 3);
+    QTRY_VERIFY(page->IsItemAlarming(cam));
+    page->OnUnload();
 }
 
 void TestEMap::alarmEndsAndRestarts()
