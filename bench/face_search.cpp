@@ -22,7 +22,9 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <QVector>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -105,41 +107,37 @@ int main(int argc, char** argv)
         qint64 bytes = 0;
         BareFetch(d.httpPort, d.password.toUtf8(), &bytes);
     }
-    for (int run = 1; run <= 2; ++run) {
-        qint64 bytes = 0;
-        const qint64 bare = BareFetch(d.httpPort, d.password.toUtf8(), &bytes);
-
-        // The library alone: connection, query, every hit delivered.
+    // The library alone: connection, query, every hit delivered.
+    auto libraryAlone = [&] {
+        const QByteArray url = QStringLiteral("http://admin:%1@127.0.0.1:%2/").arg(d.password).arg(d.httpPort).toUtf8();
+        QElapsedTimer lt;
+        lt.start();
+        void* h = nullptr;
+        KelFaceSearchCreate(&h, url.constData());
+        std::atomic<int> ends{0};
+        struct Ctx
         {
-            const QByteArray url = QStringLiteral("http://admin:%1@127.0.0.1:%2/").arg(d.password).arg(d.httpPort).toUtf8();
-            QElapsedTimer lt;
-            lt.start();
-            void* h = nullptr;
-            KelFaceSearchCreate(&h, url.constData());
-            std::atomic<int> ends{0};
-            struct Ctx
-            {
-                std::atomic<int>* ends;
-            } ctx{&ends};
-            KelFaceSearchAttach(h, &ctx, [](void* c, intptr_t, int message, int, const void*) {
-                if (message == 1)
-                    ++*static_cast<Ctx*>(c)->ends;
-                return 0;
-            });
-            FaceSampleQuery sq{};
-            sq.channelMask = 1;
-            sq.start = FaceTimeFromDateTime(Day(0));
-            sq.end = FaceTimeFromDateTime(Day(20));
-            sq.maxResults[0] = sq.maxResults[1] = Hits;
-            KelFaceSearchPictureExt(h, &sq);
-            while (ends.load() == 0)
-                QThread::usleep(200);
-            const qint64 library = lt.nsecsElapsed();
-            KelFaceSearchDelete(h);
-            std::printf("run %d: the network library alone %.1f ms (bare %.1f ms): ratio %.2f\n", run, library / 1e6,
-                        bare / 1e6, double(library) / double(bare));
-        }
-
+            std::atomic<int>* ends;
+        } ctx{&ends};
+        KelFaceSearchAttach(h, &ctx, [](void* c, intptr_t, int message, int, const void*) {
+            if (message == 1)
+                ++*static_cast<Ctx*>(c)->ends;
+            return 0;
+        });
+        FaceSampleQuery sq{};
+        sq.channelMask = 1;
+        sq.start = FaceTimeFromDateTime(Day(0));
+        sq.end = FaceTimeFromDateTime(Day(20));
+        sq.maxResults[0] = sq.maxResults[1] = Hits;
+        KelFaceSearchPictureExt(h, &sq);
+        while (ends.load() == 0)
+            QThread::usleep(200);
+        const qint64 library = lt.nsecsElapsed();
+        KelFaceSearchDelete(h);
+        return library;
+    };
+    // The page's search: 0 and *ended (the library's end) on success.
+    auto pageSearch = [&](qint64* ended) -> qint64 {
         FaceSearchQuery& q = page.Search()->GetQuery();
         q.Reset();
         q.mode = 0;
@@ -147,40 +145,81 @@ int main(int argc, char** argv)
         q.sample.end = FaceTimeFromDateTime(Day(20));
         q.sample.maxResults[0] = q.sample.maxResults[1] = Hits;
         q.channels[1].append({dev->GetID(), 1});
-        // What the page still has to do from before (its first paint, the tiles of the pages shown
-        // last run going away) is done before the clock starts: it is no part of this search.
-        {
-            QEventLoop settle;
-            QTimer::singleShot(300, &settle, &QEventLoop::quit);
-            settle.exec();
-        }
         QElapsedTimer t;
         t.start();
         QEventLoop loop;
         // Connected after the page: runs once the page has shown its first page.
         const auto endShown = QObject::connect(page.Search()->Relay(), &SignalObj::SearchEnd, &loop, &QEventLoop::quit,
-                                            Qt::QueuedConnection);
-        std::atomic<qint64> ended{0};
+                                               Qt::QueuedConnection);
+        std::atomic<qint64> end{0};
         const auto endSeen = QObject::connect(page.Search()->Relay(), &SignalObj::SearchEnd, &loop,
-                                              [&] { ended = t.nsecsElapsed(); }, Qt::DirectConnection);
+                                              [&] { end = t.nsecsElapsed(); }, Qt::DirectConnection);
         if (page.Search()->StartSearch() != 1)
-            return 1;
-        const qint64 started = t.nsecsElapsed();
+            return -1;
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
         const qint64 ours = t.nsecsElapsed();
         QObject::disconnect(endShown);
         QObject::disconnect(endSeen);
-        std::printf("run %d: search started after %.1f ms, the library's end after %.1f ms\n", run, started / 1e6,
-                    ended / 1e6);
-        if (page.Form()->listWidget->count() != FaceSmartSearch::PageSize)
-            return 1;
-        std::printf("run %d: %d hits to page 1 shown %.1f ms, bare HTTP fetch of the same %lld bytes %.1f ms: ratio %.2f "
-                    "(at most 1.5)\n",
-                    run, page.Hits().size(), ours / 1e6, static_cast<long long>(bytes), bare / 1e6, double(ours) / double(bare));
+        *ended = end;
+        if (page.Form()->listWidget->count() != FaceSmartSearch::PageSize || page.Hits().size() != Hits)
+            return -1;
+        return ours;
+    };
+    // What the page still has to do from before (its first paint, the tiles of the pages shown
+    // last round going away) is done before a clock starts: it is no part of either side.
+    auto settle = [] {
+        QEventLoop wait;
+        QTimer::singleShot(150, &wait, &QEventLoop::quit);
+        wait.exec();
+    };
 
-        // One page of thumbnails against decoding its 50 JPEGs alone.
-        t.restart();
+    // Both sides warm: one untimed round of each.
+    qint64 bytes = 0, ended = 0;
+    BareFetch(d.httpPort, d.password.toUtf8(), &bytes);
+    libraryAlone();
+    if (pageSearch(&ended) < 0)
+        return 1;
+
+    // Rounds interleaved, the order swapped every round, so a spell of load falls on both sides.
+    const int rounds = qMax(3, qEnvironmentVariableIntValue("FACE_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("FACE_BENCH_ROUNDS") : 15);
+    QVector<qint64> bare, library, ours, ends, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        qint64 b = 0, o = 0;
+        settle();
+        if (round % 2 == 0) {
+            b = BareFetch(d.httpPort, d.password.toUtf8(), &bytes);
+            settle();
+            o = pageSearch(&ended);
+        } else {
+            o = pageSearch(&ended);
+            settle();
+            b = BareFetch(d.httpPort, d.password.toUtf8(), &bytes);
+        }
+        if (b <= 0 || o <= 0)
+            return 1;
+        settle();
+        library << libraryAlone();
+        bare << b;
+        ours << o;
+        ends << ended;
+        ratios << o * 1000 / b;
+    }
+    auto median = [](QVector<qint64> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? double(v[v.size() / 2]) : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+    };
+    std::printf("%d rounds, medians: the network library alone %.1f ms, the library's end in the page's search %.1f ms\n",
+                rounds, median(library) / 1e6, median(ends) / 1e6);
+    std::printf("%d hits to page 1 shown %.1f ms, bare HTTP fetch of the same %lld bytes %.1f ms: ratio %.2f "
+                "(median of the rounds' ratios %.2f; at most 1.5)\n",
+                Hits, median(ours) / 1e6, static_cast<long long>(bytes), median(bare) / 1e6, median(ours) / median(bare),
+                median(ratios) / 1000.0);
+
+    // One page of thumbnails against decoding its 50 JPEGs alone.
+    for (int run = 1; run <= 2; ++run) {
+        QElapsedTimer t;
+        t.start();
         for (int i = 0; i < FaceSmartSearch::PageSize; ++i) {
             QPixmap p;
             p.loadFromData(page.Hits()[i]->picture);

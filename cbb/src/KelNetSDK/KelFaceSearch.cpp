@@ -6,6 +6,7 @@
 //   code) or the end of the connection.
 //   /cgi-bin/facedb?op=list|pictures|picture|create|addface answer JSON with "code".
 #include <KelNetSDK/KelFaceSearch.h>
+#include <KelNetSDK/KelFaceSearchShared.h>
 
 #include <KelBase/CKelUrl.h>
 #include <KelBase/KelHttpAuth.h>
@@ -339,6 +340,9 @@ void StopSearch(Connection* c)
     c->search.reset();
 }
 
+// The snapshot of the hit being delivered on this thread (null outside a delivery).
+thread_local const QByteArray* t_delivering = nullptr;
+
 void Deliver(Connection* c, int message, int kind, const void* record)
 {
     std::lock_guard<std::mutex> lock(c->callbackMutex);
@@ -398,7 +402,11 @@ void RunSearch(Connection* c, Search* s, QByteArray body, int kind)
                     CopyText(hit.sample.name, sizeof hit.sample.name, name);
                     hit.sample.time = time;
                 }
+                // A caller that keeps the picture shares this buffer; the next Read then fills a
+                // buffer of its own instead of writing over it.
+                t_delivering = &picture;
                 Deliver(c, 0, kind, &hit);
+                t_delivering = nullptr;
                 ++hits;
             }
             qCDebug(lcFace, "face search on %s:%d: %d hits", qPrintable(c->account.host), c->account.port, hits);
@@ -423,6 +431,11 @@ QString MaskText(uint64_t mask)
 }
 
 } // namespace
+
+QByteArray KelFaceSearchDeliveredPicture()
+{
+    return t_delivering ? *t_delivering : QByteArray();
+}
 
 void KelFaceSearchSetSettings(const KelFaceSearchSettings& settings)
 {

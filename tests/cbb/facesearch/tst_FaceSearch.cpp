@@ -1,5 +1,6 @@
 // Face search and face databases of the network library against the simulated devices.
 #include <DevSimFaces.h>
+#include <KelNetSDK/KelFaceSearchShared.h>
 #include <KelNetSDK/KelNetSDK.h>
 #include <test/DeviceWorldTest.h>
 
@@ -34,6 +35,34 @@ int Collect(void* context, intptr_t, int message, int kind, const void* record)
         c->kinds.append(kind);
     } else if (message == 1) {
         ++c->ends;
+    }
+    return 0;
+}
+
+// Keeps each delivered picture as the library's shared buffer, beside a copy made at delivery.
+struct Kept
+{
+    QMutex mutex;
+    QList<QByteArray> shared;
+    QList<QByteArray> copies;
+    int sameBytes = 0; // deliveries whose shared buffer is the bytes the record points to
+    int ends = 0;
+};
+
+int Keep(void* context, intptr_t, int message, int, const void* record)
+{
+    auto* k = static_cast<Kept*>(context);
+    QMutexLocker lock(&k->mutex);
+    if (message == 0) {
+        const auto* hit = static_cast<const FaceSearchHit*>(record);
+        const QByteArray shared = KelFaceSearchDeliveredPicture();
+        if (shared.constData() == reinterpret_cast<const char*>(uintptr_t(hit->picture)) &&
+            uint32_t(shared.size()) == hit->length)
+            ++k->sameBytes;
+        k->shared.append(shared);
+        k->copies.append(QByteArray(reinterpret_cast<const char*>(uintptr_t(hit->picture)), int(hit->length)));
+    } else if (message == 1) {
+        ++k->ends;
     }
     return 0;
 }
@@ -192,6 +221,30 @@ private slots:
         }
         if (max == 7)
             QCOMPARE(c.records.size(), 7);
+    }
+
+    // A caller may keep a delivered picture as the library's own buffer: it is the record's bytes,
+    // and the hits after it never write over it. Outside a delivery there is none.
+    void sharedPictures()
+    {
+        QVERIFY(KelFaceSearchDeliveredPicture().isNull());
+        void* h = Open();
+        QVERIFY(h);
+        Kept k;
+        QCOMPARE(KelFaceSearchAttach(h, &k, &Keep), 0);
+        const FaceAttrQuery q = Attr(0x7, 0, 500);
+        KelFaceSearchPictureAttr(h, &q);
+        QTRY_COMPARE_WITH_TIMEOUT(k.ends, 1, 30000);
+        KelFaceSearchDelete(h);
+        QVERIFY(k.shared.size() > 10);
+        QCOMPARE(k.sameBytes, k.shared.size());
+        for (int i = 0; i < k.shared.size(); ++i) {
+            QCOMPARE(k.shared[i], k.copies[i]);
+            QVERIFY(DevSimFaces::MarkOf(k.shared[i]) > 0);
+            if (i > 0)
+                QVERIFY(k.shared[i].constData() != k.shared[i - 1].constData());
+        }
+        QVERIFY(KelFaceSearchDeliveredPicture().isNull());
     }
 
     // A database sample of one person finds only that person, each hit at least the threshold;

@@ -263,6 +263,8 @@ private slots:
     void databaseSampleFindsThePerson();
     void exportedPictureAsLocalSample();
     void pagesOfHits();
+    void hitTakesDeliveredPicture_data();
+    void hitTakesDeliveredPicture();
     void hitDetails_data();
     void hitDetails();
     void tickSurvivesViewSwitch();
@@ -1476,6 +1478,38 @@ void TestFaceSearchPage::screenshots()
     dlg.show();
     QTest::qWait(300);
     QVERIFY(dlg.grab().save(out + QStringLiteral("/facesearch-details.png")));
+}
+
+void TestFaceSearchPage::hitTakesDeliveredPicture_data()
+{
+    QTest::addColumn<int>("offered"); // 0 the record's own buffer, 1 another buffer, 2 a shorter one, 3 none
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("the delivering buffer") << 0 << true;
+    QTest::newRow("another buffer") << 1 << false;
+    QTest::newRow("a shorter length") << 2 << false;
+    QTest::newRow("no buffer") << 3 << false;
+}
+
+// A hit takes the library's buffer of its picture without a copy when that buffer is the one the
+// record points to; any other buffer leaves it with a copy of the record's bytes.
+void TestFaceSearchPage::hitTakesDeliveredPicture()
+{
+    QFETCH(int, offered);
+    QFETCH(bool, shared);
+    const QByteArray bytes = QByteArray("\xFF\xD8") + QByteArray(4000, 'j') + QByteArray("\xFF\xD9");
+    const QByteArray other = QByteArray(bytes.constData(), bytes.size());
+    FaceSearchHit delivered{};
+    delivered.picture = uint64_t(uintptr_t(bytes.constData()));
+    delivered.length = uint32_t(bytes.size());
+    delivered.sample.channel = 2;
+    const QByteArray offer = offered == 0 ? bytes : offered == 1 ? other : offered == 2 ? bytes.left(10) : QByteArray();
+    const FaceHitRef hit = CopyFaceHit(delivered, offer);
+    QCOMPARE(hit->picture, bytes);
+    QCOMPARE(hit->picture.constData() == bytes.constData(), shared);
+    // The kept record points into the hit's own picture.
+    QCOMPARE(hit->record.picture, uint64_t(uintptr_t(hit->picture.constData())));
+    QCOMPARE(hit->record.length, uint32_t(bytes.size()));
+    QCOMPARE(hit->Channel(0), 2);
 }
 
 int main(int argc, char** argv)

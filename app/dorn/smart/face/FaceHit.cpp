@@ -25,12 +25,18 @@ QImage FaceThumbnail(const QByteArray& jpeg)
     return image.isNull() ? image : image.scaled(135, 160, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-FaceHitRef CopyFaceHit(const FaceSearchHit& delivered)
+FaceHitRef CopyFaceHit(const FaceSearchHit& delivered, const QByteArray& shared)
 {
     auto hit = std::make_shared<FaceHit>();
     hit->record = delivered;
-    if (delivered.picture && delivered.length)
-        hit->picture = QByteArray(reinterpret_cast<const char*>(uintptr_t(delivered.picture)), int(delivered.length));
+    if (delivered.picture && delivered.length) {
+        // The delivering buffer itself when it is the one the record points to; else a copy.
+        if (shared.constData() == reinterpret_cast<const char*>(uintptr_t(delivered.picture)) &&
+            uint32_t(shared.size()) == delivered.length)
+            hit->picture = shared;
+        else
+            hit->picture = QByteArray(reinterpret_cast<const char*>(uintptr_t(delivered.picture)), int(delivered.length));
+    }
     hit->record.picture = uint64_t(uintptr_t(hit->picture.constData()));
     hit->record.length = uint32_t(hit->picture.size());
     return hit;

@@ -37,8 +37,9 @@ using FaceHitList = QList<FaceHitRef>;
 // The tile picture of a snapshot: decoded and scaled to 135 x 160 (any thread).
 QImage FaceThumbnail(const QByteArray& jpeg);
 
-// Makes the list's copy of a delivered record.
-FaceHitRef CopyFaceHit(const FaceSearchHit& delivered);
+// Makes the list's copy of a delivered record. shared: the library's buffer of the delivered
+// picture, taken without a copy when the record's picture is that buffer.
+FaceHitRef CopyFaceHit(const FaceSearchHit& delivered, const QByteArray& shared = QByteArray());
 
 QDateTime FaceTimeToDateTime(const FaceSearchTime& t);
 FaceSearchTime FaceTimeFromDateTime(const QDateTime& dt);

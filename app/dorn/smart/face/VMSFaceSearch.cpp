@@ -4,6 +4,7 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
+#include <KelNetSDK/KelFaceSearchShared.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
 
@@ -120,6 +121,16 @@ int VMSFaceSearch::StartSearch()
     m_deviceId = devices.begin()->first;
     const quint64 mask = devices.begin()->second;
     ClearResults();
+    {
+        // Room for the most hits the device may send, so the list grows without moving.
+        int most = 0;
+        if (m_query.mode == 2)
+            most = qMax(qMax(m_query.attr.maxResults[0], m_query.attr.maxResults[1]), m_query.attr.maxResults[2]);
+        else
+            most = qMax(m_query.sample.maxResults[0], m_query.sample.maxResults[1]);
+        QMutexLocker lock(&m_mutex);
+        m_results.reserve(qBound(0, most, 100000));
+    }
 
     auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(Handle(), 257, m_deviceId));
     auto* device = dynamic_cast<IVMSDataDEV*>(dev.Get());
@@ -161,7 +172,7 @@ int VMSFaceSearch::OnFaceSearchCallback(void* context, intptr_t, int message, in
     if (!self)
         return 0;
     if (message == 0 && (kind == 0 || kind == 1) && record) {
-        FaceHitRef hit = CopyFaceHit(*static_cast<const FaceSearchHit*>(record));
+        FaceHitRef hit = CopyFaceHit(*static_cast<const FaceSearchHit*>(record), KelFaceSearchDeliveredPicture());
         QMutexLocker lock(&self->m_mutex);
         // The first page's tiles are decoded while the rest of the hits still comes.
         if (self->m_results.size() < FirstPageTiles)
