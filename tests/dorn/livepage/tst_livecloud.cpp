@@ -173,34 +173,45 @@ private slots:
         QVERIFY(WaitRecords(h(), page.get(), 0));
     }
 
-    // A shared device given up by its receiver: its entry goes as a device deletion goes. The
-    // cells of its channels close, its channels leave the default group and the page's group
-    // tree, and the device's relay ends the receiver's session at once.
+    void givenUpShareLeavesCellsGroupsAndRelay_data()
+    {
+        QTest::addColumn<bool>("byGiver");
+        QTest::newRow("given up by its receiver") << false;
+        QTest::newRow("ended by its giver") << true;
+    }
+
+    // A share that ends: the device's relay ends the receiver's session at once, and the
+    // receiver's entry then goes as a device deletion goes: the cells of its channels close, its
+    // channels leave the default group and the page's group tree.
     void givenUpShareLeavesCellsGroupsAndRelay()
     {
+        QFETCH(bool, byGiver);
+        // The platform outlives the rows: each row has accounts and a device of its own.
+        const QString row = QLatin1String(byGiver ? "g" : "r");
+        const QString lender = QStringLiteral("lender-%1@sight.test").arg(row);
         WorldSite site;
         KelWorldDevice& cam = site.cam;
         cam.name = QStringLiteral("Lent lobby");
         cam.password = QStringLiteral("lobby-secret-78");
-        cam.cloudId = QStringLiteral("VK-LENT78");
+        cam.cloudId = QStringLiteral("VK-LENT78") + row.toUpper();
         cam.mainWidth = cam.subWidth = WorldWidth;
         cam.mainHeight = cam.subHeight = WorldHeight;
         cam.fps = 10;
         cam.channels << KelWorldChannel(QStringLiteral("Lobby 1")) << KelWorldChannel(QStringLiteral("Lobby 2"));
         QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
-        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("lender@sight.test"), QStringLiteral("lender-pass8")));
-        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("borrower@sight.test"), QStringLiteral("borrower-pass8")));
+        QVERIFY(m_cloud->AddAccount(2, lender, QStringLiteral("lender-pass8")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("borrower-%1@sight.test").arg(row), QStringLiteral("borrower-pass8")));
         DevSimCloud::Device bound;
         bound.cloudId = cam.cloudId;
         bound.name = cam.name;
-        bound.owner = QStringLiteral("lender@sight.test");
+        bound.owner = lender;
         bound.online = true;
         bound.channels = 2;
         m_cloud->AddDevice(2, bound);
         DevSimCloud::Share share;
         share.cloudId = cam.cloudId;
         share.giver = bound.owner;
-        share.receiver = QStringLiteral("borrower@sight.test");
+        share.receiver = QStringLiteral("borrower-%1@sight.test").arg(row);
         share.state = 1;
         m_cloud->AddShare(2, share);
         auto account = Make<IVMSDataCloud>();
@@ -254,7 +265,16 @@ private slots:
         request->SetCloudID(cam.cloudId);
         request->SetAccount(account->GetUser());
         request->SetAccountPwd(account->GetPwd());
-        QCOMPARE(VMSCloudAccountNimbo::ExitDeviceShare(request.Get(), config.Get()), 0);
+        if (byGiver) {
+            tag_NimboCLOUD_SHARE_DEVICE record;
+            memset(&record, 0, sizeof(record));
+            VMSCloudAccountNimbo::CopyText(record.cloudId, sizeof(record.cloudId), cam.cloudId.toUtf8());
+            VMSCloudAccountNimbo::CopyText(record.account, sizeof(record.account), share.receiver.toUtf8());
+            QCOMPARE(VMSCloudAccountNimbo::CancelFriendShare(lender.toUtf8().constData(), "lender-pass8", config.Get(), &record), 0);
+        } else {
+            QCOMPARE(VMSCloudAccountNimbo::ExitDeviceShare(request.Get(), config.Get()), 0);
+        }
+        QVERIFY(m_cloud->Shares(2).isEmpty());
         QCOMPARE(DeviceWorldTest::Simulator()->CloudSessions(cam.cloudId, share.receiver), 0);
         CloudDeviceDetails details;
         auto none = Make<IVMSArray>();
