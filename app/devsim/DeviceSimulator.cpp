@@ -101,6 +101,7 @@ struct VeskConn
     QTcpSocket* socket = nullptr;
     SimDevice* device = nullptr;
     bool relay = false;
+    QString cloudUser; // on the relay: the account whose token logged the session in
     State state = AwaitHello;
     QByteArray nonce;
     bool subscribed = false;
@@ -945,6 +946,8 @@ QJsonObject DeviceSimulator::Core::Login(VeskConn* c, const QJsonObject& body)
         out.insert(QStringLiteral("lockSeconds"), lockSeconds);
     if (code != 0)
         return out;
+    if (token)
+        c->cloudUser = QString::fromUtf8(user);
     out.insert(QStringLiteral("proof"), QString::fromLatin1(Vesk::DeviceProof(secret, nonce, cnonce)));
     out.insert(QStringLiteral("sealedKey"), QString::fromLatin1(Vesk::SealKey(secret, nonce, cnonce, e->accessKey).toHex()));
     QJsonObject device = DevSimWorld::Identity(e->d, true);
@@ -2163,6 +2166,37 @@ void DeviceSimulator::SetCloudCheck(CloudCheck check)
 {
     std::lock_guard<std::mutex> lock(m_core->cloudCheckMutex);
     m_core->cloudCheck = std::move(check);
+}
+
+void DeviceSimulator::EndCloudSessions(const QString& cloudId, const QString& user)
+{
+    m_core->Exec([&] {
+        SimDevice* e = m_core->FindByCloudId(cloudId);
+        if (!e)
+            return 0;
+        const QList<VeskConn*> conns = e->conns;
+        int ended = 0;
+        for (VeskConn* c : conns) {
+            if (c->relay && !c->cloudUser.isEmpty() && c->cloudUser == user) {
+                m_core->Drop(c);
+                ++ended;
+            }
+        }
+        if (ended > 0)
+            qCInfo(lcDevSimAccount, "device %d: %d relay session(s) of an account ended with its share", e->d.port, ended);
+        return ended;
+    });
+}
+
+int DeviceSimulator::CloudSessions(const QString& cloudId, const QString& user) const
+{
+    return m_core->Exec([&] {
+        SimDevice* e = m_core->FindByCloudId(cloudId);
+        int n = 0;
+        for (const VeskConn* c : e ? e->conns : QList<VeskConn*>())
+            n += c->relay && c->cloudUser == user && c->state == VeskConn::Ready ? 1 : 0;
+        return n;
+    });
 }
 
 int DeviceSimulator::RelayPort() const

@@ -49,6 +49,11 @@ public:
     using CloudCheck = std::function<int(const QString& user, const QString& cloudId,
                                          const std::function<bool(const QByteArray&)>& matches, QByteArray* token)>;
     void SetCloudCheck(CloudCheck check);
+    // A share of the device of cloudId to user ended (given up, or ended by its owner): the
+    // relay sessions that account opened with its token end now, not at their next login.
+    void EndCloudSessions(const QString& cloudId, const QString& user);
+    // Relay sessions open now that logged in with user's token to the device of cloudId.
+    int CloudSessions(const QString& cloudId, const QString& user) const;
     int ControlPort() const;
     int NetParamPort() const;
 

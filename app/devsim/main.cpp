@@ -151,6 +151,9 @@ int main(int argc, char* argv[])
                                              const std::function<bool(const QByteArray&)>& matches, QByteArray* token) {
                     return platform->RelayCheck(user, cloudId, matches, token);
                 });
+                platform->SetShareEnded([&sim](const QString& cloudId, const QString& receiver) {
+                    sim.EndCloudSessions(cloudId, receiver);
+                });
                 for (const QString& e : errors)
                     err << "devsim: " << e << Qt::endl;
                 const QString caFile = QFileInfo(world).dir().filePath(

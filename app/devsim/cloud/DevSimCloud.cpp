@@ -68,6 +68,8 @@ struct DevSimCloud::State
     int logins[3] = {0, 0, 0};
     int relayChecks = 0, relayRefusals = 0;
     QHash<QString, int> requests;
+    ShareEnded shareEnded;
+    QList<QPair<QString, QString>> endedShares; // (cloud id, receiver) since the last answer
 
     QThread thread;
     QObject* context = nullptr; // lives on the thread; parent of the servers
@@ -203,6 +205,18 @@ QByteArray DevSimCloud::State::Serve(int platform, const QByteArray& method, con
         out.insert(QStringLiteral("code"), DevSimCloudCode::BadRequest);
     else
         out = Handle(platform, QString::fromLatin1(path.mid(prefix.size())), doc.object());
+    // The relay hears of ended shares before the caller hears its answer.
+    QList<QPair<QString, QString>> ended;
+    ShareEnded tell;
+    {
+        QMutexLocker lock(&mutex);
+        ended.swap(endedShares);
+        tell = shareEnded;
+    }
+    for (const auto& e : ended) {
+        if (tell)
+            tell(e.first, e.second);
+    }
     return QJsonDocument(out).toJson(QJsonDocument::Compact);
 }
 
@@ -472,8 +486,10 @@ QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJ
             Share& share = shares[i].second;
             if (shares[i].first != session->platform || share.receiver != session->user || share.cloudId != cloudId)
                 continue;
-            if (op == QLatin1String("exitshare"))
+            if (op == QLatin1String("exitshare")) {
+                endedShares.append({share.cloudId, share.receiver});
                 shares.removeAt(i);
+            }
             else if (share.state == 0)
                 share.state = in.value(QStringLiteral("accept")).toInt() ? 1 : 2;
             return out;
@@ -508,6 +524,7 @@ QJsonObject DevSimCloud::State::Handle(int platform, const QString& op, const QJ
             const Share& share = shares[i].second;
             if (shares[i].first == session->platform && share.giver == session->user && share.cloudId == cloudId &&
                 share.receiver == receiver) {
+                endedShares.append({share.cloudId, share.receiver});
                 shares.removeAt(i);
                 return out;
             }
@@ -706,6 +723,12 @@ int DevSimCloud::RelayCheck(const QString& user, const QString& cloudId,
     }
     ++m_state->relayRefusals;
     return code;
+}
+
+void DevSimCloud::SetShareEnded(ShareEnded ended)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->shareEnded = std::move(ended);
 }
 
 int DevSimCloud::RelayCheckCount(bool refusedOnly) const

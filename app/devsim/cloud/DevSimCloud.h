@@ -150,6 +150,10 @@ public:
                    QByteArray* token) const;
     // Relay checks answered so far, and those refused.
     int RelayCheckCount(bool refusedOnly) const;
+    // Called, off the platform's lock, when a share ends (the receiver gives it up, or its giver
+    // ends it) before the request is answered: the relay ends what it carries for the receiver.
+    using ShareEnded = std::function<void(const QString& cloudId, const QString& receiver)>;
+    void SetShareEnded(ShareEnded ended);
 
     // A runtime command ("cloud clock <seconds>", "cloud online <cloud id> 0|1"); the answer line.
     QString Command(const QString& line);

@@ -812,7 +812,7 @@ int CloudDeviceDetails::RemoveLocalDevices(const QList<IVMSDataCloudDev*>& devic
         if (!INFRA::VMSPermWidget::VerifyUserPermission(1, act, nullptr))
             return DornResult::NoRight;
     }
-    return DornBatchDeleteDev(h, ids);
+    return CloudDeviceEntry::Remove(h, ids);
 }
 
 void CloudDeviceDetails::OnAddManager()

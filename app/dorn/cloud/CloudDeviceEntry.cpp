@@ -2,6 +2,7 @@
 
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataCloud.h>
+#include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/VMSPermWidget.h>
 
@@ -52,4 +53,48 @@ int CloudDeviceEntry::Store(DORN_HANDLE h, const IVMSDataCloud* account, const Q
             list->Add(Make(account, dev).Get());
     }
     return list->GetCount() == 0 ? 0 : DornCreateData(h, VMSCategory::Device, list.Get());
+}
+
+int CloudDeviceEntry::Remove(DORN_HANDLE h, const QVector<unsigned>& deviceIds)
+{
+    if (!h)
+        return DornResult::NoHandle;
+    if (deviceIds.isEmpty())
+        return 0;
+    // Every group with an item of these devices, with kind-0 change items for those items.
+    auto groups = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    DornGetGroupList(h, groups.Get(), 0);
+    auto changed = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+    for (int g = 0; g < groups->GetCount(); ++g) {
+        auto* group = VMSDataCast<IVMSDataGRP>(groups->GetDataByIndex(g));
+        if (!group)
+            continue;
+        QStringList removed;
+        for (int i = 0; i < group->GetVideoItemCount(); ++i) {
+            const IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
+            if (item && deviceIds.contains(item->GetDevId()))
+                removed << IVMSDataGRP::ChangeItem(VMSType::GroupVideoItem, item->GetID());
+        }
+        for (int i = 0; i < group->GetAlarmInItemCount(); ++i) {
+            const IVMSDataGRPAlarmInItem* item = group->GetAlarmInItemByIndex(i);
+            if (item && deviceIds.contains(item->GetDevId()))
+                removed << IVMSDataGRP::ChangeItem(VMSType::GroupAlarmInItem, item->GetID());
+        }
+        if (removed.isEmpty())
+            continue;
+        auto copy = KelRefPtr<IVMSDataGRP>::Adopt(static_cast<IVMSDataGRP*>(group->Duplicate()));
+        for (const QString& c : removed) {
+            const int comma = c.indexOf(QLatin1Char(','));
+            copy->DeleteItem(c.left(comma).toInt(), c.mid(comma + 1).toUInt());
+        }
+        copy->ClearChangeItems();
+        copy->SetChangeItems(IVMSDataGRP::ChangeRemoved, removed);
+        changed->Add(copy.Get());
+    }
+    if (changed->GetCount() > 0) {
+        const int rc = DornModifyGroupBatch(h, changed.Get());
+        if (rc != 0)
+            return rc;
+    }
+    return DornBatchDeleteDev(h, deviceIds);
 }

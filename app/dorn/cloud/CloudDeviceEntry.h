@@ -4,6 +4,7 @@
 #include <KelBase/KelRefPtr.h>
 
 #include <QList>
+#include <QVector>
 
 class IVMSDataCloud;
 class IVMSDataCloudDev;
@@ -23,4 +24,10 @@ public:
     static int Store(DORN_HANDLE h, const IVMSDataCloud* account, const QList<const IVMSDataCloudDev*>& devices);
     // The device-management right a new entry needs.
     static bool MayAdd();
+    // Removes entries as a deletion from the device list does, and more: their channels leave
+    // every group first (the change notices close the live cells that show them and take them
+    // out of the group trees), then the entries and their channels go. A group item outlives
+    // its device in the store otherwise, and a cell keeps playing a device the account may no
+    // longer reach. 0 also for no id.
+    static int Remove(DORN_HANDLE h, const QVector<unsigned>& deviceIds);
 };

@@ -2,6 +2,7 @@
 
 #include "cloud/AddCloudDevice.h"
 #include "cloud/CloudAccountDialog.h"
+#include "cloud/CloudDeviceEntry.h"
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
 #include "devices/DevManagerForm.h"
@@ -560,7 +561,7 @@ void CloudDeviceManager::OnActionTriggered(QAbstractItemView*, const QModelIndex
     case CloudDevTableDelegate::ActDelete:
         if (AskDelete(this)) {
             if (DORN_HANDLE h = Server())
-                DornDeleteDev(h, dev->GetID());
+                CloudDeviceEntry::Remove(h, {dev->GetID()});
         }
         break;
     default: break;
@@ -587,7 +588,7 @@ void CloudDeviceManager::OnDelete()
         ids.append(dev->GetID());
     }
     if (DORN_HANDLE h = Server())
-        DornBatchDeleteDev(h, ids);
+        CloudDeviceEntry::Remove(h, ids);
 }
 
 QList<IVMSDataDEV*> CloudDeviceManager::TickedDevices() const

@@ -19,6 +19,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSCloudAccount.h>
 #include <SightCore/VMSDataCloud.h>
+#include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/NotifierManager.h>
 #include <SightInfra/TableHeaderView.h>
@@ -2049,14 +2050,38 @@ private slots:
         QVERIFY(!page.findChild<QPushButton*>(QStringLiteral("decBtn"))->isEnabled());
     }
 
-    // Deleting ticked devices is all or nothing under right 1; connecting and disconnecting
-    // need it too.
+    // Deleting ticked devices is all or nothing under right 1, and their channels leave the
+    // groups; connecting and disconnecting need the right too.
     void cloudPageDeleteAndConnect()
     {
         const unsigned a = AddListed(QStringLiteral("d1"), 20000);
         const unsigned b = AddListed(QStringLiteral("d2"), 20000);
         const unsigned c = AddListed(QStringLiteral("d3"), 20000);
         QVERIFY(a && b && c);
+        // A channel of each in a group: the deleted ones leave it.
+        auto cams = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+        cams->SetName(QStringLiteral("cams"));
+        for (unsigned id : {a, b, c}) {
+            auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+            auto chn = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
+            chn->SetDeviceId(id);
+            chn->SetChnIndex(1);
+            chn->SetChnName(QStringLiteral("cam"));
+            list->Add(chn.Get());
+            QCOMPARE(DornBatchAddChn(m_store->h, list.Get(), false), 0);
+            auto dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(m_store->h, VMSType::Device, id));
+            QVERIFY(cams->InsertItem(VMSDataCast<IVMSDataDEV>(dev.Get()), chn.Get()));
+        }
+        QCOMPARE(DornAddGroup(m_store->h, cams.Get()), 0);
+        const auto groupDevices = [this, &cams] {
+            auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
+            DornGetGroup(m_store->h, cams->GetID(), group.Get());
+            QSet<unsigned> ids;
+            for (int i = 0; i < group->GetVideoItemCount(); ++i)
+                ids << group->GetVideoItemByIndex(i)->GetDevId();
+            return ids;
+        };
+        QCOMPARE(groupDevices(), (QSet<unsigned>{a, b, c}));
         CloudDeviceManager::SetConfirm([](QWidget*) { return true; });
         CloudDeviceManager page;
         page.OnRefresh();
@@ -2084,6 +2109,7 @@ private slots:
         const KelRefPtr<IVMSList> left = All(m_store->h, VMSType::Device);
         QCOMPARE(left->GetCount(), 1);
         QCOMPARE(VMSDataCast<IVMSDataDEV>(left->GetDataByIndex(0))->GetName(), QStringLiteral("d3"));
+        QCOMPARE(groupDevices(), QSet<unsigned>{c});
     }
 
     // The picker: add states per row, nothing ticked adds nothing, duplicates one toast each.

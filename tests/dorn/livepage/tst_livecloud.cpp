@@ -4,9 +4,12 @@
 // page's cells once the default group is dropped on them.
 #include "LivePageTestKit.h"
 #include "AllModules.h"
+#include "cloud/CloudDeviceDetails.h"
 #include "cloud/CloudDeviceEntry.h"
+#include "cloud/CloudServers.h"
 #include "cloud/DevSimCloud.h"
 #include "core/CVMSApplication.h"
+#include "groups/GroupChanWidget.h"
 #include "preview/PagePreview.h"
 
 #include <DeviceSimulator.h>
@@ -15,6 +18,7 @@
 #include <KelCore/KelCore.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSCloudAccount.h>
+#include <SightCore/VMSCloudAccountNimbo.h>
 #include <SightCore/VMSDataCloud.h>
 #include <SightCore/VMSDataGRP.h>
 #include <SightCore/VMSDataTypes.h>
@@ -25,6 +29,7 @@
 #include <test/DornTest.h>
 
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -71,6 +76,9 @@ private slots:
         DeviceWorldTest::Simulator()->SetCloudCheck(
             [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
                        QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        m_cloud->SetShareEnded([](const QString& cloudId, const QString& receiver) {
+            DeviceWorldTest::Simulator()->EndCloudSessions(cloudId, receiver);
+        });
         DornTest::SetDeviceRecheckInterval(100);
     }
 
@@ -163,6 +171,125 @@ private slots:
         }
         page->OnCloseAllWnd();
         QVERIFY(WaitRecords(h(), page.get(), 0));
+    }
+
+    void givenUpShareLeavesCellsGroupsAndRelay_data()
+    {
+        QTest::addColumn<bool>("byGiver");
+        QTest::newRow("given up by its receiver") << false;
+        QTest::newRow("ended by its giver") << true;
+    }
+
+    // A share that ends: the device's relay ends the receiver's session at once, and the
+    // receiver's entry then goes as a device deletion goes: the cells of its channels close, its
+    // channels leave the default group and the page's group tree.
+    void givenUpShareLeavesCellsGroupsAndRelay()
+    {
+        QFETCH(bool, byGiver);
+        // The platform outlives the rows: each row has accounts and a device of its own.
+        const QString row = QLatin1String(byGiver ? "g" : "r");
+        const QString lender = QStringLiteral("lender-%1@sight.test").arg(row);
+        WorldSite site;
+        KelWorldDevice& cam = site.cam;
+        cam.name = QStringLiteral("Lent lobby");
+        cam.password = QStringLiteral("lobby-secret-78");
+        cam.cloudId = QStringLiteral("VK-LENT78") + row.toUpper();
+        cam.mainWidth = cam.subWidth = WorldWidth;
+        cam.mainHeight = cam.subHeight = WorldHeight;
+        cam.fps = 10;
+        cam.channels << KelWorldChannel(QStringLiteral("Lobby 1")) << KelWorldChannel(QStringLiteral("Lobby 2"));
+        QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+        QVERIFY(m_cloud->AddAccount(2, lender, QStringLiteral("lender-pass8")));
+        QVERIFY(m_cloud->AddAccount(2, QStringLiteral("borrower-%1@sight.test").arg(row), QStringLiteral("borrower-pass8")));
+        DevSimCloud::Device bound;
+        bound.cloudId = cam.cloudId;
+        bound.name = cam.name;
+        bound.owner = lender;
+        bound.online = true;
+        bound.channels = 2;
+        m_cloud->AddDevice(2, bound);
+        DevSimCloud::Share share;
+        share.cloudId = cam.cloudId;
+        share.giver = bound.owner;
+        share.receiver = QStringLiteral("borrower-%1@sight.test").arg(row);
+        share.state = 1;
+        m_cloud->AddShare(2, share);
+        auto account = Make<IVMSDataCloud>();
+        account->SetUser(share.receiver);
+        account->SetPwd(QStringLiteral("borrower-pass8"));
+        account->SetType(2);
+        account->SetEnabled(true);
+        account->SetSavePassword(true);
+        QCOMPARE(DornCreateData(h(), VMSCategory::Cloud, account.Get()), 0);
+        auto dev = Make<IVMSDataCloudDev>();
+        dev->SetCloudId(cam.cloudId);
+        dev->SetName(cam.name);
+        dev->SetFromShare(true);
+        dev->SetState(2);
+        QCOMPARE(CloudDeviceEntry::Store(h(), account.Get(), {dev.Get()}), 0);
+        auto devices = Make<IVMSList>();
+        DornGetVMSObjectAll(h(), VMSType::Device, devices.Get());
+        QCOMPARE(devices->GetCount(), 1);
+        site.dev = devices->GetDataByIndex(0)->GetID();
+        QVERIFY(DornTest::WaitDeviceState(h(), site.dev, 28, 0, 20000));
+        auto group = Make<IVMSDataGRP>();
+        QTRY_VERIFY_WITH_TIMEOUT(DornGetGroup(h(), IVMSDataGRP::DefaultGroupId, group.Get()) == 0 &&
+                                     group->GetVideoItemCount() == 2,
+                                 20000);
+        const int sessionsBefore = DeviceWorldTest::Simulator()->CloudSessions(cam.cloudId, share.receiver);
+        QVERIFY(sessionsBefore > 0);
+
+        const unsigned screen = AddScreen(*m_store);
+        auto page = OpenPage(screen, 0);
+        QVERIFY(WaitRecords(h(), page.get(), 0));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCOMPARE(page->OnAddChannelIndex(0, DragMessage(0, IVMSDataGRP::DefaultGroupId, {IVMSDataGRP::DefaultGroupId})), 0);
+        QVERIFY(WaitRecords(h(), page.get(), 2));
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsChannel(page->VideoPanel()->GetIndexGrid(0, false), site, 1), 30000);
+        QTreeView* tree = page->GroupTree()->findChild<QTreeView*>();
+        QVERIFY(tree);
+        const auto treeChannels = [tree] {
+            QAbstractItemModel* m = tree->model();
+            int n = 0;
+            for (int r = 0; r < m->rowCount(); ++r)
+                n += m->rowCount(m->index(r, 0));
+            return n;
+        };
+        QTRY_COMPARE(treeChannels(), 2);
+
+        // Given up on the platform, then its entries go, as the details window does it.
+        const KelRefPtr<VMSCloudConfig> config = KelRefPtr<VMSCloudConfig>::Adopt(GetCloudConfig(2));
+        QVERIFY(config);
+        auto request = Make<IVMSDataDEV>();
+        request->SetCloudID(cam.cloudId);
+        request->SetAccount(account->GetUser());
+        request->SetAccountPwd(account->GetPwd());
+        if (byGiver) {
+            tag_NimboCLOUD_SHARE_DEVICE record;
+            memset(&record, 0, sizeof(record));
+            VMSCloudAccountNimbo::CopyText(record.cloudId, sizeof(record.cloudId), cam.cloudId.toUtf8());
+            VMSCloudAccountNimbo::CopyText(record.account, sizeof(record.account), share.receiver.toUtf8());
+            QCOMPARE(VMSCloudAccountNimbo::CancelFriendShare(lender.toUtf8().constData(), "lender-pass8", config.Get(), &record), 0);
+        } else {
+            QCOMPARE(VMSCloudAccountNimbo::ExitDeviceShare(request.Get(), config.Get()), 0);
+        }
+        QVERIFY(m_cloud->Shares(2).isEmpty());
+        QCOMPARE(DeviceWorldTest::Simulator()->CloudSessions(cam.cloudId, share.receiver), 0);
+        CloudDeviceDetails details;
+        auto none = Make<IVMSArray>();
+        details.SetCloudDevices(account.Get(), none.Get());
+        QCOMPARE(details.RemoveLocalDevices(cam.cloudId), 0);
+
+        QVERIFY(WaitRecords(h(), page.get(), 0));
+        for (int i = 0; i < 2; ++i) {
+            INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(i, false);
+            QVERIFY(!cell || !cell->GetGridData());
+        }
+        auto all = Make<IVMSList>();
+        QCOMPARE(DornGetGroupList(h(), all.Get(), 0), 1);
+        QCOMPARE(VMSDataCast<IVMSDataGRP>(all->GetDataByIndex(0))->GetVideoItemCount(), 0);
+        QTRY_COMPARE(treeChannels(), 0);
     }
 };
 
