@@ -2,6 +2,7 @@
 // store in a temporary folder.
 #include "cloud/CloudShareRight.h"
 #include "cloud/DevSimCloud.h"
+#include "dorn/cloud/CloudTestPlatform.h"
 #include "cloud/CloudServers.h"
 #include "core/CVMSApplication.h"
 
@@ -220,20 +221,8 @@ private slots:
         DevSimCloudOptions options;
         DevSimCloud cloud(options);
         QVERIFY(cloud.Start(0, 0));
-        const QString caFile = QDir::temp().filePath(QStringLiteral("share-ca.pem"));
-        QFile ca(caFile);
-        QVERIFY(ca.open(QIODevice::WriteOnly));
-        ca.write(cloud.CertificatePem());
-        ca.close();
-        VMSCloudAccount::SetCaFile(caFile);
-        auto configs = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-        DornGetVMSObjectAll(m_store->h, VMSType::CloudConfig, configs.Get());
-        for (int i = 0; i < configs->GetCount(); ++i) {
-            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
-            config->SetScheme(QStringLiteral("https"));
-            config->SetPort(cloud.Port(config->GetType()));
-            QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, config), 0);
-        }
+        QVERIFY(CloudTest::TrustPlatform(cloud, QDir::temp().filePath(QStringLiteral("share-ca.pem"))));
+        QCOMPARE(CloudTest::PointStoreAt(m_store->h, cloud), 0);
         QVERIFY(cloud.AddAccount(2, QStringLiteral("giver"), QStringLiteral("giver-pass1")));
         QVERIFY(cloud.AddAccount(2, QStringLiteral("taker"), QStringLiteral("taker-pass1")));
         QVERIFY(cloud.AddAccount(2, QStringLiteral("stranger"), QStringLiteral("stranger-pass1")));
@@ -308,12 +297,7 @@ private slots:
         options.tokenLifetimeSeconds = 600;
         DevSimCloud cloud(options);
         QVERIFY(cloud.Start(0, 0));
-        const QString caFile = QDir::temp().filePath(QStringLiteral("relay-ca.pem"));
-        QFile ca(caFile);
-        QVERIFY(ca.open(QIODevice::WriteOnly));
-        ca.write(cloud.CertificatePem());
-        ca.close();
-        VMSCloudAccount::SetCaFile(caFile);
+        QVERIFY(CloudTest::TrustPlatform(cloud, QDir::temp().filePath(QStringLiteral("relay-ca.pem"))));
         for (const char* name : {"owner", "taker", "offered", "stranger"})
             QVERIFY(cloud.AddAccount(2, QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("-pass1")));
         KelWorldDevice d;
@@ -348,10 +332,7 @@ private slots:
         share.receiver = QStringLiteral("offered");
         share.state = 0;
         cloud.AddShare(2, share);
-        DevSimCloud* platform = &cloud;
-        DeviceWorldTest::Simulator()->SetCloudCheck(
-            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
-                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        CloudTest::HookRelay(&cloud);
 
         auto config = KelRefPtr<VMSCloudConfig>::Adopt(VMSCloudConfig::CreateObject());
         config->SetType(2);

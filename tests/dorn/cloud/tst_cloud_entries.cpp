@@ -10,6 +10,7 @@
 #include "cloud/CloudDeviceEntry.h"
 #include "cloud/CloudServers.h"
 #include "cloud/DevSimCloud.h"
+#include "dorn/cloud/CloudTestPlatform.h"
 #include "core/CVMSApplication.h"
 
 #include <DeviceSimulator.h>
@@ -154,20 +155,11 @@ private slots:
         DornConfiguration::GetDornConfig()->GetFileOption().recordPath = m_dir.filePath(QStringLiteral("records"));
         m_cloud.reset(new DevSimCloud(DevSimCloudOptions()));
         QVERIFY(m_cloud->Start(0, 0));
-        const QString ca = m_dir.filePath(QStringLiteral("ca.pem"));
-        QFile file(ca);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(m_cloud->CertificatePem());
-        file.close();
-        VMSCloudAccount::SetCaFile(ca);
-        VMSCloudAccount::SetTimeoutMs(20000);
+        QVERIFY(CloudTest::TrustPlatform(*m_cloud, m_dir.filePath(QStringLiteral("ca.pem")), 20000));
         INFRA::VMSPermWidget::SetCurrentRights({}, 1);
         DeviceWorldTest::Clear();
         // The relay lets accounts in to their devices with the tokens of their logins.
-        DevSimCloud* platform = m_cloud.get();
-        DeviceWorldTest::Simulator()->SetCloudCheck(
-            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
-                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        CloudTest::HookRelay(m_cloud.get());
         DornTest::SetDeviceRecheckInterval(100);
     }
 
@@ -183,13 +175,7 @@ private slots:
         m_store.reset(new DornTestStore("cloud-entries-only1"));
         QVERIFY(m_store->ok());
         CVMSApplication::GetInstance()->SetServerHandle(m_store->h);
-        const KelRefPtr<IVMSList> configs = All(m_store->h, VMSType::CloudConfig);
-        for (int i = 0; i < configs->GetCount(); ++i) {
-            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
-            config->SetScheme(QStringLiteral("https"));
-            config->SetPort(m_cloud->Port(config->GetType()));
-            QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, config), 0);
-        }
+        QCOMPARE(CloudTest::PointStoreAt(m_store->h, *m_cloud), 0);
     }
 
     void cleanup()

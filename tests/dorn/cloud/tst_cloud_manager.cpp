@@ -11,6 +11,7 @@
 #include "cloud/ShareRecordDlg.h"
 #include "cloud/CloudAccountManager.h"
 #include "cloud/DevSimCloud.h"
+#include "dorn/cloud/CloudTestPlatform.h"
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
 
@@ -159,13 +160,7 @@ private slots:
         options.lockSeconds = 90;
         m_cloud.reset(new DevSimCloud(options));
         QVERIFY(m_cloud->Start(0, 0));
-        const QString ca = m_dir.filePath(QStringLiteral("ca.pem"));
-        QFile file(ca);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(m_cloud->CertificatePem());
-        file.close();
-        VMSCloudAccount::SetCaFile(ca);
-        VMSCloudAccount::SetTimeoutMs(20000);
+        QVERIFY(CloudTest::TrustPlatform(*m_cloud, m_dir.filePath(QStringLiteral("ca.pem")), 20000));
         // A super user unless a test takes rights away.
         INFRA::VMSPermWidget::SetCurrentRights({}, 1);
         QVERIFY(m_cloud->AddAccount(2, QStringLiteral("op@sight.test"), QStringLiteral("op-pass1")));
@@ -184,13 +179,7 @@ private slots:
         m_store.reset(new DornTestStore("cloud-test-only1"));
         QVERIFY(m_store->ok());
         CVMSApplication::GetInstance()->SetServerHandle(m_store->h);
-        const KelRefPtr<IVMSList> configs = All(m_store->h, VMSType::CloudConfig);
-        for (int i = 0; i < configs->GetCount(); ++i) {
-            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
-            config->SetScheme(QStringLiteral("https"));
-            config->SetPort(m_cloud->Port(config->GetType()));
-            QCOMPARE(DornUpdateData(m_store->h, VMSCategory::Cloud, config), 0);
-        }
+        QCOMPARE(CloudTest::PointStoreAt(m_store->h, *m_cloud), 0);
     }
 
     void cleanup()
@@ -1275,10 +1264,7 @@ private slots:
         share.receiver = QStringLiteral("online7");
         share.state = 1;
         m_cloud->AddShare(2, share);
-        DevSimCloud* platform = m_cloud.get();
-        DeviceWorldTest::Simulator()->SetCloudCheck(
-            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
-                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        CloudTest::HookRelay(m_cloud.get());
         DornTest::SetDeviceRecheckInterval(50);
 
         auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
@@ -1357,10 +1343,7 @@ private slots:
         bound.owner = QStringLiteral("stored8");
         bound.online = true;
         m_cloud->AddDevice(2, bound);
-        DevSimCloud* platform = m_cloud.get();
-        DeviceWorldTest::Simulator()->SetCloudCheck(
-            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
-                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        CloudTest::HookRelay(m_cloud.get());
         DornTest::SetDeviceRecheckInterval(50);
         auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
         account->SetUser(QStringLiteral("stored8"));
@@ -1419,16 +1402,8 @@ private slots:
         QStringList errors;
         world.LoadWorld(section, ids, &errors);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char(';'))));
-        const QString ca = m_dir.filePath(QStringLiteral("world-ca.pem"));
-        QFile caFile(ca);
-        QVERIFY(caFile.open(QIODevice::WriteOnly));
-        caFile.write(world.CertificatePem());
-        caFile.close();
-        VMSCloudAccount::SetCaFile(ca);
-        DevSimCloud* platform = &world;
-        DeviceWorldTest::Simulator()->SetCloudCheck(
-            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
-                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
+        QVERIFY(CloudTest::TrustPlatform(world, m_dir.filePath(QStringLiteral("world-ca.pem"))));
+        CloudTest::HookRelay(&world);
         DornTest::SetDeviceRecheckInterval(50);
         // The second client profile: a store of its own.
         auto partnerStore = std::make_unique<DornTestStore>("cloud-test-only2");
@@ -1449,13 +1424,7 @@ private slots:
             }
         } restore{devices, m_dir.filePath(QStringLiteral("ca.pem")), m_store->h};
         for (DORN_HANDLE h : {m_store->h, partnerStore->h}) {
-            const KelRefPtr<IVMSList> configs = All(h, VMSType::CloudConfig);
-            for (int i = 0; i < configs->GetCount(); ++i) {
-                auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
-                config->SetScheme(QStringLiteral("https"));
-                config->SetPort(world.Port(config->GetType()));
-                QCOMPARE(DornUpdateData(h, VMSCategory::Cloud, config), 0);
-            }
+            QCOMPARE(CloudTest::PointStoreAt(h, world), 0);
         }
         // An account of a profile, as a verification leaves it: stored, its service holding
         // the password and no token.

@@ -8,6 +8,7 @@
 #include "cloud/CloudDeviceEntry.h"
 #include "cloud/CloudServers.h"
 #include "cloud/DevSimCloud.h"
+#include "dorn/cloud/CloudTestPlatform.h"
 #include "core/CVMSApplication.h"
 #include "groups/GroupChanWidget.h"
 #include "preview/PagePreview.h"
@@ -64,21 +65,9 @@ private slots:
         MediaHelper::InstallVideoPanelEngine();
         m_cloud.reset(new DevSimCloud(DevSimCloudOptions()));
         QVERIFY(m_cloud->Start(0, 0));
-        const QString ca = m_dir.filePath(QStringLiteral("ca.pem"));
-        QFile file(ca);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(m_cloud->CertificatePem());
-        file.close();
-        VMSCloudAccount::SetCaFile(ca);
-        VMSCloudAccount::SetTimeoutMs(20000);
+        QVERIFY(CloudTest::TrustPlatform(*m_cloud, m_dir.filePath(QStringLiteral("ca.pem")), 20000));
         // The relay lets accounts in to their devices with the tokens of their logins.
-        DevSimCloud* platform = m_cloud.get();
-        DeviceWorldTest::Simulator()->SetCloudCheck(
-            [platform](const QString& u, const QString& id, const std::function<bool(const QByteArray&)>& matches,
-                       QByteArray* token) { return platform->RelayCheck(u, id, matches, token); });
-        m_cloud->SetShareEnded([](const QString& cloudId, const QString& receiver) {
-            DeviceWorldTest::Simulator()->EndCloudSessions(cloudId, receiver);
-        });
+        CloudTest::HookRelay(m_cloud.get(), true);
         DornTest::SetDeviceRecheckInterval(100);
     }
 
@@ -94,14 +83,7 @@ private slots:
         INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
         m_store.reset(new Store);
         QCOMPARE(m_store->rc, int(DornResult::Ok));
-        auto configs = Make<IVMSList>();
-        DornGetVMSObjectAll(h(), VMSType::CloudConfig, configs.Get());
-        for (int i = 0; i < configs->GetCount(); ++i) {
-            auto* config = VMSDataCast<VMSCloudConfig>(configs->GetDataByIndex(i));
-            config->SetScheme(QStringLiteral("https"));
-            config->SetPort(m_cloud->Port(config->GetType()));
-            QCOMPARE(DornUpdateData(h(), VMSCategory::Cloud, config), 0);
-        }
+        QCOMPARE(CloudTest::PointStoreAt(h(), *m_cloud), 0);
     }
 
     void cleanup()
