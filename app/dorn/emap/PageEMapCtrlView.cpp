@@ -1443,9 +1443,13 @@ void PageEMapCtrlView::HandleEvents(IVMSList* events)
             auto* group = VMSDataCast<IVMSDataGRP>(obj.Get());
             if (!group)
                 continue;
+            // An alarm input is numbered 512 + its index: in the channel number when the sender
+            // put it there, else in the source number (the event service keeps alarm-input
+            // events on channel 0 and names the input by its source).
+            const int number = event->GetChnID() >= 512 ? int(event->GetChnID()) : int(event->GetSrcID());
             for (int i = 0; i < group->GetAlarmInItemCount(); ++i) {
                 const IVMSDataGRPAlarmInItem* a = group->GetAlarmInItemByIndex(i);
-                if (a->GetDevId() == devId && a->GetChnIndex() + 512 == event->GetChnID()) {
+                if (a->GetDevId() == devId && a->GetChnIndex() + 512 == number) {
                     itemId = int(a->GetID());
                     break;
                 }

@@ -315,6 +315,7 @@ private slots:
 
     void alarmBlink();
     void alarmFromEventService();
+    void alarmInputFromEventService();
     void alarmEndsAndRestarts();
     void alarmIgnored();
 
@@ -1867,6 +1868,54 @@ void TestEMap::alarmFromEventService()
     QCOMPARE(DornERaiseEvent(evt, event.Get()), 0);
     QCOMPARE(event->GetEventMode(), 3);
     QTRY_VERIFY(page->IsItemAlarming(cam));
+    page->OnUnload();
+}
+
+// An alarm input's event as the event service stores it (channel 0, source 512 + the input's
+// index) blinks the input's item on the map.
+void TestEMap::alarmInputFromEventService()
+{
+    const unsigned a = StoreMap(QStringLiteral("A"), m_group);
+    auto binder = Binder(a);
+    binder->AddAlarmPort(EMapPointItem(m_port, m_group, 150, 120));
+    QCOMPARE(DornUpdateEMapBinder(h(), binder.Get()), 0);
+    settle();
+    DORN_EVT_HANDLE evt = DornEVTGetHandle(h());
+    QCOMPARE(DornECreateDeviceEntries(evt, m_dev), 0);
+    constexpr unsigned alarmIn = 0x2000001;
+    auto entry = Make<IVMSEventCFG>();
+    entry->SetDevID(m_dev);
+    entry->SetEvent(alarmIn);
+    entry->SetChanID(512); // the door input, index 0
+    entry->Enable(true);
+    entry->SetPriority(2);
+    entry->GetEventACT().emap = 1;
+    QCOMPARE(DornEUpdateConfig(evt, entry.Get()), 0);
+
+    auto page = MakePage();
+    page->OnLoad();
+    ClickGroup(page.get(), m_group);
+    QTRY_COMPARE(page->BinderId(), int(a));
+    EMapItem* door = page->MapView()->findItem(int(m_port), 2);
+    QVERIFY(door);
+    auto event = Make<IVMSEvent>();
+    event->SetDevID(m_dev);
+    event->SetEvent(alarmIn);
+    event->SetCode(1);
+    event->SetSrcID(512);
+    event->SetChnID(0);
+    QCOMPARE(DornERaiseEvent(evt, event.Get()), 0);
+    QCOMPARE(event->GetEventMode(), 2);
+    QTRY_VERIFY(page->IsItemAlarming(door));
+    // Its end, carried the same way, stops it.
+    auto end = Make<IVMSEvent>();
+    end->SetDevID(m_dev);
+    end->SetEvent(alarmIn);
+    end->SetCode(0);
+    end->SetSrcID(512);
+    end->SetChnID(0);
+    QCOMPARE(DornERaiseEvent(evt, end.Get()), 0);
+    QTRY_COMPARE(page->Blinking().value(door).stepsLeft, 0);
     page->OnUnload();
 }
 
