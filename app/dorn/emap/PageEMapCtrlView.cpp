@@ -1283,8 +1283,22 @@ void PageEMapCtrlView::OnAddItem(const QPoint& pos, const QString& message)
     point.y = pos.y();
     if (source == 1) {
         AddMapItem(1, point, true, false);
-        auto item = KelRefPtr<IVMSDataGRPVideoItem>::Adopt(FindVideoItem(int(group), int(id)));
-        RefreshItemState(item.Get());
+        // The tree's item carries the channel's state (the stored group keeps none).
+        IVMSDataHIR* node = m_treeModel->HierarchyNode(GroupIndex(int(group)));
+        IVMSDataGRPItem* shown = nullptr;
+        if (node) {
+            for (const KelRefPtr<IVMSDataHIR>& child : node->Children()) {
+                auto* item = GroupItem(child->GetSafeData());
+                if (item && item->GetObjectID() == VMSType::GroupVideoItem && item->GetID() == id)
+                    shown = item;
+            }
+        }
+        if (shown) {
+            RefreshItemState(shown);
+        } else {
+            auto item = KelRefPtr<IVMSDataGRPVideoItem>::Adopt(FindVideoItem(int(group), int(id)));
+            RefreshItemState(item.Get());
+        }
     } else if (source == 2 || source == 3) {
         AddMapItem(source, point, true, false);
     } else {

@@ -300,6 +300,7 @@ private slots:
     void pageTreeMapRowName();
     void pageDeleteMap();
     void pageDropSaveRestart();
+    void pageDroppedCameraState();
     void pageSaveKeepsWithheldPoints();
     void pageSaveAndAddNeedRight();
     void pageRefusedDrops();
@@ -1360,6 +1361,31 @@ void TestEMap::pageDeleteMap()
     QCOMPARE(g->GetEMapBinderID(), 0u);
     QTRY_COMPARE(page->BinderId(), 0);
     QVERIFY(page->MapView()->addImageButton()->isVisible());
+}
+
+// A camera dropped in edit mode shows its channel's state at once: the state the group tree
+// holds for it, not the stored group's (which keeps none).
+void TestEMap::pageDroppedCameraState()
+{
+    const unsigned b = StoreMap(QStringLiteral("Ground floor"), m_group);
+    settle();
+    auto page = MakePage();
+    ClickGroup(page.get(), m_group);
+    QTRY_COMPARE(page->BinderId(), int(b));
+    // The group as it is announced while its device is online: its cameras have state 2.
+    auto online = Make<IVMSDataGRP>();
+    QCOMPARE(DornGetGroup(h(), m_group, online.Get()), 0);
+    auto previous = KelRefPtr<IVMSData>::Adopt(online->Duplicate());
+    for (int i = 0; i < online->GetVideoItemCount(); ++i)
+        online->GetVideoItemByIndex(i)->SetState(2);
+    QCOMPARE(DornTest::PostNotice(h(), unsigned(VMSCategory::Group) << 16 | 2u, online.Get(), previous.Get()), 0);
+    settle();
+    Button(page.get(), "pushButtonMapEdit")->click();
+    EMapImageCtrl* view = page->MapView();
+    QVERIFY(Drop(view, ViewPoint(view, QPoint(200, 150)), Drag(1, m_chn[1], m_group)));
+    EMapItem* cam = view->findItem(int(m_chn[1]), 1);
+    QVERIFY(cam);
+    QCOMPARE(cam->state(), 1);
 }
 
 void TestEMap::pageDropSaveRestart()
