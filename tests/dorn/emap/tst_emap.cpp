@@ -38,6 +38,10 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QResource>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QListWidget>
@@ -301,6 +305,7 @@ private slots:
     void pageDeleteMap();
     void pageDropSaveRestart();
     void pageDroppedCameraState();
+    void treeRowIcons();
     void pageSaveKeepsWithheldPoints();
     void pageSaveAndAddNeedRight();
     void pageRefusedDrops();
@@ -1386,6 +1391,47 @@ void TestEMap::pageDroppedCameraState()
     EMapItem* cam = view->findItem(int(m_chn[1]), 1);
     QVERIFY(cam);
     QCOMPARE(cam->state(), 1);
+}
+
+// The tree's group, camera and alarm-input rows show their pictures; a camera's tells whether
+// its channel is online.
+void TestEMap::treeRowIcons()
+{
+    const QString pack = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+    QVERIFY(QResource::registerResource(pack));
+    auto unregister = qScopeGuard([&] { QResource::unregisterResource(pack); });
+    auto page = MakePage();
+    auto* model = page->Tree()->TreeModel();
+    auto same = [](const QVariant& shown, const QString& path) {
+        const QIcon icon = shown.value<QIcon>();
+        return QFile::exists(path) && !icon.isNull() &&
+               icon.pixmap(16, 16).toImage() == QIcon(path).pixmap(16, 16).toImage();
+    };
+    QModelIndex group;
+    for (int r = 0; r < model->rowCount(page->Tree()->RootIndex()); ++r) {
+        const QModelIndex i = model->index(r, 0, page->Tree()->RootIndex());
+        if (model->NodeByIndex(i) && model->NodeByIndex(i)->GetID() == m_group)
+            group = i;
+    }
+    QVERIFY(group.isValid());
+    QVERIFY(same(model->data(group, Qt::DecorationRole), QStringLiteral(":res/default/image/group/group.png")));
+    int cameras = 0, inputs = 0;
+    for (int r = 0; r < model->rowCount(group); ++r) {
+        const QModelIndex i = model->index(r, 0, group);
+        IVMSData* object = model->NodeByIndex(i);
+        QVERIFY(object);
+        const QVariant shown = model->data(i, Qt::DecorationRole);
+        if (object->GetObjectID() == VMSType::GroupVideoItem) {
+            ++cameras;
+            // The fixture's device is not online.
+            QVERIFY(same(shown, QStringLiteral(":res/default/image/common/chn_video_offline.png")));
+        } else if (object->GetObjectID() == VMSType::GroupAlarmInItem) {
+            ++inputs;
+            QVERIFY(same(shown, QStringLiteral(":res/default/image/common/chn_alarm_in.png")));
+        }
+    }
+    QCOMPARE(cameras, 6);
+    QCOMPARE(inputs, 1);
 }
 
 void TestEMap::pageDropSaveRestart()
