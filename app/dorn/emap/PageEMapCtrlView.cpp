@@ -1283,8 +1283,22 @@ void PageEMapCtrlView::OnAddItem(const QPoint& pos, const QString& message)
     point.y = pos.y();
     if (source == 1) {
         AddMapItem(1, point, true, false);
-        auto item = KelRefPtr<IVMSDataGRPVideoItem>::Adopt(FindVideoItem(int(group), int(id)));
-        RefreshItemState(item.Get());
+        // The tree's item carries the channel's state (the stored group keeps none).
+        IVMSDataHIR* node = m_treeModel->HierarchyNode(GroupIndex(int(group)));
+        IVMSDataGRPItem* shown = nullptr;
+        if (node) {
+            for (const KelRefPtr<IVMSDataHIR>& child : node->Children()) {
+                auto* item = GroupItem(child->GetSafeData());
+                if (item && item->GetObjectID() == VMSType::GroupVideoItem && item->GetID() == id)
+                    shown = item;
+            }
+        }
+        if (shown) {
+            RefreshItemState(shown);
+        } else {
+            auto item = KelRefPtr<IVMSDataGRPVideoItem>::Adopt(FindVideoItem(int(group), int(id)));
+            RefreshItemState(item.Get());
+        }
     } else if (source == 2 || source == 3) {
         AddMapItem(source, point, true, false);
     } else {
@@ -1443,9 +1457,13 @@ void PageEMapCtrlView::HandleEvents(IVMSList* events)
             auto* group = VMSDataCast<IVMSDataGRP>(obj.Get());
             if (!group)
                 continue;
+            // An alarm input is numbered 512 + its index: in the channel number when the sender
+            // put it there, else in the source number (the event service keeps alarm-input
+            // events on channel 0 and names the input by its source).
+            const int number = event->GetChnID() >= 512 ? int(event->GetChnID()) : int(event->GetSrcID());
             for (int i = 0; i < group->GetAlarmInItemCount(); ++i) {
                 const IVMSDataGRPAlarmInItem* a = group->GetAlarmInItemByIndex(i);
-                if (a->GetDevId() == devId && a->GetChnIndex() + 512 == event->GetChnID()) {
+                if (a->GetDevId() == devId && a->GetChnIndex() + 512 == number) {
                     itemId = int(a->GetID());
                     break;
                 }

@@ -10,6 +10,7 @@
 #include <SightInfra/VMSTreeModel.h>
 
 #include <QHash>
+#include <QIcon>
 
 namespace {
 
@@ -47,8 +48,35 @@ protected:
         return map->GetName();
     }
 
+    // Group rows show the group picture, cameras whether their channel is online, alarm inputs
+    // the alarm-input picture; map rows show none.
+    QVariant NodeIcon(IVMSData* object) const override
+    {
+        QString path;
+        switch (object ? object->GetObjectID() : 0) {
+        case VMSType::Group:
+            path = QStringLiteral(":res/default/image/group/group.png");
+            break;
+        case VMSType::GroupVideoItem:
+            path = static_cast<IVMSDataGRPItem*>(object)->GetState() == 2
+                       ? QStringLiteral(":res/default/image/common/chn_video_online.png")
+                       : QStringLiteral(":res/default/image/common/chn_video_offline.png");
+            break;
+        case VMSType::GroupAlarmInItem:
+            path = QStringLiteral(":res/default/image/common/chn_alarm_in.png");
+            break;
+        default:
+            return {};
+        }
+        auto known = m_icons.constFind(path);
+        if (known == m_icons.constEnd())
+            known = m_icons.insert(path, QIcon(path));
+        return known.value();
+    }
+
 private:
     mutable QHash<int, QString> m_mapNames;
+    mutable QHash<QString, QIcon> m_icons;
 };
 
 } // namespace

@@ -38,6 +38,10 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QResource>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QListWidget>
@@ -300,6 +304,8 @@ private slots:
     void pageTreeMapRowName();
     void pageDeleteMap();
     void pageDropSaveRestart();
+    void pageDroppedCameraState();
+    void treeRowIcons();
     void pageSaveKeepsWithheldPoints();
     void pageSaveAndAddNeedRight();
     void pageRefusedDrops();
@@ -315,6 +321,7 @@ private slots:
 
     void alarmBlink();
     void alarmFromEventService();
+    void alarmInputFromEventService();
     void alarmEndsAndRestarts();
     void alarmIgnored();
 
@@ -1361,6 +1368,72 @@ void TestEMap::pageDeleteMap()
     QVERIFY(page->MapView()->addImageButton()->isVisible());
 }
 
+// A camera dropped in edit mode shows its channel's state at once: the state the group tree
+// holds for it, not the stored group's (which keeps none).
+void TestEMap::pageDroppedCameraState()
+{
+    const unsigned b = StoreMap(QStringLiteral("Ground floor"), m_group);
+    settle();
+    auto page = MakePage();
+    ClickGroup(page.get(), m_group);
+    QTRY_COMPARE(page->BinderId(), int(b));
+    // The group as it is announced while its device is online: its cameras have state 2.
+    auto online = Make<IVMSDataGRP>();
+    QCOMPARE(DornGetGroup(h(), m_group, online.Get()), 0);
+    auto previous = KelRefPtr<IVMSData>::Adopt(online->Duplicate());
+    for (int i = 0; i < online->GetVideoItemCount(); ++i)
+        online->GetVideoItemByIndex(i)->SetState(2);
+    QCOMPARE(DornTest::PostNotice(h(), unsigned(VMSCategory::Group) << 16 | 2u, online.Get(), previous.Get()), 0);
+    settle();
+    Button(page.get(), "pushButtonMapEdit")->click();
+    EMapImageCtrl* view = page->MapView();
+    QVERIFY(Drop(view, ViewPoint(view, QPoint(200, 150)), Drag(1, m_chn[1], m_group)));
+    EMapItem* cam = view->findItem(int(m_chn[1]), 1);
+    QVERIFY(cam);
+    QCOMPARE(cam->state(), 1);
+}
+
+// The tree's group, camera and alarm-input rows show their pictures; a camera's tells whether
+// its channel is online.
+void TestEMap::treeRowIcons()
+{
+    const QString pack = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("vmsres.xdll"));
+    QVERIFY(QResource::registerResource(pack));
+    auto unregister = qScopeGuard([&] { QResource::unregisterResource(pack); });
+    auto page = MakePage();
+    auto* model = page->Tree()->TreeModel();
+    auto same = [](const QVariant& shown, const QString& path) {
+        const QIcon icon = shown.value<QIcon>();
+        return QFile::exists(path) && !icon.isNull() &&
+               icon.pixmap(16, 16).toImage() == QIcon(path).pixmap(16, 16).toImage();
+    };
+    QModelIndex group;
+    for (int r = 0; r < model->rowCount(page->Tree()->RootIndex()); ++r) {
+        const QModelIndex i = model->index(r, 0, page->Tree()->RootIndex());
+        if (model->NodeByIndex(i) && model->NodeByIndex(i)->GetID() == m_group)
+            group = i;
+    }
+    QVERIFY(group.isValid());
+    QVERIFY(same(model->data(group, Qt::DecorationRole), QStringLiteral(":res/default/image/group/group.png")));
+    int cameras = 0, inputs = 0;
+    for (int r = 0; r < model->rowCount(group); ++r) {
+        const QModelIndex i = model->index(r, 0, group);
+        IVMSData* object = model->NodeByIndex(i);
+        QVERIFY(object);
+        const QVariant shown = model->data(i, Qt::DecorationRole);
+        if (object->GetObjectID() == VMSType::GroupVideoItem) {
+            ++cameras;
+            // The fixture's device is not online.
+            QVERIFY(same(shown, QStringLiteral(":res/default/image/common/chn_video_offline.png")));
+        } else if (object->GetObjectID() == VMSType::GroupAlarmInItem) {
+            ++inputs;
+            QVERIFY(same(shown, QStringLiteral(":res/default/image/common/chn_alarm_in.png")));
+        }
+    }
+    QCOMPARE(cameras, 6);
+    QCOMPARE(inputs, 1);
+}
+
 void TestEMap::pageDropSaveRestart()
 {
     const unsigned b = StoreMap(QStringLiteral("Ground floor"), m_group);
@@ -1867,6 +1940,54 @@ void TestEMap::alarmFromEventService()
     QCOMPARE(DornERaiseEvent(evt, event.Get()), 0);
     QCOMPARE(event->GetEventMode(), 3);
     QTRY_VERIFY(page->IsItemAlarming(cam));
+    page->OnUnload();
+}
+
+// An alarm input's event as the event service stores it (channel 0, source 512 + the input's
+// index) blinks the input's item on the map.
+void TestEMap::alarmInputFromEventService()
+{
+    const unsigned a = StoreMap(QStringLiteral("A"), m_group);
+    auto binder = Binder(a);
+    binder->AddAlarmPort(EMapPointItem(m_port, m_group, 150, 120));
+    QCOMPARE(DornUpdateEMapBinder(h(), binder.Get()), 0);
+    settle();
+    DORN_EVT_HANDLE evt = DornEVTGetHandle(h());
+    QCOMPARE(DornECreateDeviceEntries(evt, m_dev), 0);
+    constexpr unsigned alarmIn = 0x2000001;
+    auto entry = Make<IVMSEventCFG>();
+    entry->SetDevID(m_dev);
+    entry->SetEvent(alarmIn);
+    entry->SetChanID(512); // the door input, index 0
+    entry->Enable(true);
+    entry->SetPriority(2);
+    entry->GetEventACT().emap = 1;
+    QCOMPARE(DornEUpdateConfig(evt, entry.Get()), 0);
+
+    auto page = MakePage();
+    page->OnLoad();
+    ClickGroup(page.get(), m_group);
+    QTRY_COMPARE(page->BinderId(), int(a));
+    EMapItem* door = page->MapView()->findItem(int(m_port), 2);
+    QVERIFY(door);
+    auto event = Make<IVMSEvent>();
+    event->SetDevID(m_dev);
+    event->SetEvent(alarmIn);
+    event->SetCode(1);
+    event->SetSrcID(512);
+    event->SetChnID(0);
+    QCOMPARE(DornERaiseEvent(evt, event.Get()), 0);
+    QCOMPARE(event->GetEventMode(), 2);
+    QTRY_VERIFY(page->IsItemAlarming(door));
+    // Its end, carried the same way, stops it.
+    auto end = Make<IVMSEvent>();
+    end->SetDevID(m_dev);
+    end->SetEvent(alarmIn);
+    end->SetCode(0);
+    end->SetSrcID(512);
+    end->SetChnID(0);
+    QCOMPARE(DornERaiseEvent(evt, end.Get()), 0);
+    QTRY_COMPARE(page->Blinking().value(door).stepsLeft, 0);
     page->OnUnload();
 }
 
