@@ -111,9 +111,27 @@ PTZThread* IPTZManager::FindPTZThread(const QString& key, int channelIndex)
 {
     Lock l(m_ptzListLock);
     for (const PtzEntry& e : m_ptzList)
-        if (e.key == key && e.channelIndex == channelIndex && !e.worker->IsFinished())
+        if (e.key == key && e.channelIndex == channelIndex && e.binding == m_binding && !e.worker->IsFinished())
             return e.worker;
     return nullptr;
+}
+
+bool IPTZManager::OfCurrentBinding(PTZThread* worker)
+{
+    Lock l(m_ptzListLock);
+    for (const PtzEntry& e : m_ptzList)
+        if (e.worker == worker)
+            return e.binding == m_binding;
+    return false;
+}
+
+bool IPTZManager::OfCurrentBinding(AFMFThread* worker)
+{
+    Lock l(m_focusListLock);
+    for (const FocusEntry& e : m_focusList)
+        if (e.worker == worker)
+            return e.binding == m_binding;
+    return false;
 }
 
 void IPTZManager::AddPTZThread(const QString& key, int channelIndex, PTZThread* worker)
@@ -121,7 +139,7 @@ void IPTZManager::AddPTZThread(const QString& key, int channelIndex, PTZThread* 
     if (!worker || FindPTZThread(key, channelIndex))
         return;
     Lock l(m_ptzListLock);
-    m_ptzList.push_back({key, channelIndex, worker});
+    m_ptzList.push_back({key, channelIndex, worker, m_binding});
 }
 
 AFMFThread* IPTZManager::FindAFMFThread(const QString& key, int channelIndex)
@@ -130,7 +148,7 @@ AFMFThread* IPTZManager::FindAFMFThread(const QString& key, int channelIndex)
         return nullptr;
     Lock l(m_focusListLock);
     for (const FocusEntry& e : m_focusList)
-        if (e.key == key && e.channelIndex == channelIndex && !e.worker->IsFinished())
+        if (e.key == key && e.channelIndex == channelIndex && e.binding == m_binding && !e.worker->IsFinished())
             return e.worker;
     return nullptr;
 }
@@ -140,7 +158,7 @@ void IPTZManager::AddAFMFThread(const QString& key, int channelIndex, AFMFThread
     if (!worker || FindAFMFThread(key, channelIndex))
         return;
     Lock l(m_focusListLock);
-    m_focusList.push_back({key, channelIndex, worker});
+    m_focusList.push_back({key, channelIndex, worker, m_binding});
 }
 
 void IPTZManager::OpenChannel(const QString& key, IVMSDataCHN* channel)
@@ -165,14 +183,27 @@ void IPTZManager::OpenChannel(const QString& key, IVMSDataCHN* channel)
 int IPTZManager::OnPTZThreadDone(CKelObject* sender, unsigned code, void* value1, void*)
 {
     auto* worker = static_cast<PTZThread*>(sender);
-    if (code == 0 && m_panel->IsCurrentChannel(worker->GetChannel())) {
-        std::shared_ptr<CKelPtzAdvCfg> record = worker->GetRecord();
-        {
-            Lock l(m_connLock);
-            m_record = record;
-            m_channel = worker->GetChannel();
-            m_handle = worker->GetHandle();
+    std::shared_ptr<CKelPtzAdvCfg> record;
+    bool installed = false;
+    if (code == 0) {
+        // The check and the install under the lock a release takes: a release either comes
+        // first (the report is stale) or finds this worker installed and ends it.
+        Lock current(m_currentPtzLock);
+        if (OfCurrentBinding(worker) && m_panel->IsCurrentChannel(worker->GetChannel())) {
+            record = worker->GetRecord();
+            {
+                Lock l(m_connLock);
+                m_record = record;
+                m_channel = worker->GetChannel();
+                m_handle = worker->GetHandle();
+            }
+            if (m_currentPtz && m_currentPtz != worker)
+                m_currentPtz->SetFinished();
+            m_currentPtz = worker;
+            installed = true;
         }
+    }
+    if (installed) {
         const int channelId = int(worker->GetChannel()->GetID());
         const int onvif = int(reinterpret_cast<intptr_t>(value1));
         PTZWidget* panel = m_panel;
@@ -183,12 +214,6 @@ int IPTZManager::OnPTZThreadDone(CKelObject* sender, unsigned code, void* value1
         }, Qt::QueuedConnection);
         emit panel->OnSignal3DPTZSupport(worker->Has3D());
         emit panel->OnSignalWiperSupport(worker->HasWiper());
-        {
-            Lock l(m_currentPtzLock);
-            if (m_currentPtz && m_currentPtz != worker)
-                m_currentPtz->SetFinished();
-            m_currentPtz = worker;
-        }
         panel->OnPTZReady(record, onvif);
         return 0;
     }
@@ -215,14 +240,16 @@ int IPTZManager::OnAFMFThreadDone(CKelObject* sender, unsigned code, void* value
     auto* worker = static_cast<AFMFThread*>(sender);
     const unsigned focus = unsigned(reinterpret_cast<uintptr_t>(value1)) & 0xFF;
     const unsigned mask = unsigned(reinterpret_cast<uintptr_t>(value2));
-    if (code == 0 && m_panel->IsCurrentChannel(worker->GetChannel())) {
-        m_panel->SetFocusState(focus, mask, worker->GetChannel());
-        emit m_panel->OnSignalAutoIris(worker->AutoIris());
+    if (code == 0) {
         Lock l(m_currentFocusLock);
-        if (m_currentFocus && m_currentFocus != worker)
-            m_currentFocus->SetFinished();
-        m_currentFocus = worker;
-        return 0;
+        if (OfCurrentBinding(worker) && m_panel->IsCurrentChannel(worker->GetChannel())) {
+            m_panel->SetFocusState(focus, mask, worker->GetChannel());
+            emit m_panel->OnSignalAutoIris(worker->AutoIris());
+            if (m_currentFocus && m_currentFocus != worker)
+                m_currentFocus->SetFinished();
+            m_currentFocus = worker;
+            return 0;
+        }
     }
     if (code == 0) {
         m_panel->SetFocusState(0, 0, nullptr);
@@ -237,10 +264,16 @@ int IPTZManager::OnAFMFThreadDone(CKelObject* sender, unsigned code, void* value
 void IPTZManager::ReleaseConnection(bool clearPanel)
 {
     PTZThread* current = nullptr;
+    AFMFThread* focus = nullptr;
     {
+        // A new binding: reports of workers started before it install nothing.
         Lock l(m_currentPtzLock);
+        Lock f(m_currentFocusLock);
+        ++m_binding;
         current = m_currentPtz;
         m_currentPtz = nullptr;
+        focus = m_currentFocus;
+        m_currentFocus = nullptr;
     }
     {
         Lock l(m_connLock);
@@ -250,12 +283,6 @@ void IPTZManager::ReleaseConnection(bool clearPanel)
     }
     // The focus worker of the connection goes too: the next binding reads focus anew and a
     // focus change never writes another window's camera.
-    AFMFThread* focus = nullptr;
-    {
-        Lock l(m_currentFocusLock);
-        focus = m_currentFocus;
-        m_currentFocus = nullptr;
-    }
     if (focus)
         focus->SetFinished();
     if (current) {
@@ -275,7 +302,7 @@ void IPTZManager::SetFocusMode(int value, IVMSDataCHN* channel)
     worker->ResultSignal().Attach(this, &IPTZManager::OnAFMFThreadDone);
     {
         Lock l(m_focusListLock);
-        m_focusList.push_back({QString(), channel->GetChnIndex(), worker});
+        m_focusList.push_back({QString(), channel->GetChnIndex(), worker, m_binding});
     }
     worker->ThreadStart();
 }

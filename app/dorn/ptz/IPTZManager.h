@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <list>
+#include <atomic>
 #include <memory>
 
 class AFMFThread;
@@ -69,18 +70,24 @@ protected:
     int OnThread() override;
 
 private:
+    // binding: the connection generation the worker was started in. A release starts a new one;
+    // a worker of an older generation installs nothing, whenever its report comes.
     struct PtzEntry
     {
         QString key;
         int channelIndex = 0;
         PTZThread* worker = nullptr;
+        unsigned binding = 0;
     };
     struct FocusEntry
     {
         QString key;
         int channelIndex = 0;
         AFMFThread* worker = nullptr;
+        unsigned binding = 0;
     };
+    bool OfCurrentBinding(PTZThread* worker);
+    bool OfCurrentBinding(AFMFThread* worker);
     void ReapFinishedThreads();
     void DeleteAllThreads();
     bool WriteConfig(int oldCommand, int newCommand, int code, CKelPtzAdvCfg* record);
@@ -104,6 +111,9 @@ private:
     CKelMutex m_currentPtzLock;
     AFMFThread* m_currentFocus = nullptr;
     CKelMutex m_currentFocusLock;
+    // Changed by ReleaseConnection under both current-worker locks, so a report's check of its
+    // binding and its install cannot straddle a release.
+    std::atomic<unsigned> m_binding{0};
     std::list<PtzEntry> m_ptzList;
     CKelMutex m_focusListLock;
     std::list<FocusEntry> m_focusList;

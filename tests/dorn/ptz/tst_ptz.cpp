@@ -230,6 +230,7 @@ private slots:
     void focusModeBox_data();
     void focusModeBox();
     void staleReportInstallsNothing();
+    void releasedBindingInstallsNothing();
     void managerRules();
     void panelDestroyedWhileOpening();
     void delegateButtons_data();
@@ -1012,6 +1013,21 @@ void TestPtz::focusModeBox()
         QCOMPARE(panel.m_cbAFMF->currentIndex(), int(value));
     // What the camera reported is not written back to it.
     QCOMPARE(panel.GetManager()->WorkerCount(), workers);
+}
+
+// A release while the window's workers still log in (a re-read, or the switch to another window
+// before the panel names it) ends their binding: their reports install nothing, even though the
+// panel still shows their window, and every worker ends.
+void TestPtz::releasedBindingInstallsNothing()
+{
+    PTZWidget panel;
+    auto dev = Device(m_domeId);
+    auto a = View(0, 1);
+    panel.OnSelectGridViewChanged(a.Get(), 0, nullptr, dev.Get());
+    QVERIFY(panel.GetManager()->WorkerCount() > 0);
+    panel.GetManager()->ReleaseConnection(false);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.GetManager()->WorkerCount(), 0, 60000);
+    QVERIFY(!panel.GetManager()->HasConnection());
 }
 
 void TestPtz::staleReportInstallsNothing()
