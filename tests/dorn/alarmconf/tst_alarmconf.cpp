@@ -267,6 +267,16 @@ private slots:
     {
         NoticeRecorder notices;
         QCOMPARE(DornAttachServer(h(), &notices.holder), 0);
+        auto detach = qScopeGuard([this] { DornAttachServer(h(), nullptr); });
+        // The event configuration's notices; a device's own (its state on a loaded machine)
+        // may come in between.
+        auto configNotices = [&notices] {
+            QVector<NoticeRecorder::Entry> kept;
+            for (const NoticeRecorder::Entry& e : notices.Entries())
+                if (VMSNotice::CategoryOf(e.code) == 11)
+                    kept.append(e);
+            return kept;
+        };
         KelRefPtr<IVMSEventDEV> before = Fetch(h(), m_nvr);
         auto config = KelRefPtr<IVMSEventDEV>::Adopt(static_cast<IVMSEventDEV*>(before->Clone()));
         IVMSEventCFG* entry = config->GetConfig(IVMSEvent::GetEventID(kMotion, 2));
@@ -278,10 +288,10 @@ private slots:
         // An entry the service does not keep is not created.
         config->SetConfig(Entry(kMotion, 40).Get());
         QCOMPARE(DornUpdateData(h(), VMSCategory::EventConfig, config.Get()), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(notices.Count(), 1, 10000);
-        QCOMPARE(notices.Entries().at(0).code, VMSNotice::Code(11, VMSNotice::Changed));
-        QCOMPARE(notices.Entries().at(0).type, 2817);
-        QVERIFY(!notices.Entries().at(0).secondJson.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(configNotices().size(), 1, 10000);
+        QCOMPARE(configNotices().at(0).code, VMSNotice::Code(11, VMSNotice::Changed));
+        QCOMPARE(configNotices().at(0).type, 2817);
+        QVERIFY(!configNotices().at(0).secondJson.isEmpty());
 
         KelRefPtr<IVMSEventDEV> stored = Fetch(h(), m_nvr);
         QCOMPARE(stored->GetConfig(IVMSEvent::GetEventID(kMotion, 2))->GetEventACTData(), record);
@@ -295,9 +305,10 @@ private slots:
         QCOMPARE(DornUpdateData(h(), VMSCategory::EventConfig, stored.Get()), 0);
         stored->GetConfig(IVMSEvent::GetEventID(kMotion, 2))->SetPriority(0);
         QCOMPARE(DornUpdateData(h(), VMSCategory::EventConfig, stored.Get()), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(notices.Count() >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(configNotices().size() >= 1, 10000);
         QCoreApplication::processEvents();
-        QCOMPARE(notices.Count(), 1);
+        QCOMPARE(configNotices().size(), 1);
+        detach.dismiss();
         DornAttachServer(h(), nullptr);
 
         // A device without entries cannot be stored.

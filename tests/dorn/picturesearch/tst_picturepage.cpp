@@ -167,6 +167,8 @@ private slots:
         QVERIFY(group->InsertItem(dev.Get(), chn.Get()));
         QCOMPARE(DornCreateData(h(), VMSCategory::Group, group.Get()), 0);
         m_group = group->GetID();
+        // Pictures are fetched with the key of the device's login.
+        QVERIFY(DornTest::WaitDeviceState(h(), m_dev, 28, 0, 30000));
     }
 
     void cleanupTestCase()

@@ -204,6 +204,10 @@ private slots:
         m_devIot = AddStoreDevice(QStringLiteral("Door sensor"), DeviceWorldTest::FreePort(), [](IVMSDataDEV* d) { d->SetIOTDev(true); });
         m_devGone = AddStoreDevice(QStringLiteral("Removed camera"), DeviceWorldTest::FreePort());
         QVERIFY(m_devA && m_devB && m_devCloud && m_devIot && m_devGone);
+        // The access keys come with the devices' logins, which a loaded machine may not have
+        // finished when the store took them.
+        for (unsigned d : {m_devA, m_devB})
+            QVERIFY(DornTest::WaitDeviceState(h(), d, 28, 0, 30000));
         for (auto dk : {std::make_pair(m_devA, &m_keyA), std::make_pair(m_devB, &m_keyB)}) {
             auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
             QCOMPARE(DornGetDev(h(), dk.first, dev.Get()), 0);
