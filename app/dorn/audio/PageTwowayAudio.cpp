@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QMovie>
 #include <QPainter>
+#include <QTimer>
 #include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -482,8 +483,16 @@ bool PageTwowayAudio::eventFilter(QObject* watched, QEvent* event)
 
 void PageTwowayAudio::OnDeviceDeleted(uint devId)
 {
-    if (devId != 0 && m_talking && devId == m_talkDevId)
-        StopTalk();
+    if (devId == 0 || !m_talking || devId != m_talkDevId)
+        return;
+    // A talk still opening (or stopping) cannot be stopped yet; the device is gone all the same,
+    // so the talk ends as soon as the engine is through.
+    const int state = INFRA::VideoGrid::GetTalkThread()->State();
+    if (state == 1 || state == 2) {
+        QTimer::singleShot(50, this, [this, devId] { OnDeviceDeleted(devId); });
+        return;
+    }
+    StopTalk();
 }
 
 int PageTwowayAudio::OnTalkNotice(void* context, unsigned code, void* p1, void*, void*)

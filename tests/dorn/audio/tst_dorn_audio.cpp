@@ -1140,7 +1140,8 @@ void TestAudio::talkFailureAndDeletion()
     tab.OnDeviceDeleted(dev + 100);
     QVERIFY(tab.IsTalking());
     tab.OnDeviceDeleted(dev);
-    QVERIFY(!tab.IsTalking());
+    // At once, or once the talk has opened on a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!tab.IsTalking(), 10000);
     QVERIFY(VMSUtility::GetTalkUrl().first.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(INFRA::VideoGrid::GetTalkThread()->State(), 0, 10000);
     // A failure the engine reports: its code is shown and the talk ends.
