@@ -254,14 +254,23 @@ int RecordTypeFromName(const QString& name)
 
 QList<KelWorldSpan> Spans(const QList<KelWorldSpan>& recordings, qint64 since, qint64 nowSecs)
 {
-    QList<KelWorldSpan> out = recordings;
-    if (since > 0 && nowSecs > since) {
-        // A span that ends where the running one begins goes on in it.
-        if (!out.isEmpty() && out.last().end >= since && out.last().type == KelWorldRecordType::Schedule)
-            out.last().end = qMax(out.last().end, nowSecs);
-        else
-            out.append({since, nowSecs, KelWorldRecordType::Schedule});
+    if (since <= 0 || nowSecs <= since)
+        return recordings;
+    // The running recording takes in every schedule span it meets or overlaps: one that ends
+    // where it begins goes on in it, and one that begins while it runs (a day's schedule
+    // generated after it started) is part of it. Spans of other types stay as they are.
+    KelWorldSpan running{since, nowSecs, KelWorldRecordType::Schedule};
+    QList<KelWorldSpan> out;
+    for (const KelWorldSpan& s : recordings) {
+        if (s.type == KelWorldRecordType::Schedule && s.end >= since && s.start <= nowSecs) {
+            running.start = qMin(running.start, s.start);
+            running.end = qMax(running.end, s.end);
+        } else {
+            out.append(s);
+        }
     }
+    auto at = std::find_if(out.begin(), out.end(), [&](const KelWorldSpan& s) { return s.start > running.start; });
+    out.insert(at, running);
     return out;
 }
 

@@ -37,6 +37,26 @@ KelWorldDevice Camera(int channels)
     return d;
 }
 
+// "S0-100 M120-130": schedule and motion spans, start-end in seconds.
+QList<KelWorldSpan> SpanList(const QString& text)
+{
+    QList<KelWorldSpan> out;
+    for (const QString& one : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList ends = one.mid(1).split(QLatin1Char('-'));
+        out.append({ends.value(0).toLongLong(), ends.value(1).toLongLong(),
+                    one.at(0) == QLatin1Char('M') ? KelWorldRecordType::Motion : KelWorldRecordType::Schedule});
+    }
+    return out;
+}
+
+QString SpanText(const QList<KelWorldSpan>& spans)
+{
+    QStringList out;
+    for (const KelWorldSpan& s : spans)
+        out << QStringLiteral("%1%2-%3").arg(s.type == KelWorldRecordType::Motion ? 'M' : 'S').arg(s.start).arg(s.end);
+    return out.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestDevSimStreams : public QObject
@@ -59,6 +79,8 @@ private slots:
     void rtspDeviceServedAtItsUrls();
     void benchLoop();
     void recordingChannelPlaysTheLastSeconds();
+    void runningRecordingJoinsItsSchedule_data();
+    void runningRecordingJoinsItsSchedule();
     void engineOpensADeviceLiveAddress();
     void accessUnitsAreWhole_data();
     void accessUnitsAreWhole();
@@ -397,6 +419,33 @@ void TestDevSimStreams::recordingChannelPlaysTheLastSeconds()
     QCOMPARE(files[0].end, end);
     KelDeviceClose(dev);
     QVERIFY(DeviceWorldTest::RemoveDevice(d.address, d.port));
+}
+
+void TestDevSimStreams::runningRecordingJoinsItsSchedule_data()
+{
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<qint64>("since");
+    QTest::addColumn<QString>("spans");
+    const qint64 now = 5000;
+    QTest::newRow("not recording") << "S0-100 M120-130" << qint64(0) << "S0-100 M120-130";
+    QTest::newRow("after the last span") << "S0-100 M120-130" << qint64(4000) << QStringLiteral("S0-100 M120-130 S4000-%1").arg(now);
+    QTest::newRow("goes on in the span it meets") << "S0-4000" << qint64(4000) << QStringLiteral("S0-%1").arg(now);
+    // A day's schedule that begins while the recording runs does not cut what it recorded before.
+    QTest::newRow("schedule begun while recording") << "S0-100 M120-130 S4600-4700" << qint64(4000)
+                                                    << QStringLiteral("S0-100 M120-130 S4000-%1").arg(now);
+    QTest::newRow("several schedule spans") << "S3000-3500 S3600-3700 S4600-4700" << qint64(3200)
+                                            << QStringLiteral("S3000-%1").arg(now);
+    QTest::newRow("motion stays") << "M3900-4100" << qint64(4000) << QStringLiteral("M3900-4100 S4000-%1").arg(now);
+    QTest::newRow("motion while recording") << "S0-100 M4200-4300" << qint64(4000)
+                                            << QStringLiteral("S0-100 S4000-%1 M4200-4300").arg(now);
+}
+
+void TestDevSimStreams::runningRecordingJoinsItsSchedule()
+{
+    QFETCH(QString, recorded);
+    QFETCH(qint64, since);
+    QFETCH(QString, spans);
+    QCOMPARE(SpanText(DevSimWorld::Spans(SpanList(recorded), since, 5000)), spans);
 }
 
 // Wiper, light, focus mode and iris show on a line of their own: a change changes the pixels.

@@ -97,6 +97,17 @@ public:
         QString devicePassword;
         bool bindable = true;
         int channels = 1; // the owner's channel list: "ch1" .. "ch<channels>"
+
+        // A device bound to owner, with no memo and no binding details.
+        static Device Bound(const QString& cloudId, const QString& name, const QString& owner, bool online)
+        {
+            Device d;
+            d.cloudId = cloudId;
+            d.name = name;
+            d.owner = owner;
+            d.online = online;
+            return d;
+        }
     };
     void AddDevice(int platformType, const Device& device);
     void SetDeviceOnline(const QString& cloudId, bool online);

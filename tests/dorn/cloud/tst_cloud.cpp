@@ -227,7 +227,7 @@ private slots:
         QVERIFY(cloud.AddAccount(2, QStringLiteral("taker"), QStringLiteral("taker-pass1")));
         QVERIFY(cloud.AddAccount(2, QStringLiteral("stranger"), QStringLiteral("stranger-pass1")));
         for (const char* id : {"VK-WHOLE", "VK-CHAN", "VK-EMPTY"})
-            cloud.AddDevice(2, {QString::fromLatin1(id), QStringLiteral("cam"), QStringLiteral("giver"), QString(), true});
+            cloud.AddDevice(2, DevSimCloud::Device::Bound(QString::fromLatin1(id), QStringLiteral("cam"), QStringLiteral("giver"), true));
         DevSimCloud::Share whole;
         whole.cloudId = QStringLiteral("VK-WHOLE");
         whole.giver = QStringLiteral("giver");

@@ -123,12 +123,9 @@ private slots:
     void tokensExpireAndEnd()
     {
         QVERIFY(m_cloud->AddAccount(2, QStringLiteral("owner"), QStringLiteral("owner-pass1")));
-        m_cloud->AddDevice(2, {QStringLiteral("VK1001"), QStringLiteral("Front door"), QStringLiteral("owner"),
-                               QString(), true});
-        m_cloud->AddDevice(2, {QStringLiteral("VK1002"), QStringLiteral("Yard"), QStringLiteral("owner"), QString(),
-                               false});
-        m_cloud->AddDevice(2, {QStringLiteral("VK1003"), QStringLiteral("Other"), QStringLiteral("someone"),
-                               QString(), true});
+        m_cloud->AddDevice(2, DevSimCloud::Device::Bound(QStringLiteral("VK1001"), QStringLiteral("Front door"), QStringLiteral("owner"), true));
+        m_cloud->AddDevice(2, DevSimCloud::Device::Bound(QStringLiteral("VK1002"), QStringLiteral("Yard"), QStringLiteral("owner"), false));
+        m_cloud->AddDevice(2, DevSimCloud::Device::Bound(QStringLiteral("VK1003"), QStringLiteral("Other"), QStringLiteral("someone"), true));
         VMSCloudAccount service;
         service.SetConfig(Config(2, m_cloud->Port(2)).Get());
         service.SetCredentials(QStringLiteral("owner"), QStringLiteral("owner-pass1"));

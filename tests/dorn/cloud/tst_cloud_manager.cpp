@@ -759,7 +759,7 @@ private slots:
     void editRenames()
     {
         m_cloud->AddAccount(2, QStringLiteral("renamer"), QStringLiteral("rename-pass1"));
-        m_cloud->AddDevice(2, {QStringLiteral("VK-REN"), QStringLiteral("old"), QStringLiteral("renamer"), QString(), true});
+        m_cloud->AddDevice(2, DevSimCloud::Device::Bound(QStringLiteral("VK-REN"), QStringLiteral("old"), QStringLiteral("renamer"), true));
         auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
         account->SetUser(QStringLiteral("renamer"));
         account->SetPwd(QStringLiteral("rename-pass1"));
@@ -1029,7 +1029,7 @@ private slots:
     {
         m_cloud->AddAccount(2, QStringLiteral("giver3"), QStringLiteral("giver-pass3"));
         m_cloud->AddAccount(2, QStringLiteral("taker3"), QStringLiteral("taker-pass3"));
-        m_cloud->AddDevice(2, {QStringLiteral("VK-REC1"), QStringLiteral("cam"), QStringLiteral("giver3"), QString(), true});
+        m_cloud->AddDevice(2, DevSimCloud::Device::Bound(QStringLiteral("VK-REC1"), QStringLiteral("cam"), QStringLiteral("giver3"), true));
         DevSimCloud::Share share;
         share.cloudId = QStringLiteral("VK-REC1");
         share.giver = QStringLiteral("giver3");
@@ -1091,8 +1091,8 @@ private slots:
         m_cloud->AddAccount(2, QStringLiteral("giver4"), QStringLiteral("giver-pass4"));
         m_cloud->AddAccount(2, QStringLiteral("taker4"), QStringLiteral("taker-pass4"));
         for (const char* id : {"VK-OFF1", "VK-OFF2"})
-            m_cloud->AddDevice(2, {QString::fromLatin1(id), QStringLiteral("cam"), QStringLiteral("giver4"), QString(), true});
-        m_cloud->AddDevice(2, {QStringLiteral("VK-OWN4"), QStringLiteral("own"), QStringLiteral("taker4"), QString(), true});
+            m_cloud->AddDevice(2, DevSimCloud::Device::Bound(QString::fromLatin1(id), QStringLiteral("cam"), QStringLiteral("giver4"), true));
+        m_cloud->AddDevice(2, DevSimCloud::Device::Bound(QStringLiteral("VK-OWN4"), QStringLiteral("own"), QStringLiteral("taker4"), true));
         for (const char* id : {"VK-OFF1", "VK-OFF2"}) {
             DevSimCloud::Share share;
             share.cloudId = QString::fromLatin1(id);
@@ -1810,9 +1810,9 @@ private slots:
     void detailsPartialUnbind()
     {
         QVERIFY(m_cloud->AddAccount(2, QStringLiteral("unbind5"), QStringLiteral("unbind-pass5")));
-        m_cloud->AddDevice(2, {QStringLiteral("VK-U1"), QStringLiteral("u1"), QStringLiteral("unbind5"), QString(), true});
-        m_cloud->AddDevice(2, {QStringLiteral("VK-U2"), QStringLiteral("u2"), QStringLiteral("unbind5"), QString(), true});
-        m_cloud->AddDevice(2, {QStringLiteral("VK-U3"), QStringLiteral("u3"), QStringLiteral("someone"), QString(), true});
+        m_cloud->AddDevice(2, DevSimCloud::Device::Bound(QStringLiteral("VK-U1"), QStringLiteral("u1"), QStringLiteral("unbind5"), true));
+        m_cloud->AddDevice(2, DevSimCloud::Device::Bound(QStringLiteral("VK-U2"), QStringLiteral("u2"), QStringLiteral("unbind5"), true));
+        m_cloud->AddDevice(2, DevSimCloud::Device::Bound(QStringLiteral("VK-U3"), QStringLiteral("u3"), QStringLiteral("someone"), true));
         auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
         account->SetUser(QStringLiteral("unbind5"));
         account->SetPwd(QStringLiteral("unbind-pass5"));

@@ -436,7 +436,7 @@ void PagePlayback::InitPage()
     m_hidePanel->setIcon(QIcon(retract));
     m_hidePanelSR->setIcon(QIcon(retract));
 
-    connect(m_zoomGroup, qOverload<int, bool>(&QButtonGroup::buttonToggled), m_shaft, &TimeShaft::timeBGClickEvent);
+    connect(m_zoomGroup, &QButtonGroup::idToggled, m_shaft, &TimeShaft::timeBGClickEvent);
     m_zoomGroup->button(0)->setChecked(true);
     m_syncGroup = new QButtonGroup(this);
     m_syncGroup->setExclusive(true);
