@@ -13,8 +13,11 @@
 #include <SightCore/VMSDataCloud.h>
 #include <SightCore/VMSDataTypes.h>
 #include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
 
 #include <QFile>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace CloudTest {
@@ -45,6 +48,37 @@ inline void HookRelay(DevSimCloud* platform, bool endSessions = false)
             DeviceWorldTest::Simulator()->EndCloudSessions(cloudId, receiver);
         });
 }
+
+// The relay asks no platform any more, and the device link goes back to its 5 s pace.
+inline void UnhookRelay()
+{
+    DornTest::SetDeviceRecheckInterval(5000);
+    DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
+}
+
+// Leaves the simulator as a test found it when it goes, also when a check fails: the relay
+// unhooked and the world devices of the test (address, port) removed.
+class RelayScope
+{
+public:
+    explicit RelayScope(QList<QPair<QString, int>> devices) : m_devices(std::move(devices)) {}
+    explicit RelayScope(const QList<KelWorldDevice>& devices)
+    {
+        for (const KelWorldDevice& d : devices)
+            m_devices.append({d.address, d.port});
+    }
+    ~RelayScope()
+    {
+        UnhookRelay();
+        for (const auto& d : m_devices)
+            DeviceWorldTest::RemoveDevice(d.first, d.second);
+    }
+    RelayScope(const RelayScope&) = delete;
+    RelayScope& operator=(const RelayScope&) = delete;
+
+private:
+    QList<QPair<QString, int>> m_devices;
+};
 
 // Points every platform configuration of the store at the platform over https; 0, or the code of
 // the first update that failed.

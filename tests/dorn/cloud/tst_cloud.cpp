@@ -305,24 +305,10 @@ private slots:
         d.password = QStringLiteral("device-pass1");
         d.cloudId = QStringLiteral("VK-RELAY1");
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
-        // The world and the relay are left as found, also when a check fails.
-        struct Restore
-        {
-            QString address;
-            int port;
-            ~Restore()
-            {
-                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
-                DeviceWorldTest::RemoveDevice(address, port);
-                VMSCloudAccount::SetCaFile(QString());
-            }
-        } restore{d.address, d.port};
-        DevSimCloud::Device bound;
-        bound.cloudId = d.cloudId;
-        bound.name = QStringLiteral("cam");
-        bound.owner = QStringLiteral("owner");
-        bound.online = true;
-        cloud.AddDevice(2, bound);
+        // The world, the relay and the trusted certificate are left as found, also when a check fails.
+        const CloudTest::RelayScope restore({{d.address, d.port}});
+        const auto untrust = qScopeGuard([] { VMSCloudAccount::SetCaFile(QString()); });
+        cloud.AddDevice(2, DevSimCloud::Device::Bound(d.cloudId, QStringLiteral("cam"), QStringLiteral("owner"), true));
         DevSimCloud::Share share;
         share.cloudId = d.cloudId;
         share.giver = QStringLiteral("owner");

@@ -165,8 +165,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        DornTest::SetDeviceRecheckInterval(5000);
-        DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
+        CloudTest::UnhookRelay();
         DeviceWorldTest::Clear();
     }
 

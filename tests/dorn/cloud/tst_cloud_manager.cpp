@@ -1239,25 +1239,10 @@ private slots:
         theirs.port = theirs.httpPort = theirs.rtspPort = 0;
         QCOMPARE(DeviceWorldTest::AddDevice(theirs), 0);
         // The world, the relay and the link's pace are left as found, also when a check fails.
-        struct Restore
-        {
-            QList<QPair<QString, int>> devices;
-            ~Restore()
-            {
-                DornTest::SetDeviceRecheckInterval(5000);
-                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
-                for (const auto& d : devices)
-                    DeviceWorldTest::RemoveDevice(d.first, d.second);
-            }
-        } restore{{{own.address, own.port}, {theirs.address, theirs.port}}};
-        for (const KelWorldDevice* d : {&own, &theirs}) {
-            DevSimCloud::Device bound;
-            bound.cloudId = d->cloudId;
-            bound.name = d->name + QStringLiteral(" cam");
-            bound.owner = d == &own ? QStringLiteral("online7") : QStringLiteral("giver7");
-            bound.online = true;
-            m_cloud->AddDevice(2, bound);
-        }
+        const CloudTest::RelayScope restore({{own.address, own.port}, {theirs.address, theirs.port}});
+        for (const KelWorldDevice* d : {&own, &theirs})
+            m_cloud->AddDevice(2, DevSimCloud::Device::Bound(d->cloudId, d->name + QStringLiteral(" cam"),
+                                                             d == &own ? QStringLiteral("online7") : QStringLiteral("giver7"), true));
         DevSimCloud::Share share;
         share.cloudId = theirs.cloudId;
         share.giver = QStringLiteral("giver7");
@@ -1326,23 +1311,8 @@ private slots:
         d.password = QStringLiteral("device-pass8");
         d.cloudId = QStringLiteral("VK-ST8");
         QCOMPARE(DeviceWorldTest::AddDevice(d), 0);
-        struct Restore
-        {
-            QString address;
-            int port;
-            ~Restore()
-            {
-                DornTest::SetDeviceRecheckInterval(5000);
-                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
-                DeviceWorldTest::RemoveDevice(address, port);
-            }
-        } restore{d.address, d.port};
-        DevSimCloud::Device bound;
-        bound.cloudId = d.cloudId;
-        bound.name = d.name;
-        bound.owner = QStringLiteral("stored8");
-        bound.online = true;
-        m_cloud->AddDevice(2, bound);
+        const CloudTest::RelayScope restore({{d.address, d.port}});
+        m_cloud->AddDevice(2, DevSimCloud::Device::Bound(d.cloudId, d.name, QStringLiteral("stored8"), true));
         CloudTest::HookRelay(m_cloud.get());
         DornTest::SetDeviceRecheckInterval(50);
         auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
@@ -1408,21 +1378,11 @@ private slots:
         // The second client profile: a store of its own.
         auto partnerStore = std::make_unique<DornTestStore>("cloud-test-only2");
         QVERIFY(partnerStore->ok());
-        struct Restore
-        {
-            QList<KelWorldDevice> devices;
-            QString ca;
-            DORN_HANDLE h;
-            ~Restore()
-            {
-                CVMSApplication::GetInstance()->SetServerHandle(h);
-                VMSCloudAccount::SetCaFile(ca);
-                DornTest::SetDeviceRecheckInterval(5000);
-                DeviceWorldTest::Simulator()->SetCloudCheck(nullptr);
-                for (const KelWorldDevice& d : devices)
-                    DeviceWorldTest::RemoveDevice(d.address, d.port);
-            }
-        } restore{devices, m_dir.filePath(QStringLiteral("ca.pem")), m_store->h};
+        const CloudTest::RelayScope restore(devices);
+        const auto back = qScopeGuard([ca = m_dir.filePath(QStringLiteral("ca.pem")), h = m_store->h] {
+            CVMSApplication::GetInstance()->SetServerHandle(h);
+            VMSCloudAccount::SetCaFile(ca);
+        });
         for (DORN_HANDLE h : {m_store->h, partnerStore->h}) {
             QCOMPARE(CloudTest::PointStoreAt(h, world), 0);
         }

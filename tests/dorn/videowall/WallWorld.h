@@ -46,6 +46,39 @@ inline bool WaitPolls()
     return DecoderView::PollsRunning() == 0;
 }
 
+// A world device stored under name, enabled and logged in to by address; its id, or 0.
+inline unsigned StoreDevice(DORN_HANDLE h, const QString& name, const KelWorldDevice& w)
+{
+    auto dev = Make<IVMSDataDEV>();
+    dev->SetName(name);
+    dev->SetAddress(QStringLiteral("127.0.0.1"));
+    dev->SetIPPort(w.port);
+    dev->SetUser(w.user);
+    dev->SetPwd(w.password);
+    dev->SetProtocal(QStringLiteral("vesk"));
+    dev->SetEnabled(true);
+    dev->SetAddressMode(1);
+    return DornCreateData(h, VMSCategory::Device, dev.Get()) == 0 ? dev->GetID() : 0;
+}
+
+// The video channel ids of a device in channel order.
+inline QVector<unsigned> ChannelsOf(DORN_HANDLE h, unsigned dev)
+{
+    auto list = Make<IVMSList>();
+    DornGetVideoChnList(h, dev, list.Get());
+    QMap<int, unsigned> byIndex;
+    for (IVMSData* d : list->GetTable())
+        byIndex.insert(static_cast<IVMSDataCHN*>(d)->GetChnIndex(), d->GetID());
+    return byIndex.values().toVector();
+}
+
+inline KelRefPtr<IVMSDataCHN> ChannelOf(DORN_HANDLE h, unsigned id)
+{
+    auto c = Make<IVMSDataCHN>();
+    DornGetChn(h, id, c.Get());
+    return c;
+}
+
 } // namespace WallTest
 
 class WallWorld
@@ -99,35 +132,9 @@ protected:
         DeviceWorldTest::Clear();
     }
 
-    unsigned store(const QString& name, const KelWorldDevice& w)
-    {
-        auto dev = WallTest::Make<IVMSDataDEV>();
-        dev->SetName(name);
-        dev->SetAddress(QStringLiteral("127.0.0.1"));
-        dev->SetIPPort(w.port);
-        dev->SetUser(w.user);
-        dev->SetPwd(w.password);
-        dev->SetProtocal(QStringLiteral("vesk"));
-        dev->SetEnabled(true);
-        dev->SetAddressMode(1);
-        DornCreateData(h(), VMSCategory::Device, dev.Get());
-        return dev->GetID();
-    }
-    QVector<unsigned> channelsOf(unsigned dev)
-    {
-        auto list = WallTest::Make<IVMSList>();
-        DornGetVideoChnList(h(), dev, list.Get());
-        QMap<int, unsigned> byIndex;
-        for (IVMSData* d : list->GetTable())
-            byIndex.insert(static_cast<IVMSDataCHN*>(d)->GetChnIndex(), d->GetID());
-        return byIndex.values().toVector();
-    }
-    KelRefPtr<IVMSDataCHN> channel(unsigned id)
-    {
-        auto c = WallTest::Make<IVMSDataCHN>();
-        DornGetChn(h(), id, c.Get());
-        return c;
-    }
+    unsigned store(const QString& name, const KelWorldDevice& w) { return WallTest::StoreDevice(h(), name, w); }
+    QVector<unsigned> channelsOf(unsigned dev) { return WallTest::ChannelsOf(h(), dev); }
+    KelRefPtr<IVMSDataCHN> channel(unsigned id) { return WallTest::ChannelOf(h(), id); }
     int calls(const char* name) { return DeviceWorldTest::Simulator()->DecoderCalls(m_decoder.address, m_decoder.port, name); }
     QJsonArray decoding() { return DeviceWorldTest::Simulator()->DecoderWindows(m_decoder.address, m_decoder.port); }
 };

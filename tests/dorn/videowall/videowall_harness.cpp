@@ -3,6 +3,7 @@
 // its first window, polled every 3 s. Not a test. Usage: videowall_harness [dialog | list]
 // (dialog: the layout dialog with two outputs placed; list: the wall list popped up).
 #include "../ShippedStyleSheet.h"
+#include "WallWorld.h"
 #include "core/CVMSApplication.h"
 #include "videowall/DecoderView.h"
 #include "videowall/PageAddVideoWall.h"
@@ -29,39 +30,14 @@
 
 namespace {
 
+// The device stored and logged in to; 0 when it does not come online.
 unsigned Store(DORN_HANDLE h, const KelWorldDevice& w)
 {
-    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-    dev->SetName(w.name);
-    dev->SetAddress(QStringLiteral("127.0.0.1"));
-    dev->SetIPPort(w.port);
-    dev->SetUser(w.user);
-    dev->SetPwd(w.password);
-    dev->SetProtocal(QStringLiteral("vesk"));
-    dev->SetEnabled(true);
-    dev->SetAddressMode(1);
-    if (DornCreateData(h, VMSCategory::Device, dev.Get()) != 0 || !DornTest::WaitDeviceState(h, dev->GetID(), 28, 0, 20000))
-        return 0;
-    return dev->GetID();
+    const unsigned id = WallTest::StoreDevice(h, w.name, w);
+    return id && DornTest::WaitDeviceState(h, id, 28, 0, 20000) ? id : 0;
 }
 
-QVector<unsigned> Channels(DORN_HANDLE h, unsigned dev)
-{
-    auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
-    if (!QTest::qWaitFor([&] { return DornGetVideoChnList(h, dev, list.Get()) > 0; }, 10000))
-        return {};
-    QMap<int, unsigned> byIndex;
-    for (IVMSData* d : list->GetTable())
-        byIndex.insert(static_cast<IVMSDataCHN*>(d)->GetChnIndex(), d->GetID());
-    return byIndex.values().toVector();
-}
-
-KelRefPtr<IVMSDataCHN> Channel(DORN_HANDLE h, unsigned id)
-{
-    auto c = KelRefPtr<IVMSDataCHN>::Adopt(IVMSDataCHN::CreateObject());
-    DornGetChn(h, id, c.Get());
-    return c;
-}
+using WallTest::ChannelOf;
 
 } // namespace
 
@@ -103,13 +79,14 @@ int main(int argc, char** argv)
     const unsigned decId = Store(store.h, decoder), camId = Store(store.h, camera);
     if (!decId || !camId)
         return 1;
-    const QVector<unsigned> outputs = Channels(store.h, decId), cams = Channels(store.h, camId);
+    DornTest::WaitIdle(store.h, 5000);
+    const QVector<unsigned> outputs = WallTest::ChannelsOf(store.h, decId), cams = WallTest::ChannelsOf(store.h, camId);
     auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
     DornGetDev(store.h, camId, dev.Get());
     auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
     group->SetName(QStringLiteral("Hall"));
     for (unsigned id : cams)
-        group->InsertItem(dev.Get(), Channel(store.h, id).Get());
+        group->InsertItem(dev.Get(), ChannelOf(store.h, id).Get());
     DornAddGroup(store.h, group.Get());
     DornTest::WaitIdle(store.h, 5000);
 
@@ -124,8 +101,8 @@ int main(int argc, char** argv)
         d.findChild<QLineEdit*>(QStringLiteral("videoWallWidthEdt"))->setText(QStringLiteral("2"));
         d.findChild<QLineEdit*>(QStringLiteral("videoWallHeightEdt"))->setText(QStringLiteral("2"));
         d.OnEditClick();
-        d.Preview()->ChildAt(0)->DropObject(Channel(store.h, outputs[0]).Get());
-        d.Preview()->ChildAt(3)->DropObject(Channel(store.h, outputs[1]).Get());
+        d.Preview()->ChildAt(0)->DropObject(ChannelOf(store.h, outputs[0]).Get());
+        d.Preview()->ChildAt(3)->DropObject(ChannelOf(store.h, outputs[1]).Get());
     };
     if (mode == QLatin1String("dialog")) {
         page.SetDialogRunner([&](PageAddVideoWall& d) {
@@ -145,7 +122,7 @@ int main(int argc, char** argv)
         if (DecoderView* screen = wall->ChildAt(0)) {
             screen->SetSplitMode(1);
             if (DecoderView* window = screen->ChildAt(0))
-                window->DropObject(Channel(store.h, cams[0]).Get());
+                window->DropObject(ChannelOf(store.h, cams[0]).Get());
         }
     }
     if (mode == QLatin1String("list"))
