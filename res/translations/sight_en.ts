@@ -871,7 +871,7 @@
     </message>
     <message>
         <source>K9698_ANPR_DownloadTemplate</source>
-        <translation>Download template</translation>
+        <translation>Get Template</translation>
     </message>
     <message>
         <source>K1981_ButtonGoJump</source>
@@ -17030,7 +17030,7 @@
     </message>
     <message>
         <source>K9698_ANPR_DownloadTemplate</source>
-        <translation>Download template</translation>
+        <translation>Get Template</translation>
     </message>
     <message>
         <source>K9718_ANPR_DeleteNote</source>

@@ -149,6 +149,9 @@ void MonitorProjectDlg::AppendRow(const QString& task, const QString& time)
     m_twProjectAttribute->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
     m_twProjectAttribute->setItem(row, 1, new QTableWidgetItem(task));
     m_twProjectAttribute->setItem(row, 2, new QTableWidgetItem(time));
+    // The task column grows to show its longest name whole.
+    const int need = m_twProjectAttribute->fontMetrics().horizontalAdvance(task) + 12;
+    m_twProjectAttribute->setColumnWidth(1, qMax(m_twProjectAttribute->columnWidth(1), need));
 }
 
 bool MonitorProjectDlg::TimeTaken(const QString& time) const

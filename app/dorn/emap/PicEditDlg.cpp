@@ -27,7 +27,8 @@ PicEditDlg::PicEditDlg(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::Win
     m_lineEditName->setGeometry(120, 30, 291, 20);
     m_labelDesc = new QLabel(main);
     m_labelDesc->setObjectName(QStringLiteral("labelDesc"));
-    m_labelDesc->setGeometry(10, 110, 81, 51);
+    // As wide as the name's label (the form gave 81), so that a one-word title shows whole.
+    m_labelDesc->setGeometry(10, 110, 101, 51);
     m_labelDesc->setWordWrap(true);
     m_textEditDesc = new QTextEdit(main);
     m_textEditDesc->setObjectName(QStringLiteral("textEditDesc"));

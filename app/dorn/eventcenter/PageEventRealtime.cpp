@@ -1099,6 +1099,7 @@ void PageEventRealtime::showEvent(QShowEvent* event)
         m_eventTable->setColumnWidth(column, qMax(m_eventTable->columnWidth(column), timeWidth));
     const QFontMetrics headerMetrics = m_handleLogTable->horizontalHeader()->fontMetrics();
     m_handleLogTable->setColumnWidth(1, qMax(80, headerMetrics.horizontalAdvance(tr("K0001_Username")) + 24));
+    INFRA::WidenSectionsToTitles(m_eventTable->horizontalHeader());
     INFRA::PageBase::showEvent(event);
 }
 

@@ -977,6 +977,7 @@ void PageEventSearch::showEvent(QShowEvent* event)
         m_eventTable->setColumnWidth(column, qMax(m_eventTable->columnWidth(column), timeWidth));
     const QFontMetrics headerMetrics = m_handleLogTable->horizontalHeader()->fontMetrics();
     m_handleLogTable->setColumnWidth(1, qMax(80, headerMetrics.horizontalAdvance(QCoreApplication::translate("EventHandleModel", "K0001_Username")) + 24));
+    INFRA::WidenSectionsToTitles(m_eventTable->horizontalHeader());
     INFRA::PageBase::showEvent(event);
 }
 

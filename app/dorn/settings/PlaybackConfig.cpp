@@ -37,8 +37,11 @@ PlaybackConfig::PlaybackConfig(int pageId, SysConfig* owner) : SysConfigPage(pag
 {
     m_option = &DornConfiguration::GetDornConfig()->GetPlaybackOption();
     Ui_SysConfig* ui = Ui();
-    for (QComboBox* box : {ui->mergerate, ui->wheresearch, ui->priorplay})
+    // The boxes are as wide as their longest text, also once their texts are set after a first show.
+    for (QComboBox* box : {ui->mergerate, ui->wheresearch, ui->priorplay}) {
         box->setView(new QListView(box));
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{ui->lFileCodeMode, ui->mergerate, ui->lblrecordfmt,
                                                       ui->cbRecordFmt, ui->lEventPlaybackTime, ui->priorplay,
                                                       ui->lPriorityPlayback, ui->orvopriority,

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 
 #include "CheckIndicator.h"
 
@@ -103,6 +104,39 @@ void TableHeaderView::mouseReleaseEvent(QMouseEvent* event)
     if (section >= 0 && !IsSortable(section))
         return;
     QHeaderView::mouseReleaseEvent(event);
+}
+
+int HeaderTitleRoom(const QHeaderView* header, int section, bool withArrow)
+{
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.state |= QStyle::State_Horizontal;
+    option.orientation = Qt::Horizontal;
+    option.rect = QRect(0, 0, header->sectionSize(section), header->height());
+    option.section = section;
+    option.text = header->model() ? header->model()->headerData(section, Qt::Horizontal).toString() : QString();
+    option.textAlignment = header->defaultAlignment();
+    option.sortIndicator = withArrow ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
+    return header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+}
+
+void WidenSectionsToTitles(QHeaderView* header)
+{
+    if (!header || header->orientation() != Qt::Horizontal || !header->model())
+        return;
+    auto* table = qobject_cast<TableHeaderView*>(header);
+    for (int s = 0; s < header->count(); ++s) {
+        if (header->isSectionHidden(s) || header->sectionResizeMode(s) == QHeaderView::Stretch)
+            continue;
+        const QString text = header->model()->headerData(s, Qt::Horizontal).toString();
+        if (text.isEmpty())
+            continue;
+        const bool sorts = header->isSortIndicatorShown() && (table ? table->IsSortable(s) : header->sectionsClickable());
+        const int room = HeaderTitleRoom(header, s, sorts);
+        const int need = header->fontMetrics().horizontalAdvance(text);
+        if (need > room)
+            header->resizeSection(s, header->sectionSize(s) + need - room);
+    }
 }
 
 } // namespace INFRA

@@ -3,6 +3,7 @@
 
 #include "../alarm/AlarmTestSupport.h"
 #include "../ShippedPictures.h"
+#include "../TextsWhole.h"
 
 #include "core/CVMSApplication.h"
 #include "eventcenter/AlarmPopup.h"
@@ -66,26 +67,7 @@ QPushButton* Button(QWidget* page, const char* name)
     return page->findChild<QPushButton*>(QLatin1String(name));
 }
 
-// Every label, button and check box shown in root has room for its whole text.
-QStringList CutTexts(QWidget* root)
-{
-    QStringList cut;
-    for (QLabel* l : root->findChildren<QLabel*>()) {
-        if (l->isVisible() && !l->text().isEmpty() && l->width() < l->fontMetrics().horizontalAdvance(l->text()))
-            cut << l->text();
-    }
-    for (QPushButton* b : root->findChildren<QPushButton*>()) {
-        auto* fit = qobject_cast<autoFitPushButton*>(b);
-        const QString text = fit ? fit->fullText() : b->text();
-        if (b->isVisible() && !text.isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(text) + 8)
-            cut << text;
-    }
-    for (QCheckBox* b : root->findChildren<QCheckBox*>()) {
-        if (b->isVisible() && !b->text().isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(b->text()) + 16)
-            cut << b->text();
-    }
-    return cut;
-}
+using TextsWhole::CutTexts;
 
 } // namespace
 
@@ -924,12 +906,12 @@ private slots:
         // The row's channel plays live in the preview cell.
         QCOMPARE(realtime->GetPreviewDevice(), m_ipc);
         QCOMPARE(realtime->GetPreviewChannel(), 1);
-        const QStringList cut = CutTexts(&centre);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
         const QImage shot = centre.grab().toImage();
         QCOMPARE(shot.size(), QSize(1280, 720));
         const QString out = qEnvironmentVariable("DORN_SCREENSHOT_DIR");
         QVERIFY(shot.save((out.isEmpty() ? QDir::tempPath() : out) + QStringLiteral("/alarmcentre.png")));
+        const QStringList cut = CutTexts(&centre);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
         qApp->removeTranslator(&shipped.translator);
     }
 };

@@ -2,6 +2,7 @@
 // and its filter, export to XML, handling of found events, and a screenshot of the results.
 
 #include "../ShippedPictures.h"
+#include "../TextsWhole.h"
 
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
@@ -72,26 +73,7 @@ KelRefPtr<IVMSData> Item(int type, unsigned id, unsigned group, unsigned dev, in
     return KelRefPtr<IVMSData>(std::move(item));
 }
 
-// Every label, button and check box shown in root has room for its whole text.
-QStringList CutTexts(QWidget* root)
-{
-    QStringList cut;
-    for (QLabel* l : root->findChildren<QLabel*>()) {
-        if (l->isVisible() && !l->text().isEmpty() && l->width() < l->fontMetrics().horizontalAdvance(l->text()))
-            cut << l->text();
-    }
-    for (QPushButton* b : root->findChildren<QPushButton*>()) {
-        auto* fit = qobject_cast<autoFitPushButton*>(b);
-        const QString text = fit ? fit->fullText() : b->text();
-        if (b->isVisible() && !text.isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(text) + 8)
-            cut << text;
-    }
-    for (QCheckBox* b : root->findChildren<QCheckBox*>()) {
-        if (b->isVisible() && !b->text().isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(b->text()) + 16)
-            cut << b->text();
-    }
-    return cut;
-}
+using TextsWhole::CutTexts;
 
 QString LastToastText()
 {

@@ -48,32 +48,6 @@ QJsonObject Library(int id, const char* name, const QStringList& plates)
 
 using AnprShots::CutTexts;
 
-// Header titles of visible tables that do not fit their sections (the sort arrow's room kept).
-QStringList CutHeaders(QWidget* root)
-{
-    QStringList cut;
-    for (QHeaderView* h : root->findChildren<QHeaderView*>()) {
-        if (!h->isVisible() || h->orientation() != Qt::Horizontal || !h->model())
-            continue;
-        for (int c = 0; c < h->count(); ++c) {
-            if (h->isSectionHidden(c))
-                continue;
-            const QString text = h->model()->headerData(c, Qt::Horizontal).toString();
-            auto* table = qobject_cast<INFRA::TableHeaderView*>(h);
-            const bool sorts = table ? table->IsSortable(c) : h->isSortIndicatorShown();
-            const int room = h->sectionSize(c) - (sorts ? 22 : 8);
-            const int right = h->sectionViewportPosition(c) + h->sectionSize(c);
-            if (!text.isEmpty() && (h->fontMetrics().horizontalAdvance(text) > room || right > h->viewport()->width()))
-                cut << QStringLiteral("%1 \"%2\" (%3 > %4, right %5 > %6)")
-                           .arg(h->parentWidget()->objectName(), text)
-                           .arg(h->fontMetrics().horizontalAdvance(text))
-                           .arg(room)
-                           .arg(right)
-                           .arg(h->viewport()->width());
-        }
-    }
-    return cut;
-}
 
 } // namespace
 
@@ -154,7 +128,6 @@ private slots:
         QTest::mouseMove(page->Tree()->viewport(), page->Tree()->visualRect(page->LibraryModel()->index(0, 0, device)).center());
         Shot(&anpr, QStringLiteral("anpr-library.png"));
         QVERIFY2(CutTexts(&anpr).isEmpty(), qPrintable(CutTexts(&anpr).join(QStringLiteral("; "))));
-        QVERIFY2(CutHeaders(&anpr).isEmpty(), qPrintable(CutHeaders(&anpr).join(QStringLiteral("; "))));
 
         LprCUPlateInLib add(1);
         add.OwnerEdit()->setText(QStringLiteral("Jane Doe"));
@@ -179,7 +152,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&import));
         Shot(&import, QStringLiteral("anpr-import-dialog.png"));
         QVERIFY2(CutTexts(&import).isEmpty(), qPrintable(CutTexts(&import).join(QStringLiteral("; "))));
-        QVERIFY2(CutHeaders(&import).isEmpty(), qPrintable(CutHeaders(&import).join(QStringLiteral("; "))));
         import.close();
     }
 };

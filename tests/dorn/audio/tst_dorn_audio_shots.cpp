@@ -2,6 +2,7 @@
 // the broadcast tab with a broadcast to two simulated devices. Every text shows whole; the
 // pictures go to DORN_SCREENSHOT_DIR (else the temporary folder).
 #include "../ShippedPictures.h"
+#include "../TextsWhole.h"
 #include "AllModules.h"
 #include "audio/PageBroadcast.h"
 #include "audio/PageBroadcastCtrl.h"
@@ -92,31 +93,7 @@ KelWorldDevice World(const QString& name, int type, const QStringList& channels,
     return d;
 }
 
-// Texts of labels, buttons and headers that do not fit their widget.
-QStringList CutTexts(QWidget* root)
-{
-    QStringList cut;
-    for (QLabel* l : root->findChildren<QLabel*>())
-        if (l->isVisible() && !l->text().isEmpty() && !l->wordWrap() && l->width() < l->fontMetrics().horizontalAdvance(l->text()))
-            cut << l->text();
-    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
-        if (b->isVisible() && !b->text().isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(b->text()) + 8)
-            cut << b->text();
-    for (QHeaderView* h : root->findChildren<QHeaderView*>()) {
-        if (!h->isVisible() || !h->model())
-            continue;
-        for (int s = 0; s < h->count(); ++s) {
-            const QString t = h->model()->headerData(s, h->orientation()).toString();
-            if (t.isEmpty() || h->isSectionHidden(s))
-                continue;
-            // Wide enough, and inside the view (not behind its right edge).
-            if (h->sectionSize(s) < h->fontMetrics().horizontalAdvance(t) + 8
-                || h->sectionViewportPosition(s) + h->sectionSize(s) > h->viewport()->width())
-                cut << t;
-        }
-    }
-    return cut;
-}
+using TextsWhole::CutTexts;
 
 QString Out(const QString& name)
 {

@@ -3,6 +3,8 @@
 // the plan page (trees, plan limit and names, renames, select-all, tiles), the cruise drag
 // message and the cruise queue; screenshots of page 103, the editor and the add-task dialog.
 
+#include "../ShippedPictures.h"
+#include "../TextsWhole.h"
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
 #include "cruise/AddTaskDlg.h"
@@ -96,27 +98,19 @@ QList<unsigned> WindowChannels(IVMSDataCruiseTask* task, int window)
     return out;
 }
 
-// Every label and button of a widget shows its text whole.
+// Every text of a widget shows whole, and nothing beside a label covers it.
 void CheckTextsWhole(QWidget* root)
 {
+    const QStringList cut = TextsWhole::CutTexts(root);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     for (QLabel* l : root->findChildren<QLabel*>()) {
         if (!l->isVisible() || l->text().isEmpty() || l->wordWrap() || !l->pixmap(Qt::ReturnByValue).isNull())
             continue;
-        QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
-                 qPrintable(l->objectName() + QLatin1Char(' ') + l->text()));
-        // Nothing beside it covers it.
         for (QObject* o : l->parent()->children()) {
             auto* w = qobject_cast<QWidget*>(o);
             if (w && w != l && w->isVisible() && !w->isWindow())
                 QVERIFY2(!w->geometry().intersects(l->geometry()), qPrintable(l->objectName() + QLatin1String(" covered")));
         }
-    }
-    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
-        if (!b->isVisible() || b->text().isEmpty())
-            continue;
-        const int extra = qobject_cast<QCheckBox*>(b) ? 24 : 6;
-        QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) + extra <= b->width(),
-                 qPrintable(b->objectName() + QLatin1Char(' ') + b->text()));
     }
 }
 
@@ -1250,6 +1244,9 @@ void TestCruisePages::pageTaskChannelsAndLastRemoval()
 
 void TestCruisePages::screenshots()
 {
+    // The shipped texts, pictures and style, as the operator sees them.
+    ShippedLook look;
+    QVERIFY(look.loaded);
     auto task = StoreTask(QStringLiteral("Front gates"), {{0, 0}, {1, 0}, {2, 1}, {3, 2}});
     StoreTask(QStringLiteral("Car park"), {{4, 0}});
     auto plan = StorePlan(QStringLiteral("Weekdays"), {{task->GetID(), QTime(8, 0, 0)}, {task->GetID(), QTime(12, 30, 0)}});

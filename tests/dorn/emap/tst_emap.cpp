@@ -2,6 +2,7 @@
 // link graph, the picture dialog, items and sectors, the map view and its tools, the overview
 // graph, and the page driven through the store's notices, the dispatcher and its widgets' events
 // (drops, clicks, double-clicks, the blink timer's ticks).
+#include "../TextsWhole.h"
 #include "core/CVMSApplication.h"
 #include "emap/AddHotzone.h"
 #include "emap/EMapAdjustTool.h"
@@ -2135,6 +2136,7 @@ void TestEMap::screenshots()
     page->MapView()->menu()->boxes().at(3)->click();
     QVERIFY(page->MapView()->grab().save(dir + QStringLiteral("/emap_page.png")) &&
             page->grab().save(dir + QStringLiteral("/emap_page_full.png")));
+    QCOMPARE(TextsWhole::CutTexts(page.get()).join(QLatin1String("; ")), QString());
     // Two maps linked by a hot zone in the overview.
     const unsigned upper = StoreMap(QStringLiteral("First floor"), m_group2, QSize(800, 500));
     LinkZone(b, upper);
@@ -2143,6 +2145,7 @@ void TestEMap::screenshots()
     page->Overview()->GetView()->RefreshButton()->click();
     QCoreApplication::processEvents();
     QVERIFY(page->grab().save(dir + QStringLiteral("/emap_overview.png")));
+    QCOMPARE(TextsWhole::CutTexts(page.get()).join(QLatin1String("; ")), QString());
     PicEditDlg dlg;
     dlg.m_addMode = true;
     dlg.nameEdit()->setText(QStringLiteral("Ground floor"));
@@ -2151,6 +2154,7 @@ void TestEMap::screenshots()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(dlg.grab().save(dir + QStringLiteral("/emap_picture_dialog.png")));
+    QCOMPARE(TextsWhole::CutTexts(&dlg).join(QLatin1String("; ")), QString());
     if (qEnvironmentVariableIsSet("EMAP_SHOT_HOLD"))
         QTest::qWait(qEnvironmentVariableIntValue("EMAP_SHOT_HOLD"));
     QCoreApplication::removeTranslator(&shipped);

@@ -3,6 +3,7 @@
 // open while a plan runs.
 #include "LivePageTestKit.h"
 #include "AllModules.h"
+#include "../TextsWhole.h"
 #include "core/CVMSApplication.h"
 #include "preview/PagePreview.h"
 #include "preview/PagePreviewForm.h"
@@ -270,14 +271,10 @@ QStringList CutParts(QWidget* root)
             out << w->objectName() + QStringLiteral(" cut");
         if (w->layout() && (w->height() < w->layout()->minimumSize().height() || w->width() < w->layout()->minimumSize().width()))
             out << w->objectName() + QStringLiteral(" squeezed");
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->width() < l->fontMetrics().horizontalAdvance(l->text()))
-            out << w->objectName() + QStringLiteral(" text");
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(b->text()))
-            out << w->objectName() + QStringLiteral(" text");
         if (w->height() < w->minimumSizeHint().height() && !qobject_cast<QLabel*>(w))
             out << w->objectName() + QStringLiteral(" short");
     }
-    return out;
+    return out + TextsWhole::CutTexts(root);
 }
 
 } // namespace

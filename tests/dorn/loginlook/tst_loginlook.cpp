@@ -106,7 +106,7 @@ private slots:
         QVERIFY(shot.save(QDir(AnprShots::Folder()).filePath(atLogin ? QStringLiteral("login-first-run-at-login.png") : firstRun ? QStringLiteral("login-first-run.png") : QStringLiteral("login.png"))));
         const QStringList cut = CutWidgets(&dialog);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
-        const QStringList texts = AnprShots::CutTexts(&dialog);
+        const QStringList texts = TextsWhole::CutTexts(&dialog);
         QVERIFY2(texts.isEmpty(), qPrintable(texts.join(QLatin1String("; "))));
         QVERIFY(dialog.frameGeometry().bottom() < 720);
     }

@@ -8,6 +8,7 @@
 #include "PlaybackResultModel.h"
 #include "VideoPanelPlayback.h"
 #include "WidgetResult.h"
+#include "../TextsWhole.h"
 #include "core/CVMSApplication.h"
 #include "smartplaybacksetting.h"
 
@@ -19,6 +20,7 @@
 #include <SightCore/IVMSList.h>
 #include <SightInfra/AutoCheckBox.h>
 #include <SightInfra/AutoFitButton.h>
+#include <SightInfra/TableHeaderView.h>
 #include <SightInfra/VMSUtility.h>
 #include <test/DeviceWorldTest.h>
 #include <test/FrameStamp.h>
@@ -56,21 +58,7 @@ QString ProgramFile(const char* name)
     return QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QLatin1String(name));
 }
 
-// Texts the widgets under root cut short (elided) where they show them.
-QStringList CutTexts(QWidget* root)
-{
-    QStringList cut;
-    for (auto* l : root->findChildren<autoFitLabel*>())
-        if (l->isVisible() && l->shownText() != l->text())
-            cut << l->objectName();
-    for (auto* b : root->findChildren<autoFitPushButton*>())
-        if (b->isVisible() && b->text() != b->fullText())
-            cut << b->objectName();
-    for (auto* c : root->findChildren<AutoCheckBox*>())
-        if (c->isVisible() && c->shownText() != c->text())
-            cut << c->objectName();
-    return cut;
-}
+using TextsWhole::CutTexts;
 
 // A control of a form by its object name.
 template <typename T>
@@ -451,6 +439,8 @@ private slots:
         C<QTableView>(result, "m_listResult")->setModel(&proxy);
         PlaybackResultDelegate delegate(C<QTableView>(result, "m_listResult"));
         C<QTableView>(result, "m_listResult")->setItemDelegate(&delegate);
+        // Titles whole, as the record search sets its table up.
+        INFRA::WidenSectionsToTitles(C<QTableView>(result, "m_listResult")->horizontalHeader());
         C<QRadioButton>(result, "m_rdbtnMp4")->setText(QStringLiteral("MP4"));
         C<QRadioButton>(result, "m_rdbtnDav")->setText(QStringLiteral("DAV"));
         C<QRadioButton>(result, "m_rdbtnAvi")->setText(QStringLiteral("AVI"));
@@ -521,8 +511,8 @@ private slots:
         dialog.show();
         dialog.move(window.mapToGlobal(QPoint(300, 200)));
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(CutTexts(&window), QStringList());
-        QCOMPARE(CutTexts(&dialog), QStringList());
+        QCOMPARE(CutTexts(&window).join(QLatin1String("; ")), QString());
+        QCOMPARE(CutTexts(&dialog).join(QLatin1String("; ")), QString());
         QVERIFY(window.grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackclassic_paused.png"))));
         QVERIFY(dialog.grab().save(QDir(dir).filePath(QStringLiteral("tst_dorn_playbackclassic_settings.png"))));
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {

@@ -89,20 +89,6 @@ void FillTables(PageRecordServerConfig& page)
     }
 }
 
-// The cut texts of the shipped check, leaving out the sections a table hides.
-QStringList WholeTextsCut(QWidget* root)
-{
-    QStringList cut = CutTexts(root);
-    for (QTableView* t : root->findChildren<QTableView*>()) {
-        if (!t->isVisibleTo(root))
-            continue;
-        for (int c = 0; c < t->model()->columnCount(); ++c) {
-            if (t->isColumnHidden(c))
-                cut.removeOne(t->model()->headerData(c, Qt::Horizontal).toString());
-        }
-    }
-    return cut;
-}
 
 } // namespace
 
@@ -136,7 +122,7 @@ private slots:
             QCoreApplication::processEvents();
             QWidget* shown = page.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget();
             QCOMPARE(page.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex(), p);
-            const QStringList cut = WholeTextsCut(shown) + WholeTextsCut(nav);
+            const QStringList cut = CutTexts(shown) + CutTexts(nav);
             if (!cut.isEmpty()) {
                 for (QTableView* t : shown->findChildren<QTableView*>()) {
                     QStringList w;
@@ -166,7 +152,7 @@ private slots:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCOMPARE(panel.GetTitle(), QStringLiteral("Disk Status"));
-        const QStringList cut = WholeTextsCut(&panel);
+        const QStringList cut = CutTexts(&panel);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
         const QString dir = qEnvironmentVariableIsSet("DORN_SCREENSHOT_DIR") ? qEnvironmentVariable("DORN_SCREENSHOT_DIR")
                                                                               : QDir::tempPath();

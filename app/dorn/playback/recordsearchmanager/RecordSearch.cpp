@@ -1052,6 +1052,7 @@ void RecordSearch::InitResultTable()
     static const QList<QPair<int, int>> widths{{0, 40}, {1, 50}, {2, 50}, {3, 160}, {4, 160}, {5, 100}, {6, 130}, {7, 100}, {8, 80}, {10, 300}};
     for (const auto& cw : widths)
         table->setColumnWidth(cw.first, cw.second);
+    INFRA::WidenSectionsToTitles(m_header);
     m_header->setSectionResizeMode(0, QHeaderView::Fixed);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header->setStretchLastSection(true);
@@ -1237,6 +1238,7 @@ int RecordSearch::LoadWindowFiles(int window)
             const int need = table->fontMetrics().horizontalAdvance(text) + 16;
             table->setColumnWidth(c, qMax(table->columnWidth(c), need));
         }
+        INFRA::WidenSectionsToTitles(table->horizontalHeader());
     }
     // The window may play one of its files already (its notice came before the table had them).
     MarkPlayingRow(window);

@@ -281,8 +281,12 @@ void LprImportPlate::OnImportDetail(int succ, QVector<IVMSDataIMP*> data)
     for (IVMSDataIMP* row : data)
         m_failures->Add(row);
     m_model->SetupModelData(m_failures.Get());
-    // Each column as wide as its title and texts; the reasons take the rest.
+    // Each column as wide as its title and texts; the reasons take the rest, or as much as they
+    // need when that is more (the table then scrolls sideways).
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setStretchLastSection(false);
     m_table->resizeColumnsToContents();
+    header->setStretchLastSection(header->length() < m_table->viewport()->width());
     m_success->setText(QStringLiteral("%1: %2").arg(tr("K9708_ANPR_Succeeded")).arg(succ));
     m_fail->setText(QStringLiteral("%1: %2").arg(tr("K9709_ANPR_Failed")).arg(m_failures->GetCount()));
 }

@@ -40,4 +40,13 @@ private:
     bool m_pressOnBox = false;
 };
 
+// The width a horizontal header's style leaves for a section's title, beside the sort arrow
+// when withArrow.
+int HeaderTitleRoom(const QHeaderView* header, int section, bool withArrow);
+
+// Widens each shown section of a horizontal header that is narrower than its title needs in the
+// header's style, with the sort arrow's room where the section sorts. No section is narrowed,
+// and stretched sections are left to their view.
+void WidenSectionsToTitles(QHeaderView* header);
+
 } // namespace INFRA

@@ -1,0 +1,237 @@
+#pragma once
+// What every look test asks of a page: each text a visible widget shows is shown whole.
+
+#include <SightInfra/AutoCheckBox.h>
+#include <SightInfra/AutoFitButton.h>
+#include <SightInfra/TableHeaderView.h>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTextDocument>
+
+namespace TextsWhole {
+
+namespace Detail {
+
+inline QString Name(const QWidget* w)
+{
+    // A header by the view it heads.
+    if (qobject_cast<const QHeaderView*>(w) && w->objectName().isEmpty() && w->parentWidget())
+        return Name(w->parentWidget()) + QStringLiteral(" header");
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+inline QString Entry(const QWidget* w, const QString& text, int need, int room)
+{
+    return QStringLiteral("%1 \"%2\" (%3 > %4)").arg(Name(w), text).arg(need).arg(room);
+}
+
+inline QString Shortened(const QWidget* w, const QString& text)
+{
+    return QStringLiteral("%1 \"%2\" (shortened)").arg(Name(w), text);
+}
+
+// The room a button's style leaves for its text.
+inline int ButtonRoom(QAbstractButton* b)
+{
+    const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+    QStyle* style = b->style();
+    if (auto* pb = qobject_cast<QPushButton*>(b)) {
+        QStyleOptionButton option;
+        option.initFrom(pb);
+        option.text = pb->text();
+        if (pb->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+        return style->subElementRect(QStyle::SE_PushButtonContents, &option, pb).width() - icon;
+    }
+    if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        option.icon = b->icon();
+        option.iconSize = b->iconSize();
+        const auto element = qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+        return style->subElementRect(element, &option, b).width() - icon;
+    }
+    return b->width() - icon - 8;
+}
+
+inline void Label(QLabel* l, QStringList* cut)
+{
+    if (auto* fit = qobject_cast<autoFitLabel*>(l)) {
+        if (fit->shownText() != fit->text())
+            *cut << Shortened(l, fit->text());
+        return;
+    }
+    if (auto* shortening = qobject_cast<autoCutLabel*>(l)) {
+        if (shortening->QLabel::text() != shortening->text())
+            *cut << Shortened(l, shortening->text());
+        return;
+    }
+    const QString text = l->text();
+    if (text.isEmpty() || !l->pixmap(Qt::ReturnByValue).isNull() || l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return;
+    const QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    if (l->wordWrap()) {
+        // A wrapped text needs the lines it takes at its width.
+        const QRect need = l->fontMetrics().boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap, text);
+        if (need.height() > r.height() || need.width() > r.width())
+            *cut << QStringLiteral("%1 \"%2\" (%3x%4 > %5x%6)")
+                        .arg(Name(l), text)
+                        .arg(need.width())
+                        .arg(need.height())
+                        .arg(r.width())
+                        .arg(r.height());
+        return;
+    }
+    const int need = l->fontMetrics().horizontalAdvance(text);
+    if (need > r.width())
+        *cut << Entry(l, text, need, r.width());
+}
+
+inline void Button(QAbstractButton* b, QStringList* cut)
+{
+    QString text = b->text();
+    if (auto* fit = qobject_cast<autoFitPushButton*>(b)) {
+        if (fit->text() != fit->fullText()) {
+            *cut << Shortened(b, fit->fullText());
+            return;
+        }
+    } else if (auto* fit = qobject_cast<autoFitCheckBox*>(b)) {
+        if (fit->text() != fit->fullText()) {
+            *cut << Shortened(b, fit->fullText());
+            return;
+        }
+    } else if (auto* fit = qobject_cast<AutoCheckBox*>(b)) {
+        if (fit->shownText() != fit->text()) {
+            *cut << Shortened(b, fit->text());
+            return;
+        }
+        text = fit->shownText();
+    }
+    if (text.isEmpty())
+        return;
+    const int need = b->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&')));
+    const int room = ButtonRoom(b);
+    if (need > room)
+        *cut << Entry(b, text, need, room);
+}
+
+inline void Edit(QLineEdit* e, QStringList* cut)
+{
+    // A path may be longer than its field and scrolls.
+    const QString text = e->text();
+    if (text.isEmpty() || text.contains(QLatin1Char('/')) || e->echoMode() != QLineEdit::Normal)
+        return;
+    const QMargins m = e->textMargins();
+    const int room = e->contentsRect().width() - m.left() - m.right() - 4;
+    const int need = e->fontMetrics().horizontalAdvance(text);
+    if (need > room)
+        *cut << Entry(e, text, need, room);
+}
+
+inline void Combo(QComboBox* c, QStringList* cut)
+{
+    const QString text = c->currentText();
+    if (text.isEmpty() || c->isEditable())
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(c);
+    option.currentText = text;
+    option.editable = false;
+    const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c).width();
+    const int need = c->fontMetrics().horizontalAdvance(text);
+    if (need > room)
+        *cut << Entry(c, text, need, room);
+}
+
+// Section titles wide enough for their text (and the sort arrow where it shows), and inside the
+// view unless it scrolls sideways.
+inline void Header(QHeaderView* h, QStringList* cut)
+{
+    if (h->orientation() != Qt::Horizontal || !h->model())
+        return;
+    auto* area = qobject_cast<QAbstractScrollArea*>(h->parentWidget());
+    // A view that scrolls sideways reaches every section.
+    const bool scrolls = area && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && area->horizontalScrollBar()->maximum() > 0;
+    for (int s = 0; s < h->count(); ++s) {
+        if (h->isSectionHidden(s))
+            continue;
+        const QString text = h->model()->headerData(s, Qt::Horizontal).toString();
+        if (text.isEmpty())
+            continue;
+        // The room the style leaves for the title, beside the sort arrow where it shows.
+        const int room = INFRA::HeaderTitleRoom(h, s, h->isSortIndicatorShown() && h->sortIndicatorSection() == s);
+        const int need = h->fontMetrics().horizontalAdvance(text);
+        const int right = h->sectionPosition(s) + h->sectionSize(s);
+        if (need > room)
+            *cut << Entry(h, text, need, room);
+        else if (!scrolls && right > h->viewport()->width())
+            *cut << QStringLiteral("%1 \"%2\" (right %3 > %4)").arg(Name(h), text).arg(right).arg(h->viewport()->width());
+    }
+}
+
+// The texts of a table's visible cells that the plain item delegate paints, with the item's
+// margin of 3 pixels each side (a delegate of the program's own lays out what it paints).
+inline void Cells(QTableView* t, QStringList* cut)
+{
+    if (!t->model())
+        return;
+    for (int c = 0; c < t->model()->columnCount(); ++c) {
+        QAbstractItemDelegate* delegate = t->itemDelegateForColumn(c) ? t->itemDelegateForColumn(c) : t->itemDelegate();
+        if (t->isColumnHidden(c) || !delegate || delegate->metaObject() != &QStyledItemDelegate::staticMetaObject)
+            continue;
+        for (int r = 0; r < t->model()->rowCount(); ++r) {
+            if (t->isRowHidden(r) || t->indexWidget(t->model()->index(r, c)))
+                continue;
+            const QString text = t->model()->index(r, c).data().toString();
+            const int need = t->fontMetrics().horizontalAdvance(text) + 6;
+            if (!text.isEmpty() && need > t->columnWidth(c))
+                *cut << Entry(t, text, need, t->columnWidth(c));
+        }
+    }
+}
+
+} // namespace Detail
+
+// Texts that the widgets shown under root do not show whole, one entry each ("name "text"
+// (needed > room)"): labels (wrapped ones by the lines they take), buttons and check boxes in
+// the room their style leaves, editors, combo boxes, table headers and cells, and the program's
+// shortening labels and buttons when they shortened their text.
+inline QStringList CutTexts(QWidget* root)
+{
+    QStringList cut;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->isWindow() || w->width() <= 0)
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            Detail::Label(l, &cut);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            Detail::Button(b, &cut);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            Detail::Edit(e, &cut);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            Detail::Combo(c, &cut);
+        else if (auto* h = qobject_cast<QHeaderView*>(w))
+            Detail::Header(h, &cut);
+        else if (auto* t = qobject_cast<QTableView*>(w))
+            Detail::Cells(t, &cut);
+    }
+    return cut;
+}
+
+} // namespace TextsWhole
