@@ -4,6 +4,14 @@
 #include <QtGlobal>
 
 static const char* const kIndirectKeys[] = {
+    // MonitorProjectDlg: its buttons' texts through a small helper
+    QT_TRANSLATE_NOOP("MonitorProjectDlg", "K0007_Add"),
+    QT_TRANSLATE_NOOP("MonitorProjectDlg", "K0008_Delete"),
+    QT_TRANSLATE_NOOP("MonitorProjectDlg", "K6331_UpdateTime"),
+    QT_TRANSLATE_NOOP("MonitorProjectDlg", "K0010_Cancel"),
+    // MonitorTaskDlg: its head's label through a small helper
+    QT_TRANSLATE_NOOP("MonitorTaskDlg", "K5303_MissionName"),
+
     // DownLoadItemWidget: the time-left units and failure texts picked from tables
     QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3584_Hours"),
     QT_TRANSLATE_NOOP("DownLoadItemWidget", "K3552_Hour"),

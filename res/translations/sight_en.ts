@@ -354,6 +354,10 @@
         <source>K2356_Fail</source>
         <translation>Failed</translation>
     </message>
+    <message>
+        <source>K6881_UpperLimit</source>
+        <translation>The upper limit has been reached.</translation>
+    </message>
 </context>
 <context>
     <name>AddEventServer</name>
@@ -3443,6 +3447,18 @@
         <source>K8015_Starttime</source>
         <translation>Start time</translation>
     </message>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K0010_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>MonitorTaskDlg</name>
@@ -3545,6 +3561,10 @@
     <message>
         <source>K10457_ExitNote</source>
         <translation>The changes are not saved. Leave anyway?</translation>
+    </message>
+    <message>
+        <source>K5303_MissionName</source>
+        <translation>Task name</translation>
     </message>
 </context>
 <context>
@@ -14065,6 +14085,10 @@
         <source>K9777_ANPR_capturetime</source>
         <translation>Capture Time</translation>
     </message>
+    <message>
+        <source>K10689_Object</source>
+        <translation>Object</translation>
+    </message>
 </context>
 <context>
     <name>EventOption</name>
@@ -15021,6 +15045,14 @@
         <source>K8034_VehicleShapeDetection</source>
         <translation>Vehicle Shape Detection</translation>
     </message>
+    <message>
+        <source>K10690_StartRefresh</source>
+        <translation>Start Refreshing</translation>
+    </message>
+    <message>
+        <source>K10691_StopRefresh</source>
+        <translation>Stop Refreshing</translation>
+    </message>
 </context>
 <context>
     <name>PictureViewer</name>
@@ -15086,6 +15118,14 @@
     <message>
         <source>K9238_ANPR_Details</source>
         <translation>Details</translation>
+    </message>
+    <message>
+        <source>K10521_Human</source>
+        <translation>Human</translation>
+    </message>
+    <message>
+        <source>K10522_Vehicle</source>
+        <translation>Vehicle</translation>
     </message>
 </context>
 <context>
@@ -16951,6 +16991,18 @@
         <source>K9835_Disconnect</source>
         <translation>Disconnected</translation>
     </message>
+    <message>
+        <source>K4604_LbWarning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>K9167_FisheyeNote</source>
+        <translation>The picture of this view is not a fisheye picture.</translation>
+    </message>
+    <message>
+        <source>K8548_Hide</source>
+        <translation>Hide</translation>
+    </message>
 </context>
 <context>
     <name>PagePlaybackFrame</name>
@@ -17310,6 +17362,28 @@
     <message>
         <source>K3727_Fail</source>
         <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>INFRA::BusyLoading</name>
+    <message>
+        <source>K0421_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryTreeDelegate</name>
+    <message>
+        <source>K0007_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>K0008_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>K6936_Modify</source>
+        <translation>Modify</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -206,12 +207,38 @@ inline void Cells(QTableView* t, QStringList* cut)
     }
 }
 
+// A translation key shown as it stands: its text is missing in the widget's context.
+inline void Key(const QWidget* w, const QString& text, QStringList* cut)
+{
+    static const QRegularExpression key(QStringLiteral("\\bK\\d{4,5}_\\w+"));
+    const QRegularExpressionMatch m = key.match(text);
+    if (m.hasMatch())
+        *cut << QStringLiteral("%1 \"%2\" (a translation key)").arg(Name(w), m.captured());
+}
+
+inline void Keys(QWidget* w, QStringList* cut)
+{
+    if (auto* l = qobject_cast<QLabel*>(w))
+        Key(w, l->text(), cut);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        Key(w, b->text(), cut);
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        Key(w, e->text().isEmpty() ? e->placeholderText() : e->text(), cut);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        Key(w, c->currentText(), cut);
+    else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model())
+        for (int s = 0; s < h->count(); ++s)
+            if (!h->isSectionHidden(s))
+                Key(w, h->model()->headerData(s, h->orientation()).toString(), cut);
+}
+
 } // namespace Detail
 
 // Texts that the widgets shown under root do not show whole, one entry each ("name "text"
 // (needed > room)"): labels (wrapped ones by the lines they take), buttons and check boxes in
-// the room their style leaves, editors, combo boxes, table headers and cells, and the program's
-// shortening labels and buttons when they shortened their text.
+// the room their style leaves, editors, combo boxes, table headers and cells, the program's
+// shortening labels and buttons when they shortened their text, and translation keys shown as
+// they stand.
 inline QStringList CutTexts(QWidget* root)
 {
     QStringList cut;
@@ -230,6 +257,7 @@ inline QStringList CutTexts(QWidget* root)
             Detail::Header(h, &cut);
         else if (auto* t = qobject_cast<QTableView*>(w))
             Detail::Cells(t, &cut);
+        Detail::Keys(w, &cut);
     }
     return cut;
 }

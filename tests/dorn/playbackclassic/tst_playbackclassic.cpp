@@ -506,7 +506,7 @@ private slots:
 
         // The settings dialog over it; every text whole.
         smartplaybacksetting dialog(&window);
-        dialog.SetTitle(QStringLiteral("K4760_Set"));
+        dialog.SetTitle(QCoreApplication::translate("PagePlayback", "K4760_Set")); // as the page opens it
         dialog.SetValues(false, 8, 1, 5, 5);
         dialog.show();
         dialog.move(window.mapToGlobal(QPoint(300, 200)));

@@ -424,7 +424,7 @@ void PagePlayback::on_m_btnSmartSetting_clicked()
     if (auto* b = qobject_cast<QAbstractButton*>(Control("m_btnSmartSetting")))
         b->setChecked(false);
     smartplaybacksetting dialog(this);
-    dialog.setWindowTitle(tr("K4760_Set"));
+    dialog.SetTitle(tr("K4760_Set")); // the title bar's text, not only the window's
     dialog.SetValues(m_smart.skipNonFocus, m_smart.nonFocusSpeed, m_smart.focusSpeed, m_smart.advance, m_smart.delay);
     if (dialog.exec() != QDialog::Accepted)
         return;
