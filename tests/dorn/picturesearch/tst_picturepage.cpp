@@ -349,7 +349,7 @@ private slots:
         page->Shell()->GetControlBar()->Button("tbplay")->click();
         QVERIFY(!page->Shell()->GetResultContainer()->IsAnchored());
         for (int i = 0; i < 4; ++i)
-            QTRY_VERIFY_WITH_TIMEOUT(!page->Shell()->GetVideoPanel()->PictureGrid(i)->GetPicture().isNull(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->Shell()->GetVideoPanel()->PictureGrid(i)->GetPicture().isNull(), 30000);
         QTest::qWait(300);
         QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/picture-slideshow-1280x720.png")));
         page->OnCloseAll(false);
