@@ -80,6 +80,21 @@ private:
     QList<QPair<QString, int>> m_devices;
 };
 
+// A stored account of platform 2, enabled and with its password saved (the device link logs in
+// with it); null when the store refuses it.
+inline KelRefPtr<IVMSDataCloud> StoreAccount(DORN_HANDLE h, const QString& user, const QString& password)
+{
+    auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
+    account->SetUser(user);
+    account->SetPwd(password);
+    account->SetType(2);
+    account->SetEnabled(true);
+    account->SetSavePassword(true);
+    if (DornCreateData(h, VMSCategory::Cloud, account.Get()) != 0)
+        return {};
+    return account;
+}
+
 // Points every platform configuration of the store at the platform over https; 0, or the code of
 // the first update that failed.
 inline int PointStoreAt(DORN_HANDLE h, const DevSimCloud& cloud)

@@ -109,15 +109,7 @@ class TestCloudEntries : public QObject
         bound.online = true;
         bound.channels = 2;
         m_cloud->AddDevice(2, bound);
-        auto account = KelRefPtr<IVMSDataCloud>::Adopt(IVMSDataCloud::CreateObject());
-        account->SetUser(user);
-        account->SetPwd(password);
-        account->SetType(2);
-        account->SetEnabled(true);
-        account->SetSavePassword(true);
-        if (DornCreateData(m_store->h, VMSCategory::Cloud, account.Get()) != 0)
-            return {};
-        return account;
+        return CloudTest::StoreAccount(m_store->h, user, password);
     }
 
     // The device-list entry of a cloud id, null when there is none.
