@@ -16,7 +16,7 @@ function(dorn_add_qtest name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DORN_TEST_NAME=${name};DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DORN_TEST_STACK_AFTER=285;DORN_TEST_NAME=${name};DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
 endfunction()
 
 # dorn_add_store_test(<name>)
@@ -40,5 +40,5 @@ function(dorn_add_store_test name)
     TIMEOUT 300
     FIXTURES_REQUIRED pgstore
     SKIP_RETURN_CODE 77
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DORN_TEST_NAME=${name}_pg;DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DORN_TEST_STACK_AFTER=285;DORN_TEST_NAME=${name}_pg;DORN_TEST_PROGRAM_DIR=${DORN_PROGRAM_DIR}")
 endfunction()
