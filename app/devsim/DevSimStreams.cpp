@@ -294,6 +294,30 @@ GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo* info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
+// The H.264 encoder answers the allocation query by asking its encoder for the frames it holds
+// back, and does so without a check that the encoder is open: a query that meets an encoder not
+// (or no longer) open, as a pipeline of many starting and stopping side by side can make it,
+// crashes the simulator. The query is answered by none: the converter before the encoder then
+// keeps a pool of its own, and nothing else changes.
+GstPadProbeReturn DropAllocationQuery(GstPad*, GstPadProbeInfo* info, gpointer)
+{
+    GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+    return query && GST_QUERY_TYPE(query) == GST_QUERY_ALLOCATION ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
+// The encoder of a pipeline is named "enc".
+void GuardEncoder(GstElement* pipeline)
+{
+    GstElement* enc = gst_bin_get_by_name(GST_BIN(pipeline), "enc");
+    if (!enc)
+        return;
+    if (GstPad* pad = gst_element_get_static_pad(enc, "sink")) {
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, DropAllocationQuery, nullptr, nullptr);
+        gst_object_unref(pad);
+    }
+    gst_object_unref(enc);
+}
+
 // Encoded loops of bench mode, one per picture size and rate, made at first use.
 class ClipCache
 {
@@ -331,7 +355,7 @@ private:
         ch->channel1 = 0;
         const QString launch = QStringLiteral("videotestsrc name=src is-live=false pattern=black num-buffers=%1 ! "
                                               "video/x-raw,format=BGRx,width=%2,height=%3,framerate=%4/1 ! videoconvert ! "
-                                              "x264enc tune=zerolatency speed-preset=ultrafast sliced-threads=false key-int-max=%4 bitrate=%5 ! "
+                                              "x264enc name=enc tune=zerolatency speed-preset=ultrafast sliced-threads=false key-int-max=%4 bitrate=%5 ! "
                                               "video/x-h264,profile=constrained-baseline,stream-format=byte-stream,alignment=au ! "
                                               "appsink name=sink sync=false max-buffers=0")
                                    .arg(fps * seconds)
@@ -342,6 +366,7 @@ private:
         GstElement* pipeline = gst_parse_launch(launch.toUtf8().constData(), nullptr);
         if (!pipeline)
             return nullptr;
+        GuardEncoder(pipeline);
         // The loop's frames: the time within the loop on the stamp.
         auto* g = new Generator(ch, 0);
         g->width = width;
@@ -512,7 +537,7 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
     const QString launch =
         QStringLiteral("( videotestsrc name=src is-live=%1 pattern=black num-buffers=%2 ! "
                        "video/x-raw,format=BGRx,width=%3,height=%4,framerate=%5/1 ! videoconvert ! video/x-raw,format=I420 ! "
-                       "x264enc tune=zerolatency speed-preset=ultrafast sliced-threads=false key-int-max=%5 bitrate=%6 threads=%8 ! "
+                       "x264enc name=enc tune=zerolatency speed-preset=ultrafast sliced-threads=false key-int-max=%5 bitrate=%6 threads=%8 ! "
                        "video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=-1 %7 )")
             .arg(g->recorded ? "false" : "true")
             .arg(frames)
@@ -544,6 +569,7 @@ GstElement* CreateElement(GstRTSPMediaFactory* factory, const GstRTSPUrl* url)
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnFrame, g, [](gpointer p) { delete static_cast<Generator*>(p); });
     gst_object_unref(pad);
     gst_object_unref(src);
+    GuardEncoder(bin);
     return bin;
 }
 
