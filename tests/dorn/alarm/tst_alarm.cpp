@@ -14,6 +14,7 @@
 #include "eventcenter/RealtimeEventStore.h"
 #include "eventcenter/VMSEmailSVC.h"
 #include "eventcenter/VMSSoundSVC.h"
+#include "support/QueuedSpy.h"
 
 #include <DornClient/DornClient.h>
 #include <SightCore/IVMSList.h>
@@ -619,7 +620,8 @@ private slots:
     {
         // A long spacing keeps the worker from taking more than the first mail.
         VMSEmailSVC mail(nullptr, 600000);
-        QSignalSpy mails(&mail, &IVMSLinkAgeSVC::SignalEmail);
+        // The mails go out on the service's worker thread.
+        QueuedSpy mails(&mail, &IVMSLinkAgeSVC::SignalEmail);
         KelRefPtr<IVMSEvent> ended = MakeEvent(1, 0x3010002, 0);
         mail.Handle(ended.Get(), 1, false);   // automatic: an ended alarm is not mailed
         QCOMPARE(mail.QueueLength() + mails.count(), 0);

@@ -5,6 +5,7 @@
 #include "MediaHelper.h"
 #include "PlaybackActionCtrl.h"
 #include "core/CVMSApplication.h"
+#include "support/QueuedSpy.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
@@ -605,7 +606,8 @@ private slots:
         FileFollower follower;
         follower.ctrl = &ctrl;
         ctrl.SetStreamCallback(&follower.callback);
-        QSignalSpy files(&ctrl, &PlaybackActionCtrl::sigPlayFileDesc);
+        // The file changes on the engine's thread: the current file is set just before its signal.
+        QueuedSpy files(&ctrl, &PlaybackActionCtrl::sigPlayFileDesc);
         QCOMPARE(ctrl.StartInWindow(KelPlayerWindow(&view)), 0);
         QVERIFY(ctrl.Player());
         QCOMPARE(ctrl.State().state, 1);
@@ -644,8 +646,7 @@ private slots:
             QCOMPARE(ctrl.CheckPlayEnd(35985), 0);
         QTRY_VERIFY_WITH_TIMEOUT(ShownSecond(ctrl.Player()) >= 36000, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(ctrl.CurrentFileUri(), second, 20000);
-        QVERIFY(!files.isEmpty());
-        QCOMPARE(files.last().at(0).toString(), second);
+        QTRY_VERIFY_WITH_TIMEOUT(!files.isEmpty() && files.last().at(0).toString() == second, 10000);
 
         // On the last file the watch only reads the position.
         const int before = ShownSecond(ctrl.Player());
@@ -675,13 +676,13 @@ private slots:
         FileFollower follower;
         follower.ctrl = &ctrl;
         ctrl.SetStreamCallback(&follower.callback);
-        QSignalSpy files(&ctrl, &PlaybackActionCtrl::sigPlayFileDesc);
+        QueuedSpy files(&ctrl, &PlaybackActionCtrl::sigPlayFileDesc);
         QCOMPARE(ctrl.StartInWindow(KelPlayerWindow(&view)), 0);
         QCOMPARE(ctrl.FileList().GetCount(), 2);
         const QString second = ctrl.FileList().GetAt(1)->GetUri().ToQString();
         QTRY_VERIFY_WITH_TIMEOUT(ShownSecond(ctrl.Player()) >= 36001, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(ctrl.CurrentFileUri(), second, 10000);
-        QCOMPARE(files.last().at(0).toString(), second);
+        QTRY_VERIFY_WITH_TIMEOUT(!files.isEmpty() && files.last().at(0).toString() == second, 10000);
         ctrl.Stop();
     }
 

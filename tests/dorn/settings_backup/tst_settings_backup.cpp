@@ -6,6 +6,7 @@
 #include "core/AppStartup.h"
 #include "core/VMSAppEvent.h"
 #include "dorn/clipplayer/ClipTestSupport.h"
+#include "support/QueuedSpy.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CKelString.h>
@@ -606,7 +607,9 @@ private slots:
         SysConfig window;
         window.Form()->listWidget->setCurrentRow(7);
         auto* page = qobject_cast<ExportImportConfig*>(window.PageAt(7));
-        QSignalSpy results(page->Worker(), &ExportImportThread::onResult);
+        // The result is emitted on the worker's thread: the page's queued handling of it, which
+        // enables the buttons, may run before a plain spy has recorded it.
+        QueuedSpy results(page->Worker(), &ExportImportThread::onResult);
         window.Form()->btnExportCfg->click();
         QVERIFY(!window.Form()->btnExportCfg->isEnabled());
         QVERIFY(!window.Form()->btnImportCfg->isEnabled());
@@ -614,7 +617,7 @@ private slots:
         page->OnExportClicked();
         QTRY_VERIFY_WITH_TIMEOUT(window.Form()->btnExportCfg->isEnabled(), 60000);
         QCOMPARE(asked, 1);
-        QCOMPARE(results.count(), 1);
+        QTRY_COMPARE(results.count(), 1);
         QCOMPARE(results.at(0).at(0).toInt(), 0);
         QVERIFY(QRegularExpression("^" + QRegularExpression::escape(m_desktop) + "/Config_\\d{14}\\.bak$").match(proposed).hasMatch());
         QVERIFY(QFileInfo(target).isFile());
@@ -650,7 +653,7 @@ private slots:
         });
         SysConfig window;
         auto* page = qobject_cast<ExportImportConfig*>(window.PageAt(7));
-        QSignalSpy results(page->Worker(), &ExportImportThread::onResult);
+        QueuedSpy results(page->Worker(), &ExportImportThread::onResult);
         window.Form()->btnImportCfg->click();
         QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 60000);
         QTRY_VERIFY(window.Form()->btnImportCfg->isEnabled());

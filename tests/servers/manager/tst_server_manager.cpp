@@ -557,6 +557,9 @@ private slots:
         const int first = HeldBlock();
         StorePort(first);
         SightServer w;
+        // The running server's own notices ("listening on ..." among them) come on its notice
+        // thread and may reach the window after the spies are made: only the call below counts.
+        Config(w)->DetachNotices();
         QSignalSpy logSpy(&w, &SightServer::SignalServerLog);
         QSignalSpy userSpy(&w, &SightServer::SignalServerUser);
         CKelString line("listening on 127.0.0.1 — ünïcode");
