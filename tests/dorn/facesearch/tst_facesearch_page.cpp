@@ -33,6 +33,7 @@
 #include <test/FrameStamp.h>
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
+#include "support/QueuedSpy.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -1037,7 +1038,7 @@ void TestFaceSearchPage::exportRefusesForeignChannels()
     QDir().mkpath(folder);
     const QByteArray picture("jpeg");
     exportThread t;
-    QSignalSpy progress(&t, &exportThread::progress);
+    QueuedSpy progress(&t, &exportThread::progress); // emitted on the export thread
     t.StartExport({CopyFaceHit(MakeHit(true, 1, Yesterday(9), picture)), CopyFaceHit(MakeHit(true, 64, Yesterday(9), picture)),
                    CopyFaceHit(MakeHit(true, 0, Yesterday(9), picture))},
                   2, folder, CKelString("vesk://127.0.0.1:1/"), 3, 0, 0x1, 0x0);
