@@ -91,8 +91,7 @@ PlaybackActionCtrl::PlaybackActionCtrl(PlaybackRequest* req, QObject* parent)
 
 PlaybackActionCtrl::~PlaybackActionCtrl()
 {
-    CKelGuard guard(lock);
-    ClosePlayer();
+    ClosePlayer(); // not under the lock: a file change being delivered takes it
 }
 
 int PlaybackActionCtrl::Stop()
@@ -207,9 +206,11 @@ int PlaybackActionCtrl::OpenPlayback()
 void PlaybackActionCtrl::Reset()
 {
     emit sigStopRenderView();
+    // Not under the lock: a file change being delivered takes it, and the player waits for
+    // that notice to end before it lets its callback go.
+    ClosePlayer();
     {
         CKelGuard guard(lock);
-        ClosePlayer();
         fileList.RemoveAll();
         currentFile = CKelFileDesc();
     }

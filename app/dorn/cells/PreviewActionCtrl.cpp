@@ -802,22 +802,24 @@ int PreviewActionCtrl::CloseLive()
     emit sigStopRenderView();
     emit sigZoomView(false);
     emit sigActionCtrl(ActZoom);
-    CKelGuard guard(lock);
-    if (recordDownload)
-        LocalRecord(false);
-    // A move must not outlive the picture it was started from.
-    StopPtzMove();
-    // Talk lives on top of the stream and holds the process-wide talk slot.
-    if (playState.talkChannel > 0)
-        TalkToChannel(false);
-    if (playState.talkDevice > 0)
-        TalkToDevice(false);
-    ShowPtzPanel(false);
-    playState.digitalZoom = 0;
-    playState.liveOpen = 0;
-    liveUrl = CKelString();
-    accessKey = CKelString();
-    return ClosePlayer();
+    {
+        CKelGuard guard(lock);
+        if (recordDownload)
+            LocalRecord(false);
+        // A move must not outlive the picture it was started from.
+        StopPtzMove();
+        // Talk lives on top of the stream and holds the process-wide talk slot.
+        if (playState.talkChannel > 0)
+            TalkToChannel(false);
+        if (playState.talkDevice > 0)
+            TalkToDevice(false);
+        ShowPtzPanel(false);
+        playState.digitalZoom = 0;
+        playState.liveOpen = 0;
+        liveUrl = CKelString();
+        accessKey = CKelString();
+    }
+    return ClosePlayer(); // not under the lock (see there)
 }
 
 int PreviewActionCtrl::CloseFilePlay()
@@ -825,8 +827,8 @@ int PreviewActionCtrl::CloseFilePlay()
     playState.digitalZoom = 0;
     playState.localFile = 0;
     playState.instantType = 0;
+    ClosePlayer(); // not under the lock (see there)
     CKelGuard guard(lock);
-    ClosePlayer();
     MediaHelper::PlayTaskClose(&playTask);
     playTask = nullptr;
     return 0;

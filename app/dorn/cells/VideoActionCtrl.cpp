@@ -366,11 +366,14 @@ int VideoActionCtrl::ClosePlayer()
         return 0;
     SetListen(false);
     CloseFisheyeDewarp();
+    // The engine delivers a notice holding its callback lock, and the receiver may take this
+    // lock for it (a playback's file change does): the callback leaves first, without this lock,
+    // so that the notice being delivered can end. The caller must not hold it either.
+    if (streamCallback)
+        MediaHelper::PlayerDetachStream(player, streamCallback, &IKelCallback::OnSignal);
     CKelGuard guard(lock);
     if (ownsPlayTask && playTask)
         MediaHelper::PlayTaskClose(&playTask);
-    if (streamCallback)
-        MediaHelper::PlayerDetachStream(player, streamCallback, &IKelCallback::OnSignal);
     MediaHelper::PlayerClose(&player);
     player = nullptr;
     snapshotPath.clear();

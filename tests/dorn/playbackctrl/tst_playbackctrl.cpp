@@ -20,6 +20,7 @@
 #include <test/DornTest.h>
 #include <test/DornTestStore.h>
 #include <test/FrameStamp.h>
+#include <test/KelPlayerTest.h>
 
 #include <QDateTime>
 #include <QImage>
@@ -28,7 +29,9 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -105,12 +108,15 @@ struct FileFollower
 {
     PlaybackActionCtrl* ctrl = nullptr;
     IKelCallback callback{this, &FileFollower::OnSignal};
+    std::atomic<int> changes{0}; // file changes come in (before the controller takes them)
     static int OnSignal(void* ctx, unsigned code, void*, void* packet, void*)
     {
         auto* self = static_cast<FileFollower*>(ctx);
         auto* p = static_cast<CPacket*>(packet);
-        if (code == KelNotice::FileChanged && p && self->ctrl)
+        if (code == KelNotice::FileChanged && p && self->ctrl) {
+            ++self->changes;
             self->ctrl->OnUrlChanged(p->GetURLFull().ToQString());
+        }
         if (p)
             p->Release();
         return 0;
@@ -684,6 +690,61 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ctrl.CurrentFileUri(), second, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!files.isEmpty() && files.last().at(0).toString() == second, 10000);
         ctrl.Stop();
+    }
+
+    // A file change that the engine delivers while the cell closes its player: the notice takes
+    // the controller's lock, the close waits for the notice to end before the callback goes. The
+    // close must not hold the lock meanwhile, or neither ever ends.
+    void closeWhileAFileChangeIsDelivered_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void closeWhileAFileChangeIsDelivered()
+    {
+        QFETCH(bool, destroy);
+        PlaybackRequest r = Request(35940, 36060);
+        auto ctrl = std::make_unique<PlaybackActionCtrl>(&r, nullptr);
+        FileFollower follower;
+        follower.ctrl = ctrl.get();
+        ctrl->SetStreamCallback(&follower.callback);
+        QCOMPARE(ctrl->StartInWindow(nullptr), 0);
+        KEL_PLAYER player = ctrl->Player();
+        QVERIFY(player);
+        const QByteArray second = ctrl->FileList().GetAt(1)->GetUri().ToByteArray();
+        const int before = follower.changes;
+
+        // The close is held where it lets the callback go; the notice comes in meanwhile, and
+        // the close goes on once the notice is being delivered.
+        KelPlayerTest::Hold("DetachStream", true);
+        std::atomic<bool> delivered{false};
+        std::thread notice;
+        std::thread release([&] {
+            while (KelPlayerTest::Held() < 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            notice = std::thread([&] {
+                KelPlayerTest::Notify(player, KelNotice::FileChanged, second.constData(), nullptr);
+                delivered = true;
+            });
+            while (follower.changes == before)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            KelPlayerTest::Hold("DetachStream", false);
+        });
+        if (destroy)
+            ctrl.reset();
+        else
+            QCOMPARE(ctrl->Stop(), 0);
+        release.join();
+        notice.join();
+        KelPlayerTest::Reset();
+        QVERIFY(delivered);
+        QCOMPARE(follower.changes.load(), before + 1);
+        if (ctrl) {
+            QVERIFY(!ctrl->Player());
+            QCOMPARE(ctrl->FileList().GetCount(), 0);
+        }
     }
 
     // A span without recordings: -11, reported, no player left.
