@@ -168,13 +168,17 @@ int OpenRecordPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const R
         rc = KelPlayerSeekTime(*player, r.start);
     if (rc == 0)
         rc = KelPlayerSetPlayBackMode(*player, 1);
-    if (rc) {
-        if (*player && r.function)
-            KelPlayerDetachStream(*player, r.context, r.function);
-        PlayerClose(player);
-        *player = nullptr;
-    }
     return rc;
+}
+
+void CloseFailedPlayback(KEL_PLAYER* player, const RecordSearchRequest& r)
+{
+    if (!player || !*player)
+        return;
+    if (r.function)
+        KelPlayerDetachStream(*player, r.context, r.function);
+    PlayerClose(player);
+    *player = nullptr;
 }
 
 } // namespace MediaHelper

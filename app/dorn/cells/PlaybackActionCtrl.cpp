@@ -187,6 +187,7 @@ int PlaybackActionCtrl::OpenPlayback()
     }
 
     int rc;
+    KEL_PLAYER failed = nullptr;
     {
         CKelGuard guard(lock);
         QuerySmartAbility();
@@ -196,8 +197,13 @@ int PlaybackActionCtrl::OpenPlayback()
                 currentFile = *head;
             playState.state = 1;
             playState.mode = 1;
+        } else {
+            failed = player;
+            player = nullptr;
         }
     }
+    // Closed outside the lock: the player's first file notice may be waiting for it.
+    MediaHelper::CloseFailedPlayback(&failed, r);
     if (rc == 0)
         EnableShowSmart(MediaHelper::GetVideoOptions().showSmart);
     return rc;

@@ -73,9 +73,13 @@ namespace MediaHelper {
 // Appends the found descriptors: 0, or -11.
 int SearchRecords(const RecordSearchRequest& request, CKelFileDescList* out);
 // Searches into list and plays it from the request's start, forward. The task slot is filled
-// with a new task when empty; on failure the player is closed and the task stays for its owner.
+// with a new task when empty. On failure a player already made is left in *player, for the
+// caller to close with CloseFailedPlayback once it holds no lock that the request's callback
+// takes (the player may be delivering its first notice); the task stays for its owner.
 int OpenRecordPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const RecordSearchRequest& request,
                        CKelFileDescList* list);
+// Lets the request's callback go and closes the player; *player is null after.
+void CloseFailedPlayback(KEL_PLAYER* player, const RecordSearchRequest& request);
 // Instant playback of a request's span from its sources: the device first, then the recording
 // server when the device found nothing (a device that keeps no recordings of the last minutes
 // still answers its search), and plays the found files from the start in a new play task. -11

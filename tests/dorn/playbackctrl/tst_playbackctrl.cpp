@@ -747,6 +747,32 @@ private slots:
         }
     }
 
+    // An open that fails once its player has started: the player's first file notice takes the
+    // controller's lock, so the failed player must be let go after the open leaves it.
+    void failedOpenWhileAFileChangeIsDelivered()
+    {
+        PlaybackRequest r = Request(35940, 36060);
+        PlaybackActionCtrl ctrl(&r, nullptr);
+        FileFollower follower;
+        follower.ctrl = &ctrl;
+        ctrl.SetStreamCallback(&follower.callback);
+        KelPlayerTest::FailNext("SeekTime", -1);
+        KelPlayerTest::Hold("DetachStream", true);
+        std::thread release([&] {
+            // The engine announces its first file by itself; the close goes on once it has.
+            for (int i = 0; i < 2000 && (KelPlayerTest::Held() < 1 || follower.changes == 0); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            KelPlayerTest::Hold("DetachStream", false);
+        });
+        const int rc = ctrl.StartInWindow(nullptr);
+        release.join();
+        KelPlayerTest::Reset();
+        QVERIFY(rc != 0);
+        QVERIFY(!ctrl.Player());
+        QCOMPARE(follower.changes.load(), 1);
+    }
+
     // A span without recordings: -11, reported, no player left.
     void emptySpanFails()
     {
