@@ -117,13 +117,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    // Exports still running report to nobody from now on. A report being delivered waits for the
+    // lock, and the detach waits for that report to end: the set is emptied under the lock (the
+    // report then finds nothing to do) and the receiver detached after it.
+    std::set<CKelDownload*> running;
     {
-        // Exports still running report to nobody from now on.
         std::lock_guard<std::mutex> l(m_cutLock);
-        for (CKelDownload* task : m_cutTasks)
-            CDownloadManager::GetInstance()->DetachReport(task, this);
-        m_cutTasks.clear();
+        running.swap(m_cutTasks);
     }
+    for (CKelDownload* task : running)
+        CDownloadManager::GetInstance()->DetachReport(task, this);
     // The players go before the panel and the window: no notice reaches a window being destroyed.
     Controler()->DestroyPanel();
     Controler()->ReleaseEngine();
