@@ -787,6 +787,8 @@ void PlayerImpl::Present(const AVFrame* frame, int64_t t)
         if (!frame)
             return;
     }
+    // Held while the dewarper takes the picture, so that its close waits for it.
+    std::unique_lock<std::mutex> dewarping(m_dewarpMutex);
     KelFrameSink* dw;
     {
         std::lock_guard<std::mutex> l(m_mutex);
@@ -802,10 +804,13 @@ void PlayerImpl::Present(const AVFrame* frame, int64_t t)
         if (m_clock.Paused())
             m_clock.Anchor(t);
     }
-    if (dw)
+    if (dw) {
         dw->ProcessFrame(Convert(frame, QSize(), &m_sws, nullptr));
-    else
+        dewarping.unlock();
+    } else {
+        dewarping.unlock();
         ShowFrame(frame);
+    }
     // One draw notice per picture presented: a receiver draws its geometry over it.
     std::lock_guard<std::recursive_mutex> l(m_cbMutex);
     if (m_draw.second)
@@ -1825,6 +1830,7 @@ int KelPlayerOpenFishEyeDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper)
         return KelMediaError::BadHandle;
     if (!dewarper)
         return KelMediaError::BadParameter;
+    std::lock_guard<std::mutex> d(p->m_dewarpMutex);
     std::lock_guard<std::mutex> l(p->m_mutex);
     p->m_dewarper = static_cast<KelFrameSink*>(dewarper);
     return 0;
@@ -1835,7 +1841,9 @@ int KelPlayerCloseFishEyeDewarp(KEL_PLAYER player, CKelFishEyeDewarper* dewarper
     PlayerImpl* p = P(player);
     if (!p)
         return KelMediaError::BadHandle;
-    // Taking the lock waits for a picture being handed to the dewarper.
+    // Taking the dewarper's lock waits for a picture being handed to it: the caller may free it
+    // once this returns.
+    std::lock_guard<std::mutex> d(p->m_dewarpMutex);
     std::lock_guard<std::mutex> l(p->m_mutex);
     if (p->m_dewarper != static_cast<KelFrameSink*>(dewarper))
         return KelMediaError::BadParameter;

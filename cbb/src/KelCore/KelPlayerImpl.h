@@ -137,7 +137,8 @@ public:
     bool m_kick = false; // drop the picture waiting for its time
     bool m_hadFrame = false;
     std::unique_ptr<KelVideoSurface> m_surface;
-    KelFrameSink* m_dewarper = nullptr;
+    KelFrameSink* m_dewarper = nullptr; // set under m_dewarpMutex and m_mutex
+    std::mutex m_dewarpMutex;           // held while a picture goes to the dewarper; before m_mutex
 
     std::recursive_mutex m_cbMutex;
     std::vector<std::pair<void*, KelCallbackFn>> m_callbacks;

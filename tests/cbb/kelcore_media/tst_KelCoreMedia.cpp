@@ -1588,6 +1588,37 @@ private slots:
         QVERIFY(!d);
         QCOMPARE(MediaHelper::DeleteDewarper(&d), -1);
     }
+
+    // The close of a dewarper waits for the picture it is taking, so that its owner may free it
+    // at once after.
+    void dewarperCloseWaitsForItsPicture()
+    {
+        struct SlowDewarper : CKelFishEyeDewarper
+        {
+            SlowDewarper() : CKelFishEyeDewarper(0, 0, 0, 0, 0, 0, 0) {}
+            std::atomic<bool> inside{false};
+            std::atomic<int> pictures{0};
+            void ProcessFrame(const QImage& picture) override
+            {
+                inside = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                CKelFishEyeDewarper::ProcessFrame(picture);
+                ++pictures;
+                inside = false;
+            }
+        };
+        SlowDewarper d;
+        KEL_PLAYER p = OpenFilePlayer(m_h264);
+        QCOMPARE(MediaHelper::PlayerOpenDewarp(p, &d), 0);
+        KelPlayerStart(p);
+        QTRY_VERIFY_WITH_TIMEOUT(d.inside, 10000);
+        QCOMPARE(MediaHelper::PlayerCloseDewarp(p, &d), 0);
+        QVERIFY(!d.inside);
+        const int taken = d.pictures;
+        QTest::qWait(500);
+        QCOMPARE(d.pictures.load(), taken); // none after the close
+        KelPlayerDelete(p);
+    }
 };
 
 QTEST_MAIN(TestKelCoreMedia)
