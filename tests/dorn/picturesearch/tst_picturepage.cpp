@@ -348,6 +348,10 @@ private slots:
         page->Shell()->_on_grid_selected(4);
         page->Shell()->GetControlBar()->Button("tbplay")->click();
         QVERIFY(!page->Shell()->GetResultContainer()->IsAnchored());
+        // Paused, the show keeps its page while the downloads go on: a picture that comes more
+        // than 2 s after the others (a loaded machine) would otherwise be left behind by design.
+        page->Shell()->GetControlBar()->Button("tbpause")->click();
+        QVERIFY(!page->IsTimerRunning());
         for (int i = 0; i < 4; ++i)
             QTRY_VERIFY_WITH_TIMEOUT(!page->Shell()->GetVideoPanel()->PictureGrid(i)->GetPicture().isNull(), 30000);
         QTest::qWait(300);
