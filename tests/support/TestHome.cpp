@@ -64,6 +64,7 @@ bool PrintAllStacks()
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) // they print their own reports
 void PrintStackAndDie(int sig)
 {
     static const char head[] = "\n*** test program crashed; stacks follow\n";
@@ -88,6 +89,7 @@ void InstallCrashStack()
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         ::sigaction(sig, &sa, nullptr);
 }
+#endif
 
 // Sleeps on its own thread for the given time, then prints the stacks once and lets the program
 // go on. Detached: a program that ends before never waits for it.
