@@ -60,32 +60,6 @@ namespace {
 
 const char* StorePassword = "face-store-9931";
 
-// The ends of a search as the page sees them. The library emits the end on its search thread; a
-// spy would count an end that comes before its wait begins as already seen and then wait in vain.
-// These are queued to the test's thread, so every end is counted once, whenever it came.
-class SearchEnds
-{
-public:
-    explicit SearchEnds(VMSFaceSearch* search)
-    {
-        QObject::connect(search->Relay(), &SignalObj::SearchEnd, &m_receiver, [this] { ++m_count; });
-    }
-    // True once an end not yet taken has come within ms; that end is then taken.
-    bool Wait(int ms)
-    {
-        if (!QTest::qWaitFor([this] { return m_count > m_taken; }, ms))
-            return false;
-        ++m_taken;
-        return true;
-    }
-    void Clear() { m_taken = m_count; }
-
-private:
-    QObject m_receiver;
-    int m_count = 0;
-    int m_taken = 0;
-};
-
 QDateTime Yesterday(int h, int m = 0, int s = 0)
 {
     return QDateTime(QDate::currentDate().addDays(-1), QTime(h, m, s));
@@ -241,9 +215,9 @@ class TestFaceSearchPage : public QObject
     // Runs the page's search and waits for its end.
     static void Search(FaceSmartSearch& page)
     {
-        SearchEnds end(page.Search());
+        QueuedSpy end(page.Search()->Relay(), &SignalObj::SearchEnd); // the search thread's
         page.Form()->btnSearch->click();
-        QVERIFY(end.Wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!end.isEmpty(), 30000);
         QCoreApplication::processEvents();
     }
 
@@ -450,12 +424,12 @@ void TestFaceSearchPage::channelsOfTwoGroupsMakeOneMask()
     q.attr.maxResults[0] = q.attr.maxResults[1] = q.attr.maxResults[2] = 10;
     q.channels[1].append({m_nvrId, 1});
     q.channels[2].append({m_nvrId, 3});
-    SearchEnds end(&search);
+    QueuedSpy end(search.Relay(), &SignalObj::SearchEnd);
     QCOMPARE(search.StartSearch(), 1);
     QCOMPARE(search.GetSearchedMask(), quint64(0x5));
     QCOMPARE(search.GetDeviceId(), m_nvrId);
     QCOMPARE(search.GetDeviceName(), m_nvr.name);
-    QVERIFY(end.Wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!end.isEmpty(), 30000);
     // A feature search: every hit in the feature layout, on channel 1 or 3.
     const FaceHitList hits = search.GetResults();
     QVERIFY(!hits.isEmpty());
@@ -475,11 +449,11 @@ void TestFaceSearchPage::channelsOfTwoGroupsMakeOneMask()
     q.channels[1].append({m_nvrId, 2});
     QVERIFY(q.SetSample(0, QByteArray(100, 'a')));
     QVERIFY(q.SetSample(1, QByteArray(200, 'b')));
-    end.Clear();
+    end.clear();
     QCOMPARE(search.StartSearch(), 1);
     for (const FaceSampleSlot& slot : q.sample.samples)
         QCOMPARE(slot.picture, uint64_t(0));
-    QVERIFY(end.Wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!end.isEmpty(), 30000);
     QCOMPARE(search.GetResults().size(), 5);
     QCOMPARE(search.GetSearchedMask(), quint64(0x2));
 }
@@ -596,17 +570,18 @@ void TestFaceSearchPage::sampleSizeLimit()
     page->Form()->comboBoxSrc->setCurrentIndex(page->Form()->comboBoxSrc->findData(2));
     page->SetLocalSamples({path});
     Tick(*page, {m_nvrItems[0]});
-    SearchEnds end(page->Search());
+    QueuedSpy end(page->Search()->Relay(), &SignalObj::SearchEnd);
     page->Form()->btnSearch->click();
     const auto notice = INFRA::NotifierManager::instance()->LastNotice();
     if (searched) {
-        QVERIFY(end.Wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!end.isEmpty(), 30000);
         QVERIFY(notice.text != QStringLiteral("K8327_PictureNoMoreThan128KB"));
     } else {
         QCOMPARE(notice.title, QStringLiteral("K2356_Fail"));
         QCOMPARE(notice.text, QStringLiteral("K8327_PictureNoMoreThan128KB"));
         QCOMPARE(notice.kind, 1);
-        QVERIFY(!end.Wait(300));
+        QTest::qWait(300);
+        QVERIFY(end.isEmpty());
     }
 }
 
@@ -861,10 +836,10 @@ void TestFaceSearchPage::playWindowOfHit()
     q.sample.end = FaceTimeFromDateTime(Yesterday(8, 5));
     q.sample.maxResults[0] = q.sample.maxResults[1] = 3;
     q.channels[1].append({m_wideId, 41});
-    SearchEnds searched(page->Search());
+    QueuedSpy searched(page->Search()->Relay(), &SignalObj::SearchEnd);
     QCOMPARE(page->Search()->StartSearch(), 1);
     QCOMPARE(page->Search()->GetSearchedMask(), quint64(1) << 40);
-    QVERIFY(searched.Wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!searched.isEmpty(), 30000);
     QVERIFY(page->PlayHit(CopyFaceHit(MakeHit(false, 40, Yesterday(8, 2), picture))));
     QCOMPARE(page->PlaySearchParam().GetChannelMask(0), quint64(1) << 40);
     end.clear();
