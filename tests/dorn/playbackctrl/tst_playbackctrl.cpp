@@ -8,6 +8,7 @@
 #include "support/QueuedSpy.h"
 
 #include <DornClient/DornClient.h>
+#include <KelBase/CKelMsg.h>
 #include <KelBase/CPacket.h>
 #include <KelBase/IKelCallback.h>
 #include <KelBase/KelRefPtr.h>
@@ -109,13 +110,15 @@ struct FileFollower
     PlaybackActionCtrl* ctrl = nullptr;
     IKelCallback callback{this, &FileFollower::OnSignal};
     std::atomic<int> changes{0}; // file changes come in (before the controller takes them)
-    static int OnSignal(void* ctx, unsigned code, void*, void* packet, void*)
+    static int OnSignal(void* ctx, unsigned code, void*, void* packet, void* message)
     {
         auto* self = static_cast<FileFollower*>(ctx);
         auto* p = static_cast<CPacket*>(packet);
-        if (code == KelNotice::FileChanged && p && self->ctrl) {
+        // The engine's notice names the file in its packet; the test hook's, in its message.
+        auto* m = static_cast<CKelMsg*>(message);
+        if (code == KelNotice::FileChanged && (p || m) && self->ctrl) {
             ++self->changes;
-            self->ctrl->OnUrlChanged(p->GetURLFull().ToQString());
+            self->ctrl->OnUrlChanged(p ? p->GetURLFull().ToQString() : m->GetUrl().GetURLFull().ToQString());
         }
         if (p)
             p->Release();
@@ -713,6 +716,8 @@ private slots:
         KEL_PLAYER player = ctrl->Player();
         QVERIFY(player);
         const QByteArray second = ctrl->FileList().GetAt(1)->GetUri().ToByteArray();
+        // The engine's own notice of its first file first, so that the one sent here is the next.
+        QTRY_COMPARE_WITH_TIMEOUT(follower.changes.load(), 1, 10000);
         const int before = follower.changes;
 
         // The close is held where it lets the callback go; the notice comes in meanwhile, and
