@@ -104,16 +104,23 @@ inline void Label(QLabel* l, QStringList* cut)
         *cut << Entry(l, text, need, r.width());
 }
 
+// A fitting button shows its full text elided ("…") when it does not fit. A text set on it
+// directly shows as it stands until the button next fits it, and is measured like any other.
+inline bool Elided(const QString& shown, const QString& full)
+{
+    return shown != full && (shown.isEmpty() || shown.endsWith(QChar(0x2026)));
+}
+
 inline void Button(QAbstractButton* b, QStringList* cut)
 {
     QString text = b->text();
     if (auto* fit = qobject_cast<autoFitPushButton*>(b)) {
-        if (fit->text() != fit->fullText()) {
+        if (Elided(fit->text(), fit->fullText())) {
             *cut << Shortened(b, fit->fullText());
             return;
         }
     } else if (auto* fit = qobject_cast<autoFitCheckBox*>(b)) {
-        if (fit->text() != fit->fullText()) {
+        if (Elided(fit->text(), fit->fullText())) {
             *cut << Shortened(b, fit->fullText());
             return;
         }

@@ -2,6 +2,7 @@
 // show's pages over the picture cells (its end, steps, the 2-second rule and late pictures),
 // the picture cells and control bar, and the page shell's result column and layouts.
 
+#include "../TextsWhole.h"
 #include "PageImageViewer.h"
 #include "PagePlaybackFrame.h"
 #include "PictureViewerCtrl.h"
@@ -343,6 +344,7 @@ private slots:
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
         QTest::qWait(300);
         QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/picture-search-1280x720.png")));
+        QVERIFY2(TextsWhole::CutTexts(page).isEmpty(), qPrintable(TextsWhole::CutTexts(page).join(QLatin1String(" | "))));
         for (int i = 0; i < 4; ++i)
             v->Table()->selectionModel()->select(v->Model()->index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         page->Shell()->_on_grid_selected(4);
@@ -356,6 +358,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!page->Shell()->GetVideoPanel()->PictureGrid(i)->GetPicture().isNull(), 30000);
         QTest::qWait(300);
         QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/picture-slideshow-1280x720.png")));
+        QVERIFY2(TextsWhole::CutTexts(page).isEmpty(), qPrintable(TextsWhole::CutTexts(page).join(QLatin1String(" | "))));
         page->OnCloseAll(false);
         // The download button's busy text fits as well.
         SightInfraTest::SetRecordPictureOpens(true);
@@ -368,19 +371,8 @@ private slots:
         QTest::qWait(50);
         QVERIFY2(v->DownloadButton()->width() >= 140, qPrintable(QString::number(v->DownloadButton()->width())));
         QVERIFY(v->DownloadButton()->fontMetrics().horizontalAdvance(v->DownloadButton()->text()) + 34 <= v->DownloadButton()->width());
-        for (QWidget* w : frame.findChildren<QWidget*>()) {
-            if (!w->isVisible() || !page->isAncestorOf(w))
-                continue;
-            QString text;
-            if (auto* b = qobject_cast<QAbstractButton*>(w))
-                text = b->text();
-            else if (auto* l = qobject_cast<QLabel*>(w))
-                text = l->textFormat() == Qt::RichText ? QString() : l->text();
-            if (text.trimmed().isEmpty())
-                continue;
-            QVERIFY2(!text.startsWith(QLatin1Char('K')) || !text.contains(QLatin1Char('_')), qPrintable(text));
-            QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(), qPrintable(w->objectName() + " " + text));
-        }
+        const QStringList cut = TextsWhole::CutTexts(page);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
     }
 
     // ---- cells and control bar ----
