@@ -1,5 +1,6 @@
 #include "ExportImportConfig.h"
 
+#include "BackupPasswordDialog.h"
 #include "ExportImportThread.h"
 #include "SysConfig.h"
 #include "SysConfigForm.h"
@@ -7,6 +8,7 @@
 #include <Platform/Platform.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/Applicatioin.h>
+#include <SightInfra/ConfigBackup.h>
 #include <SightInfra/Customization.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/VMSUtility.h>
@@ -15,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -22,6 +25,7 @@ namespace {
 ExportImportConfig::ChooseFn g_chooser;
 ExportImportConfig::AskFn g_asker;
 ExportImportConfig::RestartFn g_restarter;
+ExportImportConfig::PasswordFn g_passwordAsker;
 
 QString Text(const char* key)
 {
@@ -49,6 +53,7 @@ ExportImportConfig::ExportImportConfig(int pageId, SysConfig* owner) : SysConfig
     connect(ui->btnExportCfg, &QPushButton::clicked, this, &ExportImportConfig::OnExportClicked);
     connect(ui->btnImportCfg, &QPushButton::clicked, this, &ExportImportConfig::OnImportClicked);
     connect(m_worker, &ExportImportThread::onResult, this, &ExportImportConfig::OnResult, Qt::QueuedConnection);
+    ShowAllowed();
 }
 
 ExportImportConfig::~ExportImportConfig()
@@ -77,6 +82,51 @@ void ExportImportConfig::SetRestarter(RestartFn fn)
     g_restarter = std::move(fn);
 }
 
+void ExportImportConfig::SetPasswordAsker(PasswordFn fn)
+{
+    g_passwordAsker = std::move(fn);
+}
+
+bool ExportImportConfig::CurrentUserMay()
+{
+    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
+    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
+    if (!user)
+        return false;
+    if (user->GetType() == IVMSDataUSR::SuperUser)
+        return true;
+    return user->GetType() == IVMSDataUSR::Administrator && user->HaveAuthority(UA_AccountManager) &&
+           user->HaveAuthority(UA_LogSearch);
+}
+
+QString ExportImportConfig::RefusalText()
+{
+    if (CurrentUserMay())
+        return QString();
+    return QCoreApplication::translate("ExportImportConfig",
+                                       "Only the super account, or an administrator who holds the rights of account "
+                                       "management and log search, may export or import the configuration.");
+}
+
+void ExportImportConfig::ShowPage()
+{
+    SysConfigPage::ShowPage();
+    ShowAllowed();
+}
+
+void ExportImportConfig::ShowAllowed()
+{
+    Ui_SysConfig* ui = GetOwner()->Form();
+    const QString refusal = RefusalText();
+    const bool on = refusal.isEmpty() && !m_busy;
+    ui->btnExportCfg->setEnabled(on);
+    ui->btnImportCfg->setEnabled(on);
+    ui->btnExportCfg->setToolTip(refusal);
+    ui->btnImportCfg->setToolTip(refusal);
+    ui->lblExportImportNote->setText(refusal);
+    ui->lblExportImportNote->setVisible(!refusal.isEmpty());
+}
+
 QWidget* ExportImportConfig::Window() const
 {
     return GetOwner() ? GetOwner()->window() : nullptr;
@@ -84,11 +134,8 @@ QWidget* ExportImportConfig::Window() const
 
 bool ExportImportConfig::MayRun() const
 {
-    // A backup holds the whole installation's data: only a super account or an administrator.
-    INFRA::Applicatioin* app = INFRA::Applicatioin::GetApp();
-    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
-    const int type = user ? user->GetType() : 0;
-    if (type == IVMSDataUSR::SuperUser || type == IVMSDataUSR::Administrator)
+    // A backup holds the whole installation's data, the store's accounts and keys among them.
+    if (CurrentUserMay())
         return true;
     INFRA::MessageBox::Warning(Window(), Text("K4705_Message"), Text("K4755_ErrNoPri"));
     return false;
@@ -97,8 +144,7 @@ bool ExportImportConfig::MayRun() const
 void ExportImportConfig::SetButtonsEnabled(bool on)
 {
     m_busy = !on;
-    GetOwner()->Form()->btnExportCfg->setEnabled(on);
-    GetOwner()->Form()->btnImportCfg->setEnabled(on);
+    ShowAllowed();
 }
 
 void ExportImportConfig::OnExportClicked()
@@ -112,8 +158,11 @@ void ExportImportConfig::OnExportClicked()
                                    : QFileDialog::getSaveFileName(Window(), caption, proposed, filter);
     if (path.isEmpty())
         return;
+    const QString password = g_passwordAsker ? g_passwordAsker(Window(), true) : BackupPasswordDialog::Ask(Window(), true);
+    if (password.size() < ConfigBackup::MinPasswordLength)
+        return;
     SetButtonsEnabled(false);
-    m_worker->StartExport(path, QDir::currentPath());
+    m_worker->StartExport(path, QDir::currentPath(), password);
 }
 
 void ExportImportConfig::OnImportClicked()
@@ -132,8 +181,16 @@ void ExportImportConfig::OnImportClicked()
                                    : QFileDialog::getOpenFileName(Window(), caption, Desktop(), filter);
     if (path.isEmpty())
         return;
+    // Only the header of a regular file is read here; anything else goes to the worker, which
+    // refuses it with the import's own message.
+    QString password;
+    if (ConfigBackup::KindOf(path) == ConfigBackup::Kind::Password) {
+        password = g_passwordAsker ? g_passwordAsker(Window(), false) : BackupPasswordDialog::Ask(Window(), false);
+        if (password.isEmpty())
+            return;
+    }
     SetButtonsEnabled(false);
-    m_worker->StartImport(path, QDir::currentPath());
+    m_worker->StartImport(path, QDir::currentPath(), password);
 }
 
 void ExportImportConfig::OnResult(int res, QString msg, bool bkillexe)

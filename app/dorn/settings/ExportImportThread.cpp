@@ -21,22 +21,24 @@ ExportImportThread::~ExportImportThread()
     wait();
 }
 
-void ExportImportThread::StartExport(const QString& path, const QString& programFolder)
+void ExportImportThread::StartExport(const QString& path, const QString& programFolder, const QString& password)
 {
     if (isRunning())
         return;
     m_path = path;
     m_programFolder = programFolder;
+    m_password = password;
     m_export = true;
     start(QThread::InheritPriority);
 }
 
-void ExportImportThread::StartImport(const QString& path, const QString& programFolder)
+void ExportImportThread::StartImport(const QString& path, const QString& programFolder, const QString& password)
 {
     if (isRunning())
         return;
     m_path = path;
     m_programFolder = programFolder;
+    m_password = password;
     m_import = true;
     start(QThread::InheritPriority);
 }
@@ -45,18 +47,25 @@ void ExportImportThread::run()
 {
     QString reason;
     if (m_export) {
-        const int res = ConfigBackup::Export(m_programFolder, m_path, &reason);
+        const int res = ConfigBackup::Export(m_programFolder, m_path, m_password, &reason);
         m_export = false;
+        m_password.clear();
         if (res != 0)
             qCDebug(lcBackup) << "export failed:" << reason;
         emit onResult(res == 0 ? 0 : -1,
                       res == 0 ? Text("K9681_ImportExportConfig_ExportSuccess") : Text("K4711_Fail"), false);
     } else if (m_import) {
-        const int res = ConfigBackup::Import(m_programFolder, m_path, &reason);
+        bool wrongPassword = false;
+        const int res = ConfigBackup::Import(m_programFolder, m_path, m_password, &reason, &wrongPassword);
         m_import = false;
+        m_password.clear();
         if (res != 0) {
             qCDebug(lcBackup) << "import refused:" << reason;
-            emit onResult(-1, Text("K9684_ImportExportConfig_ImportFailed") + QLatin1Char('\n') + reason, false);
+            const QString why = wrongPassword
+                                    ? QCoreApplication::translate("ExportImportThread",
+                                                                  "The backup password is wrong, or the file was changed.")
+                                    : reason;
+            emit onResult(-1, Text("K9684_ImportExportConfig_ImportFailed") + QLatin1Char('\n') + why, false);
         } else {
             emit onResult(0, Text("K9683_ImportExportConfig_ImportSuccess"), true);
         }

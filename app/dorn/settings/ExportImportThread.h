@@ -13,9 +13,10 @@ public:
     ~ExportImportThread() override;
 
     // Nothing while a job runs. programFolder: the installation's folder (where "config.ini" and
-    // "TempBak" live).
-    void StartExport(const QString& path, const QString& programFolder);
-    void StartImport(const QString& path, const QString& programFolder);
+    // "TempBak" live); password: the backup's (unused for a file of the key-in-header kind). The
+    // worker forgets the password at the end of the job.
+    void StartExport(const QString& path, const QString& programFolder, const QString& password);
+    void StartImport(const QString& path, const QString& programFolder, const QString& password);
 
 signals:
     // res 0 or -1; msg the translated text to show; bkillexe after a successful import only.
@@ -29,4 +30,5 @@ private:
     bool m_import = false;
     QString m_path;
     QString m_programFolder;
+    QString m_password;
 };

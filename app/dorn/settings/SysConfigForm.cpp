@@ -403,6 +403,10 @@ void Ui_SysConfig::setupUi(QWidget* root)
     btnExportCfg->setGeometry(20, 20, 160, 40);
     btnImportCfg = Make<QPushButton>(ExportImportOption, "btnImportCfg");
     btnImportCfg->setGeometry(20, 80, 160, 40);
+    lblExportImportNote = Make<QLabel>(ExportImportOption, "lblExportImportNote");
+    lblExportImportNote->setGeometry(20, 140, 640, 90);
+    lblExportImportNote->setWordWrap(true);
+    lblExportImportNote->hide();
     stackWidgetSysConfig->addWidget(ExportImportOption);
 
     retranslateUi(root);

@@ -89,6 +89,7 @@ public:
     // Page 7, configuration backup.
     QWidget* ExportImportOption;
     QPushButton *btnExportCfg, *btnImportCfg;
+    QLabel* lblExportImportNote;
 
     // Builds every control under root, sets the texts, leaves stack page 3 in front.
     void setupUi(QWidget* root);

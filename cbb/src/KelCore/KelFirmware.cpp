@@ -1,12 +1,11 @@
 #include <KelCore/KelFirmware.h>
 
+#include <Platform/Platform.h>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QtEndian>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace KelFirmware {
 namespace {
@@ -24,19 +23,9 @@ QByteArray Unpadded(const char* p, int size)
     return QByteArray(p, int(qstrnlen(p, uint(size))));
 }
 
-// Opens a regular file for reading. The open does not wait for a FIFO's writer, and the type is
-// checked on the file opened, so it cannot be swapped in between.
 bool OpenRegular(const QString& path, QFile& f)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    return Platform::OpenRegularFile(path, f);
 }
 } // namespace
 

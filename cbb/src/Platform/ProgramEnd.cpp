@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -29,6 +30,50 @@ bool alive(pid_t pid)
     return ::kill(pid, 0) == 0;
 }
 
+QByteArray readProc(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(1 << 20) : QByteArray();
+}
+
+// The value of one variable in a process's environment; null when it has none.
+QByteArray environValue(const QByteArray& environ, const QByteArray& name)
+{
+    const QByteArray key = name + '=';
+    for (const QByteArray& entry : environ.split('\0'))
+        if (entry.startsWith(key))
+            return entry.mid(key.size());
+    return QByteArray();
+}
+
+// The kernel's login session of a process; empty where the system keeps none.
+QByteArray loginSession(const QString& procDir)
+{
+    const QByteArray id = readProc(procDir + QStringLiteral("/sessionid")).trimmed();
+    return id == "4294967295" ? QByteArray() : id;
+}
+
+// A process of this user is of this session when it uses the same runtime folder (each desktop
+// session, and each test run, has its own) and, where the kernel counts login sessions, the
+// same login session. A process whose environment cannot be read is not ours to end.
+struct Session
+{
+    QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QByteArray login = loginSession(QStringLiteral("/proc/self"));
+
+    bool Holds(const QString& procDir) const
+    {
+        QFile f(procDir + QStringLiteral("/environ"));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray environ = f.read(1 << 20);
+        if (environValue(environ, "XDG_RUNTIME_DIR") != runtime)
+            return false;
+        const QByteArray theirs = loginSession(procDir);
+        return login.isEmpty() || theirs.isEmpty() || theirs == login;
+    }
+};
+
 } // namespace
 
 ProgramEnder SetProgramEnder(ProgramEnder ender)
@@ -54,6 +99,7 @@ int EndPrograms(const QString& programFolder, const QStringList& names, int wait
     }
     const uid_t me = ::getuid();
     const pid_t self = ::getpid();
+    const Session session;
     QList<pid_t> asked;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& e : entries) {
@@ -67,7 +113,7 @@ int EndPrograms(const QString& programFolder, const QStringList& names, int wait
             continue;
         QString exe = QFileInfo(dir + QStringLiteral("/exe")).symLinkTarget();
         exe.remove(QStringLiteral(" (deleted)"));
-        if (exe.isEmpty() || !wanted.contains(exe))
+        if (exe.isEmpty() || !wanted.contains(exe) || !session.Holds(dir))
             continue;
         if (::kill(pid, SIGTERM) == 0)
             asked << pid;

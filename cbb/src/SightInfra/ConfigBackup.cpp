@@ -11,11 +11,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QMessageAuthenticationCode>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +44,57 @@ QByteArray HeaderMark()
     unsigned char header[KEL_ENCRYPT_HEADER_LENGTH] = {};
     KelInitEncryptFileHeader(header);
     return QByteArray(reinterpret_cast<const char*>(header), 4);
+}
+
+// The password kind's fields in the header (see ConfigBackup.h).
+const char kPasswordKind[] = "KPW1";
+constexpr int kKindOffset = 52;
+constexpr int kIterationsOffset = 56;
+constexpr int kSaltOffset = 60;
+constexpr int kSaltLength = 32;
+constexpr int kMacOffset = 92;
+constexpr int kMacLength = 32;
+constexpr int kMinIterations = 100000;
+constexpr int kMaxIterations = 10000000;
+// A backup larger than this is refused before it is read.
+constexpr qint64 kMaxBackupBytes = qint64(1) << 30;
+
+bool IsPasswordKind(const QByteArray& header)
+{
+    return header.mid(kKindOffset, 4) == QByteArray(kPasswordKind, 4);
+}
+
+struct PasswordKeys
+{
+    QByteArray cipher; // AES-256 key
+    QByteArray mac;    // HMAC-SHA256 key
+};
+
+PasswordKeys DeriveKeys(const QString& password, const QByteArray& salt, int iterations)
+{
+    const QByteArray both = KelPBKDF2(password.toUtf8(), salt, iterations, 64);
+    if (both.size() != 64)
+        return {};
+    return {both.left(32), both.mid(32)};
+}
+
+QByteArray HeaderMac(const QByteArray& macKey, const QByteArray& header, const QByteArray& cipher)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, macKey);
+    mac.addData(header.constData(), kMacOffset);
+    mac.addData(cipher);
+    return mac.result();
+}
+
+// Constant time, so that a forged file learns nothing from how long the check took.
+bool SameBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
 }
 
 bool Inside(const QString& path, const QString& folder)
@@ -142,10 +195,24 @@ QString ConfigBackup::LocalPath(const QVector<Entry>& entries, const QString& na
     return QString();
 }
 
-int ConfigBackup::Export(const QString& programFolder, const QString& backupPath, QString* reason)
+ConfigBackup::Kind ConfigBackup::KindOf(const QString& path)
+{
+    QFile file;
+    if (!Platform::OpenRegularFile(path, file, kMaxBackupBytes))
+        return Kind::NotABackup;
+    const QByteArray header = file.read(HeaderSize);
+    if (header.size() < HeaderSize || header.left(4) != HeaderMark())
+        return Kind::NotABackup;
+    return IsPasswordKind(header) ? Kind::Password : Kind::KeyInHeader;
+}
+
+int ConfigBackup::Export(const QString& programFolder, const QString& backupPath, const QString& password,
+                         QString* reason)
 {
     if (backupPath.isEmpty())
         return Fail(reason, QStringLiteral("no backup path"));
+    if (password.size() < MinPasswordLength)
+        return Fail(reason, QStringLiteral("the backup password is shorter than %1 characters").arg(MinPasswordLength));
     VMSZipWriter writer;
     for (const Entry& e : Entries(programFolder)) {
         if (e.folder)
@@ -159,14 +226,25 @@ int ConfigBackup::Export(const QString& programFolder, const QString& backupPath
     if (!writer.Close(archive))
         return Fail(reason, writer.Error());
 
-    unsigned char header[HeaderSize] = {};
-    unsigned char digest[KEL_SHA256_LENGTH] = {};
-    if (!KelInitEncryptFileHeader(header) || !KelSHA256(archive.constData(), size_t(archive.size()), digest))
+    unsigned char raw[HeaderSize] = {};
+    if (!KelInitEncryptFileHeader(raw))
         return Fail(reason, QStringLiteral("cannot make the header"));
-    std::memcpy(header + 4, digest, sizeof digest);
+    QByteArray header(reinterpret_cast<const char*>(raw), HeaderSize);
+    const QByteArray salt = KelRandomBytes(kSaltLength);
+    if (salt.size() != kSaltLength)
+        return Fail(reason, QStringLiteral("cannot make the header"));
+    header.replace(kKindOffset, 4, QByteArray(kPasswordKind, 4));
+    char count[4];
+    qToBigEndian<quint32>(quint32(KdfIterations), count);
+    header.replace(kIterationsOffset, 4, QByteArray(count, 4));
+    header.replace(kSaltOffset, kSaltLength, salt);
+    const PasswordKeys keys = DeriveKeys(password, salt, KdfIterations);
+    if (keys.cipher.isEmpty())
+        return Fail(reason, QStringLiteral("cannot derive the key"));
     QByteArray cipher;
-    if (!KelAES256CBCEncrypt(archive.constData(), archive.size(), cipher, header + 4, header + KEL_ENCRYPT_HEADER_IV_OFFSET))
+    if (!KelAES256Encrypt(archive, keys.cipher, header.mid(KEL_ENCRYPT_HEADER_IV_OFFSET, KEL_AES_IV_LENGTH), cipher))
         return Fail(reason, QStringLiteral("cannot encrypt the archive"));
+    header.replace(kMacOffset, kMacLength, HeaderMac(keys.mac, header, cipher));
 
     if (QFileInfo(backupPath).isDir())
         return Fail(reason, QStringLiteral("%1 is a folder").arg(backupPath));
@@ -174,35 +252,55 @@ int ConfigBackup::Export(const QString& programFolder, const QString& backupPath
     QSaveFile out(backupPath);
     if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return Fail(reason, QStringLiteral("cannot write %1").arg(backupPath));
-    const QByteArray head(reinterpret_cast<const char*>(header), HeaderSize);
-    if (out.write(head) != head.size() || out.write(cipher) != cipher.size() || !out.commit())
+    if (out.write(header) != header.size() || out.write(cipher) != cipher.size() || !out.commit())
         return Fail(reason, QStringLiteral("cannot write %1").arg(backupPath));
     return 0;
 }
 
-int ConfigBackup::Import(const QString& programFolder, const QString& backupPath, QString* reason)
+int ConfigBackup::Import(const QString& programFolder, const QString& backupPath, const QString& password,
+                         QString* reason, bool* wrongPassword)
 {
-    QFile file(backupPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (wrongPassword)
+        *wrongPassword = false;
+    QByteArray data;
+    Platform::FileRefusal refusal = Platform::FileRefusal::None;
+    if (!Platform::ReadRegularFile(backupPath, data, kMaxBackupBytes, &refusal)) {
+        if (refusal == Platform::FileRefusal::TooLarge)
+            return Fail(reason, QStringLiteral("the backup file is too big"));
+        if (refusal == Platform::FileRefusal::NotRegular)
+            return Fail(reason, QStringLiteral("the backup is not a regular file"));
         return Fail(reason, QStringLiteral("cannot read the backup file"));
-    if (file.size() > qint64(1) << 30)
-        return Fail(reason, QStringLiteral("the backup file is too big"));
-    const QByteArray data = file.readAll();
+    }
     if (data.size() < HeaderSize)
         return Fail(reason, QStringLiteral("the file is shorter than the backup header"));
     const QByteArray header = data.left(HeaderSize);
     if (header.left(4) != HeaderMark())
         return Fail(reason, QStringLiteral("the file has no backup mark"));
     const QByteArray cipher = data.mid(HeaderSize);
+    data.clear();
     if (cipher.isEmpty() || cipher.size() % 16 != 0)
         return Fail(reason, QStringLiteral("the encrypted part is not whole cipher blocks"));
-    const auto* key = reinterpret_cast<const unsigned char*>(header.constData() + 4);
-    const auto* iv = reinterpret_cast<const unsigned char*>(header.constData() + KEL_ENCRYPT_HEADER_IV_OFFSET);
+    const QByteArray iv = header.mid(KEL_ENCRYPT_HEADER_IV_OFFSET, KEL_AES_IV_LENGTH);
     QByteArray archive;
-    if (!KelAES256CBCDecrypt(cipher.constData(), cipher.size(), archive, key, iv))
-        return Fail(reason, QStringLiteral("the encrypted part does not decrypt"));
-    if (KelSHA256(archive) != header.mid(4, KEL_SHA256_LENGTH))
-        return Fail(reason, QStringLiteral("the digest of the header does not match the archive"));
+    if (IsPasswordKind(header)) {
+        const int iterations = int(qFromBigEndian<quint32>(header.constData() + kIterationsOffset));
+        if (iterations < kMinIterations || iterations > kMaxIterations)
+            return Fail(reason, QStringLiteral("the backup's key derivation is out of range"));
+        const PasswordKeys keys = DeriveKeys(password, header.mid(kSaltOffset, kSaltLength), iterations);
+        if (keys.cipher.isEmpty() || !SameBytes(HeaderMac(keys.mac, header, cipher), header.mid(kMacOffset, kMacLength))) {
+            if (wrongPassword)
+                *wrongPassword = true;
+            return Fail(reason, QStringLiteral("the backup password is wrong, or the file was changed"));
+        }
+        if (!KelAES256Decrypt(cipher, keys.cipher, iv, archive))
+            return Fail(reason, QStringLiteral("the encrypted part does not decrypt"));
+    } else {
+        const QByteArray key = header.mid(4, KEL_SHA256_LENGTH);
+        if (!KelAES256Decrypt(cipher, key, iv, archive))
+            return Fail(reason, QStringLiteral("the encrypted part does not decrypt"));
+        if (KelSHA256(archive) != key)
+            return Fail(reason, QStringLiteral("the digest of the header does not match the archive"));
+    }
 
     const QDir program(programFolder);
     QTemporaryDir staging(program.filePath(QStringLiteral("TempBak-XXXXXX")));

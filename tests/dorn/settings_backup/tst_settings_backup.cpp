@@ -1,3 +1,4 @@
+#include "BackupPasswordDialog.h"
 #include "ExportImportConfig.h"
 #include "ExportImportThread.h"
 #include "PopupConfig.h"
@@ -27,7 +28,9 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
@@ -41,7 +44,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -165,6 +171,38 @@ QByteArray BackupOf(const QByteArray& plain)
     return BackupOf(plain, plain);
 }
 
+const QString kPassword = QStringLiteral("correct horse 42");
+
+// The archive of a password backup, taken out with libcrypto alone from the layout the file
+// documents: PBKDF2-HMAC-SHA256 of the password over the salt (64 bytes: AES key, then HMAC key),
+// the HMAC over header bytes 0-91 and the cipher text, AES-256-CBC with the header's vector.
+QByteArray DecryptByTheLayout(const QByteArray& file, const QByteArray& password, bool* macOk)
+{
+    const QByteArray header = file.left(256);
+    const QByteArray cipher = file.mid(256);
+    const int iterations = int(qFromBigEndian<quint32>(header.constData() + 56));
+    unsigned char keys[64];
+    PKCS5_PBKDF2_HMAC(password.constData(), password.size(), reinterpret_cast<const unsigned char*>(header.constData() + 60),
+                      32, iterations, EVP_sha256(), sizeof keys, keys);
+    unsigned char mac[32];
+    unsigned int macLength = 0;
+    const QByteArray signedPart = header.left(92) + cipher;
+    HMAC(EVP_sha256(), keys + 32, 32, reinterpret_cast<const unsigned char*>(signedPart.constData()), size_t(signedPart.size()),
+         mac, &macLength);
+    *macOk = macLength == 32 && header.mid(92, 32) == QByteArray(reinterpret_cast<const char*>(mac), 32);
+    QByteArray plain(cipher.size() + 16, '\0');
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int n = 0;
+    int tail = 0;
+    const bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, keys,
+                                       reinterpret_cast<const unsigned char*>(header.constData() + 36)) == 1 &&
+                    EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &n,
+                                      reinterpret_cast<const unsigned char*>(cipher.constData()), cipher.size()) == 1 &&
+                    EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + n, &tail) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    return ok ? plain.left(n + tail) : QByteArray();
+}
+
 } // namespace
 
 class TestSettingsBackup : public QObject
@@ -206,7 +244,7 @@ class TestSettingsBackup : public QObject
         const QString path = m_desktop + "/Config_test.bak";
         QFile::remove(path);
         QString reason;
-        const int res = ConfigBackup::Export(m_program.path(), path, &reason);
+        const int res = ConfigBackup::Export(m_program.path(), path, kPassword, &reason);
         [&] { QVERIFY2(res == 0, qPrintable(reason)); }();
         return path;
     }
@@ -302,7 +340,7 @@ private slots:
         Write(m_store + "/dorn.db-wal", "stale journal");
 
         QString reason;
-        QCOMPARE(ConfigBackup::Import(m_program.path(), backup, &reason), 0);
+        QCOMPARE(ConfigBackup::Import(m_program.path(), backup, kPassword, &reason), 0);
         QVERIFY(Pending());
         QVERIFY(!StagingLeft());
         QStringList unpacked;
@@ -329,14 +367,118 @@ private slots:
         QVERIFY(!QFile::exists(m_store + "/dorn.db-wal") || Read(m_store + "/dorn.db-wal") != "stale journal");
     }
 
+    void otherHeaderBytesAreNotChecked_data()
+    {
+        QTest::addColumn<bool>("password");
+        QTest::newRow("password backup") << true;
+        QTest::newRow("key in the header") << false;
+    }
+
     void otherHeaderBytesAreNotChecked()
     {
-        QByteArray file = Read(ExportNow());
-        file[100] = char(file[100] ^ 0x5a);
+        QFETCH(bool, password);
+        QByteArray file = password ? Read(ExportNow()) : BackupOf(RawZip({"config.ini"}));
+        // Past the fields of either kind.
+        file[130] = char(file[130] ^ 0x5a);
         file[255] = char(file[255] ^ 0x5a);
         Write(m_desktop + "/edited.bak", file);
         QString reason;
-        QCOMPARE(ConfigBackup::Import(m_program.path(), m_desktop + "/edited.bak", &reason), 0);
+        QVERIFY2(ConfigBackup::Import(m_program.path(), m_desktop + "/edited.bak", QString(password ? kPassword : ""), &reason) == 0,
+                 qPrintable(reason));
+    }
+
+    // What the file gives without its password: no key, no digest of the archive; with it, the
+    // layout alone decrypts it.
+    void passwordBackupOpensWithItsPasswordOnly()
+    {
+        const QString backup = ExportNow();
+        const QByteArray file = Read(backup);
+        QCOMPARE(file.mid(52, 4), QByteArray("KPW1"));
+        QCOMPARE(qFromBigEndian<quint32>(file.constData() + 56), quint32(ConfigBackup::KdfIterations));
+        QCOMPARE(file.mid(4, 32), QByteArray(32, '\0'));
+        QCOMPARE(ConfigBackup::KindOf(backup), ConfigBackup::Kind::Password);
+        bool macOk = false;
+        const QByteArray archive = DecryptByTheLayout(file, kPassword.toUtf8(), &macOk);
+        QVERIFY(macOk);
+        QVERIFY(archive.startsWith("PK"));
+        QVERIFY(archive.contains("layout.xml"));
+        // The key of the older kind would be the archive's digest: it is nowhere in the file.
+        QVERIFY(!file.contains(KelSHA256(archive)));
+        DecryptByTheLayout(file, "correct horse 43", &macOk);
+        QVERIFY(!macOk);
+    }
+
+    void wrongPasswordStagesNothing_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong") << "correct horse 43";
+        QTest::newRow("empty") << "";
+    }
+
+    void wrongPasswordStagesNothing()
+    {
+        QFETCH(QString, password);
+        const QString backup = ExportNow();
+        const QMap<QString, QByteArray> before = Snapshot(Roots());
+        QString why;
+        bool wrong = false;
+        QCOMPARE(ConfigBackup::Import(m_program.path(), backup, password, &why, &wrong), -1);
+        QVERIFY(wrong);
+        QVERIFY2(why.contains("password"), qPrintable(why));
+        QVERIFY(!Pending());
+        QVERIFY(!StagingLeft());
+        QCOMPARE(Snapshot(Roots()), before);
+    }
+
+    void exportNeedsALongEnoughPassword()
+    {
+        const QString path = m_desktop + "/short.bak";
+        QString why;
+        QCOMPARE(ConfigBackup::Export(m_program.path(), path, "1234567", &why), -1);
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(ConfigBackup::Export(m_program.path(), path, "12345678", &why), 0);
+    }
+
+    void keyInHeaderBackupStillImports()
+    {
+        Write(m_desktop + "/older.bak", BackupOf(RawZip({"config.ini"})));
+        QCOMPARE(ConfigBackup::KindOf(m_desktop + "/older.bak"), ConfigBackup::Kind::KeyInHeader);
+        QString why;
+        QVERIFY2(ConfigBackup::Import(m_program.path(), m_desktop + "/older.bak", QString(), &why) == 0, qPrintable(why));
+        QVERIFY(Pending());
+    }
+
+    void specialFilesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("symlink loop") << "loop";
+        QTest::newRow("empty file") << "empty";
+    }
+
+    void specialFilesAreRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_desktop + "/special.bak";
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == "loop")
+            QVERIFY(QFile::link(path, path));
+        else
+            Write(path, "");
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(ConfigBackup::KindOf(path), ConfigBackup::Kind::NotABackup);
+        QString why;
+        QCOMPARE(ConfigBackup::Import(m_program.path(), path, kPassword, &why), -1);
+        // A FIFO without a writer would hold a plain open for good.
+        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!Pending());
+        QFile::remove(path);
+        QDir(path).removeRecursively();
     }
 
     void importRefusesAndChangesNothing_data()
@@ -392,7 +534,7 @@ private slots:
 
         const QMap<QString, QByteArray> before = Snapshot(Roots());
         QString why;
-        QCOMPARE(ConfigBackup::Import(m_program.path(), m_desktop + "/damaged.bak", &why), -1);
+        QCOMPARE(ConfigBackup::Import(m_program.path(), m_desktop + "/damaged.bak", kPassword, &why), -1);
         QVERIFY2(why.contains(reason), qPrintable(why));
         QVERIFY(!Pending());
         QVERIFY(!StagingLeft());
@@ -404,7 +546,7 @@ private slots:
         const QString backup = ExportNow();
         Write(m_program.filePath("TempBak/.complete"), "");
         Write(m_program.filePath("TempBak/config.ini"), "older import");
-        QCOMPARE(ConfigBackup::Import(m_program.path(), backup), 0);
+        QCOMPARE(ConfigBackup::Import(m_program.path(), backup, kPassword), 0);
         QCOMPARE(Read(m_program.filePath("TempBak/config.ini")), QByteArray("[Cloud]\nClientId=abc\n"));
     }
 
@@ -435,7 +577,7 @@ private slots:
             Write(path, "the operator's older file");
         const QStringList before = QDir(m_desktop).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         const QByteArray old = Read(path);
-        QCOMPARE(ConfigBackup::Export(m_program.path(), path), -1);
+        QCOMPARE(ConfigBackup::Export(m_program.path(), path, kPassword), -1);
         QCOMPARE(QDir(m_desktop).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
         QCOMPARE(Read(path), old);
         QVERIFY(!QFileInfo::exists(m_desktop + "/no"));
@@ -456,7 +598,7 @@ private slots:
     void startStepAppliesAllOrNothing()
     {
         QFETCH(QString, fault);
-        QCOMPARE(ConfigBackup::Import(m_program.path(), ExportNow()), 0);
+        QCOMPARE(ConfigBackup::Import(m_program.path(), ExportNow(), kPassword), 0);
         // What the files look like now, after the export: the restore must bring all or none.
         Write(m_program.filePath("config.ini"), "now");
         Write(DornConfiguration::FilePath(), "now");
@@ -557,22 +699,29 @@ private slots:
                  QStringLiteral("Config_20240305140709.bak"));
     }
 
-    void jobsNeedSuperOrAdministrator_data()
+    void jobsNeedSuperOrAdministratorWithBothRights_data()
     {
         QTest::addColumn<int>("type");
+        QTest::addColumn<QList<int>>("rights");
         QTest::addColumn<bool>("runs");
-        QTest::newRow("super account") << 1 << true;
-        QTest::newRow("administrator") << 2 << true;
-        QTest::newRow("operator") << 3 << false;
-        QTest::newRow("no user found") << 0 << false;
+        QTest::newRow("super account") << 1 << QList<int>{} << true;
+        QTest::newRow("administrator with accounts and logs") << 2 << QList<int>{0, 6} << true;
+        QTest::newRow("administrator with accounts only") << 2 << QList<int>{0, 1, 2} << false;
+        QTest::newRow("administrator with logs only") << 2 << QList<int>{6} << false;
+        QTest::newRow("administrator without either") << 2 << QList<int>{} << false;
+        QTest::newRow("operator with both") << 3 << QList<int>{0, 6} << false;
+        QTest::newRow("no user found") << 0 << QList<int>{} << false;
     }
 
-    void jobsNeedSuperOrAdministrator()
+    void jobsNeedSuperOrAdministratorWithBothRights()
     {
         QFETCH(int, type);
+        QFETCH(QList<int>, rights);
         QFETCH(bool, runs);
         auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
         user->SetType(type);
+        for (int r : rights)
+            user->SetAuthority(r, true);
         App()->user = type ? user.Get() : nullptr;
         int asked = 0;
         ExportImportConfig::SetFileChooser([&](QWidget*, bool, const QString&, const QString&, const QString&) {
@@ -583,6 +732,13 @@ private slots:
         SysConfig window;
         auto* page = qobject_cast<ExportImportConfig*>(window.PageAt(7));
         QVERIFY(page);
+        window.Form()->listWidget->setCurrentRow(7);
+        // The buttons say it before anything is pressed.
+        QCOMPARE(window.Form()->btnExportCfg->isEnabled(), runs);
+        QCOMPARE(window.Form()->btnImportCfg->isEnabled(), runs);
+        QCOMPARE(window.Form()->lblExportImportNote->isVisibleTo(&window), !runs);
+        QCOMPARE(window.Form()->btnExportCfg->toolTip().isEmpty(), runs);
+        // A press that comes anyway (a shortcut, a test) runs nothing either.
         page->OnExportClicked();
         page->OnImportClicked();
         QCOMPARE(asked, runs ? 2 : 0);
@@ -595,7 +751,14 @@ private slots:
     {
         auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
         user->SetType(2);
+        user->SetAuthority(0, true);
+        user->SetAuthority(6, true);
         App()->user = user.Get();
+        int passwordAsks = 0;
+        ExportImportConfig::SetPasswordAsker([&](QWidget*, bool confirm) {
+            ++passwordAsks;
+            return confirm ? kPassword : QString();
+        });
         const QString target = m_desktop + "/chosen.bak";
         QString proposed;
         int asked = 0;
@@ -621,33 +784,52 @@ private slots:
         QCOMPARE(results.at(0).at(0).toInt(), 0);
         QVERIFY(QRegularExpression("^" + QRegularExpression::escape(m_desktop) + "/Config_\\d{14}\\.bak$").match(proposed).hasMatch());
         QVERIFY(QFileInfo(target).isFile());
+        QCOMPARE(passwordAsks, 1);
+        QCOMPARE(ConfigBackup::KindOf(target), ConfigBackup::Kind::Password);
         QCOMPARE(INFRA::MessageBox::LastText(), QCoreApplication::translate("QObject", "K9681_ImportExportConfig_ExportSuccess"));
         App()->user = nullptr;
         ExportImportConfig::SetFileChooser({});
+        ExportImportConfig::SetPasswordAsker({});
     }
 
     void importRestartsOnlyAfterSuccess_data()
     {
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("good backup") << false;
-        QTest::newRow("damaged backup") << true;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("password"); // what the operator types when asked
+        QTest::addColumn<int>("asks");         // times the password is asked
+        QTest::addColumn<QString>("failure");  // empty: the import succeeds
+        QTest::newRow("good backup") << "good" << kPassword << 1 << "";
+        QTest::newRow("damaged backup") << "damaged" << kPassword << 1 << "password";
+        QTest::newRow("wrong password") << "good" << "correct horse 43" << 1 << "password is wrong";
+        QTest::newRow("password not given") << "good" << "" << 1 << "cancel";
+        QTest::newRow("key-in-header backup") << "older" << "" << 0 << "";
     }
 
     void importRestartsOnlyAfterSuccess()
     {
-        QFETCH(bool, damaged);
+        QFETCH(QString, file);
+        QFETCH(QString, password);
+        QFETCH(int, asks);
+        QFETCH(QString, failure);
         auto user = KelRefPtr<IVMSDataUSR>::Adopt(IVMSDataUSR::CreateObject());
         user->SetType(1);
         App()->user = user.Get();
         QString backup = ExportNow();
-        if (damaged) {
-            QByteArray file = Read(backup);
-            file[44] = char(file[44] ^ 1);
-            Write(backup, file);
+        if (file == "damaged") {
+            QByteArray bytes = Read(backup);
+            bytes[300] = char(bytes[300] ^ 1);
+            Write(backup, bytes);
+        } else if (file == "older") {
+            Write(backup, BackupOf(RawZip({"config.ini"})));
         }
         int restarts = 0;
+        int asked = 0;
         ExportImportConfig::SetRestarter([&] { ++restarts; });
         ExportImportConfig::SetAsker([](QWidget*) { return true; });
+        ExportImportConfig::SetPasswordAsker([&](QWidget*, bool confirm) {
+            ++asked;
+            return confirm ? QString() : password;
+        });
         ExportImportConfig::SetFileChooser([&](QWidget*, bool save, const QString&, const QString&, const QString&) {
             return save ? QString() : backup;
         });
@@ -655,19 +837,52 @@ private slots:
         auto* page = qobject_cast<ExportImportConfig*>(window.PageAt(7));
         QueuedSpy results(page->Worker(), &ExportImportThread::onResult);
         window.Form()->btnImportCfg->click();
-        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 60000);
-        QTRY_VERIFY(window.Form()->btnImportCfg->isEnabled());
-        QVERIFY2(results.at(0).at(0).toInt() == (damaged ? -1 : 0), qPrintable(results.at(0).at(1).toString()));
-        QCOMPARE(restarts, damaged ? 0 : 1);
-        QCOMPARE(Pending(), !damaged);
-        QCOMPARE(results.at(0).at(2).toBool(), !damaged);
-        if (damaged)
-            QVERIFY(INFRA::MessageBox::LastText().startsWith(
-                QCoreApplication::translate("QObject", "K9684_ImportExportConfig_ImportFailed")));
+        QCOMPARE(asked, asks);
+        if (failure == "cancel") {
+            QVERIFY(window.Form()->btnImportCfg->isEnabled());
+            QVERIFY(!page->Worker()->isRunning());
+            QCOMPARE(results.count(), 0);
+            QVERIFY(!Pending());
+        } else {
+            const bool fails = !failure.isEmpty();
+            QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 60000);
+            QTRY_VERIFY(window.Form()->btnImportCfg->isEnabled());
+            QVERIFY2(results.at(0).at(0).toInt() == (fails ? -1 : 0), qPrintable(results.at(0).at(1).toString()));
+            QCOMPARE(restarts, fails ? 0 : 1);
+            QCOMPARE(Pending(), !fails);
+            QCOMPARE(results.at(0).at(2).toBool(), !fails);
+            if (fails) {
+                QVERIFY(INFRA::MessageBox::LastText().startsWith(
+                    QCoreApplication::translate("QObject", "K9684_ImportExportConfig_ImportFailed")));
+                QVERIFY2(INFRA::MessageBox::LastText().contains(failure), qPrintable(INFRA::MessageBox::LastText()));
+            }
+        }
         App()->user = nullptr;
         ExportImportConfig::SetRestarter({});
         ExportImportConfig::SetAsker({});
         ExportImportConfig::SetFileChooser({});
+        ExportImportConfig::SetPasswordAsker({});
+    }
+
+    void passwordDialogAsksTwiceForExport()
+    {
+        BackupPasswordDialog twice(true);
+        QVERIFY(twice.ConfirmField());
+        QVERIFY(!twice.OkButton()->isEnabled());
+        twice.PasswordField()->setText("1234567");
+        twice.ConfirmField()->setText("1234567");
+        QVERIFY(!twice.OkButton()->isEnabled());
+        QVERIFY(twice.Problem().contains("8"));
+        twice.PasswordField()->setText("12345678");
+        QVERIFY(!twice.OkButton()->isEnabled());
+        twice.ConfirmField()->setText("12345678");
+        QVERIFY(twice.OkButton()->isEnabled());
+        QCOMPARE(twice.Password(), QStringLiteral("12345678"));
+        BackupPasswordDialog once(false);
+        QVERIFY(!once.ConfirmField());
+        QVERIFY(!once.OkButton()->isEnabled());
+        once.PasswordField()->setText("x");
+        QVERIFY(once.OkButton()->isEnabled());
     }
 
     void restartLogsOutEndsTheServersAndExits551()
@@ -698,21 +913,32 @@ private slots:
         QVERIFY(!sleeper.isEmpty());
         QDir().mkpath(dir.filePath("program"));
         QDir().mkpath(dir.filePath("elsewhere"));
+        QDir().mkpath(dir.filePath("other-session-runtime"));
         QVERIFY(QFile::copy(sleeper, dir.filePath("program/SightServer")));
         QVERIFY(QFile::copy(sleeper, dir.filePath("elsewhere/SightServer")));
         QProcess ours;
         QProcess other;
+        // The same program of this installation, run in another session of the same user.
+        QProcess otherSession;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("other-session-runtime"));
+        otherSession.setProcessEnvironment(env);
         ours.start(dir.filePath("program/SightServer"), {"60"});
         other.start(dir.filePath("elsewhere/SightServer"), {"60"});
+        otherSession.start(dir.filePath("program/SightServer"), {"60"});
         QVERIFY(ours.waitForStarted());
         QVERIFY(other.waitForStarted());
+        QVERIFY(otherSession.waitForStarted());
         // A name that tries to reach out of the program folder ends nothing.
         QCOMPARE(Platform::EndPrograms(dir.filePath("program"), {"../elsewhere/SightServer"}), 0);
         QCOMPARE(Platform::EndPrograms(dir.filePath("program"), {"SightServer.exe", "Watcher"}, 5000), 1);
         QVERIFY(ours.waitForFinished(30000));
         QCOMPARE(other.state(), QProcess::Running);
+        QCOMPARE(otherSession.state(), QProcess::Running);
         other.kill();
+        otherSession.kill();
         other.waitForFinished();
+        otherSession.waitForFinished();
     }
 
     // --- the suite's one configuration folder -------------------------------------------------

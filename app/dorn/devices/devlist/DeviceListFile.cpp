@@ -4,6 +4,7 @@
 #include <KelBase/CKelUrl.h>
 #include <KelBase/KelCrypto.h>
 #include <KelBase/KelRefPtr.h>
+#include <Platform/Platform.h>
 #include <SightCore/IVMSList.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightInfra/ClientCfg.h>
@@ -21,9 +22,6 @@
 #include <QXmlStreamReader>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -94,28 +92,17 @@ QString NotADeviceList()
     return QObject::tr("The file is not a device list.");
 }
 
-// Opens a device list for reading. Only a regular file no larger than the size limit is opened:
-// the open itself does not wait (a FIFO or a device would block a plain open for good), and the
-// type is checked on the opened file, so it cannot be swapped in between.
+// Opens a device list for reading: only a regular file no larger than the size limit.
 bool OpenListFile(const QString& path, QFile& file, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    Platform::FileRefusal why = Platform::FileRefusal::None;
+    if (Platform::OpenRegularFile(path, file, DeviceListFile::MaxFileBytes(), &why))
+        return true;
+    if (why == Platform::FileRefusal::CannotOpen)
         SetError(error, QObject::tr("The file cannot be opened: %1").arg(qt_error_string(errno)));
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > DeviceListFile::MaxFileBytes()) {
-        ::close(fd);
+    else
         SetError(error, NotADeviceList());
-        return false;
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        SetError(error, QObject::tr("The file cannot be opened: %1").arg(file.errorString()));
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QVariant>
 
+class QByteArray;
+class QFile;
+
 // Operating-system calls of the programs, each in its Linux form. Windows names that the programs
 // carry ("SightPlayer.exe", registry keys, "d3d11.dll") are accepted as they stand and mapped here.
 namespace Platform {
@@ -38,10 +41,23 @@ bool StartDetached(const QString& program, const QStringList& args = QStringList
 QString SuiteConfigFolder();
 
 // Ends this user's running copies of the named programs ("SightServer.exe" or "SightServer")
-// whose executable is the file of that name in programFolder: asks each to end (SIGTERM), and
-// kills those still there after waitMs. Processes of other users, or of the same names run from
-// elsewhere, are never touched. The number of processes that were asked to end.
+// whose executable is the file of that name in programFolder and that run in this session (the
+// same runtime folder and, where the kernel keeps one, the same login session): asks each to end
+// (SIGTERM), and kills those still there after waitMs. Processes of other users or sessions, or
+// of the same names run from elsewhere, are never touched. The number of processes that were
+// asked to end.
 int EndPrograms(const QString& programFolder, const QStringList& names, int waitMs = 3000);
+
+// Readers of files a user chooses open them only through these: a FIFO, a device, a folder or a
+// socket is refused at once (the open never waits for a writer), a symlink loop or a missing file
+// cannot be opened, and a file over maxBytes (when maxBytes >= 0) is refused before it is read.
+enum class FileRefusal { None, CannotOpen, NotRegular, TooLarge };
+// Opens path read-only into file; false (file closed) with why set when refused.
+bool OpenRegularFile(const QString& path, QFile& file, qint64 maxBytes = -1, FileRefusal* why = nullptr);
+// The whole file, at most maxBytes (maxBytes < 0: no limit); false and empty data when refused.
+bool ReadRegularFile(const QString& path, QByteArray& data, qint64 maxBytes = -1, FileRefusal* why = nullptr);
+// True when path (after links) is a regular file; never opens it.
+bool IsRegularFile(const QString& path);
 
 // Registry stand-in: values live in an ini file (RegistryFile()). A key path such as
 // "HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\Server" (either separator) names a group.
