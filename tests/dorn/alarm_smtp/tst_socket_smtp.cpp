@@ -28,7 +28,7 @@ class TestSocketSmtp : public QObject
             done = true;
         });
         // The client's own time-outs (set below) end the call well before this.
-        QTest::qWaitFor([&] { return done.load(); }, 180000);
+        (void)QTest::qWaitFor([&] { return done.load(); }, 180000);
         worker.join();
         return result;
     }

@@ -47,11 +47,6 @@
 
 namespace {
 
-CVMSApplication* app()
-{
-    return CVMSApplication::GetInstance();
-}
-
 struct Store : AppStore
 {
     Store() : AppStore("Plate-Page-Phrase1") {}

@@ -30,11 +30,6 @@
 
 namespace {
 
-CVMSApplication* app()
-{
-    return CVMSApplication::GetInstance();
-}
-
 struct Store : AppStore
 {
     Store() : AppStore("Plate-Search-Phrase1") {}

@@ -13,7 +13,7 @@
 #include <KelBase/CKelObject.h>
 #include <SightInfra/PageBase.h>
 
-#include <QTime>
+#include <QElapsedTimer>
 
 #include <memory>
 #include <vector>
@@ -74,7 +74,7 @@ private:
     std::vector<PictureFileDesc> m_playList;
     int m_page = 0;
     std::unique_ptr<PicDownloadThread> m_thread;
-    QTime m_lastArrival;
+    QElapsedTimer m_lastArrival;
     bool m_arrived = false;
     bool m_paused = false;
     bool m_closed = false;

@@ -87,7 +87,7 @@ void PagePlayback::ApplySmartPlayback(const CKelTime* playTime)
     const int s = secondOfDay(*playTime);
     if (s > kDay - 1)
         return;
-    const bool in = m_hitMap[s] != 0;
+    const bool in = m_hitMap.at(s) != char(0);
     const int window = m_display->GetSelectedWindow();
     if (m_smart.skipNonFocus) {
         if (m_display->GetSpeedLevel(window) != level(m_smart.focusSpeed)) {
