@@ -8,6 +8,7 @@
 #include "smart/anpr/LprPlateDialogs.h"
 #include "smart/anpr/LprTableModels.h"
 #include "smart/anpr/PageLprLibraryMgr.h"
+#include "smart/anpr/PlateListFile.h"
 
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
@@ -23,9 +24,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -33,6 +36,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -559,31 +564,82 @@ private slots:
         page().DeleteLibrary(libraryIndex(target));
     }
 
-    // Files that cannot be read: the failure toast with the reader's code; nothing is sent.
+    // Files that cannot be read: the failure toast with the reader's code; nothing is sent. The
+    // page reads off the UI thread, and refuses what is not a regular file without waiting.
     void unreadableImports_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("special");
         QTest::addColumn<int>("code");
-        QTest::newRow("text named .xlsx") << "text.xlsx" << QByteArray("Plate No,Owner Name\r\n") << -1;
-        QTest::newRow("truncated zip") << "cut.xlsx" << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8) << -1;
-        QTest::newRow("empty CSV") << "empty.csv" << QByteArray() << -2;
-        QTest::newRow("three fields") << "three.csv" << QByteArray("Plate No,Owner Name,Start Time\r\nA1,B,C\r\n") << -3;
+        QTest::newRow("text named .xlsx") << "text.xlsx" << QByteArray("Plate No,Owner Name\r\n") << "" << -1;
+        QTest::newRow("truncated zip") << "cut.xlsx" << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8) << "" << -1;
+        QTest::newRow("empty CSV") << "empty.csv" << QByteArray() << "" << -2;
+        QTest::newRow("empty workbook") << "empty.xlsx" << QByteArray() << "" << -1;
+        QTest::newRow("three fields") << "three.csv" << QByteArray("Plate No,Owner Name,Start Time\r\nA1,B,C\r\n") << "" << -3;
+        QTest::newRow("FIFO") << "fifo.csv" << QByteArray() << "fifo" << -1;
+        QTest::newRow("FIFO named .xlsx") << "fifo.xlsx" << QByteArray() << "fifo" << -1;
+        QTest::newRow("folder") << "folder.csv" << QByteArray() << "folder" << -1;
+        QTest::newRow("symlink loop") << "loop.csv" << QByteArray() << "loop" << -1;
+        QTest::newRow("CSV over the size limit") << "huge.csv" << QByteArray() << "huge" << -4;
     }
     void unreadableImports()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, special);
         QFETCH(int, code);
         chooseDevice("NVR-Lobby");
         clickLibrary("Staff");
         ResetNotice();
         const int requests = page().RequestCount();
-        page().ImportPlates(nullptr, writeFile(name, bytes));
+        QString path = m_dir.filePath(name);
+        QFile::remove(path);
+        if (special == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (special == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (special == "loop") {
+            QVERIFY(QFile::link(path, path));
+        } else if (special == "huge") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(PlateListFile::MaxCsvBytes + 1)); // sparse: no disk is used
+        } else {
+            path = writeFile(name, bytes);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        page().ImportPlates(nullptr, path);
+        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
         waitIdle();
         QCOMPARE(page().RequestCount(), requests);
         QCOMPARE(Last().text, QStringLiteral("K4711_Fail, ret = %1").arg(code));
         QVERIFY(page().Task().ImportRecords().isEmpty());
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+    }
+
+    // The dialog shows the read and takes no second import until it ends.
+    void dialogShowsTheRead()
+    {
+        chooseDevice("NVR-Lobby");
+        clickLibrary("Staff");
+        LprImportPlate dialog;
+        // Its one row has no plate: refused by the file, so nothing reaches the library.
+        dialog.PathEdit()->setText(writeFile("shown.csv", "Plate No,Owner Name,Start Time,End Time\r\n,Nobody,-,-\r\n"));
+        int details = 0;
+        connect(&page(), &PageLprLibraryMgr::sigImportDetail, &dialog, [&] { ++details; });
+        page().ImportPlates(&dialog, dialog.PathEdit()->text());
+        QVERIFY(!dialog.ReadingBar()->isHidden());
+        QVERIFY(!dialog.ImportButton()->isEnabled());
+        // A second file asked for meanwhile is not taken.
+        page().ImportPlates(&dialog, dialog.PathEdit()->text());
+        waitIdle();
+        QVERIFY(dialog.ReadingBar()->isHidden());
+        QVERIFY(dialog.ImportButton()->isEnabled());
+        QCOMPARE(details, 1);
+        page().Task().ReleaseImportRecords();
     }
 
     // The plate dialog: upper case, the period only when ticked, display form of the times,

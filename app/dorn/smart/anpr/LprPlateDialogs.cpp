@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
@@ -212,6 +213,13 @@ LprImportPlate::LprImportPlate(QWidget* parent)
     m_fail->setMinimumSize(120, 25);
     counts->addWidget(m_success);
     counts->addWidget(m_fail);
+    m_reading = new QProgressBar(main);
+    m_reading->setObjectName(QStringLiteral("readingBar"));
+    m_reading->setRange(0, 0);
+    m_reading->setTextVisible(false);
+    m_reading->setMaximumWidth(160);
+    m_reading->hide();
+    counts->addWidget(m_reading);
     counts->addStretch();
     layout->addLayout(counts);
     auto* failure = new QLabel(tr("K9744_ANPR_failureItem"), main);
@@ -272,6 +280,13 @@ void LprImportPlate::StartImport()
     m_model->Clear(true);
     m_failures->Clear();
     PlateImportSignal().Commit(nullptr, 0, this, &path);
+}
+
+void LprImportPlate::SetReading(bool reading)
+{
+    m_reading->setVisible(reading);
+    m_btnImport->setEnabled(!reading);
+    m_btnBrowse->setEnabled(!reading);
 }
 
 void LprImportPlate::OnImportDetail(int succ, QVector<IVMSDataIMP*> data)

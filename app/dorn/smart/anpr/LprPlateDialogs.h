@@ -22,6 +22,7 @@ class LprImpModel;
 class QCheckBox;
 class QDateTimeEdit;
 class QLabel;
+class QProgressBar;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -109,6 +110,9 @@ public:
     IVMSList* Failures() const { return m_failures.Get(); }
     QPushButton* ImportButton() const { return m_btnImport; }
     QPushButton* ExportButton() const { return m_btnExport; }
+    QProgressBar* ReadingBar() const { return m_reading; }
+    // While the page reads the chosen file: a busy bar, and no second import.
+    void SetReading(bool reading);
 
 public slots:
     // The page's answer: plates accepted and the refused rows with their codes.
@@ -126,4 +130,5 @@ private:
     QPushButton* m_btnImport = nullptr;
     QPushButton* m_btnExport = nullptr;
     QPushButton* m_btnCancel = nullptr;
+    QProgressBar* m_reading = nullptr;
 };

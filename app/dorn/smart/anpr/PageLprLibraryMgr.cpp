@@ -22,6 +22,7 @@
 #include <SightInfra/VMSPagedFilterModel.h>
 
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <cstring>
 
@@ -435,7 +437,7 @@ IVMSDataDEV* PageLprLibraryMgr::SelectedDevice() const
 
 bool PageLprLibraryMgr::Busy() const
 {
-    return m_busy || !m_pending.empty();
+    return m_busy || !m_pending.empty() || m_reading;
 }
 
 void PageLprLibraryMgr::Queue(QWidget* widget, std::function<void()> prepare, int (PageLprLibraryMgr::*work)(void*),
@@ -975,13 +977,43 @@ void PageLprLibraryMgr::OpenImportDialog()
 void PageLprLibraryMgr::ImportPlates(LprImportPlate* dialog, const QString& path)
 {
     const int library = m_libModel->CurrentLibraryId();
-    if (library <= 0 || m_busy)
+    if (library <= 0 || m_busy || m_reading)
         return;
     m_task.ReleaseImportRecords();
-    QVector<PlateImportRecord> read;
-    // A file that cannot be read shows its notice and leaves nothing; nothing is sent.
-    if (PlateFileActions::ReadImportFile(path, &read) < 0)
-        return;
+    // A large file takes a while to read; the page stays responsive, and a file that cannot be
+    // read (a FIFO, a folder) is refused without waiting.
+    m_reading = true;
+    QPointer<LprImportPlate> target(dialog);
+    if (dialog)
+        dialog->SetReading(true);
+    struct Read
+    {
+        int result = 0;
+        QVector<PlateImportRecord> rows;
+    };
+    auto* watcher = new QFutureWatcher<Read>(this);
+    connect(watcher, &QFutureWatcher<Read>::finished, this, [this, watcher, target, library] {
+        const Read read = watcher->result();
+        watcher->deleteLater();
+        m_reading = false;
+        if (target)
+            target->SetReading(false);
+        // A file that cannot be read shows its notice and leaves nothing; nothing is sent.
+        if (read.result < 0) {
+            PlateFileActions::TellReadFailure(read.result);
+            return;
+        }
+        SendImport(target, library, read.rows);
+    });
+    watcher->setFuture(QtConcurrent::run([path] {
+        Read read;
+        read.result = PlateListFile::ReadImportFile(path, &read.rows);
+        return read;
+    }));
+}
+
+void PageLprLibraryMgr::SendImport(LprImportPlate* dialog, int library, const QVector<PlateImportRecord>& read)
+{
     QVector<IVMSDataIMP*> records;
     records.reserve(read.size());
     for (const PlateImportRecord& r : read) {

@@ -7,6 +7,7 @@
 // every list shown is what the device last answered. Device requests run one at a time.
 
 #include "smart/anpr/LprLibTask.h"
+#include "smart/anpr/PlateListFile.h"
 
 #include "core/DornDispatcher.h"
 
@@ -99,7 +100,7 @@ public:
     QLineEdit* FilterEdit() const { return m_filterEdit; }
     QPushButton* Button(const char* name) const;
     IVMSDataPLIB* DeviceNode() const;
-    // True while a device request runs or waits.
+    // True while a device request runs or waits, or an import file is being read.
     bool Busy() const;
     // Requests sent to the device since construction (runs and direct calls).
     int RequestCount() const { return m_requests; }
@@ -133,6 +134,8 @@ private:
                void (PageLprLibraryMgr::*done)(int));
     void StartNext();
     int RunDialog(QDialog* dialog);
+    // The rows an import file gave (read off the UI thread): checked and sent to the device.
+    void SendImport(LprImportPlate* dialog, int library, const QVector<PlateImportRecord>& read);
 
     struct Run
     {
@@ -158,6 +161,8 @@ private:
     int m_runLibrary = 0;
     int m_requests = 0;
     int m_importRead = 0;
+    // An import file is read off the UI thread; the page takes no second one meanwhile.
+    bool m_reading = false;
     bool m_actionClick = false;
     QPointer<LprImportPlate> m_importDialog;
     std::function<bool()> m_confirm;

@@ -58,9 +58,14 @@ int PlateFileActions::ReadImportFile(const QString& path, QVector<PlateImportRec
 {
     const int result = PlateListFile::ReadImportFile(path, records);
     if (result < 0)
-        INFRA::NotifierManager::instance()->notify(tr("K4604_LbWarning"), PlateListFile::ReadFailureText(result),
-                                                   INFRA::NotifierManager::Failure);
+        TellReadFailure(result);
     return result;
+}
+
+void PlateFileActions::TellReadFailure(int result)
+{
+    INFRA::NotifierManager::instance()->notify(tr("K4604_LbWarning"), PlateListFile::ReadFailureText(result),
+                                               INFRA::NotifierManager::Failure);
 }
 
 bool PlateFileActions::ExportFailures(QWidget* parent, const QVector<PlateImportRecord>& rows,

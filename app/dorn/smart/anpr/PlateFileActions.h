@@ -31,6 +31,8 @@ public:
     static bool SaveTemplate(QWidget* parent, const AskPath& ask = {});
     // Reads an import file; a failure code shows its notice and leaves no record.
     static int ReadImportFile(const QString& path, QVector<PlateImportRecord>* records);
+    // The notice of a failed read (a ReadError of PlateListFile).
+    static void TellReadFailure(int result);
     // Saves the refused rows of an import to a file the operator names; true when one was written.
     static bool ExportFailures(QWidget* parent, const QVector<PlateImportRecord>& rows,
                                const std::function<QString(int)>& resultText, const AskPath& ask = {});

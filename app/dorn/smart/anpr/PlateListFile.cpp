@@ -1,5 +1,6 @@
 #include "PlateListFile.h"
 
+#include <Platform/Platform.h>
 #include <QXlsx/Document.h>
 
 #include <QDateTime>
@@ -205,13 +206,11 @@ QStringList PlateListFile::SplitCsvRecord(const QStringList& lines, int* index)
 
 int PlateListFile::ReadCsv(const QString& path, QVector<PlateImportRecord>* records)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return OpenFailed;
     // Far above what a full library's rows take; a bigger file is not read into memory.
-    if (file.size() > MaxCsvBytes)
-        return TooManyRows;
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    Platform::FileRefusal why = Platform::FileRefusal::None;
+    if (!Platform::ReadRegularFile(path, bytes, MaxCsvBytes, &why))
+        return why == Platform::FileRefusal::TooLarge ? TooManyRows : OpenFailed;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
@@ -304,9 +303,11 @@ void PlateListFile::Validate(PlateImportRecord* record)
 int PlateListFile::ReadImportFile(const QString& path, QVector<PlateImportRecord>* records)
 {
     records->clear();
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        return OpenFailed;
+    // Only a regular file: a FIFO or a device would hold the reader for good.
+    QFile probe;
+    Platform::FileRefusal why = Platform::FileRefusal::None;
+    if (!Platform::OpenRegularFile(path, probe, path.endsWith(QLatin1String(".csv")) ? MaxCsvBytes : MaxWorkbookBytes, &why))
+        return why == Platform::FileRefusal::TooLarge ? TooManyRows : OpenFailed;
     probe.close();
     QVector<PlateImportRecord> read;
     const int result = path.endsWith(QLatin1String(".csv")) ? ReadCsv(path, &read) : ReadWorkbook(path, &read);

@@ -46,10 +46,11 @@ public:
         OpenFailed = -1,   // the file cannot be opened, or is no workbook to read
         EmptyHeader = -2,  // a CSV file whose first line is empty
         ShortHeader = -3,  // a CSV header of fewer than four fields
-        TooManyRows = -4,  // more rows than a library holds, or a CSV file past MaxCsvBytes
+        TooManyRows = -4,  // more rows than a library holds, or a file past MaxCsvBytes / MaxWorkbookBytes
     };
     static constexpr int MaxImportRows = 20000;
     static constexpr qint64 MaxCsvBytes = 64ll * 1024 * 1024;
+    static constexpr qint64 MaxWorkbookBytes = 64ll * 1024 * 1024;
     static constexpr const char* TimeFormat = "yyyy-MM-dd hh:mm:ss";
 
     // The five column titles of an export: plate, owner, start, end, status.
@@ -68,7 +69,8 @@ public:
     static QString TemplateOwner();
 
     // Reads an import file into records in file order: a CSV file when the name ends in ".csv"
-    // (exactly), else a workbook. The number of records, or a ReadError with no record kept.
+    // (exactly), else a workbook. The number of records, or a ReadError with no record kept. Only
+    // a regular file is read (anything else is OpenFailed at once). Safe on any thread.
     static int ReadImportFile(const QString& path, QVector<PlateImportRecord>* records);
     // The failure toast's text for a ReadError: "<fail>, ret = <code>".
     static QString ReadFailureText(int result);
