@@ -34,6 +34,10 @@ namespace {
 
 // Threads for the RTSP requests of one port's clients (each starts its own pipeline).
 const int ClientThreads = 32;
+// Connects a port queues before they are accepted. A camera or recorder takes many clients at
+// once (a 64-cell page opens them together); with the server's default of 5, the connects past
+// the fifth were dropped and retried only after a second or three.
+const int ListenBacklog = 256;
 
 qint64 NowMs()
 {
@@ -934,6 +938,7 @@ public:
                 }
                 gst_rtsp_server_set_address(ps.server, d.address == QLatin1String("localhost") ? "127.0.0.1" : d.address.toUtf8().constData());
                 gst_rtsp_server_set_service(ps.server, QByteArray::number(m.first).constData());
+                gst_rtsp_server_set_backlog(ps.server, ListenBacklog);
                 GstRTSPMountPoints* points = gst_rtsp_server_get_mount_points(ps.server);
                 for (const auto& p : m.second) {
                     GstRTSPMediaFactory* f = GST_RTSP_MEDIA_FACTORY(g_object_new(devsim_factory_get_type(), nullptr));
