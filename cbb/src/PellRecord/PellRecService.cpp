@@ -8,6 +8,7 @@
 #include <KelBase/KelCrypto.h>
 #include <KelCore/KelDownload.h>
 #include <KelFS/KelFS.h>
+#include <Platform/Platform.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -1029,8 +1030,9 @@ namespace {
 // and PairingKey (Base64 of 32 bytes). False for anything else.
 bool ReadPairingFile(const QString& path, QString* server, QByteArray* key)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 65536)
+    // Only a regular file of a pairing file's size: a FIFO or a device is refused without waiting.
+    QFile f;
+    if (!Platform::OpenRegularFile(path, f, 65536))
         return false;
     QXmlStreamReader xml(&f);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("ServerPairing") ||

@@ -26,6 +26,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -873,6 +875,10 @@ private slots:
         QTest::newRow("id no UUID") << QByteArray(good).replace(id, "server") << -1;
         QTest::newRow("cut short") << good.left(good.size() / 2) << -1;
         QTest::newRow("no file") << QByteArray() << -1;
+        // What is not a regular file is refused at once: a FIFO would hold the panel for good.
+        QTest::newRow("FIFO") << QByteArray("@fifo") << -1;
+        QTest::newRow("folder") << QByteArray("@folder") << -1;
+        QTest::newRow("over the size of a pairing file") << good + QByteArray(70000, ' ') << -1;
     }
 
     void importSecurityFile()
@@ -884,12 +890,20 @@ private slots:
         const int port = DeviceWorldTest::FreePort();
         QCOMPARE(PellRecStart(quint16(port)), 0);
         const QString path = m_dir->filePath(QStringLiteral("pairing.xml"));
-        if (!content.isEmpty()) {
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (content == "@fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (content == "@folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (!content.isEmpty()) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
         QCOMPARE(PellRecImportSecurityFile(QFile::encodeName(path).constData()), rc);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
         const QByteArray base = QStringLiteral("pellrec://127.0.0.1:%1/").arg(port).toUtf8();
         const QString server = QString::fromLatin1(content).section(QStringLiteral("<ServerId>"), 1).section(QStringLiteral("</ServerId>"), 0, 0);
         QCOMPARE(PellRecProcessService()->PairedServer(), rc == 0 ? server : QString());
