@@ -16,6 +16,7 @@
 #include <KelBase/KelRefPtr.h>
 #include <KelNetCGI/KelNetCGIFace.h>
 #include <SightCore/VMSDataTypes.h>
+#include <SightInfra/ClientCfg.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DeviceWorldTest.h>
@@ -25,12 +26,14 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -38,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -826,6 +831,69 @@ private slots:
         second.on_btnImport_clicked();
         QVERIFY(ended.wait(20000));
         QTRY_COMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K4505_Fail"));
+        KelCGIConfigDelete(cgi);
+    }
+
+    // Files that are not a face library file are refused at once with a message, and nothing
+    // is added: a FIFO (which would hold the import and its dialog for good), a link loop, an
+    // empty file, a file over the size limit and one over the row limit.
+    void importRefusesHostileFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("FIFO") << "fifo" << "K4757_OpenFileFailed";
+        QTest::newRow("symlink loop") << "loop" << "K4757_OpenFileFailed";
+        QTest::newRow("zero-length") << "empty" << "K4505_Fail";
+        QTest::newRow("over the size limit") << "huge" << "larger than";
+        QTest::newRow("over the row limit") << "rows" << "more rows";
+    }
+    void importRefusesHostileFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir in;
+        QDir(in.path()).mkpath(QStringLiteral("Image"));
+        JpegFile(in.filePath(QStringLiteral("Image")), 3000, QStringLiteral("a.jpg"));
+        const QString path = in.filePath(QStringLiteral("hostile.csv"));
+        QSettings settings(ClientCfg::FilePath(), QSettings::IniFormat);
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "loop") {
+            QVERIFY(QFile::link(path, path));
+        } else if (kind == "empty") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (kind == "huge") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(FaceRecordFile::DefaultMaxImportBytes + 1)); // sparse
+        } else {
+            settings.setValue(QStringLiteral("FaceImport/MaxRows"), 2);
+            settings.sync();
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray text = FaceRecordFile::Header().join(QLatin1Char(',')).toUtf8() + "\n";
+            for (int i = 0; i < 3; ++i)
+                text += "Row" + QByteArray::number(i) + ",Male,,,,,ID Card," + QByteArray::number(i) + ",./Image/a.jpg\n";
+            f.write(text);
+        }
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, Url(m_nvr).constData()), 0);
+        const int before = CountOf(m_nvr, "Staff");
+        {
+            ImportFaceWidget dialog(cgi, 0);
+            QSignalSpy finished(&dialog, &ImportFaceWidget::ImportFinished);
+            dialog.SetPath(path);
+            QElapsedTimer clock;
+            clock.start();
+            dialog.on_btnImport_clicked();
+            QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(finished.wait(20000));
+            QTRY_VERIFY2(INFRA::MessageBox::LastText().contains(message), qPrintable(INFRA::MessageBox::LastText()));
+            QCOMPARE(dialog.Succeeded(), 0);
+        }
+        QCOMPARE(CountOf(m_nvr, "Staff"), before);
+        settings.remove(QStringLiteral("FaceImport"));
         KelCGIConfigDelete(cgi);
     }
 

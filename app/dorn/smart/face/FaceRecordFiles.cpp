@@ -1,5 +1,7 @@
 #include "smart/face/FaceRecordFiles.h"
 
+#include <Platform/Platform.h>
+#include <SightInfra/ClientCfg.h>
 #include <SightInfra/MessageBox.h>
 
 #include <QBuffer>
@@ -16,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTextCodec>
 #include <QTextStream>
@@ -109,6 +112,22 @@ QStringList Fields(const PIC_INFO& p, const QString& fileName)
             Field(p.certificateType, sizeof p.certificateType),
             Field(p.certificateNumber, sizeof p.certificateNumber),
             QStringLiteral("./Image/") + fileName};
+}
+
+qint64 MaxImportBytes()
+{
+    QSettings settings(ClientCfg::FilePath(), QSettings::IniFormat);
+    bool ok = false;
+    const qint64 bytes = settings.value(QStringLiteral("FaceImport/MaxFileBytes")).toLongLong(&ok);
+    return ok && bytes > 0 ? bytes : DefaultMaxImportBytes;
+}
+
+int MaxImportRows()
+{
+    QSettings settings(ClientCfg::FilePath(), QSettings::IniFormat);
+    bool ok = false;
+    const int rows = settings.value(QStringLiteral("FaceImport/MaxRows")).toInt(&ok);
+    return ok && rows > 0 ? rows : DefaultMaxImportRows;
 }
 
 QString Decode(const QByteArray& bytes)
@@ -343,63 +362,97 @@ void ImportFaceWidget::on_csvFileToTableData(const QStringList& files)
 
 void ImportFaceWidget::ImportCsv(const QStringList& files)
 {
+    const qint64 maxBytes = FaceRecordFile::MaxImportBytes();
+    const int maxRows = FaceRecordFile::MaxImportRows();
     int total = 0, success = 0, failure = 0;
     for (const QString& path : files) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            emit sigMessage(QStringLiteral("K4757_OpenFileFailed"), true);
+        // Only a regular file within the size limit: a FIFO would hold the import for good, and a
+        // file past what memory can take would read as empty.
+        QFile file;
+        Platform::FileRefusal refusal = Platform::FileRefusal::None;
+        if (!Platform::OpenRegularFile(path, file, maxBytes, &refusal)) {
+            if (refusal == Platform::FileRefusal::TooLarge)
+                emit sigMessage(tr("The file is larger than a face library file may be (%1 MiB).").arg(maxBytes >> 20), true);
+            else
+                emit sigMessage(QStringLiteral("K4757_OpenFileFailed"), true);
             emit sigDone(success, failure, total, false);
             return;
         }
-        const QString text = FaceRecordFile::Decode(file.readAll());
-        QList<QStringList> rows;
-        for (QString line : text.split(QLatin1Char('\n'))) {
-            line = line.trimmed();
-            if (!line.isEmpty())
-                rows << FaceRecordFile::SplitLine(line);
+        // Line by line, so that memory stays bounded whatever the file holds; first counted, so
+        // that a file past the row limit adds nothing.
+        int lines = 0;
+        {
+            QTextStream count(&file);
+            count.setCodec("UTF-8");
+            count.setAutoDetectUnicode(true);
+            while (!count.atEnd() && lines <= maxRows + 1)
+                if (!count.readLine().trimmed().isEmpty())
+                    ++lines;
         }
-        if (rows.size() < 2) {
-            emit sigMessage(QStringLiteral("K4505_Fail"), true);
+        if (lines - 1 > maxRows) {
+            emit sigMessage(tr("The file holds more rows than a face library file may (%1).").arg(maxRows), true);
             emit sigDone(success, failure, total, false);
             return;
         }
-        total += rows.size() - 1;
-        emit sigFileHeader(rows.first());
+        file.seek(0);
+        QTextStream in(&file);
+        in.setCodec("UTF-8");
+        in.setAutoDetectUnicode(true);
+        QStringList header;
+        int rows = 0;
         const QString folder = QFileInfo(path).absolutePath();
-        for (int r = 1; r < rows.size(); ++r) {
-            const QStringList& row = rows[r];
-            PIC_INFO p;
-            FaceRecordFile::ToRecord(row, &p);
-            const QString pictureName = QFileInfo(row.value(8).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-            const QString picturePath = folder + QStringLiteral("/Image/") + pictureName;
-            QFile picture(picturePath);
-            int code = 0;
-            if (!pictureName.toLower().endsWith(QLatin1String(".jpg")) || picture.size() >= FaceRecordFile::MaxPictureBytes) {
-                code = -5;
-            } else if (!picture.open(QIODevice::ReadOnly)) {
-                code = -2;
-            } else {
-                const QByteArray bytes = picture.readAll();
-                QBuffer buffer;
-                buffer.setData(bytes);
-                buffer.open(QIODevice::ReadOnly);
-                const QSize size = QImageReader(&buffer, "jpg").size(); // only JPEG files come here
-                KelCGIFaceText(p.resolution, Std(QStringLiteral("%1x%2").arg(qMax(0, size.width())).arg(qMax(0, size.height()))));
-                p.picture = reinterpret_cast<const unsigned char*>(bytes.constData());
-                p.pictureSize = uint32_t(bytes.size());
-                code = KelCGIAddFacePicture(m_cgi, m_listId, &p);
+        while (!in.atEnd()) {
+            QString line = in.readLine().trimmed();
+            if (line.isEmpty())
+                continue;
+            if (header.isEmpty()) {
+                header = FaceRecordFile::SplitLine(line);
+                continue;
             }
+            if (rows == 0)
+                emit sigFileHeader(header);
+            ++rows;
+            ++total;
+            QStringList row = FaceRecordFile::SplitLine(line);
+            const int code = AddRow(folder, row);
             if (code == 0) {
                 ++success;
                 continue;
             }
             ++failure;
             const bool fileFault = code == -2 || code == -4 || code == -5 || code == -7 || code == -8;
-            qCDebug(lcFaceFiles, "line %d of %s: code %d", r, qPrintable(path), code);
-            emit sigFailureLine(failure - 1, r, row.value(0), fileFault ? QStringLiteral("K4757_OpenFileFailed") : QString(), row);
+            qCDebug(lcFaceFiles, "line %d of %s: code %d", rows, qPrintable(path), code);
+            emit sigFailureLine(failure - 1, rows, row.value(0), fileFault ? QStringLiteral("K4757_OpenFileFailed") : QString(), row);
+        }
+        if (rows == 0) {
+            emit sigMessage(QStringLiteral("K4505_Fail"), true);
+            emit sigDone(success, failure, total, false);
+            return;
         }
     }
     emit sigDone(success, failure, total, true);
+}
+
+int ImportFaceWidget::AddRow(const QString& folder, QStringList& row)
+{
+    PIC_INFO p;
+    FaceRecordFile::ToRecord(row, &p);
+    const QString pictureName = QFileInfo(row.value(8).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    const QString picturePath = folder + QStringLiteral("/Image/") + pictureName;
+    if (!pictureName.toLower().endsWith(QLatin1String(".jpg")))
+        return -5;
+    QByteArray bytes;
+    Platform::FileRefusal refusal = Platform::FileRefusal::None;
+    if (!Platform::ReadRegularFile(picturePath, bytes, FaceRecordFile::MaxPictureBytes - 1, &refusal))
+        return refusal == Platform::FileRefusal::TooLarge ? -5 : -2;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer, "jpg").size(); // only JPEG files come here
+    KelCGIFaceText(p.resolution, Std(QStringLiteral("%1x%2").arg(qMax(0, size.width())).arg(qMax(0, size.height()))));
+    p.picture = reinterpret_cast<const unsigned char*>(bytes.constData());
+    p.pictureSize = uint32_t(bytes.size());
+    return KelCGIAddFacePicture(m_cgi, m_listId, &p);
 }
 
 void ImportFaceWidget::OnFailureLine(int row, int sequence, const QString& name, const QString& error, const QStringList& fields)

@@ -27,6 +27,13 @@ class QTableWidget;
 namespace FaceRecordFile {
 
 constexpr int MaxPictureBytes = 4194304; // this size and more is refused
+// An import file is refused past these, read from the client's settings file ([FaceImport]
+// MaxFileBytes, MaxRows); far above a real library, they keep a hostile file from taking the
+// client's memory.
+constexpr qint64 DefaultMaxImportBytes = 256ll * 1024 * 1024;
+constexpr int DefaultMaxImportRows = 100000;
+qint64 MaxImportBytes();
+int MaxImportRows();
 
 // The header line's nine texts.
 QStringList Header();
@@ -91,6 +98,8 @@ signals:
 
 private:
     void ImportCsv(const QStringList& files);
+    // One line's picture into the list; 0 or the failure code of the line.
+    int AddRow(const QString& folder, QStringList& row);
     void OnFailureLine(int row, int sequence, const QString& name, const QString& error, const QStringList& fields);
     void OnDone(int success, int failure, int total, bool completed);
 
