@@ -354,3 +354,8 @@ bool KelAES256GCMUnseal(const QByteArray& key, const QByteArray& sealed, QByteAr
     *plain = out;
     return true;
 }
+
+bool KelConstantTimeEqual(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}

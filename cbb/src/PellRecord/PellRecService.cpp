@@ -61,13 +61,7 @@ QJsonObject Error(int rc, const char* text)
 // Constant-time comparison of two texts (false when the sizes differ).
 bool SameSecret(const QString& a, const QString& b)
 {
-    const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    if (x.size() != y.size())
-        return false;
-    unsigned char diff = 0;
-    for (int i = 0; i < x.size(); ++i)
-        diff |= uchar(x[i]) ^ uchar(y[i]);
-    return diff == 0;
+    return KelConstantTimeEqual(a.toUtf8(), b.toUtf8());
 }
 
 QString Escape(const QString& value)

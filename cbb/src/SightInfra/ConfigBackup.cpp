@@ -86,16 +86,6 @@ QByteArray HeaderMac(const QByteArray& macKey, const QByteArray& header, const Q
     return mac.result();
 }
 
-// Constant time, so that a forged file learns nothing from how long the check took.
-bool SameBytes(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (int i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
 
 bool Inside(const QString& path, const QString& folder)
 {
@@ -287,7 +277,7 @@ int ConfigBackup::Import(const QString& programFolder, const QString& backupPath
         if (iterations < kMinIterations || iterations > kMaxIterations)
             return Fail(reason, QStringLiteral("the backup's key derivation is out of range"));
         const PasswordKeys keys = DeriveKeys(password, header.mid(kSaltOffset, kSaltLength), iterations);
-        if (keys.cipher.isEmpty() || !SameBytes(HeaderMac(keys.mac, header, cipher), header.mid(kMacOffset, kMacLength))) {
+        if (keys.cipher.isEmpty() || !KelConstantTimeEqual(HeaderMac(keys.mac, header, cipher), header.mid(kMacOffset, kMacLength))) {
             if (wrongPassword)
                 *wrongPassword = true;
             return Fail(reason, QStringLiteral("the backup password is wrong, or the file was changed"));

@@ -51,17 +51,6 @@ QByteArray HashPayload(QFile& f, qint64 length, const std::function<bool()>& int
     return h.Final();
 }
 
-// Every byte pair is compared, so the time does not tell where a digest differs.
-bool SameDigest(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (int i = 0; i < a.size(); ++i)
-        diff |= uchar(a[i]) ^ uchar(b[i]);
-    return diff == 0;
-}
-
 VideoIntegrity::CheckResult Fail(const QString& path, const char* why)
 {
     qCDebug(lcIntegrity) << "integrity check failed:" << why << path;
@@ -118,7 +107,7 @@ VideoIntegrity::CheckResult VideoIntegrity::Check(const QString& path, const std
         return Interrupted;
     if (computed.isEmpty())
         return Fail(path, "payload unreadable");
-    if (!SameDigest(stored, computed))
+    if (!KelConstantTimeEqual(stored, computed))
         return Fail(path, "digest mismatch");
     return Passed;
 }

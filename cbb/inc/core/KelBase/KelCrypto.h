@@ -94,3 +94,7 @@ bool KelAES256GCMUnseal(const QByteArray& key, const QByteArray& sealed, QByteAr
 // random, written whole through a temporary file, and returned. Empty when it can be neither
 // read nor made; a file of another size is never replaced.
 QByteArray KelOwnerKeyFile(const QString& path, int size, bool create);
+
+// True when a and b hold the same bytes. The time taken depends on the length only, never on
+// where two digests or MACs differ (OpenSSL's CRYPTO_memcmp).
+bool KelConstantTimeEqual(const QByteArray& a, const QByteArray& b);
