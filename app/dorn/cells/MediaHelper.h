@@ -261,8 +261,9 @@ int OpenInstantPlayback(KEL_PLAYER* player, KEL_TASK* task, void* window, const 
                         CKelTime* base, QList<int>* starts, QList<int>* ends);
 } // namespace MediaHelper
 
-// A PTZ move of a channel: through the open stream for devices of the internet-of-things kind,
-// else over a short device connection.
+// A PTZ move of a channel over a short device connection: to the device that serves the open
+// stream for devices of the internet-of-things kind, else to the device's own address. It holds
+// no handle of the cell, so that any thread may send it (PtzCommandQueue).
 struct PtzControlRequest
 {
     int command = 0;
@@ -270,9 +271,10 @@ struct PtzControlRequest
     bool throughStream = false;
     int channelIndex = 0; // 1-based
     int speed1 = 0, speed2 = 0;
-    KEL_PLAYER player = nullptr;
+    CKelString streamUrl, streamKey; // the open stream and its access key (through the stream)
     CKelString deviceUrl;
     CKelString key1, key2;
+    // Blocks for the device's answer (not on the UI thread).
     int Send() const;
 };
 

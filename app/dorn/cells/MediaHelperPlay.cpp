@@ -79,13 +79,22 @@ int PtzControlRequest::Send() const
         p1 = speed1;
         p2 = speed2;
     }
+    CKelString target = deviceUrl, user = key1, password = key2;
     if (throughStream) {
-        const int32_t message[2] = {stop ? 4 : command, 0};
-        return KelPlayerTransparent(player, 0, message, 8, 0, 0);
+        // The stream's device, with the stream's account or else its access key.
+        const CKelUrl stream(streamUrl);
+        if (!stream.IsValid())
+            return -4;
+        const bool account = !stream.GetUser().IsEmpty();
+        user = account ? stream.GetUser() : streamKey;
+        password = account ? stream.GetPassword() : streamKey;
+        target = CKelString(QStringLiteral("%1://%2:%3/")
+                                .arg(stream.GetProtocol().ToQString(), stream.GetHost().ToQString())
+                                .arg(stream.GetPort()));
     }
-    const CKelUrl url(deviceUrl);
+    const CKelUrl url(target);
     KEL_DEVICE device = nullptr;
-    int rc = KelDeviceOpen(&device, &url, key1.GetBuffer(), key2.GetBuffer());
+    int rc = KelDeviceOpen(&device, &url, user.GetBuffer(), password.GetBuffer());
     if (rc == 0) {
         rc = KelDevicePTZControl(device, command, channelIndex - 1, p1, p2, 0, stop);
         KelDeviceClose(device);

@@ -1,4 +1,5 @@
 #include "PreviewActionCtrl.h"
+#include "PtzCommandQueue.h"
 #include "CellDataAccess.h"
 
 #include "AsyncTaskManager.h"
@@ -737,12 +738,20 @@ int PreviewActionCtrl::SendPtz(int command, bool stop, int speed)
     r.stop = stop;
     r.channelIndex = int(channelRef->chnIndex);
     r.speed1 = r.speed2 = speed;
-    r.player = player;
     // Through the stream needs the stream; without it the device connection still stops a move.
-    r.throughStream = iotDevice && player;
+    r.throughStream = iotDevice && player && !liveUrl.IsEmpty();
+    r.streamUrl = liveUrl;
+    r.streamKey = accessKey;
     r.deviceUrl = CKelString(DeviceUrl(dev.Get()));
     DeviceSecrets(dev.Get(), &r.key1, &r.key2);
-    return r.Send();
+    // The device answers on a worker; a move it refused or never answered no longer runs, unless
+    // something newer was asked for meanwhile.
+    const unsigned sent = ++ptzSent;
+    PtzCommandQueue::Instance()->Post(r, this, [this, sent, stop](int rc) {
+        if (rc != 0 && !stop && sent == ptzSent)
+            ptzCommand = -1;
+    });
+    return 0;
 }
 
 int PreviewActionCtrl::PtzControl(int direction, int stop, int speed)
@@ -756,16 +765,15 @@ int PreviewActionCtrl::PtzControl(int direction, int stop, int speed)
             return -4;
     }
     if (stop) {
-        // Stop what runs, whatever direction the release names.
+        // Stop what runs, whatever direction the release names; a stop is asked for once.
         const int running = ptzCommand >= 0 ? ptzCommand : command;
         const int rc = SendPtz(running, true, ptzCommand >= 0 ? ptzSpeed : speed);
-        if (rc == 0)
-            ptzCommand = -1;
+        ptzCommand = -1;
         return rc;
     }
     if (ptzCommand >= 0 && ptzCommand != command) {
-        if (SendPtz(ptzCommand, true, ptzSpeed) == 0)
-            ptzCommand = -1;
+        SendPtz(ptzCommand, true, ptzSpeed);
+        ptzCommand = -1;
     }
     const int rc = SendPtz(command, false, speed);
     if (rc == 0) {
@@ -780,8 +788,7 @@ int PreviewActionCtrl::StopPtzMove()
     if (ptzCommand < 0)
         return 0;
     const int rc = SendPtz(ptzCommand, true, ptzSpeed);
-    if (rc == 0)
-        ptzCommand = -1;
+    ptzCommand = -1;
     return rc;
 }
 

@@ -147,10 +147,14 @@ public:
     using CgiUrlSource = std::function<QString(unsigned devId)>;
     void SetCgiUrlSource(CgiUrlSource source) { cgiUrlSource = std::move(source); }
     int ShowPtzPanel(bool show);
+    // Queues the move or stop for the device (PtzCommandQueue): 0 once queued, -4 for another
+    // direction or no device.
     int PtzControl(int direction, int stop, int speed);
-    // Stops the move that runs, if any (UI thread); 0 also when none runs.
+    // Stops the move that runs, if any (UI thread); 0 also when none runs. The stop is queued
+    // once: the move no longer counts as running, whatever the device answers.
     int StopPtzMove();
-    // The command of a move that runs (-1 none).
+    // The command of a move asked for and not stopped, while the device has not refused it or
+    // left it unanswered (-1 none).
     int RunningPtzCommand() const { return ptzCommand; }
     int ReLoginDevice();
 
@@ -189,6 +193,7 @@ private:
     CKelString accessKey;
     int ptzCommand = -1;
     int ptzSpeed = 0;
+    unsigned ptzSent = 0; // PTZ requests queued; the answer of the last one counts
     QMutex tasksMutex;
     QStringList tasks;
     bool dying = false;

@@ -556,8 +556,9 @@ private slots:
 
         QCOMPARE(ctrl->PtzControl(6, 0, 10), 0); // right-down
         QCOMPARE(ctrl->RunningPtzCommand(), 35);
-        QVERIFY(DeviceWorldTest::Simulator()->LastPtz(QStringLiteral("127.0.0.1"), m_cam.port, 0, &command, &p1));
-        QCOMPARE(command, 35);
+        // The device hears it from the controller's worker.
+        QTRY_VERIFY(DeviceWorldTest::Simulator()->LastPtz(QStringLiteral("127.0.0.1"), m_cam.port, 0, &command, &p1) &&
+                    command == 35);
         QCOMPARE(p1, 10);
         QTRY_VERIFY_WITH_TIMEOUT(!stillAfterAWhile(), 10000);
         QCOMPARE(ctrl->PtzControl(3, 0, 10), 0); // a new direction replaces the move

@@ -473,8 +473,8 @@ void TestLivePanel::mousePtz()
     QMouseEvent press(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(cell, &press);
     int cmd = -1, p1 = -1;
-    QVERIFY(DeviceWorldTest::Simulator()->LastPtz(QStringLiteral("127.0.0.1"), m_cam.port, 5, &cmd, &p1));
-    QCOMPARE(cmd, command);
+    // The device hears it from the cell's worker.
+    QTRY_VERIFY(DeviceWorldTest::Simulator()->LastPtz(QStringLiteral("127.0.0.1"), m_cam.port, 5, &cmd, &p1) && cmd == command);
     // Diagonal moves carry their speed in the first parameter.
     if (command >= 32)
         QCOMPARE(p1, 10);

@@ -1,0 +1,216 @@
+// Mouse PTZ in a live cell whose device stopped answering (a stopped device process): the UI
+// thread goes on painting while the move and its stops wait for the device, and a move the
+// device never answered no longer counts as running, so closing the cell asks nothing more.
+
+#include "CellDataAccess.h"
+#include "PreviewActionCtrl.h"
+#include "PreviewCell.h"
+#include "PreviewCellPanel.h"
+#include "PreviewStatusBar.h"
+#include "PtzCommandQueue.h"
+#include "core/CVMSApplication.h"
+
+#include <DornClient/DornClient.h>
+#include <KelBase/KelRefPtr.h>
+#include <KelCore/KelDevice.h>
+#include <SightCore/IVMSList.h>
+#include <SightCore/VMSDataTypes.h>
+#include <SightInfra/VMSPermWidget.h>
+#include <test/DeviceWorldTest.h>
+#include <test/DornTest.h>
+#include <test/DornTestStore.h>
+
+#include "support/FreezingRelay.h"
+#include "support/UiLatency.h"
+
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What the UI thread may be kept from its events while a device is silent.
+constexpr qint64 MaxGapMs = 200;
+
+void Send(QWidget* w, QEvent::Type type, const QPoint& p, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, p, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TestPtzFrozen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DornTestStore> m_store;
+    std::unique_ptr<FreezingRelay> m_relay;
+    KelWorldDevice m_cam;
+    unsigned m_devId = 0, m_chnId = 0;
+
+    int Pending() const { return PtzCommandQueue::Instance()->Pending(); }
+    int Online() const
+    {
+        auto stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        return DornGetDev(m_store->h, m_devId, stored.Get()) == 0 ? stored->IsOnline() : -1;
+    }
+
+    // A live cell of the relayed camera in PTZ mode, playing.
+    PreviewCell* OpenCell(PreviewCellPanel& panel)
+    {
+        panel.resize(644, 364);
+        panel.SetGridLayout(1, 1, 1, 1);
+        panel.show();
+        panel.OpenChannels(0, PreviewCellInfos{PreviewCellInfo(0, m_devId, m_chnId, 1, 0, 2, 0, 1, 0)});
+        PreviewCell* cell = panel.LiveCell(0);
+        if (!QTest::qWaitFor([cell] { return cell->Ctrl()->LiveState().liveOpen > 0; }, 20000))
+            return nullptr;
+        cell->Ctrl()->ShowPtzPanel(true);
+        return cell;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_store.reset(new DornTestStore("Frozen-Ptz-Phrase4"));
+        QVERIFY(m_store->ok());
+        CVMSApplication::GetInstance()->SetServerHandle(m_store->h);
+        INFRA::VMSPermWidget::SetCurrentRights({}, 1);
+        DeviceWorldTest::Clear();
+        m_cam.name = QStringLiteral("Dome");
+        m_cam.password = QStringLiteral("dome-pass-552");
+        m_cam.channels << KelWorldChannel(QStringLiteral("Dome 1"));
+        QCOMPARE(DeviceWorldTest::AddDevice(m_cam), 0);
+        m_relay.reset(new FreezingRelay(m_cam.port));
+        QVERIFY(m_relay->Listen());
+        // No heartbeat while the cases run: the device stays online (and keeps the address given
+        // below) while its relay is frozen.
+        DornTest::SetDeviceRecheckInterval(600000);
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(m_cam.name);
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(m_relay->Port());
+        dev->SetUser(QStringLiteral("admin"));
+        dev->SetPwd(m_cam.password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(true);
+        QCOMPARE(DornCreateData(m_store->h, VMSCategory::Device, dev.Get()), 0);
+        m_devId = dev->GetID();
+        // The relay answers in this thread's event loop: waited for with it running.
+        QTRY_COMPARE_WITH_TIMEOUT(Online(), 1, 30000);
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        QTRY_VERIFY_WITH_TIMEOUT(DornGetVideoChnList(m_store->h, m_devId, list.Get()) >= 1, 10000);
+        m_chnId = VMSDataCast<IVMSDataCHN>(list->GetDataByIndex(0))->GetID();
+        // The device tells its own address at the login; its cells are to reach it through the
+        // relay too.
+        auto stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        QCOMPARE(DornGetDev(m_store->h, m_devId, stored.Get()), 0);
+        stored->SetAccessUrl(QStringLiteral("vesk://127.0.0.1:%1").arg(m_relay->Port()));
+        QCOMPARE(DornUpdateDev(m_store->h, stored.Get()), 0);
+        QTRY_VERIFY(KelRefPtr<IVMSDataDEV>::Adopt(CellData::Lookup<IVMSDataDEV>(VMSType::Device, m_devId))
+                        ->GetAccessUrl()
+                        .endsWith(QString::number(m_relay->Port())));
+    }
+
+    void cleanupTestCase()
+    {
+        m_relay->SetFrozen(false);
+        QVERIFY(PtzCommandQueue::Instance()->WaitIdle(20000));
+        DornTest::WaitIdle(m_store->h, 5000);
+        CVMSApplication::GetInstance()->SetServerHandle(nullptr);
+        m_store.reset();
+        DeviceWorldTest::Clear();
+    }
+
+    void cleanup() { m_relay->SetFrozen(false); }
+
+    void uiGoesOnWhileDeviceIsSilent_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("released") << "release";
+        QTest::newRow("mouse leaves, focus lost, window deactivated") << "leave";
+    }
+    // Pressed and let go on a silent device: each step used to wait out the device's time-out
+    // on the UI thread.
+    void uiGoesOnWhileDeviceIsSilent()
+    {
+        QFETCH(QString, how);
+        PreviewCellPanel panel;
+        PreviewCell* cell = OpenCell(panel);
+        QVERIFY(cell);
+        m_relay->SetFrozen(true);
+        UiLatencyProbe probe;
+        probe.Start();
+        const QPoint corner(5, 5);
+        Send(cell, QEvent::MouseMove, corner, Qt::NoButton, Qt::NoButton);
+        Send(cell, QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+        QCOMPARE(cell->Ctrl()->RunningPtzCommand(), 32);
+        if (how == "release") {
+            Send(cell, QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::NoButton);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(cell, &leave);
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(cell, &out);
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(&panel, &deactivate);
+        }
+        QCOMPARE(cell->Ctrl()->RunningPtzCommand(), -1);
+        // The move (unless the stop replaced it before it was sent) and the one stop wait for the
+        // device, one after the other; nothing else.
+        QVERIFY(Pending() >= 1 && Pending() <= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(Pending(), 0, 30000);
+        const qint64 worst = probe.Stop();
+        QVERIFY2(worst < MaxGapMs, qPrintable(QStringLiteral("the UI thread was held %1 ms").arg(worst)));
+    }
+
+    // A move the device never answered is not running: closing the cell or switching its
+    // stream sends no stop that would wait again.
+    void unansweredMoveDoesNotRun()
+    {
+        PreviewCellPanel panel;
+        PreviewCell* cell = OpenCell(panel);
+        QVERIFY(cell);
+        m_relay->SetFrozen(true);
+        const QPoint corner(5, 5);
+        Send(cell, QEvent::MouseMove, corner, Qt::NoButton, Qt::NoButton);
+        Send(cell, QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+        QCOMPARE(cell->Ctrl()->RunningPtzCommand(), 32);
+        QTRY_COMPARE_WITH_TIMEOUT(cell->Ctrl()->RunningPtzCommand(), -1, 30000);
+        QCOMPARE(Pending(), 0);
+        UiLatencyProbe probe;
+        probe.Start();
+        QCOMPARE(cell->Ctrl()->StopPtzMove(), 0);
+        cell->StatusBar()->CloseButton()->click();
+        QCOMPARE(Pending(), 0);
+        QVERIFY(probe.Stop() < MaxGapMs);
+    }
+
+    // A stop replaces the moves of its channel still waiting: after a burst of presses on a
+    // silent device only the move being sent and the last stop are left.
+    void stopReplacesWaitingMoves()
+    {
+        PreviewCellPanel panel;
+        PreviewCell* cell = OpenCell(panel);
+        QVERIFY(cell);
+        m_relay->SetFrozen(true);
+        for (const QPoint& p : {QPoint(5, 5), QPoint(630, 5), QPoint(5, 350), QPoint(630, 350)}) {
+            Send(cell, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+            Send(cell, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+            Send(cell, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        }
+        QVERIFY(Pending() >= 1 && Pending() <= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(Pending(), 0, 30000);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVMSApplication application(argc, argv);
+    TestPtzFrozen test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_ptzfrozen.moc"
