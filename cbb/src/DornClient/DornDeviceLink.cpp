@@ -33,6 +33,8 @@ std::function<void(bool)> g_writeHook;
 // Logins and heartbeats of one round run side by side, so that a silent device does not hold up
 // the others.
 constexpr int MaxParallelTries = 16;
+// The least time between two cycles that nothing asked for: a device is tried at most this late.
+constexpr qint64 MinCycleGapMs = 250;
 constexpr qint64 MaxBackoffMs = 15000;
 
 enum EventType : int { Online = 28, Offline = 29, CloudLink = 33 };
@@ -194,7 +196,28 @@ void DornDeviceLink::Stop()
         else
             m_thread.join();
     }
+    std::vector<std::thread> tries;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_work.notify_all();
+        tries.swap(m_tryThreads);
+    }
+    for (std::thread& t : tries) {
+        if (std::this_thread::get_id() == t.get_id())
+            t.detach();
+        else
+            t.join();
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Attempts that were not tried, and results not stored: their sessions go.
+    for (size_t i = m_queueHead; i < m_queue.size(); ++i)
+        KelDeviceClose(m_queue[i].session);
+    for (Attempt& a : m_done)
+        KelDeviceClose(a.session);
+    m_queue.clear();
+    m_queueHead = 0;
+    m_done.clear();
+    m_trying.clear();
     for (KEL_DEVICE session : qAsConst(m_sessions))
         KelDeviceClose(session);
     m_sessions.clear();
@@ -244,20 +267,26 @@ void DornDeviceLink::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
-        m_woken = false;
-        lock.unlock();
-        Cycle();
-        lock.lock();
-        if (m_stop || m_woken)
-            continue;
-        // Sleep until the next device is due (never longer than one interval).
-        qint64 next = NowMs() + RecheckInterval();
-        for (const State& st : m_states) {
-            if (!st.blocked)
-                next = qMin(next, st.dueMs);
+        // Sleep until the next device is due (never longer than one interval); the devices being
+        // tried are due again once their result is stored, which plans again. Cycles come at
+        // most every MinCycleGapMs unless a wake asks for one.
+        const qint64 now = NowMs();
+        qint64 next = now + RecheckInterval();
+        for (auto it = m_states.constBegin(); it != m_states.constEnd(); ++it) {
+            if (!it->blocked && !m_trying.contains(it.key()))
+                next = qMin(next, it->dueMs);
         }
-        const qint64 wait = qMax<qint64>(1, next - NowMs());
-        m_wake.wait_for(lock, std::chrono::milliseconds(wait), [this] { return m_stop || m_woken; });
+        next = qMax(next, m_lastCycleMs + qMin<qint64>(MinCycleGapMs, RecheckInterval()));
+        if (m_woken || next <= now) {
+            m_woken = false;
+            m_lastCycleMs = now;
+            lock.unlock();
+            Cycle();
+            lock.lock();
+            continue;
+        }
+        m_replan = false;
+        m_wake.wait_for(lock, std::chrono::milliseconds(next - now), [this] { return m_stop || m_woken || m_replan; });
     }
 }
 
@@ -266,36 +295,50 @@ void DornDeviceLink::Cycle()
     // What a cycle reads, loaded without holding up the calls.
     for (int category : {int(VMSCategory::Device), VMSType::Channel >> 8, VMSType::AlarmIn >> 8, VMSType::IpsChannel >> 8})
         m_server->Preload(category);
-    QVector<KelRefPtr<IVMSDataDEV>> devices;
-    {
+    // The stored devices, read again only when the handle's cache changed since the last read.
+    const quint64 epoch = m_server->CacheEpoch();
+    if (epoch != m_snapshotEpoch || m_snapshot.isEmpty()) {
+        QVector<KelRefPtr<IVMSDataDEV>> devices;
+        {
+            std::unique_lock<std::mutex> lock(m_server->mutex);
+            if (!m_server->LinkActive())
+                return;
+            devices = m_server->DeviceSnapshot();
+        }
+        // The digests outside both locks: they are the costly part of looking at every device.
+        QVector<QByteArray> digests(devices.size());
+        for (int i = 0; i < devices.size(); ++i) {
+            const IVMSDataDEV* dev = devices[i].Get();
+            if (!Unaddressed(dev))
+                digests[i] = CredentialDigest(dev);
+        }
+        m_snapshot.swap(devices);
+        m_digests.swap(digests);
+        m_snapshotEpoch = epoch;
+    } else {
         std::unique_lock<std::mutex> lock(m_server->mutex);
         if (!m_server->LinkActive())
             return;
-        devices = m_server->DeviceSnapshot();
     }
-    // The digests outside both locks: they are the costly part of looking at every device.
-    QVector<QByteArray> digests(devices.size());
-    for (int i = 0; i < devices.size(); ++i) {
-        const IVMSDataDEV* dev = devices[i].Get();
-        if (!Unaddressed(dev))
-            digests[i] = CredentialDigest(dev);
-    }
+    const QVector<KelRefPtr<IVMSDataDEV>>& devices = m_snapshot;
 
-    QVector<Attempt> attempts;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const qint64 now = NowMs();
-        QHash<unsigned, State> kept;
-        for (int i = 0; i < devices.size(); ++i) {
-            const KelRefPtr<IVMSDataDEV>& dev = devices[i];
-            if (Unaddressed(dev.Get()))
-                continue;
-            const unsigned id = dev->GetID();
-            State st = m_states.value(id);
-            if (!m_states.contains(id))
-                st.forInit = m_firstCycle;
-            const QByteArray& credentials = digests[i];
-            const bool same = credentials == st.credentials;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const qint64 now = NowMs();
+    QHash<unsigned, State> kept;
+    int added = 0;
+    for (int i = 0; i < devices.size(); ++i) {
+        const KelRefPtr<IVMSDataDEV>& dev = devices[i];
+        if (Unaddressed(dev.Get()))
+            continue;
+        const unsigned id = dev->GetID();
+        State st = m_states.value(id);
+        if (!m_states.contains(id))
+            st.forInit = m_firstCycle;
+        const QByteArray& credentials = m_digests[i];
+        const bool same = credentials == st.credentials;
+        // A device being tried keeps its state: its result settles it (and a change of its
+        // connection data is seen in the next cycle after that).
+        if (!m_trying.contains(id)) {
             if (!same) {
                 // New connection data: try at once and say what came of it.
                 if (st.tried)
@@ -318,46 +361,90 @@ void DornDeviceLink::Cycle()
                     KelDeviceClose(a.session);
                     a.session = nullptr;
                 }
-                attempts.append(a);
-            }
-            kept.insert(id, st);
-        }
-        for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-            if (!kept.contains(it.key())) {
-                KelDeviceClose(it.value());
-                it = m_sessions.erase(it);
-            } else {
-                ++it;
+                m_trying.insert(id);
+                m_queue.push_back(std::move(a));
+                ++added;
             }
         }
-        // Devices that are gone are forgotten; a device created meanwhile keeps its mark.
-        for (auto it = m_states.constBegin(); it != m_states.constEnd(); ++it) {
-            if (!it->tried && !kept.contains(it.key()))
-                kept.insert(it.key(), *it);
-        }
-        m_states.swap(kept);
-        m_firstCycle = false;
+        kept.insert(id, st);
     }
-    if (attempts.isEmpty())
-        return;
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int i = next++; i < attempts.size(); i = next++) {
-            attempts[i].startedMs = NowMs();
-            Try(attempts[i]);
+    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+        if (!kept.contains(it.key())) {
+            KelDeviceClose(it.value());
+            it = m_sessions.erase(it);
+        } else {
+            ++it;
         }
-    };
-    const int helpers = qMin(MaxParallelTries, attempts.size()) - 1;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
+    }
+    // Devices that are gone are forgotten; a device created meanwhile keeps its mark.
+    for (auto it = m_states.constBegin(); it != m_states.constEnd(); ++it) {
+        if (!it->tried && !kept.contains(it.key()))
+            kept.insert(it.key(), *it);
+    }
+    m_states.swap(kept);
+    m_firstCycle = false;
+    if (added == 0)
+        return;
+    // Threads for the new attempts, up to the limit; idle ones take them first.
+    const int wanted = qMin(MaxParallelTries, int(m_tryThreads.size()) - m_idleTries + added);
+    while (int(m_tryThreads.size()) < wanted)
+        m_tryThreads.emplace_back([this] { TryLoop(); });
+    m_work.notify_all();
+}
+
+void DornDeviceLink::TryLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        ++m_idleTries;
+        m_work.wait(lock, [this] { return m_stop || m_queueHead < m_queue.size(); });
+        --m_idleTries;
+        if (m_stop)
+            return;
+        Attempt a = std::move(m_queue[m_queueHead++]);
+        if (m_queueHead == m_queue.size()) {
+            m_queue.clear();
+            m_queueHead = 0;
+        }
+        lock.unlock();
+        a.startedMs = NowMs();
+        Try(a);
+        lock.lock();
+        m_done.push_back(std::move(a));
+        if (m_applying)
+            continue; // the thread storing results takes this one too
+        m_applying = true;
+        lock.unlock();
+        ApplyDone();
+        lock.lock();
+    }
+}
+
+void DornDeviceLink::ApplyDone()
+{
     // In slices, so that a call of the client library waits at most for one slice.
     constexpr int Slice = 16;
-    for (int first = 0; first < attempts.size(); first += Slice)
-        Apply(attempts, first, qMin(first + Slice, attempts.size()));
+    for (;;) {
+        QVector<Attempt> slice;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_done.empty() || m_stop) {
+                m_applying = false;
+                return;
+            }
+            const size_t n = qMin<size_t>(Slice, m_done.size());
+            for (size_t i = 0; i < n; ++i)
+                slice.append(std::move(m_done[i]));
+            m_done.erase(m_done.begin(), m_done.begin() + n);
+        }
+        Apply(slice, 0, slice.size());
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Attempt& a : qAsConst(slice))
+            m_trying.remove(a.id);
+        // Their next tries are due: the scheduler plans again.
+        m_replan = true;
+        m_wake.notify_all();
+    }
 }
 
 void DornDeviceLink::Try(Attempt& a)

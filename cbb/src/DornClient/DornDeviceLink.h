@@ -1,9 +1,11 @@
 #pragma once
 
+#include <KelBase/KelRefPtr.h>
 #include <KelCore/KelDevice.h>
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -13,17 +15,21 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct DornServer;
 class DornNotifier;
 class IVMSDataDEV;
 class VMSCloudAccount;
 
-// Logs in to the stored devices over the network and keeps their state: one worker thread per
-// server handle, or one for all handles of a server (DornServer::HostDeviceLink). A session
-// stays open per online device and is checked every heartbeat
-// (RecheckInterval); a device that cannot be reached is tried again with a growing back-off; a
-// refused password is not tried again until the device's connection data change.
+// Logs in to the stored devices over the network and keeps their state: one scheduling thread
+// per server handle, or one for all handles of a server (DornServer::HostDeviceLink), and a few
+// threads that try the devices. A session stays open per online device and is checked every
+// heartbeat (RecheckInterval); a device that cannot be reached is tried again with a growing
+// back-off; a refused password is not tried again until the device's connection data change.
+// Each device is tried on its own time: a try that waits for a silent device holds up no other
+// device's, so every device is found offline within a heartbeat and one time-out, however many
+// share a host.
 //
 // Locks: the handle lock (DornServer::mutex) and this link's m_mutex, always taken in that order
 // (handle, then link) and never the other way round; callers that hold the handle lock may call
@@ -84,8 +90,14 @@ private:
     struct Attempt;
 
     void Run();
+    // Hands the devices that are due to the tries; false when none was due.
     void Cycle();
     void Try(Attempt& a);
+    // A thread of the tries: takes attempts until the link stops, stores what they found.
+    void TryLoop();
+    // Stores the results waiting in m_done, a slice at a time, until none is left (one thread
+    // at a time does this).
+    void ApplyDone();
     // Writes the results of attempts [first, end) under one hold of the handle lock; results
     // that change nothing stored may be settled without it.
     void Apply(QVector<Attempt>& attempts, int first, int end);
@@ -109,9 +121,24 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     bool m_woken = false;
+    bool m_replan = false; // a result was stored: the next due time may be sooner
     bool m_firstCycle = true;
     QHash<unsigned, State> m_states;
     QHash<unsigned, KEL_DEVICE> m_sessions; // open sessions of online devices
     quint64 m_writtenEpoch = 0;             // the handle's cache epoch after the link's last write
     std::thread m_thread;
+    // The tries: attempts waiting for a thread, the devices being tried, results to store.
+    std::vector<std::thread> m_tryThreads;
+    std::vector<Attempt> m_queue;
+    size_t m_queueHead = 0; // the next attempt of m_queue to take
+    QSet<unsigned> m_trying;
+    std::vector<Attempt> m_done;
+    int m_idleTries = 0;
+    bool m_applying = false;
+    std::condition_variable m_work;
+    // The devices as the last cycle read them, reused while the handle's cache is unchanged.
+    QVector<KelRefPtr<IVMSDataDEV>> m_snapshot;
+    QVector<QByteArray> m_digests;
+    quint64 m_snapshotEpoch = 0;
+    qint64 m_lastCycleMs = 0;
 };

@@ -17,6 +17,10 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 constexpr int HeartbeatMs = 500;
@@ -33,6 +37,8 @@ class TestDeviceLinkSilence : public QObject
 
 private slots:
     void silentDeviceGoesOfflineAndComesBack();
+    void devicesOfOneHostGoOfflineEachInTime_data();
+    void devicesOfOneHostGoOfflineEachInTime();
 };
 
 void TestDeviceLinkSilence::silentDeviceGoesOfflineAndComesBack()
@@ -92,6 +98,87 @@ void TestDeviceLinkSilence::silentDeviceGoesOfflineAndComesBack()
     const qint64 onlineMs = answering.elapsed();
     QVERIFY2(onlineMs <= HeartbeatMs + SlackMs, qPrintable(QStringLiteral("online after %1 ms").arg(onlineMs)));
     DeviceWorldTest::RemoveDevice(cam.address, cam.port);
+}
+
+void TestDeviceLinkSilence::devicesOfOneHostGoOfflineEachInTime_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("two devices") << 2;
+    QTest::newRow("six devices") << 6;
+}
+
+// Devices of one host, stopped at once, at the product's heartbeat and time-out: each is found
+// offline within a heartbeat, a time-out and a second, not one time-out after the other.
+void TestDeviceLinkSilence::devicesOfOneHostGoOfflineEachInTime()
+{
+    QFETCH(int, count);
+    const KelDeviceNetSettings defaults;
+    KelDeviceNetSettings net = KelDeviceGetNetSettings();
+    const KelDeviceNetSettings saved = net;
+    net.heartbeatMs = defaults.heartbeatMs;
+    net.connectTimeoutMs = defaults.connectTimeoutMs;
+    KelDeviceSetNetSettings(net);
+    const auto restore = qScopeGuard([saved] { KelDeviceSetNetSettings(saved); });
+    const qint64 boundMs = defaults.heartbeatMs + defaults.connectTimeoutMs + 1000;
+
+    DornTestStore store;
+    QVERIFY(store.ok());
+    std::vector<std::unique_ptr<FreezingRelay>> relays;
+    QVector<KelWorldDevice> cams;
+    QVector<unsigned> ids;
+    for (int i = 0; i < count; ++i) {
+        KelWorldDevice cam;
+        cam.name = QStringLiteral("Host cam %1").arg(i + 1);
+        cam.password = QStringLiteral("host-pass-%1x").arg(i + 1);
+        cam.lockAfter = 0;
+        cam.channels.append(KelWorldChannel{QStringLiteral("ch1"), {}, false});
+        QCOMPARE(DeviceWorldTest::AddDevice(cam), 0);
+        cams.append(cam);
+        relays.emplace_back(new FreezingRelay(cam.port));
+        QVERIFY(relays.back()->Listen());
+        auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        dev->SetName(cam.name);
+        dev->SetAddress(QStringLiteral("127.0.0.1"));
+        dev->SetIPPort(relays.back()->Port());
+        dev->SetUser(cam.user);
+        dev->SetPwd(cam.password);
+        dev->SetProtocal(QStringLiteral("vesk"));
+        dev->SetEnabled(true);
+        QCOMPARE(DornCreateData(store.h, VMSCategory::Device, dev.Get()), 0);
+        ids.append(dev->GetID());
+    }
+    const auto cleanup = qScopeGuard([&cams] {
+        for (const KelWorldDevice& cam : qAsConst(cams))
+            DeviceWorldTest::RemoveDevice(cam.address, cam.port);
+    });
+    auto online = [&](unsigned id) {
+        auto stored = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+        return DornGetDev(store.h, id, stored.Get()) == 0 ? stored->IsOnline() : -1;
+    };
+    for (unsigned id : qAsConst(ids))
+        QTRY_COMPARE_WITH_TIMEOUT(online(id), 1, 30000);
+
+    for (auto& relay : relays)
+        relay->SetFrozen(true);
+    QElapsedTimer silent;
+    silent.start();
+    QVector<qint64> offlineMs(count, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (int i = 0; i < count; ++i) {
+                if (offlineMs[i] < 0 && online(ids[i]) == 0)
+                    offlineMs[i] = silent.elapsed();
+            }
+            return !offlineMs.contains(-1);
+        }(),
+        60000);
+    QStringList figures;
+    for (qint64 ms : qAsConst(offlineMs))
+        figures << QString::number(ms);
+    const qint64 worst = *std::max_element(offlineMs.begin(), offlineMs.end());
+    QVERIFY2(worst <= boundMs, qPrintable(QStringLiteral("offline after %1 ms").arg(figures.join(QStringLiteral(", ")))));
+    for (auto& relay : relays)
+        relay->SetFrozen(false);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceLinkSilence)
