@@ -1,5 +1,7 @@
 #include "AsyncTaskManager.h"
 
+#include <KelBase/KelThreadPriority.h>
+
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -66,6 +68,8 @@ void AsyncTaskManager::Run(const QString& name, Work work, SuccessFn onSuccess, 
     Entry entry;
     entry.id = id;
     entry.future = QtConcurrent::run(QThreadPool::globalInstance(), [=] {
+        // The cells' opens and device calls run below the UI thread.
+        KelThreadPriority::LowerToBackground();
         Body(name, id, work, onSuccess, onError, guard, hasContext);
     });
     m_registry.insert(name, entry);

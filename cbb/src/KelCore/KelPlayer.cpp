@@ -6,6 +6,7 @@
 #include "KelPlayerImpl.h"
 #include "KelAudioOut.h"
 
+#include <KelBase/KelThreadPriority.h>
 #include <KelBase/CKelMsg.h>
 #include <KelBase/CKelString.h>
 #include <KelBase/CKelTime.h>
@@ -490,7 +491,11 @@ int PlayerImpl::Start()
             m_state = 0x40;
         }
     }
-    m_thread = std::thread([this] { Run(); });
+    m_thread = std::thread([this] {
+        // Below the UI thread, whoever started the player (its decoder threads inherit this).
+        KelThreadPriority::LowerToBackground();
+        Run();
+    });
     return 0;
 }
 

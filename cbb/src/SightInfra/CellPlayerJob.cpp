@@ -1,5 +1,7 @@
 #include "CellPlayerJob.h"
 
+#include <KelBase/KelThreadPriority.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -88,7 +90,11 @@ CellPlayerJob::~CellPlayerJob() = default;
 void CellPlayerJob::RunOnPool(std::function<void()> fn)
 {
     if (QThreadPool* pool = Pool())
-        pool->start(std::move(fn));
+        pool->start([fn = std::move(fn)] {
+            // Opens and closes, and the player threads they start, run below the UI thread.
+            KelThreadPriority::LowerToBackground();
+            fn();
+        });
     else
         fn();
 }

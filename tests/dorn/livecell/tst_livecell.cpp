@@ -37,6 +37,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -104,6 +107,7 @@ private slots:
     void streamChoice();
     void streamChoiceWithoutSelection();
     void commands();
+    void cellTasksRunBelowTheUi();
     void openChannelsFillsPages();
     void largeOpenStartsInBatches_data();
     void largeOpenStartsInBatches();
@@ -1102,6 +1106,20 @@ void TestLiveCell::menuStreamChoice()
     QVERIFY(ctrl->StreamAction(0)->isChecked());
     ctrl->OnStreamType(7);
     QCOMPARE(cell->Ctrl()->LiveState().stream, 0);
+}
+
+// A cell's task (an open, a device call) runs below the UI thread's priority, even though the
+// UI thread starts it: on a busy machine the UI thread gets a core first.
+void TestLiveCell::cellTasksRunBelowTheUi()
+{
+    const int ui = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+    std::atomic<int> task{-100};
+    AsyncTaskManager::Instance()->Run(QStringLiteral("PriorityProbe"), [&] {
+        task = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+        return QVariant(0);
+    });
+    QTRY_VERIFY(task != -100);
+    QCOMPARE(int(task), qMin(19, ui + 5));
 }
 
 QTEST_MAIN(TestLiveCell)
