@@ -45,18 +45,75 @@ inline QString Shortened(const QWidget* w, const QString& text)
     return QStringLiteral("%1 \"%2\" (shortened)").arg(Name(w), text);
 }
 
-// The room a button's style leaves for its text.
-inline int ButtonRoom(QAbstractButton* b)
+// The widget that clips w's text before root: the first ancestor whose rect does not hold the
+// text's box, or null. A view's viewport that scrolls the way it is cut reaches the text.
+inline const QWidget* ClippedBy(QWidget* root, const QWidget* w, const QRect& box)
 {
-    const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+    QRect in = box;
+    if (!w->rect().contains(in))
+        return w;
+    for (const QWidget* c = w; c != root && c->parentWidget(); c = c->parentWidget()) {
+        const QWidget* p = c->parentWidget();
+        in.translate(c->pos());
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p) {
+            const bool wide = in.left() < 0 || in.right() >= p->width();
+            const bool tall = in.top() < 0 || in.bottom() >= p->height();
+            if ((wide && area->horizontalScrollBar()->maximum() > 0) || (tall && area->verticalScrollBar()->maximum() > 0))
+                return nullptr;
+        }
+        if (!p->rect().contains(in))
+            return p;
+    }
+    return nullptr;
+}
+
+// One line of text as a style lays it into room by align: the width it needs beside the room's,
+// and its ink (not its line box: a line box may overlap a tight frame where no glyph reaches)
+// inside the widget and every ancestor up to root, and inside the room itself where the widget
+// clips its text there (editors, combo boxes). Returns false when it reported the text.
+inline bool Line(QWidget* root, const QWidget* w, const QString& text, const QRect& room, Qt::Alignment align, bool clipsToRoom,
+                 QStringList* cut)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    const int need = fm.horizontalAdvance(text);
+    if (need > room.width()) {
+        *cut << Entry(w, text, need, room.width());
+        return false;
+    }
+    if (!(align & Qt::AlignVertical_Mask))
+        align |= Qt::AlignVCenter;
+    const QRect line = QStyle::alignedRect(w->layoutDirection(), align, QSize(need, fm.height()), room);
+    const QRect tight = fm.tightBoundingRect(text);
+    // The glyphs' outer pixels are partly covered (antialiased): a pixel over the edge is no cut.
+    const QRect ink = QRect(line.left() + qMax(0, tight.left()), line.top() + fm.ascent() + tight.top(), qMax(3, qMin(need, tight.width())),
+                            qMax(3, tight.height()))
+                          .adjusted(1, 1, -1, -1);
+    if (clipsToRoom && (ink.top() < room.top() || ink.bottom() > room.bottom())) {
+        *cut << QStringLiteral("%1 \"%2\" (height %3 > %4)").arg(Name(w), text).arg(tight.height()).arg(room.height());
+        return false;
+    }
+    if (const QWidget* by = ClippedBy(root, w, ink)) {
+        *cut << QStringLiteral("%1 \"%2\" (cut by %3)").arg(Name(w), text, by == w ? QStringLiteral("its own edge") : Name(by));
+        return false;
+    }
+    return true;
+}
+
+// The room a button's style leaves for its text, and where the text sits in it.
+inline QRect ButtonRoom(QAbstractButton* b, Qt::Alignment* align)
+{
+    // An icon whose file is missing is not null, but paints nothing and takes no room.
+    const int icon = b->icon().pixmap(b->iconSize()).isNull() ? 0 : b->iconSize().width() + 4;
     QStyle* style = b->style();
+    *align = Qt::AlignCenter;
     if (auto* pb = qobject_cast<QPushButton*>(b)) {
         QStyleOptionButton option;
         option.initFrom(pb);
         option.text = pb->text();
         if (pb->isFlat())
             option.features |= QStyleOptionButton::Flat;
-        return style->subElementRect(QStyle::SE_PushButtonContents, &option, pb).width() - icon;
+        // An icon and its text are centred together: the text keeps the room beside the icon.
+        return style->subElementRect(QStyle::SE_PushButtonContents, &option, pb).adjusted(icon, 0, 0, 0);
     }
     if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
         QStyleOptionButton option;
@@ -65,12 +122,13 @@ inline int ButtonRoom(QAbstractButton* b)
         option.icon = b->icon();
         option.iconSize = b->iconSize();
         const auto element = qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
-        return style->subElementRect(element, &option, b).width() - icon;
+        *align = Qt::AlignLeft | Qt::AlignVCenter;
+        return style->subElementRect(element, &option, b).adjusted(icon, 0, 0, 0);
     }
-    return b->width() - icon - 8;
+    return b->rect().adjusted(4 + icon, 0, -4, 0);
 }
 
-inline void Label(QLabel* l, QStringList* cut)
+inline void Label(QWidget* root, QLabel* l, QStringList* cut)
 {
     if (auto* fit = qobject_cast<autoFitLabel*>(l)) {
         if (fit->shownText() != fit->text())
@@ -97,11 +155,21 @@ inline void Label(QLabel* l, QStringList* cut)
                         .arg(need.height())
                         .arg(r.width())
                         .arg(r.height());
+        else if (const QWidget* by = ClippedBy(root, l, QStyle::alignedRect(l->layoutDirection(), l->alignment(), need.size(), r)))
+            *cut << QStringLiteral("%1 \"%2\" (cut by %3)").arg(Name(l), text, by == l ? QStringLiteral("its own edge") : Name(by));
         return;
     }
-    const int need = l->fontMetrics().horizontalAdvance(text);
-    if (need > r.width())
-        *cut << Entry(l, text, need, r.width());
+    // Lines a text breaks itself are measured one by one, stacked as the label lays them out.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() == 1) {
+        Line(root, l, text, r, l->alignment(), false, cut);
+        return;
+    }
+    const QRect need = l->fontMetrics().boundingRect(r, int(l->alignment()), text);
+    if (need.width() > r.width())
+        *cut << Entry(l, text, need.width(), r.width());
+    else if (const QWidget* by = ClippedBy(root, l, need))
+        *cut << QStringLiteral("%1 \"%2\" (cut by %3)").arg(Name(l), text, by == l ? QStringLiteral("its own edge") : Name(by));
 }
 
 // A fitting button shows its full text elided ("…") when it does not fit. A text set on it
@@ -111,7 +179,7 @@ inline bool Elided(const QString& shown, const QString& full)
     return shown != full && (shown.isEmpty() || shown.endsWith(QChar(0x2026)));
 }
 
-inline void Button(QAbstractButton* b, QStringList* cut)
+inline void Button(QWidget* root, QAbstractButton* b, QStringList* cut)
 {
     QString text = b->text();
     if (auto* fit = qobject_cast<autoFitPushButton*>(b)) {
@@ -131,28 +199,27 @@ inline void Button(QAbstractButton* b, QStringList* cut)
         }
         text = fit->shownText();
     }
+    text.remove(QLatin1Char('&'));
     if (text.isEmpty())
         return;
-    const int need = b->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&')));
-    const int room = ButtonRoom(b);
-    if (need > room)
-        *cut << Entry(b, text, need, room);
+    Qt::Alignment align;
+    const QRect room = ButtonRoom(b, &align);
+    Line(root, b, text, room, align, false, cut);
 }
 
-inline void Edit(QLineEdit* e, QStringList* cut)
+inline void Edit(QWidget* root, QLineEdit* e, QStringList* cut)
 {
     // A path may be longer than its field and scrolls.
     const QString text = e->text();
     if (text.isEmpty() || text.contains(QLatin1Char('/')) || e->echoMode() != QLineEdit::Normal)
         return;
     const QMargins m = e->textMargins();
-    const int room = e->contentsRect().width() - m.left() - m.right() - 4;
-    const int need = e->fontMetrics().horizontalAdvance(text);
-    if (need > room)
-        *cut << Entry(e, text, need, room);
+    // The editor keeps 2 pixels each side of its text and paints it inside that room only.
+    const QRect room = e->contentsRect().adjusted(m.left() + 2, m.top(), -m.right() - 2, -m.bottom());
+    Line(root, e, text, room, e->alignment(), true, cut);
 }
 
-inline void Combo(QComboBox* c, QStringList* cut)
+inline void Combo(QWidget* root, QComboBox* c, QStringList* cut)
 {
     const QString text = c->currentText();
     if (text.isEmpty() || c->isEditable())
@@ -161,10 +228,9 @@ inline void Combo(QComboBox* c, QStringList* cut)
     option.initFrom(c);
     option.currentText = text;
     option.editable = false;
-    const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c).width();
-    const int need = c->fontMetrics().horizontalAdvance(text);
-    if (need > room)
-        *cut << Entry(c, text, need, room);
+    option.frame = c->hasFrame();
+    const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+    Line(root, c, text, room, Qt::AlignLeft | Qt::AlignVCenter, true, cut);
 }
 
 // Section titles wide enough for their text (and the sort arrow where it shows), and inside the
@@ -253,13 +319,13 @@ inline QStringList CutTexts(QWidget* root)
         if (!w->isVisibleTo(root) || w->isWindow() || w->width() <= 0)
             continue;
         if (auto* l = qobject_cast<QLabel*>(w))
-            Detail::Label(l, &cut);
+            Detail::Label(root, l, &cut);
         else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            Detail::Button(b, &cut);
+            Detail::Button(root, b, &cut);
         else if (auto* e = qobject_cast<QLineEdit*>(w))
-            Detail::Edit(e, &cut);
+            Detail::Edit(root, e, &cut);
         else if (auto* c = qobject_cast<QComboBox*>(w))
-            Detail::Combo(c, &cut);
+            Detail::Combo(root, c, &cut);
         else if (auto* h = qobject_cast<QHeaderView*>(w))
             Detail::Header(h, &cut);
         else if (auto* t = qobject_cast<QTableView*>(w))

@@ -21,7 +21,7 @@ PicEditDlg::PicEditDlg(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::Win
     main->setMinimumSize(697, 349);
     m_labelName = new QLabel(main);
     m_labelName->setObjectName(QStringLiteral("labelName"));
-    m_labelName->setGeometry(10, 30, 101, 16);
+    m_labelName->setGeometry(10, 30, 101, 20); // as high as the name field beside it
     m_lineEditName = new QLineEdit(main);
     m_lineEditName->setObjectName(QStringLiteral("lineEditName"));
     m_lineEditName->setGeometry(120, 30, 291, 20);

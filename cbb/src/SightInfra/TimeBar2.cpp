@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTimeEdit>
 
 #include <algorithm>
@@ -14,6 +16,32 @@ constexpr int kMargin = 10;
 constexpr int kLabelHeight = 16;
 constexpr int kEditWidth = 84;
 constexpr int kSeekWidth = 56;
+
+// The editor and the button keep the bar's own widths while their texts fit there, and grow to
+// what the style asks (a style sheet's minimum width and padding) and the texts need otherwise.
+int EditWidth(const QTimeEdit* edit)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(edit);
+    option.rect = QRect(0, 0, kEditWidth, std::max(edit->height(), 16));
+    option.buttonSymbols = edit->buttonSymbols();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.frame = edit->hasFrame();
+    const int field = edit->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, edit).width();
+    // The line editor keeps 2 pixels each side of its text.
+    const int need = edit->fontMetrics().horizontalAdvance(edit->time().toString(edit->displayFormat())) + 4 + kEditWidth - field;
+    return std::max({kEditWidth, edit->minimumWidth(), need});
+}
+
+int SeekWidth(const QPushButton* seek)
+{
+    QStyleOptionButton option;
+    option.initFrom(seek);
+    option.rect = QRect(0, 0, 200, std::max(seek->height(), 16));
+    option.text = seek->text();
+    const int padding = 200 - seek->style()->subElementRect(QStyle::SE_PushButtonContents, &option, seek).width();
+    return std::max({kSeekWidth, seek->minimumWidth(), seek->fontMetrics().horizontalAdvance(seek->text()) + padding});
+}
 
 QString twoDigits(int v)
 {
@@ -160,7 +188,7 @@ QVector<TimeBar2::Span> TimeBar2::Spans(int row) const
 
 QRect TimeBar2::BarRect() const
 {
-    const int right = width() - kMargin - kEditWidth - kSeekWidth - 2 * kMargin;
+    const int right = width() - kMargin - EditWidth(m_edit) - SeekWidth(m_seek) - 2 * kMargin;
     return QRect(QPoint(kMargin, kLabelHeight), QPoint(right, height() - 4));
 }
 
@@ -203,9 +231,11 @@ void TimeBar2::PlaceEditors()
 {
     const int h = std::min(24, std::max(height() - 8, 16));
     const int y = std::max(0, (height() - h) / 2);
-    const int editLeft = width() - kMargin - kSeekWidth - kMargin / 2 - kEditWidth;
-    m_edit->setGeometry(editLeft, y, kEditWidth, h);
-    m_seek->setGeometry(width() - kMargin - kSeekWidth, y, kSeekWidth, h);
+    const int editWidth = EditWidth(m_edit);
+    const int seekWidth = SeekWidth(m_seek);
+    const int editLeft = width() - kMargin - seekWidth - kMargin / 2 - editWidth;
+    m_edit->setGeometry(editLeft, y, editWidth, h);
+    m_seek->setGeometry(width() - kMargin - seekWidth, y, seekWidth, h);
 }
 
 void TimeBar2::paintEvent(QPaintEvent*)

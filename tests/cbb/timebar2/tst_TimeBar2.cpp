@@ -3,6 +3,8 @@
 
 #include <SightInfra/TimeBar2.h>
 
+#include "dorn/TextsWhole.h"
+
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +36,9 @@ private slots:
         bar.resize(620, 45);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        // Wider by what the editor and the button need beyond 84 and 56 pixels for their texts
+        // in this font: the bar keeps 10 to 450.
+        bar.resize(620 + bar.TimeEdit()->width() - 84 + bar.SeekButton()->width() - 56, 45);
         QCOMPARE(bar.BarRect().left(), 10);
         QCOMPARE(bar.BarRect().right(), 450);
         bar.AddTime(0, 11 * 3600, 13 * 3600 + 9 * 60, QColor("#0CBFC2"));
@@ -95,6 +100,31 @@ private slots:
         bar.SeekButton()->click();
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy[0][0].toTime(), QTime(14, 20, 5));
+    }
+
+    // The editor and the button show their texts whole beside the bar, in the plain style and
+    // under the program's button rule (padding and a minimum width wider than the bar's own).
+    void editorAndButtonShowTheirTexts_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("button rule") << QStringLiteral("QPushButton { border: 1px solid gray; padding: 4px 16px; min-width: 64px; }");
+    }
+    void editorAndButtonShowTheirTexts()
+    {
+        QFETCH(QString, sheet);
+        QWidget host;
+        host.setStyleSheet(sheet);
+        auto* bar = new TimeBar2(&host);
+        host.resize(820, 54);
+        bar->setGeometry(0, 0, 820, 54);
+        bar->TimeEdit()->setTime(QTime(23, 59, 58));
+        bar->SeekButton()->setText(QStringLiteral("Play")); // as the program's translation shows it
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QStringList cut = TextsWhole::CutTexts(&host);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
+        QVERIFY(bar->BarRect().right() < bar->TimeEdit()->x());
     }
 
     // A bar of under a pixel (a narrow or not yet laid out widget) picks nothing.

@@ -8,6 +8,7 @@
 // the search manager does for a device; the panel cases leave the hook to the page's record
 // search panel and its search manager (workers, their fixed pause and all).
 
+#include "support/ShotDir.h"
 #include "CDisplayManager.h"
 #include "PageImageViewer.h"
 #include "PagePlayback.h"
@@ -17,6 +18,7 @@
 #include "core/CVMSApplication.h"
 #include "core/VMSAppEvent.h"
 #include "dorn/ShippedStyleSheet.h"
+#include "dorn/TextsWhole.h"
 #include "DownloadRecManager.h"
 #include "RecordClipDialog.h"
 #include "RecordClipRange.h"
@@ -1033,21 +1035,9 @@ private slots:
         page->onGridSelected(0);
         QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 9 * 3600, 10000);
         QTest::qWait(300);
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-playback-1280x720.png")));
-        for (QWidget* w : frame.findChildren<QWidget*>()) {
-            if (!w->isVisible())
-                continue;
-            QString text;
-            if (auto* b = qobject_cast<QAbstractButton*>(w))
-                text = b->text();
-            else if (auto* l = qobject_cast<QLabel*>(w))
-                text = l->textFormat() == Qt::RichText ? QString() : l->text();
-            if (text.trimmed().isEmpty())
-                continue;
-            QVERIFY2(!text.startsWith(QLatin1Char('K')) || !text.contains(QLatin1Char('_')), qPrintable(text));
-            QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(), qPrintable(w->objectName() + " " + text));
-        }
+        QVERIFY(frame.grab().save(ShotPath(QStringLiteral("classic-playback-1280x720.png"))));
+        const QStringList cut = TextsWhole::CutTexts(&frame);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
     }
 
     // Every shown text of the frame is translated and whole: buttons, labels, combo boxes, line
@@ -1127,7 +1117,6 @@ private slots:
         PagePlayback* page = frame.Playback();
         RecordSearch* panel = page->SearchPanel();
         panel->findChild<QDateEdit*>(QStringLiteral("m_dateEdit"))->setDate(QDate::currentDate().addDays(-1));
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
         INFRA::CombineToolBox* box = frame.GetNavigationBox();
         auto menu = [&](int tab) { return box->GetIconBtn(tab)->findChild<INFRA::MenuButton*>(); };
 
@@ -1139,7 +1128,7 @@ private slots:
         qobject_cast<QAbstractButton*>(page->Control("hidePanelButtonSR"))->click();
         QVERIFY(page->GetResultContainer()->IsAnchored());
         QTest::qWait(300);
-        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-record-1280x720.png")));
+        QVERIFY(frame.grab().save(ShotPath(QStringLiteral("classic-record-1280x720.png"))));
         CheckTexts(frame);
         if (QTest::currentTestFailed())
             return;
@@ -1156,7 +1145,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page->TimeBar()->GetCurTime(0) >= 10 * 3600 - 5, 10000);
         page->SearchPanel()->ApplyResultLayout(1);
         QTest::qWait(300);
-        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-event-1280x720.png")));
+        QVERIFY(frame.grab().save(ShotPath(QStringLiteral("classic-event-1280x720.png"))));
         CheckTexts(frame);
         if (QTest::currentTestFailed())
             return;
@@ -1169,14 +1158,14 @@ private slots:
         qobject_cast<QAbstractButton*>(page->Control("m_btnSmartSearch"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!page->HitPeriods().isEmpty(), 20000);
         QTest::qWait(300);
-        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-smart-1280x720.png")));
+        QVERIFY(frame.grab().save(ShotPath(QStringLiteral("classic-smart-1280x720.png"))));
         CheckTexts(frame);
         if (QTest::currentTestFailed())
             return;
 
         menu(3)->click();
         QTest::qWait(300);
-        QVERIFY(frame.grab().save(QStringLiteral(SCREENSHOT_DIR "/classic-picture-1280x720.png")));
+        QVERIFY(frame.grab().save(ShotPath(QStringLiteral("classic-picture-1280x720.png"))));
         CheckTexts(frame);
         if (QTest::currentTestFailed())
             return;
