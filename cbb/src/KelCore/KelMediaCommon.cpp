@@ -16,6 +16,7 @@ extern "C" {
 
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 #include <algorithm>
 #include <map>
 #include <cstdio>
@@ -230,6 +231,18 @@ int OpenInput(AVFormatContext** out, const std::string& given, int flags, Interr
     std::string url;
     if (int rc = ResolveUrl(given, &url))
         return rc;
+    // A local file must be a regular one: opening a FIFO or a device would wait for a writer for
+    // good, past every time-out (the interrupt is asked only once the open returns).
+    if (url.find("://") == std::string::npos || url.compare(0, 7, "file://") == 0 || url.compare(0, 5, "file:") == 0) {
+        const std::string path = url.compare(0, 7, "file://") == 0 ? url.substr(7)
+                                 : url.compare(0, 5, "file:") == 0 ? url.substr(5)
+                                                                   : url;
+        struct stat st{};
+        if (::stat(path.c_str(), &st) != 0)
+            return KelMediaError::NoSuchFile;
+        if (!S_ISREG(st.st_mode))
+            return KelMediaError::NotSupported;
+    }
     static std::once_flag netInit;
     std::call_once(netInit, [] {
         avformat_network_init();

@@ -25,6 +25,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -716,6 +718,37 @@ private slots:
         KelPlayerCreate(&p, nullptr, nullptr);
         QCOMPARE(KelPlayerOpen(p, Path(QStringLiteral("none.mp4")).toLocal8Bit().constData(), 0), int(KelMediaError::NoSuchFile));
         KelPlayerDelete(p);
+    }
+
+    // A local path that is no regular file is refused at once: a FIFO would hold the open (and
+    // the window of the program that asked) until something writes to it.
+    void specialFilesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("FIFO as file: URL") << "fifo-url";
+        QTest::newRow("folder") << "folder";
+    }
+    void specialFilesAreRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        const QString path = Path(QStringLiteral("special-%1.mp4").arg(kind));
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const QByteArray url = (kind == "fifo-url" ? QStringLiteral("file:") + path : path).toLocal8Bit();
+        KEL_PLAYER p = nullptr;
+        KelPlayerCreate(&p, nullptr, nullptr);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(KelPlayerOpen(p, url.constData(), 0), int(KelMediaError::NotSupported));
+        QVERIFY2(t.elapsed() < 100, qPrintable(QString::number(t.elapsed())));
+        KelPlayerDelete(p);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
     }
 
     void stalledStreamReportsTheLoss()
