@@ -5,7 +5,14 @@
 # no file, lock or socket name.
 function(dorn_add_qtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/TestHome.cpp")
+  # What the layers report of calls on the GUI thread (tests/support/UiThreadCalls.cpp), built once.
+  if(NOT TARGET dorn_ui_thread_calls)
+    add_library(dorn_ui_thread_calls OBJECT "${PROJECT_SOURCE_DIR}/tests/support/UiThreadCalls.cpp")
+    target_link_libraries(dorn_ui_thread_calls PRIVATE Qt5::Test)
+    target_include_directories(dorn_ui_thread_calls PRIVATE "${PROJECT_SOURCE_DIR}/cbb/inc/core" "${PROJECT_SOURCE_DIR}/cbb/inc")
+  endif()
+  add_executable(${name} ${T_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/TestHome.cpp"
+                 $<TARGET_OBJECTS:dorn_ui_thread_calls>)
   target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
   # The client library's test store runs its server in the test's own process.
   if(TARGET PellServer)

@@ -2,6 +2,8 @@
 
 #include "DornServer.h"
 
+#include <KelBase/KelUiThreadCheck.h>
+
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -87,6 +89,7 @@ void DornRemote::Close()
 
 int DornRemote::Call(const char* name, const QJsonArray& args, QJsonArray* out)
 {
+    KEL_UI_THREAD_CALL((QByteArray("DornClient server call ") + name).constData());
     qint64 id = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,5 +1,6 @@
 #include "VeskClient.h"
 
+#include <KelBase/KelUiThreadCheck.h>
 #include <KelCore/VeskProtocol.h>
 
 #include <QHostAddress>
@@ -128,8 +129,29 @@ void VeskClient::LogDropped()
     m_dropped = 0;
 }
 
+namespace {
+// The device call a request belongs to, for the GUI-thread report.
+const char* CallOf(quint16 kind)
+{
+    switch (kind) {
+    case Vesk::Hello: return "KelDevice hello";
+    case Vesk::Login: return "KelDevice login";
+    case Vesk::Ping: return "KelDevicePing";
+    case Vesk::IoControl: return "KelDeviceIoControl";
+    case Vesk::Ptz: return "KelDevicePTZControl";
+    case Vesk::Subscribe: return "KelDeviceSubscribe";
+    case Vesk::RecordSearch: return "KelDevice record search";
+    case Vesk::RecordDays: return "KelDevice record days";
+    case Vesk::EventSearch: return "KelDevice event search";
+    case Vesk::StreamUrl: return "KelDevice stream address";
+    default: return "KelDevice request";
+    }
+}
+} // namespace
+
 int VeskClient::Connect(const QString& host, int port, qint64 deadline)
 {
+    KEL_UI_THREAD_CALL("KelDevice connect");
     Close();
     QHostAddress address;
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -312,6 +334,7 @@ int VeskClient::Answer(quint16 kind, quint16 tag, qint64 deadline, QJsonObject* 
 
 int VeskClient::SendRequest(quint16 kind, const QJsonObject& body, int timeoutMs, quint16* tag)
 {
+    KEL_UI_THREAD_CALL(CallOf(kind));
     if (m_fd < 0)
         return KelDeviceError::Unreachable;
     *tag = ++m_tag;
@@ -328,6 +351,7 @@ int VeskClient::SendRequestJson(quint16 kind, const QByteArray& json, int timeou
 
 int VeskClient::SendRequestsJson(quint16 kind, const QByteArray* jsons, int count, int timeoutMs, quint16* tags)
 {
+    KEL_UI_THREAD_CALL(CallOf(kind));
     if (m_fd < 0)
         return KelDeviceError::Unreachable;
     int size = 0;

@@ -1,5 +1,6 @@
 // CGI connections to devices: HTTP on the device's HTTP port with its digest or basic
 // authentication. Calls block on the caller's thread (a socket of the call, no event loop).
+#include <KelBase/KelUiThreadCheck.h>
 #include <KelBase/KelHttpAuth.h>
 #include <KelBase/CKelUrl.h>
 #include <KelCore/KelDevice.h>
@@ -255,6 +256,7 @@ private:
 int Get(const CgiConnection& c, const QByteArray& path, const QByteArray& authorization, HttpAnswer* answer,
         const QByteArray& method = "GET", const QByteArray& requestBody = QByteArray(), int answerMs = 0)
 {
+    KEL_UI_THREAD_CALL(("KelNetCGI " + method + ' ' + path.split('?').value(0)).constData());
     const KelDeviceNetSettings s = KelDeviceGetNetSettings();
     QSslSocket socket;
     if (c.tls) {

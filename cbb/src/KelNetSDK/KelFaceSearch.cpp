@@ -5,6 +5,7 @@
 //   u8 attributes, gender, age, glasses, then the name) until a header length of 0 (then an i32
 //   code) or the end of the connection.
 //   /cgi-bin/facedb?op=list|pictures|picture|create|addface answer JSON with "code".
+#include <KelBase/KelUiThreadCheck.h>
 #include <KelNetSDK/KelFaceSearch.h>
 #include <KelNetSDK/KelFaceSearchShared.h>
 
@@ -264,6 +265,7 @@ private:
 // One JSON call; 0 and the answer, or a negative code (the device's own code when it gives one).
 int JsonCall(const Account& a, const QByteArray& method, const QByteArray& uri, const QByteArray& body, QJsonObject* out)
 {
+    KEL_UI_THREAD_CALL(("KelFaceSearch " + method + ' ' + uri.split('?').value(0)).constData());
     HttpCall call(a);
     Head head;
     if (int rc = call.Open(method, uri, body, &head))
