@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
+
+#include <functional>
 
 namespace BenchSpin {
 
@@ -31,6 +34,34 @@ bool SpinUntil(F ready, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     }
     return true;
+}
+
+// Runs the event loop as the program's UI thread does, asleep while nothing is due, until done()
+// holds (looked at every millisecond) or ms passed; whether it holds. A loop that polled for
+// events without sleeping would keep the thread on the CPU all the time, and the scheduler would
+// then keep it behind other threads each time it wakes, which the program's UI thread is not.
+inline bool RunUntil(const std::function<bool()>& done, int ms)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return done();
+}
+
+// Sleeps in the event loop for ms milliseconds.
+inline void Idle(int ms)
+{
+    RunUntil([] { return false; }, ms);
 }
 
 } // namespace BenchSpin

@@ -21,6 +21,9 @@
 #include "PreviewCellPanel.h"
 #include "core/CVMSApplication.h"
 
+#include "BenchSimulator.h"
+#include "BenchSpin.h"
+
 #include <DevSimPorts.h>
 #include <DeviceSimulator.h>
 #include <DornClient/DornClient.h>
@@ -295,32 +298,11 @@ double CpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs the event loop as the program's UI thread does, asleep while nothing is due, until done()
-// holds (looked at every millisecond) or ms passed; whether it holds. A loop that polled for
-// events without sleeping would keep the thread on the CPU all the time, and the scheduler then
-// treats it as a thread that uses up its share: it waits behind the engine's threads each time
-// it wakes, which the program's UI thread does not.
-bool RunUntil(const std::function<bool()>& done, int ms)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return done();
-}
+using BenchSpin::RunUntil;
 
 void Spin(int ms)
 {
-    RunUntil([] { return false; }, ms);
+    BenchSpin::Idle(ms);
 }
 
 PreviewCellInfo Info(const Channel& c)
@@ -519,118 +501,6 @@ void RunPanel(int cells, const QList<Channel>& channels, int seconds, int runs)
     Spin(200);
 }
 
-// The simulator as its own program, in a process group of its own, serving a world file written
-// for the bench's devices on ports this process holds and hands over; so its threads take no
-// core from this process's share of the scheduler, as with a real camera. Ready once it has
-// printed what it serves; stopped (the whole group) by Stop or at the latest by the destructor,
-// and told to end by the system if this process dies first.
-class SimulatorProcess
-{
-public:
-    ~SimulatorProcess() { Stop(); }
-    bool Start(const QString& program, const QList<KelWorldDevice>& devices, int benchSeconds, QString* error)
-    {
-        QJsonArray list;
-        for (const KelWorldDevice& d : devices) {
-            list.append(QJsonObject{{QStringLiteral("name"), d.name},
-                                    {QStringLiteral("address"), QStringLiteral("127.0.0.1")},
-                                    {QStringLiteral("port"), d.port},
-                                    {QStringLiteral("httpPort"), d.httpPort},
-                                    {QStringLiteral("rtspPort"), d.rtspPort},
-                                    {QStringLiteral("password"), d.password},
-                                    {QStringLiteral("mainSize"), QStringLiteral("%1x%2").arg(d.mainWidth).arg(d.mainHeight)},
-                                    {QStringLiteral("subSize"), QStringLiteral("%1x%2").arg(d.subWidth).arg(d.subHeight)},
-                                    {QStringLiteral("fps"), d.fps},
-                                    {QStringLiteral("channels"), d.channels.size()}});
-        }
-        m_world = QDir::temp().filePath(QStringLiteral("bench-live-panel-%1.json").arg(QCoreApplication::applicationPid()));
-        QFile f(m_world);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            f.write(QJsonDocument(QJsonObject{{QStringLiteral("devices"), list}}).toJson()) < 0 || !f.flush()) {
-            *error = QStringLiteral("%1: %2").arg(m_world, f.errorString());
-            return false;
-        }
-        f.close();
-        m_process.setProgram(program);
-        m_process.setArguments({QStringLiteral("--world"), m_world, QStringLiteral("--bench"), QString::number(benchSeconds),
-                                QStringLiteral("--search-port"), QStringLiteral("-1"), QStringLiteral("--relay-port"),
-                                QStringLiteral("-1"), QStringLiteral("--control-port"), QStringLiteral("-1"),
-                                QStringLiteral("--netparam-port"), QStringLiteral("-1")});
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(10000)) {
-            *error = QStringLiteral("%1: %2").arg(program, m_process.errorString());
-            return false;
-        }
-        // Its last line of what it serves: the last device's last stream.
-        const QByteArray last = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/sub")
-                                    .arg(devices.last().rtspPort)
-                                    .arg(devices.last().channels.size())
-                                    .toUtf8();
-        QByteArray out;
-        QElapsedTimer wait;
-        wait.start();
-        while (!out.contains(last) && wait.elapsed() < 30000) {
-            if (m_process.state() != QProcess::Running) {
-                *error = QStringLiteral("%1 ended: %2").arg(program, QString::fromLocal8Bit(m_process.readAllStandardError()));
-                return false;
-            }
-            m_process.waitForReadyRead(100);
-            out += m_process.readAllStandardOutput();
-        }
-        if (!out.contains(last)) {
-            *error = QStringLiteral("%1 did not serve the devices: %2").arg(program, QString::fromLocal8Bit(m_process.readAllStandardError()));
-            return false;
-        }
-        return true;
-    }
-    // Ends the simulator's process group; whether it had served until then.
-    bool Stop()
-    {
-        if (!m_world.isEmpty())
-            QFile::remove(m_world);
-        m_world.clear();
-        if (m_process.state() == QProcess::NotRunning)
-            return true;
-        const pid_t pid = pid_t(m_process.processId());
-        const bool running = m_process.state() == QProcess::Running;
-        if (pid > 0)
-            ::kill(-pid, SIGTERM);
-        if (!m_process.waitForFinished(10000) && pid > 0) {
-            ::kill(-pid, SIGKILL);
-            m_process.waitForFinished(5000);
-        }
-        return running;
-    }
-
-private:
-    class Child : public QProcess
-    {
-    protected:
-        void setupChildProcess() override
-        {
-            ::setpgid(0, 0);
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        }
-    };
-    Child m_process;
-    QString m_world;
-};
-
-unsigned AddDevice(DORN_HANDLE h, const KelWorldDevice& d)
-{
-    auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
-    dev->SetName(d.name);
-    dev->SetAddress(QStringLiteral("127.0.0.1"));
-    dev->SetIPPort(d.port);
-    dev->SetUser(QStringLiteral("admin"));
-    dev->SetPwd(d.password);
-    dev->SetProtocal(QStringLiteral("vesk"));
-    dev->SetEnabled(true);
-    dev->SetAddressMode(1);
-    return DornCreateData(h, VMSCategory::Device, dev.Get()) == 0 ? dev->GetID() : 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -702,7 +572,7 @@ int main(int argc, char** argv)
     QList<Channel> channels;
     for (int d = 0; d < devices.size(); ++d) {
         const KelWorldDevice& dev = devices.at(d);
-        const unsigned id = AddDevice(store.h, dev);
+        const unsigned id = StoreDevice(store.h, dev);
         if (!id || !DornTest::WaitDeviceState(store.h, id, 28, 0, 30000)) {
             std::fprintf(stderr, "device %d did not come online\n", d + 1);
             return 1;
