@@ -8366,6 +8366,18 @@
         <source>Successful Recognition</source>
         <translation>Successful Recognition</translation>
     </message>
+    <message>
+        <source>K2361_SmtpNoStartTls</source>
+        <translation>The mail server offers no STARTTLS, so the user name and password are not sent. Choose STARTTLS or SSL on a server that offers it, or clear the user name.</translation>
+    </message>
+    <message>
+        <source>K2362_SmtpTlsFailed</source>
+        <translation>No encrypted connection to the mail server: it refused STARTTLS or its certificate is not trusted.</translation>
+    </message>
+    <message>
+        <source>K4715_ExportComplete</source>
+        <translation>Export complete.</translation>
+    </message>
 </context>
 <context>
     <name>RecordClipDialog</name>
@@ -9787,6 +9799,14 @@
     <message>
         <source>K0104_RestoreLastRun</source>
         <translation>Restoring the last session...</translation>
+    </message>
+    <message>
+        <source>K2356_Fail</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>K10962_HelpNoBrowser</source>
+        <translation>No web browser was found to show the help; it is here:</translation>
     </message>
 </context>
 <context>

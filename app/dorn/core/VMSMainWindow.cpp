@@ -22,6 +22,7 @@
 #include <SightInfra/DlgRightBottomMessage.h>
 #include <SightInfra/DornConfiguration.h>
 #include <SightInfra/MessageBox.h>
+#include <SightInfra/NotifierManager.h>
 #include <SightInfra/PageBase.h>
 #include <SightInfra/SystemTrayIcon.h>
 #include <SightInfra/TabWidget.h>
@@ -518,10 +519,17 @@ void VMSMainWindow::OnSettingHelp()
     if (help.isEmpty())
         return;
     const QFileInfo file(help);
+    QUrl url;
     if (file.exists())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+        url = QUrl::fromLocalFile(file.absoluteFilePath());
     else if (help.startsWith(QLatin1String("http")))
-        QDesktopServices::openUrl(QUrl(help));
+        url = QUrl(help);
+    else
+        return;
+    // Without a program that opens it (a web browser) the operator is told where the help is.
+    if (!QDesktopServices::openUrl(url))
+        INFRA::NotifierManager::instance()->notify(tr("K2356_Fail"),
+                                                   tr("K10962_HelpNoBrowser") + QLatin1Char(' ') + url.toDisplayString(), 1, QStringLiteral("#"));
 }
 
 void VMSMainWindow::OnOpenSource()

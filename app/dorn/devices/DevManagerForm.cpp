@@ -270,16 +270,28 @@ void DevManagerForm::SetupDeviceTable()
     // The online column carries its count in the title and the address column a whole MAC
     // address: each at least wide enough for the whole of it. A model reset puts the header back
     // to default sizes, so the widths are set again then.
-    const QString onlineTitle = m_devModel->headerData(DeviceDataModel::ColOnline, Qt::Horizontal).toString();
-    auto applyWidths = [table, widths, onlineTitle] {
+    // The online title is measured as the header lays it out (its style's margins and the sort
+    // arrow included), with room for a longer count, and again whenever its count changes.
+    auto fitOnline = [table] {
+        QHeaderView* header = table->horizontalHeader();
+        const int online = header->sectionSizeHint(DeviceDataModel::ColOnline) +
+                           header->fontMetrics().horizontalAdvance(QStringLiteral("00"));
+        if (table->columnWidth(DeviceDataModel::ColOnline) < online)
+            table->setColumnWidth(DeviceDataModel::ColOnline, online);
+    };
+    auto applyWidths = [table, widths, fitOnline] {
         ApplyColumnWidths(table, widths);
-        const int online = table->horizontalHeader()->fontMetrics().horizontalAdvance(onlineTitle + QStringLiteral("000")) + 16;
-        table->setColumnWidth(DeviceDataModel::ColOnline, qMax(table->columnWidth(DeviceDataModel::ColOnline), online));
+        fitOnline();
         const int mac = table->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 16;
         table->setColumnWidth(DeviceDataModel::ColMac, qMax(table->columnWidth(DeviceDataModel::ColMac), mac));
     };
     applyWidths();
     connect(m_devFilter, &QAbstractItemModel::modelReset, this, applyWidths);
+    connect(m_devFilter, &QAbstractItemModel::headerDataChanged, this,
+            [fitOnline](Qt::Orientation o, int first, int last) {
+                if (o == Qt::Horizontal && first <= DeviceDataModel::ColOnline && last >= DeviceDataModel::ColOnline)
+                    fitOnline();
+            });
 
     ui->m_btnExport->setEnabled(false);
     // The totals may shorten rather than widen the tool row.

@@ -279,6 +279,8 @@ void DevManagerForm::OnRefreshOnlineState()
 {
     ui->m_TblDevTable->setUpdatesEnabled(false);
     m_devModel->RefreshColume(DeviceDataModel::ColOnline);
+    // The title carries the online count: the column follows its width.
+    emit m_devModel->headerDataChanged(Qt::Horizontal, DeviceDataModel::ColOnline, DeviceDataModel::ColOnline);
     ui->m_TblDevTable->setUpdatesEnabled(true);
     ApplyStateFilter();
 }

@@ -9,6 +9,7 @@
 #include <SightCore/VMSDataTypes.h>
 #include <PellEvent/PellEvent.h>
 #include <SightInfra/Applicatioin.h>
+#include <SightInfra/FrameLessTitleBar.h>
 #include <SightInfra/VideoPanel.h>
 
 #include <QCheckBox>
@@ -56,6 +57,14 @@ AlarmPopup::AlarmPopup(QWidget* parent)
 
     auto* grid = new QVBoxLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    // The window has no frame of the system's: its own title bar names it and closes it.
+    m_titleBar = new INFRA::FrameLessTitleBar(this);
+    m_titleBar->setObjectName(QStringLiteral("titleBar"));
+    m_titleBar->SetTitle(windowTitle());
+    m_titleBar->SetCloseVisible(true);
+    connect(m_titleBar, &INFRA::FrameLessTitleBar::SigClose, this, &AlarmPopup::OnClose);
+    grid->addWidget(m_titleBar);
     auto* wallpaper = new QWidget(this);
     wallpaper->setObjectName(QStringLiteral("wallpaper"));
     grid->addWidget(wallpaper);

@@ -14,6 +14,9 @@
 class AlarmPopupPanel;
 class IVMSEvent;
 class QCheckBox;
+namespace INFRA {
+class FrameLessTitleBar;
+}
 class PopupConfig;
 class QTimer;
 class QToolButton;
@@ -82,6 +85,7 @@ private:
 
     AlarmPopupPanel* m_panel = nullptr;
     QCheckBox* m_lockLayout = nullptr;
+    INFRA::FrameLessTitleBar* m_titleBar = nullptr;
     QToolButton* m_btnSet = nullptr;
     PopupConfig* m_config = nullptr;
     int m_cellCount = MaxCells;

@@ -618,8 +618,9 @@ int PageEventSearch::SearchEvents(const EventSearchConditions& c, IVMSList* list
     DORN_HANDLE h = ServerHandle();
     int accepted = 0;
     int refused = 0;
-    // (GUID, address) -> sources.
-    std::map<std::pair<QString, QString>, std::set<unsigned>> pairs;
+    // Store device id -> sources. Devices are told apart by their id in the store: most have
+    // no GUID, and their events are stored under their id all the same.
+    std::map<unsigned, std::set<unsigned>> pairs;
     QHash<unsigned, KelRefPtr<IVMSDataDEV>> devices;
     for (const KelRefPtr<IVMSData>& data : c.items) {
         const int offset = SourceOffset(data->GetObjectID());
@@ -638,9 +639,9 @@ int PageEventSearch::SearchEvents(const EventSearchConditions& c, IVMSList* list
             devices.insert(devId, KelRefPtr<IVMSDataDEV>::Adopt(
                                       static_cast<IVMSDataDEV*>(DornGetVMSObject(h, VMSType::Device, devId))));
         const KelRefPtr<IVMSDataDEV>& dev = devices[devId];
-        if (!dev || dev->GetGUID().isEmpty())
+        if (!dev)
             continue;
-        pairs[{dev->GetGUID(), dev->GetAddress()}].insert(source);
+        pairs[devId].insert(source);
     }
     if (accepted == 0)
         return -5;
@@ -653,8 +654,7 @@ int PageEventSearch::SearchEvents(const EventSearchConditions& c, IVMSList* list
         auto q = KelRefPtr<IVMSEventQuery>::Adopt(IVMSEventQuery::CreateObject());
         q->GetTimeS() = WallTime(c.start);
         q->GetTimeE() = WallTime(c.end);
-        q->GetTableGuid().insert(pair.first.first);
-        q->GetTableAddr().insert(pair.first.second);
+        q->GetTableDevId().insert(pair.first);
         q->GetEventSRC() = pair.second;
         for (unsigned code : c.codes)
             q->GetEventName().insert(code);
@@ -688,6 +688,8 @@ void PageEventSearch::OnEventQueryReturn(int code)
         QThreadPool::globalInstance()->start([old] { old->Release(); });
     }
     if (code != 0) {
+        // The table was emptied when the search began; the counter says so too.
+        RefreshPaging();
         ShowSearchError(code);
         emit SearchFinished(code);
         return;

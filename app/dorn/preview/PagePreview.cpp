@@ -759,15 +759,10 @@ void PagePreview::OnCloseAllWnd(bool save)
 
 void PagePreview::OnAddChannel(const QString& info)
 {
-    INFRA::VideoGrid* cell = videoPanel->GetCurrentVideoGrid();
-    const int index = videoPanel->GetCurrentGrid();
-    if (cell && cell->GetBinded()) {
-        if (RefuseWhileCruising())
-            return;
-        OnCloseWnd();
-        return;
-    }
-    OnAddChannelIndex(index, info);
+    // Into the current cell, whatever it shows: a channel open in another cell opens here too
+    // (two cells of one channel share its stream). A cell that shows this very channel keeps
+    // playing and the channel goes on to the next cell; nothing is closed without replacing it.
+    OnAddChannelIndex(videoPanel->GetCurrentGrid(), info);
 }
 
 int PagePreview::OnAddChannelIndex(int index, const QString& info)

@@ -299,6 +299,7 @@ int PanelGridControl::StartLocalRecord(INFRA::VideoGrid* cell)
     }
     record->SetRecordHandle(handle);
     record->SetRecordStatus(1);
+    cell->UpdateRecordMark();
     // The folder as the engine reads it (the target's escapes undone).
     QString folder = path;
     folder.replace(QLatin1String("%3D"), QLatin1String("=")).replace(QLatin1String("%26"), QLatin1String("&")).replace(QLatin1String("%25"), QLatin1String("%"));
@@ -322,8 +323,10 @@ int PanelGridControl::StopLocalRecord(INFRA::VideoGrid* cell, bool resetStatus, 
     if (rc != 0)
         return rc;
     record->SetRecordHandle(nullptr);
-    if (resetStatus)
+    if (resetStatus) {
         record->SetRecordStatus(0);
+        cell->UpdateRecordMark();
+    }
     if (showMessage)
         INFRA::MessageBox::Information(nullptr, Tr("K4602_LbTitle"),
                                        QStringLiteral("%1 %2").arg(Tr("K8666_RecordingFilesSavePath"), record->GetRecordPath()));

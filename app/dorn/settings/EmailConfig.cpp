@@ -244,14 +244,24 @@ void EmailConfig::EmailSendReturn(int code, bool, bool, void* smtp)
     else if (code == 0)
         notifier->notify(QObject::tr("K2354_Success"), QObject::tr("K2359_SendSuccess"), 0, QStringLiteral("#"));
     else
-        notifier->notify(QObject::tr("K2356_Fail"),
-                         QStringLiteral("%1(%2)").arg(QObject::tr("K2359_SendErr")).arg(code), 1, QStringLiteral("#"));
+        notifier->notify(QObject::tr("K2356_Fail"), SendFailureText(code), 1, QStringLiteral("#"));
     if (smtp) {
         auto* sender = static_cast<DornSmtp*>(smtp);
         if (m_testMail == sender)
             m_testMail.clear();
         sender->deleteLater();
     }
+}
+
+QString EmailConfig::SendFailureText(int code)
+{
+    QString text = QStringLiteral("%1(%2)").arg(QObject::tr("K2359_SendErr")).arg(code);
+    // Where the operator can do something about it, the text says why.
+    if (code == DornSmtp::NoSecureLogin)
+        text += QStringLiteral(" : ") + QObject::tr("K2361_SmtpNoStartTls");
+    else if (code == DornSmtp::TlsFailed)
+        text += QStringLiteral(" : ") + QObject::tr("K2362_SmtpTlsFailed");
+    return text;
 }
 
 void EmailConfig::OnEmailChanged(QString str)

@@ -40,6 +40,9 @@ public:
     // Completions for the address fields: the typed name with common mail domains.
     QStandardItemModel* AddressModel() const { return m_addressModel; }
     QCompleter* AddressCompleter() const { return m_completer; }
+    // The failure text of a test mail's status (a DornSmtp status other than Sent and
+    // LoginRefused): "Sending failed(code)", and why where the operator can act on it.
+    static QString SendFailureText(int code);
 
 public slots:
     void SetEmailFmt();

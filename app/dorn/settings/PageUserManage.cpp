@@ -235,8 +235,9 @@ void PageUserManage::SetNewUserMode(bool on)
 
 IVMSDataUSR* PageUserManage::FindUser(const QString& name) const
 {
+    // Names differ only beyond letter case, as in the store.
     for (const KelRefPtr<IVMSDataUSR>& u : m_users)
-        if (u->GetName() == name)
+        if (u->GetName().compare(name, Qt::CaseInsensitive) == 0)
             return u.Get();
     return nullptr;
 }
@@ -439,6 +440,11 @@ void PageUserManage::on_btnSave_clicked()
         m_typeCopy.Reset();
         const int rc = DornAddUser(Handle(), m_working.Get());
         m_working->SetPwd(QString());
+        if (rc == DornResult::NameExists) {
+            // Held by an account this page does not list (of the same or a higher rank).
+            INFRA::ToastLabel::pop(ui->lineEditUsername, QObject::tr("K0052_UsernameExist"), 0, 12, 3000);
+            return;
+        }
         if (rc != 0) {
             FailToast(m_working->GetName(), "K0080_AddNewUserFailed", rc);
             return;
@@ -447,7 +453,9 @@ void PageUserManage::on_btnSave_clicked()
         item->setText(name);
     } else {
         const int rc = DornModifyUser(Handle(), m_working.Get());
-        if (rc != 0)
+        if (rc == DornResult::NameExists)
+            INFRA::ToastLabel::pop(ui->lineEditUsername, QObject::tr("K0052_UsernameExist"), 0, 12, 3000);
+        else if (rc != 0)
             FailToast(m_working->GetName(), "K0076_ModifyUserFailed", rc);
         else
             INFRA::NotifierManager::instance()->notify(QObject::tr("K2354_Success"), QObject::tr("K0646_SaveSuccess"), 0);

@@ -81,6 +81,11 @@ public:
     // Reacts to one change of the server's data (kind 0 added, 1 removed, 2 changed).
     void OnDataChanged(int kind, IVMSData* object, IVMSData* former);
 
+private:
+    // The rights table's pressed signal; connected by hand (the table is a view, which has no
+    // itemPressed signal), so it is no slot that the form's name matching would look at.
+    void on_tableWidgetFunction_itemPressed(const QModelIndex& index);
+
 private slots:
     void on_m_btnAdd_clicked();
     void on_m_btnDelete_clicked();
@@ -90,7 +95,6 @@ private slots:
     void on_btnCancel_clicked();
     void on_btnDefault_clicked();
     void on_lineEditPassword_textChanged(const QString& text);
-    void on_tableWidgetFunction_itemPressed(const QModelIndex& index);
     void on_listWidgetUser_itemPressed(QListWidgetItem* item);
     void on_lineEditSearch_textChanged(const QString& text);
     void slotGroupTreeClicked(int type, uint groupId, uint chnId, int state);

@@ -35,6 +35,7 @@ const char* const kDornEventsIndexes[] = {
     // A device's events in time order: a search reads them without sorting.
     "DROP INDEX IF EXISTS events_device",
     "CREATE INDEX IF NOT EXISTS events_device_time ON events (guid, addr, times, id)",
+    "CREATE INDEX IF NOT EXISTS events_devid_time ON events (devid, times, id)",
 };
 const int kDornEventsIndexCount = int(sizeof(kDornEventsIndexes) / sizeof(kDornEventsIndexes[0]));
 
@@ -196,6 +197,7 @@ bool RunQuery(QSqlDatabase db, const IVMSEventQuery* query, std::vector<KelRefPt
     };
     addTexts("guid", query->GetTableGuid());
     addTexts("addr", query->GetTableAddr());
+    addNumbers("devid", query->GetTableDevId());
     addNumbers("srcid", query->GetEventSRC());
     addNumbers("event", query->GetEventName());
     if (query->GetHandleStatus() == 0)

@@ -72,6 +72,7 @@ QJsonValue Extra(const IVMSData* obj)
                            {QStringLiteral("e"), RawPut(q->GetTimeE())},
                            {QStringLiteral("guid"), Texts(q->GetTableGuid())},
                            {QStringLiteral("addr"), Texts(q->GetTableAddr())},
+                           {QStringLiteral("dev"), Numbers(q->GetTableDevId())},
                            {QStringLiteral("src"), Numbers(q->GetEventSRC())},
                            {QStringLiteral("code"), Numbers(q->GetEventName())},
                            {QStringLiteral("handled"), q->GetHandleStatus()},
@@ -98,6 +99,9 @@ void TakeExtra(IVMSData* obj, const QJsonValue& v)
         q->GetTableAddr().clear();
         for (const QJsonValue& t : o.value(QStringLiteral("addr")).toArray())
             q->GetTableAddr().insert(t.toString());
+        q->GetTableDevId().clear();
+        for (const QJsonValue& n : o.value(QStringLiteral("dev")).toArray())
+            q->GetTableDevId().insert(unsigned(n.toDouble()));
         q->GetEventSRC().clear();
         for (const QJsonValue& n : o.value(QStringLiteral("src")).toArray())
             q->GetEventSRC().insert(unsigned(n.toDouble()));

@@ -322,7 +322,7 @@ QRect KelVideoSurface::PictureRect(int mode, float ratio, QSize source, const QR
     };
     if (mode == 1)
         fit(ratio);
-    else if (mode == 2)
+    else if (mode == 2 || (mode == 0 && !source.isEmpty() && source.width() == source.height()))
         fit(double(source.width()) / qMax(1, source.height()));
     else if (mode == 3) {
         QSize s = source;

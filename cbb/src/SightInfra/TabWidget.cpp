@@ -14,6 +14,9 @@ void TabBar::SetFixMainTab(bool fix)
 {
     const bool wasFixed = m_fixMain;
     m_fixMain = fix;
+    // Scrolling would push the main tab out of sight once the bar is full.
+    setUsesScrollButtons(!fix);
+    setElideMode(fix ? Qt::ElideRight : Qt::ElideNone);
     if (wasFixed && !fix && count() > 0) {
         for (auto side : {QTabBar::LeftSide, QTabBar::RightSide}) {
             if (QWidget* button = tabButton(0, side))
@@ -27,6 +30,14 @@ void TabBar::tabInserted(int index)
 {
     QTabBar::tabInserted(index);
     ApplyFix();
+}
+
+QSize TabBar::minimumTabSizeHint(int index) const
+{
+    // The main tab keeps its whole text while the others can shrink.
+    if (m_fixMain && index == 0)
+        return tabSizeHint(0);
+    return QTabBar::minimumTabSizeHint(index);
 }
 
 void TabBar::ApplyFix()

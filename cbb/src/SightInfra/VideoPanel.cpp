@@ -643,6 +643,7 @@ void VideoGrid::SetGridData(const IVMSDataPanelGrid* data)
     }
     m_binded = data != nullptr;
     UpdateNameItem();
+    UpdateRecordMark();
 }
 
 int VideoGrid::PlayLive(const QByteArray& url, void*, void*, bool replay)

@@ -143,6 +143,27 @@ void VideoGrid::UpdateNameItem()
     m_nameItem->raise();
 }
 
+void VideoGrid::UpdateRecordMark()
+{
+    const bool recording = m_data && m_data->GetRecordStatus() > 0;
+    if (!recording) {
+        if (m_recordMark)
+            m_recordMark->hide();
+        return;
+    }
+    if (!m_recordMark) {
+        m_recordMark = new QLabel(this);
+        m_recordMark->setObjectName(QStringLiteral("recordMark"));
+        m_recordMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_recordMark->setFixedSize(12, 12);
+        m_recordMark->setStyleSheet(
+            QStringLiteral("#recordMark{background:#e53935;border:1px solid #ffffff;border-radius:6px;}"));
+    }
+    m_recordMark->move(qMax(0, width() - m_recordMark->width() - 6), 6);
+    m_recordMark->show();
+    m_recordMark->raise();
+}
+
 void VideoGrid::OnRefresh(bool restart)
 {
     if (restart && GetGridData()) {
@@ -205,6 +226,7 @@ void VideoGrid::resizeEvent(QResizeEvent* event)
     if (m_alarmFrame)
         m_alarmFrame->setGeometry(rect());
     UpdateNameItem();
+    UpdateRecordMark();
     for (GridToolBar* bar : findChildren<GridToolBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->FitToCell();
 }

@@ -23,6 +23,8 @@
 #include <QThread>
 #include <QDir>
 #include <QWidget>
+#include <SightCore/VMSDebug.h>
+
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -395,10 +397,15 @@ private slots:
         KelPlayerDelete(p);
     }
 
+    // FFmpeg's messages down to its warning level go to the debug log, masked; none reaches the
+    // terminal.
     void engineMessagesCarryNoCredentials()
     {
         KelCoreInitialize(nullptr);
-        // What FFmpeg writes goes through the engine's log; catch stderr in a file meanwhile.
+        const QString debugLog = Path(QStringLiteral("debug.log"));
+        const QString before = VMSDBG_GetLogFile();
+        VMSDBG_SetLogFile(debugLog);
+        // Catch stderr in a file meanwhile.
         const QString logPath = Path(QStringLiteral("stderr.txt"));
         fflush(stderr);
         const int saved = ::dup(2);
@@ -406,15 +413,21 @@ private slots:
         QVERIFY(f);
         ::dup2(fileno(f), 2);
         av_log(nullptr, AV_LOG_ERROR, "open rtsp://admin:s3cret@127.0.0.1:554/live failed, pwd=s3cret\n");
+        av_log(nullptr, AV_LOG_WARNING, "no frame! rtsp://admin:s3cret@127.0.0.1:554/sub\n");
         av_log(nullptr, AV_LOG_INFO, "chatty rtsp://admin:s3cret@127.0.0.1/\n");
         fflush(stderr);
         ::dup2(saved, 2);
         ::close(saved);
         fclose(f);
-        QFile log(logPath);
+        VMSDBG_SetLogFile(before);
+        QFile terminal(logPath);
+        QVERIFY(terminal.open(QIODevice::ReadOnly));
+        QCOMPARE(terminal.readAll(), QByteArray());
+        QFile log(debugLog);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
         QVERIFY2(text.contains("127.0.0.1:554/live failed"), text.constData());
+        QVERIFY2(text.contains("no frame!"), text.constData());
         QVERIFY2(!text.contains("s3cret"), text.constData());
         QVERIFY(!text.contains("chatty"));
     }
@@ -900,6 +913,26 @@ private slots:
         QTest::newRow("fill, half, 16n + 9 wide") << 0 << QSize(153, 113) << QSize(153, 113);
         QTest::newRow("source aspect, small") << 1 << QSize(150, 61) << QSize(81, 61);
     }
+    // Filling the window keeps a square picture square (a fisheye lens's circle), in any window.
+    void squarePictureKeepsItsShape_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("fill, square, 16:9 cell") << 0 << QSize(512, 512) << QRect(140, 0, 360, 360);
+        QTest::newRow("fill, square, tall cell") << 0 << QSize(512, 512) << QRect(0, 140, 360, 360);
+        QTest::newRow("fill, 4:3 stretched") << 0 << QSize(320, 240) << QRect(0, 0, 640, 360);
+        QTest::newRow("16:9, square") << 1 << QSize(512, 512) << QRect(0, 0, 640, 360);
+    }
+    void squarePictureKeepsItsShape()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSize, source);
+        QFETCH(QRect, place);
+        const QRect area = place.x() ? QRect(0, 0, 640, 360) : place.y() ? QRect(0, 0, 360, 640) : place;
+        QCOMPARE(KelVideoSurface::PictureRect(mode, 16.0f / 9, source, area), place);
+    }
+
     void picturesArePaintedAtTheirPlaceUnscaled()
     {
         QFETCH(int, choice);

@@ -351,6 +351,36 @@ private slots:
         QCOMPARE(dev->GetAccessUrl(), QStringLiteral("vesk://127.0.0.1:37778/"));
     }
 
+    // Every device added with "Add to Group" ticked joins the group, cameras too.
+    void addToGroupForEveryType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("camera") << int(IVMSDataDEV::IPC) << true << true;
+        QTest::newRow("recorder") << int(IVMSDataDEV::NVR) << true << true;
+        QTest::newRow("camera, box cleared") << int(IVMSDataDEV::IPC) << false << false;
+    }
+    void addToGroupForEveryType()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, ticked);
+        QFETCH(bool, grouped);
+        AddDeviceDialog dialog(nullptr, 1, nullptr, 0);
+        QWidget* page = dialog.CurrentPage();
+        chooseType(page, type);
+        child<QCheckBox>(page, "m_ChkSyncGroup")->setChecked(ticked);
+        setText(page, "m_EdtDevName", "Gate");
+        setText(page, "m_EdtDevAddress", "127.0.0.3");
+        child<QLineEdit>(page, "m_EdtDevPwd")->setText("s3cret");
+        auto out = make<IVMSArray>();
+        QCOMPARE(dialog.CurrentPage()->FillDevices(out.Get()), 0);
+        const IVMSDataDEV* dev = VMSDataCast<IVMSDataDEV>(out->Get(0));
+        QVERIFY(dev);
+        QCOMPARE(dev->GetType(), type);
+        QCOMPARE(dev->IsGrouped(), grouped);
+    }
+
     void protocolAndTypeRows()
     {
         AddDeviceDialog dialog(nullptr, 1, nullptr, 0);

@@ -11,6 +11,7 @@
 #include "eventcenter/EventManager.h"
 #include "eventcenter/PageEventLinkage.h"
 #include "eventcenter/AlarmPopup.h"
+#include <SightInfra/FrameLessTitleBar.h>
 #include "PopupConfig.h"
 #include "../ShippedPictures.h"
 
@@ -936,6 +937,24 @@ private slots:
         panel->GetPopupOption(copy);
         QVERIFY(copy.locked);
         popup->findChild<QCheckBox*>(QStringLiteral("locklayout"))->setChecked(false);
+        AlarmPopup::DestroyInstance();
+    }
+
+    // The frameless window names itself and closes from its own title bar, not only by Escape.
+    void popupTitleBarClosesIt()
+    {
+        AlarmPopup::CreateInstance(nullptr);
+        auto* popup = static_cast<AlarmPopup*>(AlarmPopup::GetInstance());
+        popup->resize(1280, 720);
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        auto* bar = popup->findChild<INFRA::FrameLessTitleBar*>(QStringLiteral("titleBar"));
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->GetTitle(), QStringLiteral("K9361_Popup_Popup"));
+        QVERIFY(bar->GetCloseButton()->isVisible());
+        QVERIFY(popup->geometry().contains(bar->GetCloseButton()->mapToGlobal(QPoint(1, 1))));
+        QTest::mouseClick(bar->GetCloseButton(), Qt::LeftButton);
+        QTRY_VERIFY(popup->isHidden());
         AlarmPopup::DestroyInstance();
     }
 

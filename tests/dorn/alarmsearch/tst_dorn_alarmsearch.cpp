@@ -21,6 +21,7 @@
 #include <SightInfra/GroupTreeView.h>
 #include <SightInfra/MessageBox.h>
 #include <SightInfra/NotifierManager.h>
+#include <SightInfra/PageNavigator.h>
 #include <SightInfra/VMSPagedFilterModel.h>
 #include <SightInfra/VMSPermWidget.h>
 #include <test/DornTestStore.h>
@@ -91,6 +92,7 @@ class TestAlarmSearch : public QObject
     unsigned m_devA = 0; // guid-A, event server 1
     unsigned m_devB = 0; // guid-B, event server 2
     unsigned m_devNoGuid = 0;
+    unsigned m_devNoGuid2 = 0; // no GUID either
     unsigned m_group = 0;
     QDateTime m_base;
 
@@ -184,7 +186,8 @@ private slots:
         m_devA = AddDevice(QStringLiteral("gate"), QStringLiteral("127.0.0.1"), QStringLiteral("guid-A"), 1);
         m_devB = AddDevice(QStringLiteral("yard"), QStringLiteral("10.1.1.2"), QStringLiteral("guid-B"), 2);
         m_devNoGuid = AddDevice(QStringLiteral("old"), QStringLiteral("10.1.1.3"), QString(), 1);
-        QVERIFY(m_devA && m_devB && m_devNoGuid);
+        m_devNoGuid2 = AddDevice(QStringLiteral("older"), QStringLiteral("10.1.1.4"), QString(), 1);
+        QVERIFY(m_devA && m_devB && m_devNoGuid && m_devNoGuid2);
         // One group with both channels of the two devices.
         auto group = KelRefPtr<IVMSDataGRP>::Adopt(IVMSDataGRP::CreateObject());
         group->SetName(QStringLiteral("Site"));
@@ -214,7 +217,6 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
         QTest::newRow("nothing checked") << "none" << -1 << "K4765_ErrMsgSelectChn";
-        QTest::newRow("device without GUID") << "noguid" << -3 << "K0649_PleaseSelectChannels";
         QTest::newRow("unknown device") << "unknown" << -3 << "K0649_PleaseSelectChannels";
         QTest::newRow("start one second after end") << "late" << -4 << "K4754_ErrMsgAboutTime";
         QTest::newRow("start equal to end searches") << "equal" << 0 << "";
@@ -232,8 +234,6 @@ private slots:
         QList<KelRefPtr<IVMSData>> items{Item(770, 11, m_group, m_devA, 1)};
         if (setup == QLatin1String("none"))
             items.clear();
-        else if (setup == QLatin1String("noguid"))
-            items = {Item(770, 31, m_group, m_devNoGuid, 1)};
         else if (setup == QLatin1String("unknown"))
             items = {Item(770, 41, m_group, 999999, 1)};
         else if (setup == QLatin1String("others"))
@@ -298,16 +298,59 @@ private slots:
         QCOMPARE(sent->GetCount(), 2);
         auto* a = static_cast<IVMSEventQuery*>(sent->Get(0));
         auto* b = static_cast<IVMSEventQuery*>(sent->Get(1));
-        QCOMPARE(*a->GetTableGuid().begin(), QStringLiteral("guid-A"));
-        QCOMPARE(*a->GetTableAddr().begin(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(a->GetTableDevId(), (std::set<unsigned>{m_devA}));
         QCOMPARE(a->GetEventSRC(), (std::set<unsigned>{1, 2, 515}));
-        QCOMPARE(*b->GetTableGuid().begin(), QStringLiteral("guid-B"));
+        QCOMPARE(b->GetTableDevId(), (std::set<unsigned>{m_devB}));
         QCOMPARE(b->GetEventSRC(), (std::set<unsigned>{1, 2001}));
         QCOMPARE(a->GetEventName(), (std::set<unsigned>{0x2000001, 0x3010002}));
         QCOMPARE(a->GetHandleStatus(), 0);
         QCOMPARE(a->GetPriorityMask(), 5u);
         QCOMPARE(a->GetTimeS().GetYear(), c.start.date().year());
         QCOMPARE(a->GetTimeE().GetSecond(), c.end.time().second());
+    }
+
+    // Devices without a GUID are searched by their store id, each on its own.
+    void devicesWithoutGuidAreFound()
+    {
+        const unsigned own = Raise(m_devNoGuid, 0x3010002, 1, 30);
+        const unsigned other = Raise(m_devNoGuid2, 0x3010002, 1, 31);
+        QVERIFY(own && other);
+        auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
+        auto sent = KelRefPtr<IVMSArray>::Adopt(IVMSArray::CreateObject());
+        QCOMPARE(PageEventSearch::SearchEvents(Conditions({Item(770, 31, m_group, m_devNoGuid, 1)}), list.Get(),
+                                               sent.Get()),
+                 0);
+        QCOMPARE(static_cast<IVMSEventQuery*>(sent->Get(0))->GetTableDevId(), (std::set<unsigned>{m_devNoGuid}));
+        QSet<unsigned> ids;
+        for (IVMSData* d : list->GetTable())
+            ids << static_cast<IVMSEvent*>(d)->GetID();
+        QVERIFY(ids.contains(own));
+        QVERIFY(!ids.contains(other));
+    }
+
+    // The page counter follows the table: a failed search empties both.
+    void counterFollowsAFailedSearch()
+    {
+        QVERIFY(Raise(m_devA, 0x3010002, 1, 40));
+        PageEventSearch page;
+        Load(page);
+        QCOMPARE(SearchOnPage(page), 0);
+        auto* navigator = page.findChild<INFRA::PageNavigator*>(QStringLiteral("pageNavigatorEvtSearch"));
+        QVERIFY(navigator);
+        QCOMPARE(navigator->TotalItems(), page.GetEventModel()->GetRowCount());
+        QVERIFY(navigator->TotalItems() > 0);
+        QStandardItemModel* model = page.GetGroupTree()->itemModel();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            model->item(r)->setCheckState(Qt::Unchecked);
+            for (int c = 0; c < model->item(r)->rowCount(); ++c)
+                model->item(r)->child(c)->setCheckState(Qt::Unchecked);
+        }
+        QSignalSpy done(&page, &PageEventSearch::SearchFinished);
+        page.OnSearch();
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.at(0).at(0).toInt(), -1);
+        QCOMPARE(page.GetEventModel()->GetRowCount(), 0);
+        QCOMPARE(navigator->TotalItems(), 0);
     }
 
     void eventKindsInCodeOrder()

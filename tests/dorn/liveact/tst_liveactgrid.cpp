@@ -342,9 +342,16 @@ private slots:
         PanelGridControl ctrl;
         QTRY_VERIFY_WITH_TIMEOUT(Shows(ctrl, a), 30000);
         IVMSDataPanelGrid* rec = a->GetGridData();
+        auto recordMark = [a] {
+            auto* mark = a->findChild<QWidget*>(QStringLiteral("recordMark"));
+            return mark && mark->isVisibleTo(a) && a->rect().contains(mark->geometry());
+        };
+        QVERIFY(!recordMark());
         QCOMPARE(ctrl.SetLocalRecord(a, true), 0);
         QCOMPARE(rec->GetRecordStatus(), 1);
         QVERIFY(rec->GetRecordHandle());
+        // The cell shows that it records.
+        QVERIFY(recordMark());
         const QString folder = rec->GetRecordPath();
         QVERIFY(folder.startsWith(Records()));
         QTRY_VERIFY_WITH_TIMEOUT(BytesUnder(folder) > 0, 30000);
@@ -360,6 +367,7 @@ private slots:
         QCOMPARE(ctrl.SetLocalRecord(a, false), 0);
         QCOMPARE(rec->GetRecordStatus(), 0);
         QVERIFY(!rec->GetRecordHandle());
+        QVERIFY(!recordMark());
         QCOMPARE(INFRA::MessageBox::LastText(), QStringLiteral("K8666_RecordingFilesSavePath %1").arg(folder));
         QCOMPARE(ctrl.StopLocalRecord(a, true, true), -1); // nothing records
 

@@ -104,14 +104,15 @@ struct WorldSite
 };
 constexpr int WorldWidth = 256, WorldHeight = 144;
 
-inline bool AddWorldSite(DORN_HANDLE h, WorldSite* site, const QString& name, int channels)
+inline bool AddWorldSite(DORN_HANDLE h, WorldSite* site, const QString& name, int channels, int width = WorldWidth,
+                         int height = WorldHeight)
 {
     KelWorldDevice& cam = site->cam;
     cam.name = name;
     cam.port = DeviceWorldTest::FreePort();
     cam.password = QStringLiteral("world-pass-42");
-    cam.mainWidth = cam.subWidth = WorldWidth;
-    cam.mainHeight = cam.subHeight = WorldHeight;
+    cam.mainWidth = cam.subWidth = width;
+    cam.mainHeight = cam.subHeight = height;
     cam.fps = 10;
     for (int i = 1; i <= channels; ++i)
         cam.channels << KelWorldChannel(QStringLiteral("%1 %2").arg(name).arg(i));

@@ -2,6 +2,8 @@
 // records into the screen's preview data, and the change notice that comes back (through the
 // application's dispatcher) applies them to the video panel.
 #include "LivePageTestKit.h"
+
+#include <KelCore/KelVideoSurface.h>
 #include "AllModules.h"
 #include "core/CVMSApplication.h"
 #include "preview/PagePreview.h"
@@ -473,6 +475,48 @@ private slots:
         QVERIFY(waitRecords(page.get(), 0));
         QCOMPARE(status.count(), 1);
         QCOMPARE(PagePreview::GlobalCellCount(), 0);
+    }
+
+    // A channel activated in the tree while the current cell shows another one opens there,
+    // though it plays in another cell already; that other cell keeps it.
+    void openChannelAgainInAnotherCell()
+    {
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        selectLayout(page.get(), 4);
+        page->OnAddChannelIndex(0, DragMessage(1, m_group, {m_chn[0], m_chn[1]}));
+        QVERIFY(waitRecords(page.get(), 2));
+        page->VideoPanel()->SetCurrentGrid(1);
+        page->OnAddChannel(DragMessage(1, m_group, {m_chn[0]}));
+        QVERIFY(waitRecords(page.get(), 2));
+        QCOMPARE(recordIndexes(page.get()), (QList<int>{0, 1}));
+        for (const IVMSDataPanelGrid& g : page->PreviewData()->Grids())
+            QCOMPARE(g.GetChanID(), int(m_chn[0]));
+        QTRY_COMPARE(page->VideoPanel()->GetIndexGrid(1, false)->GetGridData()->GetChanID(), int(m_chn[0]));
+    }
+
+    // Adaptive display keeps a square picture (a fisheye lens's circle) square in a wide cell.
+    void squarePictureKeepsItsShape()
+    {
+        WorldSite site;
+        QVERIFY(AddWorldSite(h(), &site, QStringLiteral("Yard"), 1, 144, 144));
+        auto page = openPage(m_screen, 0);
+        QVERIFY(waitRecords(page.get(), 0));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        selectLayout(page.get(), 4);
+        QCOMPARE(page->OnAddChannelIndex(0, DragMessage(1, site.group, {site.channels.first()})), 0);
+        QVERIFY(waitRecords(page.get(), 1));
+        INFRA::VideoGrid* cell = page->VideoPanel()->GetIndexGrid(0, false);
+        QTRY_VERIFY_WITH_TIMEOUT(cell->IsPlaying() && cell->GetPlayView()->HaveVideo(), 30000);
+        QWidget* view = cell->GetPlayerWnd();
+        QVERIFY2(qAbs(view->width() - view->height()) > 40, qPrintable(QStringLiteral("%1x%2").arg(view->width()).arg(view->height())));
+        QSize painted;
+        QTRY_VERIFY_WITH_TIMEOUT((painted = KelVideoSurface::PaintedSize(view)).isValid(), 30000);
+        QVERIFY2(qAbs(painted.width() - painted.height()) <= 2,
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(painted.width()).arg(painted.height()).arg(view->width()).arg(view->height())));
+        page->OnCloseAllWnd();
+        QVERIFY(waitRecords(page.get(), 0));
     }
 
     void screenshot();

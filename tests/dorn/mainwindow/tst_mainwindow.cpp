@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -244,6 +245,37 @@ private slots:
         QVERIFY(version);
         QVERIFY2(version->text().endsWith(QLatin1Char(' ') + QCoreApplication::applicationVersion()),
                  qPrintable(version->text()));
+    }
+
+    // With no program to open it (no browser on the path), the help says where it is instead
+    // of nothing.
+    void helpWithoutBrowserSaysSo()
+    {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")));
+        QTemporaryDir empty;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(empty.path()));
+        const QByteArray browser = qgetenv("BROWSER"), defaultBrowser = qgetenv("DEFAULT_BROWSER");
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+        INFRA::NotifierManager::instance()->ResetLast();
+        QMenu* menu = window().GetBtnSetting()->menu();
+        QAction* help = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String("actionHelp"))
+                help = a;
+        QVERIFY(help);
+        help->trigger();
+        qputenv("PATH", path);
+        if (!browser.isEmpty())
+            qputenv("BROWSER", browser);
+        if (!defaultBrowser.isEmpty())
+            qputenv("DEFAULT_BROWSER", defaultBrowser);
+        QDir::setCurrent(before);
+        const auto notice = INFRA::NotifierManager::instance()->LastNotice();
+        QCOMPARE(notice.title, QStringLiteral("K2356_Fail"));
+        QVERIFY2(notice.text.startsWith(QStringLiteral("K10962_HelpNoBrowser")), qPrintable(notice.text));
     }
 
     void playerToolRaisesOrStarts_data()

@@ -41,6 +41,7 @@ private slots:
     void combineWidgetSwitchesClients();
     void tabWidgetKeepsPages();
     void fixedMainTab();
+    void mainTabStaysInSight();
     void autoFitElides();
 };
 
@@ -226,6 +227,36 @@ void TestPageToolkit::fixedMainTab()
 
     tabs.GetTabBar()->SetFixMainTab(false);
     QVERIFY(!mainClose->isHidden());
+}
+
+// Nine pages at 1280 wide: the bar does not scroll the main tab out of sight, whichever tab is
+// current; the main tab shows its whole text.
+void TestPageToolkit::mainTabStaysInSight()
+{
+    TabWidget tabs;
+    tabs.setTabsClosable(true);
+    tabs.GetTabBar()->SetFixMainTab(true);
+    QList<QWidget*> pages;
+    const QStringList names{"Control Panel", "Main View", "Playback Records", "Device Manager", "Event Centre",
+                            "Recording Plan", "Electronic Map", "Video Wall Outputs", "People Counting"};
+    for (const QString& name : names) {
+        pages << new QWidget(&tabs);
+        tabs.addCustomTab(pages.last(), name);
+    }
+    tabs.resize(1280, 400);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    TabBar* bar = tabs.GetTabBar();
+    int natural = 0;
+    for (int i = 0; i < bar->count(); ++i)
+        natural += bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 40;
+    QVERIFY2(natural > bar->width(), "the names must not fit side by side");
+    tabs.setCurrentIndex(bar->count() - 1);
+    QCoreApplication::processEvents();
+    const QRect main = bar->tabRect(0);
+    QVERIFY2(bar->rect().contains(main), qPrintable(QStringLiteral("%1,%2 %3").arg(main.x()).arg(main.width()).arg(bar->width())));
+    QVERIFY(main.width() >= bar->fontMetrics().horizontalAdvance(names.first()));
+    QVERIFY(bar->rect().contains(bar->tabRect(bar->count() - 1)));
 }
 
 void TestPageToolkit::autoFitElides()

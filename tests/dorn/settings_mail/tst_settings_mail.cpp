@@ -342,6 +342,13 @@ void TestSettingsMail::testMailOutcome_data()
     QTest::newRow("receiver refused") << int(LoopbackSmtpServer::Plain) << 0 << QString() << false << "b@corp.lan"
                                       << two << "K2356_Fail" << "K2359_SendErr(4)"
                                       << QStringList{"RCPT TO:<a@corp.lan>", "RCPT TO:<b@corp.lan>"};
+    // A user and a server without STARTTLS: nothing is sent, and the text says why.
+    QTest::newRow("login without STARTTLS") << int(LoopbackSmtpServer::Plain) << 0 << "cams" << false << QString()
+                                            << one << "K2356_Fail" << "K2359_SendErr(8) : K2361_SmtpNoStartTls"
+                                            << QStringList{};
+    QTest::newRow("STARTTLS chosen, not offered") << int(LoopbackSmtpServer::Plain) << 2 << QString() << false << QString()
+                                                  << one << "K2356_Fail" << "K2359_SendErr(2) : K2362_SmtpTlsFailed"
+                                                  << QStringList{};
 }
 
 void TestSettingsMail::testMailOutcome()
@@ -394,8 +401,10 @@ void TestSettingsMail::testMailOutcome()
         QVERIFY(server.message.contains("A test email from vms!"));
         QVERIFY(server.message.contains("From: cams@corp.lan"));
     }
-    if (!user.isEmpty())
+    if (!user.isEmpty() && mode != LoopbackSmtpServer::Plain)
         QVERIFY(server.tlsDuringAuth);
+    if (mode == LoopbackSmtpServer::Plain && !user.isEmpty())
+        QVERIFY(!server.transcript.join('\n').contains(QLatin1String("AUTH")));
 }
 
 void TestSettingsMail::testMailNeedsNoSave()

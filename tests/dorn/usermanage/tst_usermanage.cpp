@@ -77,6 +77,7 @@ private slots:
     void ownAccountReadOnly();
     void withoutAccountRightOthersReadOnly();
     void hidingDiscardsUnsaved();
+    void nameOfAnUnlistedAccount();
     void equalRankAddedElsewhereNotListed();
     void listedRights_data();
     void listedRights();
@@ -122,7 +123,7 @@ private:
     {
         QTableView* table = Child<QTableView>("tableWidgetFunction");
         table->setCurrentIndex(Rights()->index(Rights()->RowOfRight(right), 0));
-        QMetaObject::invokeMethod(m_page.get(), "on_tableWidgetFunction_itemPressed", Q_ARG(QModelIndex, table->currentIndex()));
+        emit table->pressed(table->currentIndex());
     }
     unsigned ItemUserId(int row)
     {
@@ -271,7 +272,7 @@ void TestUserManage::saveChecks_data()
     QTest::newRow("grade 0 before mismatch") << "new" << "" << "other" << "lineEditPassword" << "K0053_PasswordRuleDesc";
     QTest::newRow("confirmation with a trailing space")
         << "new" << Strong << (QString::fromLatin1(Strong) + " ") << "lineEditConfirmPassword" << "K0056_PasswordIsNotMatched";
-    QTest::newRow("other letter case passes the page") << "ADMIN" << Strong << Strong << "" << "";
+    QTest::newRow("other letter case") << "ADMIN" << Strong << Strong << "lineEditUsername" << "K0052_UsernameExist";
 }
 
 void TestUserManage::saveChecks()
@@ -288,14 +289,6 @@ void TestUserManage::saveChecks()
     Child<QLineEdit>("lineEditConfirmPassword")->setText(confirm);
     INFRA::ToastLabel::ResetLast();
     Child<QPushButton>("btnSave")->click();
-    if (toast.isEmpty()) {
-        // The page lets it through; the store keeps names unique whatever their letter case,
-        // and its refusal reads "name, failure, empty, error code=code".
-        QCOMPARE(INFRA::ToastLabel::PopCount(), 0);
-        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().text,
-                 QStringLiteral("ADMIN K0080_AddNewUserFailed  K0074_ErrorCode=%1").arg(int(DornResult::NameExists)));
-        return;
-    }
     QCOMPARE(INFRA::ToastLabel::LastText(), toast);
     QCOMPARE(INFRA::ToastLabel::LastField()->objectName(), field);
     // Nothing stored; the unsaved account stays in the form.
@@ -356,6 +349,23 @@ void TestUserManage::hidingDiscardsUnsaved()
     QCOMPARE(List()->count(), before);
     QVERIFY(!Child<QComboBox>("comboBoxUserType")->isEnabled());
     QVERIFY(Child<QPushButton>("m_btnAdd")->isEnabled());
+}
+
+// A name the store holds for an account the page does not list (a higher rank), in another
+// letter case: the store refuses it, and the page says the name exists.
+void TestUserManage::nameOfAnUnlistedAccount()
+{
+    Add(MakeUser("adm", IVMSDataUSR::Administrator, AllBut({6})));
+    Open("adm", Strong);
+    QVERIFY(!Names().contains(QStringLiteral("admin")));
+    Child<QPushButton>("m_btnAdd")->click();
+    Child<QLineEdit>("lineEditUsername")->setText(QStringLiteral("Admin"));
+    Child<QLineEdit>("lineEditPassword")->setText(QLatin1String(Strong));
+    Child<QLineEdit>("lineEditConfirmPassword")->setText(QLatin1String(Strong));
+    INFRA::ToastLabel::ResetLast();
+    Child<QPushButton>("btnSave")->click();
+    QCOMPARE(INFRA::ToastLabel::LastText(), QStringLiteral("K0052_UsernameExist"));
+    QCOMPARE(INFRA::ToastLabel::LastField()->objectName(), QStringLiteral("lineEditUsername"));
 }
 
 void TestUserManage::equalRankAddedElsewhereNotListed()

@@ -516,7 +516,9 @@ int AddDeviceByIP::FillDevices(IVMSArray* out)
     dev->UpdateDeviceURL();
     // The client logs in only to enabled devices; a new device is in use at once.
     dev->SetEnabled(true);
-    dev->SetGrouped((IVMSDataDEV::IsXVR(type) || type == IVMSDataDEV::IoT) && ui->m_ChkSyncGroup->isChecked());
+    // Every device whose channels can go into a group joins the default group when the box is
+    // ticked (servers and the types from IPS on have no channels of their own there).
+    dev->SetGrouped(!IsServerType(type) && type < IVMSDataDEV::IPS && ui->m_ChkSyncGroup->isChecked());
     dev->SetGUID(VMSUtility::GetGUID());
     out->Add(dev.Get());
     return 0;

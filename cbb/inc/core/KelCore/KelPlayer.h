@@ -98,7 +98,8 @@ int KelPlayerSetFilePlayMode(KEL_PLAYER player, int mode);
 // -10 when it has none.
 int KelPlayerListen(KEL_PLAYER player, int on);
 int KelPlayerSetVolume(KEL_PLAYER player, int volume);
-// mode 0 fill the window, 1 a fixed aspect ratio (ratio = width / height), 2 the source's
+// mode 0 fill the window (a square picture, a fisheye lens's circle, keeps its shape: stretched
+// it would be an ellipse), 1 a fixed aspect ratio (ratio = width / height), 2 the source's
 // aspect ratio, 3 the source's size centred (never larger than the window).
 int KelPlayerSetDisplayScale(KEL_PLAYER player, int mode, float ratio);
 int KelPlayerEnableShowSmart(KEL_PLAYER player, bool show);

@@ -282,7 +282,7 @@ static_assert(offsetof(IVMSCmdLOG::tag_CMD_ITEM, operation) == 0 && offsetof(IVM
 
 // The conditions of one event search (DornEQueryEvents2): an event matches when it started
 // within [TimeS, TimeE] (an empty time leaves that side open), its device's (GUID, address)
-// is in the two sets, its source number and code are in theirs, its note count fits the
+// is in the two sets, its device's store id is in the device set, its source number and code are in theirs, its note count fits the
 // handled state (-1 any, 0 no note, 1 one or more) and the bit (1 << priority) is in the
 // priority mask. An empty set or a mask of 0 sets no condition.
 #define IVMSEventQuery_FIELDS(F)
@@ -297,10 +297,12 @@ public:
     const CKelTime& GetTimeE() const { return m_timeE; }
     std::set<QString>& GetTableGuid() { return m_guids; }
     std::set<QString>& GetTableAddr() { return m_addrs; }
+    std::set<unsigned>& GetTableDevId() { return m_devIds; }
     std::set<unsigned>& GetEventSRC() { return m_sources; }
     std::set<unsigned>& GetEventName() { return m_codes; }
     const std::set<QString>& GetTableGuid() const { return m_guids; }
     const std::set<QString>& GetTableAddr() const { return m_addrs; }
+    const std::set<unsigned>& GetTableDevId() const { return m_devIds; }
     const std::set<unsigned>& GetEventSRC() const { return m_sources; }
     const std::set<unsigned>& GetEventName() const { return m_codes; }
     void SetHandleStatus(int status) { m_handled = status; }
@@ -316,6 +318,7 @@ public:
             m_timeE = q->m_timeE;
             m_guids = q->m_guids;
             m_addrs = q->m_addrs;
+            m_devIds = q->m_devIds;
             m_sources = q->m_sources;
             m_codes = q->m_codes;
             m_handled = q->m_handled;
@@ -329,6 +332,7 @@ private:
     CKelTime m_timeE;
     std::set<QString> m_guids;
     std::set<QString> m_addrs;
+    std::set<unsigned> m_devIds;
     std::set<unsigned> m_sources;
     std::set<unsigned> m_codes;
     int m_handled = -1;

@@ -5,7 +5,8 @@
 #include <QTabWidget>
 
 // Tab bar of the main window. With a fixed main tab, the first tab has no close button and
-// neither it nor any other tab can be moved in front of it.
+// neither it nor any other tab can be moved in front of it; the bar never scrolls it out of
+// sight: tabs that do not fit side by side give up room (their texts elided), the main tab last.
 class TabBar : public QTabBar
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ public:
 
 protected:
     void tabInserted(int index) override;
+    QSize minimumTabSizeHint(int index) const override;
 
 private:
     void OnTabMoved(int from, int to);

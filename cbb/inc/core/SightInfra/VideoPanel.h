@@ -336,6 +336,10 @@ public:
     // its top-left corner, in its child label "nameItem", following each record it is given; a
     // cell without a record or with an unnamed one shows none.
     void InitNameItem();
+    // Local recording display: while the cell's record says it records (GetRecordStatus above
+    // 0) a red mark stands in its top-right corner, the child "recordMark". Called by whoever
+    // starts or stops the recording, and with each record the cell is given.
+    void UpdateRecordMark();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -353,6 +357,7 @@ private:
     IVideoCellPlayer* Player() const;
     void UpdateNameItem();
     QLabel* m_nameItem = nullptr;
+    QLabel* m_recordMark = nullptr;
     QPointer<QWidget> m_instantBar, m_stitchingWidget;
     bool m_zoomState = false, m_fisheye = false;
     int m_fisheyeMode = 0;
