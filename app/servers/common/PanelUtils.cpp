@@ -241,7 +241,13 @@ QString PanelUtils::AskSaveFileName(const QString& filter, const QString& baseNa
     dialog.setDirectory(VMSUtility::DefaultSaveFolder());
     if (!filter.isEmpty())
         dialog.setNameFilter(filter);
-    dialog.selectFile(SaveFileName(baseName, QDateTime::currentDateTime()));
+    // A filter of one kind ("*.xml") names the kind the file gets, proposed and typed alike.
+    QString suffix;
+    if (filter.startsWith(QLatin1String("*.")) && !filter.contains(QLatin1Char(' ')) && !filter.contains(QLatin1Char(';')))
+        suffix = filter.mid(2);
+    dialog.setDefaultSuffix(suffix);
+    const QString proposed = SaveFileName(baseName, QDateTime::currentDateTime());
+    dialog.selectFile(suffix.isEmpty() ? proposed : proposed + QLatin1Char('.') + suffix);
     dialog.setAttribute(Qt::WA_QuitOnClose, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -136,6 +137,17 @@ void BriskApplication::InitEventWindow()
     connect(m_ui->m_btnrefresh, &QPushButton::clicked, this, &BriskApplication::LoadEventHostSettings);
     connect(m_ui->m_btnpathdbs, &QPushButton::clicked, this, &BriskApplication::OnBrowsePathDbs);
     connect(m_ui->m_btnpathpic, &QPushButton::clicked, this, &BriskApplication::OnBrowsePathPic);
+    // A path field is as wide as its folder's name (within bounds), not as the short fields
+    // beside it; the rest of a longer one scrolls.
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(m_ui->m_editpathdbs), static_cast<QLineEdit*>(m_ui->m_editpathpic)}) {
+        const auto fit = [edit](const QString& text) {
+            const int need = edit->fontMetrics().horizontalAdvance(text) + 24;
+            edit->setMinimumWidth(qBound(160, need, 560));
+            edit->setToolTip(text);
+        };
+        fit(edit->text());
+        connect(edit, &QLineEdit::textChanged, edit, fit);
+    }
     connect(this, &BriskApplication::SigServerLogin, this, &BriskApplication::OnServerLogin);
     connect(this, &BriskApplication::SigClientLogin, this, &BriskApplication::OnClientLogin);
     connect(this, &BriskApplication::SigDeviceLogin, this, &BriskApplication::OnDeviceLogin);
@@ -413,7 +425,8 @@ QString BriskApplication::SelectOpenFile(const QString& filter)
 
 void BriskApplication::OnSecurityFileImport()
 {
-    const QString path = SelectOpenFile(QStringLiteral("*.xml"));
+    // Pairing files written without their ".xml" are offered too (the second filter).
+    const QString path = SelectOpenFile(QStringLiteral("*.xml;;*"));
     if (path.isEmpty())
         return;
     const QByteArray local = path.toLocal8Bit();

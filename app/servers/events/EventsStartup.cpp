@@ -28,7 +28,7 @@ int RunSightEvents(int argc, char** argv, EventsStartupHooks hooks)
 {
     const QString folder = QCoreApplication::applicationDirPath();
     if (!PanelUtils::StartCrashHandler(folder, QLatin1Char('e'))) {
-        qCWarning(lcEventsStartup) << "!!!!!!!!!!!====>~~Start crashpad failed using default";
+        qCInfo(lcEventsStartup) << "!!!!!!!!!!!====>~~Start crashpad failed using default";
         Platform::InstallFallbackCrashDump(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                            QStringLiteral("/SightSuite/SightEvents/crash"));
     }

@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QHostAddress>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -82,7 +84,7 @@ void PgConfig::RetranslatePage()
     if (g_serverRunning) {
         ui->BtnStopStartServer->setText(QObject::tr("K4522_BtnStopServer"));
         ui->LbPortInfo->setText(QString::number(m_data.port));
-        ui->LbIPInfo->setText(PanelUtils::GetLocalIPAddress());
+        ui->LbIPInfo->setText(ShownAddress());
         ui->LbUptime->setText(PanelUtils::FormatRunTime(m_runTime * 1000));
     } else {
         ui->BtnStopStartServer->setText(QObject::tr("K4523_BtnStartServer"));
@@ -97,6 +99,17 @@ QString PgConfig::ListenAddress()
 {
     QSettings settings(PanelUtils::SettingsPath(QStringLiteral("SightServer.ini")), QSettings::IniFormat);
     return settings.value(QStringLiteral("Server/ListenAddress"), QStringLiteral("127.0.0.1")).toString();
+}
+
+QString PgConfig::ShownAddress()
+{
+    // The address the server listens on; one that stands for every interface shows this
+    // machine's address.
+    const QString address = ListenAddress();
+    const QHostAddress host(address);
+    if (host.isNull() || host == QHostAddress::AnyIPv4 || host == QHostAddress::AnyIPv6 || host == QHostAddress::Any)
+        return PanelUtils::GetLocalIPAddress();
+    return address;
 }
 
 quint16 PgConfig::ProbePort(quint16 first, const QString& address)
@@ -169,7 +182,7 @@ void PgConfig::ShowServerRunning()
     ui->BtnStopStartServer->setText(QObject::tr("K4522_BtnStopServer"));
     ui->BtnEditPort->setEnabled(false);
     ui->LbPortInfo->setText(QString::number(m_data.port));
-    ui->LbIPInfo->setText(PanelUtils::GetLocalIPAddress());
+    ui->LbIPInfo->setText(ShownAddress());
     m_timer->start();
     m_runTime = 0;
 }
@@ -254,7 +267,7 @@ void PgConfig::OnTimerTimeout()
     Ui::SightServer* ui = m_window->Form();
     ++m_runTime;
     ui->LbUptime->setText(PanelUtils::FormatRunTime(m_runTime * 1000));
-    ui->LbIPInfo->setText(PanelUtils::GetLocalIPAddress());
+    ui->LbIPInfo->setText(ShownAddress());
     ui->LbPortInfo->setText(QString::number(m_data.port));
 }
 
@@ -275,8 +288,18 @@ void PgConfig::OnBtnExportCetificationClicked()
     char buffer[1024] = {};
     std::memcpy(buffer, local.constData(), static_cast<size_t>(std::min<int>(local.size(), 1023)));
     // Without a server object there is nothing to export (a stop released it).
-    if (g_server)
-        PellExportCertification(g_server, buffer);
+    if (!g_server) {
+        m_window->ShowTrayMessage(QObject::tr("K3745_Error"), QObject::tr("K4508_SightServerStop"),
+                                  QSystemTrayIcon::Critical, 10000);
+        return;
+    }
+    if (PellExportCertification(g_server, buffer) != 0)
+        m_window->ShowTrayMessage(QObject::tr("K3745_Error"),
+                                  QObject::tr("K4505_Fail") + QStringLiteral(" : ") + QDir::toNativeSeparators(path),
+                                  QSystemTrayIcon::Critical, 10000);
+    else
+        m_window->ShowTrayMessage(QObject::tr("K3741_Msg"), QObject::tr("K4715_ExportComplete"),
+                                  QSystemTrayIcon::Information, 10000);
 }
 
 int PgConfig::OnServerNotice(void* context, unsigned code, void* p1, void* p2, void* /*p3*/)

@@ -29,6 +29,8 @@ public:
     // The address the probe binds: "Server/ListenAddress" of SightServer's settings, as the
     // server listens there (127.0.0.1 unless set).
     static QString ListenAddress();
+    // The address the window shows: the one listened on (this machine's for every interface).
+    static QString ShownAddress();
 
     void StartServer();
     void StopServer();

@@ -88,7 +88,7 @@ int RunSightServer(int argc, char** argv, ServerStartupHooks hooks)
 {
     const QString folder = QCoreApplication::applicationDirPath();
     if (!PanelUtils::StartCrashHandler(folder, QLatin1Char('s'))) {
-        qCWarning(lcServerStartup) << "!!!!!!!!!!!====>~~Start crashpad failed using default";
+        qCInfo(lcServerStartup) << "!!!!!!!!!!!====>~~Start crashpad failed using default";
         Platform::InstallFallbackCrashDump(ServerCrashNoteFolder());
     }
     QDir::setCurrent(VMSUtility::GetModuleFileInformations());
@@ -124,9 +124,14 @@ int RunSightServer(int argc, char** argv, ServerStartupHooks hooks)
     window->Warden().Init(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), QCoreApplication::applicationPid());
     QApplication::setQuitOnLastWindowClosed(false);
     TerminateSignals::Connect(window, [window] { window->ExitWithoutQuestion(); });
-    // Without a tray nothing could show a hidden window.
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    // Without a tray nothing could show a hidden window. It is shown behind what is open
+    // already, without taking the focus: the client that started it keeps its login in front.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
         window->show();
+        window->lower();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
     const int code = hooks.exec ? hooks.exec(*window) : QApplication::exec();
     delete window;
     PellInvalidate();

@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
 #include <QListView>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -148,6 +150,19 @@ void SightServer::ShowTrayMessage(const QString& title, const QString& text, QSy
     m_lastTrayTitle = title;
     m_lastTrayText = text;
     qCDebug(lcSightServer) << "tray message:" << title << text;
+    const bool failure = icon == QSystemTrayIcon::Critical || icon == QSystemTrayIcon::Warning;
+    if (failure && !m_notice) {
+        m_notice = new QLabel(m_ui->m_system_config);
+        m_notice->setObjectName(QStringLiteral("LbNotice"));
+        m_notice->setWordWrap(true);
+        m_notice->setStyleSheet(QStringLiteral("QLabel{color:#F25C54;}"));
+        if (auto* grid = qobject_cast<QGridLayout*>(m_ui->m_system_config->layout()))
+            grid->addWidget(m_notice, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (m_notice) {
+        m_notice->setText(failure ? title + QStringLiteral(" : ") + text : QString());
+        m_notice->setVisible(failure);
+    }
     if (m_tray)
         m_tray->showMessage(title, text, icon, ms);
 }

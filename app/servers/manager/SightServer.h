@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class SightServerPages;
 class SingleApp;
 
@@ -41,10 +42,13 @@ public:
     // null), 2 the logged-in users changed. 0 for those, -1 (nothing done) for other codes.
     int OnServerEvent(int code, void* param, void* data);
 
-    // A message of the tray icon; the last one is kept (title, text) for checks.
+    // A message of the tray icon; the last one is kept (title, text) for checks. A failure
+    // also stays in the window's notice line (seen without a tray too) until a later message
+    // that is no failure.
     void ShowTrayMessage(const QString& title, const QString& text, QSystemTrayIcon::MessageIcon icon, int ms);
     QString LastTrayTitle() const { return m_lastTrayTitle; }
     QString LastTrayText() const { return m_lastTrayText; }
+    QLabel* NoticeLine() const { return m_notice; }
 
     // The exit sequence without the question (the end the system asks for): stops the other
     // panels, hides the window, shows the exiting notice, leaves the watchdog and stops the
@@ -86,4 +90,5 @@ private:
     INFRA::ServerExiting* m_exitNotice = nullptr;
     QString m_lastTrayTitle;
     QString m_lastTrayText;
+    QLabel* m_notice = nullptr;
 };

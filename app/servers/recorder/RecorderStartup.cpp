@@ -42,7 +42,7 @@ int RunSightRecorder(int argc, char** argv, RecorderStartupHooks hooks)
 {
     const QString folder = QCoreApplication::applicationDirPath();
     if (!PanelUtils::StartCrashHandler(folder, QLatin1Char('r'))) {
-        qCWarning(lcRecorderStartup) << "!!!!!!!!!!!====>~~Start crashpad failed using default";
+        qCInfo(lcRecorderStartup) << "!!!!!!!!!!!====>~~Start crashpad failed using default";
         CrashCoreDump(0);
     }
     PanelUtils::SetProgramSettings(QStringLiteral("SightRecorder.ini"));

@@ -15,10 +15,14 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QFileDialog>
+#include <QTimer>
+#include <QApplication>
 #include <QtTest>
 
 namespace {
@@ -361,6 +365,25 @@ private slots:
         QCOMPARE(w.Form()->m_editmaxevtrows->text(), QStringLiteral("200000"));
     }
 
+    // The folders show whole in their fields at 1280 x 720 (the fields are not as narrow as the
+    // number fields beside them).
+    void pathFieldsShowTheirFolders()
+    {
+        const QString dbs = QStringLiteral("/home/operator/.local/share/SightSuite/SightEvents/database");
+        const QString pic = QStringLiteral("/home/operator/.local/share/SightSuite/SightEvents/pictures");
+        WriteIni({{"EventHost/PathDbs", dbs}, {"EventHost/PathPic", pic}});
+        Window w;
+        w.resize(1280, 720);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(w.Form()->m_editpathdbs), static_cast<QLineEdit*>(w.Form()->m_editpathpic)}) {
+            QTRY_VERIFY(edit->isVisible());
+            const int need = edit->fontMetrics().horizontalAdvance(edit->text());
+            QVERIFY2(edit->contentsRect().width() - 8 >= need,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(edit->objectName()).arg(edit->contentsRect().width()).arg(need)));
+        }
+    }
+
     void picDaysKeepTheTextAndPassTheLow16Bits()
     {
         WriteIni({{"EventHost/MaxPicDays", "70000"}});
@@ -483,7 +506,7 @@ private slots:
             QString file;
             QString SelectOpenFile(const QString& filter) override
             {
-                return filter == QLatin1String("*.xml") ? file : QStringLiteral("wrong filter");
+                return filter.split(QStringLiteral(";;")).contains(QStringLiteral("*.xml")) ? file : QStringLiteral("wrong filter");
             }
         } w;
         if (!body.isEmpty()) {
@@ -496,6 +519,34 @@ private slots:
         toasts->ResetLast();
         w.Form()->m_button_import->click();
         QCOMPARE(toasts->LastNotice().title, title);
+    }
+
+    // The open dialog lists pairing files that were saved without their ".xml" too.
+    void pairingImportListsFilesWithoutSuffix()
+    {
+        WriteIni({});
+        struct Importer : Window
+        {
+            QStringList filters;
+            QString SelectOpenFile(const QString& filter) override
+            {
+                QTimer::singleShot(0, this, [this] {
+                    for (QWidget* widget : QApplication::topLevelWidgets())
+                        if (auto* d = qobject_cast<QFileDialog*>(widget); d && d->isVisible()) {
+                            filters = d->nameFilters();
+                            d->reject();
+                        }
+                });
+                return BriskApplication::SelectOpenFile(filter);
+            }
+        } w;
+        w.Form()->m_button_import->click();
+        QVERIFY(!w.filters.isEmpty());
+        QVERIFY(w.filters.contains(QStringLiteral("*.xml")));
+        bool listed = false;
+        for (const QString& f : qAsConst(w.filters))
+            listed = listed || QRegExp(f, Qt::CaseSensitive, QRegExp::Wildcard).exactMatch(QStringLiteral("K4525_LbCetification 20261228142447"));
+        QVERIFY(listed);
     }
 
     void startUp_data()

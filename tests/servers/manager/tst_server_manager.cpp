@@ -272,6 +272,7 @@ private slots:
         SightServer w;
         PellSetListenAddress("127.0.0.1");
         QCOMPARE(w.LastTrayText(), QString("K4506_SightServerFail"));
+        QVERIFY(w.NoticeLine() && w.NoticeLine()->text().contains("K4506_SightServerFail"));
         QVERIFY(!g_serverRunning);
         QVERIFY(!g_server);
         QCOMPARE(w.Form()->LbPortInfo->text(), QString("----"));
@@ -326,6 +327,11 @@ private slots:
         Ui::SightServer* ui = w.Form();
         if (offset < 0) {
             QCOMPARE(w.LastTrayText(), QString("K8713_PortOccupied[%1]").arg(first));
+            // Said in the window too, where no tray shows the message.
+            QVERIFY(w.NoticeLine() && w.NoticeLine()->isVisible());
+            QVERIFY2(w.NoticeLine()->text().contains(QString("K8713_PortOccupied[%1]").arg(first)),
+                     qPrintable(w.NoticeLine()->text()));
+            QVERIFY(w.rect().contains(w.NoticeLine()->mapTo(&w, w.NoticeLine()->rect().bottomRight())));
             QVERIFY(!g_serverRunning);
             QVERIFY(!g_server);
             QCOMPARE(ui->BtnStopStartServer->text(), QString("K4523_BtnStartServer"));
@@ -342,7 +348,10 @@ private slots:
         QVERIFY(g_server);
         QCOMPARE(PellServerPort(g_server), port);
         QCOMPARE(w.LastTrayText(), QString("K4504_SightServerSuccess"));
+        QVERIFY(!w.NoticeLine() || w.NoticeLine()->isHidden());
         QCOMPARE(ui->LbPortInfo->text(), QString::number(port));
+        // The address it listens on, not this machine's.
+        QCOMPARE(ui->LbIPInfo->text(), PgConfig::ListenAddress());
         QCOMPARE(ui->BtnStopStartServer->text(), QString("K4522_BtnStopServer"));
         QVERIFY(!ui->BtnEditPort->isEnabled());
         QCOMPARE(StoredPort().toInt(), port);
@@ -445,6 +454,7 @@ private slots:
         QTest::newRow("running") << true << true << true;
         QTest::newRow("cancelled") << true << false << false;
         QTest::newRow("stopped") << false << true << false;
+        QTest::newRow("folder missing") << true << true << false;
     }
     void pairingExport()
     {
@@ -456,7 +466,10 @@ private slots:
         SightServer w;
         if (!running)
             Config(w)->StopServer();
-        const QString path = m_program.filePath(QStringLiteral("pairing %1.xml").arg(QTest::currentDataTag()));
+        const bool missing = QByteArray(QTest::currentDataTag()) == "folder missing";
+        const QString path = m_program.filePath(QStringLiteral("%1pairing %2.xml")
+                                                    .arg(missing ? QStringLiteral("gone/") : QString())
+                                                    .arg(QTest::currentDataTag()));
         QString proposed;
         QTimer::singleShot(0, this, [&] {
             QFileDialog* dialog = nullptr;
@@ -474,7 +487,14 @@ private slots:
         });
         QTest::mouseClick(w.Form()->BtnExportCetification, Qt::LeftButton);
         QVERIFY(proposed.startsWith("K4525_LbCetification "));
+        QVERIFY2(proposed.endsWith(".xml"), qPrintable(proposed));
         QCOMPARE(QFile::exists(path), written);
+        // What went wrong stays in the window.
+        if (accept && !written) {
+            QVERIFY(w.NoticeLine() && !w.NoticeLine()->isHidden());
+            QVERIFY2(w.NoticeLine()->text().contains(running ? "K4505_Fail" : "K4508_SightServerStop"),
+                     qPrintable(w.NoticeLine()->text()));
+        }
         if (written) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -218,6 +218,57 @@ private slots:
         tray.terminate();
         tray.waitForFinished(5000);
     }
+
+    // Without a tray the window is shown at start, but behind the windows already open (the
+    // client's login that started it stays in front).
+    void startsBehindWithoutATray()
+    {
+        if (QStandardPaths::findExecutable("xlogo").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("xlogo, xwininfo or xdotool is missing");
+        VirtualDisplay display;
+        QVERIFY2(display.Start(), qPrintable(display.error));
+        struct EndDisplay
+        {
+            VirtualDisplay& display;
+            ~EndDisplay() { display.Stop(); }
+        } endDisplay{display};
+        QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute("xdotool", {"getdisplaygeometry"}) == 0, 15000);
+        // The stand-in of the login dialog, where the client's stands: in the middle.
+        QProcess login;
+        login.setProcessChannelMode(QProcess::MergedChannels);
+        login.setStandardOutputFile(QProcess::nullDevice());
+        login.start("xlogo", {"-geometry", "400x300+440+210"});
+        QVERIFY(login.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!Windows({"--onlyvisible", "--class", "^xlogo$"}).isEmpty(), 15000);
+
+        QProcess server;
+        Start(server, QStringList(), "xcb");
+        QTRY_VERIFY_WITH_TIMEOUT(Answers(m_port), 15000);
+        QString window;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&window] {
+                for (const auto& w : ShownWindows())
+                    if (w.second.width() >= 400 && w.second.height() >= 300)
+                        window = w.first;
+                return !window.isEmpty();
+            }(),
+            15000);
+        // The root's children, top-most first: the login's comes before the server's window.
+        QProcess tree;
+        tree.start("xwininfo", {"-root", "-children"});
+        QVERIFY(tree.waitForFinished(10000));
+        const QString listing = QString::fromLatin1(tree.readAllStandardOutput());
+        const int loginAt = listing.indexOf(QStringLiteral("(\"xlogo\""));
+        const int serverAt = listing.indexOf(QStringLiteral("0x%1 ").arg(window.toULongLong(), 0, 16));
+        QVERIFY2(loginAt >= 0 && serverAt >= 0, qPrintable(listing));
+        QVERIFY2(loginAt < serverAt, qPrintable(listing));
+
+        ::kill(pid_t(server.processId()), SIGTERM);
+        QVERIFY(server.waitForFinished(15000));
+        login.kill();
+        login.waitForFinished(5000);
+    }
 };
 
 QTEST_MAIN(TestServerProgram)
