@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,7 +117,8 @@ int main(int argc, char* argv[])
         out << line << Qt::endl;
 
     // The world's "cloud" section starts the stand-in of the cloud platforms; its certificate
-    // goes to the section's caFile (beside the world file unless absolute), for the clients.
+    // goes to the section's caFile (beside the world file unless absolute) or the simulator's
+    // data folder, for the clients.
     std::unique_ptr<DevSimCloud> cloud;
     {
         QFile file(world);
@@ -156,8 +158,14 @@ int main(int argc, char* argv[])
                 });
                 for (const QString& e : errors)
                     err << "devsim: " << e << Qt::endl;
-                const QString caFile = QFileInfo(world).dir().filePath(
-                    section.value(QStringLiteral("caFile")).toString(QStringLiteral("cloud-ca.pem")));
+                // A caFile of the world is beside the world file; without one the certificate
+                // goes into the simulator's own data folder (never the program folder), where
+                // SightClient looks for it when no Cloud/CaFile is set.
+                const QString caFile = section.contains(QStringLiteral("caFile"))
+                                           ? QFileInfo(world).dir().filePath(section.value(QStringLiteral("caFile")).toString())
+                                           : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                                 QStringLiteral("/devsim/cloud-ca.pem");
+                QDir().mkpath(QFileInfo(caFile).absolutePath());
                 QFile ca(caFile);
                 if (ca.open(QIODevice::WriteOnly))
                     ca.write(cloud->CertificatePem());

@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRandomGenerator>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -292,6 +294,7 @@ private slots:
     void httpAuthentication();
     void cloudRelay();
     void program();
+    void cloudCertificateInDataFolder();
 
 private:
     DeviceSimulator m_sim;
@@ -917,6 +920,45 @@ void TestDeviceSimulator::program()
     sim.write("quit\n");
     QVERIFY(sim.waitForFinished(WaitMs));
     QCOMPARE(sim.exitCode(), 0);
+}
+
+// The cloud platforms' certificate goes into the simulator's own data folder, not beside the
+// programs or the world file, unless the world names a file.
+void TestDeviceSimulator::cloudCertificateInDataFolder()
+{
+    const QString exe = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("DeviceSimulator"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("world.json"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"devices":[],"cloud":{"port1":0,"port2":0}})");
+    f.close();
+    QProcess sim;
+    sim.start(exe, {QStringLiteral("--world"), path, QStringLiteral("--search-port"), QStringLiteral("0"),
+                    QStringLiteral("--relay-port"), QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0"),
+                    QStringLiteral("--netparam-port"), QStringLiteral("-1")});
+    QVERIFY(sim.waitForStarted(WaitMs));
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.contains("cloud ca ") && clock.elapsed() < WaitMs) {
+        sim.waitForReadyRead(100);
+        out += sim.readAllStandardOutput();
+    }
+    while (!out.mid(out.indexOf("cloud ca ")).contains('\n') && clock.elapsed() < WaitMs) {
+        sim.waitForReadyRead(100);
+        out += sim.readAllStandardOutput();
+    }
+    sim.write("quit\n");
+    QVERIFY(sim.waitForFinished(WaitMs));
+    const int at = out.indexOf("cloud ca ");
+    QVERIFY2(at >= 0, out.constData());
+    const QString written = QString::fromUtf8(out.mid(at + 9, out.indexOf('\n', at) - at - 9)).trimmed();
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/devsim/cloud-ca.pem");
+    QCOMPARE(written, QFileInfo(expected).absoluteFilePath());
+    QVERIFY(QFileInfo(expected).size() > 0);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("cloud-ca.pem"))));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSimulator)

@@ -42,15 +42,18 @@ int ResolveVeskLive(void*, const char* url, CKelString* resolved)
 QMutex g_resolverMutex;
 std::map<std::string, Resolver> g_resolvers{{"vesk", Resolver{&ResolveVeskLive, nullptr}}};
 
-// FFmpeg's own messages: errors only, with credentials and keys masked as the debug log masks them.
+// FFmpeg's own messages down to its warning level go to the debug log (errors at the log's
+// level 0, warnings at 1), with credentials and keys masked as the debug log masks them; none
+// reaches the terminal.
 void LogLine(void* avcl, int level, const char* fmt, va_list vl)
 {
-    if (level > AV_LOG_ERROR)
+    if (level > AV_LOG_WARNING)
         return;
     char line[1024];
     int prefix = 1;
     av_log_format_line2(avcl, level, fmt, vl, line, sizeof line, &prefix);
-    fputs(VMSDBG_MaskSecrets(kelmedia::MaskUrl(line)).c_str(), stderr);
+    VMSDBG_Printf_f(VMSDBG_MODULE_ALL, level <= AV_LOG_ERROR ? 0 : 1, "ffmpeg", "%s",
+                    VMSDBG_MaskSecrets(kelmedia::MaskUrl(line)).c_str());
 }
 
 KelCoreSettings g_settings;

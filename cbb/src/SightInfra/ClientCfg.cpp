@@ -289,12 +289,13 @@ void ClientCfg::ApplyCloudDefaults() const
     }
     if (!caFile.isEmpty() && QFileInfo(caFile).isRelative())
         caFile = QDir(QCoreApplication::applicationDirPath()).filePath(caFile);
-    // Without a setting, the certificates the device simulator leaves beside the programs for
+    // Without a setting, the certificates the device simulator writes into its data folder for
     // its stand-in platforms; without that file the system's certificates.
     if (caFile.isEmpty()) {
-        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cloud-ca.pem"));
-        if (QFileInfo::exists(beside))
-            caFile = beside;
+        const QString simulator =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/devsim/cloud-ca.pem");
+        if (QFileInfo::exists(simulator))
+            caFile = simulator;
     }
     VMSCloudAccount::SetCaFile(caFile);
     if (timeoutMs > 0)

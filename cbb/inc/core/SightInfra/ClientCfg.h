@@ -69,8 +69,8 @@ public:
     // before its server starts.
     void ApplyDeviceOptions() const;
     // Also hands the cloud account services "Cloud/CaFile" (the certificates the platforms are
-    // verified against; relative to the program folder; without it "cloud-ca.pem" there when it
-    // exists) and "Cloud/TimeoutMs".
+    // verified against; relative to the program folder; without it the device simulator's
+    // "<user data folder>/devsim/cloud-ca.pem" when it exists) and "Cloud/TimeoutMs".
     void ApplyCloudDefaults() const;
 
     // The account put on the stream addresses of cloud devices previewed in the item editor and
