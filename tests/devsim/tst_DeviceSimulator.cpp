@@ -871,6 +871,14 @@ void TestDeviceSimulator::cloudRelay()
              int(KelDeviceError::Unreachable));
 }
 
+// The simulator program on a world file, every port of its own chosen by the system.
+static void StartProgram(QProcess& sim, const QString& exe, const QString& world)
+{
+    sim.start(exe, {QStringLiteral("--world"), world, QStringLiteral("--search-port"), QStringLiteral("0"),
+                    QStringLiteral("--relay-port"), QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0"),
+                    QStringLiteral("--netparam-port"), QStringLiteral("0")});
+}
+
 void TestDeviceSimulator::program()
 {
     const QString exe = QDir(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR")).filePath(QStringLiteral("DeviceSimulator"));
@@ -887,9 +895,7 @@ void TestDeviceSimulator::program()
                 .arg(port).arg(port + 1).toUtf8());
     f.close();
     QProcess sim;
-    sim.start(exe, {QStringLiteral("--world"), path, QStringLiteral("--search-port"), QStringLiteral("0"),
-                    QStringLiteral("--relay-port"), QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0"),
-                    QStringLiteral("--netparam-port"), QStringLiteral("0")});
+    StartProgram(sim, exe, path);
     QVERIFY(sim.waitForStarted(WaitMs));
     QByteArray out;
     QElapsedTimer clock;
@@ -934,9 +940,7 @@ void TestDeviceSimulator::cloudCertificateInDataFolder()
     f.write(R"({"devices":[],"cloud":{"port1":0,"port2":0}})");
     f.close();
     QProcess sim;
-    sim.start(exe, {QStringLiteral("--world"), path, QStringLiteral("--search-port"), QStringLiteral("0"),
-                    QStringLiteral("--relay-port"), QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0"),
-                    QStringLiteral("--netparam-port"), QStringLiteral("-1")});
+    StartProgram(sim, exe, path);
     QVERIFY(sim.waitForStarted(WaitMs));
     QByteArray out;
     QElapsedTimer clock;

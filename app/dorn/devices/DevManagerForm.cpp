@@ -265,17 +265,17 @@ void DevManagerForm::SetupDeviceTable()
     m_devFilter->setDevNameColumn(DeviceDataModel::ColName);
     connect(ui->edtDevFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnDeviceFiltering);
 
-    const QVector<QPair<int, int>> widths = {{0, 40}, {1, 150}, {2, 120}, {3, 100}, {4, 100}, {5, 120},
-                                             {6, 60}, {7, 120}, {8, 120}, {10, 150}, {11, 150}};
+    // Narrow enough that at 1280 x 720 the online column (with its count) ends inside the view.
+    const QVector<QPair<int, int>> widths = {{0, 40}, {1, 105}, {2, 110}, {3, 90}, {4, 80}, {5, 110},
+                                             {6, 60}, {7, 100}, {8, 120}, {10, 150}, {11, 150}};
     // The online column carries its count in the title and the address column a whole MAC
     // address: each at least wide enough for the whole of it. A model reset puts the header back
     // to default sizes, so the widths are set again then.
     // The online title is measured as the header lays it out (its style's margins and the sort
-    // arrow included), with room for a longer count, and again whenever its count changes.
+    // arrow included), and again whenever its count changes.
     auto fitOnline = [table] {
         QHeaderView* header = table->horizontalHeader();
-        const int online = header->sectionSizeHint(DeviceDataModel::ColOnline) +
-                           header->fontMetrics().horizontalAdvance(QStringLiteral("00"));
+        const int online = header->sectionSizeHint(DeviceDataModel::ColOnline);
         if (table->columnWidth(DeviceDataModel::ColOnline) < online)
             table->setColumnWidth(DeviceDataModel::ColOnline, online);
     };
@@ -338,8 +338,9 @@ void DevManagerForm::SetupSearchTable()
     table->setModel(m_srhFilter);
     m_srhFilter->setIpColumn(SearchDataModel::ColAddress);
 
-    const QVector<QPair<int, int>> widths = {{0, 40}, {1, 150}, {2, 100}, {3, 100}, {4, 100}, {5, 120},
-                                             {6, 150}, {7, 200}, {10, 250}};
+    // At 1280 x 720 the added state (a box of 80 pixels) ends inside the view.
+    const QVector<QPair<int, int>> widths = {{0, 40}, {1, 150}, {2, 70}, {3, 95}, {4, 100}, {5, 100},
+                                             {6, 130}, {7, 150}, {8, 100}, {10, 250}};
     ApplyColumnWidths(table, widths);
     connect(m_srhFilter, &QAbstractItemModel::modelReset, this, [table, widths] { ApplyColumnWidths(table, widths); });
 

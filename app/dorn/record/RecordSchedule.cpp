@@ -101,9 +101,14 @@ void RecordSchedule::BuildForm()
     const Icon rsvIcons[] = {Icon::Draw, Icon::Clear, Icon::Copy};
     for (int i = 0; i < 3; ++i) {
         m_rsv[i] = MakeButton(m_area, QLatin1String(rsv[i]), rsvIcons[i], QString());
-        m_rsv[i]->setEnabled(false);
         scale->addWidget(m_rsv[i]);
     }
+    // The week row's buttons draw and clear the whole week, as the buttons above do; a week has
+    // nothing to copy to, so its copy button keeps only its place in the column.
+    QSizePolicy kept = m_rsv[2]->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_rsv[2]->setSizePolicy(kept);
+    m_rsv[2]->hide();
     column->addLayout(scale, 1);
 
     for (int d = 0; d < Days; ++d) {
@@ -167,6 +172,8 @@ void RecordSchedule::InitTimeLines()
             QOverload<int>::of(&RecordSchedule::OnTimerDrawAll));
     connect(m_deleteAll, &QPushButton::clicked, this, [this] { OnTimerDeleteAll(); });
     connect(m_drawAll, &QPushButton::clicked, this, [this] { OnTimerDrawAll(); });
+    connect(m_rsv[0], &QPushButton::clicked, this, [this] { OnTimerDrawAll(); });
+    connect(m_rsv[1], &QPushButton::clicked, this, [this] { OnTimerDeleteAll(); });
     connect(m_erase, &QPushButton::clicked, this, &RecordSchedule::OnSetErase);
     connect(m_copyGroup, &QButtonGroup::idClicked, this, &RecordSchedule::OnWeekCopy);
     connect(m_lockGroup, &QButtonGroup::idClicked, this, &RecordSchedule::OnTimerLock);

@@ -2,6 +2,8 @@
 // and their notices, filters, tool bar states, the operations on checked rows, LAN search
 // results and the device URL services.
 #include "support/KeyTranslator.h"
+#include "../ShippedPictures.h"
+#include "../ShippedStyleSheet.h"
 #include "core/CVMSApplication.h"
 #include "AllModules.h"
 #include "core/VMSAppEvent.h"
@@ -878,6 +880,47 @@ private slots:
         DeviceWorldTest::Clear();
     }
 
+    // At 1280 x 720 in English (the page beside the maintenance list), the online column's
+    // title with its count and the search table's added states end inside their tables.
+    void wholeColumnsAt1280x720()
+    {
+        ShippedEnglish shipped;
+        QVERIFY(shipped.loaded);
+        // Measured with the program's font and style sheet, as the program shows the page.
+        const QFont font = QApplication::font();
+        QApplication::setFont(ShippedFont());
+        m_page.reset(new DevManagerForm);
+        page().setStyleSheet(ShippedStyleSheet());
+        page().resize(1080, 620);
+        for (int i = 2; i <= 11; ++i)
+            addStored({{"name", QStringLiteral("127.175.38.%1").arg(i)}, {"addr", QStringLiteral("127.175.38.%1").arg(i)}});
+        initPage();
+        for (int i = 2; i <= 11; ++i)
+            page().OnSearchResult(makeResult(QStringLiteral("02:00:5e:10:00:%1").arg(i, 2, 10, QLatin1Char('0')),
+                                             QStringLiteral("127.175.38.%1").arg(i), 37001).Get());
+        page().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        QCoreApplication::processEvents();
+        auto inside = [](QTableView* table, int column, int need) {
+            QHeaderView* header = table->horizontalHeader();
+            const int end = header->sectionViewportPosition(column) + header->sectionSize(column);
+            return QStringLiteral("%1: ends at %2 of %3, %4 wide for %5")
+                .arg(column).arg(end).arg(table->viewport()->width()).arg(header->sectionSize(column)).arg(need)
+                .prepend(end <= table->viewport()->width() && header->sectionSize(column) >= need ? QString() : QStringLiteral("cut "));
+        };
+        auto* devices = child<QTableView>("m_TblDevTable");
+        const QString online = inside(devices, DeviceDataModel::ColOnline,
+                                      devices->horizontalHeader()->sectionSizeHint(DeviceDataModel::ColOnline));
+        QVERIFY2(!online.startsWith(QLatin1String("cut")), qPrintable(online));
+        auto* search = child<QTableView>("m_TblSearch");
+        const QString added = inside(search, SearchDataModel::ColAdded, 84);
+        QVERIFY2(!added.startsWith(QLatin1String("cut")), qPrintable(added));
+        page().hide();
+        m_page.reset(new DevManagerForm);
+        QApplication::setFont(font);
+        qApp->removeTranslator(&shipped.translator);
+    }
+
     void screenshot()
     {
         for (int i = 1; i <= 6; ++i)
@@ -893,7 +936,7 @@ private slots:
         QCOMPARE(add->fullText(), QStringLiteral("K0007_Add"));
         QVERIFY(add->text() == add->fullText() || (add->text().isEmpty() && add->toolTip() == add->fullText()));
         auto* table = child<QTableView>("m_TblDevTable");
-        QCOMPARE(table->columnWidth(DeviceDataModel::ColName), 150);
+        QCOMPARE(table->columnWidth(DeviceDataModel::ColName), 105);
         // A MAC address and the online column's title with its count show whole, also after
         // the rows were loaded again.
         const int mac = table->fontMetrics().horizontalAdvance(QStringLiteral("02:00:5e:10:00:01"));

@@ -133,6 +133,7 @@ private slots:
     void serverListTicksPlannedServers();
     void serverListHeaderFollowsRows();
     void serverListRowAction();
+    void weekRowDrawsAndClears();
     void screenshots();
 
 private:
@@ -730,6 +731,30 @@ void TestRecordPlan::clearedWeekDeletesPlan()
     page().SaveButton()->click();
     QCOMPARE(m_toasts.last().at(1), QStringLiteral("K0646_SaveSuccess"));
     QCOMPARE(plansOf(m_camChannels[1])->GetCount(), 0);
+}
+
+// The week row's buttons draw and clear every day, like the buttons above the schedule.
+void TestRecordPlan::weekRowDrawsAndClears()
+{
+    RecordSchedule schedule;
+    schedule.resize(900, 400);
+    schedule.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&schedule));
+    auto* draw = schedule.findChild<QPushButton*>(QStringLiteral("m_buttonRsv_3"));
+    auto* clear = schedule.findChild<QPushButton*>(QStringLiteral("m_buttonRsv"));
+    QVERIFY(draw && clear && draw->isEnabled() && clear->isEnabled());
+    QTest::mouseClick(draw, Qt::LeftButton);
+    for (int d = 0; d < 7; ++d) {
+        const auto periods = schedule.Row(d, 2)->Periods();
+        QCOMPARE(periods.size(), 1);
+        QCOMPARE(periods.first().first, 0);
+        QCOMPARE(periods.first().last, 1439);
+    }
+    QTest::mouseClick(clear, Qt::LeftButton);
+    for (int d = 0; d < 7; ++d)
+        QVERIFY(schedule.Row(d, 2)->Periods().isEmpty());
+    // The copy button has no week to copy to: it is not offered.
+    QVERIFY(!schedule.findChild<QPushButton*>(QStringLiteral("m_buttonRsv_2"))->isVisible());
 }
 
 void TestRecordPlan::groupSavesEveryChannel()

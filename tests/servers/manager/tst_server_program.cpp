@@ -10,6 +10,7 @@
 #include <SightInfra/ShareMemory.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -64,6 +65,27 @@ bool Answers(int port)
     socket.connectToHost(QHostAddress::LocalHost, quint16(port));
     return socket.waitForConnected(500);
 }
+
+// A virtual X server of the test's own, stopped when this goes; started once it answers.
+struct OwnDisplay
+{
+    VirtualDisplay display;
+    bool Start()
+    {
+        if (!display.Start())
+            return false;
+        // The display answers before anything is started on it.
+        QElapsedTimer clock;
+        clock.start();
+        while (QProcess::execute("xdotool", {"getdisplaygeometry"}) != 0) {
+            if (clock.elapsed() > 15000)
+                return false;
+            QTest::qWait(50);
+        }
+        return true;
+    }
+    ~OwnDisplay() { display.Stop(); }
+};
 
 } // namespace
 
@@ -156,15 +178,8 @@ private slots:
     {
         if (QStandardPaths::findExecutable("trayer").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("trayer or xdotool is missing (scripts/install-deps.sh installs both)");
-        VirtualDisplay display;
-        QVERIFY2(display.Start(), qPrintable(display.error));
-        struct EndDisplay
-        {
-            VirtualDisplay& display;
-            ~EndDisplay() { display.Stop(); }
-        } endDisplay{display};
-        // The display answers before anything is started on it.
-        QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute("xdotool", {"getdisplaygeometry"}) == 0, 15000);
+        OwnDisplay display;
+        QVERIFY2(display.Start(), qPrintable(display.display.error));
         QProcess tray;
         tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         tray.setStandardOutputFile(QProcess::nullDevice());
@@ -226,14 +241,8 @@ private slots:
         if (QStandardPaths::findExecutable("xlogo").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty() ||
             QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("xlogo, xwininfo or xdotool is missing");
-        VirtualDisplay display;
-        QVERIFY2(display.Start(), qPrintable(display.error));
-        struct EndDisplay
-        {
-            VirtualDisplay& display;
-            ~EndDisplay() { display.Stop(); }
-        } endDisplay{display};
-        QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute("xdotool", {"getdisplaygeometry"}) == 0, 15000);
+        OwnDisplay display;
+        QVERIFY2(display.Start(), qPrintable(display.display.error));
         // The stand-in of the login dialog, where the client's stands: in the middle.
         QProcess login;
         login.setProcessChannelMode(QProcess::MergedChannels);
