@@ -31,7 +31,8 @@ endfunction()
 # stores on a private PostgreSQL server (scripts/pg-test-server.sh, started before the first
 # such entry and stopped after the last by CTest fixtures). Each store file of the program gets
 # a schema of its own there, so entries running side by side share nothing. Without the server
-# binaries the entries report themselves skipped.
+# binaries the entries report themselves skipped. Further arguments go to the program (the
+# test functions to run, for a program of which only those concern the store).
 function(dorn_add_store_test name)
   set(state "${CMAKE_BINARY_DIR}/tests/pgstore")
   get_property(have GLOBAL PROPERTY DORN_PG_FIXTURE)
@@ -42,7 +43,7 @@ function(dorn_add_store_test name)
     set_tests_properties(pg_store_start PROPERTIES FIXTURES_SETUP pgstore TIMEOUT 120)
     set_tests_properties(pg_store_stop PROPERTIES FIXTURES_CLEANUP pgstore TIMEOUT 120)
   endif()
-  add_test(NAME ${name}_pg COMMAND "${PROJECT_SOURCE_DIR}/scripts/pg-test-run.sh" "${state}" $<TARGET_FILE:${name}>)
+  add_test(NAME ${name}_pg COMMAND "${PROJECT_SOURCE_DIR}/scripts/pg-test-run.sh" "${state}" $<TARGET_FILE:${name}> ${ARGN})
   set_tests_properties(${name}_pg PROPERTIES
     TIMEOUT 300
     FIXTURES_REQUIRED pgstore

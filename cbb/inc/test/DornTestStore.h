@@ -5,6 +5,7 @@
 #include <DornClient/DornClient.h>
 #include <KelBase/KelRefPtr.h>
 #include <PellServer/PellServer.h>
+#include <test/PellServerTest.h>
 #include <SightCore/VMSDataTypes.h>
 #include <SightCore/IVMSList.h>
 #include <PellEvent/PellEvent.h>
@@ -62,6 +63,19 @@ struct DornTestStore
 
     bool ok() const { return rc == DornResult::Ok && h; }
 
+    // The devices the store holds at most, and an event server serves: settings of the server
+    // (a client cannot change them), or of the handle of a store in this process. 0 on success.
+    int SetDeviceLimit(int devices)
+    {
+        deviceLimit = devices;
+        return ApplyLimits();
+    }
+    int SetEventServerDeviceLimit(int devices)
+    {
+        eventServerDeviceLimit = devices;
+        return ApplyLimits();
+    }
+
     QTemporaryDir dir;
     QByteArray path;
     QByteArray address; // "127.0.0.1:<port>" of the server, for further client handles
@@ -69,6 +83,18 @@ struct DornTestStore
     DORN_HANDLE h = nullptr;
     KelRefPtr<IVMSDataUSR> user;
     int rc = DornResult::Failed;
+
+private:
+    int ApplyLimits()
+    {
+#ifdef DORN_TEST_STORE_FILE
+        return DornSetDeviceLimit(h, deviceLimit) == 0 && DornSetEventServerDeviceLimit(h, eventServerDeviceLimit) == 0 ? 0 : -1;
+#else
+        return PellTestSetDeviceLimits(server, deviceLimit, eventServerDeviceLimit);
+#endif
+    }
+    int deviceLimit = DornDefaultDeviceLimit;
+    int eventServerDeviceLimit = 65535;
 };
 
 // Every stored log record of one module (any module for -1), oldest first; null when the

@@ -882,7 +882,9 @@ int DornRECDeleteChan(DORN_HANDLE h, unsigned planId)
 
 int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit)
 {
-    DORN_REMOTE(h, DornSetEventServerDeviceLimit, limit);
+    // A management server's limits are its own settings: no peer of it sets them.
+    if (h && h->remote)
+        return DornResult::NoRight;
     if (!h)
         return DornResult::NoHandle;
     h->eventServerDeviceLimit = qMax(0, limit);
@@ -891,7 +893,9 @@ int DornSetEventServerDeviceLimit(DORN_HANDLE h, int limit)
 
 int DornSetDeviceLimit(DORN_HANDLE h, int limit)
 {
-    DORN_REMOTE(h, DornSetDeviceLimit, limit);
+    // A management server's limits are its own settings: no peer of it sets them.
+    if (h && h->remote)
+        return DornResult::NoRight;
     if (!h)
         return DornResult::NoHandle;
     h->deviceLimit = qMax(0, limit);

@@ -165,6 +165,7 @@ Link::Link(int fd) : m_fd(fd)
 Link::~Link()
 {
     DornCrypto::Wipe(m_key);
+    DornCrypto::Wipe(m_ownPrivate);
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -185,24 +186,48 @@ bool Link::HandshakeAsClient(int timeoutMs, const QByteArray& pinned)
     return Exchange(false, timeoutMs, QByteArray(), pinned);
 }
 
-bool Link::Exchange(bool server, int timeoutMs, const QByteArray& identity, const QByteArray& pinned)
+namespace {
+
+// The hello of one end: its X25519 key and, from a server naming its long-term key, that key
+// and its signature over the X25519 key. Empty on failure.
+QByteArray Hello(const QByteArray& ownPublic, const QByteArray& identity)
 {
-    PKey own = NewKey();
-    const QByteArray ownPublic = own ? PublicBytes(own.get()) : QByteArray();
-    if (ownPublic.isEmpty())
-        return false;
     QJsonObject hello{{QStringLiteral("proto"), QString::fromLatin1(Name)},
                       {QStringLiteral("key"), QString::fromLatin1(ownPublic.toBase64())}};
-    if (server && !identity.isEmpty()) {
+    if (!identity.isEmpty()) {
         const QByteArray id = IdentityPublicKey(identity);
         const QByteArray sig = Sign(identity, QByteArray(IdentityContext) + ownPublic);
         if (id.isEmpty() || sig.isEmpty())
-            return false;
+            return QByteArray();
         hello.insert(QStringLiteral("id"), QString::fromLatin1(id.toBase64()));
         hello.insert(QStringLiteral("sig"), QString::fromLatin1(sig.toBase64()));
     }
-    const QByteArray helloBytes = QJsonDocument(hello).toJson(QJsonDocument::Compact);
-    if (server && !SendFrame(helloBytes))
+    return QJsonDocument(hello).toJson(QJsonDocument::Compact);
+}
+
+QByteArray PrivateBytes(EVP_PKEY* key)
+{
+    size_t size = 32;
+    QByteArray out(int(size), '\0');
+    if (EVP_PKEY_get_raw_private_key(key, reinterpret_cast<unsigned char*>(out.data()), &size) != 1 || size != 32)
+        return QByteArray();
+    return out;
+}
+
+} // namespace
+
+bool Link::Exchange(bool server, int timeoutMs, const QByteArray& identity, const QByteArray& pinned)
+{
+    if (server) {
+        const QByteArray hello = ServerHello(identity);
+        QByteArray peerBytes;
+        return !hello.isEmpty() && SendFrame(hello) && ReceiveFrame(&peerBytes, MaxFrameBeforeKey, timeoutMs) == 1 &&
+               TakeClientHello(peerBytes);
+    }
+    PKey own = NewKey();
+    const QByteArray ownPublic = own ? PublicBytes(own.get()) : QByteArray();
+    const QByteArray helloBytes = ownPublic.isEmpty() ? QByteArray() : Hello(ownPublic, QByteArray());
+    if (helloBytes.isEmpty())
         return false;
     QByteArray peerBytes;
     if (ReceiveFrame(&peerBytes, MaxFrameBeforeKey, timeoutMs) != 1)
@@ -211,7 +236,7 @@ bool Link::Exchange(bool server, int timeoutMs, const QByteArray& identity, cons
     if (peer.value(QStringLiteral("proto")).toString() != QLatin1String(Name))
         return false;
     const QByteArray peerPublic = QByteArray::fromBase64(peer.value(QStringLiteral("key")).toString().toLatin1());
-    if (!server && !pinned.isEmpty()) {
+    if (!pinned.isEmpty()) {
         // The server has to be the one whose key the client keeps.
         const QByteArray id = QByteArray::fromBase64(peer.value(QStringLiteral("id")).toString().toLatin1());
         const QByteArray sig = QByteArray::fromBase64(peer.value(QStringLiteral("sig")).toString().toLatin1());
@@ -220,9 +245,47 @@ bool Link::Exchange(bool server, int timeoutMs, const QByteArray& identity, cons
             return false;
         }
     }
-    if (!server && !SendFrame(helloBytes))
+    if (!SendFrame(helloBytes))
         return false;
-    QByteArray shared = Shared(own.get(), peerPublic);
+    QByteArray ownPrivate = PrivateBytes(own.get());
+    const bool ok = !ownPrivate.isEmpty() && Derive(ownPrivate, ownPublic, peerPublic, false);
+    DornCrypto::Wipe(ownPrivate);
+    return ok;
+}
+
+QByteArray Link::ServerHello(const QByteArray& identity)
+{
+    PKey own = NewKey();
+    const QByteArray ownPublic = own ? PublicBytes(own.get()) : QByteArray();
+    QByteArray ownPrivate = own ? PrivateBytes(own.get()) : QByteArray();
+    const QByteArray hello = ownPublic.isEmpty() || ownPrivate.isEmpty() ? QByteArray() : Hello(ownPublic, identity);
+    if (hello.isEmpty()) {
+        DornCrypto::Wipe(ownPrivate);
+        return QByteArray();
+    }
+    DornCrypto::Wipe(m_ownPrivate);
+    m_ownPrivate = ownPrivate;
+    m_ownPublic = ownPublic;
+    return hello;
+}
+
+bool Link::TakeClientHello(const QByteArray& body)
+{
+    const QJsonObject peer = QJsonDocument::fromJson(body).object();
+    const QByteArray peerPublic = QByteArray::fromBase64(peer.value(QStringLiteral("key")).toString().toLatin1());
+    const bool ok = peer.value(QStringLiteral("proto")).toString() == QLatin1String(Name) && !m_ownPrivate.isEmpty() &&
+                    Derive(m_ownPrivate, m_ownPublic, peerPublic, true);
+    DornCrypto::Wipe(m_ownPrivate);
+    m_ownPrivate.clear();
+    return ok;
+}
+
+bool Link::Derive(const QByteArray& ownPrivate, const QByteArray& ownPublic, const QByteArray& peerPublic, bool server)
+{
+    PKey own(EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr,
+                                          reinterpret_cast<const unsigned char*>(ownPrivate.constData()),
+                                          size_t(ownPrivate.size())));
+    QByteArray shared = own ? Shared(own.get(), peerPublic) : QByteArray();
     if (shared.isEmpty())
         return false;
     const QByteArray serverKey = server ? ownPublic : peerPublic;
@@ -248,10 +311,13 @@ int Link::Receive(QJsonObject* message, int timeoutMs)
         return -1;
     QByteArray sealed;
     const int got = ReceiveFrame(&sealed, 0, timeoutMs);
-    if (got != 1)
-        return got;
+    return got != 1 ? got : Open(sealed, message);
+}
+
+int Link::Open(const QByteArray& sealed, QJsonObject* message)
+{
     QByteArray plain;
-    if (!DornCrypto::Unseal(m_key, sealed, &plain)) {
+    if (m_key.isEmpty() || !DornCrypto::Unseal(m_key, sealed, &plain)) {
         qCWarning(lcDornLink) << "a frame did not open with the link key; closing the connection";
         return -1;
     }
@@ -274,13 +340,18 @@ bool Link::SendFrame(const QByteArray& body)
     const quint32 size = htonl(quint32(body.size()));
     QByteArray frame(reinterpret_cast<const char*>(&size), 4);
     frame += body;
+    const int flags = MSG_NOSIGNAL | (m_sendWait ? 0 : MSG_DONTWAIT);
     qint64 sent = 0;
     while (sent < frame.size()) {
-        const ssize_t n = ::send(m_fd, frame.constData() + sent, size_t(frame.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n = ::send(m_fd, frame.constData() + sent, size_t(frame.size() - sent), flags);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            // Half a frame sent: nothing later can be read in step, so the connection ends.
+            if (sent > 0)
+                ::shutdown(m_fd, SHUT_RDWR);
             return false;
+        }
         sent += n;
     }
     return true;

@@ -315,9 +315,38 @@ int DornServer::CreateFirstAdmin(const QByteArray& password)
     return DornResult::Ok;
 }
 
+namespace {
+
+// Failed password checks of the logins from a source (a server's connections), by store,
+// account and source, in this process only.
+struct SourceFailures
+{
+    int failures = 0;
+    qint64 lockedUntil = 0;
+    qint64 last = 0;
+};
+std::mutex g_sourceMutex;
+QHash<QString, SourceFailures> g_sourceFailures;
+
+QString SourceKey(const QString& store, unsigned userId, const QString& source)
+{
+    return store + QLatin1Char('\n') + QString::number(userId) + QLatin1Char('\n') + source;
+}
+
+} // namespace
+
+bool DornServer::LockedOut(const DornStore::UserRow& row) const
+{
+    if (loginSource.isEmpty())
+        return row.lockedUntil > NowMs();
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    const auto it = g_sourceFailures.constFind(SourceKey(m_store.Path(), row.id, loginSource));
+    return it != g_sourceFailures.constEnd() && it->lockedUntil > NowMs();
+}
+
 int DornServer::CheckPassword(const DornStore::UserRow& row, const QByteArray& password)
 {
-    if (row.lockedUntil > NowMs())
+    if (LockedOut(row))
         return DornResult::Locked;
     return CountPasswordCheck(row, DornCrypto::VerifyPassword(password, row.salt, row.iterations, row.hash));
 }
@@ -325,8 +354,29 @@ int DornServer::CheckPassword(const DornStore::UserRow& row, const QByteArray& p
 int DornServer::CountPasswordCheck(const DornStore::UserRow& row, bool matches)
 {
     const qint64 now = NowMs();
-    if (row.lockedUntil > now)
+    if (LockedOut(row))
         return DornResult::Locked;
+    if (!loginSource.isEmpty()) {
+        // The same rule, counted for this source alone.
+        std::lock_guard<std::mutex> lock(g_sourceMutex);
+        const QString key = SourceKey(m_store.Path(), row.id, loginSource);
+        if (matches) {
+            g_sourceFailures.remove(key);
+            return DornResult::Ok;
+        }
+        SourceFailures& f = g_sourceFailures[key];
+        f.last = now;
+        if (++f.failures >= g_maxFailures) {
+            f.failures = 0;
+            f.lockedUntil = now + qint64(g_lockSeconds) * 1000;
+        }
+        if (g_sourceFailures.size() > 4096) {
+            for (auto it = g_sourceFailures.begin(); it != g_sourceFailures.end();)
+                it = it->lockedUntil <= now && now - it->last > qint64(g_lockSeconds) * 1000 ? g_sourceFailures.erase(it)
+                                                                                         : std::next(it);
+        }
+        return DornResult::WrongPassword;
+    }
     if (matches) {
         if (row.failures != 0 || row.lockedUntil != 0)
             m_store.UpdateUserFailures(row.id, 0, 0);
@@ -355,7 +405,7 @@ int DornServer::Login(const QString& name, const QByteArray& password, IVMSDataU
 {
     DornStore::UserRow row;
     const bool known = m_store.FindUser(name, &row);
-    if (known && row.lockedUntil > NowMs())
+    if (known && LockedOut(row))
         return DornResult::Locked;
     // The password check is slow by design (tens of milliseconds). It runs beside the read of
     // the store's objects that every session begins with, so that the first synchronisation
@@ -406,7 +456,7 @@ int DornServer::LoginToken(const QString& name, const QByteArray& token, IVMSDat
     DornStore::UserRow row;
     if (token.isEmpty() || !m_store.FindUser(name, &row))
         return DornResult::WrongPassword;
-    if (row.lockedUntil > NowMs())
+    if (LockedOut(row))
         return DornResult::Locked;
     const QByteArray hash = DornCrypto::Sha256(token);
     bool found = false;

@@ -55,6 +55,11 @@ struct DornServer
     int DeleteUser(unsigned id);
     // A remote handle holds its session on the server; the flag follows its login calls.
     bool LoggedIn() const { return remote ? remoteSession.load() : m_userId != 0; }
+    // Where the logins of this handle come from, set by a server on its connections' handles:
+    // their failed password checks, and the lock that follows them, count per account and
+    // source, so that no one locks an account out for another source. Empty on a handle of
+    // this process's own: they count on the account itself.
+    QString loginSource;
     std::atomic<bool> remoteSession{false};
     std::atomic<bool> remoteEvents{false}; // the server pushes the event feed
 
@@ -179,6 +184,8 @@ private:
     // Stores the default cloud configurations when the store has none.
     bool SeedCloudConfigs();
     int CheckPassword(const DornStore::UserRow& row, const QByteArray& password);
+    // Whether the account is locked for this handle's logins.
+    bool LockedOut(const DornStore::UserRow& row) const;
     // Counts a password check whose outcome is known: clears or counts the failures, locks.
     int CountPasswordCheck(const DornStore::UserRow& row, bool matches);
     int StartSession(const DornStore::UserRow& row, IVMSDataUSR** outUser);

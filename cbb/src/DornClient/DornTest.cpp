@@ -85,9 +85,9 @@ Qt::HANDLE NoticeThreadId(DORN_HANDLE h)
 
 bool WaitIdle(DORN_HANDLE h, int ms)
 {
-    if (h && h->remote) {
+    if (h && h->remote && h->LoggedIn()) {
         // The server's notices of this handle are sent before its answer; once they arrived
-        // here they wait in this handle's queue.
+        // here they wait in this handle's queue. Before a login the server holds nothing for it.
         const QJsonArray args{ms};
         if (h->remote->Call("DornWaitNotices", args, nullptr) != DornResult::Ok)
             return false;

@@ -1,11 +1,13 @@
-// The DornClient calls a connection runs on its handle, by name. Every call keeps the
-// parameters of the public interface (see DornWireArgs.h for how each crosses the connection).
+// The DornClient calls a connection runs on its handle, by name, and the few it may make before
+// its login. Every call keeps the parameters of the public interface (see DornWireArgs.h for
+// how each crosses the connection).
 #include "PellConnection.h"
 
 #include "DornWireArgs.h"
 
 #include <DornClient/DornClient.h>
 #include <test/DornTest.h>
+#include <test/PellServerTest.h>
 #include "DornServer.h"
 
 #include <QElapsedTimer>
@@ -23,6 +25,7 @@
 #include <SightCore/IVMSArray.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 
@@ -181,8 +184,6 @@ const QHash<QString, Runner>& Calls()
         {QStringLiteral("DornRECCreateChan"), Entry(&DornRECCreateChan)},
         {QStringLiteral("DornRECUpdateChan"), Entry(&DornRECUpdateChan)},
         {QStringLiteral("DornRECDeleteChan"), Entry(&DornRECDeleteChan)},
-        {QStringLiteral("DornSetEventServerDeviceLimit"), Entry(&DornSetEventServerDeviceLimit)},
-        {QStringLiteral("DornSetDeviceLimit"), Entry(&DornSetDeviceLimit)},
         {QStringLiteral("DornGetDeviceLimit"), Entry(&DornGetDeviceLimit)},
         {QStringLiteral("DornGetDeviceRoom"), Entry(&DornGetDeviceRoom)},
         {QStringLiteral("DornGetCruiseTaskList"), Entry(&DornGetCruiseTaskList)},
@@ -223,10 +224,30 @@ const QHash<QString, Runner>& Calls()
     return calls;
 }
 
+// What a peer may call before it logs in: the logins, and the first account of a store that has
+// none (the first login chooses its password). Device limits are no call at all: they are the
+// server's own settings.
+const QSet<QString>& BeforeLogin()
+{
+    static const QSet<QString> calls{QStringLiteral("DornUserLogin"), QStringLiteral("DornUserLoginToken"),
+                                     QStringLiteral("DornNeedsFirstAdmin"), QStringLiteral("DornCreateFirstAdmin")};
+    return calls;
+}
+
 } // namespace
+
+bool PellCallAllowed(const QString& name, bool loggedIn)
+{
+    return loggedIn || BeforeLogin().contains(name);
+}
 
 bool PellRunCall(const QString& name, DORN_HANDLE h, const QJsonArray& args, int* rc, QJsonArray* out)
 {
     const auto it = Calls().constFind(name);
     return it != Calls().constEnd() && (*it)(h, args, rc, out);
+}
+
+QStringList PellTestCallNames()
+{
+    return Calls().keys();
 }

@@ -1,5 +1,5 @@
-// The management server: a listener on the listen address, one worker thread per connection,
-// each connection served by a handle of the store the server owns (DornClient's embedded
+// The management server: a listener on the listen address and its door (PellDoor.h), each
+// logged-in connection served by a handle of the store the server owns (DornClient's embedded
 // store, opened in the server's data folder), and the notice thread of the attached holders.
 // One device link serves every connection: it runs on the server's own handle of the store,
 // and what it writes and finds is handed on to the connections' handles like their changes.
@@ -11,6 +11,7 @@
 #include "DornServer.h"
 
 #include "PellConnection.h"
+#include "PellDoor.h"
 #include "PellNotices.h"
 #include "PellSetup.h"
 
@@ -18,6 +19,7 @@
 #include <DornClient/DornProtocol.h>
 #include <KelBase/KelRefPtr.h>
 #include <SightCore/IVMSData.h>
+#include <test/PellServerTest.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -78,8 +80,9 @@ public:
     int Export(const QString& path);
     int Online(std::list<PellDTOClient>& clients);
 
+    void SetDeviceLimits(int devices, int eventServerDevices);
+
     // PellHost
-    QString StorePath() const override { return m_storePath; }
     int OpenStore(DORN_HANDLE* h) const override
     {
         const QByteArray path = m_storePath.toUtf8();
@@ -92,17 +95,33 @@ public:
         *h = opened;
         return rc;
     }
-    const PellSwitches& Switches() const override { return m_switches; }
+    DORN_HANDLE HostHandle() const override { return m_store; }
+    bool TakeStoreSlot() override
+    {
+        int held = m_storeSlots.load();
+        while (held < m_limits.maxSessions) {
+            if (m_storeSlots.compare_exchange_weak(held, held + 1))
+                return true;
+        }
+        return false;
+    }
+    void GiveStoreSlot() override { --m_storeSlots; }
+    int DeviceLimit() const override { return m_deviceLimit.load(); }
+    int EventServerDeviceLimit() const override { return m_eventServerDeviceLimit.load(); }
+    PellThrottle& Throttle() override { return m_throttle; }
     QByteArray Identity() const override { return m_identity; }
     void SessionsChanged() override { m_notices.Post(2, QString()); }
+    void SessionEnded() override
+    {
+        if (m_door)
+            m_door->Wake();
+    }
     void Log(const QString& line) override { m_notices.Post(1, line); }
     void PeerChange(PellConnection* from, unsigned code, IVMSData* now, IKelRef* before) override;
     bool WaitFanned(int ms) override;
 
 private:
     bool Listen();
-    void AcceptLoop();
-    void Reap();
     void FanOut();
 
     // What the device link found (linkState), or a change stored through a connection (from) or
@@ -134,11 +153,13 @@ private:
     QByteArray m_identity; // the long-term key of the key exchange
     DORN_HANDLE m_store = nullptr; // keeps the store open and seeded while the server runs
     int m_listenFd = -1;
-    int m_wakePipe[2] = {-1, -1};
-    std::thread m_acceptThread;
     std::atomic<bool> m_running{false};
-    std::mutex m_connMutex;
-    std::list<std::shared_ptr<PellConnection>> m_connections;
+    PellLimits m_limits;
+    PellThrottle m_throttle;
+    std::atomic<int> m_storeSlots{0};
+    std::atomic<int> m_deviceLimit{DornDefaultDeviceLimit};
+    std::atomic<int> m_eventServerDeviceLimit{65535};
+    std::unique_ptr<PellDoor> m_door;
     PellNotices m_notices;
 };
 
@@ -162,6 +183,8 @@ int PellServerImpl::Start()
     }
     // The recording services paired with this server take its plans from its pairing only.
     PellRecSetManagementPairing(m_pairing.serverId, m_pairing.key);
+    m_limits = PellLimits::Read(m_switches.storeSettings);
+    m_deviceLimit = m_switches.manyDevices ? PellManyDevicesLimit : int(DornDefaultDeviceLimit);
     if (!m_switches.storeSettings.isEmpty()) {
         QString why;
         m_storeConfig = DornStoreConfig::Read(m_switches.storeSettings, &why);
@@ -181,6 +204,7 @@ int PellServerImpl::Start()
         if (DornCreateFirstAdmin(m_store, m_switches.defaultPassword.constData()) == DornResult::Ok)
             Log(QStringLiteral("created the account admin"));
     }
+    m_store->deviceLimit = m_deviceLimit.load();
     if (!Listen()) {
         DornDeleteServer(m_store);
         m_store = nullptr;
@@ -203,9 +227,14 @@ int PellServerImpl::Start()
             Enqueue(Fan{nullptr, true, code, KelRefPtr<IVMSData>::Retain(events), nullptr});
         };
     }
+    m_door = std::make_unique<PellDoor>(this, m_limits);
     m_fanThread = std::thread([this] { FanOut(); });
     m_store->HostDeviceLink();
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    if (!m_door->Start(m_listenFd)) {
+        Log(QStringLiteral("the server cannot serve its port"));
+        Stop();
+        return -1;
+    }
     Log(QStringLiteral("listening on %1:%2").arg(m_listenHost).arg(m_boundPort));
     return 0;
 }
@@ -238,10 +267,11 @@ bool PellServerImpl::Listen()
     if (m_listenFd < 0)
         return false;
     // A copy killed a moment ago leaves its connections in TIME_WAIT; they must not keep the
-    // next start off its port (a port another program listens on still fails the bind).
+    // next start off its port. Address reuse only, never port sharing: a port another program
+    // listens on still fails the bind.
     const int one = 1;
     ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(m_listenFd, 64) != 0) {
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(m_listenFd, 128) != 0) {
         Log(QStringLiteral("port %1 cannot be used: %2").arg(m_port).arg(QString::fromLocal8Bit(strerror(errno))));
         ::close(m_listenFd);
         m_listenFd = -1;
@@ -252,94 +282,18 @@ bool PellServerImpl::Listen()
     ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&bound), &boundLength);
     m_boundPort = ntohs(bound.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&bound)->sin_port
                                                    : reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
-    if (::pipe2(m_wakePipe, O_CLOEXEC) != 0) {
-        ::close(m_listenFd);
-        m_listenFd = -1;
-        return false;
-    }
     return true;
-}
-
-void PellServerImpl::AcceptLoop()
-{
-    for (;;) {
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        const int n = ::poll(fds, 2, 1000);
-        if (!m_running)
-            return;
-        Reap();
-        if (n <= 0 || !(fds[0].revents & POLLIN))
-            continue;
-        sockaddr_storage peer{};
-        socklen_t length = sizeof peer;
-        const int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        QHostAddress address(reinterpret_cast<sockaddr*>(&peer));
-        QString ip = address.toString();
-        bool v4 = false;
-        const quint32 mapped = address.toIPv4Address(&v4);
-        if (v4)
-            ip = QHostAddress(mapped).toString();
-        auto connection = std::make_shared<PellConnection>(this, fd, ip);
-        {
-            std::lock_guard<std::mutex> lock(m_connMutex);
-            m_connections.push_back(connection);
-        }
-        connection->Start();
-    }
-}
-
-// Connections that ended are joined and dropped (from the accept thread only).
-void PellServerImpl::Reap()
-{
-    std::list<std::shared_ptr<PellConnection>> ended;
-    {
-        std::lock_guard<std::mutex> lock(m_connMutex);
-        for (auto it = m_connections.begin(); it != m_connections.end();) {
-            if ((*it)->Ended()) {
-                ended.push_back(*it);
-                it = m_connections.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (auto& c : ended)
-        c->Join();
 }
 
 void PellServerImpl::Stop()
 {
     if (!m_running.exchange(false))
         return;
-    if (m_wakePipe[1] >= 0) {
-        const char wake = 1;
-        (void)!::write(m_wakePipe[1], &wake, 1);
-    }
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
     // The device link ends first: nothing it finds is handed on to connections that are going.
     m_store->StopDeviceSide();
+    const bool hadSessions = m_door && m_door->Stop();
     ::close(m_listenFd);
     m_listenFd = -1;
-    for (int& fd : m_wakePipe) {
-        ::close(fd);
-        fd = -1;
-    }
-    std::list<std::shared_ptr<PellConnection>> all;
-    {
-        std::lock_guard<std::mutex> lock(m_connMutex);
-        all.swap(m_connections);
-    }
-    for (auto& c : all)
-        c->Close();
-    bool hadSessions = false;
-    for (auto& c : all) {
-        hadSessions = hadSessions || c->LoggedIn();
-        c->Join();
-    }
-    all.clear();
     {
         std::lock_guard<std::mutex> lock(m_fanMutex);
         m_fanStop = true;
@@ -348,6 +302,7 @@ void PellServerImpl::Stop()
     if (m_fanThread.joinable())
         m_fanThread.join();
     m_fanQueue.clear();
+    m_door.reset();
     if (hadSessions)
         SessionsChanged();
     if (m_store) {
@@ -398,14 +353,12 @@ void PellServerImpl::FanOut()
         m_fanQueue.pop_front();
         m_fanBusy = true;
         lock.unlock();
-        {
-            std::lock_guard<std::mutex> connLock(m_connMutex);
-            for (auto& c : m_connections) {
-                if (fan.linkState)
-                    c->ApplyLinkNotice(fan.code, fan.now.Get());
-                else if (c.get() != fan.from)
-                    c->ApplyPeerChange(fan.code, fan.now.Get(), fan.before.Get());
-            }
+        // Without the door's lock: a handle busy for long holds up no accept or login.
+        for (const auto& c : m_door ? m_door->Connections() : std::vector<std::shared_ptr<PellConnection>>()) {
+            if (fan.linkState)
+                c->ApplyLinkNotice(fan.code, fan.now.Get());
+            else if (c.get() != fan.from)
+                c->ApplyPeerChange(fan.code, fan.now.Get(), fan.before.Get());
         }
         lock.lock();
         m_fanBusy = false;
@@ -428,13 +381,28 @@ int PellServerImpl::Export(const QString& path)
 int PellServerImpl::Online(std::list<PellDTOClient>& clients)
 {
     clients.clear();
-    std::lock_guard<std::mutex> lock(m_connMutex);
-    for (auto& c : m_connections) {
-        PellDTOClient row;
-        if (c->Session(&row))
-            clients.push_back(row);
+    if (m_door) {
+        m_door->ForEach([&](PellConnection& c) {
+            PellDTOClient row;
+            if (c.Session(&row))
+                clients.push_back(row);
+        });
     }
     return int(clients.size());
+}
+
+void PellServerImpl::SetDeviceLimits(int devices, int eventServerDevices)
+{
+    m_deviceLimit = qMax(0, devices);
+    m_eventServerDeviceLimit = qMax(0, eventServerDevices);
+    if (m_store) {
+        m_store->deviceLimit = m_deviceLimit.load();
+        m_store->eventServerDeviceLimit = m_eventServerDeviceLimit.load();
+    }
+    if (m_door) {
+        for (const auto& c : m_door->Connections())
+            c->ApplyLimits(m_deviceLimit, m_eventServerDeviceLimit);
+    }
 }
 
 // --- The C calls --------------------------------------------------------------------------------
@@ -585,4 +553,12 @@ int PellOnlineClients(PELL_HANDLE server, std::list<PellDTOClient>& clients)
     if (!server || !Server(server)->Running())
         return 0;
     return Server(server)->Online(clients);
+}
+
+int PellTestSetDeviceLimits(PELL_HANDLE server, int devices, int eventServerDevices)
+{
+    if (!server)
+        return -1;
+    Server(server)->SetDeviceLimits(devices, eventServerDevices);
+    return 0;
 }

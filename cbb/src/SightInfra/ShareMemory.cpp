@@ -1,9 +1,12 @@
 #include <SightInfra/ShareMemory.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSharedMemory>
+#include <QStandardPaths>
 #include <QString>
 
 #include <sys/ipc.h>
@@ -23,10 +26,16 @@ struct Block
     std::unique_ptr<QSharedMemory> memory; // null: the open failed
 };
 
-// The block's key: the name and this user, so two users' programs never meet on one block.
+// The block's key: the name, this user and the installation, so that only the programs of one
+// installation meet on a block: another user's, or another installation's of the same user
+// (its own data folder), never reach it.
 QString KeyOf(const char* name)
 {
-    const QByteArray text = QByteArray(name) + '\n' + QByteArray::number(static_cast<qulonglong>(::getuid()));
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString canonical = QFileInfo(data).canonicalFilePath();
+    data = QDir::cleanPath(canonical.isEmpty() ? QFileInfo(data).absoluteFilePath() : canonical);
+    const QByteArray text = QByteArray(name) + '\n' + QByteArray::number(static_cast<qulonglong>(::getuid())) + '\n' +
+                            QFile::encodeName(data);
     return QStringLiteral("SightShareMem-") +
            QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(32));
 }

@@ -3,6 +3,9 @@
 #include <PellServer/PellServer.h>
 
 #include <DornClient/DornClient.h>
+#include <test/DornTest.h>
+#include <test/PellServerTest.h>
+#include <test/DornTestStore.h>
 #include <DornClient/DornProtocol.h>
 #include <KelBase/CKelString.h>
 #include <KelBase/KelRefPtr.h>
@@ -15,16 +18,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <poll.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -122,6 +130,116 @@ int Devices(DORN_HANDLE h)
     auto list = KelRefPtr<IVMSList>::Adopt(IVMSList::CreateObject());
     return DornBatchGetDev(h, list.Get());
 }
+
+
+// A connection of the wire protocol made by hand, from a source address of loopback (a peer
+// of another machine, as the server sees it), past the key exchange unless told otherwise.
+std::unique_ptr<DornProtocol::Link> RawLink(int port, const char* source = "127.0.0.1", bool exchange = true)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(quint16(port));
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    auto link = std::make_unique<DornProtocol::Link>(fd);
+    if (exchange && !link->HandshakeAsClient(5000))
+        return nullptr;
+    return link;
+}
+
+// One call and its answer (notices skipped); {"closed": true} when the server closed instead.
+QJsonObject CallOn(DornProtocol::Link& link, const QString& name, const QJsonArray& args = QJsonArray())
+{
+    static int id = 0;
+    const int mine = ++id;
+    if (!link.Send(QJsonObject{{"id", mine}, {"call", name}, {"args", args}}))
+        return QJsonObject{{"closed", true}};
+    for (;;) {
+        QJsonObject answer;
+        if (link.Receive(&answer, 20000) != 1)
+            return QJsonObject{{"closed", true}};
+        if (answer.value("id").toInt() == mine)
+            return answer;
+    }
+}
+
+QJsonArray LoginArgs(const char* password)
+{
+    return QJsonArray{"admin", password, false};
+}
+
+// What this process holds: descriptors, threads, resident memory (kB).
+int ProcCount(const char* folder)
+{
+    return int(QDir(QString::fromLatin1(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+int Descriptors() { return ProcCount("/proc/self/fd"); }
+int Threads() { return ProcCount("/proc/self/task"); }
+qint64 ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Plain sockets that connect and then say nothing, from the addresses 127.0.0.first on.
+struct Silent
+{
+    ~Silent() { CloseAll(); }
+    void Open(int port, int count, int addresses, int first = 2)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + quint32(first + i % addresses));
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            to.sin_port = htons(quint16(port));
+            if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+                ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
+                fds.push_back(fd);
+            else if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    // Until the server has answered each (its hello) or closed it.
+    bool AllHeard(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (size_t i = heard; i < fds.size(); ++i) {
+            pollfd p{fds[i], POLLIN, 0};
+            if (::poll(&p, 1, int(qMax<qint64>(0, ms - timer.elapsed()))) != 1)
+                return false;
+            heard = i + 1;
+        }
+        return true;
+    }
+    void CloseAll()
+    {
+        for (int fd : fds)
+            ::close(fd);
+        fds.clear();
+        heard = 0;
+    }
+    std::vector<int> fds;
+    size_t heard = 0;
+};
 
 } // namespace
 
@@ -297,14 +415,9 @@ private slots:
     void largeFrameBeforeLoginClosesTheConnection()
     {
         Server s;
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in in{};
-        in.sin_family = AF_INET;
-        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        in.sin_port = htons(quint16(PellServerPort(s.h)));
-        QVERIFY(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0);
-        DornProtocol::Link link(fd);
-        QVERIFY(link.HandshakeAsClient(5000));
+        auto raw = RawLink(PellServerPort(s.h));
+        QVERIFY(raw);
+        DornProtocol::Link& link = *raw;
         const quint32 length = htonl(DornProtocol::MaxFrameBeforeLogin + 1);
         QCOMPARE(::send(link.Descriptor(), &length, 4, MSG_NOSIGNAL), ssize_t(4));
         QJsonObject answer;
@@ -324,25 +437,14 @@ private slots:
     {
         QFETCH(QByteArray, packed);
         Server s;
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in in{};
-        in.sin_family = AF_INET;
-        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        in.sin_port = htons(quint16(PellServerPort(s.h)));
-        QVERIFY(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0);
-        DornProtocol::Link link(fd);
-        QVERIFY(link.HandshakeAsClient(5000));
+        auto raw = RawLink(PellServerPort(s.h));
+        QVERIFY(raw);
+        DornProtocol::Link& link = *raw;
+        QCOMPARE(CallOn(link, "DornUserLogin", LoginArgs(Password)).value("rc").toInt(), int(DornResult::Ok));
         const QJsonObject list{{"t", VMSType::List}, {"i", 0}, {"b", QString::fromLatin1(packed.toBase64())}};
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("a list from the connection was refused"));
-        QVERIFY(link.Send(QJsonObject{{"id", 1}, {"call", "DornCreateData"}, {"args", QJsonArray{1, list}}}));
-        QJsonObject answer;
-        QCOMPARE(link.Receive(&answer, 15000), 1);
-        QCOMPARE(answer.value("id").toInt(), 1);
-        QCOMPARE(answer.value("rc").toInt(), int(DornResult::BadArgument));
-        QVERIFY(link.Send(QJsonObject{{"id", 2}, {"call", "DornNeedsFirstAdmin"}, {"args", QJsonArray{}}}));
-        QCOMPARE(link.Receive(&answer, 15000), 1);
-        QCOMPARE(answer.value("id").toInt(), 2);
-        QCOMPARE(answer.value("rc").toInt(), 0);
+        QCOMPARE(CallOn(link, "DornCreateData", QJsonArray{1, list}).value("rc").toInt(), int(DornResult::BadArgument));
+        QCOMPARE(CallOn(link, "DornNeedsFirstAdmin").value("rc").toInt(), 0);
     }
 
     // A server in this user's data folder leaves its key and port for the clients of this
@@ -516,7 +618,227 @@ private slots:
         }
     }
 
-    void cleanupTestCase() { PellInvalidate(); }
+    // Every request kind of the call table, from a connection that has not logged in: refused
+    // with NotLoggedIn and nothing else (no "out"), and the connection stays as it was. Only the
+    // logins and the first-account calls of an empty store run before a login.
+    void callsBeforeLoginAreRefused_data()
+    {
+        QTest::addColumn<QString>("call");
+        const QStringList beforeLogin{"DornUserLogin", "DornUserLoginToken", "DornNeedsFirstAdmin", "DornCreateFirstAdmin"};
+        QStringList calls = PellTestCallNames() + QStringList{"DornEVTAttach", "DornEVTDetach"};
+        calls.sort();
+        for (const QString& call : calls)
+            if (!beforeLogin.contains(call))
+                QTest::newRow(qPrintable(call)) << call;
+        QVERIFY(calls.contains("DornEQueryEvents2"));
+        QVERIFY(!calls.contains("DornSetDeviceLimit"));
+        QVERIFY(!calls.contains("DornSetEventServerDeviceLimit"));
+    }
+    void callsBeforeLoginAreRefused()
+    {
+        QFETCH(QString, call);
+        if (!m_refusing) {
+            m_refusing = std::make_unique<Server>();
+            Client owner(*m_refusing);
+            QCOMPARE(owner.rc, int(DornResult::Ok));
+            KelRefPtr<IVMSDataDEV> dev = Device(QStringLiteral("gate"), QStringLiteral("127.0.0.9"));
+            dev->SetPwd(QStringLiteral("device-secret"));
+            QCOMPARE(DornCreateData(owner.h, 1, dev.Get()), int(DornResult::Ok));
+        }
+        auto link = RawLink(PellServerPort(m_refusing->h));
+        QVERIFY(link);
+        // Arguments as a real client sends them do not matter: the refusal comes first.
+        const QJsonObject answer = CallOn(*link, call, QJsonArray{1, 1, 1, 1, 1});
+        QCOMPARE(answer.value("rc").toInt(), int(DornResult::NotLoggedIn));
+        QStringList keys = answer.keys();
+        keys.sort();
+        QCOMPARE(keys, QStringList({"id", "rc"}));
+        QCOMPARE(CallOn(*link, "DornNeedsFirstAdmin").value("rc").toInt(), 0);
+    }
+
+    // The proof of the peer: a frame not sealed with the link key closes the connection; a
+    // wrong password is refused, holds nothing open and leaves the peer unserved; the right
+    // one is served.
+    void proofDecidesWhatIsServed_data()
+    {
+        QTest::addColumn<int>("proof");
+        QTest::newRow("wrong key") << 0;
+        QTest::newRow("wrong password") << 1;
+        QTest::newRow("right password") << 2;
+    }
+    void proofDecidesWhatIsServed()
+    {
+        QFETCH(int, proof);
+        Server s;
+        auto link = RawLink(PellServerPort(s.h));
+        QVERIFY(link);
+        if (proof == 0) {
+            QByteArray frame("\0\0\0\x40", 4);
+            frame += QByteArray(64, 'k');
+            QCOMPARE(::send(link->Descriptor(), frame.constData(), size_t(frame.size()), MSG_NOSIGNAL), ssize_t(frame.size()));
+            QJsonObject answer;
+            QCOMPARE(link->Receive(&answer, 15000), -1);
+            return;
+        }
+        const QJsonObject login = CallOn(*link, "DornUserLogin", LoginArgs(proof == 2 ? Password : "not-the-password"));
+        QCOMPARE(login.value("rc").toInt(), proof == 2 ? int(DornResult::Ok) : int(DornResult::WrongPassword));
+        QCOMPARE(login.contains("out"), proof == 2);
+        std::list<PellDTOClient> rows;
+        QCOMPARE(PellOnlineClients(s.h, rows), proof == 2 ? 1 : 0);
+        const QJsonObject count = CallOn(*link, "DornEEventCount");
+        QCOMPARE(count.value("rc").toInt() >= 0, proof == 2);
+        QCOMPARE(CallOn(*link, "DornGetDeviceLimit").value("rc").toInt(),
+                 proof == 2 ? int(DornDefaultDeviceLimit) : int(DornResult::NotLoggedIn));
+    }
+
+    // The same through the client library: nothing is read or written for a handle without a
+    // login, and the device limits stay the server's own settings whatever a peer calls.
+    void clientLibraryNeedsALogin()
+    {
+        Server s;
+        Client c(s, false);
+        QCOMPARE(c.rc, int(DornResult::Ok));
+        DORN_EVT_HANDLE events = DornEVTGetHandle(c.h);
+        QCOMPARE(DornEEventCount(events), int(DornResult::NotLoggedIn));
+        QCOMPARE(DornEStartDeviceEvents(events), int(DornResult::NotLoggedIn));
+        auto forged = KelRefPtr<IVMSDataLOG>::Adopt(IVMSDataLOG::CreateObject());
+        forged->GetValue().logType = 1;
+        forged->GetValue().module = 77;
+        forged->GetValue().operation = 7;
+        QCOMPARE(DornWriteLog(c.h, forged.Get()), int(DornResult::NotLoggedIn));
+        QCOMPARE(DornSetDeviceLimit(c.h, 998990), int(DornResult::NoRight));
+        QCOMPARE(DornSetEventServerDeviceLimit(c.h, 998990), int(DornResult::NoRight));
+        QCOMPARE(DornUserLogin(c.h, "admin", Password, nullptr), int(DornResult::Ok));
+        QCOMPARE(DornGetDeviceLimit(c.h), int(DornDefaultDeviceLimit));
+        QCOMPARE(DornSetDeviceLimit(c.h, 998990), int(DornResult::NoRight));
+        QCOMPARE(DornGetDeviceLimit(c.h), int(DornDefaultDeviceLimit));
+        auto logs = DornTestLogs(c.h, 77);
+        QVERIFY(logs);
+        QCOMPARE(logs->GetCount(), 0);
+        // The server's own setting reaches the sessions it holds.
+        QCOMPARE(PellTestSetDeviceLimits(s.h, 50, 10), 0);
+        QCOMPARE(DornGetDeviceLimit(c.h), 50);
+    }
+
+    // Peers that connect and never log in hold a descriptor each at most, no thread and no
+    // store handle, within the server's caps (256 connections, 64 of one address); one of
+    // another address still logs in amid them, and once they are gone the server holds what
+    // it held before.
+    void silentPeersStayWithinTheCaps()
+    {
+        const int flood = DornTest::StoresOnServer() ? 450 : 1000;
+        Server s;
+        const int port = PellServerPort(s.h);
+        {
+            // The first session's threads and store files are there before the count starts.
+            Client warm(s);
+            QCOMPARE(warm.rc, int(DornResult::Ok));
+        }
+        std::list<PellDTOClient> rows;
+        QTRY_COMPARE(PellOnlineClients(s.h, rows), 0);
+        const int fds0 = Descriptors(), threads0 = Threads();
+        const qint64 rss0 = ResidentKb();
+        Silent silent;
+        silent.Open(port, flood / 2, 10);
+        QVERIFY(silent.AllHeard(20000));
+        auto owner = std::make_unique<Client>(s);
+        QCOMPARE(owner->rc, int(DornResult::Ok));
+        silent.Open(port, flood - flood / 2, 10);
+        QVERIFY(silent.AllHeard(20000));
+        QCOMPARE(int(silent.fds.size()), flood);
+        const int serverFds = Descriptors() - int(silent.fds.size()) - fds0;
+        const int threads = Threads() - threads0;
+        const qint64 rssMb = (ResidentKb() - rss0) / 1024;
+        qInfo("%d silent peers: +%d descriptors of the server, +%d threads, +%lld MB (a session included)", flood,
+              serverFds, threads, rssMb);
+        QVERIFY2(serverFds <= 256 + 24, qPrintable(QString::number(serverFds)));
+        QVERIFY2(threads <= 12, qPrintable(QString::number(threads)));
+        QVERIFY2(rssMb < 48, qPrintable(QString::number(rssMb)));
+        QCOMPARE(Devices(owner->h), 0);
+        silent.CloseAll();
+        owner.reset();
+        // A login worker keeps its connection to the log store of the last session it logged in
+        // until its next login (three descriptors of SQLite's files, or one to a database
+        // server): a few per worker, whatever the number of peers.
+        const int workerFiles = 4 * 3;
+        QTRY_VERIFY2_WITH_TIMEOUT(Descriptors() <= fds0 + workerFiles && Threads() <= threads0,
+                                  qPrintable(QStringLiteral("%1 descriptors (%2 before), %3 threads (%4 before)")
+                                                 .arg(Descriptors()).arg(fds0).arg(Threads()).arg(threads0)),
+                                  15000);
+    }
+
+    // The login time runs from the accept to the end of the login, whatever the peer does
+    // meanwhile: silent before or after the key exchange, or stuck inside a frame.
+    void loginTimeClosesTheConnection_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::newRow("silent before the key exchange") << 0;
+        QTest::newRow("silent after it") << 1;
+        QTest::newRow("half a frame") << 2;
+        QTest::newRow("pings only") << 3;
+    }
+    void loginTimeClosesTheConnection()
+    {
+        QFETCH(int, stage);
+        QTemporaryDir settingsDir;
+        const QString settings = settingsDir.filePath(QStringLiteral("SightServer.ini"));
+        {
+            QSettings ini(settings, QSettings::IniFormat);
+            ini.setValue("Server/LoginTimeoutMs", 600);
+        }
+        PellSetStoreSettings(settings.toLocal8Bit().constData());
+        Server s;
+        PellSetStoreSettings(nullptr);
+        QCOMPARE(s.started, 0);
+        auto link = RawLink(PellServerPort(s.h), "127.0.0.1", stage > 0);
+        QVERIFY(link);
+        if (stage == 2)
+            QCOMPARE(::send(link->Descriptor(), "\0\0", 2, MSG_NOSIGNAL), ssize_t(2));
+        QElapsedTimer timer;
+        timer.start();
+        bool closed = false;
+        while (!closed && timer.elapsed() < 5000) {
+            if (stage == 3)
+                link->Send(QJsonObject{{"ping", 1}});
+            pollfd p{link->Descriptor(), POLLIN, 0};
+            char byte[256];
+            // What the server sends (its hello, pongs) is read away; the end is a read of 0.
+            closed = ::poll(&p, 1, 1000) == 1 && ::recv(link->Descriptor(), byte, sizeof byte, 0) <= 0;
+        }
+        QVERIFY2(closed, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // Failed logins count per account and source: a stranger's five wrong passwords lock the
+    // account for the stranger only, and the owner logs in from another source even while the
+    // stranger's next try waits out its growing delay.
+    void strangerCannotLockTheOwnerOut()
+    {
+        Server s;
+        const int port = PellServerPort(s.h);
+        auto stranger = RawLink(port, "127.0.0.2");
+        QVERIFY(stranger);
+        for (int i = 0; i < int(DornLockout::DefaultMaxFailures); ++i)
+            QCOMPARE(CallOn(*stranger, "DornUserLogin", LoginArgs("guess")).value("rc").toInt(), int(DornResult::WrongPassword));
+        // Locked for the stranger's source, even with the right password; that try waits first.
+        QVERIFY(stranger->Send(QJsonObject{{"id", 99}, {"call", "DornUserLogin"}, {"args", LoginArgs(Password)}}));
+        Client owner(s);
+        QCOMPARE(owner.rc, int(DornResult::Ok));
+        QJsonObject answer;
+        QCOMPARE(stranger->Receive(&answer, 20000), 1);
+        QCOMPARE(answer.value("id").toInt(), 99);
+        QCOMPARE(answer.value("rc").toInt(), int(DornResult::Locked));
+        std::list<PellDTOClient> rows;
+        QCOMPARE(PellOnlineClients(s.h, rows), 1);
+    }
+
+    void cleanupTestCase()
+    {
+        m_refusing.reset();
+        PellInvalidate();
+    }
+
+private:
+    std::unique_ptr<Server> m_refusing;
 };
 
 QTEST_MAIN(TestPellServer)

@@ -312,7 +312,7 @@ private slots:
             QVERIFY(events->h);
             QTRY_VERIFY_WITH_TIMEOUT(LocalServerOnline(), WaitMs);
         }
-        DornSetEventServerDeviceLimit(h(), limit);
+        m_store->SetEventServerDeviceLimit(limit);
         if (serverKind == 0 || serverKind == 3)
             page.ServerBox()->setCurrentIndex(page.ServerBox()->findText(QStringLiteral("Event Server")));
         else if (serverKind == 1)
@@ -327,7 +327,7 @@ private slots:
             KelRefPtr<IVMSData> dev = KelRefPtr<IVMSData>::Adopt(DornGetVMSObject(h(), VMSType::Device, id));
             QCOMPARE(static_cast<IVMSDataDEV*>(dev.Get())->GetEventSVR() == server, assigned);
         }
-        DornSetEventServerDeviceLimit(h(), 256);
+        m_store->SetEventServerDeviceLimit(256);
         if (!assigned)
             return;
         // The table names the server once the change comes back; clear takes it away again.

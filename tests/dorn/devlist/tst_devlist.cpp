@@ -984,7 +984,7 @@ private slots:
         Store store;
         QVERIFY(store.Open());
         QCOMPARE(DornGetDeviceLimit(store.handle), int(DornDefaultDeviceLimit));
-        QCOMPARE(DornSetDeviceLimit(store.handle, 50), 0);
+        QCOMPARE(store.SetDeviceLimit(50), 0);
         const int room = DornGetDeviceRoom(store.handle);
         QVERIFY(room > 10);
         // 10 devices there already, all also in the file (same address and port).
@@ -1067,7 +1067,7 @@ private slots:
         QVERIFY(WriteText(Path("cancel.cfg"), ManyDevicesCfg(total)));
         Store store;
         QVERIFY(store.Open());
-        QCOMPARE(DornSetDeviceLimit(store.handle, 100000), 0);
+        QCOMPARE(store.SetDeviceLimit(100000), 0);
         INFRA::Applicatioin::GetApp()->SetServerHandle(store.handle);
         QWidget page;
         page.resize(800, 600);

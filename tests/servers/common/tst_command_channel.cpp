@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+
+#include <memory>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,6 +234,36 @@ private slots:
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
         QCOMPARE(Block(name).Read(), Zeros());
+    }
+
+    // The programs of one installation (one data folder) meet on a block, whatever path names
+    // that folder; another installation of the same user, with the same temporary folder, has
+    // blocks of its own: its SightServer's "stop" never reaches this one's panels.
+    void blocksOfOneInstallationOnly()
+    {
+        const QString name = CommandChannel::BlockName(CommandChannel::EventService);
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        auto openWith = [&](const QByteArray& dataHome) {
+            qputenv("XDG_DATA_HOME", dataHome);
+            auto block = std::make_unique<Block>(name);
+            qputenv("XDG_DATA_HOME", home);
+            return block;
+        };
+        Block mine(name);
+        QCOMPARE(mine.Read(), Zeros());
+        {
+            auto theirs = openWith(QFile::encodeName(other.path()));
+            theirs->Write(QByteArray("stop", 5));
+            QCOMPARE(theirs->Read(), Holding("stop"));
+            QCOMPARE(mine.Read(), Zeros());
+        }
+        QVERIFY(QDir().mkpath(QString::fromLocal8Bit(home) + QStringLiteral("/sub")));
+        auto sibling = openWith(home + "/sub/..");
+        sibling->Write(QByteArray("show", 5));
+        QCOMPARE(mine.Read(), Holding("show"));
+        mine.Write(Zeros());
     }
 
     // A panel's poll on its window: "show" brings the hidden window up centred on the

@@ -38,6 +38,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +69,21 @@ public:
 private:
     std::vector<std::unique_ptr<QTcpServer>> m_servers;
 };
+
+// Whether a connection of this machine sits in TIME-WAIT on the local port (IPv4).
+bool TimeWaitOn(int port)
+{
+    QFile tcp(QStringLiteral("/proc/net/tcp"));
+    if (!tcp.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray local = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : tcp.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 3 && f.at(1).endsWith(local) && f.at(3) == "06")
+            return true;
+    }
+    return false;
+}
 
 // A block P .. P+10 of ports this process holds (free for its own listeners, taken for others).
 int HeldBlock()
@@ -303,6 +319,38 @@ private slots:
         for (int i = 0; i < taken; ++i)
             ports.Take(first + i);
         QCOMPARE(int(PgConfig::ProbePort(quint16(first), "127.0.0.1")), offset < 0 ? 0 : first + offset);
+    }
+
+    // A restart soon after a stop finds its own port in TIME-WAIT (the connections the server
+    // closed): it takes the port again and keeps it; only a port another listener holds moves it.
+    void portInTimeWaitIsTakenAgain()
+    {
+        const int first = HeldBlock();
+        QVERIFY(first > 0);
+        {
+            QTcpServer listener;
+            QVERIFY(listener.listen(QHostAddress::LocalHost, quint16(first)));
+            QTcpSocket client;
+            client.connectToHost(QHostAddress::LocalHost, quint16(first));
+            QVERIFY(client.waitForConnected(5000));
+            QVERIFY(listener.waitForNewConnection(5000));
+            QTcpSocket* served = listener.nextPendingConnection();
+            served->disconnectFromHost(); // the server's end closes first
+            QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+        }
+        QTRY_VERIFY(TimeWaitOn(first));
+        QCOMPARE(int(PgConfig::ProbePort(quint16(first), "127.0.0.1")), first);
+        StorePort(first);
+        {
+            SightServer w;
+            QVERIFY(g_serverRunning);
+            QCOMPARE(PellServerPort(g_server), first);
+            QCOMPARE(StoredPort().toInt(), first);
+            StopIfRunning(w);
+        }
+        Occupied ports;
+        ports.Take(first);
+        QCOMPARE(int(PgConfig::ProbePort(quint16(first), "127.0.0.1")), first + 1);
     }
 
     void startOnNextFreePort_data()

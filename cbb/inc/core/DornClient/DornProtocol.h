@@ -36,8 +36,11 @@
 // (another version, other fields) fail that call or drop that notice, with a log line.
 //
 // Sessions: one login per connection; a login on a connection that holds a session ends that
-// session first (as on a handle of a store in the caller's process). Every call other than those DornClient lets run without a
-// login answers NotLoggedIn before the login.
+// session first (as on a handle of a store in the caller's process). Before a login a server
+// runs only DornUserLogin, DornUserLoginToken, DornNeedsFirstAdmin and DornCreateFirstAdmin
+// (and answers pings); every other call is answered {"id", "rc": NotLoggedIn} and nothing else.
+// A server closes a connection that has not finished the key exchange and its login within its
+// login time, and makes logins wait after failed ones (the connection's and its address's).
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -71,6 +74,20 @@ public:
     bool HandshakeAsServer(int timeoutMs, const QByteArray& identity = QByteArray());
     bool HandshakeAsClient(int timeoutMs, const QByteArray& pinned = QByteArray());
 
+    // The server's end of the key exchange in two steps, for a server that reads its peers'
+    // frames itself rather than on a thread each: the hello to send (a frame body; empty on
+    // failure), then the body of the client's hello as it arrived (false: not a hello).
+    QByteArray ServerHello(const QByteArray& identity);
+    bool TakeClientHello(const QByteArray& body);
+    // A sealed frame body read by other means: 1 opened, -1 not sealed with the link key or no
+    // message (the connection is then to be closed).
+    int Open(const QByteArray& sealed, QJsonObject* message);
+    // Off: a send that the peer's socket cannot take at once fails (and the connection with it)
+    // instead of waiting for the peer to read. On by default.
+    void SetSendWait(bool wait) { m_sendWait = wait; }
+    // Sends one frame body as it is (the server's hello). Any thread.
+    bool SendRaw(const QByteArray& body) { return SendFrame(body); }
+
     // Seals and sends one object; false once the connection failed. Any thread.
     bool Send(const QJsonObject& message);
     // One object: 1 received, 0 nothing within timeoutMs, -1 closed, bad frame or failed seal.
@@ -90,9 +107,14 @@ private:
     int ReceiveFrame(QByteArray* body, quint32 maxSize, int timeoutMs);
     bool ReadExact(char* data, qint64 size, int timeoutMs);
     bool Exchange(bool server, int timeoutMs, const QByteArray& identity, const QByteArray& pinned);
+    bool Derive(const QByteArray& ownPrivate, const QByteArray& ownPublic, const QByteArray& peerPublic, bool server);
 
     int m_fd = -1;
     QByteArray m_key;
+    // The server's X25519 key between ServerHello and TakeClientHello.
+    QByteArray m_ownPrivate;
+    QByteArray m_ownPublic;
+    std::atomic<bool> m_sendWait{true};
     std::mutex m_writeMutex;
 };
 

@@ -47,7 +47,9 @@ int PellSetListenAddress(const char* address);
 int PellSetDataFolder(const char* folder);
 // The settings file whose [Store] group says where the store keeps its tables (see
 // DornStoreConfig: SQLite in the data folder by default, or a PostgreSQL database). Null or
-// empty: SQLite. A server whose [Store] group is invalid does not start.
+// empty: SQLite. A server whose [Store] group is invalid does not start. Its [Server] group
+// caps the connections (PellDoor.h in the library's sources: MaxConnections,
+// MaxConnectionsPerAddress, MaxSessions, LoginTimeoutMs, LoginThreads).
 int PellSetStoreSettings(const char* iniPath);
 
 // Server objects. PellCreateServer gives null when the library is not initialised.

@@ -1,9 +1,11 @@
 #pragma once
 
-// Named shared-memory blocks between the programs of one user: the command blocks through
-// which SightServer shows and stops the other server panels.
+// Named shared-memory blocks between the programs of one installation: the command blocks
+// through which SightServer shows and stops the other server panels.
 //
-// A name reaches one block per user; the block is readable and writable by its owner only. The
+// A name reaches one block per user and installation (the user's data folder, as its real path
+// names it): programs of another installation of the same user never reach it. The block is
+// readable and writable by its owner only. The
 // first party to open a name creates the block (zero-filled); later opens reach the same block
 // while any party holds it. A block that no running party holds any more (its last holder ended,
 // even by a crash) opens empty. An open that fails still gives a handle: writes through it do
