@@ -5,7 +5,11 @@
 // percentiles of a bare loopback echo measured in the same run at the same rate, and the ratio
 // of the 99th percentiles.
 //
-//   bench_event_service [-s SECONDS]   (default 60; the echo runs for the same time first)
+// With --stalled a third client subscribes and stops reading after its first event: the two
+// others must still get every event, the store must keep every one, and the stalled client is
+// to be dropped by the service.
+//
+//   bench_event_service [-s SECONDS] [--stalled]   (default 60; the echo runs for the same time first)
 
 #include <PellEvent/PellEClient.h>
 #include <PellEvent/PellEService.h>
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -148,9 +153,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int seconds = 60;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-s") == 0)
+    bool stalled = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc)
             seconds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--stalled") == 0)
+            stalled = true;
     }
     const qint64 total = qint64(seconds) * Rate;
 
@@ -178,6 +186,23 @@ int main(int argc, char** argv)
         return 1;
     clientA.onEvent = [&a](const QJsonObject& e) { a.On(e); };
     clientB.onEvent = [&b](const QJsonObject& e) { b.On(e); };
+    // The stalled client's reader waits in its first event until the run is over.
+    PellEClient clientC;
+    std::mutex stallMutex;
+    std::condition_variable stallWake;
+    bool released = false;
+    std::atomic<qint64> stalledGot{0};
+    if (stalled) {
+        if (!clientC.Connect("127.0.0.1", port))
+            return 1;
+        clientC.onEvent = [&](const QJsonObject&) {
+            ++stalledGot;
+            std::unique_lock<std::mutex> lock(stallMutex);
+            stallWake.wait(lock, [&] { return released; });
+        };
+        if (clientC.Subscribe("bench stalled") != 0)
+            return 1;
+    }
     const QJsonArray devices{QJsonObject{{"id", 1}, {"name", "bench"}, {"address", "127.0.0.1"}, {"port", 1}, {"type", 0}}};
     if (server.Call("login", QJsonObject{{"role", "server"}, {"devices", devices}}).value("rc").toInt(-1) != 0 ||
         clientA.Subscribe("bench a") != 0 || clientB.Subscribe("bench b") != 0) {
@@ -214,6 +239,23 @@ int main(int argc, char** argv)
     std::printf("p99 ratio (service / echo): %.1f\n", echo99 > 0 ? p99 / echo99 : 0.0);
     const bool none_lost = a.count == total && b.count == total;
     std::printf("%s\n", none_lost ? "none lost" : "EVENTS LOST");
+    if (stalled) {
+        {
+            std::lock_guard<std::mutex> lock(stallMutex);
+            released = true;
+        }
+        stallWake.notify_all();
+        // Its reader reads what the service had sent before it dropped it, then the end.
+        const qint64 dropUntil = NowNs() + 10LL * 1000000000LL;
+        while (clientC.Connected() && NowNs() < dropUntil)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool dropped = !clientC.Connected();
+        // A short run's events may all fit in its queue and socket buffers: then it is kept.
+        std::printf("stalled client: %s after %lld events; stored %s\n",
+                    dropped ? "dropped" : "kept (this run's events fit in its queue)",
+                    static_cast<long long>(stalledGot.load()), stored == total ? "kept pace" : "FELL BEHIND");
+        clientC.Close();
+    }
     clientA.Close();
     clientB.Close();
     server.Close();

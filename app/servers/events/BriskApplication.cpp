@@ -38,6 +38,12 @@ const char* const KeyRows = "EventHost/MaxEventRows";
 const char* const KeyDays = "EventHost/MaxPicDays";
 const char* const KeyDbs = "EventHost/PathDbs";
 const char* const KeyPic = "EventHost/PathPic";
+// The bounds of the service's connections; a missing key keeps the service's default.
+const char* const KeyConnections = "EventHost/MaxConnections";
+const char* const KeyAuthTimeout = "EventHost/AuthTimeoutSec";
+const char* const KeyIdleTimeout = "EventHost/IdleTimeoutSec";
+const char* const KeyQueue = "EventHost/SubscriberQueueKB";
+const char* const KeyPendingLines = "EventHost/PendingLinesMB";
 const quint32 MinEventRows = 100000;
 
 QSettings* OpenSettings(QObject* parent = nullptr)
@@ -202,6 +208,16 @@ bool BriskApplication::StartEventHost()
     const int days = settings->value(QLatin1String(KeyDays)).toInt();
     const QByteArray dbs = settings->value(QLatin1String(KeyDbs)).toString().toLocal8Bit();
     const QByteArray pic = settings->value(QLatin1String(KeyPic)).toString().toLocal8Bit();
+    PellELimits limits;
+    limits.maxConnections = settings->value(QLatin1String(KeyConnections), limits.maxConnections).toInt();
+    const auto number = [&settings](const char* key, qint64 fallback, qint64 most) {
+        return qBound<qint64>(0, settings->value(QLatin1String(key), fallback).toLongLong(), most);
+    };
+    limits.authTimeoutMs = int(number(KeyAuthTimeout, limits.authTimeoutMs / 1000, 3600) * 1000);
+    limits.idleTimeoutMs = int(number(KeyIdleTimeout, limits.idleTimeoutMs / 1000, 86400) * 1000);
+    limits.subscriberQueueBytes = number(KeyQueue, limits.subscriberQueueBytes / 1024, 1024 * 1024) * 1024;
+    limits.pendingLineBytes = number(KeyPendingLines, limits.pendingLineBytes / (1024 * 1024), 64 * 1024) * 1024 * 1024;
+    PellESetLimits(limits);
     m_server = StartService(m_port, 65535, quint16(days), rows, pic.constData(), dbs.constData());
     if (!m_server) {
         qCWarning(lcSightEvents) << "the event service did not start on port" << m_port;

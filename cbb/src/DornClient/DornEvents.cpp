@@ -37,6 +37,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -188,6 +189,8 @@ struct ThreadConnections
 };
 thread_local ThreadConnections t_connections;
 
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // This thread's connection to the service's store (see the file comment).
 class Db
 {
@@ -206,10 +209,23 @@ public:
             m_db = QSqlDatabase();
         }
         const QString name = QStringLiteral("dornevents-%1").arg(g_connectionSerial.fetch_add(1));
+        // The events name devices and carry their pictures: the file is its owner's only, made so
+        // before SQLite writes into it, and so are its log files (SQLite gives new ones the
+        // file's permissions; those of an earlier version are set here).
+        const bool file = !s->config.IsServer() && s->path != QLatin1String(":memory:");
+        if (file && !QFile::exists(s->path)) {
+            QFile made(s->path);
+            if (made.open(QIODevice::WriteOnly))
+                made.setPermissions(OwnerOnly);
+        }
         m_ok = DornSql::Open(s->config, s->path, name);
         if (!m_ok)
             return;
-        if (!s->config.IsServer()) {
+        if (file) {
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                if (QFile::exists(s->path + QLatin1String(suffix)))
+                    QFile::setPermissions(s->path + QLatin1String(suffix), OwnerOnly);
+            }
             QSqlQuery q(QSqlDatabase::database(name, false));
             q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -748,10 +764,16 @@ void Enqueue(DornEventService* s, KelRefPtr<IVMSEvent> event, QByteArray picture
     s->intakeWake.notify_one();
 }
 
+// A device that is disabled or disconnected by hand gets no session at SightEvents, as the
+// server's device link opens none to it.
+bool Enabled(const IVMSDataDEV* dev)
+{
+    return dev->IsEnabled() && !dev->GetManaulDisc();
+}
+
 // What the management server hands the local SightEvents: its pairing and its address.
 std::mutex g_pairingMutex;
 QString g_pairingId;
-QByteArray g_pairingKey;
 QString g_serverAddress;
 
 // SightEvents keeps its port in its settings file in the suite's configuration folder.
@@ -791,13 +813,10 @@ struct HandOver
             handed.clear();
             return;
         }
-        QByteArray pairingKey;
         QJsonObject login{{QStringLiteral("role"), QStringLiteral("server")}};
         {
             std::lock_guard<std::mutex> lock(g_pairingMutex);
-            pairingKey = g_pairingKey;
             login.insert(QStringLiteral("id"), g_pairingId);
-            login.insert(QStringLiteral("key"), QString::fromLatin1(g_pairingKey.toBase64()));
             login.insert(QStringLiteral("address"), g_serverAddress);
         }
         QSet<unsigned> ids;
@@ -815,7 +834,8 @@ struct HandOver
                                     {QStringLiteral("port"), dev->GetIPPort()},
                                     {QStringLiteral("user"), dev->GetUser()},
                                     {QStringLiteral("type"), dev->GetType()},
-                                    {QStringLiteral("channels"), dev->GetChanNumber()}};
+                                    {QStringLiteral("channels"), dev->GetChanNumber()},
+                                    {QStringLiteral("enabled"), Enabled(dev.Get())}};
             entries.append(qMakePair(entry, dev->GetPwd()));
             hash.addData(QJsonDocument(entry).toJson(QJsonDocument::Compact));
             hash.addData(dev->GetPwd().toUtf8());
@@ -825,34 +845,27 @@ struct HandOver
         const QByteArray digest = hash.result();
         if (digest == sent && now < retryAt && Feeding())
             return;
-        // With a pairing the passwords travel sealed with its key; a SightEvents that is not
-        // paired (it answers -6) cannot open them and gets them as they are.
-        const auto withDevices = [&entries, &login](const QByteArray& key) {
+        // Only to a SightEvents that proved it holds the key this server proved it holds (the
+        // pairing key, unpaired the installation key), the passwords sealed with the key of that
+        // connection; never in the clear.
+        PellEClient client;
+        bool ok = false;
+        if (client.Connect(QStringLiteral("127.0.0.1"), port, 500)) {
             QJsonArray list;
             for (const auto& e : entries) {
                 QJsonObject entry = e.first;
                 QByteArray plain = e.second.toUtf8();
-                if (key.size() == 32)
-                    entry.insert(QStringLiteral("sealedPassword"),
-                                 QString::fromLatin1(KelAES256GCMSeal(key, plain).toBase64()));
-                else
-                    entry.insert(QStringLiteral("password"), e.second);
+                entry.insert(QStringLiteral("sealedPassword"), client.Seal(plain));
                 plain.fill('\0');
                 list.append(entry);
             }
-            QJsonObject out = login;
-            out.insert(QStringLiteral("devices"), list);
-            return out;
-        };
-        PellEClient client;
-        bool ok = false;
-        if (client.Connect(QStringLiteral("127.0.0.1"), port, 500)) {
-            int rc = client.Call(QStringLiteral("login"), withDevices(pairingKey), 2000).value(QStringLiteral("rc")).toInt(-1);
-            if (rc == -6 && pairingKey.size() == 32)
-                rc = client.Call(QStringLiteral("login"), withDevices(QByteArray()), 2000).value(QStringLiteral("rc")).toInt(-1);
+            QJsonObject request = login;
+            request.insert(QStringLiteral("devices"), list);
+            const int rc = client.Call(QStringLiteral("login"), request, 2000).value(QStringLiteral("rc")).toInt(-1);
+            if (rc != 0)
+                qWarning("event service: the local SightEvents refused the devices (%d)", rc);
             ok = rc == 0;
         }
-        pairingKey.fill('\0');
         // The same list goes again now and then: a SightEvents started since has it then.
         sent = ok ? digest : QByteArray();
         retryAt = now + (ok ? 30000 : 5000);
@@ -1073,8 +1086,8 @@ void DornSetEventServicePairing(const char* serverId, const QByteArray& key, con
 {
     std::lock_guard<std::mutex> lock(g_pairingMutex);
     g_pairingId = QString::fromUtf8(serverId ? serverId : "");
-    g_pairingKey = key;
     g_serverAddress = QString::fromUtf8(address ? address : "");
+    PellESetClientPairingKey(key);
 }
 
 int DornEStartDeviceEvents(DORN_EVT_HANDLE e)

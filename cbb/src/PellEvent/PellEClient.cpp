@@ -1,9 +1,13 @@
 #include <PellEvent/PellEClient.h>
 
 #include "PellELines.h"
+#include "PellELink.h"
+
+#include <KelBase/KelCrypto.h>
 
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -15,6 +19,21 @@
 #include <unistd.h>
 
 #include <chrono>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPellE)
+
+namespace {
+
+std::mutex g_pairingMutex;
+QByteArray g_pairingKey;
+
+} // namespace
+
+void PellESetClientPairingKey(const QByteArray& key)
+{
+    std::lock_guard<std::mutex> lock(g_pairingMutex);
+    g_pairingKey = key;
+}
 
 PellEClient::~PellEClient()
 {
@@ -53,7 +72,58 @@ bool PellEClient::Connect(const QString& host, quint16 port, int timeoutMs)
     m_fd = fd;
     m_lost = false;
     m_reader = std::thread([this] { Read(); });
+    if (!Prove(timeoutMs)) {
+        Close();
+        return false;
+    }
     return true;
+}
+
+bool PellEClient::Prove(int timeoutMs)
+{
+    const QByteArray clientNonce = PellELink::Nonce();
+    if (clientNonce.isEmpty())
+        return false;
+    const QJsonObject hello =
+        Call(QStringLiteral("hello"), QJsonObject{{QStringLiteral("nonce"), QString::fromLatin1(clientNonce.toBase64())}}, timeoutMs);
+    const QByteArray serviceNonce = QByteArray::fromBase64(hello.value(QStringLiteral("nonce")).toString().toLatin1());
+    if (hello.value(QStringLiteral("rc")).toInt(-1) != 0 || serviceNonce.size() != PellELink::NonceSize)
+        return false;
+    QByteArray base;
+    const bool paired = hello.value(QStringLiteral("paired")).toBool();
+    if (paired) {
+        std::lock_guard<std::mutex> lock(g_pairingMutex);
+        base = g_pairingKey;
+    } else {
+        base = PellELink::InstallationKey(false);
+    }
+    if (base.isEmpty()) {
+        qCInfo(lcPellE) << (paired ? "the event service is paired, and this process holds no pairing key"
+                                   : "the installation key cannot be read");
+        return false;
+    }
+    const QByteArray link = PellELink::LinkKey(base);
+    base.fill('\0');
+    const QByteArray proof = QByteArray::fromBase64(hello.value(QStringLiteral("proof")).toString().toLatin1());
+    if (!PellELink::Same(proof, PellELink::ServiceProof(link, clientNonce, serviceNonce))) {
+        qCWarning(lcPellE) << "an event service that did not prove itself was left";
+        return false;
+    }
+    const QJsonObject auth = Call(
+        QStringLiteral("auth"),
+        QJsonObject{{QStringLiteral("proof"), QString::fromLatin1(PellELink::ClientProof(link, clientNonce, serviceNonce).toBase64())}},
+        timeoutMs);
+    if (auth.value(QStringLiteral("rc")).toInt(-1) != 0)
+        return false;
+    m_seal = PellELink::SealKey(link, clientNonce, serviceNonce);
+    return true;
+}
+
+QString PellEClient::Seal(const QByteArray& plain) const
+{
+    if (m_seal.isEmpty())
+        return QString();
+    return QString::fromLatin1(KelAES256GCMSeal(m_seal, plain).toBase64());
 }
 
 void PellEClient::Close()
@@ -66,6 +136,8 @@ void PellEClient::Close()
         ::close(m_fd);
     m_fd = -1;
     m_lost = true;
+    m_seal.fill('\0');
+    m_seal.clear();
     m_replied.notify_all();
 }
 

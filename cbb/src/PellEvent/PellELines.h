@@ -12,10 +12,10 @@ class PellELineReader
 {
 public:
     // Appends what arrived and hands each whole line (without its '\n') to take, in order.
-    // False once the line still unfinished is longer than kPellEMaxLine: the connection is to
-    // be closed.
+    // False once the line still unfinished is longer than maxLine: the connection is to be
+    // closed. What a finished line took is given back, not kept for the next one.
     template <class Take>
-    bool Feed(const char* data, int size, Take&& take)
+    bool Feed(const char* data, int size, Take&& take, int maxLine = kPellEMaxLine)
     {
         m_buffer.append(data, size);
         int start = 0;
@@ -26,9 +26,15 @@ public:
             take(m_buffer.mid(start, end - start));
             start = end + 1;
         }
-        m_buffer.remove(0, start);
-        return m_buffer.size() <= kPellEMaxLine;
+        if (start == m_buffer.size())
+            m_buffer = QByteArray();
+        else if (start > 0)
+            m_buffer = m_buffer.mid(start);
+        return m_buffer.size() <= maxLine;
     }
+
+    // The bytes of the line not finished yet.
+    int Pending() const { return m_buffer.size(); }
 
 private:
     QByteArray m_buffer;

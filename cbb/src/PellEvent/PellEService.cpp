@@ -1,4 +1,5 @@
-// The event service: a listener on 127.0.0.1, one thread per connection, one thread that owns
+// The event service: a listener on 127.0.0.1 and every connection served by one thread (none
+// per connection), two workers for the requests, one thread that owns
 // the store's connection (every statement runs there, so the SQLite connection never changes
 // threads), one that reads the devices' own events over their sessions, and the notice thread
 // of the attached holders. Every value reaches SQL as a bound parameter.
@@ -6,6 +7,7 @@
 #include <PellEvent/PellEService.h>
 
 #include "PellELines.h"
+#include "PellELink.h"
 #include "PellEStore.h"
 
 #include <KelBase/KelCrypto.h>
@@ -18,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -32,9 +35,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
@@ -53,6 +59,8 @@ std::mutex g_mutex; // the library state and the list of services
 bool g_initialized = false;
 QByteArray g_workPath;
 
+constexpr QFileDevice::Permissions kOwnerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
 QString DataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/SightEvents");
@@ -61,6 +69,23 @@ QString DataFolder()
 QString WorkFolder()
 {
     return DataFolder() + QStringLiteral("/work");
+}
+
+// The service's folders hold its store and keys: its owner's only.
+bool MakeOwnFolders()
+{
+    const bool made = QDir().mkpath(WorkFolder());
+    QFile::setPermissions(DataFolder(), kOwnerFolder);
+    QFile::setPermissions(WorkFolder(), kOwnerFolder);
+    return made;
+}
+
+// The server ids SightServer writes: a UUID in its lower-case text form without braces.
+bool IsServerId(const QString& id)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
+    return form.match(id).hasMatch();
 }
 
 // The pairing: the id and key of the one management server that may log in, the key sealed with
@@ -84,21 +109,11 @@ Pairing LoadPairing()
     const QByteArray sealed = QByteArray::fromBase64(ini.value(QStringLiteral("Pairing/Key")).toByteArray());
     const QByteArray key = InstallationKey(false);
     QByteArray plain;
-    if (!id.isEmpty() && !key.isEmpty() && KelAES256GCMUnseal(key, sealed, &plain) && plain.size() == 32) {
+    if (IsServerId(id) && !key.isEmpty() && KelAES256GCMUnseal(key, sealed, &plain) && plain.size() == 32) {
         p.serverId = id;
         p.key = plain;
     }
     return p;
-}
-
-bool SamePairingKey(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size() || a.isEmpty())
-        return false;
-    unsigned char diff = 0;
-    for (int i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
 }
 
 // What a device session gives, as the event the service raises.
@@ -116,30 +131,107 @@ QJsonObject FromDeviceEvent(unsigned devId, const KelDeviceEvent& in, QByteArray
     return e;
 }
 
+// Limits of the services started from now on.
+std::mutex g_limitsMutex;
+PellELimits g_limits;
+
+// The longest line of a connection that has not proved itself yet (a hello or an auth is far
+// shorter).
+constexpr int kUnprovenLine = 4096;
+// Requests of one connection waiting for a worker, beyond which it is not read further.
+constexpr size_t kInboxBound = 64;
+constexpr int kWorkers = 2;
+
+qint64 Now()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QByteArray Line(const QJsonObject& object)
+{
+    QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    line.append('\n');
+    return line;
+}
+
+// One connection. Its socket (non-blocking) is read, written and closed by the service's
+// connection thread only; workers and the writer only queue what it is to send.
 struct Connection
 {
     int fd = -1;
-    std::thread thread;
-    std::mutex sendMutex;
-    std::atomic<bool> subscribed{false};
-    std::atomic<bool> done{false};
+    quint64 serial = 0;
 
-    bool Send(const QJsonObject& object)
+    // The connection thread's own.
+    enum Stage { Fresh, Challenged, Proven } stage = Fresh;
+    PellELineReader lines;
+    QByteArray clientNonce;
+    QByteArray serviceNonce;
+    QByteArray link;
+    qint64 acceptedAt = 0;
+    qint64 lastRequestAt = 0;
+
+    // Set before the first request reaches a worker, read-only after.
+    QByteArray seal;
+    bool pairedLink = false;
+
+    std::atomic<bool> subscribed{false};
+    std::atomic<bool> closing{false};
+
+    std::mutex mutex;
+    std::deque<QByteArray> out; // what is to be sent, in order
+    int outOffset = 0;          // of out.front(), already sent
+    qint64 outBytes = 0;
+    std::deque<QJsonObject> inbox; // requests for a worker
+    bool busy = false;             // a worker holds the connection
+
+    // Queues a line and sends what the socket takes now, without waiting; false (nothing queued)
+    // when the queue would pass bound.
+    bool Queue(const QByteArray& line, qint64 bound = std::numeric_limits<qint64>::max())
     {
-        QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
-        line.append('\n');
-        std::lock_guard<std::mutex> lock(sendMutex);
-        const char* data = line.constData();
-        qint64 left = line.size();
-        while (left > 0) {
-            const ssize_t n = ::send(fd, data, size_t(left), MSG_NOSIGNAL);
-            if (n <= 0) {
-                if (n < 0 && errno == EINTR)
+        std::lock_guard<std::mutex> lock(mutex);
+        if (outBytes + line.size() > bound)
+            return false;
+        out.push_back(line);
+        outBytes += line.size();
+        SendLocked();
+        return true;
+    }
+    // Sends what it can without waiting; false when the connection is lost.
+    bool Flush()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return SendLocked();
+    }
+    // The socket is closed under the lock, so that no sender writes to a number reused since.
+    void CloseSocket()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+
+private:
+    bool SendLocked()
+    {
+        if (fd < 0)
+            return false;
+        while (!out.empty()) {
+            const QByteArray& front = out.front();
+            const ssize_t n = ::send(fd, front.constData() + outOffset, size_t(front.size() - outOffset),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0) {
+                if (errno == EINTR)
                     continue;
-                return false;
+                return errno == EAGAIN || errno == EWOULDBLOCK;
             }
-            data += n;
-            left -= n;
+            outOffset += int(n);
+            outBytes -= n;
+            if (outOffset == front.size()) {
+                out.pop_front();
+                outOffset = 0;
+            }
         }
         return true;
     }
@@ -156,6 +248,8 @@ public:
           m_store(pathDbs.isEmpty() ? WorkFolder() : pathDbs, pathPic.isEmpty() ? WorkFolder() : pathPic,
                   rows ? rows : 100000, days ? days : 30)
     {
+        std::lock_guard<std::mutex> lock(g_limitsMutex);
+        m_limits = g_limits;
     }
     ~PellEServiceImpl() { Stop(); }
 
@@ -183,28 +277,47 @@ public:
     std::vector<EventDeviceRecord> Devices();
 
 private:
-    void AcceptLoop();
-    void Serve(std::shared_ptr<Connection> c);
+    void IoLoop();
+    void Accept();
+    // Reads what arrived; false when the connection is to be closed.
+    bool Read(const std::shared_ptr<Connection>& c, qint64 now);
+    // The exchange before a connection has proved itself; false: close it, answering nothing.
+    bool Handshake(Connection& c, const QJsonObject& request);
+    void Reply(Connection& c, const QJsonObject& request, QJsonObject reply);
+    void Wake();
+    void WorkLoop();
     QJsonObject Handle(Connection& c, const QJsonObject& request);
-    QJsonObject Login(const QJsonObject& request);
+    QJsonObject Login(Connection& c, const QJsonObject& request);
     int Raise(QJsonObject event, const QByteArray& picture, qint64* id);
     void WriteLoop();
+    void Deliver(const std::vector<QJsonObject>& events, const std::vector<QByteArray>& pictures);
     void DeviceLoop();
     void NoticeLoop();
     void Notice(unsigned code, const QString& text);
-    void Reap();
 
     const quint16 m_requestedPort;
     const quint16 m_maxDevices;
+    PellELimits m_limits;
     quint16 m_port = 0;
     PellEStore m_store;
     int m_listenFd = -1;
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
-    std::thread m_accept;
+    std::thread m_io;
 
+    // The connections (the list is the connection thread's; the writer reads it under the lock).
     std::mutex m_connMutex;
     std::list<std::shared_ptr<Connection>> m_connections;
+    quint64 m_serial = 0;
+    qint64 m_refusedLoggedAt = 0;
+    qint64 m_pendingLines = 0; // unfinished lines of all connections, in bytes
+
+    // Connections with requests for the workers.
+    std::mutex m_workMutex;
+    std::condition_variable m_workWake;
+    std::deque<std::shared_ptr<Connection>> m_work;
+    bool m_workStop = false;
+    std::vector<std::thread> m_workers;
 
     // Events waiting for the writer.
     struct Pending
@@ -237,7 +350,13 @@ bool PellEServiceImpl::Start()
 {
     if (!m_store.Open())
         return false;
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // The key an unpaired service proves itself with; made now, so that its clients find it.
+    if (PellELink::InstallationKey(true).isEmpty()) {
+        qCWarning(lcPellE) << "the installation key can be neither read nor made; the event service does not start";
+        m_store.Close();
+        return false;
+    }
+    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listenFd < 0)
         return false;
     const int one = 1;
@@ -249,7 +368,7 @@ bool PellEServiceImpl::Start()
     socklen_t length = sizeof in;
     if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&in), sizeof in) != 0 || ::listen(m_listenFd, 64) != 0
         || ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&in), &length) != 0
-        || ::pipe2(m_wake, O_CLOEXEC) != 0) {
+        || ::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         qCWarning(lcPellE) << "the event service cannot listen on port" << m_requestedPort << strerror(errno);
         ::close(m_listenFd);
         m_listenFd = -1;
@@ -260,7 +379,9 @@ bool PellEServiceImpl::Start()
     m_noticeThread = std::thread([this] { NoticeLoop(); });
     m_writer = std::thread([this] { WriteLoop(); });
     m_deviceReader = std::thread([this] { DeviceLoop(); });
-    m_accept = std::thread([this] { AcceptLoop(); });
+    for (int i = 0; i < kWorkers; ++i)
+        m_workers.emplace_back([this] { WorkLoop(); });
+    m_io = std::thread([this] { IoLoop(); });
     qCInfo(lcPellE) << "event service listening on 127.0.0.1:" << m_port;
     return true;
 }
@@ -269,28 +390,19 @@ void PellEServiceImpl::Stop()
 {
     if (m_stop.exchange(true))
         return;
-    if (m_wake[1] >= 0)
-        (void)!::write(m_wake[1], "x", 1);
-    if (m_accept.joinable())
-        m_accept.join();
+    Wake();
+    if (m_io.joinable())
+        m_io.join();
     {
-        std::lock_guard<std::mutex> lock(m_connMutex);
-        for (auto& c : m_connections)
-            ::shutdown(c->fd, SHUT_RDWR);
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        m_workStop = true;
     }
-    for (;;) {
-        std::shared_ptr<Connection> c;
-        {
-            std::lock_guard<std::mutex> lock(m_connMutex);
-            if (m_connections.empty())
-                break;
-            c = m_connections.front();
-            m_connections.pop_front();
-        }
-        if (c->thread.joinable())
-            c->thread.join();
-        ::close(c->fd);
+    m_workWake.notify_all();
+    for (std::thread& t : m_workers) {
+        if (t.joinable())
+            t.join();
     }
+    m_workers.clear();
     m_devWake.notify_all();
     if (m_deviceReader.joinable())
         m_deviceReader.join();
@@ -312,79 +424,263 @@ void PellEServiceImpl::Stop()
     m_store.Close();
 }
 
-void PellEServiceImpl::Reap()
+void PellEServiceImpl::Wake()
 {
-    std::list<std::shared_ptr<Connection>> gone;
-    {
-        std::lock_guard<std::mutex> lock(m_connMutex);
-        for (auto it = m_connections.begin(); it != m_connections.end();) {
-            if ((*it)->done) {
-                gone.push_back(*it);
-                it = m_connections.erase(it);
-            } else {
-                ++it;
+    if (m_wake[1] >= 0)
+        (void)!::write(m_wake[1], "x", 1);
+}
+
+// One thread serves every connection: it accepts, reads, answers the exchange that comes first,
+// hands requests to the workers and sends what is queued, never waiting on one peer. A connection
+// is closed when it has not proved itself within the time-out, idles past the idle time-out (a
+// subscriber does not idle: it receives), sends a line that is too long or would take the
+// unfinished lines of all connections past their bound.
+void PellEServiceImpl::IoLoop()
+{
+    std::vector<pollfd> polled;
+    std::vector<std::shared_ptr<Connection>> order;
+    while (!m_stop) {
+        const qint64 now = Now();
+        polled.clear();
+        order.clear();
+        polled.push_back({m_listenFd, POLLIN, 0});
+        polled.push_back({m_wake[0], POLLIN, 0});
+        qint64 due = now + 1000;
+        {
+            std::lock_guard<std::mutex> lock(m_connMutex);
+            for (const auto& c : m_connections) {
+                short events = 0;
+                {
+                    std::lock_guard<std::mutex> cl(c->mutex);
+                    if (c->inbox.size() < kInboxBound && c->outBytes < m_limits.subscriberQueueBytes)
+                        events |= POLLIN;
+                    if (c->outBytes > 0)
+                        events |= POLLOUT;
+                }
+                polled.push_back({c->fd, events, 0});
+                order.push_back(c);
+                due = std::min(due, c->stage == Connection::Proven ? c->lastRequestAt + m_limits.idleTimeoutMs
+                                                                   : c->acceptedAt + m_limits.authTimeoutMs);
+            }
+        }
+        const int wait = int(qBound<qint64>(0, due - now, 1000));
+        if (::poll(polled.data(), nfds_t(polled.size()), wait) < 0 && errno != EINTR)
+            break;
+        if (polled[1].revents) {
+            char drain[256];
+            while (::read(m_wake[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (m_stop)
+            break;
+        if (polled[0].revents & POLLIN)
+            Accept();
+        const qint64 after = Now();
+        for (size_t i = 0; i < order.size(); ++i) {
+            const std::shared_ptr<Connection>& c = order[i];
+            const short got = polled[i + 2].revents;
+            bool keep = !c->closing;
+            if (keep && (got & (POLLIN | POLLHUP | POLLERR)))
+                keep = Read(c, after);
+            if (keep)
+                keep = c->Flush();
+            if (keep && c->stage != Connection::Proven && after - c->acceptedAt >= m_limits.authTimeoutMs) {
+                qCWarning(lcPellE) << "a connection that did not prove itself in time was closed";
+                keep = false;
+            }
+            if (keep && c->stage == Connection::Proven && !c->subscribed && after - c->lastRequestAt >= m_limits.idleTimeoutMs) {
+                std::lock_guard<std::mutex> cl(c->mutex);
+                if (!c->busy && c->inbox.empty()) {
+                    qCInfo(lcPellE) << "an idle connection was closed";
+                    keep = false;
+                }
+            }
+            if (!keep) {
+                m_pendingLines -= c->lines.Pending();
+                c->lines = PellELineReader();
+                c->closing = true;
+                c->subscribed = false;
+                std::lock_guard<std::mutex> lock(m_connMutex);
+                m_connections.remove(c);
+                c->CloseSocket();
             }
         }
     }
-    for (auto& c : gone) {
-        if (c->thread.joinable())
-            c->thread.join();
-        ::close(c->fd);
+    std::lock_guard<std::mutex> lock(m_connMutex);
+    for (const auto& c : m_connections) {
+        c->closing = true;
+        c->subscribed = false;
+        c->CloseSocket();
     }
+    m_connections.clear();
 }
 
-void PellEServiceImpl::AcceptLoop()
+void PellEServiceImpl::Accept()
 {
-    while (!m_stop) {
-        pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(p, 2, 1000) < 0 && errno != EINTR)
-            break;
-        Reap();
-        if (p[1].revents)
-            break;
-        if (!(p[0].revents & POLLIN))
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
+            return;
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        if (int(m_connections.size()) >= m_limits.maxConnections) {
+            ::close(fd);
+            const qint64 now = Now();
+            if (now - m_refusedLoggedAt >= 1000) {
+                m_refusedLoggedAt = now;
+                qCWarning(lcPellE) << "a connection was refused: already" << m_limits.maxConnections << "connections";
+            }
             continue;
+        }
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto c = std::make_shared<Connection>();
         c->fd = fd;
-        std::lock_guard<std::mutex> lock(m_connMutex);
+        c->serial = ++m_serial;
+        c->acceptedAt = c->lastRequestAt = Now();
         m_connections.push_back(c);
-        c->thread = std::thread([this, c] { Serve(c); });
     }
 }
 
-void PellEServiceImpl::Serve(std::shared_ptr<Connection> c)
+bool PellEServiceImpl::Read(const std::shared_ptr<Connection>& c, qint64 now)
 {
-    PellELineReader lines;
     char chunk[65536];
-    while (!m_stop) {
-        const ssize_t n = ::recv(c->fd, chunk, sizeof chunk, 0);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            break;
-        }
-        const bool fits = lines.Feed(chunk, int(n), [&](const QByteArray& line) {
-            const QJsonObject request = QJsonDocument::fromJson(line).object();
-            QJsonObject reply = Handle(*c, request);
-            if (reply.isEmpty())
-                return;
-            reply.insert(QStringLiteral("op"), QStringLiteral("reply"));
-            if (request.contains(QStringLiteral("seq")))
-                reply.insert(QStringLiteral("seq"), request.value(QStringLiteral("seq")));
-            c->Send(reply);
-        });
+    // A bounded share per round, so that one busy connection does not hold up the others.
+    for (int round = 0; round < 4; ++round) {
+        const ssize_t n = ::recv(c->fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n == 0)
+            return false;
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        const int before = c->lines.Pending();
+        bool keep = true;
+        const bool fits = c->lines.Feed(
+            chunk, int(n),
+            [&](const QByteArray& line) {
+                if (!keep || c->closing)
+                    return;
+                const QJsonObject request = QJsonDocument::fromJson(line).object();
+                if (c->stage != Connection::Proven) {
+                    keep = Handshake(*c, request);
+                    return;
+                }
+                c->lastRequestAt = now;
+                bool schedule = false;
+                {
+                    std::lock_guard<std::mutex> lock(c->mutex);
+                    c->inbox.push_back(request);
+                    if (!c->busy) {
+                        c->busy = true;
+                        schedule = true;
+                    }
+                }
+                if (schedule) {
+                    {
+                        std::lock_guard<std::mutex> lock(m_workMutex);
+                        m_work.push_back(c);
+                    }
+                    m_workWake.notify_one();
+                }
+            },
+            c->stage == Connection::Proven ? kPellEMaxLine : kUnprovenLine);
+        m_pendingLines += c->lines.Pending() - before;
+        if (!keep)
+            return false;
         if (!fits) {
-            qCWarning(lcPellE) << "a connection sent a line longer than" << kPellEMaxLine << "bytes; closed";
-            break;
+            qCWarning(lcPellE) << "a connection sent a line too long; closed";
+            return false;
         }
+        if (m_pendingLines > m_limits.pendingLineBytes) {
+            qCWarning(lcPellE) << "the unfinished lines of all connections passed" << m_limits.pendingLineBytes
+                               << "bytes; the connection that grew it was closed";
+            return false;
+        }
+        if (size_t(n) < sizeof chunk)
+            return true;
     }
-    c->subscribed = false;
-    c->done = true;
+    return true;
+}
+
+bool PellEServiceImpl::Handshake(Connection& c, const QJsonObject& request)
+{
+    const QString op = request.value(QStringLiteral("op")).toString();
+    if (op == QLatin1String("ping")) {
+        Reply(c, request, QJsonObject{{QStringLiteral("rc"), 0}});
+        return true;
+    }
+    if (op == QLatin1String("hello") && c.stage == Connection::Fresh) {
+        c.clientNonce = QByteArray::fromBase64(request.value(QStringLiteral("nonce")).toString().toLatin1());
+        if (c.clientNonce.size() != PellELink::NonceSize)
+            return false;
+        const Pairing pairing = LoadPairing();
+        c.pairedLink = !pairing.serverId.isEmpty();
+        c.link = PellELink::LinkKey(c.pairedLink ? pairing.key : PellELink::InstallationKey(false));
+        c.serviceNonce = PellELink::Nonce();
+        if (c.link.isEmpty() || c.serviceNonce.isEmpty())
+            return false;
+        c.stage = Connection::Challenged;
+        Reply(c, request,
+              QJsonObject{{QStringLiteral("rc"), 0},
+                          {QStringLiteral("paired"), c.pairedLink},
+                          {QStringLiteral("nonce"), QString::fromLatin1(c.serviceNonce.toBase64())},
+                          {QStringLiteral("proof"), QString::fromLatin1(PellELink::ServiceProof(c.link, c.clientNonce, c.serviceNonce).toBase64())}});
+        return true;
+    }
+    if (op == QLatin1String("auth") && c.stage == Connection::Challenged) {
+        const QByteArray proof = QByteArray::fromBase64(request.value(QStringLiteral("proof")).toString().toLatin1());
+        if (!PellELink::Same(proof, PellELink::ClientProof(c.link, c.clientNonce, c.serviceNonce))) {
+            qCWarning(lcPellE) << "a connection gave a wrong proof; closed";
+            return false;
+        }
+        c.seal = PellELink::SealKey(c.link, c.clientNonce, c.serviceNonce);
+        c.stage = Connection::Proven;
+        Reply(c, request, QJsonObject{{QStringLiteral("rc"), 0}});
+        return true;
+    }
+    qCWarning(lcPellE) << "a connection that has not proved itself asked for" << op.left(32) << "; closed";
+    return false;
+}
+
+void PellEServiceImpl::Reply(Connection& c, const QJsonObject& request, QJsonObject reply)
+{
+    reply.insert(QStringLiteral("op"), QStringLiteral("reply"));
+    if (request.contains(QStringLiteral("seq")))
+        reply.insert(QStringLiteral("seq"), request.value(QStringLiteral("seq")));
+    c.Queue(Line(reply));
+}
+
+void PellEServiceImpl::WorkLoop()
+{
+    for (;;) {
+        std::shared_ptr<Connection> c;
+        {
+            std::unique_lock<std::mutex> lock(m_workMutex);
+            m_workWake.wait(lock, [this] { return m_workStop || !m_work.empty(); });
+            if (m_workStop)
+                return;
+            c = std::move(m_work.front());
+            m_work.pop_front();
+        }
+        // The connection's requests in order, until none is left.
+        for (;;) {
+            QJsonObject request;
+            {
+                std::lock_guard<std::mutex> lock(c->mutex);
+                if (c->inbox.empty() || c->closing) {
+                    c->inbox.clear();
+                    c->busy = false;
+                    break;
+                }
+                request = std::move(c->inbox.front());
+                c->inbox.pop_front();
+            }
+            QJsonObject reply = Handle(*c, request);
+            if (!reply.isEmpty()) {
+                Reply(*c, request, std::move(reply));
+                Wake();
+            }
+        }
+        Wake();
+    }
 }
 
 QJsonObject PellEServiceImpl::Handle(Connection& c, const QJsonObject& request)
@@ -392,7 +688,7 @@ QJsonObject PellEServiceImpl::Handle(Connection& c, const QJsonObject& request)
     const QString op = request.value(QStringLiteral("op")).toString();
     const auto rc = [](int code) { return QJsonObject{{QStringLiteral("rc"), code}}; };
     if (op == QLatin1String("login"))
-        return Login(request);
+        return Login(c, request);
     if (op == QLatin1String("subscribe")) {
         c.subscribed = true;
         Notice(3, request.value(QStringLiteral("client")).toString());
@@ -439,30 +735,29 @@ QJsonObject PellEServiceImpl::Handle(Connection& c, const QJsonObject& request)
     return rc(-2);
 }
 
-QJsonObject PellEServiceImpl::Login(const QJsonObject& request)
+QJsonObject PellEServiceImpl::Login(Connection& c, const QJsonObject& request)
 {
     const auto rc = [](int code) { return QJsonObject{{QStringLiteral("rc"), code}}; };
     if (request.value(QStringLiteral("role")).toString() != QLatin1String("server"))
         return rc(-2);
+    // Paired, only the paired server logs in, on a connection proved with its key; a connection
+    // proved with the installation key before the pairing no longer does.
     const Pairing pairing = LoadPairing();
-    if (!pairing.serverId.isEmpty()) {
-        const QByteArray key = QByteArray::fromBase64(request.value(QStringLiteral("key")).toString().toLatin1());
-        if (request.value(QStringLiteral("id")).toString() != pairing.serverId || !SamePairingKey(key, pairing.key)) {
-            qCWarning(lcPellE) << "a management server that is not the paired one was refused";
-            return rc(-3);
-        }
+    const bool paired = !pairing.serverId.isEmpty();
+    if (paired != c.pairedLink || (paired && (request.value(QStringLiteral("id")).toString() != pairing.serverId ||
+                                              !PellELink::Same(PellELink::LinkKey(pairing.key), c.link)))) {
+        qCWarning(lcPellE) << "a management server that is not the paired one was refused";
+        return rc(-3);
     }
     const QJsonArray devices = request.value(QStringLiteral("devices")).toArray();
     if (devices.size() > m_maxDevices)
         return rc(-4);
-    // Sealed passwords open only with a pairing: without one the server sends them as they are.
-    if (pairing.serverId.isEmpty()) {
-        for (const QJsonValue& d : devices) {
-            if (d.toObject().contains(QStringLiteral("sealedPassword")))
-                return rc(-6);
-        }
+    // Passwords travel sealed with this connection's key only.
+    for (const QJsonValue& d : devices) {
+        if (!d.toObject().value(QStringLiteral("password")).toString().isEmpty())
+            return rc(-6);
     }
-    if (m_store.ReplaceDevices(devices, pairing.key) != 0)
+    if (m_store.ReplaceDevices(devices, c.seal) != 0)
         return rc(-1);
     m_devicesChanged = true;
     m_devWake.notify_all();
@@ -511,29 +806,43 @@ void PellEServiceImpl::WriteLoop()
             qCWarning(lcPellE) << "the event store refused" << events.size() << "events";
             continue;
         }
-        std::vector<std::shared_ptr<Connection>> to;
-        {
-            std::lock_guard<std::mutex> lock(m_connMutex);
-            for (auto& c : m_connections) {
-                if (c->subscribed && !c->done)
-                    to.push_back(c);
-            }
+        Deliver(events, pictures);
+    }
+}
+
+// Each subscriber gets what its socket takes now; the rest waits in its own queue for the
+// connection thread. One whose queue would pass its bound does not read them and is dropped, and
+// nothing here waits for any of them.
+void PellEServiceImpl::Deliver(const std::vector<QJsonObject>& events, const std::vector<QByteArray>& pictures)
+{
+    std::vector<std::shared_ptr<Connection>> to;
+    {
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        for (auto& c : m_connections) {
+            if (c->subscribed && !c->closing)
+                to.push_back(c);
         }
-        for (size_t i = 0; i < events.size(); ++i) {
-            QJsonObject e = events[i];
-            // The picture travels with the event (Base64), not in the stored row.
-            if (!pictures[i].isEmpty())
-                e.insert(QStringLiteral("picture"), QString::fromLatin1(pictures[i].toBase64()));
-            const QJsonObject push{{QStringLiteral("op"), QStringLiteral("event")}, {QStringLiteral("event"), e}};
-            for (auto& c : to) {
-                // A client that cannot take more is dropped; the others go on receiving.
-                if (!c->Send(push)) {
-                    c->subscribed = false;
-                    ::shutdown(c->fd, SHUT_RDWR);
-                }
+    }
+    if (to.empty())
+        return;
+    for (size_t i = 0; i < events.size(); ++i) {
+        QJsonObject e = events[i];
+        // The picture travels with the event (Base64), not in the stored row.
+        if (!pictures[i].isEmpty())
+            e.insert(QStringLiteral("picture"), QString::fromLatin1(pictures[i].toBase64()));
+        const QByteArray line = Line(QJsonObject{{QStringLiteral("op"), QStringLiteral("event")}, {QStringLiteral("event"), e}});
+        for (auto& c : to) {
+            if (!c->subscribed)
+                continue;
+            if (!c->Queue(line, m_limits.subscriberQueueBytes)) {
+                qCWarning(lcPellE) << "a subscriber that does not keep up was dropped:" << m_limits.subscriberQueueBytes
+                                   << "bytes of events wait for it";
+                c->subscribed = false;
+                c->closing = true;
             }
         }
     }
+    Wake();
 }
 
 void PellEServiceImpl::DeviceLoop()
@@ -553,8 +862,9 @@ void PellEServiceImpl::DeviceLoop()
             nextScan = now + 2000;
             std::set<unsigned> seen;
             for (const PellEStore::Device& d : m_store.DeviceList()) {
-                // Recording and event services raise no device events.
-                if (d.type == 50 || d.type == 51 || d.address.isEmpty())
+                // Recording and event services raise no device events; a disabled device is not
+                // logged in to (its session, if any, closes).
+                if (d.type == 50 || d.type == 51 || d.address.isEmpty() || !d.enabled)
                     continue;
                 seen.insert(d.id);
                 const QString key = QStringLiteral("%1:%2:%3").arg(d.address).arg(d.port).arg(d.user);
@@ -733,12 +1043,37 @@ PELLE_HANDLE PellEStart(uint16_t port, uint16_t maxDevices, uint16_t maxPicDays,
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_initialized)
         return nullptr;
+    MakeOwnFolders();
     auto service = std::make_unique<PellEServiceImpl>(port, maxDevices, maxPicDays, maxEventRows, FromLocal(pathPic),
                                                        FromLocal(pathDbs));
     if (!service->Start())
         return nullptr;
     Services().push_back(std::move(service));
     return Services().back().get();
+}
+
+void PellESetLimits(const PellELimits& limits)
+{
+    PellELimits checked = limits;
+    const PellELimits defaults;
+    if (checked.maxConnections < 1)
+        checked.maxConnections = defaults.maxConnections;
+    if (checked.authTimeoutMs < 1)
+        checked.authTimeoutMs = defaults.authTimeoutMs;
+    if (checked.idleTimeoutMs < 1)
+        checked.idleTimeoutMs = defaults.idleTimeoutMs;
+    if (checked.subscriberQueueBytes < 1)
+        checked.subscriberQueueBytes = defaults.subscriberQueueBytes;
+    if (checked.pendingLineBytes < 1)
+        checked.pendingLineBytes = defaults.pendingLineBytes;
+    std::lock_guard<std::mutex> lock(g_limitsMutex);
+    g_limits = checked;
+}
+
+PellELimits PellEGetLimits()
+{
+    std::lock_guard<std::mutex> lock(g_limitsMutex);
+    return g_limits;
 }
 
 int PellEStop(uint16_t port)
@@ -798,7 +1133,7 @@ const char* PellEGetWorkPath()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     const QString folder = WorkFolder();
-    QDir().mkpath(folder);
+    MakeOwnFolders();
     g_workPath = QDir::toNativeSeparators(folder).toLocal8Bit();
     return g_workPath.constData();
 }
@@ -812,6 +1147,8 @@ int PellEImportSecurityFile(const char* path)
     QString id;
     QByteArray key;
     bool root = false;
+    int ids = 0;
+    int keys = 0;
     while (!xml.atEnd()) {
         if (!xml.readNext() || !xml.isStartElement())
             continue;
@@ -820,14 +1157,19 @@ int PellEImportSecurityFile(const char* path)
                 return -1;
             root = true;
         } else if (xml.name() == QLatin1String("ServerId")) {
-            id = xml.readElementText().trimmed();
+            // One id, exactly as SightServer writes it: nothing around it, no second one.
+            if (ids++)
+                return -1;
+            id = xml.readElementText();
         } else if (xml.name() == QLatin1String("PairingKey")) {
+            if (keys++)
+                return -1;
             key = QByteArray::fromBase64(xml.readElementText().trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         }
     }
-    if (xml.hasError() || !root || id.isEmpty() || id.size() > 64 || key.size() != 32)
+    if (xml.hasError() || !root || !IsServerId(id) || key.size() != 32)
         return -1;
-    QDir().mkpath(DataFolder());
+    MakeOwnFolders();
     const QByteArray installation = InstallationKey(true);
     const QByteArray sealed = KelAES256GCMSeal(installation, key);
     key.fill('\0');

@@ -116,11 +116,22 @@ bool PellEStore::Open()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(DatabasePath());
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        // Made owner-only before SQLite writes anything into it.
+        if (!QFile::exists(DatabasePath())) {
+            QFile made(DatabasePath());
+            if (made.open(QIODevice::WriteOnly))
+                made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
         if (!db.open())
             return -1;
         QFile::setPermissions(DatabasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // SQLite gives new log files the store's permissions; those of an earlier start too.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            if (QFile::exists(DatabasePath() + QLatin1String(suffix)))
+                QFile::setPermissions(DatabasePath() + QLatin1String(suffix), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         pragma.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
         const bool ok =
@@ -136,9 +147,20 @@ bool PellEStore::Open()
             Exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS notes_event ON notes (event)"));
         if (!ok)
             return -1;
+        // Stores of an earlier version have no "enabled" column: their devices are enabled.
+        {
+            QSqlQuery columns(db);
+            bool hasEnabled = false;
+            if (columns.exec(QStringLiteral("PRAGMA table_info(devices)"))) {
+                while (columns.next())
+                    hasEnabled = hasEnabled || columns.value(1).toString() == QLatin1String("enabled");
+            }
+            if (!hasEnabled && !Exec(db, QStringLiteral("ALTER TABLE devices ADD COLUMN enabled INTEGER DEFAULT 1")))
+                return -1;
+        }
         std::vector<Device> devices;
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT id, name, address, port, user, secret, type, channels FROM devices ORDER BY id"));
+        q.prepare(QStringLiteral("SELECT id, name, address, port, user, secret, type, channels, enabled FROM devices ORDER BY id"));
         if (!Exec(q))
             return -1;
         while (q.next()) {
@@ -151,6 +173,7 @@ bool PellEStore::Open()
             d.sealedSecret = q.value(5).toByteArray();
             d.type = q.value(6).toInt();
             d.channels = q.value(7).toInt();
+            d.enabled = q.value(8).isNull() || q.value(8).toInt() != 0;
             devices.push_back(d);
         }
         std::lock_guard<std::mutex> lock(m_devMutex);
@@ -206,7 +229,7 @@ void PellEStore::Close()
     m_opened = false;
 }
 
-int PellEStore::ReplaceDevices(const QJsonArray& list, const QByteArray& pairingKey)
+int PellEStore::ReplaceDevices(const QJsonArray& list, const QByteArray& sealKey)
 {
     std::vector<Device> devices;
     for (const QJsonValue& value : list) {
@@ -219,16 +242,17 @@ int PellEStore::ReplaceDevices(const QJsonArray& list, const QByteArray& pairing
         d.address = o.value(QStringLiteral("address")).toString();
         d.port = o.value(QStringLiteral("port")).toInt();
         d.user = o.value(QStringLiteral("user")).toString();
-        QByteArray secret = o.value(QStringLiteral("password")).toString().toUtf8();
+        QByteArray secret;
         if (o.contains(QStringLiteral("sealedPassword"))) {
             const QByteArray sealed = QByteArray::fromBase64(o.value(QStringLiteral("sealedPassword")).toString().toLatin1());
-            if (pairingKey.size() != 32 || !KelAES256GCMUnseal(pairingKey, sealed, &secret))
+            if (sealKey.size() != 32 || !KelAES256GCMUnseal(sealKey, sealed, &secret))
                 return -1;
         }
         d.sealedSecret = KelAES256GCMSeal(m_key, secret);
         secret.fill('\0');
         d.type = o.value(QStringLiteral("type")).toInt();
         d.channels = o.value(QStringLiteral("channels")).toInt();
+        d.enabled = o.value(QStringLiteral("enabled")).toBool(true);
         devices.push_back(d);
     }
     std::sort(devices.begin(), devices.end(), [](const Device& a, const Device& b) { return a.id < b.id; });
@@ -238,8 +262,8 @@ int PellEStore::ReplaceDevices(const QJsonArray& list, const QByteArray& pairing
             return -1;
         bool ok = Exec(db, QStringLiteral("DELETE FROM devices"));
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT OR REPLACE INTO devices (id, name, address, port, user, secret, type, channels) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO devices (id, name, address, port, user, secret, type, channels, enabled) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const Device& d : devices) {
             if (!ok)
                 break;
@@ -251,6 +275,7 @@ int PellEStore::ReplaceDevices(const QJsonArray& list, const QByteArray& pairing
             q.addBindValue(d.sealedSecret);
             q.addBindValue(d.type);
             q.addBindValue(d.channels);
+            q.addBindValue(d.enabled ? 1 : 0);
             ok = Exec(q);
         }
         if (!ok) {

@@ -36,6 +36,7 @@ public:
         QByteArray sealedSecret;
         int type = 0;
         int channels = 0;
+        bool enabled = true; // a disabled device is kept, but no session is opened to it
     };
 
     PellEStore(const QString& dbFolder, const QString& picFolder, quint32 maxRows, quint16 picDays);
@@ -45,8 +46,9 @@ public:
     void Close();
 
     // Replaces the devices by those of a management server's login; 0 or -1. A device's
-    // "sealedPassword" is opened with pairingKey (the paired server's key).
-    int ReplaceDevices(const QJsonArray& devices, const QByteArray& pairingKey = QByteArray());
+    // "sealedPassword" is opened with sealKey (the key of the connection it came on); one that
+    // does not open fails the whole list.
+    int ReplaceDevices(const QJsonArray& devices, const QByteArray& sealKey);
     std::vector<Device> DeviceList() const;
     bool HasDevice(unsigned id) const;
     // The device's password (the caller wipes it).

@@ -3,6 +3,7 @@
 
 #include <DornClient/DornClient.h>
 #include <KelBase/CPacket.h>
+#include <KelBase/KelCrypto.h>
 #include <KelBase/IKelCallback.h>
 #include <PellEvent/PellEClient.h>
 #include <PellEvent/PellEService.h>
@@ -16,8 +17,11 @@
 #include <test/DeviceWorldTest.h>
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QImage>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QMutex>
 #include <QSqlDatabase>
@@ -106,6 +110,12 @@ private slots:
         KelRefPtr<IVMSEvent> start = Raw(f.devId, 0x3010002, 1, 1);
         QCOMPARE(DornERaiseEvent(f.e, start.Get()), 0);
         QVERIFY(start->GetID() > 0);
+        // The events' file is its owner's only, with its log files (group and others: nothing).
+        for (const char* suffix : {".events", ".events-wal", ".events-shm"}) {
+            const QFileInfo file(QString::fromUtf8(f.store.path) + QLatin1String(suffix));
+            QVERIFY2(file.exists(), suffix);
+            QCOMPARE(int(file.permissions() & 0x0077), 0);
+        }
         QCOMPARE(start->GetDeviceName(), QStringLiteral("yard"));
         QCOMPARE(start->GetChannelName(), QStringLiteral("north"));
         QCOMPARE(start->GetDeviceType(), 1);
@@ -407,8 +417,8 @@ private slots:
         const unsigned hall = add("hall", 0, "127.0.0.5", 1, local)->GetID();
         KelRefPtr<IVMSDataDEV> yard = add("yard", 1, "127.0.0.6", 1, 0);
         add("dock", 0, "127.0.0.7", 1, other);
-        // This server has a pairing; the service has none and takes the passwords as they are.
-        DornSetEventServicePairing("srv-1", QByteArray(32, 'k'), "127.0.0.1:8088");
+        // This server has a pairing; the service has none: both prove the installation key.
+        DornSetEventServicePairing("9d1c3a52-7e1f-4b8a-9c0d-2e4f6a8b0c1d", QByteArray(32, 'k'), "127.0.0.1:8088");
         QCOMPARE(DornEStartDeviceEvents(DornEVTGetHandle(store.h)), 0);
         const auto names = [service] {
             std::vector<EventDeviceRecord> table;
@@ -450,6 +460,74 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(packet->FrameGetData()), packet->FrameGetLength()), jpeg);
         PellEStop(quint16(port));
         PellEInvalidate();
+    }
+    // A listener on SightEvents' port that is not SightEvents (it greets with a made-up proof and
+    // answers everything else with "not paired") hears no password: the hand-over waits for a
+    // proof it cannot give.
+    void aFakeSightEventsGetsNoPassword()
+    {
+        // The installation key is there, as a SightEvents that ran once made it.
+        QVERIFY(!KelOwnerKeyFile(Platform::SuiteConfigFolder() + "/install.key", 32, true).isEmpty());
+        QTcpServer fake;
+        QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+        {
+            QSettings events(Platform::SuiteConfigFolder() + QStringLiteral("/SightEvents.ini"), QSettings::IniFormat);
+            events.setValue(QStringLiteral("port"), fake.serverPort());
+        }
+        QByteArray heard;
+        int connections = 0;
+        int closed = 0;
+        connect(&fake, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* peer = fake.nextPendingConnection();
+            ++connections;
+            connect(peer, &QTcpSocket::disconnected, this, [&closed] { ++closed; });
+            connect(peer, &QTcpSocket::readyRead, this, [&heard, peer] {
+                const QByteArray bytes = peer->readAll();
+                heard += bytes;
+                for (const QByteArray& line : bytes.split('\n')) {
+                    const QJsonObject r = QJsonDocument::fromJson(line).object();
+                    if (r.isEmpty())
+                        continue;
+                    const int rc = r.value("op") == "hello" ? 0 : -6;
+                    peer->write(QJsonDocument(QJsonObject{{"op", "reply"}, {"seq", r.value("seq")}, {"rc", rc},
+                                                          {"paired", false},
+                                                          {"nonce", QString::fromLatin1(QByteArray(32, 'n').toBase64())},
+                                                          {"proof", QString::fromLatin1(QByteArray(32, 'p').toBase64())}})
+                                    .toJson(QJsonDocument::Compact) +
+                                '\n');
+                }
+            });
+        });
+        const QStringList passwords{"pw-hall-7Qx", "pw-yard-3Zr"};
+        // With a pairing of this server and without one.
+        for (const QByteArray& key : {QByteArray(32, 'k'), QByteArray()}) {
+            DornTestStore store;
+            const auto add = [&](const char* name, int type, int devPort, const QString& password) {
+                auto dev = KelRefPtr<IVMSDataDEV>::Adopt(IVMSDataDEV::CreateObject());
+                dev->SetName(QString::fromLatin1(name));
+                dev->SetAddress(QStringLiteral("127.0.0.1"));
+                dev->SetIPPort(devPort);
+                dev->SetType(type);
+                dev->SetUser(QStringLiteral("admin"));
+                dev->SetPwd(password);
+                DornCreateData(store.h, VMSCategory::Device, dev.Get());
+            };
+            add("Event Server", 51, fake.serverPort(), QString());
+            add("hall", 0, 1, passwords[0]);
+            add("yard", 1, 1, passwords[1]);
+            DornSetEventServicePairing("9d1c3a52-7e1f-4b8a-9c0d-2e4f6a8b0c1d", key, "127.0.0.1:8088");
+            QCOMPARE(DornEStartDeviceEvents(DornEVTGetHandle(store.h)), 0);
+            // Two tries, each left at once.
+            const int before = connections;
+            QTRY_VERIFY_WITH_TIMEOUT(connections >= before + 2 && closed >= before + 2, 30000);
+        }
+        QVERIFY(heard.contains("\"hello\""));
+        QVERIFY(!heard.contains("\"auth\""));
+        QVERIFY(!heard.contains("\"login\""));
+        for (const QString& password : passwords) {
+            QVERIFY2(!heard.contains(password.toUtf8()), qPrintable(password));
+            QVERIFY(!heard.contains(password.toUtf8().toBase64()));
+        }
     }
 };
 

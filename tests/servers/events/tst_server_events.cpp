@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QFileDialog>
 #include <QTimer>
@@ -490,7 +491,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("title");
         QTest::newRow("SightServer's file")
-            << QByteArray("<ServerPairing version=\"1\"><ServerId>srv</ServerId><PairingKey>") + QByteArray(32, 'k').toBase64() +
+            << QByteArray("<ServerPairing version=\"1\"><ServerId>6b1e2f3a-4c5d-4e6f-8a9b-0c1d2e3f4a5b</ServerId><PairingKey>") + QByteArray(32, 'k').toBase64() +
                    "</PairingKey></ServerPairing>"
             << "K3741_Msg";
         QTest::newRow("foreign") << QByteArray("<Other/>") << "K3745_Error";
@@ -519,6 +520,8 @@ private slots:
         toasts->ResetLast();
         w.Form()->m_button_import->click();
         QCOMPARE(toasts->LastNotice().title, title);
+        // The tests after this one speak to an unpaired service.
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/SightEvents/pairing.ini");
     }
 
     // The open dialog lists pairing files that were saved without their ".xml" too.

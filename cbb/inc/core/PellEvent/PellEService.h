@@ -18,9 +18,13 @@
 //   3  a client subscribed to the events (text the name it gave)
 // After PellDetachEventServer returns, the holder gets nothing.
 //
-// The connection (PellEClient.h) carries one JSON object per line.
+// The connection (PellEClient.h) carries one JSON object per line. A connection proves that it
+// holds the service's key before anything but a ping is answered (the pairing key once paired,
+// until then the installation key only its owner can read); a failed proof closes it.
 
 #include <KelBase/IKelCallback.h>
+
+#include <QtGlobal>
 
 #include <cstdint>
 #include <string>
@@ -43,6 +47,23 @@ struct PellENotice
     uint64_t reserved;
     const char* text; // UTF-8, NUL-terminated; never null
 };
+
+// Bounds of the connections of the services started after it is set (a value below 1: its
+// default). One past maxConnections is closed as soon as it is accepted; one that has not proved
+// itself within authTimeoutMs, or has sent no request for idleTimeoutMs (a subscriber excepted),
+// is closed; a subscriber whose unsent events would pass subscriberQueueBytes is dropped; a
+// connection whose unfinished line would take those of all connections past pendingLineBytes is
+// closed.
+struct PellELimits
+{
+    int maxConnections = 64;
+    int authTimeoutMs = 5000;
+    int idleTimeoutMs = 300000;
+    qint64 subscriberQueueBytes = 8 * 1024 * 1024;
+    qint64 pendingLineBytes = 32 * 1024 * 1024;
+};
+void PellESetLimits(const PellELimits& limits);
+PellELimits PellEGetLimits();
 
 int PellEInitialize(int reserved);
 int PellEInvalidate();
@@ -68,7 +89,8 @@ const char* PellEGetWorkPath();
 
 // Imports SightServer's pairing file (path local 8-bit): from then on only the management server
 // of that id with that key logs in. 0; -1 for a file that cannot be read, is no pairing file or
-// carries no usable id and key (what was paired before stays); -2 when it cannot be kept.
+// carries no usable id and key (one ServerId, a UUID in lower case as SightServer writes it, and
+// one 32-byte PairingKey), what was paired before stays; -2 when it cannot be kept.
 int PellEImportSecurityFile(const char* path);
 // The id of the paired management server; empty when none is.
 std::string PellEPairedServerId();
