@@ -3,7 +3,6 @@
 #include <KelBase/KelCrypto.h>
 #include <Platform/Platform.h>
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -39,7 +38,7 @@ QByteArray LinkKey(const QByteArray& base)
 
 bool Same(const QByteArray& a, const QByteArray& b)
 {
-    return !a.isEmpty() && a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    return !a.isEmpty() && KelConstantTimeEqual(a, b);
 }
 
 QByteArray Nonce()

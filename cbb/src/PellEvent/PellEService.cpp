@@ -13,6 +13,7 @@
 #include <KelBase/KelCrypto.h>
 #include <KelCore/KelDeviceEventText.h>
 #include <KelCore/KelDevice.h>
+#include <Platform/Platform.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -1140,8 +1141,9 @@ const char* PellEGetWorkPath()
 
 int PellEImportSecurityFile(const char* path)
 {
-    QFile file(FromLocal(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+    // Only a regular file of a pairing file's size: a FIFO or a device is refused without waiting.
+    QFile file;
+    if (!Platform::OpenRegularFile(FromLocal(path), file, 64 * 1024))
         return -1;
     QXmlStreamReader xml(&file);
     QString id;

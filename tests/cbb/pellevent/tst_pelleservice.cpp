@@ -28,6 +28,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -553,6 +554,8 @@ private slots:
         QTest::newRow("a second key")
             << QByteArray(good).replace("</PairingKey>", "</PairingKey><PairingKey>" + QByteArray(32, 'q').toBase64() + "</PairingKey>")
             << -1;
+        // Not a regular file: refused at once (a FIFO would hold the caller for good).
+        QTest::newRow("a FIFO") << QByteArray("@fifo") << -1;
     }
     void pairingFile()
     {
@@ -565,7 +568,12 @@ private slots:
         const QByteArray oldKey(32, '\x11');
         QVERIFY(WritePairing(path, PairingFile(oldId, oldKey)));
         QCOMPARE(PellEImportSecurityFile(path.toLocal8Bit().constData()), 0);
-        QVERIFY(WritePairing(path, body));
+        if (body == "@fifo") {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(WritePairing(path, body));
+        }
         QCOMPARE(PellEImportSecurityFile(path.toLocal8Bit().constData()), rc);
         const QString paired = QString::fromStdString(PellEPairedServerId());
         QCOMPARE(paired, rc == 0 ? QStringLiteral("3f2b8c1e-9a4d-4e6f-8b2a-1c5d7e9f0a3b") : oldId);
