@@ -37,6 +37,25 @@ int DevSimSmartFacePerson(int port, int channel, int objectId)
     return 1 + int((quint32(port) * 7919u + quint32(channel) * 104729u + quint32(objectId) * 31u) % 60u);
 }
 
+void DevSimSmartScene(const QString& deviceName, const QString& channelName, int channel, int port, qint64 timeMs,
+                      QSize size, const QRect& box, QByteArray* scene, QByteArray* crop)
+{
+    if (size.isEmpty())
+        size = QSize(640, 360);
+    QImage picture(size, QImage::Format_RGB32);
+    DevSimFrame f;
+    f.deviceName = deviceName;
+    f.channelName = channelName;
+    f.timeMs = timeMs;
+    f.devicePort = port;
+    f.channel = channel;
+    DevSimDrawFrame(f, picture.bits(), picture.width(), picture.height(), int(picture.bytesPerLine()));
+    *scene = Jpeg(picture);
+    // The body with some room around it, as the scripted results cut theirs.
+    const QRect around = box.adjusted(-box.width() / 2, -box.height(), box.width() / 2, box.height() / 4).intersected(picture.rect());
+    *crop = Jpeg(picture.copy(around.isEmpty() ? picture.rect() : around));
+}
+
 QByteArray DevSimSmartFrame(int type, const QString& deviceName, const QString& channelName, int channel, int port,
                             qint64 timeMs, int objectId, const QByteArray& compareJpeg, const QByteArray& faceInfo)
 {

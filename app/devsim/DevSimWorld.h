@@ -47,6 +47,7 @@
 //                                               the recorder's password: no video, status -120
 //                       "bodyDetection": false,  the camera finds the moving mark as a human body:
 //                                               its smart-metadata streams carry the mark's box
+//                                               with the scene and the cut-out body, once a second
 //                       "faceSnapshots": false,  stores face snapshots (DevSimFaces.h)
 //                       "smartResults": [],     scripted smart results in turn ("face", "body",
 //                                               "vehicle"): binary frames whose scene is the

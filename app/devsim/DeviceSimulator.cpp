@@ -67,6 +67,7 @@ constexpr int MaxHttpHeader = 16 * 1024;
 constexpr int MaxFaceBody = 5 * 1024 * 1024;
 constexpr int MaxControlLine = 4096;
 constexpr qint64 DigestNonceMs = 120000;
+constexpr qint64 BodyPeriodMs = 1000; // between two human bodies of one body-detecting channel
 
 qint64 NowMs()
 {
@@ -107,6 +108,7 @@ struct VeskConn
     bool subscribed = false;
     int smartChannel = 0; // 1-based channel of a smart-metadata subscription, 0 none
     qint64 scriptedAt = 0; // when the next scripted smart result is due
+    qint64 bodyAt = 0;     // when the next human body of a body-detecting channel is due
     int scriptedTurn = 0;  // which of the channel's kinds comes next
     bool haveHeader = false;
     quint32 length = 0;
@@ -1178,17 +1180,24 @@ void DeviceSimulator::Core::SendSmartResults()
                                                     {QStringLiteral("data"),
                                                      QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact))}});
             }
-            if (!ch.bodyDetection)
+            // A body-detecting camera reports the mark as a human body about once a second, as a
+            // real one does, with the scene it saw and the body cut from it.
+            if (!ch.bodyDetection || now < c->bodyAt)
                 continue;
+            c->bodyAt = now + BodyPeriodMs;
             const int main = 0;
             const QSize size = streams.PictureSize(e->d.address, e->d.port, c->smartChannel - 1, main);
             const QRect box = DevSimMarkBox(now, size.width(), size.height());
+            QByteArray scene, crop;
+            DevSimSmartScene(e->d.name, ch.name, c->smartChannel, e->d.port, now, size, box, &scene, &crop);
             const QJsonObject result{{QStringLiteral("result"), 2},
                                      {QStringLiteral("time"), double(now)},
+                                     {QStringLiteral("scene"), QString::fromLatin1(scene.toBase64())},
                                      {QStringLiteral("objects"),
-                                      QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
+                                      QJsonArray{QJsonObject{{QStringLiteral("id"), ++e->smartIds},
                                                              {QStringLiteral("box"),
-                                                              QJsonArray{box.x(), box.y(), box.width(), box.height()}}}}}};
+                                                              QJsonArray{box.x(), box.y(), box.width(), box.height()}},
+                                                             {QStringLiteral("picture"), QString::fromLatin1(crop.toBase64())}}}}};
             const QJsonObject event{{QStringLiteral("type"), QStringLiteral("smart")},
                                     {QStringLiteral("channel"), c->smartChannel},
                                     {QStringLiteral("time"), double(now / 1000)},

@@ -17,6 +17,7 @@
 #include <KelNetCGI/KelNetCGI.h>
 #include <test/DeviceWorldTest.h>
 
+#include <QImage>
 #include <QMutex>
 #include <QRect>
 #include <QtTest>
@@ -138,6 +139,8 @@ struct Bodies
 {
     QMutex mutex;
     QList<QRect> boxes;
+    QList<QSize> scenes, crops; // decoded sizes of each body's scene and cut-out picture
+    QList<qint64> times;        // each body's device time
     std::atomic<int> other{0};
     static int OnSignal(void* ctx, unsigned code, void*, void* p2, void* p3)
     {
@@ -150,8 +153,14 @@ struct Bodies
             ++self->other;
             return 0;
         }
+        auto size = [](const CPacket* p) {
+            return p ? QImage::fromData(p->FrameGetData(), p->FrameGetLength(), "JPG").size() : QSize();
+        };
         QMutexLocker l(&self->mutex);
         self->boxes.append(frame->GetHumanShape(0)->GetRect());
+        self->scenes.append(size(frame->GetPacket()));
+        self->crops.append(size(frame->GetHumanShape(0)->GetPacket()));
+        self->times.append(frame->GetTimeMS());
         return 0;
     }
     int Count()
@@ -447,6 +456,14 @@ void TestLiveStreamCauses::smartStreamCarriesTheMarkAsABody()
             moved = moved || r.x() != one.boxes.first().x();
         }
         QVERIFY(moved);
+        // Each body comes with the scene the camera saw and the body cut from it, and bodies
+        // come at a camera's pace (not five a second), so they do not crowd other results out.
+        for (int i = 0; i < one.boxes.size(); ++i) {
+            QCOMPARE(one.scenes[i], QSize(480, 270));
+            QVERIFY(one.crops[i].width() >= m && one.crops[i].height() >= m);
+            if (i > 0)
+                QVERIFY2(one.times[i] - one.times[i - 1] >= 500, qPrintable(QString::number(one.times[i] - one.times[i - 1])));
+        }
     }
     QCOMPARE(one.other.load(), 0);
     // A channel without body detection has an open stream but no bodies.

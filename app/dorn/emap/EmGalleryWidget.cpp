@@ -18,8 +18,8 @@ EmGalleryView::EmGalleryView(QWidget* parent) : QGraphicsView(parent)
     setScene(m_scene);
     m_refresh = new AutoPushButton(this);
     m_refresh->setObjectName(QStringLiteral("btnRefresh"));
-    m_refresh->setFixedSize(80, 28);
     m_refresh->setText(tr("K0414_Refresh"));
+    FitRefresh();
     m_gradStart = INFRA::Customization().GetUxColor(QStringLiteral("UX_ProgramBackground"));
     m_gradEnd = INFRA::Customization().GetUxColor(QStringLiteral("UX_CanvasBackground"));
     setCacheMode(CacheBackground);
@@ -29,7 +29,7 @@ EmGalleryView::EmGalleryView(QWidget* parent) : QGraphicsView(parent)
     scale(0.95, 0.95);
     setMinimumSize(400, 400);
     setWindowTitle(QStringLiteral("-----"));
-    m_refresh->move(width() - 82, 10);
+    m_refresh->move(width() - m_refresh->width() - 2, 10);
     connect(m_refresh, &QPushButton::clicked, this, &EmGalleryView::SignalOnSceneRefresh);
 }
 
@@ -112,8 +112,17 @@ void EmGalleryView::wheelEvent(QWheelEvent* e)
 void EmGalleryView::resizeEvent(QResizeEvent* e)
 {
     m_scene->setSceneRect(-(width() / 2), -(height() / 2), width(), height());
+    FitRefresh();
     m_refresh->move(width() / 2 - 62, 10);
     QGraphicsView::resizeEvent(e);
+}
+
+void EmGalleryView::FitRefresh()
+{
+    // At least 80 wide, and wider where the style's padding (known once the button is polished)
+    // leaves the text too little room.
+    const int padding = m_refresh->sizeHint().width() - m_refresh->fontMetrics().horizontalAdvance(m_refresh->text());
+    m_refresh->setFixedSize(qMax(80, m_refresh->fontMetrics().horizontalAdvance(m_refresh->fullText()) + qMax(16, padding)), 28);
 }
 
 void EmGalleryView::drawBackground(QPainter* painter, const QRectF& rect)

@@ -41,6 +41,7 @@ protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    void FitRefresh();
     QGraphicsScene* m_scene;
     AutoPushButton* m_refresh;
     QColor m_gradStart, m_gradEnd;

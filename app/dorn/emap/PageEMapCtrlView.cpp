@@ -33,6 +33,8 @@
 #include <SightInfra/VMSUtility.h>
 
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
@@ -650,8 +652,11 @@ bool PageEMapCtrlView::AddPic()
         return false;
     }
     auto map = Make<IVMSDataEMAP>();
-    if (!EncodePicture(dlg.m_picPath, map.Get()))
+    if (!EncodePicture(dlg.m_picPath, map.Get())) {
+        // The file changed or went after it was chosen: no map, and the operator is told.
+        Notify(tr("K2356_Fail"), tr("K5222_ChooseAValidPicture"), 1);
         return false;
+    }
     map->SetName(dlg.m_name);
     map->SetDescription(dlg.m_desc);
     map->InsertGrpids(unsigned(groupId));
@@ -957,6 +962,20 @@ void PageEMapCtrlView::OnTextChanged(const QString& text)
 
 // --- Live preview -------------------------------------------------------------------------
 
+QPoint PageEMapCtrlView::PreviewPlace(const QPoint& pos, const QSize& size)
+{
+    // At the click point, moved in as far as needed to stay whole on the screen of the click.
+    QScreen* screen = QGuiApplication::screenAt(pos);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return pos;
+    const QRect room = screen->availableGeometry();
+    const int x = qMax(room.left(), qMin(pos.x(), room.right() + 1 - size.width()));
+    const int y = qMax(room.top(), qMin(pos.y(), room.bottom() + 1 - size.height()));
+    return QPoint(x, y);
+}
+
 void PageEMapCtrlView::showPreview(int videoid, int grpid, QPoint pos)
 {
     auto item = KelRefPtr<IVMSDataGRPVideoItem>::Adopt(FindVideoItem(grpid, videoid));
@@ -968,7 +987,7 @@ void PageEMapCtrlView::showPreview(int videoid, int grpid, QPoint pos)
             dlg->SetData(item.Get());
             dlg->resize(400, 300);
             dlg->exec(INFRA::ShowNonModal);
-            dlg->move(pos);
+            dlg->move(PreviewPlace(pos, dlg->frameGeometry().size()));
             dlg->raise();
             dlg->activateWindow();
             return;
@@ -985,7 +1004,7 @@ void PageEMapCtrlView::showPreview(int videoid, int grpid, QPoint pos)
     dlg->resize(400, 300);
     dlg->setFixedWidth(400);
     dlg->exec(INFRA::ShowNonModal);
-    dlg->move(pos);
+    dlg->move(PreviewPlace(pos, dlg->frameGeometry().size()));
     dlg->raise();
     dlg->activateWindow();
     m_previews.push_back(dlg);

@@ -136,6 +136,9 @@ public slots:
     void OnAddHotZone();
     void DeleteHotZone();
     void showPreview(int videoid, int grpid, QPoint pos);
+    // Where a preview dialog of size opens for a click at pos: there, or moved in to stay whole on
+    // the screen.
+    static QPoint PreviewPlace(const QPoint& pos, const QSize& size);
     void showMapSlot(int binderid);
     void BacktolastMap();
     void OnClearItems();

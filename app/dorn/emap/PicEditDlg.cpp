@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 PicEditDlg::PicEditDlg(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
@@ -59,6 +60,15 @@ PicEditDlg::PicEditDlg(QWidget* parent) : INFRA::FrameLessDialog(parent, Qt::Win
     resize(710, 400);
     SetDefaultButton(3);
     InitUi();
+    // Tab leaves the description for the next field and runs through the form in reading order,
+    // then to the frame's confirm and cancel buttons.
+    m_textEditDesc->setTabChangesFocus(true);
+    QList<QWidget*> chain{m_lineEditName, m_textEditDesc, m_lineEditPath, m_browse};
+    for (int which : {0, 1})
+        if (QPushButton* b = GetDefaultButton(which))
+            chain << b;
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 PicEditDlg::~PicEditDlg()
@@ -145,16 +155,19 @@ void PicEditDlg::ChooseFile(const QString& path)
         Fail(tr("K8667_FileSizeLimit").arg(50));
         return;
     }
-    m_lineEditPath->setText(path);
-    // A picture too large to hold is refused from its header, before it is decoded.
-    if (!PictureSizeAllowed(path)) {
-        if (QImageReader(path).size().isValid())
-            Fail(tr("K5222_ChooseAValidPicture"));
+    // A picture too large to hold is refused from its header, before it is decoded; a file that
+    // is no picture is refused as well. Either way the earlier choice goes with it, so that the
+    // dialog never hands back a file whose picture it did not show.
+    QImage image;
+    if (PictureSizeAllowed(path))
+        image.load(path);
+    if (image.isNull()) {
+        m_lineEditPath->clear();
+        m_preview->setPixmap(QPixmap());
+        Fail(tr("K5222_ChooseAValidPicture"));
         return;
     }
-    QImage image(path);
-    if (image.isNull())
-        return;
+    m_lineEditPath->setText(path);
     m_preview->setPixmap(QPixmap::fromImage(image).scaled(m_preview->size(), Qt::IgnoreAspectRatio,
                                                             Qt::FastTransformation));
 }

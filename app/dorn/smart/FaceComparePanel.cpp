@@ -76,7 +76,11 @@ void FaceCompareView::LayoutParts(int h, int W)
     m_sim = new QLabel(this);
     m_sim->setObjectName(QStringLiteral("simLabel"));
     m_sim->setAlignment(Qt::AlignCenter);
-    m_sim->setGeometry(h - 20, c / 2 - 20, 40, 40);
+    // Over the join of the two pictures, wide enough for "100.0%" and on a dark ground, so that
+    // neither picture covers or swallows the figure.
+    m_sim->setStyleSheet(QStringLiteral("QLabel#simLabel { background: rgba(0, 0, 0, 170); color: #ffffff; border-radius: 4px; }"));
+    const int simWidth = qMax(40, m_sim->fontMetrics().horizontalAdvance(SimilarityText(1000)) + 12);
+    m_sim->setGeometry(h - simWidth / 2, c / 2 - 12, simWidth, 24);
     m_sim->hide();
     IconLabel(this, ":res/default/image/face/camera.png")->setGeometry(1, c + 1, 20, 20);
     m_channel = new QLabel(this);

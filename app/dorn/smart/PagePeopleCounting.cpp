@@ -287,6 +287,15 @@ void PagePeopleCounting::InitUi()
     m_chart->SetXLabel(tr("K4759_Time"));
     m_chart->SetTickLabelRotation(0);
     m_chart->SetGroupMask(17);
+    // The entered bars in blues, the exited ones in oranges; each check box that shows or hides
+    // them wears its bars' colour, so that it reads as their legend.
+    const QList<QPair<QCheckBox*, int>> directions{{m_entered, 1}, {m_exited, 16}};
+    m_chart->SetGroupColour(1, QColor(0x2f, 0x80, 0xed));
+    m_chart->SetGroupColour(16, QColor(0xf2, 0x99, 0x4a));
+    for (const auto& d : directions) {
+        const QString colour = m_chart->GroupColour(d.second).name();
+        d.first->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked { background-color: %1; border-color: %1; }").arg(colour));
+    }
 
     m_btnCount->setText(tr("K9521_PeopleCounting_Search"));
     m_btnExport->setText(tr("K3723_Export"));
@@ -1001,8 +1010,10 @@ void PagePeopleCounting::RefreshTable()
     const int rowsHeight = m_model->rowCount() * m_table->verticalHeader()->defaultSectionSize() + m_table->horizontalHeader()->height();
     if (rowsHeight > m_table->height() - 2 * m_table->frameWidth())
         room -= m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    // The last column stretches over what the others leave, so that it ends where the view
+    // does, whatever width the style gives the scroll bar.
     if (columns > 0)
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c + 1 < columns; ++c)
             m_table->setColumnWidth(c, room / columns);
     update();
 }

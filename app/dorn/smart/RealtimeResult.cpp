@@ -1,5 +1,6 @@
 #include "smart/RealtimeResult.h"
 
+#include "smart/ButtonWidthKeeper.h"
 #include "smart/SmartInfo.h"
 
 #include <SightInfra/AutoFitButton.h>
@@ -17,13 +18,16 @@
 
 namespace {
 
+// Three rows of this height leave the picture 120 pixels of the card's 200.
+constexpr int RowHeight = 22;
+
 QHBoxLayout* Row(QLabel* icon, QLabel* text, int leftMargin = 0)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->setContentsMargins(leftMargin, 0, 0, 0);
-    icon->setMinimumSize(30, 30);
-    text->setMinimumHeight(30);
+    icon->setMinimumSize(26, RowHeight);
+    text->setMinimumHeight(RowHeight);
     row->addWidget(icon);
     row->addWidget(text, 1);
     return row;
@@ -61,29 +65,34 @@ RealtimeResult::RealtimeResult(QWidget* parent) : QWidget(parent)
     m_imgLbl->setStyleSheet(QStringLiteral("background: #222222;"));
     m_imgLbl->setAlignment(Qt::AlignCenter);
     v->addWidget(m_imgLbl, 1);
+    // The channel label and the capture time each take a whole row: side by side in the card's
+    // 240 pixels neither "Gate_Gate camera" nor "2026-12-28 16:00:00" would show whole.
     auto* grid = new QGridLayout;
     grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(3);
+    grid->setSpacing(0);
+    grid->setVerticalSpacing(0);
     m_addrLbl = Text(this, "addrLbl", QCoreApplication::translate("RealtimeResultClass", "192.168.1.100"));
     m_timeLbl = Text(this, "timeLbl", QStringLiteral("12:00:00"));
     m_objLbl = Text(this, "objLbl", QStringLiteral("Vehide"));
-    grid->addLayout(Row(Icon(this, "addrImg", ":res/default/image/face/camera.png"), m_addrLbl), 0, 0);
-    grid->addLayout(Row(Icon(this, "timeImg", ":res/default/image/face/time.png"), m_timeLbl), 0, 1);
-    grid->addLayout(Row(Icon(this, "objImg", ":res/default/image/smart/target_normal.png"), m_objLbl), 1, 0);
+    grid->addLayout(Row(Icon(this, "addrImg", ":res/default/image/face/camera.png"), m_addrLbl), 0, 0, 1, 2);
+    grid->addLayout(Row(Icon(this, "timeImg", ":res/default/image/face/time.png"), m_timeLbl), 1, 0, 1, 2);
+    grid->addLayout(Row(Icon(this, "objImg", ":res/default/image/smart/target_normal.png"), m_objLbl), 2, 0);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(0);
     buttonRow->setContentsMargins(6, 0, 0, 0);
     m_detailBtn = new QPushButton(tr("K9238_ANPR_Details"), this);
     m_detailBtn->setObjectName(QStringLiteral("detailBtn"));
-    m_detailBtn->setMinimumHeight(30);
+    m_detailBtn->setMinimumHeight(RowHeight);
     m_detailBtn->setProperty("uitype", QStringLiteral("LiteButton"));
+    // As wide as the style and the text need: the column beside the kind would squeeze it.
+    new ButtonWidthKeeper(m_detailBtn, 0, false);
     buttonRow->addWidget(m_detailBtn);
     buttonRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    grid->addLayout(buttonRow, 1, 1);
-    for (int i = 0; i < 2; ++i) {
+    grid->addLayout(buttonRow, 2, 1);
+    for (int i = 0; i < 3; ++i)
         grid->setRowStretch(i, 1);
+    for (int i = 0; i < 2; ++i)
         grid->setColumnStretch(i, 1);
-    }
     v->addLayout(grid);
     connect(m_detailBtn, &QPushButton::clicked, this, &RealtimeResult::OnShowDetails);
     connect(this, &RealtimeResult::signalUpdateView, this, &RealtimeResult::OnUpdateView, Qt::AutoConnection);
@@ -163,10 +172,10 @@ void RealtimeResult::SetResult(int index, ISmartInfo* info)
         if (shown) {
             m_typeText = typeText;
             m_timeText = time;
-            if (scene) {
-                m_picture = picture;
-                m_pictureChanged = true;
-            }
+            // A result without a scene shows the empty picture area, never the picture of the
+            // result the card showed before (another channel's, or another kind's).
+            m_picture = picture;
+            m_pictureChanged = true;
         }
     }
     if (old)

@@ -1,5 +1,7 @@
 #include "smart/RealtimeResultDetails.h"
 
+#include "smart/ButtonWidthKeeper.h"
+
 #include "smart/RealtimeResult.h"
 #include "smart/SmartInfo.h"
 
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,12 +34,20 @@ QString FormTr(const char* text)
     return QCoreApplication::translate("RealtimeResultDetailsClass", text);
 }
 
-QToolButton* Tool(QWidget* parent, const char* name, int size, bool checkable = false)
+// A flat picture button of the dialog; a checkable one shows its second picture while checked.
+QToolButton* Tool(QWidget* parent, const char* name, int size, const char* picture, const char* checkedPicture = nullptr)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedSize(size, size);
-    b->setCheckable(checkable);
+    b->setCheckable(checkedPicture != nullptr);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QIcon icon(QStringLiteral(":res/default/image/") + QLatin1String(picture));
+    if (checkedPicture)
+        icon.addFile(QStringLiteral(":res/default/image/") + QLatin1String(checkedPicture), QSize(), QIcon::Normal, QIcon::On);
+    b->setIcon(icon);
+    b->setIconSize(QSize(size - 4, size - 4));
     return b;
 }
 
@@ -44,7 +55,7 @@ QHBoxLayout* InfoRow(QWidget* parent, const char* captionName, const QString& ca
                      const QString& value, autoFitLabel** out)
 {
     auto* row = new QHBoxLayout;
-    row->setSpacing(0);
+    row->setSpacing(6); // the caption never runs into its value
     auto* c = new QLabel(caption, parent);
     c->setObjectName(QString::fromLatin1(captionName));
     c->setMinimumHeight(30);
@@ -174,8 +185,8 @@ void RealtimeResultDetails::BuildForm(QWidget* main)
     h6->setSpacing(8);
     h6->setContentsMargins(0, 0, 0, 0);
     h6->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_downBtn1 = Tool(widget2, "downBtn1", 30);
-    m_fullBtn1 = Tool(widget2, "fullBtn1", 30);
+    m_downBtn1 = Tool(widget2, "downBtn1", 30, "playback/download.png");
+    m_fullBtn1 = Tool(widget2, "fullBtn1", 30, "playback/fullscreen.png");
     h6->addWidget(m_downBtn1);
     h6->addWidget(m_fullBtn1);
     v1->addWidget(widget2);
@@ -209,7 +220,7 @@ void RealtimeResultDetails::BuildForm(QWidget* main)
     auto* h8 = new QHBoxLayout(widget6);
     h8->setSpacing(6);
     h8->setContentsMargins(0, 0, 0, 0);
-    h8->addWidget(Tool(widget6, "playBtn", 20, true));
+    h8->addWidget(Tool(widget6, "playBtn", 20, "playback/play.png", "playback/pause.png"));
     m_timeLbl2 = new QLabel(QStringLiteral("00:00/00:20"), widget6);
     m_timeLbl2->setObjectName(QStringLiteral("timeLbl2"));
     h8->addWidget(m_timeLbl2);
@@ -217,9 +228,9 @@ void RealtimeResultDetails::BuildForm(QWidget* main)
     m_rateLbl = new QLabel(QString::fromUtf8("Main Stream\xEF\xBC\x88" "1.0Mbps\xEF\xBC\x8C" "1920*1080\xEF\xBC\x89"), widget6);
     m_rateLbl->setObjectName(QStringLiteral("rateLbl"));
     h8->addWidget(m_rateLbl);
-    h8->addWidget(Tool(widget6, "muteBtn", 20, true));
-    h8->addWidget(Tool(widget6, "snapBtn", 20));
-    h8->addWidget(Tool(widget6, "zoomBtn", 20, true));
+    h8->addWidget(Tool(widget6, "muteBtn", 20, "anpr/sound-mute.png", "anpr/sound.png"));
+    h8->addWidget(Tool(widget6, "snapBtn", 20, "cell/snapshot.png"));
+    h8->addWidget(Tool(widget6, "zoomBtn", 20, "cell/digitalzoom.png", "cell/digitalzoom_on.png"));
     v7->addWidget(widget6);
     v6->addWidget(controls);
     v4->addWidget(widget3, 1);
@@ -229,16 +240,16 @@ void RealtimeResultDetails::BuildForm(QWidget* main)
     h7->setSpacing(6);
     h7->setContentsMargins(0, 0, 0, 0);
     h7->addItem(new QSpacerItem(118, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    QToolButton* prev2 = Tool(widget4, "prevBtn2", 30);
+    QToolButton* prev2 = Tool(widget4, "prevBtn2", 30, "playback/prevframe.png");
     prev2->hide();
     h7->addWidget(prev2);
-    h7->addWidget(Tool(widget4, "playBtn2", 30, true));
-    h7->addWidget(Tool(widget4, "nextBtn2", 30));
+    h7->addWidget(Tool(widget4, "playBtn2", 30, "playback/play.png", "playback/pause.png"));
+    h7->addWidget(Tool(widget4, "nextBtn2", 30, "playback/nextframe.png"));
     auto* h9 = new QHBoxLayout;
     h9->setSpacing(6);
     h9->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    h9->addWidget(Tool(widget4, "downBtn2", 30));
-    h9->addWidget(Tool(widget4, "fullBtn2", 30));
+    h9->addWidget(Tool(widget4, "downBtn2", 30, "playback/download.png"));
+    h9->addWidget(Tool(widget4, "fullBtn2", 30, "playback/fullscreen.png"));
     h7->addLayout(h9);
     v4->addWidget(widget4);
     m_tabs->addTab(tab2, FormTr("Video"));
@@ -278,7 +289,9 @@ void RealtimeResultDetails::BuildForm(QWidget* main)
     m_nextBtn->setObjectName(QStringLiteral("nextBtn"));
     m_cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
     for (QPushButton* b : {m_prevBtn, m_nextBtn, m_cancelBtn}) {
-        b->setFixedSize(75, 30);
+        // 75 wide, or as wide as the style's padding and the text need.
+        b->setFixedHeight(30);
+        new ButtonWidthKeeper(b, 75, true);
         h5->addWidget(b);
     }
     col3->addLayout(h5);

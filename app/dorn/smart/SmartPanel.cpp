@@ -145,28 +145,29 @@ void SmartView::BuildParts(int type, int w)
         m_overlay->show();
         connect(m_overlay, &TransparentWidget::addbtnClicked, this, &SmartView::OnDoubleClicked);
         m_cameraIcon = icon(":res/default/image/face/camera.png", QRect(1, b + 1, 20, 20));
-        m_channelLabel = Label(this, QRect(21, b + 1, w - 2, 18), kLeft);
+        // Beside their icons, ending where the tile does; each line as high as its text.
+        m_channelLabel = Label(this, QRect(21, b + 1, w - 22, 20), kLeft);
         m_timeIcon = icon(":res/default/image/face/time.png", QRect(1, b + 21, 20, 20));
-        m_timeLabel = Label(this, QRect(21, b + 21, w - 2, 18), kLeft);
+        m_timeLabel = Label(this, QRect(21, b + 21, w - 22, 19), kLeft);
         break;
     case 2:
         m_picture->setGeometry(1, 1, w - 2, b - 2);
-        m_timeLabel = Label(this, QRect(1, b + 1, w - 2, 18), Qt::AlignCenter);
-        m_channelLabel = Label(this, QRect(1, b + 21, w - 2, 18), kLeft);
+        m_timeLabel = Label(this, QRect(1, b + 1, w - 2, 20), Qt::AlignCenter);
+        m_channelLabel = Label(this, QRect(1, b + 21, w - 2, 19), kLeft);
         break;
     case 3:
         m_picture->setGeometry(1, 1, w - 2, b - 2);
-        m_timeLabel = Label(this, QRect(1, b + 1, w - 2, 18), kLeft);
-        m_channelLabel = Label(this, QRect(1, b + 21, w - 2, 18), kLeft);
+        m_timeLabel = Label(this, QRect(1, b + 1, w - 2, 20), kLeft);
+        m_channelLabel = Label(this, QRect(1, b + 21, w - 2, 19), kLeft);
         break;
     default: {
         const int d = int((w - 2) * 0.5);
         m_listLabel = Label(this, QRect(1, 1, w - 2, 20), kLeft);
         m_picture->setGeometry(1, 21, w - 2, b);
         m_plateLabel = Label(this, QRect(1, b + 21, d, 40), kLeft, "LPText");
-        m_countryLabel = Label(this, QRect(d + 1, b + 21, w - d - 2, 18), kLeft);
-        m_timeLabel = Label(this, QRect(d + 1, b + 41, w - d - 2, 18), kLeft);
-        m_channelLabel = Label(this, QRect(1, b + 61, w - 2, 18), kLeft, "LPName");
+        m_countryLabel = Label(this, QRect(d + 1, b + 21, w - d - 2, 20), kLeft);
+        m_timeLabel = Label(this, QRect(d + 1, b + 41, w - d - 2, 20), kLeft);
+        m_channelLabel = Label(this, QRect(1, b + 61, w - 2, 19), kLeft, "LPName");
         break;
     }
     }
@@ -280,7 +281,8 @@ void SmartView::SetElidedText(QLabel* label, const QString& text)
 {
     if (!label)
         return;
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width() - 23));
+    // All the label's width is the text's: a text shortened to fit keeps its whole in the tip.
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width() - 2));
     label->setToolTip(text);
     label->setToolTipDuration(10000);
 }

@@ -26,6 +26,7 @@
 #include <SightInfra/VMSPermWidget.h>
 
 #include <QKeyEvent>
+#include <QIcon>
 #include <QSettings>
 
 namespace {
@@ -141,6 +142,14 @@ void SmartPreviewWidget::InitUi()
         t.first->setToolTip(Tr(t.second));
         t.first->setToolTipDuration(10000);
     }
+    // The buttons carry no text: each shows its picture, as the other pages' tool bars do.
+    const QList<QPair<QToolButton*, const char*>> pictures = {
+        {m_ui->btnCloseAll, "playback/closeall.png"},       {m_ui->btnSnapshotAll, "playback/snapshotall.png"},
+        {m_ui->btnSelectView, "playback/selectview.png"},   {m_ui->btnFullScreen, "playback/fullscreen.png"},
+        {m_ui->btnFaceSnapshot, "smart/face.png"},          {m_ui->btnFaceCompare, "preview/facecompare.png"},
+        {m_ui->btnPreviousScreen, "playback/prev.png"},     {m_ui->btnNextScreen, "playback/next.png"}};
+    for (const auto& p : pictures)
+        p.first->setIcon(QIcon(QStringLiteral(":res/default/image/") + QLatin1String(p.second)));
 
     connect(m_groupTree, &GroupChanWidget::OnAddChannel, this, &SmartPreviewWidget::OnAddChannel);
     connect(m_panel, &PreviewCellPanel::sigDataDropped, this, &SmartPreviewWidget::OnAddChannelIndex);

@@ -95,6 +95,24 @@ void CustomChart::SetGroupMask(int mask)
     Rebuild();
 }
 
+void CustomChart::SetGroupColour(int group, const QColor& colour)
+{
+    m_groupColours.insert(group, colour);
+    Rebuild();
+}
+
+QColor CustomChart::GroupColour(int group, int nth) const
+{
+    const QColor base = m_groupColours.value(group);
+    if (!base.isValid() || nth == 0)
+        return base;
+    // The colour, then lighter and darker shades of it by turns.
+    static const int shades[] = {100, 145, 160, 190, 125, 220, 115, 250};
+    // (The first is the colour itself, given back as it was set.)
+    const int shade = shades[nth % int(sizeof shades / sizeof shades[0])];
+    return nth % 2 ? base.lighter(shade) : base.darker(shade);
+}
+
 void CustomChart::SetEmptyChart(bool empty)
 {
     m_empty = empty;
@@ -124,9 +142,12 @@ void CustomChart::Rebuild()
     series->setBarWidth(m_dense ? 0.85 : 0.7);
     double top = 0;
     int colour = 0;
+    QMap<int, int> inGroup; // series of each group so far
     if (!m_empty) {
         for (const GroupItem& item : m_items) {
-            const QColor c = SeriesColours[colour++ % int(sizeof SeriesColours / sizeof SeriesColours[0])];
+            QColor c = GroupColour(item.group, inGroup[item.group]++);
+            if (!c.isValid())
+                c = SeriesColours[colour++ % int(sizeof SeriesColours / sizeof SeriesColours[0])];
             if (!(item.group & m_mask))
                 continue;
             auto* set = new QBarSet(item.name);

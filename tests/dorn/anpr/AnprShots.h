@@ -19,16 +19,21 @@
 #include <QTranslator>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
 
 namespace AnprShots {
 
-// The folder the pictures go to (DORN_SHOT_DIR, or "shots" in the temporary folder), made.
+// The folder the pictures go to (DORN_SHOT_DIR, or a temporary folder of the test's own that goes
+// with it), made.
 inline QString Folder()
 {
-    const QString dir = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR")
-                                                                     : QDir::temp().filePath(QStringLiteral("shots"));
+    if (!qEnvironmentVariableIsSet("DORN_SHOT_DIR")) {
+        static QTemporaryDir own;
+        return own.path();
+    }
+    const QString dir = qEnvironmentVariable("DORN_SHOT_DIR");
     QDir().mkpath(dir);
     return dir;
 }

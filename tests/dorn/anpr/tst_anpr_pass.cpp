@@ -9,6 +9,7 @@
 #include "smart/anpr/LprPassRecdPanel.h"
 #include "smart/anpr/LprTableModels.h"
 #include "smart/anpr/LprTreeViews.h"
+#include "smart/anpr/LprRecordPage.h"
 #include "smart/anpr/LprView.h"
 #include "smart/anpr/PageLprPassRecord.h"
 #include "smart/anpr/PageLprRealtime.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -322,6 +324,72 @@ private slots:
         button("btnCancel")->click();
     }
 
+    // A folder, picture or list that cannot be written is told with its file, and no success
+    // is told beside it. The folders an export may name in the next minute are blocked ahead.
+    void exportFailuresAreTold_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<bool>("pic");
+        QTest::addColumn<bool>("detail");
+        QTest::newRow("folder") << "folder" << true << true;
+        QTest::newRow("picture") << "picture" << true << false;
+        QTest::newRow("picture, list written") << "picture" << true << true;
+        QTest::newRow("list") << "list" << false << true;
+    }
+    void exportFailuresAreTold()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(bool, pic);
+        QFETCH(bool, detail);
+        chooseChannels({1, 3});
+        search(5);
+        QTemporaryDir out;
+        QString chosen = out.path();
+        QString file;
+        const QDateTime now = QDateTime::currentDateTime();
+        if (blocked == QLatin1String("folder")) {
+            chosen = out.filePath(QStringLiteral("a file"));
+            QFile f(chosen);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            file = chosen;
+        }
+        const IVMSDataPTR* r = record(0);
+        const QString picture =
+            LprRecordPage::PictureFileName(r->GetChannelName().ToQString(), r->GetCaptureTime().ToQString(), r->GetPlate().ToQString());
+        for (int s = 0; s < 60 && blocked != QLatin1String("folder"); ++s) {
+            const QDateTime t = now.addSecs(s);
+            const QString folder = out.filePath(t.toString(QStringLiteral("yyyy-MM-dd-hhmmss")));
+            file = blocked == QLatin1String("list")
+                       ? QStringLiteral("VehicleInfo%1.csv").arg(t.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")))
+                       : picture;
+            QVERIFY(QDir(folder).mkpath(file));
+            if (blocked == QLatin1String("list"))
+                file = QStringLiteral("VehicleInfo");
+        }
+        page().SetFolderAsker([&](const QString&, const QString&) { return chosen; });
+        button("btnExport")->click();
+        page().CardPanel()->Cards()[0]->ExportBox()->setChecked(true);
+        button("btnExportSel")->click();
+        INFRA::NotifierManager::instance()->ResetLast();
+        const int before = INFRA::NotifierManager::instance()->NoticeCount();
+        confirmExport(pic, detail);
+        page().SetFolderAsker([this](const QString&, const QString&) { return m_out.path(); });
+        button("btnCancel")->click();
+        QCOMPARE(INFRA::NotifierManager::instance()->NoticeCount(), before + 1);
+        const INFRA::NotifierManager::Notice n = INFRA::NotifierManager::instance()->LastNotice();
+        QCOMPARE(n.kind, 1);
+        QVERIFY2(n.text.startsWith(QStringLiteral("K0645_SaveFailed: ")), qPrintable(n.text));
+        QVERIFY2(n.text.contains(file), qPrintable(n.text + QStringLiteral(" / ") + file));
+        // The list is still written when only a picture failed.
+        if (blocked == QLatin1String("picture") && detail) {
+            QDir folders(out.path());
+            int lists = 0;
+            for (const QString& d : folders.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                lists += QDir(folders.filePath(d)).entryList({QStringLiteral("VehicleInfo*.csv")}, QDir::Files).size();
+            QCOMPARE(lists, 1);
+        }
+    }
+
     // The pop-up opens and closes on the same button; a page change leaves export mode.
     void exportMode()
     {
@@ -344,6 +412,24 @@ private slots:
         QVERIFY(button("btnExport")->isVisible());
         QVERIFY(page().State().exportRows.isEmpty());
         QVERIFY(!page().CardPanel()->Cards()[0]->ExportBox()->isVisible());
+    }
+
+    // A page change while the device is offline: the failure is told, and the cards are the
+    // new page's records (without pictures), not the page shown before.
+    void offlinePageChange()
+    {
+        chooseChannels({1, 3});
+        search(45);
+        QCOMPARE(page().CardPanel()->CardCount(), 20);
+        QVERIFY(DeviceWorldTest::SetOnline(m_nvr.address, m_nvr.port, false));
+        auto online = qScopeGuard([this] { DeviceWorldTest::SetOnline(m_nvr.address, m_nvr.port, true); });
+        INFRA::NotifierManager::instance()->ResetLast();
+        gotoPage(3);
+        QCOMPARE(INFRA::NotifierManager::instance()->LastNotice().kind, 1);
+        QCOMPARE(page().CardPanel()->CardCount(), 5);
+        auto s = KelRefPtr<LprInfoSnapshot>::Adopt(page().CardPanel()->Cards()[0]->GetSnapshot());
+        QCOMPARE(s->plateText, record(40)->GetPlate().ToQString());
+        QVERIFY(s->scenePicture.isNull());
     }
 
     // A failed search empties the result quietly; the view buttons then do nothing.

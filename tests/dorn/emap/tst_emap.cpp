@@ -2,6 +2,7 @@
 // link graph, the picture dialog, items and sectors, the map view and its tools, the overview
 // graph, and the page driven through the store's notices, the dispatcher and its widgets' events
 // (drops, clicks, double-clicks, the blink timer's ticks).
+#include "../ShippedPictures.h"
 #include "../TextsWhole.h"
 #include "core/CVMSApplication.h"
 #include "emap/AddHotzone.h"
@@ -48,6 +49,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -277,6 +279,10 @@ private slots:
     void pictureDialogPaste_data();
     void pictureDialogPaste();
     void pictureDialogFiles();
+    void pictureDialogRefusesBadChoice_data();
+    void pictureDialogRefusesBadChoice();
+    void pageAddPicSaysWhy();
+    void pictureDialogTabOrder();
 
     void itemEdges_data();
     void itemEdges();
@@ -655,6 +661,121 @@ void TestEMap::pictureDialogFiles()
     QVERIFY(!edit.preview()->pixmap(Qt::ReturnByValue).isNull());
     edit.OnConfirm();
     QCOMPARE(edit.m_picPath, QStringLiteral("#"));
+}
+
+// A PNG header (signature and IHDR) that claims a picture of w x h and holds no pixels.
+static QByteArray PngHeader(int w, int h)
+{
+    QByteArray b("\x89PNG\r\n\x1a\n", 8);
+    auto put32 = [&](quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b += char((v >> shift) & 0xFF);
+    };
+    put32(13);
+    b += "IHDR";
+    put32(quint32(w));
+    put32(quint32(h));
+    b += QByteArray("\x08\x02\x00\x00\x00", 5);
+    put32(0);
+    return b;
+}
+
+void TestEMap::pictureDialogRefusesBadChoice_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("text named .jpg") << QByteArray("not a picture at all\n") << "notes.jpg";
+    QTest::newRow("PNG header of 12000 x 10000") << PngHeader(12000, 10000) << "vast.png";
+}
+
+void TestEMap::pictureDialogRefusesBadChoice()
+{
+    // A good choice, then a refused one: the refused file is not kept, nor the earlier picture,
+    // and confirming says why instead of handing back a file the dialog refused.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    const QString good = m_dir.filePath(QStringLiteral("fine.jpg"));
+    const QString bad = m_dir.filePath(name);
+    for (const auto& file : {qMakePair(good, Jpg(64, 48)), qMakePair(bad, bytes)}) {
+        QFile f(file.first);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(file.second);
+    }
+    PicEditDlg dlg;
+    dlg.m_addMode = true;
+    dlg.nameEdit()->setText(QStringLiteral("Hall"));
+    dlg.ChooseFile(good);
+    QVERIFY(!dlg.preview()->pixmap(Qt::ReturnByValue).isNull());
+    Mark();
+    dlg.ChooseFile(bad);
+    QCOMPARE(LastNotice().text, QStringLiteral("K5222_ChooseAValidPicture"));
+    QVERIFY(dlg.pathEdit()->text().isEmpty());
+    QVERIFY(dlg.preview()->pixmap(Qt::ReturnByValue).isNull());
+    QSignalSpy finished(&dlg, &QDialog::finished);
+    Mark();
+    dlg.OnConfirm();
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(LastNotice().text, QStringLiteral("K5222_ChooseAValidPicture"));
+    QVERIFY(dlg.m_picPath.isEmpty());
+}
+
+void TestEMap::pageAddPicSaysWhy()
+{
+    // The picture is spoilt between the choice and the confirm: no map, and a failure toast.
+    auto page = MakePage();
+    ClickGroup(page.get(), m_group);
+    const QString file = m_dir.filePath(QStringLiteral("spoilt.jpg"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Jpg(64, 48));
+    }
+    auto* poll = new QTimer(qApp);
+    connect(poll, &QTimer::timeout, poll, [poll, file] {
+        if (auto* dlg = qobject_cast<PicEditDlg*>(QApplication::activeModalWidget())) {
+            dlg->nameEdit()->setText(QStringLiteral("Spoilt"));
+            dlg->ChooseFile(file);
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write("gone");
+            f.close();
+            dlg->OnConfirm();
+            poll->deleteLater();
+        }
+    });
+    poll->start(5);
+    Mark();
+    QVERIFY(!page->AddPic());
+    QCOMPARE(LastNotice().text, QStringLiteral("K5222_ChooseAValidPicture"));
+    QCOMPARE(LastNotice().title, QStringLiteral("K2356_Fail"));
+    settle();
+    auto maps = Make<IVMSList>();
+    DornGetVMSObjectAll(h(), int(VMSType::Map), maps.Get());
+    QCOMPARE(maps->GetCount(), 0);
+}
+
+void TestEMap::pictureDialogTabOrder()
+{
+    // Tab walks the form in reading order (the description hands Tab on rather than typing it),
+    // then the frame's confirm and cancel buttons, and comes round to the name again.
+    PicEditDlg dlg;
+    dlg.m_addMode = true;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    const QStringList order{"lineEditName", "textEditDesc", "lineEditPath", "pushButtonBrowse", "btnDefaultConfirm",
+                            "btnDefaultCancel"};
+    dlg.nameEdit()->setFocus(Qt::TabFocusReason);
+    QStringList seen;
+    for (int i = 0; i < 2 * order.size() && seen.size() <= order.size(); ++i) {
+        QWidget* now = QApplication::focusWidget();
+        while (now && now->objectName().isEmpty() && now->parentWidget())
+            now = now->parentWidget();
+        const QString name = now ? now->objectName() : QStringLiteral("(none)");
+        if (seen.isEmpty() || seen.last() != name)
+            seen << name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(seen, order + QStringList{order.first()});
 }
 
 // --- Items and sectors ----------------------------------------------------------------------
@@ -1326,7 +1447,6 @@ void TestEMap::barButtonsShowWholeTexts()
     QCOMPARE(static_cast<AutoPushButton*>(Button(page.get(), "btnoverview"))->fullText(),
              QCoreApplication::translate("PageEMapCtrlView", "K0121_EMClsOverview"));
     check();
-    QCoreApplication::removeTranslator(&shipped);
 }
 
 // Answers the next message box with button before it closes itself.
@@ -1665,6 +1785,14 @@ void TestEMap::pagePreviewLimit()
     open(2);
     QCOMPARE(int(page->Previews().size()), 4);
     QCOMPARE(page->Previews().front(), second);
+    // A click near the screen's bottom right corner: the dialog opens whole on the screen,
+    // for a new camera and for one already open.
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int i : {5, 5}) {
+        page->showPreview(int(m_chn[i]), int(m_group), room.bottomRight() - QPoint(30, 10));
+        const QRect shown = page->Previews().back()->frameGeometry();
+        QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+    }
     page->OnUnload();
     QCOMPARE(int(page->Previews().size()), 0);
 }
@@ -2098,13 +2226,13 @@ void TestEMap::buttonTextUnderMinWidth()
 
 void TestEMap::screenshots()
 {
-    const QString dir = QStringLiteral(SCREENSHOT_DIR);
+    // The pictures go to DORN_SHOT_DIR when it is set, else under the test's own folder.
+    const QString dir = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR")
+                                                                     : m_dir.filePath(QStringLiteral("shots"));
     QDir().mkpath(dir);
-    // The shipped texts, as the operator reads them.
-    QTranslator shipped;
-    const QString program = qEnvironmentVariable("DORN_TEST_PROGRAM_DIR");
-    if (!program.isEmpty() && shipped.load(QDir(program).filePath(QStringLiteral("res/translations/sight_en.qm"))))
-        QCoreApplication::installTranslator(&shipped);
+    // The shipped texts, pictures and style sheet, as the operator sees them.
+    ShippedLook shipped;
+    QVERIFY(shipped.loaded);
     QFile plan(QStringLiteral(MAPS_DIR "/ground_floor.jpg"));
     QVERIFY(plan.open(QIODevice::ReadOnly));
     auto map = Make<IVMSDataEMAP>();
@@ -2134,6 +2262,21 @@ void TestEMap::screenshots()
     settle();
     QTRY_COMPARE(page->MapView()->itemCount(), 5);
     page->MapView()->menu()->boxes().at(3)->click();
+    // The zoom tool: three 28 x 28 buttons inside the view, each drawing its glyph.
+    const QList<QPushButton*> zoom = page->MapView()->adjustTool()->findChildren<QPushButton*>();
+    QCOMPARE(zoom.size(), 3);
+    for (QPushButton* b : zoom) {
+        QCOMPARE(b->size(), QSize(28, 28));
+        const QRect inView(b->mapTo(page->MapView(), QPoint(0, 0)), b->size());
+        QVERIFY2(page->MapView()->rect().contains(inView), qPrintable(b->objectName()));
+        QVERIFY2(!b->text().isEmpty(), qPrintable(b->objectName()));
+        const QImage drawn = b->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 6; y < 22; ++y)
+            for (int x = 6; x < 22; ++x)
+                colours.insert(drawn.pixel(x, y));
+        QVERIFY2(colours.size() > 2, qPrintable(b->objectName()));
+    }
     QVERIFY(page->MapView()->grab().save(dir + QStringLiteral("/emap_page.png")) &&
             page->grab().save(dir + QStringLiteral("/emap_page_full.png")));
     QCOMPARE(TextsWhole::CutTexts(page.get()).join(QLatin1String("; ")), QString());
@@ -2157,7 +2300,6 @@ void TestEMap::screenshots()
     QCOMPARE(TextsWhole::CutTexts(&dlg).join(QLatin1String("; ")), QString());
     if (qEnvironmentVariableIsSet("EMAP_SHOT_HOLD"))
         QTest::qWait(qEnvironmentVariableIntValue("EMAP_SHOT_HOLD"));
-    QCoreApplication::removeTranslator(&shipped);
 }
 
 int main(int argc, char** argv)

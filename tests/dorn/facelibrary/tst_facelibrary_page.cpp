@@ -280,6 +280,37 @@ private slots:
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("label_currentPage"))->text(), QStringLiteral("2"));
     }
 
+    // A list opened by the operator's double-click on its row shows the pictures its row counts,
+    // and the page's buttons come on as a first query makes them.
+    void doubleClickOpensList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("Staff(45)") << "Staff" << 20;
+        QTest::newRow("Visitors(3)") << "Visitors" << 3;
+    }
+    void doubleClickOpensList()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, rows);
+        auto page = MakePage();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        for (const char* name : {"btnAdd", "btnImport", "btnExport"})
+            QVERIFY(!page->findChild<QPushButton*>(QLatin1String(name))->isEnabled());
+        const QModelIndex row = ListRow(*page, list);
+        QVERIFY(row.isValid());
+        page->Tree()->scrollTo(row);
+        const QRect at = page->Tree()->visualRect(row);
+        QVERIFY(!at.isEmpty());
+        QSignalSpy done(page.get(), &FaceListWidget::QueryDone);
+        QTest::mouseClick(page->Tree()->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseDClick(page->Tree()->viewport(), Qt::LeftButton, {}, at.center());
+        QVERIFY(!done.isEmpty() || done.wait(20000));
+        QCOMPARE(page->TableModel()->GetRowCount(), rows);
+        for (const char* name : {"btnAdd", "btnImport", "btnDownTemplate", "btnSearch", "btnReset"})
+            QVERIFY2(page->findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
+    }
+
     // The hidden per-page choice sits between next and the page entry and changes nothing:
     // pages hold 20 pictures.
     void perPageBox()
@@ -783,6 +814,63 @@ private slots:
         QCOMPARE(QByteArray(first.gender), QByteArray("F"));
     }
 
+    // Persons of one name keep a picture file each, which their lines name; a picture that
+    // cannot be written is reported with its file and does not pass for a complete export.
+    void exportKeepsEveryPicture()
+    {
+        auto page = MakePage();
+        QVERIFY(Open(*page, QStringLiteral("Staff")));
+        {
+            KEL_CGI cgi = nullptr;
+            QCOMPARE(KelCGIConfigCreate(&cgi, Url(m_nvr).constData()), 0);
+            for (int r : {0, 1, 2}) {
+                PIC_INFO p = static_cast<IVMSDataFacePic*>(page->TableModel()->GetRowData(r))->Info();
+                KelCGIFaceText(p.name, r == 1 ? "ANN SMITH" : "Ann Smith");
+                QCOMPARE(ModifyFacePictureInfo(cgi, 0, &p), 0);
+            }
+            KelCGIConfigDelete(cgi);
+        }
+        QVERIFY(Wait(*page, [&] { page->Refresh(); }));
+        QList<QByteArray> pictures;
+        for (int r : {0, 1, 2}) {
+            page->TableModel()->SetRowChecked(r, true);
+            const PIC_INFO& p = static_cast<IVMSDataFacePic*>(page->TableModel()->GetRowData(r))->Info();
+            pictures << QByteArray(reinterpret_cast<const char*>(p.picture), int(p.pictureSize));
+        }
+        QTemporaryDir out;
+        QString failed;
+        QCOMPARE(page->ExportPictures(out.path(), &failed), 0);
+        QVERIFY(failed.isEmpty());
+        QFile csv(out.filePath(QStringLiteral("FacePicutre.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QSet<QString> named;
+        for (int i = 1; i < lines.size(); ++i) {
+            const QString file = QString::fromUtf8(FaceRecordFile::SplitLine(QString::fromUtf8(lines[i])).value(8).toUtf8());
+            named.insert(file.toLower());
+            QFile picture(QDir(out.path()).filePath(file));
+            QVERIFY2(picture.open(QIODevice::ReadOnly), qPrintable(file));
+            QCOMPARE(picture.readAll(), pictures[i - 1]);
+        }
+        QCOMPARE(named.size(), 3);
+        QCOMPARE(QDir(out.filePath(QStringLiteral("Image"))).entryList(QDir::Files).size(), 3);
+
+        // A picture whose file cannot be made: the operator learns which, no "complete".
+        QTemporaryDir blocked;
+        QVERIFY(QDir(blocked.path()).mkpath(QStringLiteral("Image/ANN SMITH_2.jpg")));
+        FaceListWidget::SetFolderChooser([&](QWidget*) { return blocked.path(); });
+        const int shown = INFRA::MessageBox::ShownCount();
+        page->on_btnExport_clicked();
+        FaceListWidget::SetFolderChooser([](QWidget*) { return QString(); });
+        QCOMPARE(INFRA::MessageBox::ShownCount(), shown + 1);
+        QVERIFY2(INFRA::MessageBox::LastText().contains(QStringLiteral("K9709_ANPR_Failed")), qPrintable(INFRA::MessageBox::LastText()));
+        QVERIFY2(INFRA::MessageBox::LastText().contains(QStringLiteral("ANN SMITH_2.jpg")), qPrintable(INFRA::MessageBox::LastText()));
+        // The other pictures are still written.
+        QVERIFY(QFile::exists(QDir(blocked.path()).filePath(QStringLiteral("Image/Ann Smith.jpg"))));
+        QVERIFY(QFile::exists(QDir(blocked.path()).filePath(QStringLiteral("Image/Ann Smith_3.jpg"))));
+    }
+
     // A picture of 4194304 bytes, a ".png" and a missing file give three failure rows, kept in
     // the report "FailureRecords.csv" under the file's header; a header alone fails.
     void importFailures()
@@ -894,6 +982,30 @@ private slots:
         }
         QCOMPARE(CountOf(m_nvr, "Staff"), before);
         settings.remove(QStringLiteral("FaceImport"));
+        KelCGIConfigDelete(cgi);
+    }
+
+    // A path typed into "Import from" (no Choose button) is the file imported.
+    void importTypedPath()
+    {
+        QTemporaryDir in;
+        QDir(in.path()).mkpath(QStringLiteral("Image"));
+        JpegFile(in.filePath(QStringLiteral("Image")), 3000, QStringLiteral("t.jpg"));
+        QFile csv(in.filePath(QStringLiteral("typed.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(FaceRecordFile::Header().join(QLatin1Char(',')).toUtf8() + "\nTyped,Male,,,,,ID Card,7,./Image/t.jpg\n");
+        csv.close();
+        KEL_CGI cgi = nullptr;
+        QCOMPARE(KelCGIConfigCreate(&cgi, Url(m_nvr).constData()), 0);
+        ImportFaceWidget dialog(cgi, 0);
+        QSignalSpy finished(&dialog, &ImportFaceWidget::ImportFinished);
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+        QVERIFY(field);
+        QTest::keyClicks(field, QStringLiteral(" ") + csv.fileName() + QStringLiteral(" "));
+        dialog.findChild<QPushButton*>(QStringLiteral("btnImport"))->click();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(dialog.Succeeded(), 1);
+        QCOMPARE(CountOf(m_nvr, "Staff"), 46);
         KelCGIConfigDelete(cgi);
     }
 

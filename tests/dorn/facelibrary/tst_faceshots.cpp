@@ -1,6 +1,9 @@
 // The face page as it looks at 1280 x 720 in English with the shipped style sheet, against the
 // device simulator: the library with a list open, the tasks of a channel, the real-time tab and
-// the dialogs. The pictures go to DORN_SHOT_DIR (or the test's temporary folder).
+// the dialogs, every text whole and every picture button drawn. The pictures go to DORN_SHOT_DIR
+// (or the test's own temporary folder).
+#include "../ShippedPictures.h"
+#include "../TextsWhole.h"
 #include "smart/FaceTabWidget.h"
 #include "smart/face/AddFaceWidget.h"
 #include "smart/face/FaceListDialogs.h"
@@ -15,7 +18,6 @@
 #include "core/VMSAppEvent.h"
 #include "devices/DeviceChanWidget.h"
 #include "devices/DornDeviceTreeView.h"
-#include "dorn/ShippedStyleSheet.h"
 
 #include <DevSimFaces.h>
 #include <DornClient/DornClient.h>
@@ -34,6 +36,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTranslator>
 #include <QTreeView>
@@ -45,6 +48,7 @@ class TestFaceShots : public QObject
 
     std::unique_ptr<DornTestStore> m_store;
     QTranslator m_english;
+    QTemporaryDir m_own;
     QString m_dir;
     KelWorldDevice m_nvr;
 
@@ -60,6 +64,10 @@ class TestFaceShots : public QObject
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QVERIFY(img.save(QDir(m_dir).filePath(name)));
+        const QStringList cut = TextsWhole::CutTexts(w);
+        QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QLatin1String(" | "))));
+        const QStringList blank = BlankButtons(w);
+        QVERIFY2(blank.isEmpty(), qPrintable(name + QStringLiteral(": ") + blank.join(QLatin1String(", "))));
     }
 
     static QModelIndex Row(QAbstractItemModel* model, const QString& text, const QModelIndex& parent = QModelIndex())
@@ -78,7 +86,8 @@ class TestFaceShots : public QObject
 private slots:
     void initTestCase()
     {
-        m_dir = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : QDir::temp().filePath(QStringLiteral("shots"));
+        QVERIFY(m_own.isValid());
+        m_dir = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : m_own.path();
         QDir().mkpath(m_dir);
         const QDir program(qEnvironmentVariable("DORN_TEST_PROGRAM_DIR"));
         QVERIFY(QResource::registerResource(program.filePath(QStringLiteral("vmsres.xdll"))));

@@ -1,5 +1,7 @@
 // The people counting page: its query over the devices' CGI (simulated devices in this process),
 // the selection rules of its tree, its chart axes, its table and its CSV export.
+#include "../ShippedPictures.h"
+#include "../TextsWhole.h"
 #include "support/KeyTranslator.h"
 #include "core/CVMSApplication.h"
 #include "smart/PagePeopleCounting.h"
@@ -36,6 +38,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegendMarker>
 #include <QtTest>
 
 #include <cstring>
@@ -132,6 +138,7 @@ class TestPeopleCounting : public QObject
 
     std::unique_ptr<Store> m_store;
     std::unique_ptr<PagePeopleCounting> m_page;
+    std::unique_ptr<ShippedLook> m_look;
     KelWorldDevice m_a, m_b, m_c;
     unsigned m_devA = 0, m_devB = 0, m_devC = 0;
     QVector<unsigned> m_chA, m_chB, m_chC; // stored channel ids, in channel order
@@ -336,6 +343,9 @@ private slots:
                                                   "dateEditModes"};
         if (withoutPage.contains(QTest::currentTestFunction()))
             return;
+        // The look test sees the page in the program's texts, pictures and style.
+        if (QByteArray(QTest::currentTestFunction()) == "look")
+            m_look.reset(new ShippedLook);
         m_page.reset(new PagePeopleCounting(117));
         page().resize(1280, 720);
         QCOMPARE(app()->LoadMeta(), 0);
@@ -348,6 +358,7 @@ private slots:
     void cleanup()
     {
         m_page.reset();
+        m_look.reset();
         INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
     }
 
@@ -818,6 +829,71 @@ private slots:
         QCOMPARE(tableColumn(0), times);
         QCOMPARE(tableColumn(2)[5], QStringLiteral("25"));
         QCOMPARE(page().ProposedExportName(), QStringLiteral("Entered_") + QDate::currentDate().toString("yyyy-MM-dd") + ".csv");
+    }
+
+    // The page at 1280 x 720 in the program's look: every text whole, and each bar series drawn
+    // in the colour its legend entry shows, also after a series is hidden.
+    void look()
+    {
+        QVERIFY(m_look && m_look->loaded);
+        // The pictures go to DORN_SHOT_DIR when it is set, else to the test's own folder.
+        QTemporaryDir shots;
+        const QDir dir(qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : shots.path());
+        page().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        selectReport(0, QDate::currentDate());
+        tickChannels(QStringLiteral("Group A"), {"A1", "A2"});
+        search();
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                child<QCheckBox>("checkBoxExited")->click();
+            QCoreApplication::processEvents();
+            auto* view = chart()->findChild<QtCharts::QChartView*>(QStringLiteral("chartView"));
+            QVERIFY(view);
+            const QImage drawn = view->grab().toImage();
+            QVERIFY(page().grab().save(dir.filePath(QStringLiteral("people-counting-%1.png").arg(round))));
+            int series = 0;
+            for (QtCharts::QAbstractSeries* s : view->chart()->series()) {
+                auto* bars = qobject_cast<QtCharts::QBarSeries*>(s);
+                if (!bars)
+                    continue;
+                const QList<QtCharts::QLegendMarker*> markers = view->chart()->legend()->markers(bars);
+                QCOMPARE(markers.size(), bars->count());
+                for (int i = 0; i < bars->count(); ++i) {
+                    const QColor bar = bars->barSets().at(i)->brush().color();
+                    QCOMPARE(markers.at(i)->brush().color(), bar);
+                    // The colour is on the screen: as a bar and as its legend swatch.
+                    int seen = 0;
+                    for (int y = 0; y < drawn.height(); y += 2)
+                        for (int x = 0; x < drawn.width(); x += 2)
+                            seen += drawn.pixel(x, y) == bar.rgb() ? 1 : 0;
+                    QVERIFY2(seen > 20, qPrintable(bar.name()));
+                    ++series;
+                }
+            }
+            QCOMPARE(series, round == 0 ? 4 : 2);
+            // The check boxes under the chart read as its legend: each wears its bars' colour.
+            if (round == 0) {
+                auto* bars = qobject_cast<QtCharts::QBarSeries*>(view->chart()->series().value(0));
+                QVERIFY(bars);
+                const QList<INFRA::GroupItem> items = chart()->GetGroupItems();
+                for (const QPair<const char*, int>& box : QList<QPair<const char*, int>>{{"checkBoxEntered", 1}, {"checkBoxExited", 16}}) {
+                    int first = 0;
+                    while (first < items.size() && items[first].group != box.second)
+                        ++first;
+                    QVERIFY(first < bars->count());
+                    const QColor bar = bars->barSets().at(first)->brush().color();
+                    const QImage shown = child<QCheckBox>(box.first)->grab().toImage();
+                    int seen = 0;
+                    for (int y = 0; y < shown.height(); ++y)
+                        for (int x = 0; x < shown.width(); ++x)
+                            seen += shown.pixel(x, y) == bar.rgb() ? 1 : 0;
+                    QVERIFY2(seen > 20, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(box.first), bar.name())));
+                }
+            }
+            const QStringList cut = TextsWhole::CutTexts(&page());
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
+        }
     }
 
     void reports_data()

@@ -706,6 +706,17 @@ private slots:
         QCOMPARE(card.AddrLabel()->text(), QStringLiteral("Lane_Gate"));
         QCOMPARE(card.TimeLabel()->text(), QStringLiteral("2025-03-05 08:04:09"));
         QCOMPARE(card.ImageLabel()->pixmap(Qt::ReturnByValue).size(), shown);
+        // A body without a scene, from another channel: its own time and kind over an empty
+        // picture area, not the vehicle's picture.
+        const PackedDeviceTime later = (25u << 26) | (3u << 22) | (5u << 17) | (8u << 12) | (5u << 6) | 1u;
+        auto* body = new IHumanShapeInfo(nullptr, nullptr, nullptr, nullptr, &later, QRect());
+        body->SetType(2);
+        body->SetChannelLabel(QStringLiteral("Hall_Lobby"));
+        card.SetResult(3, body);
+        QCoreApplication::processEvents();
+        QCOMPARE(card.ObjLabel()->text(), QStringLiteral("K10521_Human"));
+        QCOMPARE(card.TimeLabel()->text(), QStringLiteral("2025-03-05 08:05:01"));
+        QVERIFY(card.ImageLabel()->pixmap(Qt::ReturnByValue).isNull());
         QSignalSpy spy(&card, &RealtimeResult::signalShowDetails);
         card.DetailButton()->click();
         QCOMPARE(spy.takeFirst().at(0).toInt(), 3);

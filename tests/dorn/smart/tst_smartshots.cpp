@@ -1,7 +1,11 @@
 // The smart detection page as it looks at 1280 x 720, against the in-process device simulator:
 // a channel of a smart camera plays in the live view and its face, body and vehicle results
 // arrive as cards; the details dialog's picture and video tabs; a fed tile panel and comparison
-// panel. The pictures go to DORN_SHOT_DIR (or the test's temporary folder).
+// panel, every text whole and every picture button drawn. The pictures go to DORN_SHOT_DIR (or the
+// test's own temporary folder).
+
+#include "../ShippedPictures.h"
+#include "../TextsWhole.h"
 
 #include "smart/FaceComparePanel.h"
 #include "smart/PageSmartDetect.h"
@@ -31,6 +35,8 @@
 
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QTabWidget>
 #include <QtTest>
@@ -45,10 +51,13 @@ class TestSmartShots : public QObject
     std::unique_ptr<DornTestStore> m_store;
     KelWorldDevice m_cam;
     unsigned m_devId = 0;
+    QTemporaryDir m_own;
     QString m_dir;
+    std::unique_ptr<ShippedLook> m_look;
 
     DORN_HANDLE h() const { return m_store->h; }
 
+    // Saves what w shows and checks that its texts are whole and its picture buttons drawn.
     void Shot(QWidget* w, const QString& name)
     {
         QCoreApplication::processEvents();
@@ -57,19 +66,26 @@ class TestSmartShots : public QObject
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QVERIFY(img.save(QDir(m_dir).filePath(name)));
+        const QStringList cut = TextsWhole::CutTexts(w);
+        QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QLatin1String(" | "))));
+        const QStringList blank = BlankButtons(w);
+        QVERIFY2(blank.isEmpty(), qPrintable(name + QStringLiteral(": ") + blank.join(QLatin1String(", "))));
     }
 
 private slots:
     void initTestCase()
     {
-        m_dir = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : QDir::temp().filePath(QStringLiteral("shots"));
+        QVERIFY(m_own.isValid());
+        m_dir = qEnvironmentVariableIsSet("DORN_SHOT_DIR") ? qEnvironmentVariable("DORN_SHOT_DIR") : m_own.path();
         QDir().mkpath(m_dir);
+        m_look.reset(new ShippedLook);
+        QVERIFY(m_look->loaded);
         m_store.reset(new DornTestStore("Smart-Shot-Phrase1"));
         QVERIFY(m_store->ok());
         CVMSApplication::GetInstance()->SetServerHandle(h());
         DornTest::SetDeviceRecheckInterval(200);
         INFRA::VMSPermWidget::SetCurrentRights({}, IVMSDataUSR::SuperUser);
-        DornConfiguration::GetDornConfig()->GetFileOption().snapshotPath = QDir::temp().filePath(QStringLiteral("snaps"));
+        DornConfiguration::GetDornConfig()->GetFileOption().snapshotPath = m_own.filePath(QStringLiteral("snaps"));
         DeviceWorldTest::Clear();
         m_cam.name = QStringLiteral("Gate camera");
         m_cam.port = DeviceWorldTest::FreePort();
@@ -110,6 +126,29 @@ private slots:
             m_store.reset();
         }
         DeviceWorldTest::Clear();
+        m_look.reset();
+    }
+
+    // The placeholder pictures that empty tiles name are in the resource pack.
+    void tilePlaceholders()
+    {
+        for (int type = 0; type < 4; ++type) {
+            SmartView view(nullptr, type, 120);
+            QStringList named;
+            for (QWidget* w : view.findChildren<QWidget*>()) {
+                const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("url\\((:[^)]+)\\)")).match(w->styleSheet());
+                if (m.hasMatch())
+                    named << m.captured(1);
+            }
+            QCOMPARE(named.size(), 1);
+            QVERIFY2(!QPixmap(named.first()).isNull(), qPrintable(named.first()));
+        }
+        FaceCompareView row(nullptr, 125, 250);
+        for (QLabel* l : row.findChildren<QLabel*>()) {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("url\\((:[^)]+)\\)")).match(l->styleSheet());
+            if (m.hasMatch())
+                QVERIFY2(!QPixmap(m.captured(1)).isNull(), qPrintable(m.captured(1)));
+        }
     }
 
     void pageWithCards()

@@ -542,10 +542,12 @@ void LprRecordPage::OnPicturesReturned(int code)
     if (code != 0) {
         ShowPictureFailure(code);
         // Only the picture slots go: the answer stays, and the next page change fetches again.
+        // The cards show this page's records, without the pictures that did not come, never
+        // the cards of the page shown before.
         m_ctx.ResetPictures();
-        return;
+    } else {
+        m_ctx.HandOverPictures(m_results.Get(), m_state.pageOffset, m_state.pageCount);
     }
-    m_ctx.HandOverPictures(m_results.Get(), m_state.pageOffset, m_state.pageCount);
     m_panel->SetCardCount(m_state.pageCount);
     m_panel->FillCards(m_state.deviceId, m_state.channels.value(0), m_state.pageOffset, m_results.Get());
 }
@@ -704,16 +706,27 @@ QString LprRecordPage::PictureFileName(const QString& channel, const QString& ca
     return QStringLiteral("%1_%2_%3.jpg").arg(c, t, p);
 }
 
-void LprRecordPage::WritePicture(const QString& folder, const IVMSDataPTR* r)
+bool LprRecordPage::WritePicture(const QString& folder, const IVMSDataPTR* r, QString* file)
 {
     if (!r || !r->GetPicture(0))
-        return;
+        return true;
     QImage image;
     if (!image.loadFromData(QByteArray::fromBase64(QByteArray(r->GetPicture(0))), "JPG"))
-        return;
-    image.save(folder + QLatin1Char('/') +
-                   PictureFileName(r->GetChannelName().ToQString(), r->GetCaptureTime().ToQString(), r->GetPlate().ToQString()),
-               "JPG");
+        return true;
+    const QString path = folder + QLatin1Char('/') +
+                         PictureFileName(r->GetChannelName().ToQString(), r->GetCaptureTime().ToQString(), r->GetPlate().ToQString());
+    if (image.save(path, "JPG"))
+        return true;
+    if (file)
+        *file = path;
+    return false;
+}
+
+void LprRecordPage::ShowExportFailure(const QString& file)
+{
+    INFRA::NotifierManager::instance()->notify(
+        tr("K4604_LbWarning"), QStringLiteral("%1: %2").arg(tr("K0645_SaveFailed"), QDir::toNativeSeparators(file)), 1,
+        QStringLiteral("#"));
 }
 
 void LprRecordPage::Export(bool pic, bool detail)
@@ -740,27 +753,42 @@ void LprRecordPage::Export(bool pic, bool detail)
     }
     const QDateTime now = QDateTime::currentDateTime();
     const QString folder = chosen + QLatin1Char('/') + now.toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
-    QDir().mkpath(folder);
+    if (!QDir().mkpath(folder)) {
+        ShowExportFailure(folder);
+        return;
+    }
+    // Every failure is told with the file it struck; success is told only when all was written.
+    QString failed;
     if (pic) {
         if (m_state.exportSelected) {
             for (const IVMSDataPTR* r : qAsConst(records))
-                WritePicture(folder, r);
+                if (!WritePicture(folder, r, &failed))
+                    break;
         } else if (!(m_busy && m_busy->IsRunning())) {
             m_state.exportFolder = folder;
+            m_state.exportFailed.clear();
             RunBusy(&LprRecordPage::ExportAllPictures, &LprRecordPage::OnExportPicturesReturned);
         }
     }
-    if (!detail)
-        return;
-    QFile csv(folder + QStringLiteral("/VehicleInfo%1.csv").arg(now.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"))));
-    if (!csv.open(QIODevice::ReadWrite | QIODevice::Truncate))
-        return;
-    csv.write(CsvLine(CsvHeader()));
-    for (const IVMSDataPTR* r : qAsConst(records))
-        csv.write(CsvLine(CsvFields(r)));
-    csv.close();
-    INFRA::NotifierManager::instance()->notify(tr("K4602_LbTitle"), QStringLiteral("%1: %2").arg(tr("K6485_Filepath"), folder), 0,
-                                                QStringLiteral("#"));
+    if (detail) {
+        QFile csv(folder + QStringLiteral("/VehicleInfo%1.csv").arg(now.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"))));
+        bool written = csv.open(QIODevice::ReadWrite | QIODevice::Truncate);
+        if (written) {
+            QByteArray text = CsvLine(CsvHeader());
+            for (const IVMSDataPTR* r : qAsConst(records))
+                text += CsvLine(CsvFields(r));
+            written = csv.write(text) == text.size() && csv.flush();
+            csv.close();
+            written = written && csv.error() == QFileDevice::NoError;
+        }
+        if (!written && failed.isEmpty())
+            failed = csv.fileName();
+    }
+    if (!failed.isEmpty())
+        ShowExportFailure(failed);
+    else if (detail)
+        INFRA::NotifierManager::instance()->notify(tr("K4602_LbTitle"), QStringLiteral("%1: %2").arg(tr("K6485_Filepath"), folder),
+                                                    0, QStringLiteral("#"));
 }
 
 int LprRecordPage::ExportAllPictures(void*)
@@ -775,14 +803,18 @@ int LprRecordPage::ExportAllPictures(void*)
     const int count = qMin(m_results->GetCount(), int(m_ctx.result()->count));
     m_ctx.HandOverPictures(m_results.Get(), 0, count);
     for (int i = 0; i < count; ++i)
-        WritePicture(m_state.exportFolder, dynamic_cast<IVMSDataPTR*>(m_results->GetDataByIndex(i)));
+        if (!WritePicture(m_state.exportFolder, dynamic_cast<IVMSDataPTR*>(m_results->GetDataByIndex(i)), &m_state.exportFailed))
+            break;
     return 0;
 }
 
 void LprRecordPage::OnExportPicturesReturned(int code)
 {
-    if (code == 0)
+    if (code == 0) {
+        if (!m_state.exportFailed.isEmpty())
+            ShowExportFailure(m_state.exportFailed);
         return;
+    }
     ShowPictureFailure(code);
     m_ctx.ResetPictures();
 }

@@ -60,6 +60,7 @@ struct LprRecordPageState
     QList<int> channels;
     QSet<int> exportRows; // record id - 1
     QString exportFolder;
+    QString exportFailed; // the first file the export of all pictures could not write
 };
 
 class LprRecordPage : public INFRA::PageBase, public DornDispatcher
@@ -137,7 +138,10 @@ private:
     void OnExportPicturesReturned(int code);
     void SetViewIcons(int mode);
     void ShowPictureFailure(int code);
-    static void WritePicture(const QString& folder, const class IVMSDataPTR* record);
+    // A record's first picture into folder; false when the file could not be written (a record
+    // without a picture, or with one that does not decode, writes nothing and is no failure).
+    static bool WritePicture(const QString& folder, const class IVMSDataPTR* record, QString* file = nullptr);
+    void ShowExportFailure(const QString& file);
     template <class F>
     void RunBusy(int (LprRecordPage::*work)(void*), F done);
 

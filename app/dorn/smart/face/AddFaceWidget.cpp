@@ -88,7 +88,7 @@ AddFaceWidget::AddFaceWidget(QWidget* parent, int mode)
     auto* pictureColumn = new QVBoxLayout;
     m_label = new QLabel(form);
     m_label->setObjectName(QStringLiteral("label_Picture"));
-    const QPixmap placeholder(QStringLiteral(":res/default/image/smart/face.png"));
+    const QPixmap placeholder(QStringLiteral(":res/default/image/smart/face.jpg"));
     m_label->setFixedSize(placeholder.isNull() ? QSize(180, 220) : placeholder.size().expandedTo(QSize(180, 220)));
     m_label->setPixmap(placeholder);
     m_label->setAlignment(Qt::AlignCenter);

@@ -995,37 +995,56 @@ void FaceListWidget::on_btnExport_clicked()
     const QString folder = FolderChooserHook()(this);
     if (folder.isEmpty())
         return;
-    const int rc = ExportPictures(folder);
-    if (rc == -2)
-        INFRA::MessageBox::Information(this, QString(), tr("K9709_ANPR_Failed"));
-    else if (rc == 0)
+    QString failed;
+    const int rc = ExportPictures(folder, &failed);
+    if (rc == 0)
         INFRA::MessageBox::Information(this, QString(), tr("K4715_ExportComplete"));
+    else
+        INFRA::MessageBox::Information(this, QString(),
+                                       QStringLiteral("%1: %2").arg(tr("K9709_ANPR_Failed"), QDir::toNativeSeparators(failed)));
 }
 
-int FaceListWidget::ExportPictures(const QString& folder)
+int FaceListWidget::ExportPictures(const QString& folder, QString* failed)
 {
     const QString images = folder + QStringLiteral("/Image");
+    auto fail = [failed](int rc, const QString& file) {
+        if (failed)
+            *failed = file;
+        return rc;
+    };
     if (!QDir().mkpath(images))
-        return -1;
+        return fail(-1, images);
     QFile csv(folder + QStringLiteral("/FacePicutre.csv"));
     if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return -2;
+        return fail(-2, csv.fileName());
     QTextStream out(&csv);
     out.setCodec("UTF-8");
     out << FaceRecordFile::Header().join(QLatin1Char(',')) << '\n';
+    QSet<QString> used;
+    QString pictureFailed;
     for (const PIC_INFO* p : GetSelectedPics()) {
-        // The picture's file name comes from the person's name, made safe so that it stays
-        // in the picture folder; the line names the file written.
-        const QString name = FaceRecordFile::PictureFileName(QString::fromUtf8(p->name, int(strnlen(p->name, sizeof p->name))));
+        // The picture's file name comes from the person's name, made safe so that it stays in
+        // the picture folder and unique within it (persons may share a name); the line names
+        // the file written, which is what the import reads back.
+        const QString name = FaceRecordFile::UniquePictureFileName(
+            QString::fromUtf8(p->name, int(strnlen(p->name, sizeof p->name))), &used);
         QStringList fields;
         for (const QString& f : FaceRecordFile::Fields(*p, name))
             fields << escapeCsvField(f);
         out << fields.join(QLatin1Char(',')) << '\n';
         QFile picture(images + QLatin1Char('/') + name);
-        if (picture.open(QIODevice::WriteOnly | QIODevice::Truncate) && p->picture)
-            picture.write(reinterpret_cast<const char*>(p->picture), p->pictureSize);
+        const qint64 size = p->picture ? qint64(p->pictureSize) : 0;
+        const bool written = picture.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                             (size == 0 || picture.write(reinterpret_cast<const char*>(p->picture), size) == size) &&
+                             picture.flush();
+        if (!written && pictureFailed.isEmpty())
+            pictureFailed = picture.fileName();
     }
-    return 0;
+    out.flush();
+    csv.close();
+    if (out.status() != QTextStream::Ok || csv.error() != QFileDevice::NoError)
+        return fail(-2, csv.fileName());
+    return pictureFailed.isEmpty() ? 0 : fail(-3, pictureFailed);
 }
 
 void FaceListWidget::on_btnImport_clicked()

@@ -109,8 +109,9 @@ public slots:
     void on_btnExport_clicked();
     void on_btnImport_clicked();
     // Writes the ticked pictures to folder: "FacePicutre.csv" and "Image/"; 0, -1 no picture
-    // folder, -2 the CSV file cannot be written.
-    int ExportPictures(const QString& folder);
+    // folder, -2 the CSV file cannot be written, -3 a picture cannot be written (the others
+    // are). failed: the first file (or folder) that could not be written.
+    int ExportPictures(const QString& folder, QString* failed = nullptr);
     void OnHeaderCheckChange(bool checked);
     void on_toolButton_list_clicked();
     void on_toolButton_pic_clicked();

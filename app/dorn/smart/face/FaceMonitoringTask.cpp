@@ -278,8 +278,12 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
     m_model = new MonitoringTaskModel(this);
     m_table->setModel(m_model);
     INFRA::TableHeaderView* header = SetUpFaceTable(m_table);
-    for (int c = 1; c < 8; ++c)
-        header->resizeSection(c, 120);
+    // 120 wide, or wider where a title needs it beside the style's padding.
+    header->ensurePolished();
+    for (int c = 1; c < 8; ++c) {
+        const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+        header->resizeSection(c, qMax(120, header->fontMetrics().horizontalAdvance(title) + 32));
+    }
     m_delegate = new MonitoringTaskDelegate(m_table, m_table);
     m_table->setItemDelegate(m_delegate);
     rightLayout->addWidget(m_table, 1);

@@ -98,6 +98,17 @@ QString PictureFileName(const QString& name)
     return out + QStringLiteral(".jpg");
 }
 
+QString UniquePictureFileName(const QString& name, QSet<QString>* used)
+{
+    const QString first = PictureFileName(name);
+    QString out = first;
+    const QString stem = first.chopped(4);
+    for (int n = 2; used->contains(out.toLower()); ++n)
+        out = QStringLiteral("%1_%2.jpg").arg(stem).arg(n);
+    used->insert(out.toLower());
+    return out;
+}
+
 QStringList Fields(const PIC_INFO& p, const QString& fileName)
 {
     const QString gender = Field(p.gender, sizeof p.gender);
@@ -265,7 +276,10 @@ ImportFaceWidget::ImportFaceWidget(KEL_CGI cgi, uint32_t listId, QWidget* parent
     m_table = new QTableWidget(0, 3, main);
     m_table->setObjectName(QStringLiteral("tableWidget"));
     m_table->setHorizontalHeaderLabels({tr("K0864_Seq"), tr("K6841_Name"), tr("K9704_ANPR_ErrorInfo")});
+    // The error column as wide as its texts, the name taking what is left.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     layout->addWidget(m_table, 1);
@@ -335,6 +349,8 @@ void ImportFaceWidget::on_btnImport_clicked()
 {
     if (IsRunning())
         return;
+    // What the field shows is what is imported: a chosen path or one the operator typed.
+    m_path = m_pathEdit->text().trimmed();
     if (m_path.isEmpty()) {
         INFRA::MessageBox::Warning(this, QString(), tr("K4757_OpenFileFailed"));
         return;

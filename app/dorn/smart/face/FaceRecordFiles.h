@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -43,6 +44,9 @@ QStringList Fields(const PIC_INFO& p, const QString& fileName);
 // systems refuse, control characters and leading dots become "_", an empty name "_", at most
 // 120 characters; ".jpg" follows.
 QString PictureFileName(const QString& name);
+// PictureFileName, made unique among the names in used (compared without case, as some file
+// systems do) by a "_2", "_3" … before the extension; the name is added to used.
+QString UniquePictureFileName(const QString& name, QSet<QString>* used);
 // The text of a file: UTF-8 after EF BB BF, UTF-16 LE after FF FE, UTF-16 BE after FE FF, UTF-8
 // without a mark.
 QString Decode(const QByteArray& bytes);

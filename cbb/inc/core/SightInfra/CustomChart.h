@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <QColor>
+#include <QMap>
 #include <QWidget>
 
 namespace QtCharts {
@@ -57,6 +59,12 @@ public:
     QList<GroupItem> GetGroupItems() const { return m_items; }
     void SetGroupMask(int mask);
     int GetGroupMask() const { return m_mask; }
+    // The series of a group in shades of one colour (the first series in the colour itself), so
+    // that a control naming the group can show the colour its bars have. Groups without a colour
+    // take the chart's own colours in turn.
+    void SetGroupColour(int group, const QColor& colour);
+    // The colour of the nth series (from 0) of a group.
+    QColor GroupColour(int group, int nth = 0) const;
     // true: no bars (the series are dropped); false: the series given are drawn.
     void SetEmptyChart(bool empty);
     bool IsEmptyChart() const { return m_empty; }
@@ -77,6 +85,7 @@ private:
     QVector<double> m_positions;
     QStringList m_labels;
     QList<GroupItem> m_items;
+    QMap<int, QColor> m_groupColours;
     QString m_xLabel, m_yLabel;
     int m_rotation = 0;
     int m_mask = -1;
